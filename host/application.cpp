@@ -1,0 +1,211 @@
+#include "host/application.h"
+
+#include "host/document.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qxhost {
+
+std::wstring SystemSettings::GetFolder(int kind)
+{
+    world_.record("SystemSettings", "GetFolder", std::to_wstring(kind));
+    return ws(world_.folder(kind));
+}
+
+ProceduresLibrary::ProceduresLibrary(World& world, std::wstring name, std::wstring path)
+    : world_(world), name_(std::move(name)), path_(std::move(path)), dictionary_(make<Dictionary>(world))
+{
+}
+
+std::wstring ProceduresLibrary::GetFilePath()
+{
+    if (world_.hooks().emptyLibraryPath)
+        return {};
+    return path_;
+}
+
+qxapi::IQuorixDictionaryPtr ProceduresLibrary::GetDictionary()
+{
+    if (world_.hooks().noDictionary)
+        return {};
+    return qxapi::IQuorixDictionaryPtr(dictionary_.get());
+}
+
+void ProceduresLibrary::SetLibraryFlag(bool flag)
+{
+    flagLog.push_back(flag);
+    world_.record("ProceduresLibrary", "SetLibraryFlag", flag ? L"1" : L"0");
+}
+
+void ProceduresLibrary::RunCommand(unsigned int id, int mode)
+{
+    world_.record("ProceduresLibrary", "RunCommand", name_ + L" " + std::to_wstring(id));
+    if (onCommand)
+        onCommand(id, mode);
+}
+
+qxapi::IProceduresLibraryPtr LibraryManager::GetCurrentLibrary()
+{
+    if (world_.hooks().noCurrentLibrary || current < 0 || current >= GetCount())
+        return {};
+    return qxapi::IProceduresLibraryPtr(libraries[static_cast<std::size_t>(current)].get());
+}
+
+qxapi::IProceduresLibraryPtr LibraryManager::GetItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return {};
+    return qxapi::IProceduresLibraryPtr(libraries[static_cast<std::size_t>(index)].get());
+}
+
+qxapi::IProceduresLibraryPtr LibraryManager::FindLibrary(const std::wstring& name)
+{
+    for (auto& lib : libraries)
+        if (lib->GetName() == name)
+            return qxapi::IProceduresLibraryPtr(lib.get());
+    return {};
+}
+
+int Documents::GetCount() { return static_cast<int>(app_.documents().size()); }
+
+qxapi::IQuorixDocumentPtr Documents::GetItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return {};
+    return qxapi::IQuorixDocumentPtr(app_.documents()[static_cast<std::size_t>(index)].get());
+}
+
+qxapi::IQuorixDocumentPtr Documents::Open(const std::wstring& path, bool visible, bool readOnly)
+{
+    app_.world().record("Documents", "Open", path + (visible ? L" visible" : L" hidden") + (readOnly ? L" readonly" : L""));
+    Ref<Document> doc = app_.open(path, visible);
+    return doc ? qxapi::IQuorixDocumentPtr(doc.get()) : qxapi::IQuorixDocumentPtr();
+}
+
+qxapi::IQuorixDocumentPtr Documents::Create(int documentType, bool visible)
+{
+    app_.world().record("Documents", "Create", std::to_wstring(documentType));
+    if (documentType == qxapi::qxDocumentSpecification)
+        return {};
+    Ref<Document> doc = app_.create(documentType == qxapi::qxDocumentPart, visible);
+    return qxapi::IQuorixDocumentPtr(doc.get());
+}
+
+Application::Application(World& world)
+    : world_(world),
+      documentsObject_(make<Documents>(*this)),
+      libraryManager_(make<LibraryManager>(world)),
+      settings_(make<SystemSettings>(world)),
+      error_(make<ErrorObject>())
+{
+    libraryManager_->libraries.push_back(make<ProceduresLibrary>(world, L"Vivev", ws(world.libraryFile())));
+}
+
+Application::~Application() = default;
+
+qxapi::IQuorixDocumentPtr Application::GetActiveDocument()
+{
+    return active_ ? qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(active_)) : qxapi::IQuorixDocumentPtr();
+}
+
+qxapi::IDocumentsPtr Application::GetDocuments() { return qxapi::IDocumentsPtr(documentsObject_.get()); }
+
+qxapi::ILibraryManagerPtr Application::GetLibraryManager()
+{
+    if (world_.hooks().noLibraryManager)
+        return {};
+    return qxapi::ILibraryManagerPtr(libraryManager_.get());
+}
+
+qxapi::ISystemSettingsPtr Application::GetSystemSettings()
+{
+    if (world_.hooks().noSystemSettings)
+        return {};
+    return qxapi::ISystemSettingsPtr(settings_.get());
+}
+
+qxapi::IQuorixErrorPtr Application::GetError() { return qxapi::IQuorixErrorPtr(error_.get()); }
+
+void Application::SetInterfaceEnabled(bool enabled)
+{
+    interfaceEnabled_ = enabled;
+    world_.interfaceSwitchLog.push_back(enabled);
+}
+
+int Application::MessageBox(const std::wstring& text, const std::wstring& caption, int type, int buttons, int flag)
+{
+    world_.messages.push_back({text, caption, type, buttons, flag});
+    return buttons == qxapi::qxButtonSetYesNo ? qxapi::qxAnswerNo : qxapi::qxAnswerOk;
+}
+
+Ref<Document> Application::open(const std::wstring& path, bool visible)
+{
+    const std::wstring file = World::canonical(path);
+    for (auto& doc : documents_)
+        if (doc->path() == file) {
+            if (visible) {
+                doc->setVisible(true);
+                activate(doc.get());
+            }
+            return doc;
+        }
+    if (world_.hooks().failOpen.count(file) || world_.hooks().failOpen.count(path))
+        return {};
+    DefinitionPtr def = world_.loadDefinition(file);
+    if (!def)
+        return {};
+    return add(make<Document>(world_, def, def->path, visible), visible);
+}
+
+Ref<Document> Application::create(bool detail, bool visible)
+{
+    auto def = std::make_shared<Definition>();
+    def->detail = detail;
+    return add(make<Document>(world_, def, std::wstring(), visible), visible);
+}
+
+Ref<Document> Application::add(Ref<Document> doc, bool visible)
+{
+    documents_.push_back(doc);
+    if (visible)
+        activate(doc.get());
+    return doc;
+}
+
+void Application::activate(Document* doc)
+{
+    if (!doc || doc == active_)
+        return;
+    active_ = doc;
+    activationOrder_.erase(std::remove(activationOrder_.begin(), activationOrder_.end(), doc), activationOrder_.end());
+    activationOrder_.push_back(doc);
+}
+
+void Application::remove(Document* doc)
+{
+    activationOrder_.erase(std::remove(activationOrder_.begin(), activationOrder_.end(), doc), activationOrder_.end());
+    Ref<Document> keep(doc);
+    documents_.erase(std::remove_if(documents_.begin(), documents_.end(), [doc](const Ref<Document>& d) { return d.get() == doc; }),
+                     documents_.end());
+    if (active_ == doc) {
+        active_ = nullptr;
+        if (!activationOrder_.empty())
+            activate(activationOrder_.back());
+        else if (!documents_.empty())
+            activate(documents_.back().get());
+    }
+}
+
+void Application::closeAll()
+{
+    auto docs = documents_;
+    documents_.clear();
+    activationOrder_.clear();
+    active_ = nullptr;
+    for (auto& d : docs)
+        d->shutDown();
+}
+
+} // namespace qxhost

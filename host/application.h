@@ -1,0 +1,128 @@
+// The stand-in application and its small service objects.
+#pragma once
+
+#include "host/object.h"
+#include "host/world.h"
+
+#include <qxapi/qxapi.h>
+
+#include <vector>
+
+namespace qxhost {
+
+class Document;
+
+class SystemSettings : public Impl<qxapi::ISystemSettings> {
+public:
+    explicit SystemSettings(World& world) : world_(world) {}
+    std::wstring GetFolder(int kind) override;
+
+private:
+    World& world_;
+};
+
+class ErrorObject : public Impl<qxapi::IQuorixError> {
+public:
+    void Clear() override { ++clears; }
+    int clears = 0;
+};
+
+class Dictionary : public Impl<qxapi::IQuorixDictionary> {
+public:
+    explicit Dictionary(World& world) : world_(world) {}
+    std::wstring Translate(const std::wstring& text) override { return world_.translate(text); }
+
+private:
+    World& world_;
+};
+
+class ProceduresLibrary : public Impl<qxapi::IProceduresLibrary> {
+public:
+    ProceduresLibrary(World& world, std::wstring name, std::wstring path);
+    std::wstring GetName() override { return name_; }
+    std::wstring GetFilePath() override;
+    qxapi::IQuorixDictionaryPtr GetDictionary() override;
+    void SetLibraryFlag(bool flag) override;
+    void RunCommand(unsigned int id, int mode) override;
+
+    // What a command of this library does (another library's, for the import).
+    std::function<void(unsigned int, int)> onCommand;
+    std::vector<bool> flagLog;
+
+private:
+    World& world_;
+    std::wstring name_;
+    std::wstring path_;
+    Ref<Dictionary> dictionary_;
+};
+
+class LibraryManager : public Impl<qxapi::ILibraryManager> {
+public:
+    explicit LibraryManager(World& world) : world_(world) {}
+    qxapi::IProceduresLibraryPtr GetCurrentLibrary() override;
+    int GetCount() override { return static_cast<int>(libraries.size()); }
+    qxapi::IProceduresLibraryPtr GetItem(int index) override;
+    qxapi::IProceduresLibraryPtr FindLibrary(const std::wstring& name) override;
+
+    std::vector<Ref<ProceduresLibrary>> libraries;
+    int current = 0;
+
+private:
+    World& world_;
+};
+
+class Documents : public Impl<qxapi::IDocuments> {
+public:
+    explicit Documents(Application& app) : app_(app) {}
+    int GetCount() override;
+    qxapi::IQuorixDocumentPtr GetItem(int index) override;
+    qxapi::IQuorixDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) override;
+    qxapi::IQuorixDocumentPtr Create(int documentType, bool visible) override;
+
+private:
+    Application& app_;
+};
+
+class Application : public Impl<qxapi::IApplication> {
+public:
+    explicit Application(World& world);
+    ~Application() override;
+
+    qxapi::IQuorixDocumentPtr GetActiveDocument() override;
+    qxapi::IDocumentsPtr GetDocuments() override;
+    qxapi::ILibraryManagerPtr GetLibraryManager() override;
+    qxapi::ISystemSettingsPtr GetSystemSettings() override;
+    qxapi::IQuorixErrorPtr GetError() override;
+    void SetInterfaceEnabled(bool enabled) override;
+    int MessageBox(const std::wstring& text, const std::wstring& caption, int type, int buttons, int flag) override;
+
+    World& world() { return world_; }
+    bool interfaceEnabled() const { return interfaceEnabled_; }
+    ErrorObject& error() { return *error_; }
+    LibraryManager& libraries() { return *libraryManager_; }
+
+    // The open documents in opening order, and the active one.
+    const std::vector<Ref<Document>>& documents() const { return documents_; }
+    Document* active() const { return active_; }
+    Ref<Document> open(const std::wstring& path, bool visible);
+    Ref<Document> create(bool detail, bool visible);
+    void activate(Document* doc);
+    // Takes a closed document out of the collection and picks the next active one.
+    void remove(Document* doc);
+    void closeAll();
+
+private:
+    Ref<Document> add(Ref<Document> doc, bool visible);
+
+    World& world_;
+    Ref<Documents> documentsObject_;
+    Ref<LibraryManager> libraryManager_;
+    Ref<SystemSettings> settings_;
+    Ref<ErrorObject> error_;
+    std::vector<Ref<Document>> documents_;
+    std::vector<Document*> activationOrder_;
+    Document* active_ = nullptr;
+    bool interfaceEnabled_ = true;
+};
+
+} // namespace qxhost

@@ -1,0 +1,519 @@
+#include "host/document.h"
+
+#include "host/application.h"
+#include "host/part.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace qxhost {
+
+// ---------------------------------------------------------------- attribute tables
+
+Attribute::Attribute(Document& doc, TablePtr table, qxapi::IQuorixAPIObjectPtr owner)
+    : doc_(&doc), table_(std::move(table)), owner_(std::move(owner))
+{
+}
+
+bool Attribute::alive(const char* method)
+{
+    if (table_->deleted || doc_->closed()) {
+        doc_->world().diagnostic(std::string("IAttribute::") + method + " on a deleted table");
+        return false;
+    }
+    return true;
+}
+
+int Attribute::GetRowCount() { return alive("GetRowCount") ? static_cast<int>(table_->rows.size()) : 0; }
+int Attribute::GetColumnCount() { return alive("GetColumnCount") ? table_->columns : 0; }
+
+qxapi::AttributeValue Attribute::GetCell(int row, int column)
+{
+    qxapi::AttributeValue v;
+    if (!alive("GetCell") || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
+        return v;
+    v.SetProperty(qxapi::PropertyValue(table_->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+    return v;
+}
+
+bool Attribute::SetCell(const std::wstring&, int row, int column, const qxapi::AttributeValue& value)
+{
+    if (!alive("SetCell") || table_->refuseSetCell || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
+        return false;
+    table_->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value.GetProperty().GetString();
+    doc_->touch(owner_);
+    return true;
+}
+
+bool Attribute::AddRow(const std::wstring&, int position)
+{
+    if (!alive("AddRow") || table_->refuseAddRow || position < 0 || position > GetRowCount())
+        return false;
+    table_->rows.insert(table_->rows.begin() + position, std::vector<std::wstring>(static_cast<std::size_t>(table_->columns)));
+    doc_->touch(owner_);
+    return true;
+}
+
+bool Attribute::Delete(const std::wstring&, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
+{
+    if (!alive("Delete"))
+        return false;
+    if (objects.size() != 1 || !qxapi::SameObject(objects.front(), owner_)) {
+        doc_->world().diagnostic("IAttribute::Delete with objects that do not carry the table");
+        return false;
+    }
+    Tables* tables = doc_->tablesOf(owner_, "IAttribute::Delete");
+    if (!tables)
+        return false;
+    auto it = std::find(tables->begin(), tables->end(), table_);
+    if (it == tables->end())
+        return false;
+    tables->erase(it);
+    table_->deleted = true;
+    doc_->touch(owner_);
+    return true;
+}
+
+// ---------------------------------------------------------------- storages
+
+Storage::Storage(Document& doc, StoragePtr data) : doc_(&doc), data_(std::move(data)) {}
+
+bool Storage::alive(const char* method)
+{
+    if (data_->removed || doc_->closed()) {
+        doc_->world().diagnostic(std::string("IUserDataStorage::") + method + " on a removed storage");
+        return false;
+    }
+    return true;
+}
+
+std::wstring Storage::GetName() { return alive("GetName") ? data_->name : std::wstring(); }
+int Storage::GetCount() { return alive("GetCount") ? static_cast<int>(data_->values.size()) : 0; }
+
+std::wstring Storage::GetValue(int index, qxapi::StorageValue& out)
+{
+    if (!alive("GetValue") || index < 0 || index >= static_cast<int>(data_->values.size()))
+        return {};
+    out.SetString(data_->values[static_cast<std::size_t>(index)]);
+    return out.GetString();
+}
+
+void Storage::AppendValue(const std::wstring&, const qxapi::StorageValue& value, const std::wstring&)
+{
+    if (!alive("AppendValue"))
+        return;
+    data_->values.push_back(value.GetString());
+    doc_->markChanged();
+}
+
+void Storage::RemoveValue(const std::wstring&, int index)
+{
+    if (!alive("RemoveValue") || index < 0 || index >= static_cast<int>(data_->values.size()))
+        return;
+    data_->values.erase(data_->values.begin() + index);
+    doc_->markChanged();
+}
+
+void Storage::Clear(const std::wstring&)
+{
+    if (!alive("Clear"))
+        return;
+    data_->values.clear();
+    doc_->markChanged();
+}
+
+StorageCollection::StorageCollection(Document& doc, CollectionPtr data) : doc_(&doc), data_(std::move(data)) {}
+
+bool StorageCollection::alive(const char* method)
+{
+    if (doc_->closed()) {
+        doc_->world().diagnostic(std::string("IUserDataStorages::") + method + " on a closed document");
+        return false;
+    }
+    return true;
+}
+
+int StorageCollection::GetCount() { return alive("GetCount") ? static_cast<int>(data_->storages.size()) : 0; }
+
+qxapi::IUserDataStoragePtr StorageCollection::GetItem(int index)
+{
+    if (!alive("GetItem") || index < 0 || index >= GetCount())
+        return {};
+    return qxapi::IUserDataStoragePtr(make<Storage>(*doc_, data_->storages[static_cast<std::size_t>(index)]).get());
+}
+
+qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
+{
+    if (!alive("Add"))
+        return {};
+    doc_->world().record("UserDataStorages", "Add", name);
+    if (doc_->world().hooks().failStorageAdd)
+        return {};
+    auto data = std::make_shared<StorageData>();
+    data->name = name;
+    data_->storages.push_back(data);
+    doc_->markChanged();
+    return qxapi::IUserDataStoragePtr(make<Storage>(*doc_, data).get());
+}
+
+void StorageCollection::Remove(const std::wstring&, int index)
+{
+    if (!alive("Remove") || index < 0 || index >= GetCount())
+        return;
+    doc_->world().record("UserDataStorages", "Remove", data_->storages[static_cast<std::size_t>(index)]->name);
+    data_->storages[static_cast<std::size_t>(index)]->removed = true;
+    data_->storages.erase(data_->storages.begin() + index);
+    doc_->markChanged();
+}
+
+StorageManager::StorageManager(Document& doc) : doc_(&doc) {}
+
+int StorageManager::GetCount()
+{
+    if (!doc_->alive("IUserDataStoragesMng::GetCount"))
+        return 0;
+    return static_cast<int>(doc_->definition()->collections.size());
+}
+
+qxapi::IUserDataStoragesPtr StorageManager::GetItem(int index)
+{
+    if (!doc_->alive("IUserDataStoragesMng::GetItem") || index < 0 || index >= GetCount())
+        return {};
+    const CollectionPtr& col = doc_->definition()->collections[static_cast<std::size_t>(index)];
+    if (!col)
+        return {};
+    return qxapi::IUserDataStoragesPtr(make<StorageCollection>(*doc_, col).get());
+}
+
+qxapi::IUserDataStoragesPtr StorageManager::GetForObject(const qxapi::IQuorixAPIObjectPtr& object)
+{
+    if (!doc_->alive("IUserDataStoragesMng::GetForObject"))
+        return {};
+    if (object) {
+        doc_->world().diagnostic("storage collections of objects are not kept by this host");
+        return {};
+    }
+    // The document's own collection is its first real one; made when there is none.
+    auto& cols = doc_->definition()->collections;
+    for (const auto& col : cols)
+        if (col)
+            return qxapi::IUserDataStoragesPtr(make<StorageCollection>(*doc_, col).get());
+    cols.push_back(std::make_shared<CollectionData>());
+    doc_->markChanged();
+    return qxapi::IUserDataStoragesPtr(make<StorageCollection>(*doc_, cols.back()).get());
+}
+
+// ---------------------------------------------------------------- documents
+
+Document::Document(World& world, DefinitionPtr def, std::wstring path, bool visible)
+    : world_(world), def_(std::move(def)), path_(std::move(path)), visible_(visible)
+{
+}
+
+Document::~Document() = default;
+
+std::string Document::describe() const
+{
+    return "document " + (path_.empty() ? std::string("(new)") : qs(path_).toStdString());
+}
+
+bool Document::alive(const char* method)
+{
+    if (closed_) {
+        world_.diagnostic(std::string(method) + " on a closed document");
+        return false;
+    }
+    return true;
+}
+
+qxapi::IAPIObject* Document::queryBase(const char* iid)
+{
+    if (qxapi::SameIID(iid, qxapi::IQuorixDocument::IID))
+        return static_cast<qxapi::IQuorixDocument*>(static_cast<qxapi::IQuorixDocument3D*>(this));
+    return nullptr;
+}
+
+std::wstring Document::GetFilePath() { return alive("GetFilePath") ? path_ : std::wstring(); }
+
+std::wstring Document::GetName()
+{
+    if (!alive("GetName"))
+        return {};
+    return ws(QFileInfo(qs(path_)).fileName());
+}
+
+bool Document::IsVisible() { return alive("IsVisible") && visible_; }
+
+void Document::Activate()
+{
+    if (alive("Activate"))
+        world_.app().activate(this);
+}
+
+bool Document::Save()
+{
+    if (!alive("Save"))
+        return false;
+    world_.record("Document", "Save", path_);
+    if (path_.empty())
+        return false;
+    bool ok = true;
+    for (Definition* d : usedDefinitions())
+        if (d != def_.get() && d->dirty && !d->path.empty()) {
+            auto shared = world_.loadDefinition(d->path);
+            ok = shared && world_.writeDefinition(shared, d->path) && ok;
+        }
+    ok = world_.writeDefinition(def_, path_) && ok;
+    if (ok)
+        changed_ = false;
+    return ok;
+}
+
+bool Document::SaveAs(const std::wstring& path)
+{
+    if (!alive("SaveAs"))
+        return false;
+    world_.record("Document", "SaveAs", path);
+    if (path.empty() || !world_.writeDefinition(def_, path))
+        return false;
+    path_ = def_->path;
+    changed_ = false;
+    return true;
+}
+
+bool Document::Close(int options)
+{
+    if (!alive("Close"))
+        return false;
+    world_.record("Document", "Close", std::to_wstring(options) + L" " + path_);
+    if (options == qxapi::qxCloseSave && !path_.empty())
+        Save();
+    if (options == qxapi::qxCloseDiscard) {
+        // Unsaved changes are dropped: definitions that no other open document uses are read
+        // from disk again on next use.
+        std::vector<Definition*> mine = usedDefinitions();
+        std::vector<Definition*> others;
+        for (const auto& d : world_.app().documents())
+            if (d.get() != this)
+                for (Definition* o : d->usedDefinitions())
+                    others.push_back(o);
+        for (Definition* d : mine)
+            if (!d->path.empty() && std::find(others.begin(), others.end(), d) == others.end())
+                world_.forgetDefinition(d->path);
+    }
+    Ref<Document> keep(this);
+    world_.app().remove(this);
+    shutDown();
+    return true;
+}
+
+void Document::shutDown()
+{
+    closed_ = true;
+    for (auto& [path, p] : parts_)
+        p->release();
+    for (auto& [key, o] : objects_)
+        o->release();
+    parts_.clear();
+    objects_.clear();
+    storages_.reset();
+}
+
+qxapi::IUserDataStoragesMngPtr Document::GetStorageManager()
+{
+    if (!alive("GetStorageManager"))
+        return {};
+    if (!storages_)
+        storages_ = make<StorageManager>(*this);
+    return qxapi::IUserDataStoragesMngPtr(storages_.get());
+}
+
+qxapi::IPartPtr Document::GetTopPart()
+{
+    if (!alive("GetTopPart"))
+        return {};
+    return qxapi::IPartPtr(static_cast<qxapi::IPart*>(part({}).get()));
+}
+
+qxapi::IPartPtr Document::GetPartInEdit()
+{
+    if (!alive("GetPartInEdit"))
+        return {};
+    return qxapi::IPartPtr(static_cast<qxapi::IPart*>(part(partInEdit_).get()));
+}
+
+void Document::Finish()
+{
+    if (alive("Finish"))
+        ++finishes;
+}
+
+void Document::Rebuild()
+{
+    if (alive("Rebuild"))
+        ++rebuilds;
+}
+
+void Document::Refresh()
+{
+    if (alive("Refresh"))
+        ++refreshes;
+}
+
+Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile)
+{
+    if (closed_)
+        return nullptr;
+    Definition* d = def_.get();
+    std::wstring file = path_;
+    for (int i : path) {
+        if (i < 0 || i >= static_cast<int>(d->children.size()))
+            return nullptr;
+        ChildData& c = d->children[static_cast<std::size_t>(i)];
+        if (c.embedded) {
+            d = c.embedded.get();
+            file.clear();
+            continue;
+        }
+        std::wstring resolved;
+        DefinitionPtr linked = world_.loadDefinition(c.externalPath, file, &resolved);
+        if (!linked) {
+            // A missing component file shows as an empty part that keeps its path.
+            auto& holder = placeholders_[resolved];
+            if (!holder)
+                holder = std::make_shared<Definition>();
+            linked = holder;
+        }
+        d = linked.get();
+        file = resolved;
+    }
+    if (sourceFile)
+        *sourceFile = file;
+    return d;
+}
+
+ChildData* Document::childAt(const std::vector<int>& path)
+{
+    if (path.empty())
+        return nullptr;
+    Definition* parent = definitionAt(std::vector<int>(path.begin(), path.end() - 1));
+    if (!parent || path.back() < 0 || path.back() >= static_cast<int>(parent->children.size()))
+        return nullptr;
+    return &parent->children[static_cast<std::size_t>(path.back())];
+}
+
+Ref<PartOcc> Document::part(const std::vector<int>& path)
+{
+    auto& slot = parts_[path];
+    if (!slot)
+        slot = make<PartOcc>(*this, path);
+    return slot;
+}
+
+Ref<ModelObj> Document::object(const std::vector<int>& path, int id)
+{
+    auto& slot = objects_[{path, id}];
+    if (!slot)
+        slot = make<ModelObj>(*this, path, id);
+    return slot;
+}
+
+Tables* Document::tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method)
+{
+    if (!object)
+        return nullptr;
+    if (dynamic_cast<PartOcc*>(object.get())) {
+        world_.diagnostic(std::string(method) + ": attribute tables asked of a part itself, not of its origin point");
+        return nullptr;
+    }
+    auto* obj = dynamic_cast<ModelObj*>(object.get());
+    if (!obj || &obj->document() != this) {
+        world_.diagnostic(std::string(method) + ": an object of another document");
+        return nullptr;
+    }
+    if (obj->id() == OriginId) {
+        if (!definitionAt(obj->path()))
+            return nullptr;
+        return &def_->occurrenceTables[pathKey(obj->path())];
+    }
+    if (obj->isDefault()) {
+        world_.diagnostic(std::string(method) + ": default planes and axes carry no tables");
+        return nullptr;
+    }
+    ObjectData* data = obj->data(method);
+    return data ? &data->tables : nullptr;
+}
+
+std::vector<qxapi::IAttributePtr> Document::GetAttributes(int, int, int, int, std::uint64_t typeKey,
+                                                          const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
+{
+    std::vector<qxapi::IAttributePtr> out;
+    if (!alive("GetAttributes") || typeKey != libraryAttributeType)
+        return out;
+    for (const auto& object : objects) {
+        Tables* tables = tablesOf(object, "GetAttributes");
+        if (!tables)
+            continue;
+        for (const auto& t : *tables)
+            out.emplace_back(make<Attribute>(*this, t, object).get());
+    }
+    return out;
+}
+
+qxapi::IAttributePtr Document::CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
+                                               const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
+{
+    if (!alive("CreateAttribute"))
+        return {};
+    world_.record("Document", "CreateAttribute", libraryPath);
+    if (typeKey != libraryAttributeType || objects.size() != 1)
+        return {};
+    Tables* tables = tablesOf(objects.front(), "CreateAttribute");
+    if (!tables)
+        return {};
+    const Hooks& hooks = world_.hooks();
+    const int call = ++createCalls_[ws(QString::fromStdString(dynamic_cast<RefCounted*>(objects.front().get())->describe()))];
+    if (hooks.failCreateAttributeAlways || (hooks.failCreateAttributeAtCall > 0 && call == hooks.failCreateAttributeAtCall))
+        return {};
+    auto t = std::make_shared<TableData>();
+    t->columns = hooks.attributeColumns;
+    tables->push_back(t);
+    touch(objects.front());
+    return qxapi::IAttributePtr(make<Attribute>(*this, t, objects.front()).get());
+}
+
+void Document::touch(const qxapi::IQuorixAPIObjectPtr& object)
+{
+    markChanged();
+    auto* obj = dynamic_cast<ModelObj*>(object.get());
+    if (!obj || obj->isDefault())
+        def_->dirty = true;
+    else if (Definition* owner = definitionAt(obj->path()))
+        owner->dirty = true;
+}
+
+std::vector<Definition*> Document::usedDefinitions()
+{
+    std::vector<Definition*> out;
+    if (!closed_)
+        collectDefinitions(def_.get(), out);
+    return out;
+}
+
+void Document::collectDefinitions(Definition* def, std::vector<Definition*>& out)
+{
+    if (std::find(out.begin(), out.end(), def) != out.end())
+        return;
+    out.push_back(def);
+    for (auto& c : def->children) {
+        if (c.embedded) {
+            collectDefinitions(c.embedded.get(), out);
+        } else if (DefinitionPtr linked = world_.loadDefinition(c.externalPath, def->path)) {
+            collectDefinitions(linked.get(), out);
+        }
+    }
+}
+
+} // namespace qxhost

@@ -1,0 +1,154 @@
+// Stand-in 3D documents with their storages and attribute tables.
+#pragma once
+
+#include "host/model.h"
+#include "host/object.h"
+#include "host/world.h"
+
+#include <qxapi/qxapi.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace qxhost {
+
+class Document;
+class PartOcc;
+class ModelObj;
+
+class Attribute : public Impl<qxapi::IAttribute> {
+public:
+    Attribute(Document& doc, TablePtr table, qxapi::IQuorixAPIObjectPtr owner);
+    int GetRowCount() override;
+    int GetColumnCount() override;
+    qxapi::AttributeValue GetCell(int row, int column) override;
+    bool SetCell(const std::wstring& reserved, int row, int column, const qxapi::AttributeValue& value) override;
+    bool AddRow(const std::wstring& reserved, int position) override;
+    bool Delete(const std::wstring& reserved, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+    TableData& table() { return *table_; }
+
+private:
+    bool alive(const char* method);
+    Ref<Document> doc_;
+    TablePtr table_;
+    qxapi::IQuorixAPIObjectPtr owner_;
+};
+
+class Storage : public Impl<qxapi::IUserDataStorage> {
+public:
+    Storage(Document& doc, StoragePtr data);
+    std::wstring GetName() override;
+    int GetCount() override;
+    std::wstring GetValue(int index, qxapi::StorageValue& out) override;
+    void AppendValue(const std::wstring& reserved, const qxapi::StorageValue& value, const std::wstring& key) override;
+    void RemoveValue(const std::wstring& key, int index) override;
+    void Clear(const std::wstring& key) override;
+
+private:
+    bool alive(const char* method);
+    Ref<Document> doc_;
+    StoragePtr data_;
+};
+
+class StorageCollection : public Impl<qxapi::IUserDataStorages> {
+public:
+    StorageCollection(Document& doc, CollectionPtr data);
+    int GetCount() override;
+    qxapi::IUserDataStoragePtr GetItem(int index) override;
+    qxapi::IUserDataStoragePtr Add(const std::wstring& name) override;
+    void Remove(const std::wstring& reserved, int index) override;
+
+private:
+    bool alive(const char* method);
+    Ref<Document> doc_;
+    CollectionPtr data_;
+};
+
+class StorageManager : public Impl<qxapi::IUserDataStoragesMng> {
+public:
+    explicit StorageManager(Document& doc);
+    int GetCount() override;
+    qxapi::IUserDataStoragesPtr GetItem(int index) override;
+    qxapi::IUserDataStoragesPtr GetForObject(const qxapi::IQuorixAPIObjectPtr& object) override;
+
+private:
+    Ref<Document> doc_;
+};
+
+class Document : public Impl<qxapi::IQuorixDocument3D> {
+public:
+    Document(World& world, DefinitionPtr def, std::wstring path, bool visible);
+    ~Document() override;
+    std::string describe() const override;
+
+    // IQuorixDocument
+    std::wstring GetFilePath() override;
+    std::wstring GetName() override;
+    bool IsVisible() override;
+    void Activate() override;
+    bool Save() override;
+    bool SaveAs(const std::wstring& path) override;
+    bool Close(int options) override;
+    qxapi::IUserDataStoragesMngPtr GetStorageManager() override;
+    // IQuorixDocument3D
+    qxapi::IPartPtr GetTopPart() override;
+    qxapi::IPartPtr GetPartInEdit() override;
+    void Finish() override;
+    void Rebuild() override;
+    void Refresh() override;
+    std::vector<qxapi::IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey,
+                                                    const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+    qxapi::IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
+                                         const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+
+    World& world() { return world_; }
+    bool closed() const { return closed_; }
+    bool alive(const char* method);
+    DefinitionPtr definition() const { return def_; }
+    const std::wstring& path() const { return path_; }
+    void setVisible(bool visible) { visible_ = visible; }
+    void markChanged() { changed_ = true; }
+    // Marks the definition that keeps an object's tables as changed.
+    void touch(const qxapi::IQuorixAPIObjectPtr& object);
+    bool changed() const { return changed_; }
+    int finishes = 0;
+    int rebuilds = 0;
+    int refreshes = 0;
+
+    // The definition of the part at a child path; nullptr when the path names no part.
+    Definition* definitionAt(const std::vector<int>& path, std::wstring* sourceFile = nullptr);
+    ChildData* childAt(const std::vector<int>& path);
+    // Handles, one per occurrence and per (occurrence, object).
+    Ref<PartOcc> part(const std::vector<int>& path);
+    Ref<ModelObj> object(const std::vector<int>& path, int id);
+    // Tables that an object handle of this document carries; nullptr when it carries none.
+    Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
+    // Every definition this document uses, its own first.
+    std::vector<Definition*> usedDefinitions();
+
+    // Marks the document dead and drops its handles (after a close or at teardown).
+    void shutDown();
+
+    // The attribute type this host defines.
+    static constexpr std::uint64_t libraryAttributeType = 234464693681ULL;
+
+private:
+    qxapi::IAPIObject* queryBase(const char* iid) override;
+    void collectDefinitions(Definition* def, std::vector<Definition*>& out);
+
+    World& world_;
+    DefinitionPtr def_;
+    std::wstring path_;
+    bool visible_;
+    bool closed_ = false;
+    bool changed_ = false;
+    std::vector<int> partInEdit_;
+    std::map<std::vector<int>, Ref<PartOcc>> parts_;
+    std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
+    Ref<StorageManager> storages_;
+    std::map<std::wstring, int> createCalls_;
+    std::map<std::wstring, DefinitionPtr> placeholders_;
+};
+
+} // namespace qxhost

@@ -1,0 +1,484 @@
+#include "host/part.h"
+
+#include "host/application.h"
+
+#include <QFileInfo>
+
+namespace qxhost {
+
+namespace {
+
+std::vector<int> parentPath(const std::vector<int>& path) { return std::vector<int>(path.begin(), path.end() - 1); }
+
+std::string pathText(const std::vector<int>& path)
+{
+    return qs(pathKey(path)).toStdString();
+}
+
+} // namespace
+
+int apiTypeOfKind(int kind)
+{
+    switch (kind) {
+    case qxapi::qx3d_spline:
+        return qxapi::qxObjectSpline3D;
+    case qxapi::qx3d_polyline:
+        return qxapi::qxObjectPolyLine;
+    case qxapi::qx3d_conjunctivePoint:
+        return qxapi::qxObjectConjunctivePoint;
+    case qxapi::qx3d_Contour3D:
+        return qxapi::qxObjectContour3D;
+    case qxapi::qx3d_vertex:
+        return qxapi::qxObjectVertex;
+    case qxapi::qx3d_edge:
+        return qxapi::qxObjectEdge;
+    case qxapi::qx3d_face:
+        return qxapi::qxObjectFace;
+    case qxapi::qx3d_PipeElement:
+        return qxapi::qxObjectPipeElement;
+    case qxapi::qx3d_controlPoint:
+        return qxapi::qxObjectControlPoint;
+    case qxapi::qx3d_point3D:
+        return qxapi::qxObjectPoint3D;
+    case qxapi::qx3d_MacroObject:
+        return qxapi::qxObjectMacroObject;
+    case qxapi::qx3d_leader3D:
+    case qxapi::qx3d_positionLeader3D:
+        return qxapi::qxObjectLeader;
+    case qxapi::qx3d_planeXOY:
+        return qxapi::qxObjectPlane;
+    case qxapi::qx3d_axisOZ:
+        return qxapi::qxObjectAxis;
+    case qxapi::qx3d_pointCS:
+        return qxapi::qxObjectOriginPoint;
+    case qxapi::qx3d_part:
+        return qxapi::qxObjectPart;
+    case qxapi::qx3d_UserObjectOperation:
+        return qxapi::qxObjectUserObjectOperation;
+    default:
+        return qxapi::qxObjectUnknown;
+    }
+}
+
+// ---------------------------------------------------------------- children
+
+Parts::Parts(PartOcc& part) : part_(&part) {}
+
+int Parts::GetCount()
+{
+    Definition* def = part_->definition("IParts::GetCount");
+    return def ? static_cast<int>(def->children.size()) : 0;
+}
+
+qxapi::IPartPtr Parts::GetItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return {};
+    std::vector<int> path = part_->path();
+    path.push_back(index);
+    return qxapi::IPartPtr(static_cast<qxapi::IPart*>(part_->document().part(path).get()));
+}
+
+qxapi::IPartPtr Parts::FindByName(const std::wstring& name)
+{
+    const int n = GetCount();
+    for (int i = 0; i < n; ++i) {
+        qxapi::IPartPtr child = GetItem(i);
+        if (child && child->GetName() == name)
+            return child;
+    }
+    return {};
+}
+
+qxapi::IPartPtr Parts::AddFromFile(const std::wstring& path, bool external, bool option)
+{
+    Definition* def = part_->definition("IParts::AddFromFile");
+    if (!def)
+        return {};
+    World& world = part_->document().world();
+    world.record("Parts", "AddFromFile", path + (external ? L" external" : L" embedded") + (option ? L" 1" : L" 0"));
+    std::wstring resolved;
+    DefinitionPtr source = world.loadDefinition(path, {}, &resolved);
+    if (!source)
+        return {};
+    ChildData child;
+    if (external) {
+        child.externalPath = resolved;
+    } else {
+        // An embedded copy is independent of the file, which may then be deleted.
+        QString error;
+        child.embedded = definitionFromJson(definitionToJson(*source, false), false, &error);
+        if (!child.embedded)
+            return {};
+    }
+    def->children.push_back(std::move(child));
+    def->dirty = true;
+    part_->document().markChanged();
+    return GetItem(static_cast<int>(def->children.size()) - 1);
+}
+
+// ---------------------------------------------------------------- part feature and container
+
+PartFeature::PartFeature(PartOcc& part) : part_(&part) {}
+
+bool PartFeature::IsExcluded()
+{
+    ChildData* c = part_->child();
+    return c && c->excluded;
+}
+
+void PartFeature::SetExcluded(bool excluded)
+{
+    if (ChildData* c = part_->child()) {
+        c->excluded = excluded;
+        part_->document().markChanged();
+    }
+}
+
+std::vector<qxapi::IModelObjectPtr> PartFeature::GetObjects(const std::vector<int>& types)
+{
+    std::vector<qxapi::IModelObjectPtr> out;
+    if (!part_->definition("IFeature::GetObjects"))
+        return out;
+    for (int type : types)
+        for (int id : {OriginId, PlaneXOYId, AxisOZId}) {
+            Ref<ModelObj> o = part_->document().object(part_->path(), id);
+            if (o->GetType() == type)
+                out.emplace_back(static_cast<qxapi::IModelObject*>(o.get()));
+        }
+    return out;
+}
+
+std::wstring PartFeature::GetName() { return part_->GetName(); }
+
+ModelContainer::ModelContainer(PartOcc& part) : part_(&part) {}
+
+std::vector<qxapi::IModelObjectPtr> ModelContainer::GetObjects(int type)
+{
+    std::vector<qxapi::IModelObjectPtr> out;
+    Definition* def = part_->definition("IModelContainer::GetObjects");
+    if (!def)
+        return out;
+    std::vector<int> ids;
+    for (const auto& o : def->objects)
+        if (type == 0 || o.kind == type)
+            ids.push_back(o.id);
+    for (int id : ids)
+        out.emplace_back(static_cast<qxapi::IModelObject*>(part_->document().object(part_->path(), id).get()));
+    return out;
+}
+
+qxapi::IModelObjectPtr ModelContainer::CreateObject(int type)
+{
+    Definition* def = part_->definition("IModelContainer::CreateObject");
+    if (!def)
+        return {};
+    const int id = def->addObject(type).id;
+    part_->document().markChanged();
+    return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(part_->document().object(part_->path(), id).get()));
+}
+
+// ---------------------------------------------------------------- part occurrences
+
+PartOcc::PartOcc(Document& doc, std::vector<int> path) : doc_(&doc), path_(std::move(path)) {}
+
+std::string PartOcc::describe() const { return "part " + pathText(path_); }
+
+Definition* PartOcc::definition(const char* method)
+{
+    if (!doc_ || doc_->closed()) {
+        if (doc_)
+            doc_->world().diagnostic(std::string(method) + " on a part of a closed document");
+        return nullptr;
+    }
+    Definition* def = doc_->definitionAt(path_);
+    if (!def)
+        doc_->world().diagnostic(std::string(method) + " on a part that is gone");
+    return def;
+}
+
+std::wstring PartOcc::GetName()
+{
+    Definition* def = definition("IPart::GetName");
+    return def ? def->name : std::wstring();
+}
+
+void PartOcc::SetName(const std::wstring& name)
+{
+    if (Definition* def = definition("IPart::SetName")) {
+        def->name = name;
+        def->dirty = true;
+        doc_->markChanged();
+    }
+}
+
+std::wstring PartOcc::GetMarking()
+{
+    Definition* def = definition("IPart::GetMarking");
+    return def ? def->marking : std::wstring();
+}
+
+void PartOcc::SetMarking(const std::wstring& marking)
+{
+    if (Definition* def = definition("IPart::SetMarking")) {
+        def->marking = marking;
+        def->dirty = true;
+        doc_->markChanged();
+    }
+}
+
+bool PartOcc::IsDetail()
+{
+    Definition* def = definition("IPart::IsDetail");
+    return def && def->detail;
+}
+
+qxapi::IPartsPtr PartOcc::GetParts()
+{
+    if (!definition("IPart::GetParts"))
+        return {};
+    return qxapi::IPartsPtr(make<Parts>(*this).get());
+}
+
+qxapi::IFeaturePtr PartOcc::GetFeature()
+{
+    if (!definition("IPart::GetFeature"))
+        return {};
+    return qxapi::IFeaturePtr(make<PartFeature>(*this).get());
+}
+
+qxapi::IModelContainerPtr PartOcc::GetModelContainer()
+{
+    if (!definition("IPart::GetModelContainer"))
+        return {};
+    if (!container_)
+        container_ = make<ModelContainer>(*this);
+    return qxapi::IModelContainerPtr(container_.get());
+}
+
+qxapi::IModelObjectPtr PartOcc::GetDefaultObject(int type)
+{
+    if (!definition("IPart::GetDefaultObject"))
+        return {};
+    int id = 0;
+    switch (type) {
+    case qxapi::qx3d_pointCS:
+        id = OriginId;
+        break;
+    case qxapi::qx3d_planeXOY:
+        id = PlaneXOYId;
+        break;
+    case qxapi::qx3d_axisOZ:
+        id = AxisOZId;
+        break;
+    default:
+        return {};
+    }
+    return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc_->object(path_, id).get()));
+}
+
+qxapi::IPartPtr PartOcc::GetParentPart()
+{
+    if (!definition("IPart::GetParentPart") || path_.empty())
+        return {};
+    return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc_->part(parentPath(path_)).get()));
+}
+
+std::wstring PartOcc::GetSourceFileName()
+{
+    if (!doc_ || doc_->closed())
+        return {};
+    std::wstring file;
+    if (!doc_->definitionAt(path_, &file))
+        return {};
+    if (path_.empty())
+        return doc_->path();
+    return file;
+}
+
+bool PartOcc::Update()
+{
+    if (!definition("IPart::Update"))
+        return false;
+    doc_->world().record("Part", "Update", pathKey(path_));
+    return true;
+}
+
+bool PartOcc::IsHidden()
+{
+    ChildData* c = child();
+    return c && c->hidden;
+}
+
+void PartOcc::SetHidden(bool hidden)
+{
+    if (ChildData* c = child()) {
+        c->hidden = hidden;
+        doc_->markChanged();
+    }
+}
+
+qxapi::IQuorixAPIObjectPtr PartOcc::GetParent()
+{
+    return qxapi::IQuorixAPIObjectPtr(GetParentPart());
+}
+
+// ---------------------------------------------------------------- model objects
+
+ModelObj::ModelObj(Document& doc, std::vector<int> path, int id) : doc_(&doc), path_(std::move(path)), id_(id) {}
+
+std::string ModelObj::describe() const { return "object " + std::to_string(id_) + " of part " + pathText(path_); }
+
+Definition* ModelObj::owner(const char* method)
+{
+    if (!doc_ || doc_->closed()) {
+        if (doc_)
+            doc_->world().diagnostic(std::string(method) + " on an object of a closed document");
+        return nullptr;
+    }
+    Definition* def = doc_->definitionAt(path_);
+    if (!def)
+        doc_->world().diagnostic(std::string(method) + " on an object of a part that is gone");
+    return def;
+}
+
+ObjectData* ModelObj::data(const char* method)
+{
+    Definition* def = owner(method);
+    if (!def || isDefault())
+        return nullptr;
+    ObjectData* d = def->object(id_);
+    if (!d)
+        doc_->world().diagnostic(std::string(method) + " on a deleted object");
+    return d;
+}
+
+void ModelObj::changed()
+{
+    if (Definition* def = doc_->definitionAt(path_))
+        def->dirty = true;
+    doc_->markChanged();
+}
+
+int ModelObj::GetType()
+{
+    switch (id_) {
+    case OriginId:
+        return qxapi::qx3d_pointCS;
+    case PlaneXOYId:
+        return qxapi::qx3d_planeXOY;
+    case AxisOZId:
+        return qxapi::qx3d_axisOZ;
+    default:
+        break;
+    }
+    ObjectData* d = data("IModelObject::GetType");
+    return d ? d->kind : 0;
+}
+
+std::wstring ModelObj::GetName()
+{
+    switch (id_) {
+    case OriginId:
+        return L"Начало координат";
+    case PlaneXOYId:
+        return L"Плоскость XY";
+    case AxisOZId:
+        return L"Ось Z";
+    default:
+        break;
+    }
+    ObjectData* d = data("IModelObject::GetName");
+    return d ? d->name : std::wstring();
+}
+
+void ModelObj::SetName(const std::wstring& name)
+{
+    if (ObjectData* d = data("IModelObject::SetName")) {
+        d->name = name;
+        changed();
+    }
+}
+
+qxapi::IPartPtr ModelObj::GetPart()
+{
+    if (!owner("IModelObject::GetPart"))
+        return {};
+    return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc_->part(path_).get()));
+}
+
+qxapi::IFeaturePtr ModelObj::GetFeature()
+{
+    if (!owner("IModelObject::GetFeature"))
+        return {};
+    return self<qxapi::IFeature>();
+}
+
+bool ModelObj::IsHidden()
+{
+    ObjectData* d = data("IModelObject::IsHidden");
+    return d && d->hidden;
+}
+
+void ModelObj::SetHidden(bool hidden)
+{
+    if (ObjectData* d = data("IModelObject::SetHidden")) {
+        d->hidden = hidden;
+        changed();
+    }
+}
+
+bool ModelObj::Update()
+{
+    if (isDefault())
+        return owner("IModelObject::Update") != nullptr;
+    return data("IModelObject::Update") != nullptr;
+}
+
+qxapi::IColorParamPtr ModelObj::GetColorParam()
+{
+    if (!data("IModelObject::GetColorParam"))
+        return {};
+    return self<qxapi::IColorParam>();
+}
+
+int ModelObj::GetAPIObjectType() { return apiTypeOfKind(GetType()); }
+
+qxapi::IQuorixAPIObjectPtr ModelObj::GetParent() { return qxapi::IQuorixAPIObjectPtr(GetPart()); }
+
+bool ModelObj::IsExcluded()
+{
+    ObjectData* d = data("IFeature::IsExcluded");
+    return d && d->excluded;
+}
+
+void ModelObj::SetExcluded(bool excluded)
+{
+    if (ObjectData* d = data("IFeature::SetExcluded")) {
+        d->excluded = excluded;
+        changed();
+    }
+}
+
+std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects(const std::vector<int>&)
+{
+    // Sub-objects (edges, vertices) come with the geometry of their kinds.
+    data("IFeature::GetObjects");
+    return {};
+}
+
+std::uint32_t ModelObj::GetColor()
+{
+    ObjectData* d = data("IColorParam::GetColor");
+    return d ? d->color : 0;
+}
+
+void ModelObj::SetColor(std::uint32_t color)
+{
+    if (ObjectData* d = data("IColorParam::SetColor")) {
+        d->color = color;
+        changed();
+    }
+}
+
+} // namespace qxhost

@@ -1,0 +1,137 @@
+// Handles of part occurrences and of the model objects reached through them.
+#pragma once
+
+#include "host/document.h"
+#include "host/object.h"
+
+#include <qxapi/qxapi.h>
+
+#include <vector>
+
+namespace qxhost {
+
+class PartOcc;
+
+class Parts : public Impl<qxapi::IParts> {
+public:
+    explicit Parts(PartOcc& part);
+    int GetCount() override;
+    qxapi::IPartPtr GetItem(int index) override;
+    qxapi::IPartPtr FindByName(const std::wstring& name) override;
+    qxapi::IPartPtr AddFromFile(const std::wstring& path, bool external, bool option) override;
+
+private:
+    Ref<PartOcc> part_;
+};
+
+class PartFeature : public Impl<qxapi::IFeature> {
+public:
+    explicit PartFeature(PartOcc& part);
+    bool IsExcluded() override;
+    void SetExcluded(bool excluded) override;
+    std::vector<qxapi::IModelObjectPtr> GetObjects(const std::vector<int>& types) override;
+    std::wstring GetName() override;
+
+private:
+    Ref<PartOcc> part_;
+};
+
+class ModelContainer : public Impl<qxapi::IModelContainer> {
+public:
+    explicit ModelContainer(PartOcc& part);
+    std::vector<qxapi::IModelObjectPtr> GetObjects(int type) override;
+    qxapi::IModelObjectPtr CreateObject(int type) override;
+
+private:
+    Ref<PartOcc> part_;
+};
+
+// One part occurrence: a document and a child path from its top part.
+class PartOcc : public Impl<qxapi::IPart, qxapi::IModelObject, qxapi::IQuorixAPIObject> {
+public:
+    PartOcc(Document& doc, std::vector<int> path);
+    std::string describe() const override;
+
+    // IPart
+    std::wstring GetName() override;
+    void SetName(const std::wstring& name) override;
+    std::wstring GetMarking() override;
+    void SetMarking(const std::wstring& marking) override;
+    bool IsDetail() override;
+    qxapi::IPartsPtr GetParts() override;
+    qxapi::IFeaturePtr GetFeature() override;
+    qxapi::IModelContainerPtr GetModelContainer() override;
+    qxapi::IModelObjectPtr GetDefaultObject(int type) override;
+    qxapi::IPartPtr GetParentPart() override;
+    std::wstring GetSourceFileName() override;
+    bool Update() override;
+    // IModelObject
+    int GetType() override { return qxapi::qx3d_part; }
+    qxapi::IPartPtr GetPart() override { return GetParentPart(); }
+    bool IsHidden() override;
+    void SetHidden(bool hidden) override;
+    qxapi::IColorParamPtr GetColorParam() override { return {}; }
+    // IQuorixAPIObject
+    int GetAPIObjectType() override { return qxapi::qxObjectPart; }
+    qxapi::IQuorixAPIObjectPtr GetParent() override;
+
+    Document& document() { return *doc_; }
+    const std::vector<int>& path() const { return path_; }
+    // The part's definition, or nullptr when the occurrence is gone; records a diagnostic then.
+    Definition* definition(const char* method);
+    ChildData* child() { return doc_->childAt(path_); }
+    void release() { doc_.reset(); }
+
+private:
+    Ref<Document> doc_;
+    std::vector<int> path_;
+    Ref<ModelContainer> container_;
+};
+
+// A model object reached through one part occurrence; it is its own feature and colour holder.
+class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IFeature, qxapi::IColorParam> {
+public:
+    ModelObj(Document& doc, std::vector<int> path, int id);
+    std::string describe() const override;
+
+    // IModelObject
+    int GetType() override;
+    std::wstring GetName() override;
+    void SetName(const std::wstring& name) override;
+    qxapi::IPartPtr GetPart() override;
+    qxapi::IFeaturePtr GetFeature() override;
+    bool IsHidden() override;
+    void SetHidden(bool hidden) override;
+    bool Update() override;
+    qxapi::IColorParamPtr GetColorParam() override;
+    // IQuorixAPIObject
+    int GetAPIObjectType() override;
+    qxapi::IQuorixAPIObjectPtr GetParent() override;
+    // IFeature
+    bool IsExcluded() override;
+    void SetExcluded(bool excluded) override;
+    std::vector<qxapi::IModelObjectPtr> GetObjects(const std::vector<int>& types) override;
+    // IColorParam
+    std::uint32_t GetColor() override;
+    void SetColor(std::uint32_t color) override;
+
+    Document& document() { return *doc_; }
+    const std::vector<int>& path() const { return path_; }
+    int id() const { return id_; }
+    bool isDefault() const { return id_ < 0; }
+    // The object's data; nullptr (and a diagnostic) when it was deleted or its document closed.
+    ObjectData* data(const char* method);
+    Definition* owner(const char* method);
+    void release() { doc_.reset(); }
+
+private:
+    void changed();
+
+    Ref<Document> doc_;
+    std::vector<int> path_;
+    int id_;
+};
+
+int apiTypeOfKind(int kind);
+
+} // namespace qxhost

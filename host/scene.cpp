@@ -1,0 +1,158 @@
+#include "host/scene.h"
+
+#include "host/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qxhost {
+
+Definition& PartBuilder::definition() const
+{
+    Definition* def = doc_->definitionAt(path_);
+    if (!def)
+        reportFailure("scene: a part path that names no part");
+    static Definition nowhere;
+    return def ? *def : nowhere;
+}
+
+PartBuilder PartBuilder::child(const std::wstring& name, bool detail)
+{
+    Definition& def = definition();
+    ChildData c;
+    c.embedded = std::make_shared<Definition>();
+    c.embedded->name = name;
+    c.embedded->detail = detail;
+    def.children.push_back(std::move(c));
+    def.dirty = true;
+    std::vector<int> path = path_;
+    path.push_back(static_cast<int>(def.children.size()) - 1);
+    return PartBuilder(*doc_, path);
+}
+
+PartBuilder PartBuilder::insert(const QString& file)
+{
+    Definition& def = definition();
+    ChildData c;
+    c.externalPath = World::canonical(ws(file));
+    def.children.push_back(std::move(c));
+    def.dirty = true;
+    std::vector<int> path = path_;
+    path.push_back(static_cast<int>(def.children.size()) - 1);
+    return PartBuilder(*doc_, path);
+}
+
+PartBuilder& PartBuilder::marking(const std::wstring& marking)
+{
+    definition().marking = marking;
+    return *this;
+}
+
+PartBuilder& PartBuilder::excluded(bool excluded)
+{
+    if (ChildData* c = doc_->childAt(path_))
+        c->excluded = excluded;
+    return *this;
+}
+
+PartBuilder& PartBuilder::origin(double x, double y, double z)
+{
+    if (ChildData* c = doc_->childAt(path_))
+        c->placement.origin = {x, y, z};
+    return *this;
+}
+
+namespace {
+void appendRows(Tables& tables, int table, int columns, const std::vector<Row>& rows)
+{
+    while (static_cast<int>(tables.size()) <= table) {
+        auto t = std::make_shared<TableData>();
+        t->columns = columns;
+        tables.push_back(t);
+    }
+    TableData& t = *tables[static_cast<std::size_t>(table)];
+    for (const Row& r : rows) {
+        std::vector<std::wstring> cells(static_cast<std::size_t>(t.columns));
+        cells[static_cast<std::size_t>(t.columns - 3)] = r.key;
+        cells[static_cast<std::size_t>(t.columns - 2)] = r.value;
+        cells[static_cast<std::size_t>(t.columns - 1)] = r.description;
+        t.rows.push_back(std::move(cells));
+    }
+}
+} // namespace
+
+PartBuilder& PartBuilder::rows(const std::vector<Row>& rows, int table)
+{
+    appendRows(doc_->definition()->occurrenceTables[pathKey(path_)], table, doc_->world().hooks().attributeColumns, rows);
+    return *this;
+}
+
+void PartBuilder::rows(ModelObj& object, const std::vector<Row>& rows, int table)
+{
+    if (ObjectData* d = object.data("scene rows"))
+        appendRows(d->tables, table, object.document().world().hooks().attributeColumns, rows);
+}
+
+PartBuilder& PartBuilder::designate(const std::wstring& refdes1, const std::wstring& refdes2)
+{
+    std::vector<Row> r{{L"refdes_1", refdes1, {}}};
+    if (!refdes2.empty())
+        r.push_back({L"refdes_2", refdes2, {}});
+    return rows(r);
+}
+
+PartBuilder& PartBuilder::harness(const std::wstring& cordName) { return rows({{L"cord_name", cordName, {}}}); }
+
+Ref<ModelObj> PartBuilder::object(int kind, const std::wstring& name, std::uint32_t color)
+{
+    ObjectData& o = definition().addObject(kind, name);
+    o.color = color;
+    return doc_->object(path_, o.id);
+}
+
+qxapi::IPartPtr PartBuilder::part() const { return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc_->part(path_).get())); }
+
+PartBuilder Scene::make3d(const QString& fileName, const std::wstring& name, bool detail, bool visible)
+{
+    const QString path = QFileInfo(fileName).isAbsolute() ? fileName : QDir(world_.documentsDir()).filePath(fileName);
+    Ref<Document> doc = world_.app().create(detail, visible);
+    doc->definition()->name = name.empty() ? ws(QFileInfo(path).completeBaseName()) : name;
+    doc->SaveAs(ws(path));
+    return PartBuilder(*doc, {});
+}
+
+PartBuilder Scene::assembly(const QString& fileName, const std::wstring& name) { return make3d(fileName, name, false, true); }
+PartBuilder Scene::detail(const QString& fileName, const std::wstring& name) { return make3d(fileName, name, true, true); }
+
+QString Scene::file(const QString& fileName, const std::wstring& name, const std::function<void(PartBuilder&)>& build,
+                    bool detail)
+{
+    PartBuilder top = make3d(fileName, name, detail, false);
+    build(top);
+    Document& doc = top.document();
+    const QString path = qs(doc.path());
+    doc.Close(qxapi::qxCloseSave);
+    return path;
+}
+
+void Scene::storage(Document& doc, const std::wstring& name, const std::vector<std::wstring>& values)
+{
+    auto& cols = doc.definition()->collections;
+    CollectionPtr target;
+    for (auto& c : cols)
+        if (c) {
+            target = c;
+            break;
+        }
+    if (!target) {
+        target = std::make_shared<CollectionData>();
+        cols.push_back(target);
+    }
+    auto s = std::make_shared<StorageData>();
+    s->name = name;
+    s->values = values;
+    target->storages.push_back(s);
+    doc.markChanged();
+}
+
+} // namespace qxhost

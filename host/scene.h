@@ -1,0 +1,72 @@
+// A small builder of documents for tests and the runner: assemblies, component files, parts with
+// marking rows, model objects and storages.
+#pragma once
+
+#include "host/document.h"
+#include "host/part.h"
+#include "host/world.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qxhost {
+
+struct Row {
+    std::wstring key;
+    std::wstring value;
+    std::wstring description;
+};
+
+class PartBuilder {
+public:
+    PartBuilder(Document& doc, std::vector<int> path) : doc_(&doc), path_(std::move(path)) {}
+
+    // A child embedded in this part's definition.
+    PartBuilder child(const std::wstring& name, bool detail = false);
+    // A child linked to a component file.
+    PartBuilder insert(const QString& file);
+    PartBuilder& marking(const std::wstring& marking);
+    PartBuilder& excluded(bool excluded = true);
+    PartBuilder& origin(double x, double y, double z);
+    // Appends rows to the part's table at index (tables up to it are created on its origin point).
+    PartBuilder& rows(const std::vector<Row>& rows, int table = 0);
+    // Shortcuts for the marking rows of blocks, connectors and harnesses.
+    PartBuilder& designate(const std::wstring& refdes1, const std::wstring& refdes2 = {});
+    PartBuilder& harness(const std::wstring& cordName);
+    // A model object of the part; returns its handle.
+    Ref<ModelObj> object(int kind, const std::wstring& name, std::uint32_t color = 0);
+    // Appends rows to an object's table at index.
+    static void rows(ModelObj& object, const std::vector<Row>& rows, int table = 0);
+
+    qxapi::IPartPtr part() const;
+    Document& document() const { return *doc_; }
+    const std::vector<int>& path() const { return path_; }
+
+private:
+    Definition& definition() const;
+
+    Ref<Document> doc_;
+    std::vector<int> path_;
+};
+
+class Scene {
+public:
+    explicit Scene(World& world) : world_(world) {}
+
+    // A new assembly (or part) document saved as fileName in the documents folder, open and active.
+    PartBuilder assembly(const QString& fileName, const std::wstring& name = {});
+    PartBuilder detail(const QString& fileName, const std::wstring& name = {});
+    // A component file built, saved and closed; returns its full path.
+    QString file(const QString& fileName, const std::wstring& name, const std::function<void(PartBuilder&)>& build,
+                 bool detail = false);
+    // Writes a storage into a document's own collection.
+    static void storage(Document& doc, const std::wstring& name, const std::vector<std::wstring>& values);
+
+private:
+    PartBuilder make3d(const QString& fileName, const std::wstring& name, bool detail, bool visible);
+
+    World& world_;
+};
+
+} // namespace qxhost

@@ -1,0 +1,191 @@
+#include "host/world.h"
+
+#include "host/application.h"
+#include "host/document.h"
+#include "host/scene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#ifndef QXHOST_MASTER_DIR
+#define QXHOST_MASTER_DIR ""
+#endif
+
+namespace qxhost {
+
+namespace {
+FailureHandler failureHandler;
+
+const char* const workingFiles[] = {"vuror3U.ini",     "vuror3U_cab.loa", "vuror3U_mat.loa",     "vuror3U_dev.loa",
+                                    "vuror3U_pin.loa", "vuror3U_colours.loa", "Pattern.qxs", "cable.qxl"};
+} // namespace
+
+void setFailureHandler(FailureHandler handler) { failureHandler = std::move(handler); }
+
+void reportFailure(const std::string& message)
+{
+    if (failureHandler)
+        failureHandler(message);
+    else
+        std::fprintf(stderr, "qxhost: %s\n", message.c_str());
+}
+
+World::World(const QString& root, const QString& masterDir)
+{
+    liveAtStart_ = RefCounted::liveObjects();
+    if (root.isEmpty()) {
+        tempDir_ = std::make_unique<QTemporaryDir>();
+        root_ = tempDir_->path();
+    } else {
+        root_ = QDir(root).absolutePath();
+        QDir().mkpath(root_);
+    }
+    QDir r(root_);
+    for (const char* sub : {"config", "system", "lib", "docs"})
+        r.mkpath(sub);
+    // The library folder holds the master working files, as beside the installed module.
+    const QString master = masterDir.isEmpty() ? QString::fromUtf8(QXHOST_MASTER_DIR) : masterDir;
+    for (const char* name : workingFiles) {
+        const QString from = QDir(master).filePath(name);
+        if (!master.isEmpty() && QFile::exists(from))
+            QFile::copy(from, QDir(libraryDir()).filePath(name));
+    }
+    app_ = make<Application>(*this);
+}
+
+World::~World() { tearDown(); }
+
+void World::tearDown()
+{
+    if (!app_)
+        return;
+    app_->closeAll();
+    app_.reset();
+    definitions_.clear();
+    const std::size_t live = RefCounted::liveObjects();
+    if (live > liveAtStart_)
+        reportFailure(std::to_string(live - liveAtStart_) + " host object(s) still referenced at teardown");
+    if (!diagnostics_.empty() && !diagnosticsExpected_) {
+        std::string all;
+        for (const auto& d : diagnostics_)
+            all += "\n  " + d;
+        reportFailure("unexpected host diagnostics:" + all);
+    }
+}
+
+qxapi::IApplication& World::application() { return *app_; }
+
+Scene World::scene() { return Scene(*this); }
+
+QString World::folder(int kind) const
+{
+    if (hooks_.unmappedFolderKinds.count(kind))
+        return {};
+    switch (kind) {
+    case qxapi::qxConfigurations:
+        return QDir(root_).filePath("config");
+    case qxapi::qxCurrentSystemFiles:
+        return QDir(root_).filePath("system");
+    default:
+        return {};
+    }
+}
+
+QString World::libraryDir() const { return QDir(root_).filePath("lib"); }
+QString World::libraryFile() const { return QDir(libraryDir()).filePath("vivev.so"); }
+QString World::documentsDir() const { return QDir(root_).filePath("docs"); }
+
+std::wstring World::translate(const std::wstring& text)
+{
+    ++translations_;
+    translationLog_.push_back(text);
+    switch (dictionaryMode_) {
+    case DictionaryMode::Identity:
+        return text;
+    case DictionaryMode::Map: {
+        auto it = dictionaryMap_.find(text);
+        return it == dictionaryMap_.end() ? text : it->second;
+    }
+    case DictionaryMode::Mark:
+        return L"\u2039" + text + L"\u203A";
+    }
+    return text;
+}
+
+void World::diagnostic(const std::string& text) { diagnostics_.push_back(text); }
+
+void World::record(const std::string& object, const std::string& method, const std::wstring& arguments)
+{
+    calls_.push_back({object, method, arguments});
+}
+
+std::vector<CallRecord> World::calls(const std::string& method) const
+{
+    std::vector<CallRecord> out;
+    for (const auto& c : calls_)
+        if (c.method == method)
+            out.push_back(c);
+    return out;
+}
+
+std::wstring World::canonical(const std::wstring& path)
+{
+    if (path.empty())
+        return {};
+    const QFileInfo info(qs(path));
+    const QString c = info.canonicalFilePath();
+    return ws(c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c);
+}
+
+DefinitionPtr World::loadDefinition(const std::wstring& path, const std::wstring& referringFile, std::wstring* resolvedPath)
+{
+    std::wstring file = canonical(path);
+    // A moved component is looked up by its file name beside the file that refers to it.
+    if (!QFileInfo::exists(qs(file)) && !referringFile.empty()) {
+        const QString beside = QFileInfo(qs(referringFile)).dir().filePath(QFileInfo(qs(path)).fileName());
+        if (QFileInfo::exists(beside))
+            file = canonical(ws(beside));
+    }
+    if (resolvedPath)
+        *resolvedPath = file;
+    auto it = definitions_.find(file);
+    if (it != definitions_.end())
+        return it->second;
+    QString error;
+    DefinitionPtr def = readDocumentFile(qs(file), &error);
+    if (!def) {
+        diagnostic("cannot read " + qs(file).toStdString() + ": " + error.toStdString());
+        return nullptr;
+    }
+    def->path = file;
+    definitions_[file] = def;
+    return def;
+}
+
+void World::forgetDefinition(const std::wstring& canonicalPath) { definitions_.erase(canonicalPath); }
+
+bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
+{
+    QString error;
+    if (!writeDocumentFile(*def, qs(path), &error)) {
+        diagnostic("cannot write " + qs(path).toStdString() + ": " + error.toStdString());
+        return false;
+    }
+    const std::wstring file = canonical(path);
+    if (!def->path.empty() && def->path != file) {
+        auto it = definitions_.find(def->path);
+        if (it != definitions_.end() && it->second == def)
+            definitions_.erase(it);
+    }
+    def->path = file;
+    def->dirty = false;
+    definitions_[file] = def;
+    return true;
+}
+
+Ref<Document> World::openDocument(const std::wstring& path, bool visible) { return app_->open(path, visible); }
+
+} // namespace qxhost

@@ -1,0 +1,138 @@
+// The stand-in world: one application on a temporary folder, its host folders, the library entry,
+// the dictionary, the file-backed definitions of documents, failure hooks and call logs.
+#pragma once
+
+#include "host/model.h"
+#include "host/object.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qxhost {
+
+class Application;
+class Document;
+class Scene;
+
+// How a failed expectation of the host is reported (tests turn it into a test failure).
+using FailureHandler = std::function<void(const std::string&)>;
+void setFailureHandler(FailureHandler handler);
+void reportFailure(const std::string& message);
+
+enum class DictionaryMode { Identity, Map, Mark };
+
+// Failure and set-up hooks that the edge cases of the library need.
+struct Hooks {
+    int attributeColumns = 3;
+    bool failCreateAttributeAlways = false;
+    // CreateAttribute fails at this call number (1-based) on any one object; 0 never.
+    int failCreateAttributeAtCall = 0;
+    bool noLibraryManager = false;
+    bool noCurrentLibrary = false;
+    bool noDictionary = false;
+    bool noSystemSettings = false;
+    bool emptyLibraryPath = false;
+    std::set<int> unmappedFolderKinds;
+    bool failStorageAdd = false;
+    std::set<std::wstring> failOpen;
+};
+
+// One recorded host call whose effect the host keeps to itself.
+struct CallRecord {
+    std::string object;
+    std::string method;
+    std::wstring arguments;
+};
+
+struct MessageRecord {
+    std::wstring text;
+    std::wstring caption;
+    int type = 0;
+    int buttons = 0;
+    int flag = 0;
+};
+
+class World {
+public:
+    // An empty root makes a fresh temporary folder. masterDir holds the working files copied into
+    // the library folder (the build's module folder by default).
+    explicit World(const QString& root = {}, const QString& masterDir = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    qxapi::IApplication& application();
+    Application& app() { return *app_; }
+    Hooks& hooks() { return hooks_; }
+    Scene scene();
+
+    QString root() const { return root_; }
+    QString folder(int kind) const;
+    QString libraryDir() const;
+    QString libraryFile() const;
+    QString documentsDir() const;
+
+    // Dictionary of the library entry.
+    void setDictionaryMode(DictionaryMode mode) { dictionaryMode_ = mode; }
+    DictionaryMode dictionaryMode() const { return dictionaryMode_; }
+    void setDictionaryMap(std::map<std::wstring, std::wstring> map) { dictionaryMap_ = std::move(map); }
+    std::wstring translate(const std::wstring& text);
+    int translationCount() const { return translations_; }
+    const std::vector<std::wstring>& translationLog() const { return translationLog_; }
+
+    // Diagnostics: calls on dead objects and other misuse. Unexpected ones fail the test at teardown.
+    void diagnostic(const std::string& text);
+    const std::vector<std::string>& diagnostics() const { return diagnostics_; }
+    void expectDiagnostics(bool expected = true) { diagnosticsExpected_ = expected; }
+    void clearDiagnostics() { diagnostics_.clear(); }
+
+    // Logs.
+    void record(const std::string& object, const std::string& method, const std::wstring& arguments = {});
+    const std::vector<CallRecord>& calls() const { return calls_; }
+    std::vector<CallRecord> calls(const std::string& method) const;
+    std::vector<bool> interfaceSwitchLog;
+    std::vector<MessageRecord> messages;
+
+    // Definitions shared per canonical path while documents use them.
+    DefinitionPtr loadDefinition(const std::wstring& path, const std::wstring& referringFile = {},
+                                 std::wstring* resolvedPath = nullptr);
+    void forgetDefinition(const std::wstring& canonicalPath);
+    bool writeDefinition(const DefinitionPtr& def, const std::wstring& path);
+    static std::wstring canonical(const std::wstring& path);
+
+    // Documents of the world, also after the application let them go (for inspection).
+    Ref<Document> openDocument(const std::wstring& path, bool visible = true);
+
+private:
+    void tearDown();
+
+    std::unique_ptr<QTemporaryDir> tempDir_;
+    QString root_;
+    Hooks hooks_;
+    Ref<Application> app_;
+    DictionaryMode dictionaryMode_ = DictionaryMode::Identity;
+    std::map<std::wstring, std::wstring> dictionaryMap_;
+    int translations_ = 0;
+    std::vector<std::wstring> translationLog_;
+    std::vector<std::string> diagnostics_;
+    bool diagnosticsExpected_ = false;
+    std::vector<CallRecord> calls_;
+    std::map<std::wstring, DefinitionPtr> definitions_;
+    std::size_t liveAtStart_ = 0;
+};
+
+// Conversions used across the stand-in.
+inline QString qs(const std::wstring& s) { return QString::fromStdWString(s); }
+inline std::wstring ws(const QString& s) { return s.toStdWString(); }
+
+} // namespace qxhost

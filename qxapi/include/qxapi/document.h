@@ -1,0 +1,51 @@
+// Documents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxapi/fwd.h"
+#include "qxapi/values.h"
+
+namespace qxapi {
+
+// The open documents, in opening order.
+struct IDocuments : IAPIObject {
+    static constexpr char IID[37] = "747166eb-75ce-93c3-22ad-4e55cd6ca4ba";
+    virtual int GetCount() = 0;
+    virtual IQuorixDocumentPtr GetItem(int index) = 0;
+    virtual IQuorixDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) = 0;
+    virtual IQuorixDocumentPtr Create(int documentType, bool visible) = 0;
+};
+QXAPI_DECLARE_PTR(IDocuments)
+
+// A document of any kind.
+struct IQuorixDocument : IAPIObject {
+    static constexpr char IID[37] = "a07e9902-dbb4-8103-e525-2447dc5e6ef2";
+    virtual std::wstring GetFilePath() = 0;
+    virtual std::wstring GetName() = 0;
+    virtual bool IsVisible() = 0;
+    virtual void Activate() = 0;
+    virtual bool Save() = 0;
+    virtual bool SaveAs(const std::wstring& path) = 0;
+    virtual bool Close(int options) = 0;
+    virtual IUserDataStoragesMngPtr GetStorageManager() = 0;
+};
+QXAPI_DECLARE_PTR(IQuorixDocument)
+
+// A 3D assembly or part document.
+struct IQuorixDocument3D : IQuorixDocument {
+    static constexpr char IID[37] = "3ad5499b-da8e-5f57-c429-053a1091de92";
+    virtual IPartPtr GetTopPart() = 0;
+    virtual IPartPtr GetPartInEdit() = 0;
+    virtual void Finish() = 0;
+    virtual void Rebuild() = 0;
+    virtual void Refresh() = 0;
+    // The tables of one attribute type on the object, in creation order; a to d are always 0.
+    virtual std::vector<IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
+    virtual IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
+};
+QXAPI_DECLARE_PTR(IQuorixDocument3D)
+
+} // namespace qxapi

@@ -1,0 +1,50 @@
+// Model objects and the model container of a part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxapi/fwd.h"
+#include "qxapi/values.h"
+
+namespace qxapi {
+
+struct IColorParam : IAPIObject {
+    static constexpr char IID[37] = "a6f0153d-b0a2-18a5-8744-da1a7b15c4f5";
+    virtual std::uint32_t GetColor() = 0;
+    virtual void SetColor(std::uint32_t color) = 0;
+};
+QXAPI_DECLARE_PTR(IColorParam)
+
+struct IQuorixAPIObject : IAPIObject {
+    static constexpr char IID[37] = "5dad5dad-a359-88a2-a177-69f543d60f66";
+    virtual int GetAPIObjectType() = 0;
+    virtual IQuorixAPIObjectPtr GetParent() = 0;
+};
+QXAPI_DECLARE_PTR(IQuorixAPIObject)
+
+// A model object reached through one part occurrence.
+struct IModelObject : IAPIObject {
+    static constexpr char IID[37] = "f2641be6-7f38-6875-a336-3a3a519c9f79";
+    virtual int GetType() = 0;
+    virtual std::wstring GetName() = 0;
+    virtual void SetName(const std::wstring& name) = 0;
+    virtual IPartPtr GetPart() = 0;
+    virtual IFeaturePtr GetFeature() = 0;
+    virtual bool IsHidden() = 0;
+    virtual void SetHidden(bool hidden) = 0;
+    virtual bool Update() = 0;
+    virtual IColorParamPtr GetColorParam() = 0;
+};
+QXAPI_DECLARE_PTR(IModelObject)
+
+struct IModelContainer : IAPIObject {
+    static constexpr char IID[37] = "4e4925a7-4afa-9db8-56c8-51df90475546";
+    // The part's own objects of a kind (0 = all), in creation order.
+    virtual std::vector<IModelObjectPtr> GetObjects(int type) = 0;
+    virtual IModelObjectPtr CreateObject(int type) = 0;
+};
+QXAPI_DECLARE_PTR(IModelContainer)
+
+} // namespace qxapi

@@ -1,0 +1,52 @@
+// Parts, their children and features.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxapi/fwd.h"
+#include "qxapi/values.h"
+
+namespace qxapi {
+
+// The feature of a part or model object: its excluded state and its own sub-objects.
+struct IFeature : IAPIObject {
+    static constexpr char IID[37] = "45a4250b-f954-61ad-5fb2-cd8fd3088f1f";
+    virtual bool IsExcluded() = 0;
+    virtual void SetExcluded(bool excluded) = 0;
+    virtual std::vector<IModelObjectPtr> GetObjects(const std::vector<int>& types) = 0;
+    virtual std::wstring GetName() = 0;
+};
+QXAPI_DECLARE_PTR(IFeature)
+
+// The direct children of a part, in insertion order.
+struct IParts : IAPIObject {
+    static constexpr char IID[37] = "cff1c3ba-d7f3-966a-b6c2-ed4d82d5c601";
+    virtual int GetCount() = 0;
+    virtual IPartPtr GetItem(int index) = 0;
+    virtual IPartPtr FindByName(const std::wstring& name) = 0;
+    virtual IPartPtr AddFromFile(const std::wstring& path, bool external, bool option) = 0;
+};
+QXAPI_DECLARE_PTR(IParts)
+
+// One occurrence of a part: a document and a path of child positions from its top part.
+struct IPart : IAPIObject {
+    static constexpr char IID[37] = "b799e9e4-994c-f322-da4e-8e33340ceac6";
+    virtual std::wstring GetName() = 0;
+    virtual void SetName(const std::wstring& name) = 0;
+    virtual std::wstring GetMarking() = 0;
+    virtual void SetMarking(const std::wstring& marking) = 0;
+    virtual bool IsDetail() = 0;
+    virtual IPartsPtr GetParts() = 0;
+    virtual IFeaturePtr GetFeature() = 0;
+    virtual IModelContainerPtr GetModelContainer() = 0;
+    virtual IModelObjectPtr GetDefaultObject(int type) = 0;
+    virtual IPartPtr GetParentPart() = 0;
+    virtual std::wstring GetSourceFileName() = 0;
+    // Applies changed settings (name, marking, properties, mass).
+    virtual bool Update() = 0;
+};
+QXAPI_DECLARE_PTR(IPart)
+
+} // namespace qxapi

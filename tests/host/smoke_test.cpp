@@ -1,0 +1,6 @@
+#include "support/hostfixture.h"
+
+TEST_F(HostTest, WorldStartsWithNoDocument)
+{
+    EXPECT_FALSE(world().application().GetActiveDocument());
+}

@@ -1,0 +1,23 @@
+// A fresh stand-in world per test; failed host expectations become test failures.
+#pragma once
+
+#include "host/application.h"
+#include "host/document.h"
+#include "host/part.h"
+#include "host/scene.h"
+#include "host/world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qxhost::World& world() { return *world_; }
+    qxhost::Scene scene() { return world_->scene(); }
+
+    std::unique_ptr<qxhost::World> world_;
+};
