@@ -316,8 +316,11 @@ void Document::shutDown()
         p->release();
     for (auto& [key, o] : objects_)
         o->release();
+    for (auto& [key, v] : vertices_)
+        v->release();
     parts_.clear();
     objects_.clear();
+    vertices_.clear();
     storages_.reset();
 }
 
@@ -360,6 +363,16 @@ void Document::Refresh()
 {
     if (alive("Refresh"))
         ++refreshes;
+}
+
+void Document::SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible)
+{
+    if (!alive("SetObjectsVisible"))
+        return;
+    world_.record("Document", "SetObjectsVisible", (visible ? L"1 " : L"0 ") + std::to_wstring(objects.size()));
+    for (const auto& object : objects)
+        if (qxapi::IModelObjectPtr model = object)
+            model->SetHidden(!visible);
 }
 
 Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile)
@@ -417,6 +430,14 @@ Ref<ModelObj> Document::object(const std::vector<int>& path, int id)
     auto& slot = objects_[{path, id}];
     if (!slot)
         slot = make<ModelObj>(*this, path, id);
+    return slot;
+}
+
+Ref<VertexObj> Document::vertex(const std::vector<int>& path, int ownerId, int index)
+{
+    auto& slot = vertices_[{path, ownerId, index}];
+    if (!slot)
+        slot = make<VertexObj>(*this, path, ownerId, index);
     return slot;
 }
 

@@ -8,6 +8,7 @@
 #include <qxapi/qxapi.h>
 
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace qxhost {
 class Document;
 class PartOcc;
 class ModelObj;
+class VertexObj;
 
 class Attribute : public Impl<qxapi::IAttribute> {
 public:
@@ -97,6 +99,7 @@ public:
     void Finish() override;
     void Rebuild() override;
     void Refresh() override;
+    void SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible) override;
     std::vector<qxapi::IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey,
                                                     const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     qxapi::IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
@@ -122,6 +125,7 @@ public:
     // Handles, one per occurrence and per (occurrence, object).
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
+    Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int index);
     // Tables that an object handle of this document carries; nullptr when it carries none.
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
     // Every definition this document uses, its own first.
@@ -146,6 +150,7 @@ private:
     std::vector<int> partInEdit_;
     std::map<std::vector<int>, Ref<PartOcc>> parts_;
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
+    std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     Ref<StorageManager> storages_;
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;

@@ -6,6 +6,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <array>
 #include <vector>
 
 namespace qxhost {
@@ -46,6 +47,19 @@ private:
     Ref<PartOcc> part_;
 };
 
+// The embodiments of an occurrence: the count of its definition, the current index of the occurrence
+// (of the definition for a top part).
+class Embodiments : public Impl<qxapi::IEmbodimentsManager> {
+public:
+    explicit Embodiments(PartOcc& part);
+    int GetCount() override;
+    int GetCurrent() override;
+    void SetCurrent(int index) override;
+
+private:
+    Ref<PartOcc> part_;
+};
+
 // One part occurrence: a document and a child path from its top part.
 class PartOcc : public Impl<qxapi::IPart, qxapi::IModelObject, qxapi::IQuorixAPIObject> {
 public:
@@ -64,6 +78,8 @@ public:
     qxapi::IModelObjectPtr GetDefaultObject(int type) override;
     qxapi::IPartPtr GetParentPart() override;
     std::wstring GetSourceFileName() override;
+    qxapi::IEmbodimentsManagerPtr GetEmbodimentsManager() override;
+    qxapi::IModelObjectPtr FindObjectByName(const std::wstring& name, int type, bool wholeName, bool inSubParts) override;
     bool Update() override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
@@ -131,6 +147,43 @@ private:
     std::vector<int> path_;
     int id_;
 };
+
+// A vertex object of a model object: the point at one index of the object's "vertices" list.
+class VertexObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IVertex> {
+public:
+    VertexObj(Document& doc, std::vector<int> path, int ownerId, int index);
+    std::string describe() const override;
+
+    // IModelObject
+    int GetType() override { return qxapi::qx3d_vertex; }
+    std::wstring GetName() override { return {}; }
+    void SetName(const std::wstring&) override {}
+    qxapi::IPartPtr GetPart() override;
+    qxapi::IFeaturePtr GetFeature() override;
+    bool IsHidden() override;
+    void SetHidden(bool) override {}
+    bool Update() override;
+    qxapi::IColorParamPtr GetColorParam() override { return {}; }
+    // IQuorixAPIObject
+    int GetAPIObjectType() override { return qxapi::qxObjectVertex; }
+    qxapi::IQuorixAPIObjectPtr GetParent() override;
+    // IVertex
+    void GetPoint(double& x, double& y, double& z) override;
+
+    void release() { doc_.reset(); }
+
+private:
+    Ref<ModelObj> owner(const char* method);
+
+    Ref<Document> doc_;
+    std::vector<int> path_;
+    int ownerId_;
+    int index_;
+};
+
+// The points of an object's vertices, kept in its data as "vertices": [{"point": [x, y, z]}, ...].
+std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object);
+void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points);
 
 int apiTypeOfKind(int kind);
 

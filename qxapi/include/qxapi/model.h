@@ -39,6 +39,13 @@ struct IModelObject : IAPIObject {
 };
 QXAPI_DECLARE_PTR(IModelObject)
 
+// A vertex object: the point of a curve's or pin's vertex, in its owning part's coordinates.
+struct IVertex : IAPIObject {
+    static constexpr char IID[37] = "d41f7a36-2c85-4b90-9e1d-73a5c6f08b21";
+    virtual void GetPoint(double& x, double& y, double& z) = 0;
+};
+QXAPI_DECLARE_PTR(IVertex)
+
 struct IModelContainer : IAPIObject {
     static constexpr char IID[37] = "4e4925a7-4afa-9db8-56c8-51df90475546";
     // The part's own objects of a kind (0 = all), in creation order.
