@@ -8,7 +8,8 @@
 void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable, float* diametr, float* radius)
 {
     float sum = 0.0f;
-    int wires = 0;
+    // Counts add up in 64 bits: huge counts in a garbled entry must not overflow.
+    qint64 wires = 0;
     for (const QString& cable : GetCablesList(params)) {
         const QStringList fields = GetCableParams(cable);
         int n = fields[cabWireCount].toInt();

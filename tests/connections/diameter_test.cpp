@@ -98,7 +98,8 @@ TEST_F(BundleDiametr, NegativeOrHugeCountsNeverGiveANonFiniteResult)
 {
     const QMap<int, int> shared{{1, 1}};
     for (const QString& list : {cable("1", "2", "1") + "&" + cable("-3", "2", "1"), cable("2", "1e38", "1"),
-                                cable("1", "nan", "1"), cable("1", "inf", "1")}) {
+                                cable("1", "nan", "1"), cable("1", "inf", "1"),
+                                cable("2111111111", "2", "1") + "&" + cable("2111111111", "2", "1")}) {
         const auto [d, r] = compute(list, shared);
         EXPECT_TRUE(std::isfinite(d)) << list.toStdString();
         EXPECT_TRUE(std::isfinite(r)) << list.toStdString();
