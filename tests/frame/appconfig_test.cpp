@@ -1,7 +1,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
-#include "support/hostfixture.h"
+#include "support/libraryfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,19 +203,13 @@ TEST(ConfigFile, ShippedSettingsFileIsComplete)
 }
 
 // The password: the owner-only file in the default settings folder wins over the settings file.
-class PasswordTest : public HostTest {
+class PasswordTest : public LibraryTest {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        quorixApp = &world().application();
+        LibraryTest::SetUp();
         defaultDir_ = world().folder(qxapi::qxConfigurations) + "/Vuror3U";
         QDir().mkpath(defaultDir_);
-    }
-    void TearDown() override
-    {
-        quorixApp = nullptr;
-        HostTest::TearDown();
     }
     QString defaultDir_;
 };
