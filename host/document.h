@@ -126,6 +126,9 @@ public:
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
     Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int index);
+    Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
+    Ref<Storage> storage(const StoragePtr& data);
+    Ref<StorageCollection> collection(const CollectionPtr& data);
     // Tables that an object handle of this document carries; nullptr when it carries none.
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
     // Every definition this document uses, its own first.
@@ -152,6 +155,9 @@ private:
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     Ref<StorageManager> storages_;
+    std::map<TableData*, Ref<Attribute>> attributes_;
+    std::map<StorageData*, Ref<Storage>> storageHandles_;
+    std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
 };
