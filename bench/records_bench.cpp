@@ -2,6 +2,7 @@
 // strings on their separators. Prints the ratio library / baseline at the end.
 
 #include "connections/records.h"
+#include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -126,19 +125,6 @@ void BM_Baseline(benchmark::State& state)
 BENCHMARK(BM_Library)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each benchmark to print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,13 +135,5 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "record %zu does not survive parse and rebuild\n", i);
             return EXIT_FAILURE;
         }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double library = reporter.times["BM_Library"];
-    const double baseline = reporter.times["BM_Baseline"];
-    if (library > 0 && baseline > 0)
-        std::printf("ratio library/baseline: %.2f\n", library / baseline);
-    return EXIT_SUCCESS;
+    return runWithRatios(argc, argv, {{"BM_Library", "BM_Baseline"}});
 }
