@@ -593,6 +593,96 @@ void ModelObj::SetColor(std::uint32_t color)
     }
 }
 
+qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
+{
+    // Only contours answer as contours; a dead object answers nothing, quietly.
+    if (!qxapi::SameIID(iid, qxapi::IContour3D::IID) || isDefault() || !doc_ || doc_->closed())
+        return nullptr;
+    Definition* def = doc_->definitionAt(path_);
+    ObjectData* d = def ? def->object(id_) : nullptr;
+    return d && d->kind == qxapi::qx3d_Contour3D ? static_cast<qxapi::IContour3D*>(this) : nullptr;
+}
+
+ObjectData* ModelObj::contour(const char* method)
+{
+    ObjectData* d = data(method);
+    if (d && d->kind != qxapi::qx3d_Contour3D) {
+        doc_->world().diagnostic(std::string(method) + " on an object that is not a contour");
+        return nullptr;
+    }
+    return d;
+}
+
+void ModelObj::SetBuildingType(int type)
+{
+    if (ObjectData* d = contour("IContour3D::SetBuildingType")) {
+        d->extra.insert("buildingType", type);
+        changed();
+    }
+}
+
+void ModelObj::SetContourType(int type)
+{
+    if (ObjectData* d = contour("IContour3D::SetContourType")) {
+        d->extra.insert("contourType", type);
+        changed();
+    }
+}
+
+void ModelObj::AddSegment(const qxapi::IModelObjectPtr& curve)
+{
+    ObjectData* d = contour("IContour3D::AddSegment");
+    if (!d)
+        return;
+    // Segments are kept as references to model objects of this document: occurrence path and id.
+    auto* segment = dynamic_cast<ModelObj*>(curve.get());
+    if (!segment || &segment->document() != doc_.get() || segment->isDefault()) {
+        doc_->world().diagnostic("IContour3D::AddSegment with an object this host cannot keep as a segment");
+        return;
+    }
+    QJsonArray segments = d->extra.value("segments").toArray();
+    segments.append(QJsonObject{{"occ", qs(pathKey(segment->path()))}, {"id", segment->id()}});
+    d->extra.insert("segments", segments);
+    changed();
+}
+
+std::vector<qxapi::IModelObjectPtr> ModelObj::GetSegments()
+{
+    std::vector<qxapi::IModelObjectPtr> out;
+    ObjectData* d = contour("IContour3D::GetSegments");
+    if (!d)
+        return out;
+    for (const auto& v : d->extra.value("segments").toArray()) {
+        std::vector<int> path;
+        for (const QString& piece : v.toObject().value("occ").toString().split('#', Qt::SkipEmptyParts))
+            path.push_back(piece.toInt());
+        out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->object(path, v.toObject().value("id").toInt()).get()));
+    }
+    return out;
+}
+
+void ModelObj::SetCutMode(int mode)
+{
+    if (ObjectData* d = contour("IContour3D::SetCutMode")) {
+        d->extra.insert("cutMode", mode);
+        changed();
+    }
+}
+
+double ModelObj::GetBendRadius()
+{
+    ObjectData* d = contour("IContour3D::GetBendRadius");
+    return d ? d->extra.value("bendRadius").toDouble() : 0.0;
+}
+
+void ModelObj::SetBendRadius(double radius)
+{
+    if (ObjectData* d = contour("IContour3D::SetBendRadius")) {
+        d->extra.insert("bendRadius", radius);
+        changed();
+    }
+}
+
 // ---------------------------------------------------------------- vertex objects
 
 VertexObj::VertexObj(Document& doc, std::vector<int> path, int ownerId, int index)

@@ -108,11 +108,16 @@ private:
     Ref<ModelContainer> container_;
 };
 
-// A model object reached through one part occurrence; it is its own feature and colour holder.
-class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IFeature, qxapi::IColorParam> {
+// A model object reached through one part occurrence; it is its own feature and colour holder, and
+// a route contour when it is one.
+class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IFeature, qxapi::IColorParam>,
+                 public qxapi::IContour3D {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
+    long AddRef() override { return Impl::AddRef(); }
+    long Release() override { return Impl::Release(); }
+    qxapi::IAPIObject* QueryInterface(const char* iid) override { return Impl::QueryInterface(iid); }
 
     // IModelObject
     int GetType() override;
@@ -134,6 +139,14 @@ public:
     // IColorParam
     std::uint32_t GetColor() override;
     void SetColor(std::uint32_t color) override;
+    // IContour3D: settings and segments are kept; the chain is built by the contour's update.
+    void SetBuildingType(int type) override;
+    void SetContourType(int type) override;
+    void AddSegment(const qxapi::IModelObjectPtr& curve) override;
+    std::vector<qxapi::IModelObjectPtr> GetSegments() override;
+    void SetCutMode(int mode) override;
+    double GetBendRadius() override;
+    void SetBendRadius(double radius) override;
 
     Document& document() { return *doc_; }
     // nullptr once the document has closed.
@@ -146,8 +159,12 @@ public:
     Definition* owner(const char* method);
     void release() { doc_.reset(); }
 
+protected:
+    qxapi::IAPIObject* queryBase(const char* iid) override;
+
 private:
     void changed();
+    ObjectData* contour(const char* method);
 
     Ref<Document> doc_;
     std::vector<int> path_;

@@ -39,6 +39,8 @@ struct IModelObject;
 using IModelObjectPtr = SmartPtr<IModelObject>;
 struct IVertex;
 using IVertexPtr = SmartPtr<IVertex>;
+struct IContour3D;
+using IContour3DPtr = SmartPtr<IContour3D>;
 struct IModelContainer;
 using IModelContainerPtr = SmartPtr<IModelContainer>;
 struct IAttribute;

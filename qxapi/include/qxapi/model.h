@@ -46,6 +46,20 @@ struct IVertex : IAPIObject {
 };
 QXAPI_DECLARE_PTR(IVertex)
 
+// A route contour: a chain of curves (splines, polylines, edges) with filleted or sharp joints.
+struct IContour3D : IAPIObject {
+    static constexpr char IID[37] = "8e2b5c17-3fa4-4d60-b9c2-51e07a4d3f86";
+    virtual void SetBuildingType(int type) = 0;
+    virtual void SetContourType(int type) = 0;
+    virtual void AddSegment(const IModelObjectPtr& curve) = 0;
+    // The segments in the order added.
+    virtual std::vector<IModelObjectPtr> GetSegments() = 0;
+    virtual void SetCutMode(int mode) = 0;
+    virtual double GetBendRadius() = 0;
+    virtual void SetBendRadius(double radius) = 0;
+};
+QXAPI_DECLARE_PTR(IContour3D)
+
 struct IModelContainer : IAPIObject {
     static constexpr char IID[37] = "4e4925a7-4afa-9db8-56c8-51df90475546";
     // The part's own objects of a kind (0 = all), in creation order.
