@@ -1,5 +1,6 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "support/qtprinters.h"
 
 #include "support/libraryfixture.h"
 

@@ -1,4 +1,5 @@
 #include "connections/records.h"
+#include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
 
