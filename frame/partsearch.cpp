@@ -12,9 +12,7 @@ namespace {
 
 IPartPtr activeTopPart()
 {
-    if (!quorixApp)
-        return {};
-    IQuorixDocument3DPtr doc(quorixApp->GetActiveDocument());
+    IQuorixDocument3DPtr doc = ActiveDocument3D();
     return doc ? doc->GetTopPart() : IPartPtr();
 }
 
@@ -22,14 +20,6 @@ bool isExcluded(const IPartPtr& part)
 {
     IFeaturePtr feature = part->GetFeature();
     return feature && feature->IsExcluded();
-}
-
-QString readRow(const IPartPtr& part, const char* key)
-{
-    QString value;
-    if (!ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QString::fromLatin1(key), &value))
-        value.clear();
-    return value;
 }
 
 // The walk shared by the two searches: entries carry the matched designation, or the path key.
@@ -48,8 +38,8 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
         const QString childKey = key ? *key + QString::number(i) + u'#' : QString();
         auto add = [&](const QString& text) { partOut->emplace_back(child, key ? childKey : text); };
         if (GetCountAttributes(IQuorixAPIObjectPtr(child)) > 0) {
-            const QString row1 = readRow(child, "refdes_1");
-            const QString row2 = readRow(child, "refdes_2");
+            const QString row1 = ReadPartMark(child, "refdes_1");
+            const QString row2 = ReadPartMark(child, "refdes_2");
             if (!row1.isEmpty() && row2.isEmpty() && refdes1.isEmpty())
                 add(row1);
             const bool sameBlock = !refdes1.isEmpty() && refdes1 == row1;
@@ -69,6 +59,19 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
 }
 
 } // namespace
+
+IQuorixDocument3DPtr ActiveDocument3D()
+{
+    return quorixApp ? IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : IQuorixDocument3DPtr();
+}
+
+QString ReadPartMark(IPartPtr part, const char* key)
+{
+    QString value;
+    if (!ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QString::fromLatin1(key), &value))
+        value.clear();
+    return value;
+}
 
 void GetParts(IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut)
 {
@@ -122,7 +125,7 @@ PartList GetCords(QString refdes, int* index)
         IPartPtr child = children->GetItem(i);
         if (!child || isExcluded(child) || GetCountAttributes(IQuorixAPIObjectPtr(child)) <= 0)
             continue;
-        const QString name = readRow(child, "cord_name");
+        const QString name = ReadPartMark(child, "cord_name");
         if (name.isEmpty())
             continue;
         if (name == refdes) {

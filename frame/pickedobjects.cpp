@@ -1,8 +1,8 @@
 #include "frame/pickedobjects.h"
 
 #include "connections/pins.h"
-#include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 
 using namespace qxapi;
 
@@ -10,11 +10,6 @@ namespace {
 
 // Colour of the connection lines drawn from the table of connections.
 constexpr std::uint32_t connectionLineColor = 0xFF00FFFF;
-
-IQuorixDocument3DPtr activeDocument3D()
-{
-    return quorixApp ? IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : IQuorixDocument3DPtr();
-}
 
 // The marking rows of a part's table 0; absent rows read as empty.
 struct Marks {
@@ -26,16 +21,9 @@ struct Marks {
 Marks marksOf(const IPartPtr& part)
 {
     Marks m;
-    const IQuorixAPIObjectPtr object(part);
-    auto read = [&](const char* key) {
-        QString value;
-        if (!ReadRowAttribute(object, 0, QString::fromLatin1(key), &value))
-            value.clear();
-        return value;
-    };
-    m.refdes2 = read("refdes_2");
-    m.refdes1 = read("refdes_1");
-    m.cordName = read("cord_name");
+    m.refdes2 = ReadPartMark(part, "refdes_2");
+    m.refdes1 = ReadPartMark(part, "refdes_1");
+    m.cordName = ReadPartMark(part, "cord_name");
     return m;
 }
 
@@ -62,7 +50,7 @@ void GetBlockCordAndPart(IQuorixAPIObjectPtr object, FoundPart& block, FoundPart
     block = {};
     cord = {};
     part = {};
-    const IQuorixDocument3DPtr doc = activeDocument3D();
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
     if (!object || !top)
         return;
@@ -80,7 +68,7 @@ void GetBlockCordAndPart(IQuorixAPIObjectPtr object, FoundPart& block, FoundPart
 
 void HiddenModels(IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden)
 {
-    const IQuorixDocument3DPtr doc = activeDocument3D();
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return;
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
