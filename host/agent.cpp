@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -675,7 +676,13 @@ bool UserAgent::performQt(const Step& step, QWidget* modal)
         if (step.cancel) {
             dialog->reject();
         } else {
-            dialog->selectFile(qs(step.text));
+            // Typed as a user would: the folder, then the name in the file name field.
+            const QFileInfo info(qs(step.text));
+            dialog->setDirectory(info.absolutePath());
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(info.fileName());
+            else
+                dialog->selectFile(info.absoluteFilePath());
             static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         }
         return true;
