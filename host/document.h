@@ -8,6 +8,7 @@
 #include <qxapi/qxapi.h>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ class Document;
 class PartOcc;
 class ModelObj;
 class VertexObj;
+struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
 public:
@@ -93,6 +95,7 @@ public:
     bool SaveAs(const std::wstring& path) override;
     bool Close(int options) override;
     qxapi::IUserDataStoragesMngPtr GetStorageManager() override;
+    qxapi::IQuorixDocumentEventsPtr GetEvents() override;
     // IQuorixDocument3D
     qxapi::IPartPtr GetTopPart() override;
     qxapi::IPartPtr GetPartInEdit() override;
@@ -104,8 +107,20 @@ public:
                                                     const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     qxapi::IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
                                          const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+    // Events, selection, highlighting, frame and processes (host/docruntime.cpp).
+    qxapi::ISelectionManagerPtr GetSelectionManager() override;
+    qxapi::IChooseManagerPtr GetChooseManager() override;
+    qxapi::IDocumentFramePtr GetDocumentFrame() override;
+    qxapi::IProcessPtr CreateProcess(int kind) override;
+    int GetDrawMode() override;
+    void SetDrawMode(int mode) override;
+    qxapi::IQuorixDocument3DEventsPtr GetDocument3DEvents() override;
+    qxapi::IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) override;
 
     World& world() { return world_; }
+    DocumentRuntime& runtime();
+    // True when the object is a handle of this open document that still names an object.
+    bool holds(const qxapi::IQuorixAPIObjectPtr& object);
     bool closed() const { return closed_; }
     bool alive(const char* method);
     DefinitionPtr definition() const { return def_; }
@@ -160,6 +175,7 @@ private:
     std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
+    std::unique_ptr<DocumentRuntime> runtime_;
 };
 
 } // namespace qxhost
