@@ -1,6 +1,7 @@
 #include "host/document.h"
 
 #include "host/application.h"
+#include "host/curves.h"
 #include "host/docruntime.h"
 #include "host/part.h"
 
@@ -331,9 +332,12 @@ void Document::shutDown()
         o->release();
     for (auto& [key, v] : vertices_)
         v->release();
+    for (auto& [key, e] : edges_)
+        e->release();
     parts_.clear();
     objects_.clear();
     vertices_.clear();
+    edges_.clear();
     storages_.reset();
     attributes_.clear();
     storageHandles_.clear();
@@ -374,6 +378,7 @@ void Document::Rebuild()
     if (!alive("Rebuild"))
         return;
     ++rebuilds;
+    rebuildCurves(*this, false);
     runtime().events3d->fireRebuild();
 }
 
@@ -451,11 +456,19 @@ Ref<ModelObj> Document::object(const std::vector<int>& path, int id)
     return slot;
 }
 
-Ref<VertexObj> Document::vertex(const std::vector<int>& path, int ownerId, int index)
+Ref<VertexObj> Document::vertex(const std::vector<int>& path, int ownerId, int vertexId)
 {
-    auto& slot = vertices_[{path, ownerId, index}];
+    auto& slot = vertices_[{path, ownerId, vertexId}];
     if (!slot)
-        slot = make<VertexObj>(*this, path, ownerId, index);
+        slot = make<VertexObj>(*this, path, ownerId, vertexId);
+    return slot;
+}
+
+Ref<EdgeObj> Document::edge(const std::vector<int>& path, int ownerId, int index)
+{
+    auto& slot = edges_[{path, ownerId, index}];
+    if (!slot)
+        slot = make<EdgeObj>(*this, path, ownerId, index);
     return slot;
 }
 

@@ -19,6 +19,7 @@ class Document;
 class PartOcc;
 class ModelObj;
 class VertexObj;
+class EdgeObj;
 struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
@@ -140,7 +141,10 @@ public:
     // Handles, one per occurrence and per (occurrence, object).
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
-    Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int index);
+    Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int vertexId);
+    Ref<EdgeObj> edge(const std::vector<int>& path, int ownerId, int index);
+    // The top part's own placement (its parts' placements live in their parents' definitions).
+    Placement topPlacement;
     Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
     Ref<Storage> storage(const StoragePtr& data);
     Ref<StorageCollection> collection(const CollectionPtr& data);
@@ -169,6 +173,7 @@ private:
     std::map<std::vector<int>, Ref<PartOcc>> parts_;
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
+    std::map<std::tuple<std::vector<int>, int, int>, Ref<EdgeObj>> edges_;
     Ref<StorageManager> storages_;
     std::map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;

@@ -1,6 +1,7 @@
 #include "host/part.h"
 
 #include "host/application.h"
+#include "host/curves.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -66,19 +67,21 @@ int apiTypeOfKind(int kind)
 std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object)
 {
     std::vector<std::array<double, 3>> out;
-    for (const auto& v : object.extra.value("vertices").toArray()) {
-        const QJsonArray p = v.toObject().value("point").toArray();
-        out.push_back({p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble()});
-    }
+    auto add = [&out](const QJsonArray& p) { out.push_back({p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble()}); };
+    if (!object.extra.contains("vertices") && object.extra.value("point").isArray())
+        add(object.extra.value("point").toArray());
+    for (const auto& v : object.extra.value("vertices").toArray())
+        add(v.toObject().value("point").toArray());
     return out;
 }
 
 void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points)
 {
+    object.extra.remove("vertices");
     QJsonArray vertices;
     for (const auto& p : points)
-        vertices.append(QJsonObject{{"point", QJsonArray{p[0], p[1], p[2]}}});
-    object.extra.insert("vertices", vertices);
+        vertices.append(newVertex(object, geometry::Vec(p[0], p[1], p[2])));
+    setCurveVertices(object, vertices);
 }
 
 // ---------------------------------------------------------------- children
@@ -534,7 +537,11 @@ bool ModelObj::Update()
 {
     if (isDefault())
         return owner("IModelObject::Update") != nullptr;
-    return data("IModelObject::Update") != nullptr;
+    if (!data("IModelObject::Update"))
+        return false;
+    if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
+        return false;
+    return isCurve() ? rebuildCurve() : true;
 }
 
 qxapi::IColorParamPtr ModelObj::GetColorParam()
@@ -566,17 +573,7 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects(const std::vector<int>&
 {
     std::vector<qxapi::IModelObjectPtr> out;
     ObjectData* d = data("IFeature::GetObjects");
-    if (!d)
-        return out;
-    // The end vertices, first then last; other sub-objects (edges) come with the geometry of their kinds.
-    const int count = static_cast<int>(vertexPoints(*d).size());
-    for (int type : types) {
-        if (type != qxapi::qx3d_vertex || count == 0)
-            continue;
-        for (int index : count == 1 ? std::vector<int>{0} : std::vector<int>{0, count - 1})
-            out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->vertex(path_, id_, index).get()));
-    }
-    return out;
+    return d ? featureObjects(*d, types) : out;
 }
 
 std::uint32_t ModelObj::GetColor()
@@ -595,12 +592,22 @@ void ModelObj::SetColor(std::uint32_t color)
 
 qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
 {
-    // Only contours answer as contours; a dead object answers nothing, quietly.
-    if (!qxapi::SameIID(iid, qxapi::IContour3D::IID) || isDefault() || !doc_ || doc_->closed())
+    // Contours, splines, polylines and points answer as such; a dead object answers nothing, quietly.
+    if (isDefault() || !doc_ || doc_->closed())
         return nullptr;
     Definition* def = doc_->definitionAt(path_);
     ObjectData* d = def ? def->object(id_) : nullptr;
-    return d && d->kind == qxapi::qx3d_Contour3D ? static_cast<qxapi::IContour3D*>(this) : nullptr;
+    if (!d)
+        return nullptr;
+    if (qxapi::SameIID(iid, qxapi::IContour3D::IID) && d->kind == qxapi::qx3d_Contour3D)
+        return static_cast<qxapi::IContour3D*>(this);
+    if (qxapi::SameIID(iid, qxapi::ISpline3D::IID) && d->kind == qxapi::qx3d_spline)
+        return static_cast<qxapi::ISpline3D*>(this);
+    if (qxapi::SameIID(iid, qxapi::IPolyLine::IID) && d->kind == qxapi::qx3d_polyline)
+        return static_cast<qxapi::IPolyLine*>(this);
+    if (qxapi::SameIID(iid, qxapi::IPoint3D::IID) && d->extra.value("point").isArray())
+        return static_cast<qxapi::IPoint3D*>(this);
+    return nullptr;
 }
 
 ObjectData* ModelObj::contour(const char* method)
@@ -685,14 +692,14 @@ void ModelObj::SetBendRadius(double radius)
 
 // ---------------------------------------------------------------- vertex objects
 
-VertexObj::VertexObj(Document& doc, std::vector<int> path, int ownerId, int index)
-    : doc_(&doc), path_(std::move(path)), ownerId_(ownerId), index_(index)
+VertexObj::VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId)
+    : doc_(&doc), path_(std::move(path)), ownerId_(ownerId), vertexId_(vertexId)
 {
 }
 
 std::string VertexObj::describe() const
 {
-    return "vertex " + std::to_string(index_) + " of object " + std::to_string(ownerId_) + " of part " + pathText(path_);
+    return "vertex " + std::to_string(vertexId_) + " of object " + std::to_string(ownerId_) + " of part " + pathText(path_);
 }
 
 Ref<ModelObj> VertexObj::owner(const char* method)
@@ -734,15 +741,17 @@ void VertexObj::GetPoint(double& x, double& y, double& z)
     Ref<ModelObj> o = owner("IVertex::GetPoint");
     if (!o)
         return;
-    const auto points = vertexPoints(*o->data("IVertex::GetPoint"));
-    if (index_ < 0 || index_ >= static_cast<int>(points.size())) {
+    ObjectData* d = o->data("IVertex::GetPoint");
+    const bool exists = vertexId_ == 0 ? d->extra.value("point").isArray()
+                                       : vertexIndex(curveVertices(*d), vertexId_) >= 0;
+    if (!exists) {
         doc_->world().diagnostic("IVertex::GetPoint on a vertex that is gone");
         return;
     }
-    const auto& p = points[static_cast<std::size_t>(index_)];
-    x = p[0];
-    y = p[1];
-    z = p[2];
+    const geometry::Vec p = vertexPointOrLast(*doc_, path_, ownerId_, vertexId_);
+    x = p.x();
+    y = p.y();
+    z = p.z();
 }
 
 } // namespace qxhost

@@ -7,11 +7,15 @@
 #include <qxapi/qxapi.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace qxhost {
 
 class PartOcc;
+namespace geometry {
+class Curve;
+}
 
 class Parts : public Impl<qxapi::IParts> {
 public:
@@ -81,12 +85,18 @@ public:
     qxapi::IEmbodimentsManagerPtr GetEmbodimentsManager() override;
     qxapi::IModelObjectPtr FindObjectByName(const std::wstring& name, int type, bool wholeName, bool inSubParts) override;
     bool Update() override;
+    // Placements and point conversion (host/curves.cpp).
+    void ConvertPoint(double& x, double& y, double& z, const qxapi::IPartPtr& from) override;
+    qxapi::IPlacement3DPtr GetPlacement() override;
+    void ApplyPlacement(bool flag) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }
     bool IsHidden() override;
     void SetHidden(bool hidden) override;
     qxapi::IColorParamPtr GetColorParam() override { return {}; }
+    qxapi::IMathCurve3DPtr GetMathCurve() override { return {}; }
+    std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int) override { return {}; }
     // IQuorixAPIObject
     int GetAPIObjectType() override { return qxapi::qxObjectPart; }
     qxapi::IQuorixAPIObjectPtr GetParent() override;
@@ -109,9 +119,12 @@ private:
 };
 
 // A model object reached through one part occurrence; it is its own feature and colour holder, and
-// a route contour when it is one.
+// a route contour, a spline, a polyline or a point when it is one.
 class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IFeature, qxapi::IColorParam>,
-                 public qxapi::IContour3D {
+                 public qxapi::IContour3D,
+                 public qxapi::ISpline3D,
+                 public qxapi::IPolyLine,
+                 public qxapi::IPoint3D {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
@@ -129,6 +142,8 @@ public:
     void SetHidden(bool hidden) override;
     bool Update() override;
     qxapi::IColorParamPtr GetColorParam() override;
+    qxapi::IMathCurve3DPtr GetMathCurve() override;
+    std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int kind) override;
     // IQuorixAPIObject
     int GetAPIObjectType() override;
     qxapi::IQuorixAPIObjectPtr GetParent() override;
@@ -147,6 +162,28 @@ public:
     void SetCutMode(int mode) override;
     double GetBendRadius() override;
     void SetBendRadius(double radius) override;
+    // ISpline3D and IPolyLine (host/curves.cpp).
+    int GetVertexCount() override;
+    qxapi::ICurveVertexParamPtr GetVertexParam(int index) override;
+    qxapi::ICurveVertexParamPtr InsertVertex(int position) override;
+    void DeleteVertex(int position) override;
+    int GetTransitionType(int index) override;
+    void SetTransitionType(int index, int type) override;
+    int GetConstraintKind(int index) override;
+    void SetConstraintKind(int index, int kind) override;
+    qxapi::IModelObjectPtr GetConstraintObject(int index) override;
+    void SetConstraintObject(int index, const qxapi::IModelObjectPtr& object) override;
+    bool GetConstraintReverse(int index) override;
+    void SetConstraintReverse(int index, bool reverse) override;
+    // IPoint3D
+    void GetPoint(double& x, double& y, double& z) override;
+
+    // The curve of a spline or polyline as last built, built now when it never was; nullptr when it
+    // cannot be built.
+    std::shared_ptr<const geometry::Curve> curve();
+    // Builds the curve from the current vertices; false (the previous curve kept) when it cannot be.
+    bool rebuildCurve();
+    bool isCurve();
 
     Document& document() { return *doc_; }
     // nullptr once the document has closed.
@@ -165,16 +202,23 @@ protected:
 private:
     void changed();
     ObjectData* contour(const char* method);
+    ObjectData* curveData(const char* method);
+    // The vertex entry at index of a curve, with a diagnostic when there is none.
+    bool vertexAt(const char* method, int index, ObjectData** data);
+    std::vector<qxapi::IModelObjectPtr> featureObjects(ObjectData& d, const std::vector<int>& types);
 
     Ref<Document> doc_;
     std::vector<int> path_;
     int id_;
+    std::shared_ptr<const geometry::Curve> curve_;
+    bool curveTried_ = false;
 };
 
-// A vertex object of a model object: the point at one index of the object's "vertices" list.
+// A vertex object of a model object: one entry of the object's "vertices" list, known by its vertex
+// id, so that it stays the same vertex when others are inserted or deleted.
 class VertexObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IVertex> {
 public:
-    VertexObj(Document& doc, std::vector<int> path, int ownerId, int index);
+    VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId);
     std::string describe() const override;
 
     // IModelObject
@@ -187,6 +231,8 @@ public:
     void SetHidden(bool) override {}
     bool Update() override;
     qxapi::IColorParamPtr GetColorParam() override { return {}; }
+    qxapi::IMathCurve3DPtr GetMathCurve() override { return {}; }
+    std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int kind) override;
     // IQuorixAPIObject
     int GetAPIObjectType() override { return qxapi::qxObjectVertex; }
     qxapi::IQuorixAPIObjectPtr GetParent() override;
@@ -194,6 +240,10 @@ public:
     void GetPoint(double& x, double& y, double& z) override;
 
     void release() { doc_.reset(); }
+    Document* documentOrNull() const { return doc_.get(); }
+    const std::vector<int>& path() const { return path_; }
+    int ownerId() const { return ownerId_; }
+    int vertexId() const { return vertexId_; }
 
 private:
     Ref<ModelObj> owner(const char* method);
@@ -201,10 +251,11 @@ private:
     Ref<Document> doc_;
     std::vector<int> path_;
     int ownerId_;
-    int index_;
+    int vertexId_;
 };
 
-// The points of an object's vertices, kept in its data as "vertices": [{"point": [x, y, z]}, ...].
+// The points of an object's vertices, kept in its data as "vertices": [{"id": n, "point": [x, y, z]},
+// ...]; a point object keeps its one point as "point": [x, y, z].
 std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object);
 void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points);
 

@@ -1,6 +1,7 @@
 #include "host/scene.h"
 
 #include "host/application.h"
+#include "host/curves.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,13 @@ PartBuilder& PartBuilder::origin(double x, double y, double z)
     return *this;
 }
 
+PartBuilder& PartBuilder::axes(const std::array<double, 3>& x, const std::array<double, 3>& y, const std::array<double, 3>& z)
+{
+    if (ChildData* c = doc_->childAt(path_))
+        c->placement.axes = {x, y, z};
+    return *this;
+}
+
 namespace {
 void appendRows(Tables& tables, int table, int columns, const std::vector<Row>& rows)
 {
@@ -116,6 +124,88 @@ Ref<ModelObj> PartBuilder::pin(const std::wstring& name, std::array<double, 3> c
     if (withVertex)
         setVertexPoints(o, {contact, {contact[0] + 1.0, contact[1], contact[2]}});
     return doc_->object(path_, o.id);
+}
+
+Ref<ModelObj> PartBuilder::point(const std::wstring& name, std::array<double, 3> at)
+{
+    ObjectData& o = definition().addObject(qxapi::qx3d_point3D, name);
+    o.extra.insert("point", QJsonArray{at[0], at[1], at[2]});
+    return doc_->object(path_, o.id);
+}
+
+Ref<ModelObj> PartBuilder::spline(const std::wstring& name, const std::vector<std::array<double, 3>>& points, std::uint32_t color)
+{
+    ObjectData& o = definition().addObject(qxapi::qx3d_spline, name);
+    o.color = color;
+    setVertexPoints(o, points);
+    return doc_->object(path_, o.id);
+}
+
+Ref<ModelObj> PartBuilder::polyline(const std::wstring& name, const std::vector<std::array<double, 3>>& points)
+{
+    ObjectData& o = definition().addObject(qxapi::qx3d_polyline, name);
+    setVertexPoints(o, points);
+    return doc_->object(path_, o.id);
+}
+
+Ref<ModelObj> PartBuilder::splineBetween(const std::wstring& name, const qxapi::IModelObjectPtr& from,
+                                         const qxapi::IModelObjectPtr& to, const std::vector<std::array<double, 3>>& between,
+                                         std::uint32_t color)
+{
+    std::vector<std::array<double, 3>> points{{0, 0, 0}};
+    points.insert(points.end(), between.begin(), between.end());
+    points.push_back({0, 0, 0});
+    Ref<ModelObj> s = spline(name, points, color);
+    if (!from || !to) {
+        reportFailure("scene: a spline between objects that are not there");
+        return s;
+    }
+    s->GetVertexParam(0)->SetAssociatedObject(from);
+    s->GetVertexParam(static_cast<int>(points.size()) - 1)->SetAssociatedObject(to);
+    s->Update();
+    return s;
+}
+
+Ref<ModelObj> PartBuilder::link(const std::wstring& id, const qxapi::IModelObjectPtr& from, const qxapi::IModelObjectPtr& to)
+{
+    Ref<ModelObj> s = splineBetween(L"Связь " + id, from, to, {}, 0xFF00FFFF);
+    rows(*s, {{L"id", id, {}}});
+    return s;
+}
+
+PartBuilder PartBuilder::block(const std::wstring& name, const std::wstring& refdes)
+{
+    PartBuilder b = child(name);
+    b.designate(refdes);
+    return b;
+}
+
+PartBuilder PartBuilder::connector(const std::wstring& name, const std::vector<std::wstring>& pins, double pitch,
+                                   const std::wstring& mainPoint)
+{
+    PartBuilder c = child(name, true);
+    if (!mainPoint.empty())
+        c.pin(mainPoint, {0, 0, 0});
+    for (std::size_t k = 0; k < pins.size(); ++k)
+        c.pin(pins[k], {pitch * static_cast<double>(k + 1), 0, 0});
+    return c;
+}
+
+PartBuilder PartBuilder::harnessPart(const std::wstring& name, const std::wstring& designation)
+{
+    PartBuilder h = child(name);
+    h.rows({{L"cord_name", designation, {}}, {L"refdes", designation, {}}, {L"refdes_1", designation, {}}});
+    return h;
+}
+
+qxapi::IModelObjectPtr PartBuilder::contact(const std::wstring& objectName) const
+{
+    for (ObjectData& o : definition().objects)
+        if (o.name == objectName) {
+            const std::vector<qxapi::IModelObjectPtr> vertices = doc_->object(path_, o.id)->GetObjects({qxapi::qx3d_vertex});
+            return vertices.empty() ? qxapi::IModelObjectPtr() : vertices.front();
+        }
+    return {};
 }
 
 PartBuilder& PartBuilder::embodiments(int count, int current)

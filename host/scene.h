@@ -6,6 +6,7 @@
 #include "host/part.h"
 #include "host/world.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     PartBuilder& marking(const std::wstring& marking);
     PartBuilder& excluded(bool excluded = true);
     PartBuilder& origin(double x, double y, double z);
+    // The part's axes in its parent (rows X, Y, Z; orthonormal).
+    PartBuilder& axes(const std::array<double, 3>& x, const std::array<double, 3>& y, const std::array<double, 3>& z);
     // Appends rows to the part's table at index (tables up to it are created on its origin point).
     PartBuilder& rows(const std::vector<Row>& rows, int table = 0);
     // Shortcuts for the marking rows of blocks, connectors and harnesses.
@@ -39,6 +42,30 @@ public:
     // A pin object ("pin_1", "cont_1", "Connect", ...): a short straight segment whose first vertex is
     // the contact point; made without any vertex when withVertex is false.
     Ref<ModelObj> pin(const std::wstring& name, std::array<double, 3> contact, bool withVertex = true);
+    // A point object (kind qx3d_point3D).
+    Ref<ModelObj> point(const std::wstring& name, std::array<double, 3> at);
+    // A spline or polyline through free points.
+    Ref<ModelObj> spline(const std::wstring& name, const std::vector<std::array<double, 3>>& points, std::uint32_t color = 0);
+    Ref<ModelObj> polyline(const std::wstring& name, const std::vector<std::array<double, 3>>& points);
+    // A spline from one object's point to another's, its end vertices bound to them (vertex objects,
+    // other curves' vertices, points); free points may lie between.
+    Ref<ModelObj> splineBetween(const std::wstring& name, const qxapi::IModelObjectPtr& from, const qxapi::IModelObjectPtr& to,
+                                const std::vector<std::array<double, 3>>& between = {}, std::uint32_t color = 0);
+    // A connection link line of the table of connections: colour 0xFF00FFFF, an "id" row, bound at
+    // both ends.
+    Ref<ModelObj> link(const std::wstring& id, const qxapi::IModelObjectPtr& from, const qxapi::IModelObjectPtr& to);
+
+    // A device block: a child carrying "refdes_1".
+    PartBuilder block(const std::wstring& name, const std::wstring& refdes);
+    // A connector part: "Connect" (or mainPoint, "" for none) at its origin and one pin object of
+    // each name ("pin_1", "cont_2", "A;3;") with its contact point at (pitch·k, 0, 0), k = 1, 2, ...
+    PartBuilder connector(const std::wstring& name, const std::vector<std::wstring>& pins, double pitch = 2.5,
+                          const std::wstring& mainPoint = L"Connect");
+    // A harness subassembly: "cord_name", "refdes" and "refdes_1" rows carrying its designation.
+    PartBuilder harnessPart(const std::wstring& name, const std::wstring& designation);
+    // The contact point (first vertex) of this part's own object of that name; empty when none.
+    qxapi::IModelObjectPtr contact(const std::wstring& objectName) const;
+
     // The embodiments of the part's model, and the one this occurrence shows.
     PartBuilder& embodiments(int count, int current = 0);
     PartBuilder& embodiment(int current);

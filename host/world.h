@@ -52,6 +52,8 @@ struct Hooks {
     bool strictMessages = false;
     // An accepted pick also joins the document selection and fires selection-changed.
     bool pickSelects = false;
+    // Objects (by identity) whose next Update fails once.
+    std::set<const void*> failNextUpdate;
 };
 
 // One recorded host call whose effect the host keeps to itself.
@@ -106,6 +108,7 @@ public:
     // Logs.
     void record(const std::string& object, const std::string& method, const std::wstring& arguments = {});
     const std::vector<CallRecord>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
     std::vector<CallRecord> calls(const std::string& method) const;
     std::vector<bool> interfaceSwitchLog;
     std::vector<MessageRecord> messages;

@@ -36,6 +36,10 @@ struct IModelObject : IAPIObject {
     virtual void SetHidden(bool hidden) = 0;
     virtual bool Update() = 0;
     virtual IColorParamPtr GetColorParam() = 0;
+    // The object's curve (spline, polyline, edge); empty for objects without one.
+    virtual IMathCurve3DPtr GetMathCurve() = 0;
+    // kind qxRelDependents: the objects built on this one.
+    virtual std::vector<IModelObjectPtr> GetRelatedObjects(int kind) = 0;
 };
 QXAPI_DECLARE_PTR(IModelObject)
 

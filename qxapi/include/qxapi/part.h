@@ -60,6 +60,12 @@ struct IPart : IAPIObject {
     virtual IModelObjectPtr FindObjectByName(const std::wstring& name, int type, bool wholeName, bool inSubParts) = 0;
     // Applies changed settings (name, marking, properties, mass).
     virtual bool Update() = 0;
+    // Rewrites a point from the coordinates of part from into this part's.
+    virtual void ConvertPoint(double& x, double& y, double& z, const IPartPtr& from) = 0;
+    // The placement in the parent part.
+    virtual IPlacement3DPtr GetPlacement() = 0;
+    // Applies placement changes: objects that follow the moved part are rebuilt.
+    virtual void ApplyPlacement(bool flag) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 

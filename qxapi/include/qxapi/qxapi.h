@@ -9,6 +9,7 @@
 #include "qxapi/enums.h"
 #include "qxapi/events.h"
 #include "qxapi/frame.h"
+#include "qxapi/geometry.h"
 #include "qxapi/library_entry.h"
 #include "qxapi/model.h"
 #include "qxapi/panel.h"

@@ -1,0 +1,1015 @@
+#include "host/curves.h"
+
+#include "host/application.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qxhost {
+
+using geometry::Curve;
+using geometry::Transform;
+using geometry::Vec;
+
+namespace {
+
+// Bindings may follow bindings; a loop of them resolves nowhere.
+constexpr int maxBindingDepth = 16;
+// Consecutive points closer than this make no curve.
+constexpr double minSpan = 1e-9;
+
+QJsonArray toJson(const Vec& p) { return QJsonArray{p.x(), p.y(), p.z()}; }
+
+std::vector<int> pathOf(const QString& key)
+{
+    std::vector<int> path;
+    for (const QString& piece : key.split('#', Qt::SkipEmptyParts))
+        path.push_back(piece.toInt());
+    return path;
+}
+
+bool isCurveKind(int kind) { return kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline; }
+
+ObjectData* objectAt(Document& doc, const std::vector<int>& path, int id)
+{
+    Definition* def = doc.definitionAt(path);
+    return def ? def->object(id) : nullptr;
+}
+
+// The direction of the curve that a constraint refers to, at its point nearest to end (given in the
+// constrained curve's part), as a unit vector in that part; nothing when there is none.
+std::optional<Vec> constraintDirection(Document& doc, const std::vector<int>& path, const QJsonObject& reference,
+                                       const Vec& end)
+{
+    const std::optional<Target> target = resolveReference(doc, path, reference);
+    if (!target)
+        return std::nullopt;
+    ObjectData* data = objectAt(doc, target->path, target->id);
+    if (!data || !isCurveKind(data->kind))
+        return std::nullopt;
+    std::shared_ptr<const Curve> curve = doc.object(target->path, target->id)->curve();
+    if (!curve)
+        return std::nullopt;
+    Curve c = *curve;
+    if (target->edge >= 0 && data->kind == qxapi::qx3d_polyline)
+        c = curve->span(target->edge);
+    if (c.empty())
+        return std::nullopt;
+    const Transform own = occurrenceTransform(doc, path);
+    const Transform other = occurrenceTransform(doc, target->path);
+    const Vec there = other.inverse() * (own * end);
+    const Vec direction = (own.inverse() * other).linear() * c.tangentAt(c.project(there));
+    if (direction.norm() < 1e-12)
+        return std::nullopt;
+    return direction.normalized();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- placements
+
+Transform occurrenceTransform(Document& doc, const std::vector<int>& path)
+{
+    Transform t = geometry::toTransform(doc.topPlacement);
+    std::vector<int> prefix;
+    for (int i : path) {
+        prefix.push_back(i);
+        if (ChildData* c = doc.childAt(prefix))
+            t = t * geometry::toTransform(c->placement);
+    }
+    return t;
+}
+
+Placement3D::Placement3D(PartOcc& part) : part_(&part) {}
+
+Placement* Placement3D::placement(const char* method)
+{
+    if (!part_->definition(method))
+        return nullptr;
+    if (part_->path().empty())
+        return &part_->document().topPlacement;
+    ChildData* c = part_->child();
+    return c ? &c->placement : nullptr;
+}
+
+void Placement3D::GetOrigin(double& x, double& y, double& z)
+{
+    x = y = z = 0;
+    if (Placement* p = placement("IPlacement3D::GetOrigin")) {
+        x = p->origin[0];
+        y = p->origin[1];
+        z = p->origin[2];
+    }
+}
+
+void Placement3D::SetOrigin(double x, double y, double z)
+{
+    Placement* p = placement("IPlacement3D::SetOrigin");
+    if (!p)
+        return;
+    p->origin = {x, y, z};
+    // A child's placement is kept in its parent's model.
+    if (!part_->path().empty()) {
+        const std::vector<int>& path = part_->path();
+        if (Definition* parent = part_->document().definitionAt(std::vector<int>(path.begin(), path.end() - 1)))
+            parent->dirty = true;
+    }
+    part_->document().markChanged();
+}
+
+void PartOcc::ConvertPoint(double& x, double& y, double& z, const qxapi::IPartPtr& from)
+{
+    if (!definition("IPart::ConvertPoint"))
+        return;
+    auto* source = dynamic_cast<PartOcc*>(from.get());
+    if (!source)
+        return;
+    if (source->doc_.get() != doc_.get()) {
+        doc_->world().diagnostic("IPart::ConvertPoint between parts of two documents");
+        return;
+    }
+    if (!source->definition("IPart::ConvertPoint"))
+        return;
+    const Vec p = occurrenceTransform(*doc_, path_).inverse() * (occurrenceTransform(*doc_, source->path_) * Vec(x, y, z));
+    x = p.x();
+    y = p.y();
+    z = p.z();
+}
+
+qxapi::IPlacement3DPtr PartOcc::GetPlacement()
+{
+    if (!definition("IPart::GetPlacement"))
+        return {};
+    return qxapi::IPlacement3DPtr(make<Placement3D>(*this).get());
+}
+
+void PartOcc::ApplyPlacement(bool flag)
+{
+    if (!definition("IPart::ApplyPlacement"))
+        return;
+    doc_->world().record("Part", "ApplyPlacement", pathKey(path_) + (flag ? L" 1" : L" 0"));
+    rebuildCurves(*doc_, true);
+}
+
+// ---------------------------------------------------------------- vertex entries
+
+QJsonArray curveVertices(ObjectData& object)
+{
+    QJsonArray vertices = object.extra.value("vertices").toArray();
+    int next = object.extra.value("nextVertex").toInt(1);
+    for (const auto& v : vertices)
+        next = std::max(next, v.toObject().value("id").toInt() + 1);
+    bool assigned = false;
+    for (int i = 0; i < vertices.size(); ++i) {
+        QJsonObject entry = vertices[i].toObject();
+        if (entry.value("id").toInt() > 0)
+            continue;
+        entry.insert("id", next++);
+        vertices[i] = entry;
+        assigned = true;
+    }
+    if (assigned || object.extra.value("nextVertex").toInt() != next) {
+        object.extra.insert("vertices", vertices);
+        object.extra.insert("nextVertex", next);
+    }
+    return vertices;
+}
+
+void setCurveVertices(ObjectData& object, const QJsonArray& vertices) { object.extra.insert("vertices", vertices); }
+
+QJsonObject newVertex(ObjectData& object, const Vec& point, double r)
+{
+    curveVertices(object);
+    const int id = object.extra.value("nextVertex").toInt(1);
+    object.extra.insert("nextVertex", id + 1);
+    return QJsonObject{{"id", id}, {"point", toJson(point)}, {"r", r}};
+}
+
+int vertexIndex(const QJsonArray& vertices, int vertexId)
+{
+    for (int i = 0; i < vertices.size(); ++i)
+        if (vertices[i].toObject().value("id").toInt() == vertexId)
+            return i;
+    return -1;
+}
+
+Vec storedPoint(const QJsonObject& entry)
+{
+    const QJsonArray p = entry.value("point").toArray();
+    return Vec(p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble());
+}
+
+// ---------------------------------------------------------------- references
+
+std::optional<Target> targetOf(const qxapi::IModelObjectPtr& object)
+{
+    if (auto* v = dynamic_cast<VertexObj*>(object.get()))
+        return Target{v->path(), v->ownerId(), v->vertexId(), -1};
+    if (auto* e = dynamic_cast<EdgeObj*>(object.get()))
+        return Target{e->path(), e->ownerId(), -1, e->index()};
+    if (auto* m = dynamic_cast<ModelObj*>(object.get()); m && !m->isDefault())
+        return Target{m->path(), m->id(), -1, -1};
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> referenceTo(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object)
+{
+    const std::optional<Target> target = targetOf(object);
+    Document* owner = nullptr;
+    if (auto* v = dynamic_cast<VertexObj*>(object.get()))
+        owner = v->documentOrNull();
+    else if (auto* e = dynamic_cast<EdgeObj*>(object.get()))
+        owner = e->documentOrNull();
+    else if (auto* m = dynamic_cast<ModelObj*>(object.get()))
+        owner = m->documentOrNull();
+    if (!target || owner != &doc || !objectAt(doc, target->path, target->id))
+        return std::nullopt;
+    QJsonObject ref{{"id", target->id}};
+    if (target->vertex >= 0)
+        ref.insert("vertex", target->vertex);
+    if (target->edge >= 0)
+        ref.insert("edge", target->edge);
+    if (target->path != from) {
+        ref.insert("in", qs(doc.path()));
+        ref.insert("occ", qs(pathKey(target->path)));
+    }
+    return ref;
+}
+
+std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const QJsonObject& reference)
+{
+    if (reference.isEmpty())
+        return std::nullopt;
+    Target t;
+    t.path = from;
+    if (reference.contains("occ")) {
+        // Paths into other parts hold only in the document they were made in.
+        if (reference.value("in").toString() != qs(doc.path()))
+            return std::nullopt;
+        t.path = pathOf(reference.value("occ").toString());
+    }
+    t.id = reference.value("id").toInt();
+    t.vertex = reference.value("vertex").toInt(-1);
+    t.edge = reference.value("edge").toInt(-1);
+    ObjectData* data = objectAt(doc, t.path, t.id);
+    if (!data)
+        return std::nullopt;
+    if (t.vertex > 0 && vertexIndex(curveVertices(*data), t.vertex) < 0)
+        return std::nullopt;
+    if (t.vertex == 0 && !data->extra.value("point").isArray())
+        return std::nullopt;
+    return t;
+}
+
+qxapi::IModelObjectPtr handleOf(Document& doc, const Target& target)
+{
+    if (target.vertex >= 0)
+        return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.vertex(target.path, target.id, target.vertex).get()));
+    if (target.edge >= 0)
+        return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.edge(target.path, target.id, target.edge).get()));
+    return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(target.path, target.id).get()));
+}
+
+std::optional<Vec> vertexPoint(Document& doc, const std::vector<int>& path, int objectId, int vertexId, int depth)
+{
+    ObjectData* data = objectAt(doc, path, objectId);
+    if (!data || depth > maxBindingDepth)
+        return std::nullopt;
+    if (vertexId <= 0) {
+        // A point object's own point, or the first vertex of an object bound as a whole.
+        if (data->extra.value("point").isArray())
+            return storedPoint(data->extra);
+        const QJsonArray vertices = curveVertices(*data);
+        if (vertices.isEmpty())
+            return std::nullopt;
+        vertexId = vertices.first().toObject().value("id").toInt();
+    }
+    const QJsonArray vertices = curveVertices(*data);
+    const int index = vertexIndex(vertices, vertexId);
+    if (index < 0)
+        return std::nullopt;
+    const QJsonObject entry = vertices[index].toObject();
+    const QJsonObject assoc = entry.value("assoc").toObject();
+    if (assoc.isEmpty())
+        return storedPoint(entry);
+    const std::optional<Target> target = resolveReference(doc, path, assoc);
+    if (!target)
+        return std::nullopt;
+    const std::optional<Vec> there = vertexPoint(doc, target->path, target->id, target->vertex, depth + 1);
+    if (!there)
+        return std::nullopt;
+    if (target->path == path)
+        return there;
+    return Vec(occurrenceTransform(doc, path).inverse() * (occurrenceTransform(doc, target->path) * *there));
+}
+
+Vec vertexPointOrLast(Document& doc, const std::vector<int>& path, int objectId, int vertexId)
+{
+    if (std::optional<Vec> p = vertexPoint(doc, path, objectId, vertexId))
+        return *p;
+    ObjectData* data = objectAt(doc, path, objectId);
+    if (!data)
+        return Vec::Zero();
+    if (vertexId <= 0 && data->extra.value("point").isArray())
+        return storedPoint(data->extra);
+    const QJsonArray vertices = curveVertices(*data);
+    const int index = vertexId <= 0 ? (vertices.isEmpty() ? -1 : 0) : vertexIndex(vertices, vertexId);
+    return index < 0 ? Vec::Zero() : storedPoint(vertices[index].toObject());
+}
+
+// ---------------------------------------------------------------- walks of a document
+
+void forEachObject(Document& doc, const std::function<void(const std::vector<int>&, ObjectData&)>& visit)
+{
+    std::function<void(const std::vector<int>&)> walk = [&](const std::vector<int>& path) {
+        Definition* def = doc.definitionAt(path);
+        if (!def)
+            return;
+        // Ids first: a visit may add objects.
+        std::vector<int> ids;
+        for (const auto& o : def->objects)
+            ids.push_back(o.id);
+        for (int id : ids)
+            if (ObjectData* o = def->object(id))
+                visit(path, *o);
+        const int children = static_cast<int>(def->children.size());
+        for (int i = 0; i < children; ++i) {
+            std::vector<int> child = path;
+            child.push_back(i);
+            walk(child);
+        }
+    };
+    walk({});
+}
+
+void rebuildCurves(Document& doc, bool followingOnly)
+{
+    std::vector<std::pair<std::vector<int>, int>> curves;
+    forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
+        if (!isCurveKind(o.kind))
+            return;
+        bool follows = !followingOnly;
+        for (const auto& v : curveVertices(o)) {
+            const QJsonObject entry = v.toObject();
+            follows = follows || entry.contains("assoc") || entry.contains("constraint");
+        }
+        if (follows)
+            curves.emplace_back(path, o.id);
+    });
+    for (const auto& [path, id] : curves)
+        doc.object(path, id)->rebuildCurve();
+}
+
+std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target)
+{
+    std::vector<qxapi::IModelObjectPtr> contours, pipes, curves;
+    const QString occ = qs(pathKey(target.path));
+    auto listed = [&](const QJsonArray& refs) {
+        if (target.vertex >= 0 || target.edge >= 0)
+            return false;
+        for (const auto& r : refs)
+            if (r.toObject().value("occ").toString() == occ && r.toObject().value("id").toInt() == target.id)
+                return true;
+        return false;
+    };
+    forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
+        auto handle = [&] { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(path, o.id).get())); };
+        if (o.kind == qxapi::qx3d_Contour3D && listed(o.extra.value("segments").toArray()))
+            contours.push_back(handle());
+        else if (o.kind == qxapi::qx3d_PipeElement && listed(o.extra.value("trajectory").toArray()))
+            pipes.push_back(handle());
+        else if (isCurveKind(o.kind))
+            for (const auto& v : curveVertices(o)) {
+                const std::optional<Target> bound = resolveReference(doc, path, v.toObject().value("assoc").toObject());
+                if (bound && *bound == target) {
+                    curves.push_back(handle());
+                    break;
+                }
+            }
+    });
+    contours.insert(contours.end(), pipes.begin(), pipes.end());
+    contours.insert(contours.end(), curves.begin(), curves.end());
+    return contours;
+}
+
+void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object)
+{
+    if (!object)
+        return;
+    qxapi::IAPIObject* identity = object->QueryInterface(qxapi::IAPIObject::IID);
+    world.hooks().failNextUpdate.insert(identity);
+    identity->Release();
+}
+
+// ---------------------------------------------------------------- curves of model objects
+
+bool ModelObj::isCurve()
+{
+    if (isDefault() || !doc_ || doc_->closed())
+        return false;
+    ObjectData* d = objectAt(*doc_, path_, id_);
+    return d && isCurveKind(d->kind);
+}
+
+ObjectData* ModelObj::curveData(const char* method)
+{
+    ObjectData* d = data(method);
+    if (d && !isCurveKind(d->kind)) {
+        doc_->world().diagnostic(std::string(method) + " on an object that is not a spline or polyline");
+        return nullptr;
+    }
+    return d;
+}
+
+bool ModelObj::vertexAt(const char* method, int index, ObjectData** out)
+{
+    ObjectData* d = curveData(method);
+    if (!d)
+        return false;
+    if (index < 0 || index >= static_cast<int>(curveVertices(*d).size())) {
+        doc_->world().diagnostic(std::string(method) + " with a vertex index out of range");
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+std::shared_ptr<const Curve> ModelObj::curve()
+{
+    if (!curveTried_) {
+        curveTried_ = true;
+        rebuildCurve();
+    }
+    return curve_;
+}
+
+bool ModelObj::rebuildCurve()
+{
+    // A curve that asks for its own direction through a constraint sees the curve it had before.
+    curveTried_ = true;
+    ObjectData* d = data("IModelObject::Update");
+    if (!d || !isCurveKind(d->kind))
+        return false;
+    QJsonArray vertices = curveVertices(*d);
+    const int n = static_cast<int>(vertices.size());
+    if (n < 2)
+        return false;
+    std::vector<Vec> points;
+    for (int i = 0; i < n; ++i) {
+        const QJsonObject entry = vertices[i].toObject();
+        const std::optional<Vec> p = vertexPoint(*doc_, path_, id_, entry.value("id").toInt());
+        if (!p)
+            return false;
+        if (!points.empty() && (*p - points.back()).norm() < minSpan)
+            return false;
+        points.push_back(*p);
+    }
+    Curve built;
+    if (d->kind == qxapi::qx3d_polyline) {
+        built = Curve::polyline(points);
+    } else {
+        // Only the ends apply a tangent constraint; those kept on inner vertices wait.
+        std::optional<Vec> ends[2];
+        for (int e = 0; e < 2; ++e) {
+            const QJsonObject entry = vertices[e == 0 ? 0 : n - 1].toObject();
+            if (entry.value("transition").toInt() != qxapi::qxSTTConstraint || entry.value("kind").toInt() != qxapi::qxNByPBPCTangent)
+                continue;
+            const Vec end = points[e == 0 ? 0 : static_cast<std::size_t>(n - 1)];
+            std::optional<Vec> direction = constraintDirection(*doc_, path_, entry.value("constraint").toObject(), end);
+            if (!direction)
+                return false;
+            ends[e] = entry.value("reverse").toBool() ? Vec(-*direction) : *direction;
+        }
+        built = Curve::spline(points, ends[0], ends[1]);
+    }
+    curve_ = std::make_shared<const Curve>(std::move(built));
+    // Bound vertices keep the place they were last built at, for when their object goes.
+    for (int i = 0; i < n; ++i) {
+        QJsonObject entry = vertices[i].toObject();
+        if (entry.contains("assoc")) {
+            entry.insert("point", toJson(points[static_cast<std::size_t>(i)]));
+            vertices[i] = entry;
+        }
+    }
+    setCurveVertices(*d, vertices);
+    return true;
+}
+
+std::vector<qxapi::IModelObjectPtr> ModelObj::featureObjects(ObjectData& d, const std::vector<int>& types)
+{
+    std::vector<qxapi::IModelObjectPtr> out;
+    const bool pointObject = !d.extra.contains("vertices") && d.extra.value("point").isArray();
+    const QJsonArray vertices = pointObject ? QJsonArray() : curveVertices(d);
+    const int count = static_cast<int>(vertices.size());
+    auto vertex = [&](int index) {
+        const int vid = vertices[index].toObject().value("id").toInt();
+        out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->vertex(path_, id_, vid).get()));
+    };
+    for (int type : types) {
+        if (type == qxapi::qx3d_vertex) {
+            if (pointObject)
+                out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->vertex(path_, id_, 0).get()));
+            else if (d.kind == qxapi::qx3d_polyline)
+                for (int i = 0; i < count; ++i)
+                    vertex(i);
+            else if (count > 0) {
+                // The end vertices, first then last.
+                vertex(0);
+                if (count > 1)
+                    vertex(count - 1);
+            }
+        } else if (type == qxapi::qx3d_edge && count > 1) {
+            const int edges = d.kind == qxapi::qx3d_polyline ? count - 1 : (d.kind == qxapi::qx3d_spline ? 1 : 0);
+            for (int i = 0; i < edges; ++i)
+                out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->edge(path_, id_, i).get()));
+        }
+    }
+    return out;
+}
+
+qxapi::IMathCurve3DPtr ModelObj::GetMathCurve()
+{
+    if (isDefault() || !data("IModelObject::GetMathCurve") || !isCurve())
+        return {};
+    return qxapi::IMathCurve3DPtr(make<MathCurve>(*this, -1).get());
+}
+
+std::vector<qxapi::IModelObjectPtr> ModelObj::GetRelatedObjects(int kind)
+{
+    if (kind != qxapi::qxRelDependents || isDefault() || !data("IModelObject::GetRelatedObjects"))
+        return {};
+    return dependantsOf(*doc_, Target{path_, id_, -1, -1});
+}
+
+int ModelObj::GetVertexCount()
+{
+    ObjectData* d = curveData("ISpline3D::GetVertexCount");
+    return d ? static_cast<int>(curveVertices(*d).size()) : 0;
+}
+
+qxapi::ICurveVertexParamPtr ModelObj::GetVertexParam(int index)
+{
+    ObjectData* d = curveData("ISpline3D::GetVertexParam");
+    if (!d)
+        return {};
+    const QJsonArray vertices = curveVertices(*d);
+    if (index == static_cast<int>(vertices.size()))
+        return InsertVertex(index);
+    if (index < 0 || index > static_cast<int>(vertices.size()))
+        return {};
+    return qxapi::ICurveVertexParamPtr(make<CurveVertexParam>(*this, vertices[index].toObject().value("id").toInt()).get());
+}
+
+qxapi::ICurveVertexParamPtr ModelObj::InsertVertex(int position)
+{
+    ObjectData* d = curveData("ISpline3D::InsertVertex");
+    if (!d)
+        return {};
+    QJsonArray vertices = curveVertices(*d);
+    position = std::clamp(position, 0, static_cast<int>(vertices.size()));
+    const QJsonObject entry = newVertex(*d, Vec::Zero());
+    vertices.insert(position, entry);
+    setCurveVertices(*d, vertices);
+    changed();
+    return qxapi::ICurveVertexParamPtr(make<CurveVertexParam>(*this, entry.value("id").toInt()).get());
+}
+
+void ModelObj::DeleteVertex(int position)
+{
+    ObjectData* d = nullptr;
+    if (!vertexAt("ISpline3D::DeleteVertex", position, &d))
+        return;
+    QJsonArray vertices = curveVertices(*d);
+    vertices.removeAt(position);
+    setCurveVertices(*d, vertices);
+    changed();
+}
+
+namespace {
+
+template <class T>
+T vertexValue(ModelObj& curve, const char* method, int index, const char* key, T fallback)
+{
+    ObjectData* d = curve.data(method);
+    if (!d)
+        return fallback;
+    const QJsonArray vertices = curveVertices(*d);
+    if (index < 0 || index >= vertices.size())
+        return fallback;
+    return vertices[index].toObject().value(key).toVariant().value<T>();
+}
+
+} // namespace
+
+int ModelObj::GetTransitionType(int index) { return vertexValue<int>(*this, "ISpline3D::GetTransitionType", index, "transition", 0); }
+int ModelObj::GetConstraintKind(int index) { return vertexValue<int>(*this, "ISpline3D::GetConstraintKind", index, "kind", 0); }
+bool ModelObj::GetConstraintReverse(int index) { return vertexValue<bool>(*this, "ISpline3D::GetConstraintReverse", index, "reverse", false); }
+
+void ModelObj::SetTransitionType(int index, int type)
+{
+    ObjectData* d = nullptr;
+    if (!vertexAt("ISpline3D::SetTransitionType", index, &d))
+        return;
+    QJsonArray vertices = curveVertices(*d);
+    QJsonObject entry = vertices[index].toObject();
+    entry.insert("transition", type);
+    vertices[index] = entry;
+    setCurveVertices(*d, vertices);
+    changed();
+}
+
+void ModelObj::SetConstraintKind(int index, int kind)
+{
+    ObjectData* d = nullptr;
+    if (!vertexAt("ISpline3D::SetConstraintKind", index, &d))
+        return;
+    QJsonArray vertices = curveVertices(*d);
+    QJsonObject entry = vertices[index].toObject();
+    entry.insert("kind", kind);
+    vertices[index] = entry;
+    setCurveVertices(*d, vertices);
+    changed();
+}
+
+void ModelObj::SetConstraintReverse(int index, bool reverse)
+{
+    ObjectData* d = nullptr;
+    if (!vertexAt("ISpline3D::SetConstraintReverse", index, &d))
+        return;
+    QJsonArray vertices = curveVertices(*d);
+    QJsonObject entry = vertices[index].toObject();
+    entry.insert("reverse", reverse);
+    vertices[index] = entry;
+    setCurveVertices(*d, vertices);
+    changed();
+}
+
+qxapi::IModelObjectPtr ModelObj::GetConstraintObject(int index)
+{
+    ObjectData* d = data("ISpline3D::GetConstraintObject");
+    if (!d)
+        return {};
+    const QJsonArray vertices = curveVertices(*d);
+    if (index < 0 || index >= vertices.size())
+        return {};
+    const std::optional<Target> t = resolveReference(*doc_, path_, vertices[index].toObject().value("constraint").toObject());
+    return t ? handleOf(*doc_, *t) : qxapi::IModelObjectPtr();
+}
+
+void ModelObj::SetConstraintObject(int index, const qxapi::IModelObjectPtr& object)
+{
+    ObjectData* d = nullptr;
+    if (!vertexAt("ISpline3D::SetConstraintObject", index, &d))
+        return;
+    QJsonArray vertices = curveVertices(*d);
+    QJsonObject entry = vertices[index].toObject();
+    if (!object) {
+        entry.remove("constraint");
+    } else if (const std::optional<QJsonObject> ref = referenceTo(*doc_, path_, object)) {
+        entry.insert("constraint", *ref);
+    } else {
+        doc_->world().diagnostic("ISpline3D::SetConstraintObject with an object this host cannot refer to");
+        return;
+    }
+    vertices[index] = entry;
+    setCurveVertices(*d, vertices);
+    changed();
+}
+
+void ModelObj::GetPoint(double& x, double& y, double& z)
+{
+    x = y = z = 0;
+    ObjectData* d = data("IPoint3D::GetPoint");
+    if (!d)
+        return;
+    const Vec p = storedPoint(d->extra);
+    x = p.x();
+    y = p.y();
+    z = p.z();
+}
+
+std::vector<qxapi::IModelObjectPtr> VertexObj::GetRelatedObjects(int kind)
+{
+    if (kind != qxapi::qxRelDependents || !owner("IModelObject::GetRelatedObjects"))
+        return {};
+    return dependantsOf(*doc_, Target{path_, ownerId_, vertexId_, -1});
+}
+
+// ---------------------------------------------------------------- vertex parameters
+
+CurveVertexParam::CurveVertexParam(ModelObj& curve, int vertexId) : curve_(&curve), vertexId_(vertexId) {}
+
+bool CurveVertexParam::read(const char* method, QJsonObject* entry)
+{
+    ObjectData* d = curve_->data(method);
+    if (!d)
+        return false;
+    const QJsonArray vertices = curveVertices(*d);
+    const int index = vertexIndex(vertices, vertexId_);
+    if (index < 0) {
+        curve_->document().world().diagnostic(std::string(method) + " on a vertex that is gone");
+        return false;
+    }
+    *entry = vertices[index].toObject();
+    return true;
+}
+
+bool CurveVertexParam::edit(const char* method, const std::function<void(QJsonObject&)>& change)
+{
+    ObjectData* d = curve_->data(method);
+    if (!d)
+        return false;
+    QJsonArray vertices = curveVertices(*d);
+    const int index = vertexIndex(vertices, vertexId_);
+    if (index < 0) {
+        curve_->document().world().diagnostic(std::string(method) + " on a vertex that is gone");
+        return false;
+    }
+    QJsonObject entry = vertices[index].toObject();
+    change(entry);
+    vertices[index] = entry;
+    setCurveVertices(*d, vertices);
+    if (Definition* def = curve_->owner(method))
+        def->dirty = true;
+    curve_->document().markChanged();
+    return true;
+}
+
+void CurveVertexParam::GetPoint(double& x, double& y, double& z, double& r)
+{
+    x = y = z = r = 0;
+    QJsonObject entry;
+    if (!read("ICurveVertexParam::GetPoint", &entry))
+        return;
+    const Vec p = vertexPointOrLast(curve_->document(), curve_->path(), curve_->id(), vertexId_);
+    x = p.x();
+    y = p.y();
+    z = p.z();
+    r = entry.value("r").toDouble();
+}
+
+void CurveVertexParam::SetPoint(double x, double y, double z, double r)
+{
+    edit("ICurveVertexParam::SetPoint", [&](QJsonObject& entry) {
+        entry.insert("point", toJson(Vec(x, y, z)));
+        entry.insert("r", r);
+        entry.remove("assoc");
+    });
+}
+
+qxapi::IModelObjectPtr CurveVertexParam::GetVertexObject()
+{
+    QJsonObject entry;
+    if (!read("ICurveVertexParam::GetVertexObject", &entry))
+        return {};
+    return qxapi::IModelObjectPtr(
+        static_cast<qxapi::IModelObject*>(curve_->document().vertex(curve_->path(), curve_->id(), vertexId_).get()));
+}
+
+void CurveVertexParam::bind(const qxapi::IModelObjectPtr& object, const std::optional<double>& r)
+{
+    const char* method = "ICurveVertexParam::SetAssociatedObject";
+    Document& doc = curve_->document();
+    std::optional<QJsonObject> ref;
+    if (object) {
+        ref = referenceTo(doc, curve_->path(), object);
+        const std::optional<Target> target = targetOf(object);
+        if (!ref || (target && target->path == curve_->path() && target->id == curve_->id() && target->vertex == vertexId_)) {
+            doc.world().diagnostic(std::string(method) + " with an object this vertex cannot follow");
+            return;
+        }
+    }
+    // The vertex keeps where it is until it is resolved again.
+    const Vec here = vertexPointOrLast(doc, curve_->path(), curve_->id(), vertexId_);
+    edit(method, [&](QJsonObject& entry) {
+        entry.insert("point", toJson(here));
+        if (ref)
+            entry.insert("assoc", *ref);
+        else
+            entry.remove("assoc");
+        if (r)
+            entry.insert("r", *r);
+    });
+    if (ref) {
+        const Vec there = vertexPointOrLast(doc, curve_->path(), curve_->id(), vertexId_);
+        edit(method, [&](QJsonObject& entry) { entry.insert("point", toJson(there)); });
+    }
+}
+
+void CurveVertexParam::SetAssociatedObject(const qxapi::IModelObjectPtr& object) { bind(object, std::nullopt); }
+void CurveVertexParam::SetAssociatedObject(const qxapi::IModelObjectPtr& object, double r) { bind(object, r); }
+
+qxapi::IModelObjectPtr CurveVertexParam::GetAssociatedObject()
+{
+    QJsonObject entry;
+    if (!read("ICurveVertexParam::GetAssociatedObject", &entry))
+        return {};
+    const std::optional<Target> t = resolveReference(curve_->document(), curve_->path(), entry.value("assoc").toObject());
+    return t ? handleOf(curve_->document(), *t) : qxapi::IModelObjectPtr();
+}
+
+qxapi::IModelObjectPtr CurveVertexParam::GetSecondObject()
+{
+    QJsonObject entry;
+    if (!read("ICurveVertexParam::GetSecondObject", &entry))
+        return {};
+    const std::optional<Target> t = resolveReference(curve_->document(), curve_->path(), entry.value("second").toObject());
+    return t ? handleOf(curve_->document(), *t) : qxapi::IModelObjectPtr();
+}
+
+void CurveVertexParam::Commit()
+{
+    QJsonObject entry;
+    if (read("ICurveVertexParam::Commit", &entry))
+        curve_->document().world().record("CurveVertexParam", "Commit", std::to_wstring(vertexId_));
+}
+
+// ---------------------------------------------------------------- mathematical curves
+
+MathCurve::MathCurve(ModelObj& owner, int span) : owner_(&owner), span_(span) {}
+
+std::optional<Curve> MathCurve::curve()
+{
+    if (!owner_->data("IMathCurve3D"))
+        return std::nullopt;
+    std::shared_ptr<const Curve> c = owner_->curve();
+    if (!c || c->empty())
+        return std::nullopt;
+    if (span_ < 0)
+        return *c;
+    Curve piece = c->span(span_);
+    return piece.empty() ? std::nullopt : std::optional<Curve>(piece);
+}
+
+double MathCurve::GetLength(int units)
+{
+    const std::optional<Curve> c = curve();
+    if (!c)
+        return 0;
+    const double mm = c->length();
+    return units == qxapi::qxLUnM ? mm / 1000 : mm;
+}
+
+double MathCurve::GetParamMin()
+{
+    const std::optional<Curve> c = curve();
+    return c ? c->paramMin() : 0;
+}
+
+double MathCurve::GetParamMax()
+{
+    const std::optional<Curve> c = curve();
+    return c ? c->paramMax() : 0;
+}
+
+bool MathCurve::GetPointAt(double t, double& x, double& y, double& z)
+{
+    const std::optional<Curve> c = curve();
+    if (!c || !std::isfinite(t))
+        return false;
+    const Vec p = c->pointAt(t);
+    x = p.x();
+    y = p.y();
+    z = p.z();
+    return true;
+}
+
+bool MathCurve::Project(double x, double y, double z, bool, double& t)
+{
+    const std::optional<Curve> c = curve();
+    if (!c)
+        return false;
+    t = c->project(Vec(x, y, z));
+    return true;
+}
+
+bool MathCurve::IsPointOnCurve(double x, double y, double z, double& t, int)
+{
+    const std::optional<Curve> c = curve();
+    if (!c)
+        return false;
+    const Vec p(x, y, z);
+    t = c->project(p);
+    return (c->pointAt(t) - p).norm() <= 1e-6;
+}
+
+double MathCurve::GetDistanceToPoint(double x, double y, double z)
+{
+    const std::optional<Curve> c = curve();
+    // A curve that cannot be built has no distance; -1 says so without a non-finite value.
+    return c ? c->distanceTo(Vec(x, y, z)) : -1;
+}
+
+std::vector<float> MathCurve::Approximate(double tolerance)
+{
+    std::vector<float> out;
+    const std::optional<Curve> c = curve();
+    if (!c)
+        return out;
+    for (const Vec& p : c->approximate(tolerance)) {
+        out.push_back(static_cast<float>(p.x()));
+        out.push_back(static_cast<float>(p.y()));
+        out.push_back(static_cast<float>(p.z()));
+    }
+    return out;
+}
+
+int MathCurve::GetCurveType()
+{
+    ObjectData* d = owner_->data("IMathCurve3D::GetCurveType");
+    if (!d)
+        return 0;
+    return d->kind == qxapi::qx3d_polyline ? qxapi::qxLineSeg3D : qxapi::qxNurbs3D;
+}
+
+// ---------------------------------------------------------------- edges
+
+EdgeObj::EdgeObj(Document& doc, std::vector<int> path, int ownerId, int index)
+    : doc_(&doc), path_(std::move(path)), ownerId_(ownerId), index_(index)
+{
+}
+
+std::string EdgeObj::describe() const
+{
+    return "edge " + std::to_string(index_) + " of object " + std::to_string(ownerId_) + " of part " +
+           qs(pathKey(path_)).toStdString();
+}
+
+Ref<ModelObj> EdgeObj::owner(const char* method)
+{
+    if (!doc_ || doc_->closed()) {
+        if (doc_)
+            doc_->world().diagnostic(std::string(method) + " on an edge of a closed document");
+        return {};
+    }
+    Ref<ModelObj> o = doc_->object(path_, ownerId_);
+    ObjectData* d = o->data(method);
+    if (!d)
+        return {};
+    const int count = static_cast<int>(curveVertices(*d).size());
+    const int edges = d->kind == qxapi::qx3d_polyline ? count - 1 : (count > 1 ? 1 : 0);
+    if (index_ >= edges) {
+        doc_->world().diagnostic(std::string(method) + " on an edge that is gone");
+        return {};
+    }
+    return o;
+}
+
+qxapi::IPartPtr EdgeObj::GetPart()
+{
+    Ref<ModelObj> o = owner("IModelObject::GetPart");
+    return o ? o->GetPart() : qxapi::IPartPtr();
+}
+
+qxapi::IFeaturePtr EdgeObj::GetFeature()
+{
+    Ref<ModelObj> o = owner("IModelObject::GetFeature");
+    return o ? qxapi::IFeaturePtr(static_cast<qxapi::IFeature*>(o.get())) : qxapi::IFeaturePtr();
+}
+
+bool EdgeObj::IsHidden()
+{
+    Ref<ModelObj> o = owner("IModelObject::IsHidden");
+    return o && o->IsHidden();
+}
+
+bool EdgeObj::Update() { return static_cast<bool>(owner("IModelObject::Update")); }
+
+qxapi::IMathCurve3DPtr EdgeObj::GetMathCurve()
+{
+    Ref<ModelObj> o = owner("IModelObject::GetMathCurve");
+    if (!o)
+        return {};
+    const bool polyline = o->GetType() == qxapi::qx3d_polyline;
+    return qxapi::IMathCurve3DPtr(make<MathCurve>(*o, polyline ? index_ : -1).get());
+}
+
+std::vector<qxapi::IModelObjectPtr> EdgeObj::GetRelatedObjects(int kind)
+{
+    if (kind != qxapi::qxRelDependents || !owner("IModelObject::GetRelatedObjects"))
+        return {};
+    return dependantsOf(*doc_, Target{path_, ownerId_, -1, index_});
+}
+
+qxapi::IQuorixAPIObjectPtr EdgeObj::GetParent() { return qxapi::IQuorixAPIObjectPtr(GetPart()); }
+
+void EdgeObj::GetEndPoint(int selector, double& x, double& y, double& z)
+{
+    x = y = z = 0;
+    qxapi::IMathCurve3DPtr c = GetMathCurve();
+    if (!c)
+        return;
+    c->GetPointAt(selector ? c->GetParamMin() : c->GetParamMax(), x, y, z);
+}
+
+int EdgeObj::GetCurveType()
+{
+    Ref<ModelObj> o = owner("IEdge::GetCurveType");
+    if (!o)
+        return 0;
+    return o->GetType() == qxapi::qx3d_polyline ? qxapi::qxLineSeg3D : qxapi::qxNurbs3D;
+}
+
+} // namespace qxhost

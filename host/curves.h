@@ -1,0 +1,157 @@
+// Host objects of the stand-in's geometry: placements, curve vertices and their bindings, the
+// mathematical curves of splines, polylines and edges, and the objects that follow other objects.
+#pragma once
+
+#include "host/document.h"
+#include "host/geometry.h"
+#include "host/part.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qxhost {
+
+// The transform of a part occurrence into its document's top frame.
+geometry::Transform occurrenceTransform(Document& doc, const std::vector<int>& path);
+
+// Curve vertices: "vertices" entries {"id", "point", "r", "assoc", "transition", "kind",
+// "constraint", "reverse"}. Entries without an id get one here.
+QJsonArray curveVertices(ObjectData& object);
+void setCurveVertices(ObjectData& object, const QJsonArray& vertices);
+// A new free vertex entry with a fresh id.
+QJsonObject newVertex(ObjectData& object, const geometry::Vec& point, double r = 0);
+int vertexIndex(const QJsonArray& vertices, int vertexId);
+geometry::Vec storedPoint(const QJsonObject& entry);
+
+// An object of a document that another object's data refers to: a whole object, one of its vertices
+// (vertex id; 0 is a point object's own point) or one of its edges.
+struct Target {
+    std::vector<int> path;
+    int id = 0;
+    int vertex = -1;
+    int edge = -1;
+    bool operator==(const Target&) const = default;
+};
+// A reference from the object at path `from` to object, or nothing when the host cannot keep one
+// (another document, a part, a default object). Objects of the same part are referred to locally,
+// so the reference holds wherever that part's model is shown; others through the document's path.
+std::optional<QJsonObject> referenceTo(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object);
+std::optional<Target> targetOf(const qxapi::IModelObjectPtr& object);
+std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const QJsonObject& reference);
+qxapi::IModelObjectPtr handleOf(Document& doc, const Target& target);
+
+// The point of an object's vertex in its part's coordinates, following bindings; nothing when a
+// binding cannot be followed.
+std::optional<geometry::Vec> vertexPoint(Document& doc, const std::vector<int>& path, int objectId, int vertexId,
+                                         int depth = 0);
+// The same, or the vertex's last known point when a binding cannot be followed.
+geometry::Vec vertexPointOrLast(Document& doc, const std::vector<int>& path, int objectId, int vertexId);
+
+// Every object of the document's occurrences, depth first, each part's objects in creation order.
+void forEachObject(Document& doc, const std::function<void(const std::vector<int>&, ObjectData&)>& visit);
+// Rebuilds the document's curves (only those bound to or constrained by other objects when
+// followingOnly), in creation order.
+void rebuildCurves(Document& doc, bool followingOnly);
+// The objects built on target: contours using it, pipes along it, curves with a vertex bound to it.
+std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target);
+
+class Placement3D : public Impl<qxapi::IPlacement3D> {
+public:
+    explicit Placement3D(PartOcc& part);
+    void GetOrigin(double& x, double& y, double& z) override;
+    void SetOrigin(double x, double y, double z) override;
+
+private:
+    Placement* placement(const char* method);
+    Ref<PartOcc> part_;
+};
+
+class CurveVertexParam : public Impl<qxapi::ICurveVertexParam> {
+public:
+    CurveVertexParam(ModelObj& curve, int vertexId);
+    void GetPoint(double& x, double& y, double& z, double& r) override;
+    void SetPoint(double x, double y, double z, double r) override;
+    qxapi::IModelObjectPtr GetVertexObject() override;
+    void SetAssociatedObject(const qxapi::IModelObjectPtr& object) override;
+    void SetAssociatedObject(const qxapi::IModelObjectPtr& object, double r) override;
+    qxapi::IModelObjectPtr GetAssociatedObject() override;
+    qxapi::IModelObjectPtr GetSecondObject() override;
+    void Commit() override;
+
+private:
+    // Reads or changes the vertex entry; false (and a diagnostic) when the vertex is gone.
+    bool edit(const char* method, const std::function<void(QJsonObject&)>& change);
+    bool read(const char* method, QJsonObject* entry);
+    void bind(const qxapi::IModelObjectPtr& object, const std::optional<double>& r);
+    Ref<ModelObj> curve_;
+    int vertexId_;
+};
+
+// The curve of a spline or polyline, or of one polyline span (an edge); it always reports the
+// object's curve as last built.
+class MathCurve : public Impl<qxapi::IMathCurve3D> {
+public:
+    MathCurve(ModelObj& owner, int span);
+    double GetLength(int units) override;
+    double GetParamMin() override;
+    double GetParamMax() override;
+    bool GetPointAt(double t, double& x, double& y, double& z) override;
+    bool Project(double x, double y, double z, bool flag, double& t) override;
+    bool IsPointOnCurve(double x, double y, double z, double& t, int flag) override;
+    double GetDistanceToPoint(double x, double y, double z) override;
+    std::vector<float> Approximate(double tolerance) override;
+    int GetCurveType() override;
+
+private:
+    std::optional<geometry::Curve> curve();
+    Ref<ModelObj> owner_;
+    int span_;
+};
+
+// An edge of a spline (its one edge) or of a polyline (one per span).
+class EdgeObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IEdge> {
+public:
+    EdgeObj(Document& doc, std::vector<int> path, int ownerId, int index);
+    std::string describe() const override;
+
+    // IModelObject
+    int GetType() override { return qxapi::qx3d_edge; }
+    std::wstring GetName() override { return {}; }
+    void SetName(const std::wstring&) override {}
+    qxapi::IPartPtr GetPart() override;
+    qxapi::IFeaturePtr GetFeature() override;
+    bool IsHidden() override;
+    void SetHidden(bool) override {}
+    bool Update() override;
+    qxapi::IColorParamPtr GetColorParam() override { return {}; }
+    qxapi::IMathCurve3DPtr GetMathCurve() override;
+    std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int kind) override;
+    // IQuorixAPIObject
+    int GetAPIObjectType() override { return qxapi::qxObjectEdge; }
+    qxapi::IQuorixAPIObjectPtr GetParent() override;
+    // IEdge
+    void GetEndPoint(int selector, double& x, double& y, double& z) override;
+    int GetCurveType() override;
+
+    Document* documentOrNull() const { return doc_.get(); }
+    const std::vector<int>& path() const { return path_; }
+    int ownerId() const { return ownerId_; }
+    int index() const { return index_; }
+    void release() { doc_.reset(); }
+
+private:
+    Ref<ModelObj> owner(const char* method);
+    Ref<Document> doc_;
+    std::vector<int> path_;
+    int ownerId_;
+    int index_;
+};
+
+// Arms a failure of the object's next Update.
+void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object);
+
+} // namespace qxhost

@@ -1,0 +1,77 @@
+// The plain geometry of the stand-in: rigid placements, and the curves that splines, polylines and
+// their edges stand for. No host objects here, only points and numbers.
+#pragma once
+
+#include "host/model.h"
+
+#include <Eigen/Geometry>
+
+#include <optional>
+#include <vector>
+
+namespace qxhost::geometry {
+
+using Vec = Eigen::Vector3d;
+using Transform = Eigen::Isometry3d;
+
+// A child's placement in its parent: p_parent = origin + x·X + y·Y + z·Z.
+Transform toTransform(const Placement& placement);
+
+// One span of a curve: a cubic Hermite segment over u in [0, 1] with end derivatives m0 and m1.
+struct Span {
+    Vec p0 = Vec::Zero();
+    Vec p1 = Vec::Zero();
+    Vec m0 = Vec::Zero();
+    Vec m1 = Vec::Zero();
+    // The chord |p1 - p0|: the span's share of the curve parameter.
+    double chord = 0;
+    bool straight = false;
+
+    Vec point(double u) const;
+    Vec derivative(double u) const;
+    Vec second(double u) const;
+    double length() const;
+};
+
+// A curve through points. Its parameter is the cumulative chord length in model units: 0 at the
+// first point, each point at the sum of the chords before it.
+class Curve {
+public:
+    Curve() = default;
+    // A spline: Catmull-Rom inside; an end takes the chord direction of its span, or the given unit
+    // direction scaled by that chord. Needs two or more points, consecutive ones apart.
+    static Curve spline(const std::vector<Vec>& points, const std::optional<Vec>& startDirection = {},
+                        const std::optional<Vec>& endDirection = {});
+    // Straight spans.
+    static Curve polyline(const std::vector<Vec>& points);
+    // The single span i as a curve of its own.
+    Curve span(int i) const;
+
+    bool empty() const { return spans_.empty(); }
+    int spanCount() const { return static_cast<int>(spans_.size()); }
+    bool straight() const;
+    double paramMin() const { return 0; }
+    double paramMax() const;
+    Vec start() const { return spans_.front().p0; }
+    Vec end() const { return spans_.back().p1; }
+
+    Vec pointAt(double t) const;
+    // The unit tangent at t (zero where the curve has none).
+    Vec tangentAt(double t) const;
+    double length() const;
+    // The parameter of the closest point, within the range.
+    double project(const Vec& p) const;
+    double distanceTo(const Vec& p) const { return (pointAt(project(p)) - p).norm(); }
+    // Points from start to end: straight spans give their ends; curved spans are cut until no piece
+    // strays more than tolerance from its chord; tolerance <= 0 gives 8 pieces per span.
+    std::vector<Vec> approximate(double tolerance) const;
+
+private:
+    // The span holding t and t's local u in it.
+    std::pair<int, double> locate(double t) const;
+
+    std::vector<Span> spans_;
+    std::vector<double> starts_;
+};
+
+} // namespace qxhost::geometry
