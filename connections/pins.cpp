@@ -1,26 +1,11 @@
 #include "connections/pins.h"
 
-#include <vector>
-
-namespace {
-
-struct Lookup {
-    QString name;
-    bool wholeName;
-};
-
-} // namespace
-
-qxapi::IModelObjectPtr GetContactPoint(qxapi::IPartPtr part, QString pin)
+qxapi::IModelObjectPtr FindContactVertex(const qxapi::IPartPtr& part, const std::vector<PinLookup>& lookups)
 {
     if (!part)
         return {};
-    // A named pin never falls back to the main connection point.
-    const std::vector<Lookup> lookups = pin.isEmpty()
-        ? std::vector<Lookup>{{"Connect", false}, {"Main port", false}}
-        : std::vector<Lookup>{{"pin_" + pin, true}, {"cont_" + pin, true}, {';' + pin + ';', false}};
     qxapi::IModelObjectPtr found;
-    for (const Lookup& lookup : lookups) {
+    for (const PinLookup& lookup : lookups) {
         found = part->FindObjectByName(lookup.name.toStdWString(), qx3d_unknown, lookup.wholeName, true);
         if (found)
             break;
@@ -32,4 +17,12 @@ qxapi::IModelObjectPtr GetContactPoint(qxapi::IPartPtr part, QString pin)
         return {};
     const std::vector<qxapi::IModelObjectPtr> vertices = feature->GetObjects({qx3d_vertex});
     return vertices.empty() ? qxapi::IModelObjectPtr() : vertices.front();
+}
+
+qxapi::IModelObjectPtr GetContactPoint(qxapi::IPartPtr part, QString pin)
+{
+    // A named pin never falls back to the main connection point.
+    return FindContactVertex(part, pin.isEmpty()
+                                       ? std::vector<PinLookup>{{"Connect", false}, {"Main port", false}}
+                                       : std::vector<PinLookup>{{"pin_" + pin, true}, {"cont_" + pin, true}, {';' + pin + ';', false}});
 }

@@ -8,6 +8,18 @@
 
 #include <QString>
 
+#include <vector>
+
+// One name to look up in a part and its sub-parts: the whole name, or any name holding it.
+struct PinLookup {
+    QString name;
+    bool wholeName;
+};
+
+// The first vertex of the object found under the first of the names that finds one; null when none
+// does or the object found has no vertex (the later names are then not tried).
+qxapi::IModelObjectPtr FindContactVertex(const qxapi::IPartPtr& part, const std::vector<PinLookup>& lookups);
+
 // The contact point of pin in part, or of its main connection point when pin is empty; null when
 // the part is null, no object carries the name or its feature has no vertex.
 qxapi::IModelObjectPtr GetContactPoint(qxapi::IPartPtr part, QString pin);

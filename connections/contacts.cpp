@@ -1,0 +1,250 @@
+#include "connections/contacts.h"
+
+#include "connections/records.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
+#include "frame/storages.h"
+
+#include <QStringList>
+
+using namespace qxapi;
+
+namespace {
+
+// Check state of a contact in use (Qt::Checked).
+constexpr int contactChecked = 2;
+// Fields of a contact row.
+enum ContactField : int { cfDesignation = 0, cfNumber = 1, cfName = 2, cfChain = 3, cfCheck = 4, cfMarking = 5 };
+constexpr int contactFieldCount = 6;
+
+// The placeholder of a block's connector that is not given.
+const QString noConnector = QStringLiteral("---");
+
+// A connector designation of a record: absent when empty or holding the "--" placeholder.
+bool usable(const QString& designation) { return !designation.isEmpty() && !designation.contains(QLatin1String("--")); }
+
+IQuorixDocumentPtr activeDocument()
+{
+    return quorixApp ? quorixApp->GetActiveDocument() : IQuorixDocumentPtr();
+}
+
+// Visits of components' own documents. Each visit leaves the home document active again; when the
+// home document was itself closed by a visit, the document active on entry takes its place. Only
+// documents hidden from the user are closed: one the user has open stays open with its changes.
+class DocumentVisits {
+public:
+    DocumentVisits() : entry_(activeDocument()), home_(entry_) {}
+
+    void setHome(const IQuorixDocumentPtr& home) { home_ = home; }
+
+    std::vector<QString> read(const IQuorixDocument3DPtr& doc, const std::wstring& storage)
+    {
+        doc->Activate();
+        std::vector<QString> rows = GetStoragesData(doc, storage);
+        finish(doc, qxCloseDiscard);
+        return rows;
+    }
+
+    void write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
+    {
+        doc->Activate();
+        for (const auto& [storage, rows] : lists)
+            SaveStoragesData(doc, storage, rows);
+        finish(doc, qxCloseSave);
+    }
+
+    void returnHome()
+    {
+        if (home_ && !isClosed(home_))
+            home_->Activate();
+        else if (entry_ && !isClosed(entry_))
+            entry_->Activate();
+    }
+
+private:
+    void finish(const IQuorixDocument3DPtr& doc, int closeOption)
+    {
+        if (!doc->IsVisible()) {
+            const IQuorixDocumentPtr closing(doc);
+            if (closing->Close(closeOption))
+                closed_.push_back(closing);
+        }
+        returnHome();
+    }
+
+    bool isClosed(const IQuorixDocumentPtr& doc) const
+    {
+        for (const IQuorixDocumentPtr& c : closed_)
+            if (SameObject(c, doc))
+                return true;
+        return false;
+    }
+
+    IQuorixDocumentPtr entry_;
+    IQuorixDocumentPtr home_;
+    std::vector<IQuorixDocumentPtr> closed_;
+};
+
+// The first part of the active assembly marked as block refdes; an empty designation names none.
+IPartPtr findComponent(const QString& refdes)
+{
+    if (refdes.isEmpty())
+        return {};
+    const PartList found = FindParts({}, refdes, QString(), false);
+    return found.empty() ? IPartPtr() : found.front().first;
+}
+
+QString row(const QString& refPart, int number, const QString& name, bool checked)
+{
+    const QString k = QString::number(number);
+    if (checked)
+        return refPart + u'#' + k + u'#' + k + u'#' + QString() + u'#' + QString::number(contactChecked) + u'#' + "##";
+    return refPart + u'#' + k + u'#' + name + u'#' + "##";
+}
+
+} // namespace
+
+std::wstring ContactStorageName(const QString& designation) { return (QStringLiteral("Contact") + designation).toStdWString(); }
+
+std::vector<QString> GetOnlyPins(IPartPtr part, QString refPart)
+{
+    std::vector<QString> rows;
+    IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return rows;
+    int ipin = 0, icont = 0, ipoint = 0;
+    for (const IModelObjectPtr& object : container->GetObjects(qx3d_unknown)) {
+        if (!object)
+            continue;
+        const QString name = QString::fromStdWString(object->GetName());
+        if (name.contains(QLatin1String("pin_"), Qt::CaseInsensitive)) {
+            QString nameContact = name;
+            nameContact.remove(QLatin1String("pin_"), Qt::CaseInsensitive);
+            rows.push_back(row(refPart, ++ipin, nameContact, false));
+        }
+        if (name == QStringLiteral("cont_%1").arg(icont + 1)) {
+            ++icont;
+            rows.push_back(row(refPart, icont, QString::number(icont), false));
+        }
+        if (name.contains(QStringLiteral(";%1;").arg(ipoint + 1)))
+            rows.push_back(row(refPart, ++ipoint, QString(), true));
+    }
+    return rows;
+}
+
+std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit)
+{
+    std::vector<std::pair<QString, QString>> pinSignals;
+    DocumentVisits visits;
+
+    IPartPtr block;
+    if (partUnit) {
+        refPart.clear();
+        block = partUnit;
+        // The part's own document stays open and active for the steps below and for the caller.
+        OpenDocumentWithEmbodiment(partUnit, false);
+    } else {
+        block = findComponent(refBlock);
+    }
+    if (!block)
+        return pinSignals;
+    visits.setHome(activeDocument());
+
+    const bool withConnector = !refPart.isEmpty() && refPart != noConnector;
+    std::vector<QString> rows;
+    if (withConnector) {
+        if (IQuorixDocument3DPtr blockDoc = OpenDocumentWithEmbodiment(block, false))
+            rows = visits.read(blockDoc, ContactStorageName(refPart));
+    } else {
+        rows = GetStoragesData(IQuorixDocument3DPtr(), ContactStorageName(refBlock));
+    }
+
+    IPartPtr component;
+    if (rows.empty()) {
+        if (withConnector) {
+            const PartList found = FindParts(block, refBlock, refPart, false);
+            component = found.empty() ? IPartPtr() : found.front().first;
+        } else {
+            component = block;
+        }
+        if (component)
+            if (IQuorixDocument3DPtr own = OpenDocumentWithEmbodiment(component, false))
+                rows = visits.read(own, ContactStorageName(QString()));
+    }
+    if (rows.empty() && component)
+        rows = GetOnlyPins(component, refPart);
+
+    std::vector<QStringList> fields;
+    for (const QString& r : rows) {
+        QStringList f = r.split(u'#');
+        while (f.size() < contactFieldCount)
+            f.append(QString());
+        fields.push_back(f);
+    }
+    auto take = [&](bool checkedOnly) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (checkedOnly && fields[i][cfCheck].toInt() != contactChecked)
+                continue;
+            pinSignals.emplace_back(fullTable ? rows[i] : fields[i][cfName], fullTable ? QString() : fields[i][cfChain]);
+        }
+    };
+    take(true);
+    if (pinSignals.empty())
+        take(false);
+    return pinSignals;
+}
+
+void ReWriteContacts(std::vector<QString> vecAdress)
+{
+    if (vecAdress.size() < static_cast<std::size_t>(adressCount))
+        vecAdress.resize(adressCount);
+    const QString refBlockFrom = vecAdress[adrBeginBlock];
+    const QString refPartFrom = vecAdress[adrBeginPart];
+    const QString refBlockTo = vecAdress[adrEndBlock];
+    const QString refPartTo = vecAdress[adrEndPart];
+    const QString refCord = vecAdress[adrCord];
+    const QString refCordFrom = vecAdress[adrCordBeginPart];
+    const QString refCordTo = vecAdress[adrCordEndPart];
+
+    // Every component is looked up in the assembly before any document is opened.
+    const IPartPtr blockFrom = findComponent(refBlockFrom);
+    const IPartPtr blockTo = findComponent(refBlockTo);
+    const IPartPtr blockCord = findComponent(refCord);
+    DocumentVisits visits;
+
+    // An end is read when its block is found and, for a connector, its document opens; an end not
+    // read leaves the harness's list of that end as it is.
+    auto readEnd = [&visits](const IPartPtr& block, const QString& refBlock, const QString& refPart,
+                             std::vector<QString>* rows) {
+        if (!block)
+            return false;
+        if (!usable(refPart)) {
+            *rows = GetStoragesData(IQuorixDocument3DPtr(), ContactStorageName(refBlock));
+            return true;
+        }
+        IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(block, false);
+        if (!doc) {
+            visits.returnHome();
+            return false;
+        }
+        *rows = visits.read(doc, ContactStorageName(refPart));
+        return true;
+    };
+    std::vector<QString> contactsFrom, contactsTo;
+    const bool readFrom = readEnd(blockFrom, refBlockFrom, refPartFrom, &contactsFrom);
+    const bool readTo = readEnd(blockTo, refBlockTo, refPartTo, &contactsTo);
+
+    if (blockCord) {
+        if (IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(blockCord, false)) {
+            std::vector<std::pair<std::wstring, std::vector<QString>>> lists;
+            if (usable(refCordFrom) && readFrom)
+                lists.emplace_back(ContactStorageName(refCordFrom), contactsFrom);
+            // The end is written last, so it wins when both ends meet one harness connector.
+            if (usable(refCordTo) && readTo)
+                lists.emplace_back(ContactStorageName(refCordTo), contactsTo);
+            visits.write(doc, lists);
+        }
+    }
+    visits.returnHome();
+}

@@ -1,0 +1,31 @@
+// Contact lists of components: the rows of the "Contact" storages of blocks, connectors and harnesses
+// ("designation#number#name#chain#check state#marking"), and the pins named in a connector's model.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// Name of a contacts storage: "Contact" followed directly by the designation (bare in a component's
+// own document).
+std::wstring ContactStorageName(const QString& designation);
+
+// Contact rows made from the names of the objects in part's model: "pin_" anywhere in a name (any
+// case; the contact name is the rest), and "cont_1", "cont_2"... or names holding ";1;", ";2;"... in
+// unbroken order. Field 0 of every row is refPart.
+std::vector<QString> GetOnlyPins(qxapi::IPartPtr part, QString refPart);
+
+// The contact list of a component: connector refPart of block refBlock, the block itself (refPart
+// empty or "---"), or partUnit when given. Taken from the contacts storages (the block's document,
+// then the component's own), else from the component's model. When any contact is checked, only the
+// checked ones. Each pair is (contact name, chain), or with fullTable (the whole row, "").
+std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable,
+                                                 qxapi::IPartPtr partUnit = {});
+
+// For the address vector of a connection: copies the contact lists of the block-side connectors of
+// both ends into the harness's own document, under the designations of the harness connectors that
+// meet them. The document active on entry is active again afterwards.
+void ReWriteContacts(std::vector<QString> vecAdress);

@@ -1,0 +1,40 @@
+// The connector parts and pins at both ends of a connection, and the route splines of a harness that
+// start or end at those pins.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Entries of the vector that GetConnectionPartsPins returns; any may be null.
+enum PartsPinsIndex : int {
+    ppPartFrom = 0,    // the start connector part
+    ppPinFrom = 1,     // the contact point of the start pin
+    ppPartTo = 2,      // the end connector part
+    ppPinTo = 3,       // the contact point of the end pin
+    ppConnectFrom = 4, // the main connection point of the start connector
+    ppConnectTo = 5,   // the main connection point of the end connector
+};
+inline constexpr int partsPinsCount = 6;
+
+// Colour of the straight connection lines of the table of connections; they are never routes.
+inline constexpr std::uint32_t connectionLineColor = 0xFF00FFFF;
+
+// For the address vector of a connection record: the connector parts of both ends, looked for among
+// the harness's own parts by their connector designation, else in the active assembly, with the
+// vertices of their pins and main connection points. Empty for an empty address vector.
+std::vector<qxapi::IModelObjectPtr> GetConnectionPartsPins(qxapi::IPartPtr partCord, std::vector<QString> adress);
+
+// The route splines of the harness whose first or last point lies on the start pin (first) and on the
+// end pin (second), within 0.1 on every axis. A pin that is missing is replaced by its connector's
+// main connection point; with isConnect, a side that no spline touches at its pin takes the spline at
+// the main connection point.
+std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr>
+GetConnectionEdges(qxapi::IPartPtr partCord, std::vector<qxapi::IModelObjectPtr> PartsPins, bool isConnect);
+
+// Two points coincide when they differ by less than tolerance on each axis.
+bool CoincidenceOfPoint3D(double x1, double y1, double z1, double x2, double y2, double z2, double tolerance);
