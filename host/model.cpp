@@ -5,10 +5,17 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace qxhost {
 
 ObjectData* Definition::object(int id)
 {
+    // Ids grow in creation order, so a binary search finds them at once; a file whose ids are out of
+    // order is still searched whole.
+    auto it = std::lower_bound(objects.begin(), objects.end(), id, [](const ObjectData& o, int v) { return o.id < v; });
+    if (it != objects.end() && it->id == id)
+        return &*it;
     for (auto& o : objects)
         if (o.id == id)
             return &o;
