@@ -423,16 +423,23 @@ ObjectData* ModelObj::curveData(const char* method)
     return d;
 }
 
-bool ModelObj::vertexAt(const char* method, int index, ObjectData** out)
+bool ModelObj::editVertex(const char* method, int index, const std::function<bool(QJsonArray&, QJsonObject&)>& change)
 {
     ObjectData* d = curveData(method);
     if (!d)
         return false;
-    if (index < 0 || index >= static_cast<int>(curveVertices(*d).size())) {
+    QJsonArray vertices = curveVertices(*d);
+    if (index < 0 || index >= vertices.size()) {
         doc_->world().diagnostic(std::string(method) + " with a vertex index out of range");
         return false;
     }
-    *out = d;
+    QJsonObject entry = vertices[index].toObject();
+    if (!change(vertices, entry))
+        return false;
+    if (index < vertices.size() && vertices[index].toObject().value("id") == entry.value("id"))
+        vertices[index] = entry;
+    setCurveVertices(*d, vertices);
+    changed();
     return true;
 }
 
@@ -578,13 +585,10 @@ qxapi::ICurveVertexParamPtr ModelObj::InsertVertex(int position)
 
 void ModelObj::DeleteVertex(int position)
 {
-    ObjectData* d = nullptr;
-    if (!vertexAt("ISpline3D::DeleteVertex", position, &d))
-        return;
-    QJsonArray vertices = curveVertices(*d);
-    vertices.removeAt(position);
-    setCurveVertices(*d, vertices);
-    changed();
+    editVertex("ISpline3D::DeleteVertex", position, [position](QJsonArray& vertices, QJsonObject&) {
+        vertices.removeAt(position);
+        return true;
+    });
 }
 
 namespace {
@@ -609,41 +613,26 @@ bool ModelObj::GetConstraintReverse(int index) { return vertexValue<bool>(*this,
 
 void ModelObj::SetTransitionType(int index, int type)
 {
-    ObjectData* d = nullptr;
-    if (!vertexAt("ISpline3D::SetTransitionType", index, &d))
-        return;
-    QJsonArray vertices = curveVertices(*d);
-    QJsonObject entry = vertices[index].toObject();
-    entry.insert("transition", type);
-    vertices[index] = entry;
-    setCurveVertices(*d, vertices);
-    changed();
+    editVertex("ISpline3D::SetTransitionType", index, [type](QJsonArray&, QJsonObject& entry) {
+        entry.insert("transition", type);
+        return true;
+    });
 }
 
 void ModelObj::SetConstraintKind(int index, int kind)
 {
-    ObjectData* d = nullptr;
-    if (!vertexAt("ISpline3D::SetConstraintKind", index, &d))
-        return;
-    QJsonArray vertices = curveVertices(*d);
-    QJsonObject entry = vertices[index].toObject();
-    entry.insert("kind", kind);
-    vertices[index] = entry;
-    setCurveVertices(*d, vertices);
-    changed();
+    editVertex("ISpline3D::SetConstraintKind", index, [kind](QJsonArray&, QJsonObject& entry) {
+        entry.insert("kind", kind);
+        return true;
+    });
 }
 
 void ModelObj::SetConstraintReverse(int index, bool reverse)
 {
-    ObjectData* d = nullptr;
-    if (!vertexAt("ISpline3D::SetConstraintReverse", index, &d))
-        return;
-    QJsonArray vertices = curveVertices(*d);
-    QJsonObject entry = vertices[index].toObject();
-    entry.insert("reverse", reverse);
-    vertices[index] = entry;
-    setCurveVertices(*d, vertices);
-    changed();
+    editVertex("ISpline3D::SetConstraintReverse", index, [reverse](QJsonArray&, QJsonObject& entry) {
+        entry.insert("reverse", reverse);
+        return true;
+    });
 }
 
 qxapi::IModelObjectPtr ModelObj::GetConstraintObject(int index)
@@ -660,22 +649,19 @@ qxapi::IModelObjectPtr ModelObj::GetConstraintObject(int index)
 
 void ModelObj::SetConstraintObject(int index, const qxapi::IModelObjectPtr& object)
 {
-    ObjectData* d = nullptr;
-    if (!vertexAt("ISpline3D::SetConstraintObject", index, &d))
-        return;
-    QJsonArray vertices = curveVertices(*d);
-    QJsonObject entry = vertices[index].toObject();
-    if (!object) {
-        entry.remove("constraint");
-    } else if (const std::optional<QJsonObject> ref = referenceTo(*doc_, path_, object)) {
+    editVertex("ISpline3D::SetConstraintObject", index, [&](QJsonArray&, QJsonObject& entry) {
+        if (!object) {
+            entry.remove("constraint");
+            return true;
+        }
+        const std::optional<QJsonObject> ref = referenceTo(*doc_, path_, object);
+        if (!ref) {
+            doc_->world().diagnostic("ISpline3D::SetConstraintObject with an object this host cannot refer to");
+            return false;
+        }
         entry.insert("constraint", *ref);
-    } else {
-        doc_->world().diagnostic("ISpline3D::SetConstraintObject with an object this host cannot refer to");
-        return;
-    }
-    vertices[index] = entry;
-    setCurveVertices(*d, vertices);
-    changed();
+        return true;
+    });
 }
 
 void ModelObj::GetPoint(double& x, double& y, double& z)
@@ -927,7 +913,7 @@ int MathCurve::GetCurveType()
 // ---------------------------------------------------------------- edges
 
 EdgeObj::EdgeObj(Document& doc, std::vector<int> path, int ownerId, int index)
-    : doc_(&doc), path_(std::move(path)), ownerId_(ownerId), index_(index)
+    : SubObject(doc, std::move(path), ownerId), index_(index)
 {
 }
 
@@ -937,45 +923,12 @@ std::string EdgeObj::describe() const
            qs(pathKey(path_)).toStdString();
 }
 
-Ref<ModelObj> EdgeObj::owner(const char* method)
+bool EdgeObj::heldBy(ObjectData& owner)
 {
-    if (!doc_ || doc_->closed()) {
-        if (doc_)
-            doc_->world().diagnostic(std::string(method) + " on an edge of a closed document");
-        return {};
-    }
-    Ref<ModelObj> o = doc_->object(path_, ownerId_);
-    ObjectData* d = o->data(method);
-    if (!d)
-        return {};
-    const int count = static_cast<int>(curveVertices(*d).size());
-    const int edges = d->kind == qxapi::qx3d_polyline ? count - 1 : (count > 1 ? 1 : 0);
-    if (index_ >= edges) {
-        doc_->world().diagnostic(std::string(method) + " on an edge that is gone");
-        return {};
-    }
-    return o;
+    const int count = static_cast<int>(curveVertices(owner).size());
+    const int edges = owner.kind == qxapi::qx3d_polyline ? count - 1 : (owner.kind == qxapi::qx3d_spline && count > 1 ? 1 : 0);
+    return index_ < edges;
 }
-
-qxapi::IPartPtr EdgeObj::GetPart()
-{
-    Ref<ModelObj> o = owner("IModelObject::GetPart");
-    return o ? o->GetPart() : qxapi::IPartPtr();
-}
-
-qxapi::IFeaturePtr EdgeObj::GetFeature()
-{
-    Ref<ModelObj> o = owner("IModelObject::GetFeature");
-    return o ? qxapi::IFeaturePtr(static_cast<qxapi::IFeature*>(o.get())) : qxapi::IFeaturePtr();
-}
-
-bool EdgeObj::IsHidden()
-{
-    Ref<ModelObj> o = owner("IModelObject::IsHidden");
-    return o && o->IsHidden();
-}
-
-bool EdgeObj::Update() { return static_cast<bool>(owner("IModelObject::Update")); }
 
 qxapi::IMathCurve3DPtr EdgeObj::GetMathCurve()
 {
@@ -992,8 +945,6 @@ std::vector<qxapi::IModelObjectPtr> EdgeObj::GetRelatedObjects(int kind)
         return {};
     return dependantsOf(*doc_, Target{path_, ownerId_, -1, index_});
 }
-
-qxapi::IQuorixAPIObjectPtr EdgeObj::GetParent() { return qxapi::IQuorixAPIObjectPtr(GetPart()); }
 
 void EdgeObj::GetEndPoint(int selector, double& x, double& y, double& z)
 {

@@ -113,41 +113,23 @@ private:
 };
 
 // An edge of a spline (its one edge) or of a polyline (one per span).
-class EdgeObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IEdge> {
+class EdgeObj : public SubObject<qxapi::IEdge> {
 public:
     EdgeObj(Document& doc, std::vector<int> path, int ownerId, int index);
     std::string describe() const override;
 
-    // IModelObject
     int GetType() override { return qxapi::qx3d_edge; }
-    std::wstring GetName() override { return {}; }
-    void SetName(const std::wstring&) override {}
-    qxapi::IPartPtr GetPart() override;
-    qxapi::IFeaturePtr GetFeature() override;
-    bool IsHidden() override;
-    void SetHidden(bool) override {}
-    bool Update() override;
-    qxapi::IColorParamPtr GetColorParam() override { return {}; }
     qxapi::IMathCurve3DPtr GetMathCurve() override;
     std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int kind) override;
-    // IQuorixAPIObject
     int GetAPIObjectType() override { return qxapi::qxObjectEdge; }
-    qxapi::IQuorixAPIObjectPtr GetParent() override;
     // IEdge
     void GetEndPoint(int selector, double& x, double& y, double& z) override;
     int GetCurveType() override;
 
-    Document* documentOrNull() const { return doc_.get(); }
-    const std::vector<int>& path() const { return path_; }
-    int ownerId() const { return ownerId_; }
     int index() const { return index_; }
-    void release() { doc_.reset(); }
 
 private:
-    Ref<ModelObj> owner(const char* method);
-    Ref<Document> doc_;
-    std::vector<int> path_;
-    int ownerId_;
+    bool heldBy(ObjectData& owner) override;
     int index_;
 };
 

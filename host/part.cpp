@@ -693,7 +693,7 @@ void ModelObj::SetBendRadius(double radius)
 // ---------------------------------------------------------------- vertex objects
 
 VertexObj::VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId)
-    : doc_(&doc), path_(std::move(path)), ownerId_(ownerId), vertexId_(vertexId)
+    : SubObject(doc, std::move(path), ownerId), vertexId_(vertexId)
 {
 }
 
@@ -702,52 +702,16 @@ std::string VertexObj::describe() const
     return "vertex " + std::to_string(vertexId_) + " of object " + std::to_string(ownerId_) + " of part " + pathText(path_);
 }
 
-Ref<ModelObj> VertexObj::owner(const char* method)
+bool VertexObj::heldBy(ObjectData& owner)
 {
-    if (!doc_ || doc_->closed()) {
-        if (doc_)
-            doc_->world().diagnostic(std::string(method) + " on a vertex of a closed document");
-        return {};
-    }
-    Ref<ModelObj> o = doc_->object(path_, ownerId_);
-    return o->data(method) ? o : Ref<ModelObj>();
+    return vertexId_ == 0 ? owner.extra.value("point").isArray() : vertexIndex(curveVertices(owner), vertexId_) >= 0;
 }
-
-qxapi::IPartPtr VertexObj::GetPart()
-{
-    Ref<ModelObj> o = owner("IModelObject::GetPart");
-    return o ? o->GetPart() : qxapi::IPartPtr();
-}
-
-qxapi::IFeaturePtr VertexObj::GetFeature()
-{
-    Ref<ModelObj> o = owner("IModelObject::GetFeature");
-    return o ? qxapi::IFeaturePtr(static_cast<qxapi::IFeature*>(o.get())) : qxapi::IFeaturePtr();
-}
-
-bool VertexObj::IsHidden()
-{
-    Ref<ModelObj> o = owner("IModelObject::IsHidden");
-    return o && o->IsHidden();
-}
-
-bool VertexObj::Update() { return static_cast<bool>(owner("IModelObject::Update")); }
-
-qxapi::IQuorixAPIObjectPtr VertexObj::GetParent() { return qxapi::IQuorixAPIObjectPtr(GetPart()); }
 
 void VertexObj::GetPoint(double& x, double& y, double& z)
 {
     x = y = z = 0;
-    Ref<ModelObj> o = owner("IVertex::GetPoint");
-    if (!o)
+    if (!owner("IVertex::GetPoint"))
         return;
-    ObjectData* d = o->data("IVertex::GetPoint");
-    const bool exists = vertexId_ == 0 ? d->extra.value("point").isArray()
-                                       : vertexIndex(curveVertices(*d), vertexId_) >= 0;
-    if (!exists) {
-        doc_->world().diagnostic("IVertex::GetPoint on a vertex that is gone");
-        return;
-    }
     const geometry::Vec p = vertexPointOrLast(*doc_, path_, ownerId_, vertexId_);
     x = p.x();
     y = p.y();

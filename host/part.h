@@ -6,7 +6,11 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -203,8 +207,9 @@ private:
     void changed();
     ObjectData* contour(const char* method);
     ObjectData* curveData(const char* method);
-    // The vertex entry at index of a curve, with a diagnostic when there is none.
-    bool vertexAt(const char* method, int index, ObjectData** data);
+    // Changes the vertex entry at index of a curve; false (and a diagnostic) when there is none or
+    // change declines.
+    bool editVertex(const char* method, int index, const std::function<bool(QJsonArray&, QJsonObject&)>& change);
     std::vector<qxapi::IModelObjectPtr> featureObjects(ObjectData& d, const std::vector<int>& types);
 
     Ref<Document> doc_;
@@ -214,43 +219,88 @@ private:
     bool curveTried_ = false;
 };
 
-// A vertex object of a model object: one entry of the object's "vertices" list, known by its vertex
-// id, so that it stays the same vertex when others are inserted or deleted.
-class VertexObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::IVertex> {
+// A sub-object of a model object (a vertex object, an edge): it lies in the object's part and has
+// the object as its feature. Calls on one that its object no longer holds record a diagnostic.
+template <class I>
+class SubObject : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, I> {
 public:
-    VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId);
-    std::string describe() const override;
+    SubObject(Document& doc, std::vector<int> path, int ownerId) : doc_(&doc), path_(std::move(path)), ownerId_(ownerId) {}
 
     // IModelObject
-    int GetType() override { return qxapi::qx3d_vertex; }
     std::wstring GetName() override { return {}; }
     void SetName(const std::wstring&) override {}
-    qxapi::IPartPtr GetPart() override;
-    qxapi::IFeaturePtr GetFeature() override;
-    bool IsHidden() override;
+    qxapi::IPartPtr GetPart() override
+    {
+        Ref<ModelObj> o = owner("IModelObject::GetPart");
+        return o ? o->GetPart() : qxapi::IPartPtr();
+    }
+    qxapi::IFeaturePtr GetFeature() override
+    {
+        Ref<ModelObj> o = owner("IModelObject::GetFeature");
+        return o ? qxapi::IFeaturePtr(static_cast<qxapi::IFeature*>(o.get())) : qxapi::IFeaturePtr();
+    }
+    bool IsHidden() override
+    {
+        Ref<ModelObj> o = owner("IModelObject::IsHidden");
+        return o && o->IsHidden();
+    }
     void SetHidden(bool) override {}
-    bool Update() override;
+    bool Update() override { return static_cast<bool>(owner("IModelObject::Update")); }
     qxapi::IColorParamPtr GetColorParam() override { return {}; }
-    qxapi::IMathCurve3DPtr GetMathCurve() override { return {}; }
-    std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int kind) override;
     // IQuorixAPIObject
-    int GetAPIObjectType() override { return qxapi::qxObjectVertex; }
-    qxapi::IQuorixAPIObjectPtr GetParent() override;
-    // IVertex
-    void GetPoint(double& x, double& y, double& z) override;
+    qxapi::IQuorixAPIObjectPtr GetParent() override { return qxapi::IQuorixAPIObjectPtr(GetPart()); }
 
     void release() { doc_.reset(); }
     Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
     int ownerId() const { return ownerId_; }
-    int vertexId() const { return vertexId_; }
 
-private:
-    Ref<ModelObj> owner(const char* method);
+protected:
+    // Whether the owner's data still holds this sub-object.
+    virtual bool heldBy(ObjectData& owner) = 0;
+
+    Ref<ModelObj> owner(const char* method)
+    {
+        if (!doc_ || doc_->closed()) {
+            if (doc_)
+                doc_->world().diagnostic(std::string(method) + " on " + this->describe() + " of a closed document");
+            return {};
+        }
+        Ref<ModelObj> o = doc_->object(path_, ownerId_);
+        ObjectData* d = o->data(method);
+        if (!d)
+            return {};
+        if (!heldBy(*d)) {
+            doc_->world().diagnostic(std::string(method) + " on " + this->describe() + " that is gone");
+            return {};
+        }
+        return o;
+    }
 
     Ref<Document> doc_;
     std::vector<int> path_;
     int ownerId_;
+};
+
+// A vertex object of a model object: one entry of the object's "vertices" list, known by its vertex
+// id, so that it stays the same vertex when others are inserted or deleted; id 0 is a point object's
+// own point.
+class VertexObj : public SubObject<qxapi::IVertex> {
+public:
+    VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId);
+    std::string describe() const override;
+
+    int GetType() override { return qxapi::qx3d_vertex; }
+    qxapi::IMathCurve3DPtr GetMathCurve() override { return {}; }
+    std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int kind) override;
+    int GetAPIObjectType() override { return qxapi::qxObjectVertex; }
+    // IVertex
+    void GetPoint(double& x, double& y, double& z) override;
+
+    int vertexId() const { return vertexId_; }
+
+private:
+    bool heldBy(ObjectData& owner) override;
     int vertexId_;
 };
 
