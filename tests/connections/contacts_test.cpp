@@ -1,6 +1,6 @@
 #include "connections/contacts.h"
 
-#include "connections/records.h"
+#include "adress.h"
 #include "frame/storages.h"
 #include "support/qtprinters.h"
 
@@ -249,12 +249,6 @@ protected:
         LibraryTest::TearDown();
     }
 
-    static std::vector<QString> adress(const QStringList& fields)
-    {
-        std::vector<QString> out(fields.begin(), fields.end());
-        out.resize(adressCount);
-        return out;
-    }
     std::optional<std::vector<std::wstring>> inHarness(const std::wstring& name) { return storedInFile(cord, name); }
     std::size_t openDocuments() { return world().app().documents().size(); }
 
@@ -264,27 +258,27 @@ protected:
 
 TEST_F(HarnessContacts, EachEndsListIsCopiedUnderItsHarnessConnector)
 {
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
     EXPECT_EQ(inHarness(L"ContactXP1"), (std::vector<std::wstring>{L"X1#1#A#Ц1#2#", L"X1#2#B#Ц2#0#"}));
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"X2#1#C#Ц1#2#"}));
     EXPECT_EQ(world().app().active(), &top->document());
     EXPECT_EQ(openDocuments(), 1u);
     // Once more with nothing changed: the same lists.
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
     EXPECT_EQ(inHarness(L"ContactXP2")->size(), 1u);
 }
 
 TEST_F(HarnessContacts, OneHarnessConnectorAtBothEndsHoldsTheEndsList)
 {
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP1", "2"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP1", "2"}));
     EXPECT_EQ(inHarness(L"ContactXP1"), (std::vector<std::wstring>{L"X2#1#C#Ц1#2#"}));
 }
 
 TEST_F(HarnessContacts, AnEndWithoutConnectorReadsTheBlocksListInTheAssembly)
 {
     world().clearCalls();
-    ReWriteContacts(adress({"A1", "--", "", "A2", "", "", "W1", "XP1", "", "XP2", ""}));
+    ReWriteContacts(adressOf({"A1", "--", "", "A2", "", "", "W1", "XP1", "", "XP2", ""}));
     // A1 has no list of its own in the assembly: XP1 is written empty; A2's is copied.
     EXPECT_EQ(inHarness(L"ContactXP1"), std::vector<std::wstring>{});
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"A2#7#G#Ц7#2#"}));
@@ -296,7 +290,7 @@ TEST_F(HarnessContacts, AnEndWithoutConnectorReadsTheBlocksListInTheAssembly)
 TEST_F(HarnessContacts, HarnessConnectorNotGivenIsNotWritten)
 {
     world().clearCalls();
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "---", "1", "", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "---", "1", "", "1"}));
     EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
     // The harness document was still opened and closed with saving.
@@ -307,12 +301,12 @@ TEST_F(HarnessContacts, HarnessConnectorNotGivenIsNotWritten)
 
 TEST_F(HarnessContacts, AnEndWhoseBlockIsMissingLeavesTheHarnessListAlone)
 {
-    ReWriteContacts(adress({"A1", "X1", "1", "A9", "X9", "1", "W1", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A9", "X9", "1", "W1", "XP1", "1", "XP2", "1"}));
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
     // A block whose document cannot be opened counts as missing.
     world().hooks().failOpen.insert(ws(block1));
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
     EXPECT_EQ(world().app().active(), &top->document());
 }
@@ -320,7 +314,7 @@ TEST_F(HarnessContacts, AnEndWhoseBlockIsMissingLeavesTheHarnessListAlone)
 TEST_F(HarnessContacts, EmptyHarnessDesignationWritesNothing)
 {
     world().clearCalls();
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "", "XP1", "1", "XP2", "1"}));
     EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     for (const auto& call : world().calls("Open"))
         EXPECT_NE(call.arguments, ws(cord) + L" hidden");
@@ -331,7 +325,7 @@ TEST_F(HarnessContacts, DocumentsTheUserHasOpenStayOpen)
     Ref<Document> harnessDoc = world().openDocument(ws(cord), true);
     Ref<Document> blockDoc = world().openDocument(ws(block1), true);
     top->document().Activate();
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
     EXPECT_FALSE(harnessDoc->closed());
     EXPECT_FALSE(blockDoc->closed());
     EXPECT_EQ(world().app().active(), &top->document());
@@ -345,7 +339,7 @@ TEST_F(HarnessContacts, DocumentsTheUserHasOpenStayOpen)
 
 TEST_F(HarnessContacts, ListsStayInTheHarnessFileWhenItIsOpenedAgain)
 {
-    ReWriteContacts(adress({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
     Ref<Document> reopened = world().openDocument(ws(cord), false);
     const auto rows = GetStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(reopened.get())),
                                       L"ContactXP2");

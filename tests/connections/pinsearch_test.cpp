@@ -1,6 +1,6 @@
 #include "connections/pinsearch.h"
 
-#include "connections/records.h"
+#include "adress.h"
 
 #include "support/libraryfixture.h"
 
@@ -43,14 +43,6 @@ protected:
         LibraryTest::TearDown();
     }
 
-    // An address vector: block, connector and pin of each end, harness, harness connectors and pins.
-    static std::vector<QString> adress(const QStringList& fields)
-    {
-        std::vector<QString> out(fields.begin(), fields.end());
-        out.resize(adressCount);
-        return out;
-    }
-
     // A point of a connector's object in the harness part's coordinates.
     Point inHarness(const PartBuilder& part, const std::wstring& object)
     {
@@ -64,7 +56,7 @@ protected:
 
     std::vector<qxapi::IModelObjectPtr> pins(const QStringList& fields)
     {
-        return GetConnectionPartsPins(harness->part(), adress(fields));
+        return GetConnectionPartsPins(harness->part(), adressOf(fields));
     }
 
     std::vector<std::wstring> lookups()
