@@ -73,7 +73,6 @@ public:
             ASSERT_TRUE(dialog) << "expected a folder chooser, got " << w->metaObject()->className();
             titles.push_back(dialog->windowTitle());
             dialog->setDirectory(folder);
-            dialog->selectFile(folder);
             static_cast<QDialog*>(dialog)->accept();
         });
     }
