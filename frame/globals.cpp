@@ -5,3 +5,8 @@ qxapi::IQuorixDictionaryPtr dictionary;
 QString ownDir;
 QString settingsDir;
 QStringList dataConfig;
+
+qxapi::IQuorixDocument3DPtr ActiveDocument3D()
+{
+    return quorixApp ? qxapi::IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : qxapi::IQuorixDocument3DPtr();
+}

@@ -15,3 +15,6 @@ extern QString ownDir;
 extern QString settingsDir;
 // The configuration list read from the settings file.
 extern QStringList dataConfig;
+
+// The application's active document as a 3D document; empty when there is none.
+qxapi::IQuorixDocument3DPtr ActiveDocument3D();
