@@ -139,15 +139,15 @@ TEST_F(ChainListTest, ALoneZeroEmptiesItsBoundAtOnce)
 
 TEST_F(ChainListTest, ANameWithARecordSeparatorIsRefused)
 {
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     widget<QCheckBox>("checkBox_isTextFrom")->click();
     type("lineEdit_TextFrom", "X$");
     type("lineEdit_NumFrom", "1");
     type("lineEdit_NumTo", "2");
     add();
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Внимание!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
     EXPECT_TRUE(tableNames().isEmpty());
 }
 

@@ -88,14 +88,14 @@ protected:
     // "ОК" expected to warn once; the warning's text.
     QString okWarning()
     {
-        ModalScript script;
+        ModalScript script(world());
         script.answerMessage();
         press("pushButton_Accept");
         EXPECT_EQ(dialog->result(), 0);
-        if (script.messages.size() != 1)
+        if (script.messages().size() != 1)
             return {};
-        EXPECT_EQ(script.messages[0].title, "Внимание!");
-        return script.messages[0].text;
+        EXPECT_EQ(script.messages()[0].title, "Внимание!");
+        return script.messages()[0].text;
     }
 
     std::unique_ptr<MainAppConfig> dialog;
@@ -224,10 +224,10 @@ TEST_F(MainAppConfigTest, WithoutARedirectTheFolderIsUnknownUntilChosen)
     EXPECT_EQ(edit("lineEdit_D")->text(), "1.4");
     EXPECT_EQ(okWarning(), "Выбранная для записи файла директория не существует!");
 
-    ModalScript script;
+    ModalScript script(world());
     script.pickFolder(folder());
     press("pushButton_PathToConfig");
-    EXPECT_EQ(script.titles, QStringList({"Выбор директории"}));
+    EXPECT_EQ(script.titles(), QStringList({"Выбор директории"}));
     EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), folder());
     // Without a redirect the system stays on the default folder; "ОК" writes where the field says.
     EXPECT_EQ(readBytes(defaultDir() + "/vuror3U.pth"), defaultDir().toUtf8());
@@ -242,7 +242,7 @@ TEST_F(MainAppConfigTest, AChosenFolderIsRecordedAndFilledAtOnceEvenWhenCancelle
     openDialog(fixtureIni);
     const QString other = world().root() + "/other";
     QDir().mkpath(other);
-    ModalScript script;
+    ModalScript script(world());
     script.pickFolder(other);
     press("pushButton_PathToConfig");
 
@@ -274,12 +274,12 @@ TEST_F(MainAppConfigTest, AnUnreadableSettingsFileWarnsAndKeepsTheFormDefaults)
         SCOPED_TRACE(content.toStdString());
         redirectTo(folder());
         writeBytes(ini(), content);
-        ModalScript script;
+        ModalScript script(world());
         script.answerMessage();
         openDialog();
-        ASSERT_EQ(script.messages.size(), 1u);
-        EXPECT_EQ(script.messages[0].title, "Внимание!");
-        EXPECT_EQ(script.messages[0].text, "Файл с настройками не найден!");
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].title, "Внимание!");
+        EXPECT_EQ(script.messages()[0].text, "Файл с настройками не найден!");
         EXPECT_EQ(edit("lineEdit_D")->text(), "1.2");
         EXPECT_EQ(edit("lineEdit_R")->text(), "3.5");
         EXPECT_EQ(edit("lineEdit_Wire")->text(), "0.1");
@@ -348,18 +348,18 @@ TEST_F(MainAppConfigTest, ThePaletteChangesAColourOnlyWhenAccepted)
 {
     openDialog(fixtureIni);
     {
-        ModalScript script;
+        ModalScript script(world());
         script.cancel();
         press("pushButton_Color");
-        EXPECT_EQ(script.titles, QStringList({"Палитра"}));
+        EXPECT_EQ(script.titles(), QStringList({"Палитра"}));
     }
     EXPECT_EQ(widget<QPushButton>("pushButton_Color")->styleSheet(), "background-color:#ff0000");
     {
-        ModalScript script;
+        ModalScript script(world());
         script.pickColour(QColor(0x12, 0x34, 0x56));
         press("pushButton_BodyColor");
-        ASSERT_EQ(script.startColours.size(), 1u);
-        EXPECT_EQ(script.startColours[0], QColor(0, 255, 0));
+        ASSERT_EQ(script.startColours().size(), 1u);
+        EXPECT_EQ(script.startColours()[0], QColor(0, 255, 0));
     }
     EXPECT_EQ(widget<QPushButton>("pushButton_BodyColor")->styleSheet(), "background-color:#123456");
     press("pushButton_Accept");
@@ -437,7 +437,7 @@ TEST_F(MainAppConfigTest, ASettingsFileThatCannotBeWrittenWarnsAndKeepsTheDialog
     redirectTo(folder());
     QDir().mkpath(ini());
     {
-        ModalScript script;
+        ModalScript script(world());
         script.answerMessage();
         openDialog();
     }
@@ -448,7 +448,7 @@ TEST_F(MainAppConfigTest, ASettingsFileThatCannotBeWrittenWarnsAndKeepsTheDialog
 TEST_F(MainAppConfigTest, TheTableButtonsOpenTheTablesOfTheSettingsFolderForEditing)
 {
     openDialog(fixtureIni);
-    ModalScript script;
+    ModalScript script(world());
     script.inDialog<DlgStructCableMaterials>([this](DlgStructCableMaterials& d) {
         EXPECT_EQ(d.pathToFile, file("vuror3U_mat.loa"));
         EXPECT_TRUE(d.globflagEnableChange);
@@ -478,7 +478,7 @@ TEST_F(MainAppConfigTest, TheTableButtonsOpenTheTablesOfTheSettingsFolderForEdit
 TEST_F(MainAppConfigTest, GeneratedChainNamesAreAppendedDuplicatesIncluded)
 {
     openDialog(fixtureIni);
-    ModalScript script;
+    ModalScript script(world());
     script.inDialog<DlgListChains>([](DlgListChains& d) {
         EXPECT_EQ(d.parentWidget(), nullptr);
         d.findChild<QComboBox*>("comboBox_sign")->setCurrentText("+");
@@ -498,14 +498,14 @@ TEST_F(MainAppConfigTest, TheDialogsTextsPassThroughTheHostDictionary)
     dictionary = quorixApp->GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
     world().setDictionaryMode(qxhost::DictionaryMode::Mark);
     redirectTo(folder());
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     openDialog();
     const QString open = QString::fromUtf8("\u2039"), close = QString::fromUtf8("\u203A");
     EXPECT_EQ(dialog->windowTitle(), open + "Настройки" + close);
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, open + "Внимание!" + close);
-    EXPECT_EQ(script.messages[0].text, open + "Файл с настройками не найден!" + close);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, open + "Внимание!" + close);
+    EXPECT_EQ(script.messages()[0].text, open + "Файл с настройками не найден!" + close);
 }
 
 } // namespace

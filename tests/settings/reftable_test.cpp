@@ -67,7 +67,7 @@ protected:
 TEST_F(ReferenceTableTest, FindIgnoresCaseContinuesBelowAndEndsWithAMessage)
 {
     auto dialog = tips(fiveTips);
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
 
     find(*dialog, "нки");
@@ -77,9 +77,9 @@ TEST_F(ReferenceTableTest, FindIgnoresCaseContinuesBelowAndEndsWithAMessage)
     find(*dialog, "нки");
     EXPECT_EQ(selectedRow(*dialog), 3);
     find(*dialog, "нки");
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Вельтрон");
-    EXPECT_EQ(script.messages[0].text, "Поиск окончен!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Вельтрон");
+    EXPECT_EQ(script.messages()[0].text, "Поиск окончен!");
     // The next search starts at the top again.
     find(*dialog, "нки");
     EXPECT_EQ(selectedRow(*dialog), 0);
@@ -90,11 +90,11 @@ TEST_F(ReferenceTableTest, FindSearchesOnlyTheSecondColumnAndNotWithoutText)
     auto dialog = tips(fiveTips);
     find(*dialog, "");
     EXPECT_EQ(selectedRow(*dialog), -1);
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     // "медь" stands in another column only.
     find(*dialog, "медь");
-    EXPECT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages().size(), 1u);
 }
 
 TEST_F(ReferenceTableTest, AMissingOrEmptyFileGivesAnEmptyTableAndAskForARow)
@@ -106,16 +106,16 @@ TEST_F(ReferenceTableTest, AMissingOrEmptyFileGivesAnEmptyTableAndAskForARow)
             writeBytes(file("vuror3U_pin.loa"), "");
         auto dialog = openTable<DlgTipsAndClamps>(true);
         EXPECT_EQ(table(*dialog)->rowCount(), 0);
-        ModalScript script;
+        ModalScript script(world());
         script.answerMessage().answerMessage().answerMessage().answerMessage();
         find(*dialog, "x");
         for (const char* name : {"pushButton_Copy", "pushButton_Del", "pushButton_Accept"})
             button(*dialog, name)->click();
-        ASSERT_EQ(script.messages.size(), 4u);
-        EXPECT_EQ(script.messages[0].text, "Поиск окончен!");
+        ASSERT_EQ(script.messages().size(), 4u);
+        EXPECT_EQ(script.messages()[0].text, "Поиск окончен!");
         for (int i = 1; i < 4; ++i) {
-            EXPECT_EQ(script.messages[i].title, "Внимание!");
-            EXPECT_EQ(script.messages[i].text, "Выберите строку!");
+            EXPECT_EQ(script.messages()[i].title, "Внимание!");
+            EXPECT_EQ(script.messages()[i].text, "Выберите строку!");
         }
         EXPECT_EQ(dialog->result(), 0);
     }
@@ -180,12 +180,12 @@ TEST_F(ReferenceTableTest, SaveIntoAFileDeletedMeanwhileIsRefusedAndKeepsTheEdit
     auto dialog = tips(fiveTips);
     table(*dialog)->item(0, 1)->setText("НКи 1,5-5");
     QFile::remove(file("vuror3U_pin.loa"));
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     button(*dialog, "pushButton_Save")->click();
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Внимание!");
-    EXPECT_EQ(script.messages[0].text, "Не удалось сохранить файл!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_FALSE(QFileInfo::exists(file("vuror3U_pin.loa")));
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(cell(*dialog, 0, 1), "НКи 1,5-5");
@@ -195,10 +195,10 @@ TEST_F(ReferenceTableTest, AFileThatCouldNotBeReadWholeIsNeverRewritten)
 {
     const QByteArray legacy("\xCD\xCA\xE8 1\t\xc3\xce\xd1\xd2");
     auto dialog = tips(legacy);
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     button(*dialog, "pushButton_Save")->click();
-    ASSERT_EQ(script.messages.size(), 1u);
+    ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), legacy);
 }
 
@@ -206,11 +206,11 @@ TEST_F(ReferenceTableTest, ACellThatWouldSplitTheRecordIsRefused)
 {
     auto dialog = tips(fiveTips);
     table(*dialog)->item(4, 5)->setText("0.02\t1");
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     button(*dialog, "pushButton_Save")->click();
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Внимание!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
     EXPECT_EQ(selectedRow(*dialog), 4);
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), fiveTips);
 }
@@ -314,11 +314,11 @@ TEST_F(CablesTest, AcceptStillHandsBackTheRowWhenTheSaveFails)
     auto dialog = openTable<DlgCablesAndWires>(true);
     QFile::remove(file("vuror3U_cab.loa"));
     table(*dialog)->selectRow(1);
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     button(*dialog, "pushButton_Accept")->click();
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].text, "Не удалось сохранить файл!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_EQ(dialog->result(), 1);
     EXPECT_EQ(dialog->sListData.value(1), "ПВ-3 0,75");
 }
@@ -327,11 +327,11 @@ TEST_F(CablesTest, ColourWithoutARowAsksForOneAndOpensNoColourTable)
 {
     writeBytes(file("vuror3U_cab.loa"), twoCables);
     auto dialog = openTable<DlgCablesAndWires>(true);
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     button(*dialog, "pushButton_Color")->click();
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].text, "Выберите строку!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Выберите строку!");
 }
 
 TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
@@ -341,7 +341,7 @@ TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
     table(*dialog)->selectRow(0);
     const QStringList before = {cell(*dialog, 0, 0), cell(*dialog, 0, 1), cell(*dialog, 0, 5)};
     {
-        ModalScript script;
+        ModalScript script(world());
         script.inDialog<DlgTableColor>([](DlgTableColor& colours) {
             auto* coloursTable = colours.findChild<QTableWidget*>("tableWidget");
             coloursTable->selectRow(1);
@@ -356,7 +356,7 @@ TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
 
     // Cancelling the colour table changes nothing.
     {
-        ModalScript script;
+        ModalScript script(world());
         script.cancel();
         button(*dialog, "pushButton_Color")->click();
     }
@@ -466,12 +466,12 @@ TEST_F(MaterialsTest, FindSearchesHiddenRowsAndStartsAgainAfterEveryFilterChange
 TEST_F(MaterialsTest, AFileThatCannotBeReadIsReportedBeforeTheDialogOpens)
 {
     QFile::remove(file("vuror3U_mat.loa"));
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     auto dialog = open("4");
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Внимание!");
-    EXPECT_EQ(script.messages[0].text, "Не удалось открыть файл!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
     EXPECT_EQ(table(*dialog)->rowCount(), 0);
     EXPECT_TRUE(filterBox(*dialog)->isChecked());
     EXPECT_EQ(filterEdit(*dialog)->text(), "4");

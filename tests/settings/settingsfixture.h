@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/libraryfixture.h"
+#include "support/qtprinters.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,7 +13,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 inline QByteArray readBytes(const QString& path)

@@ -105,19 +105,19 @@ TEST_F(TableColorTest, TheSwatchTakesThePaletteColourOnlyWhenAccepted)
 {
     auto dialog = open(twoColours);
     {
-        ModalScript script;
+        ModalScript script(world());
         script.cancel();
         swatch(*dialog, 0)->click();
-        EXPECT_EQ(script.titles, QStringList({"Палитра"}));
+        EXPECT_EQ(script.titles(), QStringList({"Палитра"}));
     }
     EXPECT_EQ(swatch(*dialog, 0)->styleSheet(), "background-color:#ff0000");
     {
-        ModalScript script;
+        ModalScript script(world());
         script.pickColour(QColor(0, 128, 10));
         swatch(*dialog, 0)->click();
         // The palette always starts from black.
-        ASSERT_EQ(script.startColours.size(), 1u);
-        EXPECT_EQ(script.startColours[0], QColor(Qt::black));
+        ASSERT_EQ(script.startColours().size(), 1u);
+        EXPECT_EQ(script.startColours()[0], QColor(Qt::black));
     }
     EXPECT_EQ(swatch(*dialog, 0)->styleSheet(), "background-color:#00800a");
     EXPECT_EQ(readBytes(coloursFile()), twoColours);
@@ -150,12 +150,12 @@ TEST_F(TableColorTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithItsEdits)
     QDir().mkpath(coloursFile());
     auto dialog = openExisting();
     press(*dialog, "pushButton_Add");
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     press(*dialog, "pushButton_Ok");
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].title, "Внимание!");
-    EXPECT_EQ(script.messages[0].text, "Не удалось сохранить файл!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(table(*dialog)->rowCount(), 1);
 }
@@ -164,11 +164,11 @@ TEST_F(TableColorTest, AFileThatCouldNotBeReadWholeIsNotRewritten)
 {
     const QByteArray legacy("\xCA\xF0\xE0\xF1\xED\xFB\xE9\t1\t255,0,0");
     auto dialog = open(legacy);
-    ModalScript script;
+    ModalScript script(world());
     script.answerMessage();
     press(*dialog, "pushButton_Ok");
-    ASSERT_EQ(script.messages.size(), 1u);
-    EXPECT_EQ(script.messages[0].text, "Не удалось сохранить файл!");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_EQ(readBytes(coloursFile()), legacy);
 }
 
@@ -178,11 +178,11 @@ TEST_F(TableColorTest, ANameOrCodeThatWouldSplitTheRecordIsRefused)
         SCOPED_TRACE(bad);
         auto dialog = open(twoColours);
         table(*dialog)->item(1, 1)->setText(bad);
-        ModalScript script;
+        ModalScript script(world());
         script.answerMessage();
         press(*dialog, "pushButton_Ok");
-        ASSERT_EQ(script.messages.size(), 1u);
-        EXPECT_EQ(script.messages[0].title, "Внимание!");
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].title, "Внимание!");
         EXPECT_EQ(dialog->result(), 0);
         EXPECT_EQ(readBytes(coloursFile()), twoColours);
     }
