@@ -18,11 +18,9 @@ constexpr int colourColumn = 6;
 DlgCablesAndWires::DlgCablesAndWires(QWidget* parent) : DlgReferenceTable(parent), ui(new Ui::DlgCablesAndWires)
 {
     ui->setupUi(this);
-    fileName = QString::fromLatin1(cablesFileName);
-    fileNameSel = QString::fromLatin1(cablesFavouritesFileName);
-    for (const wchar_t* title : {L"Наименование", L"Марка", L"Документ", L"Количество жил", L"Диаметр, мм",
-                                 L"Масса пог. м, кг", L"Цвет", L"Доп. параметры"})
-        titleTable.append(translateTextToQString(title));
+    setTable(cablesFileName, cablesFavouritesFileName,
+             {L"Наименование", L"Марка", L"Документ", L"Количество жил", L"Диаметр, мм", L"Масса пог. м, кг", L"Цвет",
+              L"Доп. параметры"});
     saveOnAccept = true;
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Color, ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save},
@@ -34,9 +32,7 @@ DlgCablesAndWires::~DlgCablesAndWires() { delete ui; }
 
 void DlgCablesAndWires::fillData(bool flagEnableChange)
 {
-    fillRows(flagEnableChange);
-    setWindowTitle(flagSel ? translateTextToQString(L"Кабели и провода из избранного")
-                           : translateTextToQString(L"Кабели и провода"));
+    fillRowsTitled(flagEnableChange, L"Кабели и провода", L"Кабели и провода из избранного");
 }
 
 bool DlgCablesAndWires::loadedCellEditable(int column) const

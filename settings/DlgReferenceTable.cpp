@@ -41,6 +41,15 @@ DlgReferenceTable::DlgReferenceTable(QWidget* parent) : QDialog(parent)
 
 DlgReferenceTable::~DlgReferenceTable() = default;
 
+void DlgReferenceTable::setTable(const char* file, const char* favourites, std::initializer_list<const wchar_t*> titles)
+{
+    fileName = QString::fromLatin1(file);
+    fileNameSel = QString::fromLatin1(favourites);
+    titleTable.clear();
+    for (const wchar_t* title : titles)
+        titleTable.append(translateTextToQString(title));
+}
+
 void DlgReferenceTable::bindWidgets(QTableWidget* tableWidget, QLineEdit* find, QPushButton* copy,
                                     const QList<QPushButton*>& editing, QAbstractItemView::SelectionMode selection)
 {
@@ -86,6 +95,12 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
     table->resizeColumnsToContents();
     connectCellChanged(true);
     return file.opened;
+}
+
+void DlgReferenceTable::fillRowsTitled(bool flagEnableChange, const wchar_t* fullTitle, const wchar_t* favouritesTitle)
+{
+    fillRows(flagEnableChange);
+    setWindowTitle(translateTextToQString(flagSel ? favouritesTitle : fullTitle));
 }
 
 void DlgReferenceTable::changeCellName(int row, int column)

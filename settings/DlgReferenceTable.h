@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -58,11 +60,15 @@ protected slots:
 protected:
     explicit DlgReferenceTable(QWidget* parent);
 
+    // The files of the table, in the settings folder, and its column titles (translated here).
+    void setTable(const char* file, const char* favourites, std::initializer_list<const wchar_t*> titles);
     // Called once the form is set up: the widgets the shared behaviour works on.
     void bindWidgets(QTableWidget* table, QLineEdit* find, QPushButton* copy, const QList<QPushButton*>& editing,
                      QAbstractItemView::SelectionMode selection);
     // Shows the chosen file; false when it is missing or could not be opened.
     bool fillRows(bool flagEnableChange);
+    // The same, titled after the view.
+    void fillRowsTitled(bool flagEnableChange, const wchar_t* fullTitle, const wchar_t* favouritesTitle);
     // Whether a cell of a loaded row may be edited while editing is allowed.
     virtual bool loadedCellEditable(int column) const;
     // True when a row is selected; otherwise tells the user to choose one.

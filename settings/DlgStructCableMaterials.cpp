@@ -28,11 +28,9 @@ DlgStructCableMaterials::DlgStructCableMaterials(QWidget* parent)
     : DlgReferenceTable(parent), ui(new Ui::DlgStructCableMaterials)
 {
     ui->setupUi(this);
-    fileName = QString::fromLatin1(materialsFileName);
-    fileNameSel = QString::fromLatin1(materialsFavouritesFileName);
-    for (const wchar_t* title : {L"Наименование", L"Марка", L"Документ", L"Ед.измерения", L"Масса ед. изм., кг",
-                                 L"Внешний размер", L"Внутренний размер", L"Доп. параметры"})
-        titleTable.append(translateTextToQString(title));
+    setTable(materialsFileName, materialsFavouritesFileName,
+             {L"Наименование", L"Марка", L"Документ", L"Ед.измерения", L"Масса ед. изм., кг", L"Внешний размер",
+              L"Внутренний размер", L"Доп. параметры"});
     setWindowTitle(translateTextToQString(L"Материалы"));
     copyInFavourites = true;
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,

@@ -8,11 +8,9 @@
 DlgTipsAndClamps::DlgTipsAndClamps(QWidget* parent) : DlgReferenceTable(parent), ui(new Ui::DlgTipsAndClamps)
 {
     ui->setupUi(this);
-    fileName = QString::fromLatin1(tipsFileName);
-    fileNameSel = QString::fromLatin1(tipsFavouritesFileName);
-    for (const wchar_t* title : {L"Наименование", L"Типоразмер", L"Документ", L"Номинальное сечение наконечника, кв.мм",
-                                 L"Диаметр контактного стержня, мм", L"Масса, кг", L"Доп. параметры"})
-        titleTable.append(translateTextToQString(title));
+    setTable(tipsFileName, tipsFavouritesFileName,
+             {L"Наименование", L"Типоразмер", L"Документ", L"Номинальное сечение наконечника, кв.мм",
+              L"Диаметр контактного стержня, мм", L"Масса, кг", L"Доп. параметры"});
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save}, QAbstractItemView::SingleSelection);
     setWidgetTextsUI(this);
@@ -22,7 +20,5 @@ DlgTipsAndClamps::~DlgTipsAndClamps() { delete ui; }
 
 void DlgTipsAndClamps::fillData(bool flagEnableChange)
 {
-    fillRows(flagEnableChange);
-    setWindowTitle(flagSel ? translateTextToQString(L"Наконечники и зажимы из Избранного")
-                           : translateTextToQString(L"Наконечники и зажимы"));
+    fillRowsTitled(flagEnableChange, L"Наконечники и зажимы", L"Наконечники и зажимы из Избранного");
 }
