@@ -307,3 +307,18 @@ void MainAppConfig::onRadioButtonServerChanged(int id, bool checked)
     ui->lineEdit_Remote_adr->setEnabled(id != localServerId);
     ui->lineEdit_Remote_port->setEnabled(id != localServerId);
 }
+
+void RunSettingsDialog()
+{
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    {
+        MainAppConfig dialog;
+        dialog.ReadParams();
+        dialog.exec();
+        dialog.close();
+    }
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    dataConfig = GetConfigFromFile(joinPath(settingsDir, QString::fromLatin1(settingsFileName)));
+}

@@ -69,3 +69,7 @@ private:
     QDoubleValidator* numberValidator = nullptr;
     QButtonGroup* serverGroup = nullptr;
 };
+
+// Command 10: the settings dialog, modal, with the host's own windows locked while it is up; the
+// configuration list is read again from the settings folder however the dialog was closed.
+void RunSettingsDialog();
