@@ -237,6 +237,19 @@ TEST_F(MainAppConfigTest, WithoutARedirectTheFolderIsUnknownUntilChosen)
     EXPECT_EQ(readBytes(ini()), fixtureIni);
 }
 
+TEST_F(MainAppConfigTest, ARedirectEndingInALineEndNamesTheFolderWithoutIt)
+{
+    for (const char* end : {"\n", "\r\n", "\nsecond line"}) {
+        SCOPED_TRACE(end);
+        writeBytes(ini(), fixtureIni);
+        writeBytes(defaultDir() + "/vuror3U.pth", folder().toUtf8() + end);
+        openDialog();
+        EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), folder());
+        EXPECT_EQ(dialog->settingsDirectory, folder());
+        EXPECT_EQ(edit("lineEdit_D")->text(), "1.4");
+    }
+}
+
 TEST_F(MainAppConfigTest, AChosenFolderIsRecordedAndFilledAtOnceEvenWhenCancelled)
 {
     openDialog(fixtureIni);
