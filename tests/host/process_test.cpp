@@ -337,3 +337,18 @@ TEST_F(ProcessTest, NestedQtDialogsAreDrivenInTurn)
     EXPECT_EQ(inner, QMessageBox::Yes);
     EXPECT_EQ(outer, QDialog::Accepted);
 }
+
+TEST_F(ProcessTest, UnansweredQMessageBoxIsClosedAndTheRunEnds)
+{
+    PanelProcess p(world().application(), L"VivevTest", log);
+    bool returned = false;
+    p.onCommand = [&](int) {
+        QMessageBox::warning(nullptr, "Warning", "Something");
+        returned = true;
+    };
+    agent() << Step::pressControl(idButton);
+    p.run();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(agent().takeFailures().size(), 1u);
+    EXPECT_EQ(log.back(), "returned VivevTest");
+}
