@@ -170,6 +170,14 @@ Ref<Document> Application::open(const std::wstring& path, bool visible)
     return doc;
 }
 
+Ref<Document> Application::openAgain(const std::wstring& path, bool visible)
+{
+    DefinitionPtr def = world_.loadDefinition(World::canonical(path));
+    if (!def)
+        return {};
+    return add(make<Document>(world_, def, def->path, visible), visible);
+}
+
 Ref<Document> Application::create(bool detail, bool visible)
 {
     auto def = std::make_shared<Definition>();

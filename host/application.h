@@ -118,6 +118,8 @@ public:
     const std::vector<Ref<Document>>& documents() const { return documents_; }
     Document* active() const { return active_; }
     Ref<Document> open(const std::wstring& path, bool visible);
+    // A second document on a file that is already open, which only a scene can make.
+    Ref<Document> openAgain(const std::wstring& path, bool visible);
     Ref<Document> create(bool detail, bool visible);
     // Makes a document active without telling anybody (the bookkeeping of activation).
     void activate(Document* doc);

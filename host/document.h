@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace qxhost {
 class Document;
 class PartOcc;
 class ModelObj;
+class VertexObj;
 struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
@@ -100,6 +102,7 @@ public:
     void Finish() override;
     void Rebuild() override;
     void Refresh() override;
+    void SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible) override;
     std::vector<qxapi::IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey,
                                                     const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     qxapi::IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
@@ -137,6 +140,10 @@ public:
     // Handles, one per occurrence and per (occurrence, object).
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
+    Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int index);
+    Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
+    Ref<Storage> storage(const StoragePtr& data);
+    Ref<StorageCollection> collection(const CollectionPtr& data);
     // Tables that an object handle of this document carries; nullptr when it carries none.
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
     // Every definition this document uses, its own first.
@@ -161,7 +168,11 @@ private:
     std::vector<int> partInEdit_;
     std::map<std::vector<int>, Ref<PartOcc>> parts_;
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
+    std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     Ref<StorageManager> storages_;
+    std::map<TableData*, Ref<Attribute>> attributes_;
+    std::map<StorageData*, Ref<Storage>> storageHandles_;
+    std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
     std::unique_ptr<DocumentRuntime> runtime_;
