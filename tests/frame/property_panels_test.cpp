@@ -2,19 +2,18 @@
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
 #include "host/panel.h"
-#include "support/hostfixture.h"
+#include "support/libraryfixture.h"
 
 #include <QDialog>
 
 namespace {
 
-class PropertyPanelsTest : public HostTest {
+class PropertyPanelsTest : public LibraryTest {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
+        LibraryTest::SetUp();
         scene().assembly("a.qxa");
-        quorixApp = &world().application();
         dictionary = world().application().GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
         world().setDictionaryMode(qxhost::DictionaryMode::Mark);
         qxapi::IQuorixDocument3DPtr doc = world().application().GetActiveDocument();
@@ -32,9 +31,7 @@ protected:
         process = nullptr;
         params = nullptr;
         manager = nullptr;
-        dictionary = {};
-        quorixApp = nullptr;
-        HostTest::TearDown();
+        LibraryTest::TearDown();
     }
 
     qxapi::IPropertyControlPtr add(int kind, const std::wstring& caption)
