@@ -406,6 +406,12 @@ UserAgent::UserAgent(World& world) : world_(world), start_(std::chrono::steady_c
 
 UserAgent::~UserAgent() = default;
 
+void UserAgent::rebase()
+{
+    if (QCoreApplication::instance())
+        baseLoopLevel_ = QThread::currentThread()->loopLevel();
+}
+
 UserAgent& UserAgent::queue(Step step)
 {
     steps_.push_back(std::move(step));

@@ -157,6 +157,9 @@ public:
     void clear() { steps_.clear(); }
 
     Budget& budget() { return budget_; }
+    // The Qt tick acts only in event loops nested deeper than the one running now (the level when
+    // the world was made, by default); a runner that plays its own main loop calls this inside it.
+    void rebase();
     // When strict, a script that runs out while a process runs fails instead of ending it.
     void setStrict(bool strict) { strict_ = strict; }
 
