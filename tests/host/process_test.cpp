@@ -6,7 +6,6 @@
 #include "host/process.h"
 
 #include <QDialog>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -367,14 +366,7 @@ TEST_F(ProcessTest, FreePanelWaitedForInsideAProcessTakesTheStepsMeantForIt)
         panel->GetEvents()->AddValueChangedHandler(L"VivevSelect", [&](const qxapi::IPropertyControlPtr&) {
             log.push_back("panel value " + qxhost::qs(list->GetCurrentText()).toStdString());
         });
-        panel->GetEvents()->AddButtonClickHandler(L"VivevSelect", [&](int) {
-            panel->GetEvents()->RemoveHandlers(L"VivevSelect");
-            panel->GetTabs()->RemoveTab(0);
-            panel->Hide();
-            panel->Close();
-            loop.quit();
-            return true;
-        });
+        closeOnButton(panel, loop, L"VivevSelect");
         panel->Show();
         loop.exec();
     };
