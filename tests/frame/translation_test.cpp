@@ -1,6 +1,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 
+#include "qtprint.h"
 #include "support/hostfixture.h"
 
 #include <QCheckBox>
