@@ -141,7 +141,7 @@ qxapi::IUserDataStoragePtr StorageCollection::GetItem(int index)
 {
     if (!alive("GetItem") || index < 0 || index >= GetCount())
         return {};
-    return qxapi::IUserDataStoragePtr(make<Storage>(*doc_, data_->storages[static_cast<std::size_t>(index)]).get());
+    return qxapi::IUserDataStoragePtr(doc_->storage(data_->storages[static_cast<std::size_t>(index)]).get());
 }
 
 qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
@@ -155,7 +155,7 @@ qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
     data->name = name;
     data_->storages.push_back(data);
     doc_->markChanged();
-    return qxapi::IUserDataStoragePtr(make<Storage>(*doc_, data).get());
+    return qxapi::IUserDataStoragePtr(doc_->storage(data).get());
 }
 
 void StorageCollection::Remove(const std::wstring&, int index)
@@ -184,7 +184,7 @@ qxapi::IUserDataStoragesPtr StorageManager::GetItem(int index)
     const CollectionPtr& col = doc_->definition()->collections[static_cast<std::size_t>(index)];
     if (!col)
         return {};
-    return qxapi::IUserDataStoragesPtr(make<StorageCollection>(*doc_, col).get());
+    return qxapi::IUserDataStoragesPtr(doc_->collection(col).get());
 }
 
 qxapi::IUserDataStoragesPtr StorageManager::GetForObject(const qxapi::IQuorixAPIObjectPtr& object)
@@ -199,10 +199,10 @@ qxapi::IUserDataStoragesPtr StorageManager::GetForObject(const qxapi::IQuorixAPI
     auto& cols = doc_->definition()->collections;
     for (const auto& col : cols)
         if (col)
-            return qxapi::IUserDataStoragesPtr(make<StorageCollection>(*doc_, col).get());
+            return qxapi::IUserDataStoragesPtr(doc_->collection(col).get());
     cols.push_back(std::make_shared<CollectionData>());
     doc_->markChanged();
-    return qxapi::IUserDataStoragesPtr(make<StorageCollection>(*doc_, cols.back()).get());
+    return qxapi::IUserDataStoragesPtr(doc_->collection(cols.back()).get());
 }
 
 // ---------------------------------------------------------------- documents
@@ -319,6 +319,9 @@ void Document::shutDown()
     parts_.clear();
     objects_.clear();
     storages_.reset();
+    attributes_.clear();
+    storageHandles_.clear();
+    collectionHandles_.clear();
 }
 
 qxapi::IUserDataStoragesMngPtr Document::GetStorageManager()
@@ -420,6 +423,30 @@ Ref<ModelObj> Document::object(const std::vector<int>& path, int id)
     return slot;
 }
 
+Ref<Attribute> Document::attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner)
+{
+    auto& slot = attributes_[table.get()];
+    if (!slot)
+        slot = make<Attribute>(*this, table, owner);
+    return slot;
+}
+
+Ref<Storage> Document::storage(const StoragePtr& data)
+{
+    auto& slot = storageHandles_[data.get()];
+    if (!slot)
+        slot = make<Storage>(*this, data);
+    return slot;
+}
+
+Ref<StorageCollection> Document::collection(const CollectionPtr& data)
+{
+    auto& slot = collectionHandles_[data.get()];
+    if (!slot)
+        slot = make<StorageCollection>(*this, data);
+    return slot;
+}
+
 Tables* Document::tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method)
 {
     if (!object)
@@ -429,7 +456,7 @@ Tables* Document::tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char*
         return nullptr;
     }
     auto* obj = dynamic_cast<ModelObj*>(object.get());
-    if (!obj || &obj->document() != this) {
+    if (!obj || obj->documentOrNull() != this) {
         world_.diagnostic(std::string(method) + ": an object of another document");
         return nullptr;
     }
@@ -457,7 +484,7 @@ std::vector<qxapi::IAttributePtr> Document::GetAttributes(int, int, int, int, st
         if (!tables)
             continue;
         for (const auto& t : *tables)
-            out.emplace_back(make<Attribute>(*this, t, object).get());
+            out.emplace_back(attribute(t, object).get());
     }
     return out;
 }
@@ -481,7 +508,7 @@ qxapi::IAttributePtr Document::CreateAttribute(std::uint64_t typeKey, const std:
     t->columns = hooks.attributeColumns;
     tables->push_back(t);
     touch(objects.front());
-    return qxapi::IAttributePtr(make<Attribute>(*this, t, objects.front()).get());
+    return qxapi::IAttributePtr(attribute(t, objects.front()).get());
 }
 
 void Document::touch(const qxapi::IQuorixAPIObjectPtr& object)

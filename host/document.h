@@ -122,6 +122,9 @@ public:
     // Handles, one per occurrence and per (occurrence, object).
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
+    Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
+    Ref<Storage> storage(const StoragePtr& data);
+    Ref<StorageCollection> collection(const CollectionPtr& data);
     // Tables that an object handle of this document carries; nullptr when it carries none.
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
     // Every definition this document uses, its own first.
@@ -147,6 +150,9 @@ private:
     std::map<std::vector<int>, Ref<PartOcc>> parts_;
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
     Ref<StorageManager> storages_;
+    std::map<TableData*, Ref<Attribute>> attributes_;
+    std::map<StorageData*, Ref<Storage>> storageHandles_;
+    std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
 };

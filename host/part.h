@@ -79,8 +79,12 @@ public:
     const std::vector<int>& path() const { return path_; }
     // The part's definition, or nullptr when the occurrence is gone; records a diagnostic then.
     Definition* definition(const char* method);
-    ChildData* child() { return doc_->childAt(path_); }
-    void release() { doc_.reset(); }
+    ChildData* child() { return doc_ ? doc_->childAt(path_) : nullptr; }
+    void release()
+    {
+        container_.reset();
+        doc_.reset();
+    }
 
 private:
     Ref<Document> doc_;
@@ -116,6 +120,8 @@ public:
     void SetColor(std::uint32_t color) override;
 
     Document& document() { return *doc_; }
+    // nullptr once the document has closed.
+    Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
     int id() const { return id_; }
     bool isDefault() const { return id_ < 0; }

@@ -1,0 +1,246 @@
+#include "frame/attributes.h"
+
+#include "frame/globals.h"
+
+#include <vector>
+
+using namespace qxapi;
+
+namespace {
+
+IQuorixDocument3DPtr activeDocument3D()
+{
+    if (!quorixApp)
+        return {};
+    return IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+}
+
+// A part keeps its tables on the origin point of its coordinate system.
+IQuorixAPIObjectPtr tableOwner(const IQuorixAPIObjectPtr& object)
+{
+    if (!object || object->GetAPIObjectType() != qxObjectPart)
+        return object;
+    IPartPtr part(object);
+    if (!part)
+        return {};
+    return IQuorixAPIObjectPtr(part->GetDefaultObject(qx3d_pointCS));
+}
+
+std::vector<IAttributePtr> tablesOf(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& owner)
+{
+    return doc->GetAttributes(0, 0, 0, 0, attributeTypeKey, {owner});
+}
+
+std::wstring libraryPath()
+{
+    ISystemSettingsPtr settings = quorixApp ? quorixApp->GetSystemSettings() : ISystemSettingsPtr();
+    if (!settings)
+        return {};
+    const QString folder = QString::fromStdWString(settings->GetFolder(qxCurrentSystemFiles));
+    return (folder + "/" + attributeLibraryFile).toStdWString();
+}
+
+QString cellText(const IAttributePtr& table, int row, int fromEnd)
+{
+    const int column = table->GetColumnCount() - fromEnd;
+    return QString::fromStdWString(table->GetCell(row, column).GetProperty().GetString());
+}
+
+bool setCellText(const IAttributePtr& table, int row, int fromEnd, const QString& text)
+{
+    AttributeValue value;
+    value.SetProperty(PropertyValue(text.toStdWString()));
+    const int column = table->GetColumnCount() - fromEnd;
+    return table->SetCell(L"", row, column, value);
+}
+
+// Appends an empty row; -1 when the host refused it (the row count did not grow).
+int appendRow(const IAttributePtr& table)
+{
+    const int before = table->GetRowCount();
+    table->AddRow(L"", before);
+    const int after = table->GetRowCount();
+    return after == before + 1 ? after - 1 : -1;
+}
+
+// Description, value and key, written in that order.
+bool writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
+{
+    bool ok = setCellText(table, row, 1, descript);
+    ok = setCellText(table, row, 2, data) && ok;
+    ok = setCellText(table, row, 3, code) && ok;
+    return ok;
+}
+
+bool createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (!object || !doc)
+        return false;
+    const IQuorixAPIObjectPtr owner = tableOwner(object);
+    if (!owner)
+        return false;
+    const std::wstring path = libraryPath();
+    if (path.empty())
+        return false;
+    return static_cast<bool>(doc->CreateAttribute(attributeTypeKey, path, {owner}));
+}
+
+bool addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
+            const QString& data, const QString& descript)
+{
+    if (!object || !doc)
+        return false;
+    const IQuorixAPIObjectPtr owner = tableOwner(object);
+    if (!owner)
+        return false;
+    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
+    if (index < 0 || index >= static_cast<int>(tables.size()))
+        return false;
+    const IAttributePtr& table = tables[static_cast<std::size_t>(index)];
+    int target = -1;
+    for (int i = 0; i < table->GetRowCount(); ++i)
+        if (cellText(table, i, 3) == code)
+            target = i;
+    if (target < 0)
+        target = appendRow(table);
+    if (target < 0)
+        return false;
+    return writeRow(table, target, code, data, descript);
+}
+
+bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
+             QString* data)
+{
+    if (!object || !doc)
+        return false;
+    QString local;
+    if (!data)
+        data = &local;
+    data->clear();
+    const IQuorixAPIObjectPtr owner = tableOwner(object);
+    if (!owner)
+        return false;
+    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
+    if (index < 0 || index >= static_cast<int>(tables.size()))
+        return false;
+    const IAttributePtr& table = tables[static_cast<std::size_t>(index)];
+    data->clear();
+    bool found = false;
+    for (int i = 0; i < table->GetRowCount(); ++i) {
+        const QString value = cellText(table, i, 2);
+        if (cellText(table, i, 3) == code) {
+            *data = value;
+            found = true;
+        }
+    }
+    return found;
+}
+
+int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (!object || !doc)
+        return 0;
+    const IQuorixAPIObjectPtr owner = tableOwner(object);
+    return owner ? static_cast<int>(tablesOf(doc, owner).size()) : 0;
+}
+
+void deleteOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+{
+    if (!object || !doc)
+        return;
+    const IQuorixAPIObjectPtr owner = tableOwner(object);
+    if (!owner)
+        return;
+    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
+    if (index >= 0 && index < static_cast<int>(tables.size()))
+        tables[static_cast<std::size_t>(index)]->Delete(L"", {owner});
+}
+
+void deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (!object || !doc)
+        return;
+    const IQuorixAPIObjectPtr owner = tableOwner(object);
+    if (!owner)
+        return;
+    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
+    for (int k = static_cast<int>(tables.size()) - 1; k >= 0; --k)
+        tables[static_cast<std::size_t>(k)]->Delete(L"", {owner});
+}
+
+} // namespace
+
+bool CreateAttribute(IQuorixAPIObjectPtr object) { return createOn(activeDocument3D(), object); }
+bool CreateAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return createOn(doc, object); }
+
+bool AddRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript)
+{
+    return addRow(activeDocument3D(), object, index, code, data, descript);
+}
+
+bool AddRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index, QString code,
+                                QString data, QString descript)
+{
+    return addRow(doc, object, index, code, data, descript);
+}
+
+bool ReadRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString* data)
+{
+    return readRow(activeDocument3D(), object, index, code, data);
+}
+
+bool ReadRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index, QString code,
+                                 QString* data)
+{
+    return readRow(doc, object, index, code, data);
+}
+
+int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(activeDocument3D(), object); }
+int GetCountAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return countOn(doc, object); }
+
+void DeleteAttribute(IQuorixAPIObjectPtr object, int index) { deleteOn(activeDocument3D(), object, index); }
+void DeleteAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index)
+{
+    deleteOn(doc, object, index);
+}
+
+void DeleteAllAttributes(IQuorixAPIObjectPtr object) { deleteAllOn(activeDocument3D(), object); }
+void DeleteAllAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { deleteAllOn(doc, object); }
+
+void CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
+{
+    if (!objectSource || !objectDest)
+        return;
+    const IQuorixDocument3DPtr doc = activeDocument3D();
+    if (!doc)
+        return;
+    const IQuorixAPIObjectPtr source = tableOwner(objectSource);
+    const IQuorixAPIObjectPtr dest = tableOwner(objectDest);
+    if (!source || !dest)
+        return;
+    const std::wstring path = libraryPath();
+    if (path.empty())
+        return;
+    for (const IAttributePtr& from : tablesOf(doc, source)) {
+        // A table the host does not make has nowhere to take the rows.
+        const IAttributePtr to = doc->CreateAttribute(attributeTypeKey, path, {dest});
+        if (!to)
+            continue;
+        for (int j = 0; j < from->GetRowCount(); ++j) {
+            const QString value = cellText(from, j, 2);
+            const QString key = cellText(from, j, 3);
+            const QString descript = cellText(from, j, 1);
+            const int row = appendRow(to);
+            if (row >= 0)
+                writeRow(to, row, key, value, descript);
+        }
+    }
+}
+
+void DeleteAttributesByNumber(IModelObjectPtr object, int numBegin, int numEnd)
+{
+    if (numEnd < numBegin)
+        return;
+    for (int i = numEnd; i >= numBegin; --i)
+        DeleteAttribute(IQuorixAPIObjectPtr(object), i);
+}

@@ -1,0 +1,99 @@
+#include "frame/storages.h"
+
+#include "frame/globals.h"
+
+using namespace qxapi;
+
+namespace {
+
+template <class Out>
+Out readStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& nameStorage)
+{
+    Out result;
+    if (!manager)
+        return result;
+    const QString wanted = QString::fromStdWString(nameStorage);
+    for (int i = 0; i < manager->GetCount(); ++i) {
+        const IUserDataStoragesPtr collection = manager->GetItem(i);
+        if (!collection)
+            continue;
+        for (int j = 0; j < collection->GetCount(); ++j) {
+            const IUserDataStoragePtr storage = collection->GetItem(j);
+            if (!storage || QString::fromStdWString(storage->GetName()) != wanted)
+                continue;
+            // Exactly the stored count: an empty value keeps its place and the ones after it.
+            const int count = storage->GetCount();
+            for (int k = 0; k < count; ++k) {
+                StorageValue value;
+                storage->GetValue(k, value);
+                result.push_back(QString::fromStdWString(value.GetString()));
+            }
+        }
+    }
+    return result;
+}
+
+template <class List>
+void saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
+{
+    if (!doc && quorixApp)
+        doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+    if (!doc)
+        return;
+    const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
+    if (!manager)
+        return;
+    IUserDataStoragesPtr target;
+    if (const int count = manager->GetCount(); count > 0)
+        target = manager->GetItem(count - 1);
+    if (!target)
+        target = manager->GetForObject(IQuorixAPIObjectPtr());
+    if (!target)
+        return;
+    // The new list is complete before the old one goes, so a refused add loses nothing.
+    const IUserDataStoragePtr fresh = target->Add(nameStorage);
+    if (!fresh)
+        return;
+    for (const QString& text : vecData) {
+        StorageValue value;
+        value.SetString(text.toStdWString());
+        fresh->AppendValue(L"", value, L"");
+    }
+    const QString wanted = QString::fromStdWString(nameStorage);
+    for (int i = 0; i < manager->GetCount(); ++i) {
+        const IUserDataStoragesPtr collection = manager->GetItem(i);
+        if (!collection)
+            continue;
+        for (int j = collection->GetCount() - 1; j >= 0; --j) {
+            const IUserDataStoragePtr storage = collection->GetItem(j);
+            if (storage && !SameObject(storage, fresh) && QString::fromStdWString(storage->GetName()) == wanted)
+                collection->Remove(L"", j);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<QString> GetStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)
+{
+    if (!doc && quorixApp)
+        doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+    return doc ? readStorages<std::vector<QString>>(doc->GetStorageManager(), nameStorage) : std::vector<QString>();
+}
+
+QVector<QString> GetStoragesData(IQuorixDocumentPtr doc, std::wstring nameStorage)
+{
+    if (!doc && quorixApp)
+        doc = quorixApp->GetActiveDocument();
+    return doc ? readStorages<QVector<QString>>(doc->GetStorageManager(), nameStorage) : QVector<QString>();
+}
+
+void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)
+{
+    saveStorages(std::move(doc), nameStorage, vecData);
+}
+
+void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
+{
+    saveStorages(std::move(doc), nameStorage, vecData);
+}

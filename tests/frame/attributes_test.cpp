@@ -1,0 +1,235 @@
+#include "support/libraryfixture.h"
+
+#include "frame/attributes.h"
+
+using namespace qxapi;
+using qxhost::Row;
+
+namespace {
+
+class AttributesTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
+        block = std::make_unique<qxhost::PartBuilder>(top->child(L"Блок питания"));
+        contour = top->object(qx3d_Contour3D, L"W1-1");
+    }
+    void TearDown() override
+    {
+        contour.reset();
+        block.reset();
+        top.reset();
+        LibraryTest::TearDown();
+    }
+    IQuorixAPIObjectPtr obj() const { return IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(contour.get()))); }
+    IQuorixAPIObjectPtr part() const { return IQuorixAPIObjectPtr(block->part()); }
+    IQuorixAPIObjectPtr origin() const { return IQuorixAPIObjectPtr(block->part()->GetDefaultObject(qx3d_pointCS)); }
+    qxhost::TableData& table(int index) { return *contour->data("test")->tables.at(static_cast<std::size_t>(index)); }
+    QString read(const IQuorixAPIObjectPtr& o, int index, const QString& key, bool* found = nullptr)
+    {
+        QString value = "untouched";
+        const bool f = ReadRowAttribute(o, index, key, &value);
+        if (found)
+            *found = f;
+        return value;
+    }
+
+    std::unique_ptr<qxhost::PartBuilder> top;
+    std::unique_ptr<qxhost::PartBuilder> block;
+    qxhost::Ref<qxhost::ModelObj> contour;
+};
+
+TEST_F(AttributesTest, TheLastRowWithAKeyIsReadAndRewritten)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"cord_name", L"W1", L"first"}, {L"other", L"x", L""}, {L"cord_name", L"W2", L"second"}});
+    EXPECT_EQ(read(obj(), 0, "cord_name"), "W2");
+
+    EXPECT_TRUE(AddRowAttribute(obj(), 0, "cord_name", "W3", "new"));
+    const auto& rows = table(0).rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"cord_name", L"W1", L"first"}));
+    EXPECT_EQ(rows[2], (std::vector<std::wstring>{L"cord_name", L"W3", L"new"}));
+}
+
+TEST_F(AttributesTest, ANewKeyIsAppendedAndReadBack)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}, {L"b", L"2", L""}});
+    EXPECT_TRUE(AddRowAttribute(obj(), 0, "diam", "4.5", "Диаметр"));
+    ASSERT_EQ(table(0).rows.size(), 3u);
+    EXPECT_EQ(table(0).rows[2], (std::vector<std::wstring>{L"diam", L"4.5", L"Диаметр"}));
+    EXPECT_EQ(read(obj(), 0, "diam"), "4.5");
+}
+
+TEST_F(AttributesTest, KeysCompareExactly)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"Key", L"1", L""}, {L"", L"empty key", L""}});
+    struct Case {
+        const char* key;
+        bool found;
+        const char* value;
+    };
+    for (const Case& c : {Case{"Key", true, "1"}, Case{"key", false, ""}, Case{" Key", false, ""}, Case{"Key ", false, ""},
+                          Case{"", true, "empty key"}}) {
+        bool found = false;
+        EXPECT_EQ(read(obj(), 0, c.key, &found), c.value) << c.key;
+        EXPECT_EQ(found, c.found) << c.key;
+    }
+}
+
+TEST_F(AttributesTest, IndexesOutOfRangeNameNoTable)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});
+    for (int index : {-1, 1}) {
+        bool found = true;
+        EXPECT_EQ(read(obj(), index, "a", &found), "") << index;
+        EXPECT_FALSE(found);
+        EXPECT_FALSE(AddRowAttribute(obj(), index, "a", "2", "")) << index;
+    }
+    EXPECT_EQ(table(0).rows.size(), 1u);
+    EXPECT_EQ(table(0).rows[0][1], L"1");
+}
+
+TEST_F(AttributesTest, NoObjectOrNoDocumentFailsWithoutTouchingTheOutput)
+{
+    QString value = "untouched";
+    EXPECT_FALSE(ReadRowAttribute(IQuorixAPIObjectPtr(), 0, "a", &value));
+    EXPECT_EQ(value, "untouched");
+    EXPECT_FALSE(AddRowAttribute(IQuorixAPIObjectPtr(), 0, "a", "1", ""));
+    EXPECT_FALSE(CreateAttribute(IQuorixAPIObjectPtr()));
+    EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr()), 0);
+
+    // With no application the object forms fail, while the document form still works.
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});
+    IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&block->document()));
+    quorixApp = nullptr;
+    EXPECT_FALSE(ReadRowAttribute(obj(), 0, "a", &value));
+    EXPECT_EQ(value, "untouched");
+    EXPECT_EQ(GetCountAttributes(obj()), 0);
+    EXPECT_TRUE(ReadRowAttributeForDocument(doc, obj(), 0, "a", &value));
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(GetCountAttributesForDocument(doc, obj()), 1);
+}
+
+TEST_F(AttributesTest, ANewTableComesLastAndIsMadeWithTheLibraryFile)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});
+    qxhost::PartBuilder::rows(*contour, {{L"b", L"2", L""}}, 1);
+    ASSERT_EQ(GetCountAttributes(obj()), 2);
+    EXPECT_TRUE(CreateAttribute(obj()));
+    EXPECT_EQ(GetCountAttributes(obj()), 3);
+    EXPECT_TRUE(AddRowAttribute(obj(), 2, "c", "3", ""));
+    EXPECT_EQ(read(obj(), 2, "c"), "3");
+    const auto calls = world().calls("CreateAttribute");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(calls[0].arguments), world().folder(qxCurrentSystemFiles) + "/cable.qxl");
+}
+
+TEST_F(AttributesTest, APartAndItsOriginPointShareTheirTables)
+{
+    EXPECT_TRUE(CreateAttribute(part()));
+    EXPECT_TRUE(AddRowAttribute(part(), 0, "refdes_1", "A1", ""));
+    EXPECT_EQ(GetCountAttributes(origin()), 1);
+    EXPECT_EQ(read(origin(), 0, "refdes_1"), "A1");
+    EXPECT_TRUE(AddRowAttribute(origin(), 0, "refdes_1", "A2", ""));
+    EXPECT_EQ(read(part(), 0, "refdes_1"), "A2");
+}
+
+TEST_F(AttributesTest, DeletingByNumberGoesDownAndSkipsMissingIndexes)
+{
+    for (int t = 0; t < 4; ++t)
+        qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
+    IModelObjectPtr model(obj());
+    DeleteAttributesByNumber(model, 2, 1); // end before begin: nothing
+    EXPECT_EQ(GetCountAttributes(obj()), 4);
+    DeleteAttributesByNumber(model, 2, 9); // 9..4 do not exist, 3 and 2 go
+    ASSERT_EQ(GetCountAttributes(obj()), 2);
+    EXPECT_EQ(read(obj(), 1, "t"), "1");
+    DeleteAttributesByNumber(model, 1, GetCountAttributes(obj()) - 1);
+    ASSERT_EQ(GetCountAttributes(obj()), 1);
+    EXPECT_EQ(read(obj(), 0, "t"), "0");
+    DeleteAllAttributes(obj());
+    EXPECT_EQ(GetCountAttributes(obj()), 0);
+}
+
+TEST_F(AttributesTest, CopyPutsTheSourceTablesAfterTheDestinationsOwn)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L"d1"}, {L"a", L"2", L"d2"}});
+    qxhost::PartBuilder::rows(*contour, {{L"b", L"3", L""}}, 1);
+    EXPECT_TRUE(CreateAttribute(part()));
+    EXPECT_TRUE(AddRowAttribute(part(), 0, "own", "x", ""));
+
+    CopyAttributes(obj(), part());
+
+    ASSERT_EQ(GetCountAttributes(part()), 3);
+    EXPECT_EQ(read(part(), 0, "own"), "x");
+    EXPECT_EQ(read(part(), 1, "a"), "2");
+    EXPECT_EQ(read(part(), 2, "b"), "3");
+    const auto& copied = block->document().definition()->occurrenceTables[L"0#"][1]->rows;
+    ASSERT_EQ(copied.size(), 2u); // duplicate keys copied as they are
+    EXPECT_EQ(copied[0], (std::vector<std::wstring>{L"a", L"1", L"d1"}));
+}
+
+TEST_F(AttributesTest, OnlyTheLastThreeColumnsAreUsed)
+{
+    world().hooks().attributeColumns = 5;
+    EXPECT_TRUE(CreateAttribute(obj()));
+    EXPECT_TRUE(AddRowAttribute(obj(), 0, "k", "v", "d"));
+    EXPECT_EQ(table(0).rows[0], (std::vector<std::wstring>{L"", L"", L"k", L"v", L"d"}));
+    EXPECT_EQ(read(obj(), 0, "k"), "v");
+}
+
+TEST_F(AttributesTest, ARefusedRowAddWritesNothing)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}, {L"b", L"2", L""}});
+    table(0).refuseAddRow = true;
+    EXPECT_FALSE(AddRowAttribute(obj(), 0, "c", "3", ""));
+    ASSERT_EQ(table(0).rows.size(), 2u);
+    EXPECT_EQ(table(0).rows[1], (std::vector<std::wstring>{L"b", L"2", L""}));
+
+    table(0).refuseAddRow = false;
+    table(0).refuseSetCell = true;
+    EXPECT_FALSE(AddRowAttribute(obj(), 0, "a", "9", ""));
+    EXPECT_EQ(read(obj(), 0, "a"), "1");
+}
+
+TEST_F(AttributesTest, ARefusedTableIsSkippedWhenCopying)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});
+    qxhost::PartBuilder::rows(*contour, {{L"b", L"2", L""}}, 1);
+    world().hooks().failCreateAttributeAtCall = 1;
+    CopyAttributes(obj(), part());
+    ASSERT_EQ(GetCountAttributes(part()), 1);
+    EXPECT_EQ(read(part(), 0, "b"), "2");
+
+    world().hooks().failCreateAttributeAlways = true;
+    EXPECT_FALSE(CreateAttribute(obj()));
+    EXPECT_EQ(GetCountAttributes(obj()), 2);
+}
+
+TEST_F(AttributesTest, RowsSurviveSaveAndReopen)
+{
+    EXPECT_TRUE(CreateAttribute(part()));
+    EXPECT_TRUE(AddRowAttribute(part(), 0, "refdes_1", "A1", ""));
+    EXPECT_FALSE(AddRowAttribute(obj(), 0, "trassa_id", "7", "")) << "no table yet";
+    EXPECT_TRUE(CreateAttribute(obj()));
+    EXPECT_TRUE(AddRowAttribute(obj(), 0, "trassa_id", "7", ""));
+    const std::wstring path = block->document().path();
+    ASSERT_TRUE(block->document().Close(qxCloseSave));
+    contour.reset();
+    block.reset();
+    top.reset();
+
+    qxhost::Ref<qxhost::Document> doc = world().openDocument(path);
+    ASSERT_TRUE(doc);
+    IPartPtr reopened = doc->GetTopPart()->GetParts()->GetItem(0);
+    QString value;
+    EXPECT_TRUE(ReadRowAttribute(IQuorixAPIObjectPtr(reopened), 0, "refdes_1", &value));
+    EXPECT_EQ(value, "A1");
+    IModelObjectPtr route = doc->GetTopPart()->GetModelContainer()->GetObjects(qx3d_Contour3D).at(0);
+    EXPECT_TRUE(ReadRowAttribute(IQuorixAPIObjectPtr(route), 0, "trassa_id", &value));
+    EXPECT_EQ(value, "7");
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "support/libraryfixture.h"
+
+#include "frame/storages.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace qxapi;
+
+namespace {
+
+class StoragesTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        doc = &scene().assembly("cabinet.qxa").document();
+    }
+    void TearDown() override
+    {
+        doc = nullptr;
+        LibraryTest::TearDown();
+    }
+    IQuorixDocument3DPtr handle() const { return IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(doc)); }
+    std::vector<QString> read(const std::wstring& name) { return GetStoragesData(handle(), name); }
+    int storagesNamed(const std::wstring& name)
+    {
+        int n = 0;
+        for (const auto& col : doc->definition()->collections)
+            if (col)
+                for (const auto& s : col->storages)
+                    n += s->name == name;
+        return n;
+    }
+
+    qxhost::Document* doc = nullptr;
+};
+
+const std::wstring table = L"Таблица соединений";
+
+TEST_F(StoragesTest, SavedListsReadBackUnchanged)
+{
+    const std::vector<QString> records{" A1*X1:1#  ", "B#2", "Ж"};
+    SaveStoragesData(handle(), table, records);
+    EXPECT_EQ(read(table), records);
+    // Both containers and both document forms see the same list.
+    SaveStoragesData(handle(), table, QVector<QString>{"x", "y"});
+    EXPECT_EQ(GetStoragesData(IQuorixDocumentPtr(handle()), table), (QVector<QString>{"x", "y"}));
+    EXPECT_EQ(storagesNamed(table), 1);
+}
+
+TEST_F(StoragesTest, EmptyValuesKeepTheirPlace)
+{
+    SaveStoragesData(handle(), table, std::vector<QString>{"A", "", "B"});
+    EXPECT_EQ(read(table), (std::vector<QString>{"A", "", "B"}));
+    SaveStoragesData(handle(), table, std::vector<QString>{"", "C"});
+    EXPECT_EQ(read(table), (std::vector<QString>{"", "C"}));
+}
+
+TEST_F(StoragesTest, MissingEmptyAndOtherCaseNamesReadEmpty)
+{
+    EXPECT_TRUE(read(table).empty());
+    qxhost::Scene::storage(*doc, L"ContactA1", {});
+    EXPECT_TRUE(read(L"ContactA1").empty());
+    qxhost::Scene::storage(*doc, L"ContactX1", {L"1"});
+    EXPECT_TRUE(read(L"contactX1").empty());
+    SaveStoragesData(handle(), table, std::vector<QString>{"a"});
+    SaveStoragesData(handle(), table, std::vector<QString>{});
+    EXPECT_TRUE(read(table).empty());
+    EXPECT_EQ(storagesNamed(table), 1);
+}
+
+TEST_F(StoragesTest, DuplicateStoragesAreReadInOrderAndMergedByTheNextSave)
+{
+    auto& cols = doc->definition()->collections;
+    qxhost::Scene::storage(*doc, table, {L"1", L"2"});
+    cols.push_back(std::make_shared<qxhost::CollectionData>());
+    cols.back()->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{table, {L"3"}}));
+    cols.front()->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{table, {L"4"}}));
+    EXPECT_EQ(read(table), (std::vector<QString>{"1", "2", "4", "3"}));
+
+    SaveStoragesData(handle(), table, std::vector<QString>{"5"});
+    EXPECT_EQ(read(table), (std::vector<QString>{"5"}));
+    EXPECT_EQ(storagesNamed(table), 1);
+    ASSERT_EQ(cols.back()->storages.size(), 1u);
+    EXPECT_EQ(cols.back()->storages[0]->values, std::vector<std::wstring>{L"5"});
+}
+
+TEST_F(StoragesTest, ADocumentWithoutAUsableLastCollectionGetsItsOwn)
+{
+    auto& cols = doc->definition()->collections;
+    cols.push_back(nullptr);
+    SaveStoragesData(handle(), table, std::vector<QString>{"a"});
+    EXPECT_EQ(read(table), std::vector<QString>{"a"});
+    ASSERT_EQ(cols.size(), 2u);
+    EXPECT_FALSE(cols[0]);
+    EXPECT_TRUE(cols[1]);
+}
+
+TEST_F(StoragesTest, ARefusedStorageKeepsTheOldList)
+{
+    SaveStoragesData(handle(), table, std::vector<QString>{"old1", "old2"});
+    world().hooks().failStorageAdd = true;
+    SaveStoragesData(handle(), table, std::vector<QString>{"new"});
+    EXPECT_EQ(read(table), (std::vector<QString>{"old1", "old2"}));
+}
+
+TEST_F(StoragesTest, ANullDocumentMeansTheActiveOne)
+{
+    SaveStoragesData(IQuorixDocument3DPtr(), table, std::vector<QString>{"a"});
+    EXPECT_EQ(GetStoragesData(IQuorixDocument3DPtr(), table), std::vector<QString>{"a"});
+    EXPECT_EQ(GetStoragesData(IQuorixDocumentPtr(), table), QVector<QString>{"a"});
+    quorixApp = nullptr;
+    SaveStoragesData(IQuorixDocument3DPtr(), table, std::vector<QString>{"b"});
+    EXPECT_TRUE(GetStoragesData(IQuorixDocument3DPtr(), table).empty());
+    quorixApp = &world().application();
+    EXPECT_EQ(read(table), std::vector<QString>{"a"});
+}
+
+TEST_F(StoragesTest, ListsSurviveSaveByteCopyAndReopen)
+{
+    SaveStoragesData(handle(), table, std::vector<QString>{"A", "", "B"});
+    const QString path = QString::fromStdWString(doc->path());
+    ASSERT_TRUE(doc->Close(qxCloseSave));
+    doc = nullptr;
+    const QString copy = QDir(world().documentsDir()).filePath("copy.bin");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    qxhost::Ref<qxhost::Document> reopened = world().openDocument(copy.toStdWString());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(GetStoragesData(IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(reopened.get())), table),
+              (std::vector<QString>{"A", "", "B"}));
+}
+
+} // namespace
