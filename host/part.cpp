@@ -362,6 +362,8 @@ void ModelObj::changed()
 
 int ModelObj::GetType()
 {
+    if (isDefault() && !owner("IModelObject::GetType"))
+        return 0;
     switch (id_) {
     case OriginId:
         return qxapi::qx3d_pointCS;
@@ -378,6 +380,8 @@ int ModelObj::GetType()
 
 std::wstring ModelObj::GetName()
 {
+    if (isDefault() && !owner("IModelObject::GetName"))
+        return {};
     switch (id_) {
     case OriginId:
         return L"Начало координат";

@@ -1,0 +1,247 @@
+#include "support/hostfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+using namespace qxapi;
+using qxhost::Row;
+
+namespace {
+
+class DocumentsTest : public HostTest {
+protected:
+    QString docPath(const QString& name) const { return QDir(world_->documentsDir()).filePath(name); }
+    IQuorixDocument3DPtr open(const QString& path, bool visible = true)
+    {
+        return IQuorixDocument3DPtr(world().application().GetDocuments()->Open(path.toStdWString(), visible, false));
+    }
+};
+
+// Everything the file keeps, as text, to compare two documents.
+QString dump(const IQuorixDocument3DPtr& doc)
+{
+    QString out;
+    std::function<void(const IPartPtr&, int)> walk = [&](const IPartPtr& part, int depth) {
+        out += QString(depth, ' ') + QString::fromStdWString(part->GetName()) + "|" +
+               QString::fromStdWString(part->GetMarking()) + "|" + (part->GetFeature()->IsExcluded() ? "x" : "") + "\n";
+        IQuorixAPIObjectPtr origin(part->GetDefaultObject(qx3d_pointCS));
+        for (const auto& t : doc->GetAttributes(0, 0, 0, 0, 234464693681ULL, {origin}))
+            for (int r = 0; r < t->GetRowCount(); ++r)
+                out += QString(depth, ' ') + " row " + QString::fromStdWString(t->GetCell(r, 0).GetProperty().GetString()) + "=" +
+                       QString::fromStdWString(t->GetCell(r, 1).GetProperty().GetString()) + "\n";
+        for (const auto& o : part->GetModelContainer()->GetObjects(0)) {
+            out += QString(depth, ' ') + " obj " + QString::number(o->GetType()) + " " + QString::fromStdWString(o->GetName()) + " " +
+                   QString::number(o->GetColorParam()->GetColor()) + "\n";
+            for (const auto& t : doc->GetAttributes(0, 0, 0, 0, 234464693681ULL, {IQuorixAPIObjectPtr(o)}))
+                out += QString(depth, ' ') + "  table rows " + QString::number(t->GetRowCount()) + "\n";
+        }
+        IPartsPtr children = part->GetParts();
+        for (int i = 0; i < children->GetCount(); ++i)
+            walk(children->GetItem(i), depth + 1);
+    };
+    walk(doc->GetTopPart(), 0);
+    IUserDataStoragesMngPtr mng = doc->GetStorageManager();
+    for (int i = 0; i < mng->GetCount(); ++i) {
+        IUserDataStoragesPtr col = mng->GetItem(i);
+        out += col ? "collection\n" : "null collection\n";
+        for (int j = 0; col && j < col->GetCount(); ++j) {
+            IUserDataStoragePtr s = col->GetItem(j);
+            out += " storage " + QString::fromStdWString(s->GetName()) + ":";
+            for (int k = 0; k < s->GetCount(); ++k) {
+                StorageValue v;
+                s->GetValue(k, v);
+                out += "[" + QString::fromStdWString(v.GetString()) + "]";
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+TEST_F(DocumentsTest, ADocumentReadsBackIdenticalAfterSaveByteCopyAndReopen)
+{
+    const QString block = scene().file("block.qxa", L"Блок питания", [](qxhost::PartBuilder& top) {
+        top.child(L"X1").designate(L"", L"X1");
+        top.child(L"X2").designate(L"", L"X2").excluded();
+    });
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.insert(block).designate(L"A1").origin(10, 0, 0);
+    top.child(L"Жгут").harness(L"W1").object(qx3d_spline, L"route", 255);
+    auto contour = top.object(qx3d_Contour3D, L"W1-1");
+    qxhost::PartBuilder::rows(*contour, {{L"trassa_id", L"1", L""}}, 1);
+    qxhost::Scene::storage(top.document(), L"Таблица соединений", {L"A1*X1:1#", L"", L"B"});
+    top.document().definition()->collections.push_back(nullptr);
+    contour.reset();
+
+    IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    const QString before = dump(doc);
+    EXPECT_TRUE(doc->Save());
+    const QString copy = docPath("copy.qxa");
+    ASSERT_TRUE(QFile::copy(QString::fromStdWString(doc->GetFilePath()), copy));
+    EXPECT_TRUE(doc->Close(qxCloseDiscard));
+    doc = {};
+
+    IQuorixDocument3DPtr reopened = open(copy);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(dump(reopened), before);
+    EXPECT_TRUE(before.contains("row refdes_1=A1"));
+    EXPECT_TRUE(before.contains("[A1*X1:1#][][B]"));
+}
+
+TEST_F(DocumentsTest, HandlesHaveOneIdentityPerOccurrence)
+{
+    const QString block = scene().file("block.qxa", L"Блок", [](qxhost::PartBuilder& top) { top.object(qx3d_spline, L"pin_1"); });
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.insert(block);
+    top.insert(block);
+    IPartsPtr children = top.part()->GetParts();
+    IPartPtr a1 = children->GetItem(0), a2 = children->GetItem(1);
+    EXPECT_TRUE(SameObject(a1, children->GetItem(0)));
+    EXPECT_FALSE(SameObject(a1, a2));
+    IModelObjectPtr pin1 = a1->GetModelContainer()->GetObjects(0).at(0);
+    IModelObjectPtr pin2 = a2->GetModelContainer()->GetObjects(0).at(0);
+    EXPECT_TRUE(SameObject(pin1, a1->GetModelContainer()->GetObjects(qx3d_spline).at(0)));
+    EXPECT_FALSE(SameObject(pin1, pin2));
+    EXPECT_TRUE(SameObject(IQuorixAPIObjectPtr(pin1)->GetParent(), a1));
+    EXPECT_EQ(IQuorixAPIObjectPtr(a1)->GetAPIObjectType(), qxObjectPart);
+    EXPECT_EQ(IQuorixAPIObjectPtr(pin1)->GetAPIObjectType(), qxObjectSpline3D);
+    // The definition is shared: a rename seen through one occurrence shows in the other.
+    pin1->SetName(L"pin_2");
+    EXPECT_EQ(pin2->GetName(), L"pin_2");
+    EXPECT_FALSE(SameObject(IAPIObjectPtr(), IAPIObjectPtr()));
+    EXPECT_TRUE(SameOrBothEmpty(IAPIObjectPtr(), IPartPtr()));
+}
+
+TEST_F(DocumentsTest, OccurrenceTablesAreNotTheDefinitions)
+{
+    const QString block = scene().file("block.qxa", L"Блок", [](qxhost::PartBuilder& top) { top.designate(L"OWN"); });
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.insert(block).designate(L"A1");
+    top.insert(block).designate(L"A2");
+    top.document().Save();
+    IQuorixDocument3DPtr blockDoc = open(block, false);
+    auto rows = [&](const IQuorixDocument3DPtr& d, const IPartPtr& p) {
+        auto tables = d->GetAttributes(0, 0, 0, 0, 234464693681ULL, {IQuorixAPIObjectPtr(p->GetDefaultObject(qx3d_pointCS))});
+        return tables.empty() ? std::wstring() : tables[0]->GetCell(0, 1).GetProperty().GetString();
+    };
+    IQuorixDocument3DPtr asmDoc(static_cast<IQuorixDocument3D*>(&top.document()));
+    EXPECT_EQ(rows(asmDoc, top.part()->GetParts()->GetItem(0)), L"A1");
+    EXPECT_EQ(rows(asmDoc, top.part()->GetParts()->GetItem(1)), L"A2");
+    EXPECT_EQ(rows(blockDoc, blockDoc->GetTopPart()), L"OWN");
+    // The hidden document did not become active.
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), asmDoc));
+}
+
+TEST_F(DocumentsTest, OpeningAnOpenFileReturnsTheSameDocument)
+{
+    const QString path = scene().file("part.qxp", L"Деталь", [](qxhost::PartBuilder&) {}, true);
+    IQuorixDocument3DPtr first = open(path, false);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_TRUE(first->GetTopPart()->IsDetail());
+    IQuorixDocument3DPtr again = open(path, true);
+    EXPECT_TRUE(SameObject(first, again));
+    EXPECT_TRUE(again->IsVisible());
+    EXPECT_EQ(world().application().GetDocuments()->GetCount(), 1);
+}
+
+TEST_F(DocumentsTest, BadFilesOpenNothingAndCrashNothing)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"empty.qxa", ""},
+        {"garbage.qxa", "\x01\x02 not json"},
+        {"array.qxa", "[1,2,3]"},
+        {"foreign.qxa", R"({"qxhost": 2, "kind": "assembly"})"},
+        {"spec.qxa", R"({"qxhost": 1, "kind": "unknown"})"},
+        {"badobjects.qxa", R"({"qxhost": 1, "kind": "assembly", "objects": {"a": 1}})"},
+        {"noid.qxa", R"({"qxhost": 1, "kind": "assembly", "objects": [{"kind": 55}]})"},
+        {"badtables.qxa", R"({"qxhost": 1, "kind": "assembly", "objects": [{"id": 1, "tables": [{"columns": 1}]}]})"},
+        {"badchild.qxa", R"({"qxhost": 1, "kind": "assembly", "children": [{}]})"},
+    };
+    world().expectDiagnostics();
+    for (const Case& c : cases) {
+        QFile f(docPath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        EXPECT_FALSE(open(docPath(c.name))) << c.name;
+    }
+    EXPECT_FALSE(open(docPath("missing.qxa")));
+    EXPECT_EQ(world().application().GetDocuments()->GetCount(), 0);
+}
+
+TEST_F(DocumentsTest, HandlesOfAClosedDocumentAnswerEmpty)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.child(L"X1");
+    IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    IPartPtr child = doc->GetTopPart()->GetParts()->GetItem(0);
+    IModelObjectPtr origin = child->GetDefaultObject(qx3d_pointCS);
+    IUserDataStoragesMngPtr mng = doc->GetStorageManager();
+    world().expectDiagnostics();
+    EXPECT_TRUE(doc->Close(qxCloseDiscard));
+    EXPECT_EQ(child->GetName(), L"");
+    EXPECT_FALSE(child->GetParts());
+    EXPECT_FALSE(child->GetFeature());
+    EXPECT_FALSE(IModelObjectPtr(child)->IsHidden());
+    EXPECT_EQ(origin->GetName(), L"");
+    EXPECT_FALSE(doc->GetTopPart());
+    EXPECT_EQ(mng->GetCount(), 0);
+    EXPECT_FALSE(doc->Close(qxCloseSave));
+    EXPECT_FALSE(world().application().GetActiveDocument());
+}
+
+TEST_F(DocumentsTest, DiscardedChangesAreReadAgainFromDisk)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa", L"Сборка");
+    const std::wstring path = top.document().path();
+    top.part()->SetName(L"changed");
+    ASSERT_TRUE(top.document().Close(qxCloseDiscard));
+    IQuorixDocument3DPtr doc = open(QString::fromStdWString(path));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetTopPart()->GetName(), L"Сборка");
+    doc->GetTopPart()->SetName(L"kept");
+    EXPECT_TRUE(doc->Close(qxCloseSave));
+    EXPECT_EQ(open(QString::fromStdWString(path))->GetTopPart()->GetName(), L"kept");
+}
+
+TEST_F(DocumentsTest, AMovedComponentIsFoundBesideItsAssembly)
+{
+    const QString block = scene().file("block.qxa", L"Блок", [](qxhost::PartBuilder&) {});
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.insert(block);
+    top.document().Close(qxCloseSave);
+    const QString dir = QDir(world().root()).filePath("moved");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(QFile::copy(docPath("cabinet.qxa"), dir + "/cabinet.qxa"));
+    ASSERT_TRUE(QFile::copy(block, dir + "/block.qxa"));
+    ASSERT_TRUE(QFile::remove(block));
+    IQuorixDocument3DPtr doc = open(dir + "/cabinet.qxa");
+    ASSERT_TRUE(doc);
+    IPartPtr child = doc->GetTopPart()->GetParts()->GetItem(0);
+    EXPECT_EQ(child->GetName(), L"Блок");
+    EXPECT_EQ(QString::fromStdWString(child->GetSourceFileName()), QFileInfo(dir + "/block.qxa").canonicalFilePath());
+}
+
+TEST_F(DocumentsTest, ClosingTheActiveDocumentActivatesTheMostRecentOne)
+{
+    scene().assembly("a.qxa");
+    auto b = scene().assembly("b.qxa");
+    auto c = scene().assembly("c.qxa");
+    IQuorixDocumentPtr active = world().application().GetActiveDocument();
+    EXPECT_TRUE(SameObject(active, IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(&c.document()))));
+    b.document().Activate();
+    c.document().Activate();
+    c.document().Close(qxCloseDiscard);
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(),
+                           IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(&b.document()))));
+}
+
+} // namespace
