@@ -1,5 +1,6 @@
 #include "frame/Vivev.h"
 
+#include "frame/AdviseAppEvent.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
 #include "frame/attributes.h"
@@ -66,6 +67,7 @@ void CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
         doc->Finish();
         doc->Close(qxCloseSave);
         docActive->Activate();
+        adviseAppEvent = CAdviseAppEvent();
     }
 }
 
@@ -148,13 +150,11 @@ bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions)
 
 namespace {
 
-// The library's open windows: the top-level widgets whose title is listed in titlesDialog.
 QList<QPointer<QWidget>> openLibraryWindows()
 {
     QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (titlesDialog.contains(w->windowTitle()))
-            windows.append(w);
+    for (QWidget* w : findWindowByTitle())
+        windows.append(w);
     return windows;
 }
 
@@ -170,9 +170,11 @@ void ReleaseLibrary()
     }
     titlesDialog.clear();
     flStartNoModalDlg = false;
+    UnsubscribeHostEvents();
     dictionary = {};
     activeDocumentForDialog = {};
     vecPath.clear();
+    selForPath = {};
     flRunCommandLibrary = false;
     quorixApp = nullptr;
 }

@@ -1,4 +1,5 @@
-// The library's long-lived state, live from loading until unloading.
+// The library's long-lived state, live from loading until unloading. The event subscribers and
+// their event objects are declared in frame/AdviseAppEvent.h.
 #pragma once
 
 #include <qxapi/qxapi.h>
@@ -32,7 +33,8 @@ extern bool isDlgPosDesignationsAndSelect;
 extern qxapi::IQuorixDocument3DPtr activeDocumentForDialog;
 // Geometric tolerance of the route code.
 extern double delta;
-// The chain of route curves found by the route search.
+// The chain of route curves found by the route search, and the selection it works with.
 extern std::vector<qxapi::IModelObjectPtr> vecPath;
+extern qxapi::ISelectionManagerPtr selForPath;
 // Rows of the element list while the positions dialog and its import work on them.
 extern QVector<QString> tableElements;

@@ -77,7 +77,11 @@ void Module::run(unsigned int commandId)
 void Module::unload()
 {
     if (world_) {
+        // As the host ends: the application's end first, while the library is still loaded; then
+        // no handler of the library may be left on any event object.
+        world_->app().fireDestroy();
         unload_();
+        world_->checkNoHandlers("after UnloadQuorixLibrary");
         world_ = nullptr;
     }
     actions_.handler = nullptr;

@@ -4,6 +4,7 @@
 #include "host/document.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
+#include "host/runner/script.h"
 #include "host/world.h"
 
 #include <QDir>
@@ -11,9 +12,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace qxhost {
 
@@ -21,54 +22,9 @@ namespace {
 
 const char* const markerFile = ".qxhost-output";
 
-const std::set<QString> userActions{"open", "activate", "close"};
-
 QString fileNameOf(const std::wstring& path) { return QFileInfo(qs(path)).fileName(); }
 
 } // namespace
-
-bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script, QString* error)
-{
-    if (json.value("qxscript").toInt() != 1) {
-        *error = QStringLiteral("not a script (\"qxscript\": 1 is missing)");
-        return false;
-    }
-    if (json.contains("settings")) {
-        const QString dir = QDir(baseDir).filePath(json.value("settings").toString());
-        if (!QFileInfo(dir).isDir()) {
-            *error = QStringLiteral("the settings folder %1 does not exist").arg(dir);
-            return false;
-        }
-        script->settingsDir = dir;
-    }
-    script->dictionary = json.value("dictionary").toString("identity");
-    if (script->dictionary != "identity" && script->dictionary != "mark") {
-        *error = QStringLiteral("unknown dictionary \"%1\"").arg(script->dictionary);
-        return false;
-    }
-    const QJsonValue steps = json.value("steps");
-    if (!steps.isArray()) {
-        *error = QStringLiteral("the script has no list of steps");
-        return false;
-    }
-    int index = 0;
-    for (const QJsonValue& v : steps.toArray()) {
-        ++index;
-        const QJsonObject step = v.toObject();
-        QString action;
-        for (const QString& key : step.keys())
-            if (key == "command" || userActions.count(key))
-                action = key;
-        const bool valid = !action.isEmpty() &&
-                           (action == "command" ? step.value("command").toInt(-1) >= 0 : step.value(action).isString());
-        if (!valid) {
-            *error = QStringLiteral("step %1 is neither a command number nor a user action on a document").arg(index);
-            return false;
-        }
-        script->steps.push_back({action, step});
-    }
-    return true;
-}
 
 namespace {
 
@@ -78,7 +34,9 @@ struct Snapshot {
     int errorClears = 0;
     std::size_t messages = 0;
     std::size_t switches = 0;
-    std::map<Document*, int> finishes;
+    int handlers = 0;
+    // Finishing counts of every document seen, in the order they were first seen.
+    std::vector<std::pair<Document*, int>> finishes;
     QString active;
     QStringList settingsFiles;
 };
@@ -98,7 +56,7 @@ public:
                 return fail(ExitInput, QStringLiteral("script %1: %2").arg(options_.scriptPath, error));
         }
         for (unsigned int id : options_.commands)
-            script.steps.push_back({"command", QJsonObject{{"command", static_cast<int>(id)}}});
+            script.steps.push_back({{"command", QJsonObject{{"command", static_cast<int>(id)}}}, {}});
 
         QJsonObject scene;
         if (!options_.scenePath.isEmpty()) {
@@ -135,7 +93,7 @@ public:
                 saveTouchedDocuments();
             }
             module.unload();
-            out_ << "unloaded: UnloadQuorixLibrary\n";
+            out_ << "unloaded: UnloadQuorixLibrary; handlers left on host events: " << world.liveHandlers() << "\n";
             seen_.clear();
             world_ = nullptr;
         }
@@ -228,14 +186,6 @@ private:
         return names;
     }
 
-    Document* findOpen(const QString& name) const
-    {
-        for (const auto& d : world_->app().documents())
-            if (fileNameOf(d->path()) == name)
-                return d.get();
-        return nullptr;
-    }
-
     Snapshot snapshot()
     {
         Snapshot s;
@@ -243,10 +193,12 @@ private:
         s.errorClears = world_->app().error().clears;
         s.messages = world_->messages.size();
         s.switches = world_->interfaceSwitchLog.size();
+        s.handlers = world_->liveHandlers();
         for (const auto& d : world_->app().documents())
-            seen_.emplace(d.get(), d);
-        for (const auto& [doc, ref] : seen_)
-            s.finishes[doc] = doc->finishes;
+            if (std::none_of(seen_.begin(), seen_.end(), [&d](const Ref<Document>& r) { return r == d; }))
+                seen_.push_back(d);
+        for (const Ref<Document>& doc : seen_)
+            s.finishes.emplace_back(doc.get(), doc->finishes);
         if (Document* a = world_->app().active())
             s.active = fileNameOf(a->path());
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
@@ -258,32 +210,33 @@ private:
 
     int play(Module& module, const ScriptStep& step, int index)
     {
-        const QString target = step.json.value(step.action).toString();
+        UserAgent& agent = world_->agent();
+        QString error;
+        out_ << "step " << index << ": " << describeAction(step.action) << "\n";
         const Snapshot before = snapshot();
-        if (step.action == "command") {
-            const int id = step.json.value("command").toInt();
-            out_ << "step " << index << ": command " << id << "\n";
-            module.run(static_cast<unsigned int>(id));
-        } else if (step.action == "open") {
-            const bool visible = step.json.value("visible").toBool(true);
-            out_ << "step " << index << ": the user opens " << target << (visible ? "" : " hidden") << "\n";
-            if (!world_->app().open(ws(QDir(out_dir()).filePath(target)), visible))
-                return fail(ExitInput, QStringLiteral("step %1: %2 cannot be opened").arg(index).arg(target));
-        } else {
-            Document* doc = findOpen(target);
-            if (!doc)
-                return fail(ExitInput, QStringLiteral("step %1: %2 is not open").arg(index).arg(target));
-            if (step.action == "activate") {
-                out_ << "step " << index << ": the user switches to " << target << "\n";
-                doc->Activate();
-            } else {
-                const int options = step.json.value("options").toInt(qxapi::qxCloseSave);
-                out_ << "step " << index << ": the user closes " << target << "\n";
-                if (!doc->Close(options))
-                    out_ << "  the close was refused\n";
+        if (step.action.name == "command") {
+            for (std::size_t i = 0; i < step.user.size(); ++i) {
+                Step s;
+                if (!makeStep(*world_, out_dir(), step.user[i], &s, &error))
+                    return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
+                agent.queue(std::move(s));
             }
+            module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
+            if (!agent.failed() && agent.pending() > 0)
+                agent.fail(std::to_string(agent.pending()) + " user action(s) of the command were not used");
+            agent.clear();
+        } else {
+            Step s;
+            if (!makeStep(*world_, out_dir(), step.action, &s, &error))
+                return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
+            agent.play(std::move(s));
         }
         report(before, snapshot());
+        if (agent.failed()) {
+            for (const std::string& f : agent.takeFailures())
+                err_ << "qxhost: step " << index << ": " << QString::fromStdString(f) << "\n";
+            return ExitHostFailures;
+        }
         return ExitOk;
     }
 
@@ -296,7 +249,7 @@ private:
         if (!newSettings.isEmpty())
             out_ << "  settings folder " << settingsFolder() << " received " << newSettings.join(", ") << "\n";
         for (const auto& [doc, count] : after.finishes) {
-            auto it = before.finishes.find(doc);
+            auto it = std::find_if(before.finishes.begin(), before.finishes.end(), [d = doc](const auto& f) { return f.first == d; });
             const int done = count - (it == before.finishes.end() ? 0 : it->second);
             if (done > 0)
                 out_ << "  finished " << fileNameOf(doc->path()) << (done > 1 ? QStringLiteral(" x%1").arg(done) : "") << "\n";
@@ -321,11 +274,13 @@ private:
             out_ << "  message \"" << qs(world_->messages[i].text) << "\"\n";
         for (std::size_t i = before.switches; i < world_->interfaceSwitchLog.size(); ++i)
             out_ << "  host windows " << (world_->interfaceSwitchLog[i] ? "unlocked" : "locked") << "\n";
+        if (after.handlers != before.handlers)
+            out_ << "  handlers on host events: " << before.handlers << " -> " << after.handlers << "\n";
         if (after.active != before.active)
             out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
-            newSettings.isEmpty())
+            after.handlers == before.handlers && newSettings.isEmpty())
             out_ << "  nothing changed\n";
     }
 
@@ -343,7 +298,7 @@ private:
     World* world_ = nullptr;
     // Every document seen during the session, so that the report can tell the finishing of
     // documents that have closed since.
-    std::map<Document*, Ref<Document>> seen_;
+    std::vector<Ref<Document>> seen_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The real module, opened with dlopen and driven only through its entries and command handler.
 #include "host/runner/module.h"
 
+#include "host/agent.h"
 #include "support/hostfixture.h"
 
 #include <QDir>
@@ -127,4 +128,32 @@ TEST_F(ModuleTest, WithoutAnActiveDocumentNothingIsFinished)
     assembly->Close(qxapi::qxCloseDiscard);
     module.run(940);
     EXPECT_EQ(world().app().error().clears, 0);
+}
+
+TEST_F(ModuleTest, RenewedSubscribersNeverRegisterTwice)
+{
+    openHarness("W1.qxa", L"W1");
+    module.run(940);
+    const int once = world().liveHandlers(L"VivevCAdviseDocEvents");
+    ASSERT_GT(once, 0);
+    for (const wchar_t* name : {L"W2", L"W3"}) {
+        openHarness(QString::fromWCharArray(name) + ".qxa", name);
+        module.run(940);
+    }
+    EXPECT_EQ(world().liveHandlers(L"VivevCAdviseDocEvents"), once);
+    EXPECT_EQ(world().liveHandlers(L"VivevCAdviseAppEvent"), 3);
+}
+
+TEST_F(ModuleTest, AfterUnloadNoHandlerOfTheLibraryIsLeft)
+{
+    openHarness("W1.qxa", L"W1");
+    module.run(940);
+    const QString path = scene().file("rack.qxa", L"Стойка", [](qxhost::PartBuilder&) {});
+    ASSERT_TRUE(world().agent().play(qxhost::Step::open(path.toStdWString())));
+    ASSERT_GT(world().liveHandlers(), 0);
+
+    module.unload();
+
+    EXPECT_EQ(world().liveHandlers(), 0);
+    EXPECT_TRUE(world().diagnostics().empty());
 }

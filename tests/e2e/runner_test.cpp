@@ -117,3 +117,42 @@ TEST_F(RunnerTest, AnEarlierOutputFolderIsReplaced)
     ASSERT_EQ(runSession(options()).status, qxhost::ExitOk);
     EXPECT_FALSE(QFile::exists(dir.filePath("out/leftover.qxp")));
 }
+
+TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
+{
+    struct Case {
+        const char* what;
+        QByteArray script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a document that is not open", R"({"qxscript": 1, "steps": [{"close": "W1.qxa"}]})", qxhost::ExitInput, "W1.qxa is not open"},
+        {"an object that is not there", R"({"qxscript": 1, "steps": [{"select": [{"part": [0], "object": "pin_9"}]}]})",
+         qxhost::ExitInput, "no object \"pin_9\""},
+        {"an action the command never asked for",
+         R"({"qxscript": 1, "steps": [{"command": 940, "user": [{"pressButton": "enter"}]}]})", qxhost::ExitHostFailures,
+         "were not used"},
+        {"a user action that is no action", R"({"qxscript": 1, "steps": [{"command": 940, "user": [{"command": 1}]}]})",
+         qxhost::ExitInput, "is not one user action"},
+    };
+    for (const Case& c : cases) {
+        const SessionRun run = runSession(options(write("script.json", c.script)));
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+    }
+}
+
+TEST_F(RunnerTest, BetweenCommandsTheUserActsOnTheDocuments)
+{
+    const QString script = write("script.json", R"({"qxscript": 1, "steps": [
+        {"command": 800},
+        {"open": "W1.qxa"},
+        {"select": [{"document": "W1.qxa"}]},
+        {"activate": "cabinet.qxa"},
+        {"close": "W1.qxa", "options": 0}]})");
+    const SessionRun run = runSession(options(script));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("step 5: the user closes W1.qxa\n  closed W1.qxa (discarded)")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("handlers left on host events: 0")) << run.out.toStdString();
+}
