@@ -61,13 +61,6 @@ void forgetSubscription(const IQuorixDocument3DPtr& document)
     std::erase_if(all, [&document](const DocumentSubscription& s) { return SameObject(s.document, document); });
 }
 
-IQuorixDocument3DPtr activeDocument3D()
-{
-    if (!quorixApp)
-        return {};
-    return IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
-}
-
 // A window's document is current when the document it works on is the one the user is in.
 bool windowDocumentIsCurrent(const IQuorixDocument3DPtr& active)
 {
@@ -102,7 +95,7 @@ CAdviseAppEvent::CAdviseAppEvent() : handlerOwner(appOwner)
         appEvents->AddOpenDocumentHandler(handlerOwner,
                                           [](const IQuorixDocumentPtr& doc) { adviseAppEvent.OpenDocumentHandler(doc); });
     }
-    if (activeDocument3D())
+    if (ActiveDocument3D())
         adviseDocEvents = CAdviseDocEvents();
 }
 
@@ -153,7 +146,7 @@ void CAdviseAppEvent::ViewParams(const std::vector<IQuorixAPIObjectPtr>& objects
 
 CAdviseDocEvents::CAdviseDocEvents() : handlerOwner(docOwner)
 {
-    const IQuorixDocument3DPtr doc = activeDocument3D();
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc || !doc->IsVisible())
         return;
     DocumentSubscription s;
@@ -203,7 +196,7 @@ bool CAdviseDocEvents::DocumentActivate()
 {
     // Renews the event objects for the document that is now active.
     { CAdviseDocEvents renewed; }
-    const IQuorixDocument3DPtr active = activeDocument3D();
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
     for (QWidget* w : findWindowByTitle())
         if (activeDocumentForDialog)
             w->setEnabled(windowDocumentIsCurrent(active));
@@ -212,7 +205,7 @@ bool CAdviseDocEvents::DocumentActivate()
 
 void CAdviseDocEvents::DocumentDeactivate()
 {
-    const IQuorixDocument3DPtr active = activeDocument3D();
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
     for (QWidget* w : findWindowByTitle()) {
         w->setEnabled(false);
         if (active && activeDocumentForDialog && windowDocumentIsCurrent(active))

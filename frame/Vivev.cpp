@@ -41,8 +41,6 @@ private:
     QString saved_;
 };
 
-IQuorixDocument3DPtr activeDocument3D() { return IQuorixDocument3DPtr(quorixApp->GetActiveDocument()); }
-
 // The harness name carried by a document's top part ("" for any other document).
 QString harnessNameOf(const IQuorixDocument3DPtr& doc)
 {
@@ -121,7 +119,7 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     if (flStartNoModalDlg)
         return;
 
-    IQuorixDocument3DPtr docActive = activeDocument3D();
+    IQuorixDocument3DPtr docActive = ActiveDocument3D();
     if (!docActive)
         return;
     if (!SameOrBothEmpty(docActive->GetPartInEdit(), docActive->GetTopPart()))
@@ -131,7 +129,7 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     docActive->Activate();
     flRunCommandLibrary = true;
 
-    if (!activeDocument3D())
+    if (!ActiveDocument3D())
         return;
     DispatchCommand(commandId, docActive);
     CloseSequence(rebuildCords, docActive);

@@ -8,13 +8,6 @@ using namespace qxapi;
 
 namespace {
 
-IQuorixDocument3DPtr activeDocument3D()
-{
-    if (!quorixApp)
-        return {};
-    return IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
-}
-
 // A part keeps its tables on the origin point of its coordinate system.
 IQuorixAPIObjectPtr tableOwner(const IQuorixAPIObjectPtr& object)
 {
@@ -170,12 +163,12 @@ void deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& obj
 
 } // namespace
 
-bool CreateAttribute(IQuorixAPIObjectPtr object) { return createOn(activeDocument3D(), object); }
+bool CreateAttribute(IQuorixAPIObjectPtr object) { return createOn(ActiveDocument3D(), object); }
 bool CreateAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return createOn(doc, object); }
 
 bool AddRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript)
 {
-    return addRow(activeDocument3D(), object, index, code, data, descript);
+    return addRow(ActiveDocument3D(), object, index, code, data, descript);
 }
 
 bool AddRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index, QString code,
@@ -186,7 +179,7 @@ bool AddRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr ob
 
 bool ReadRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString* data)
 {
-    return readRow(activeDocument3D(), object, index, code, data);
+    return readRow(ActiveDocument3D(), object, index, code, data);
 }
 
 bool ReadRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index, QString code,
@@ -195,23 +188,23 @@ bool ReadRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr o
     return readRow(doc, object, index, code, data);
 }
 
-int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(activeDocument3D(), object); }
+int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(ActiveDocument3D(), object); }
 int GetCountAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return countOn(doc, object); }
 
-void DeleteAttribute(IQuorixAPIObjectPtr object, int index) { deleteOn(activeDocument3D(), object, index); }
+void DeleteAttribute(IQuorixAPIObjectPtr object, int index) { deleteOn(ActiveDocument3D(), object, index); }
 void DeleteAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index)
 {
     deleteOn(doc, object, index);
 }
 
-void DeleteAllAttributes(IQuorixAPIObjectPtr object) { deleteAllOn(activeDocument3D(), object); }
+void DeleteAllAttributes(IQuorixAPIObjectPtr object) { deleteAllOn(ActiveDocument3D(), object); }
 void DeleteAllAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { deleteAllOn(doc, object); }
 
 void CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
 {
     if (!objectSource || !objectDest)
         return;
-    const IQuorixDocument3DPtr doc = activeDocument3D();
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return;
     const IQuorixAPIObjectPtr source = tableOwner(objectSource);

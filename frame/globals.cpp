@@ -31,3 +31,8 @@ qxapi::IQuorixDocumentPtr documentNew;
 CAdviseDocEvents adviseDocEvents;
 qxapi::IQuorixDocument3DPtr docAssembly;
 QString RefDesCord;
+
+qxapi::IQuorixDocument3DPtr ActiveDocument3D()
+{
+    return quorixApp ? qxapi::IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : qxapi::IQuorixDocument3DPtr();
+}

@@ -38,3 +38,6 @@ extern std::vector<qxapi::IModelObjectPtr> vecPath;
 extern qxapi::ISelectionManagerPtr selForPath;
 // Rows of the element list while the positions dialog and its import work on them.
 extern QVector<QString> tableElements;
+
+// The application's active document as a 3D document; empty when there is none.
+qxapi::IQuorixDocument3DPtr ActiveDocument3D();

@@ -60,11 +60,6 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
 
 } // namespace
 
-IQuorixDocument3DPtr ActiveDocument3D()
-{
-    return quorixApp ? IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : IQuorixDocument3DPtr();
-}
-
 QString ReadPartMark(IPartPtr part, const char* key)
 {
     QString value;

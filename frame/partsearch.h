@@ -9,11 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "frame/globals.h"
+
 #include <utility>
 #include <vector>
-
-// The active document as a 3D document; null when there is none or it is of another kind.
-qxapi::IQuorixDocument3DPtr ActiveDocument3D();
 
 // The value of a marking row of a part's table 0; empty when the row is absent.
 QString ReadPartMark(qxapi::IPartPtr part, const char* key);
