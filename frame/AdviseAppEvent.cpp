@@ -3,6 +3,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -233,7 +234,29 @@ bool CAdviseDocEvents::BeginDocumentClose(const IQuorixDocument3DPtr& document)
     RefDesCord.clear();
     ReadRowAttributeForDocument(document, IQuorixAPIObjectPtr(document->GetTopPart()), 0, QStringLiteral("cord_name"),
                                 &RefDesCord);
+    if (!RefDesCord.isEmpty())
+        FindAssemblyOfHarness();
     return true;
+}
+
+// The closing document is the harness named RefDesCord: the open assembly that holds it is found
+// by making each open document active in turn; it stays active and becomes docAssembly.
+void CAdviseDocEvents::FindAssemblyOfHarness()
+{
+    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    for (int i = 0; documents && i < documents->GetCount(); ++i) {
+        IQuorixDocumentPtr doc = documents->GetItem(i);
+        if (!doc)
+            continue;
+        doc->Activate();
+        int index = -1;
+        GetCords(RefDesCord, &index);
+        if (index >= 0) {
+            doc->Activate();
+            docAssembly = IQuorixDocument3DPtr(doc);
+            return;
+        }
+    }
 }
 
 bool CAdviseDocEvents::DocumentClose(const IQuorixDocument3DPtr& document)

@@ -59,6 +59,9 @@ public:
 
     std::wstring handlerOwner;
     qxapi::ISelectionManagerPtr select;
+
+private:
+    void FindAssemblyOfHarness();
 };
 
 // The library's open windows: top-level widgets whose title is listed in titlesDialog, in order.

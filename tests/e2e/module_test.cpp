@@ -157,3 +157,11 @@ TEST_F(ModuleTest, AfterUnloadNoHandlerOfTheLibraryIsLeft)
     EXPECT_EQ(world().liveHandlers(), 0);
     EXPECT_TRUE(world().diagnostics().empty());
 }
+
+TEST_F(ModuleTest, LoadingAloneTouchesNothingOfTheHost)
+{
+    EXPECT_EQ(world().liveHandlers(), 0);
+    EXPECT_EQ(world().translationCount(), 0);
+    EXPECT_FALSE(QDir(world().folder(qxapi::qxConfigurations) + "/Vuror3U").exists());
+    EXPECT_TRUE(world().calls("GetFolder").empty());
+}

@@ -229,3 +229,48 @@ TEST_F(EventsTest, AHarnessDocumentClosedByACommandIsHandledAsItself)
     EXPECT_FALSE(assembly->closed());
     window->reject();
 }
+
+TEST_F(EventsTest, ClosingAHarnessFindsTheOpenAssemblyThatHoldsIt)
+{
+    const QString harness = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& top) { top.harness(L"W1"); });
+    qxhost::PartBuilder(*assembly, {}).insert(harness).harness(L"W1");
+    assembly->Save();
+    const QString other = scene().file("rack.qxa", L"Стойка", [](qxhost::PartBuilder&) {});
+    Ref<Document> rack = world().openDocument(other.toStdWString(), true);
+    assembly->Activate();
+    adviseAppEvent = CAdviseAppEvent();
+    ASSERT_TRUE(play(Step::open(harness.toStdWString())));
+    Ref<Document> w1(world().app().active());
+    qxapi::IQuorixDocument3DPtr found;
+    qxapi::IQuorixDocumentEventsPtr(handle(w1)->GetEvents())->AddBeginCloseHandler(L"test", [&found] {
+        found = docAssembly;
+        return true;
+    });
+    ASSERT_TRUE(play(Step::activate(handle(rack))));
+
+    ASSERT_TRUE(play(Step::close(handle(w1), qxapi::qxCloseSave)));
+
+    EXPECT_TRUE(SameObject(found, handle(assembly)));
+    EXPECT_EQ(world().app().active(), assembly.get());
+    EXPECT_FALSE(docAssembly);
+    found = nullptr;
+}
+
+TEST_F(EventsTest, AHarnessNoOpenAssemblyHoldsLeavesTheLastDocumentActive)
+{
+    const QString other = scene().file("rack.qxa", L"Стойка", [](qxhost::PartBuilder&) {});
+    Ref<Document> rack = world().openDocument(other.toStdWString(), true);
+    adviseAppEvent = CAdviseAppEvent();
+    const QString harness = scene().file("W9.qxa", L"Жгут W9", [](qxhost::PartBuilder& top) { top.harness(L"W9"); });
+    ASSERT_TRUE(play(Step::open(harness.toStdWString())));
+    Ref<Document> w9(world().app().active());
+    bool searched = false;
+    qxapi::IQuorixDocumentEventsPtr(handle(w9)->GetEvents())->AddBeginCloseHandler(L"test", [&searched, this] {
+        searched = world().app().active() == world().app().documents().back().get() && !docAssembly;
+        return true;
+    });
+    assembly->Activate();
+
+    ASSERT_TRUE(play(Step::close(handle(w9), qxapi::qxCloseSave)));
+    EXPECT_TRUE(searched);
+}

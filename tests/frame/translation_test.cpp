@@ -2,7 +2,7 @@
 #include "frame/globals.h"
 
 #include "qtprint.h"
-#include "support/hostfixture.h"
+#include "support/libraryfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,20 +17,13 @@
 
 namespace {
 
-class TranslationTest : public HostTest {
+class TranslationTest : public LibraryTest {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        quorixApp = &world().application();
+        LibraryTest::SetUp();
         dictionary = quorixApp->GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
         world().setDictionaryMode(qxhost::DictionaryMode::Mark);
-    }
-    void TearDown() override
-    {
-        dictionary = {};
-        quorixApp = nullptr;
-        HostTest::TearDown();
     }
 
     std::vector<QString> translated() const
