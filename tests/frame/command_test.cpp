@@ -3,7 +3,7 @@
 #include "frame/globals.h"
 
 #include "qtprint.h"
-#include "support/libraryfixture.h"
+#include "assemblyfixture.h"
 
 #include <QDialog>
 #include <QFile>
@@ -14,32 +14,10 @@ using qxhost::Ref;
 
 namespace {
 
-class CommandTest : public LibraryTest {
+class CommandTest : public AssemblyTest {
 protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        assembly = &scene().assembly("cabinet.qxa").document();
-    }
-    void TearDown() override
-    {
-        ReleaseLibrary();
-        assembly.reset();
-        LibraryTest::TearDown();
-    }
-
-    // A harness document opened beside the assembly, which stays active.
-    Ref<Document> openHarness(const QString& file, const std::wstring& name)
-    {
-        const QString path = scene().file(file, L"Жгут " + name, [&name](qxhost::PartBuilder& top) { top.harness(name); });
-        Ref<Document> doc = world().openDocument(path.toStdWString(), true);
-        assembly->Activate();
-        return doc;
-    }
     bool isOpen(const Ref<Document>& doc) const { return !doc->closed(); }
     std::size_t libraryFlags() { return world().app().libraries().libraries.front()->flagLog.size(); }
-
-    Ref<Document> assembly;
 };
 
 } // namespace
@@ -166,10 +144,7 @@ TEST_F(CommandTest, NoActiveDocumentStopsBeforeTheLibraryCountsAsRunning)
 TEST_F(CommandTest, AModelessWindowIsListedOnceWhileOpenAndNotAfter)
 {
     for (int round = 0; round < 2; ++round) {
-        auto* dialog = new QDialog;
-        dialog->setWindowTitle("Таблица соединений");
-        QObject::connect(dialog, &QDialog::finished, [] { ModelessDialogClosed("Таблица соединений"); });
-        ShowModelessDialog(dialog);
+        QDialog* dialog = openWindow("Таблица соединений");
         ShowModelessDialog(dialog);
         EXPECT_EQ(titlesDialog, QStringList{"Таблица соединений"});
         EXPECT_TRUE(flStartNoModalDlg);

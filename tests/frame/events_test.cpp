@@ -2,9 +2,8 @@
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 
-#include "host/agent.h"
 #include "qtprint.h"
-#include "support/libraryfixture.h"
+#include "assemblyfixture.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -19,44 +18,7 @@ namespace {
 const std::wstring docOwner = L"VivevCAdviseDocEvents";
 const std::wstring refusal = L"Необходимо завершить текущую операцию";
 
-class EventsTest : public LibraryTest {
-protected:
-    void SetUp() override
-    {
-        LibraryTest::SetUp();
-        assembly = &scene().assembly("cabinet.qxa").document();
-    }
-    void TearDown() override
-    {
-        ReleaseLibrary();
-        assembly.reset();
-        LibraryTest::TearDown();
-    }
-
-    Ref<Document> openHarness(const QString& file, const std::wstring& name)
-    {
-        const QString path = scene().file(file, L"Жгут " + name, [&name](qxhost::PartBuilder& top) { top.harness(name); });
-        Ref<Document> doc = world().openDocument(path.toStdWString(), true);
-        assembly->Activate();
-        return doc;
-    }
-    // A library window as the modeless launchers open it.
-    QDialog* openWindow(const QString& title)
-    {
-        auto* dialog = new QDialog;
-        dialog->setWindowTitle(title);
-        QObject::connect(dialog, &QDialog::finished, [title] { ModelessDialogClosed(title); });
-        ShowModelessDialog(dialog);
-        return dialog;
-    }
-    qxapi::IQuorixDocumentPtr handle(const Ref<Document>& doc)
-    {
-        return qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(doc.get()));
-    }
-    bool play(Step step) { return world().agent().play(std::move(step)); }
-
-    Ref<Document> assembly;
-};
+using EventsTest = AssemblyTest;
 
 } // namespace
 
