@@ -6,7 +6,6 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -146,22 +145,13 @@ bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions)
     return true;
 }
 
-namespace {
-
-QList<QPointer<QWidget>> openLibraryWindows()
+void ReleaseLibrary()
 {
+    // Windows of the library must not outlive its code; closing one may close another.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : findWindowByTitle())
         windows.append(w);
-    return windows;
-}
-
-} // namespace
-
-void ReleaseLibrary()
-{
-    // Windows of the library must not outlive its code.
-    for (const QPointer<QWidget>& w : openLibraryWindows()) {
+    for (const QPointer<QWidget>& w : windows) {
         if (w)
             w->close();
         delete w.data();
