@@ -5,6 +5,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "settings/MainAppConfig.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -128,6 +129,11 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     docActive->Activate();
     flRunCommandLibrary = true;
 
+    if (commandId == 10) {
+        RunSettingsDialog();
+        // The freshly read value survives the closing sequence.
+        rebuildCords.keep(dataConfig.value(rebuildCordsEntry));
+    }
     if (!ActiveDocument3D())
         return;
     DispatchCommand(commandId, docActive);

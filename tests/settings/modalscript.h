@@ -28,6 +28,12 @@ public:
     explicit ModalScript(qxhost::World& world) : agent_(world.agent()), seen_(std::make_shared<Seen>()) {}
     ~ModalScript() { EXPECT_EQ(agent_.pending(), 0u) << "expected modal window(s) never came up"; }
 
+    // Any step of the scripted user, in its turn.
+    ModalScript& then(qxhost::Step step)
+    {
+        agent_ << std::move(step);
+        return *this;
+    }
     // A message box: noted in messages, then its OK pressed.
     ModalScript& answerMessage()
     {
@@ -69,8 +75,7 @@ public:
             },
             "note the folder chooser");
         // The chooser stays open for the next step, which types the folder.
-        agent_ << qxhost::Step::openFile(folder.toStdWString());
-        return *this;
+        return then(qxhost::Step::openFile(folder.toStdWString()));
     }
     // Any dialog closed as cancelled.
     ModalScript& cancel()
@@ -113,8 +118,7 @@ private:
 
     ModalScript& then(std::function<bool(QWidget*)> act, std::string what)
     {
-        agent_ << qxhost::Step::qt(std::move(act), std::move(what));
-        return *this;
+        return then(qxhost::Step::qt(std::move(act), std::move(what)));
     }
 
     qxhost::UserAgent& agent_;
