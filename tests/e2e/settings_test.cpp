@@ -2,6 +2,7 @@
 // scripted user.
 #include "host/agent.h"
 #include "host/runner/module.h"
+#include "settings/filebytes.h"
 #include "settings/modalscript.h"
 #include "support/hostfixture.h"
 #include "support/qtprinters.h"
@@ -17,19 +18,6 @@
 using qxhost::Step;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
 
 const QByteArray fixtureIni = QString("<Root Path3DModel=\"/models\" kd=\"1.4\" kr=\"4\" pData=\"6\" diamBodyControl=\"2.0\" "
                                       "dopmData=\"0.2\" colorBody=\"#00ff00\" color=\"#ff0000\" dopm=\"1\" dopp=\"0\" "
