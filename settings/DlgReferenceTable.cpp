@@ -1,6 +1,7 @@
 #include "settings/DlgReferenceTable.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/globals.h"
 #include "settings/ReferenceTableFiles.h"
 #include "settings/TableDialogs.h"
 #include "settings/TextTableFile.h"
@@ -130,7 +131,7 @@ void DlgReferenceTable::on_pushButton_Find_clicked()
     for (int row = rowFind;; ++row) {
         if (row >= table->rowCount()) {
             rowFind = 0;
-            ShowSettingsWarning(this, MsgWarningFindEnd, translateTextToQString(L"Вельтрон"));
+            ShowSettingsWarning(this, MsgWarningFindEnd, captionMessage);
             return;
         }
         if (cellText(table, row, 1).toUpper().contains(text)) {
