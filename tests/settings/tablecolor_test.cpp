@@ -49,6 +49,8 @@ TEST_F(TableColorTest, TheFileOpensAsRowsWithSwatches)
     EXPECT_EQ(table(*dialog)->horizontalHeaderItem(2)->text(), "Цвет");
     EXPECT_EQ(dialog->size(), QSize(430, 430));
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Written with the Cyrillic letters, as on every dialog of the library.
+    EXPECT_EQ(dialog->findChild<QPushButton*>("pushButton_Ok")->text(), QString::fromUtf8("\u041E\u041A"));
 }
 
 TEST_F(TableColorTest, OkWithoutChangesWritesTheFileBack)
