@@ -299,9 +299,12 @@ bool Document::Close(int options)
             if (d.get() != this)
                 for (Definition* o : d->usedDefinitions())
                     others.push_back(o);
+        std::vector<std::wstring> unused;
         for (Definition* d : mine)
             if (!d->path.empty() && std::find(others.begin(), others.end(), d) == others.end())
-                world_.forgetDefinition(d->path);
+                unused.push_back(d->path);
+        for (const std::wstring& path : unused)
+            world_.forgetDefinition(path);
     }
     Ref<Document> keep(this);
     world_.app().remove(this);

@@ -1,0 +1,126 @@
+#include "frame/CopyWorkingFiles.h"
+
+#include "frame/funcAppConfig.h"
+#include "frame/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// A folder path is short; a longer first line names no folder anyway.
+constexpr qint64 maxRedirectLine = 64 * 1024;
+
+QString joinPath(const QString& folder, const char* name) { return folder + u'/' + QString::fromLatin1(name); }
+
+// This library's entry in the host's library manager; empty when the host gives none.
+qxapi::IProceduresLibraryPtr currentLibrary()
+{
+    qxapi::ILibraryManagerPtr manager = quorixApp->GetLibraryManager();
+    if (!manager)
+        return {};
+    return manager->GetCurrentLibrary();
+}
+
+void takeDictionary(const qxapi::IProceduresLibraryPtr& library)
+{
+    qxapi::IQuorixDictionaryPtr found;
+    if (library)
+        found = library->GetDictionary();
+    // The same host object keeps the handle already held.
+    if (!qxapi::SameOrBothEmpty(dictionary, found))
+        dictionary = found;
+}
+
+// The folder of the library file; false when the host names no file with a folder.
+bool takeOwnDir(const qxapi::IProceduresLibraryPtr& library)
+{
+    const QString file = library ? QString::fromStdWString(library->GetFilePath()) : QString();
+    const qsizetype slash = file.lastIndexOf(u'/');
+    ownDir = slash >= 0 ? file.left(slash) : QString();
+    return slash >= 0;
+}
+
+void copyMissingWorkingFiles()
+{
+    for (const char* name : workingFileNames) {
+        const QString target = joinPath(settingsDir, name);
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QFile::copy(joinPath(ownDir, name), target))
+            continue;
+        // Installed masters may be read-only; the user's copy must stay editable by the user.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+} // namespace
+
+QString GetDefaultSettingsDir()
+{
+    if (!quorixApp)
+        return {};
+    qxapi::ISystemSettingsPtr settings = quorixApp->GetSystemSettings();
+    if (!settings)
+        return {};
+    const QString folder = QString::fromStdWString(settings->GetFolder(qxapi::qxConfigurations));
+    if (folder.isEmpty())
+        return {};
+    return joinPath(folder, settingsFolderName);
+}
+
+bool ReadRedirectFile(const QString& defaultDir, QString& folder)
+{
+    folder = defaultDir;
+    QFile file(joinPath(defaultDir, redirectFileName));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QString line = QString::fromUtf8(file.readLine(maxRedirectLine));
+    if (line.startsWith(QChar(0xFEFF)))
+        line.remove(0, 1);
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    // A relative path would depend on the host's working folder.
+    if (!line.isEmpty() && QDir::isAbsolutePath(line) && QFileInfo(line).isDir())
+        folder = line;
+    return true;
+}
+
+bool WriteRedirectFile(const QString& defaultDir, const QString& folder)
+{
+    QSaveFile file(joinPath(defaultDir, redirectFileName));
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray content = folder.toUtf8();
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void CopyWorkingFiles()
+{
+    if (!quorixApp)
+        return;
+    const qxapi::IProceduresLibraryPtr library = currentLibrary();
+    takeDictionary(library);
+    const bool haveMasters = takeOwnDir(library);
+
+    const QString defaultDir = GetDefaultSettingsDir();
+    if (defaultDir.isEmpty())
+        return;
+    QDir().mkdir(defaultDir);
+    settingsDir = defaultDir;
+    if (QFileInfo::exists(joinPath(defaultDir, redirectFileName)))
+        ReadRedirectFile(defaultDir, settingsDir);
+    else
+        WriteRedirectFile(defaultDir, defaultDir);
+
+    if (haveMasters)
+        copyMissingWorkingFiles();
+    dataConfig = GetConfigFromFile(joinPath(settingsDir, settingsFileName));
+}

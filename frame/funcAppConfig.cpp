@@ -1,0 +1,164 @@
+#include "frame/funcAppConfig.h"
+
+#include "frame/CopyWorkingFiles.h"
+
+#include <QColor>
+#include <QDomDocument>
+#include <QDomNamedNodeMap>
+#include <QDomNodeList>
+#include <QFile>
+
+#include <iterator>
+
+namespace {
+
+// Keys of "Root" in the order of the configuration list; the empty key stands for the chain list.
+const char* const configKeys[] = {"Path3DModel", "color",   "colorBody",   "diamBodyControl", "dopm",       "dopmData",
+                                  "dopp",        "kd",      "kr",          "localPart",       "pData",      "rebuildCords",
+                                  "",            "Storage", "User",        "Password",        "LocalServer", "RemoteServer",
+                                  "RemoteAdr",   "RemotePort", "idWindows"};
+constexpr int chainsEntry = 12;
+constexpr int passwordEntry = 15;
+constexpr int unreadableEntries = 25;
+constexpr qint64 maxSecretBytes = 64 * 1024;
+
+QString colourCode(const QString& text)
+{
+    QColor colour = QColor::fromString(text);
+    if (!colour.isValid())
+        colour = Qt::black;
+    const int code = colour.red() + colour.green() * 256 + colour.blue() * 65536;
+    return QString::number(code);
+}
+
+QString stripLineEnds(QString text)
+{
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QDomNode readNodeInConfigFile(const QString& PathFile)
+{
+    QFile file(PathFile);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return {};
+    const QDomNodeList roots = document.elementsByTagName(QStringLiteral("Root"));
+    if (roots.isEmpty())
+        return {};
+    return roots.item(0);
+}
+
+QString getValue(const QDomNode& nodeRoot, const QString& Name)
+{
+    if (nodeRoot.isNull())
+        return {};
+    const QDomNamedNodeMap attributes = nodeRoot.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode attribute = attributes.item(i);
+        if (attribute.nodeName() == Name)
+            return attribute.nodeValue();
+    }
+    return {};
+}
+
+QDomNode getNode(const QString& nodeName, const QString& PathFile)
+{
+    const QDomNode root = readNodeInConfigFile(PathFile);
+    if (root.isNull())
+        return {};
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
+        if (child.nodeName() == nodeName)
+            return child;
+    return {};
+}
+
+QMap<QString, QStringList> getValuesTag(const QDomNode& node, const QString& NameTag)
+{
+    QMap<QString, QStringList> values;
+    if (node.isNull())
+        return values;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeName() != NameTag)
+            continue;
+        const QDomNamedNodeMap attributes = child.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomNode attribute = attributes.item(i);
+            values[attribute.nodeName()].append(attribute.nodeValue());
+        }
+    }
+    return values;
+}
+
+QStringList GetConfigFromFile(const QString& pathIniFile)
+{
+    QStringList config;
+    const QDomNode root = readNodeInConfigFile(pathIniFile);
+    if (root.isNull()) {
+        // Readers index by position; an unreadable file still gives them something to index.
+        for (int i = 0; i < unreadableEntries; ++i)
+            config.append(QString());
+        return config;
+    }
+    for (int i = 0; i < static_cast<int>(std::size(configKeys)); ++i) {
+        if (i == chainsEntry) {
+            const QDomNode chains = getNode(QStringLiteral("Chains"), pathIniFile);
+            config.append(getValuesTag(chains, QStringLiteral("Chain")).value(QStringLiteral("Name")).join(u'$'));
+        } else {
+            config.append(getValue(root, QString::fromLatin1(configKeys[i])));
+        }
+    }
+    config[1] = colourCode(config[1]);
+    config[2] = colourCode(config[2]);
+    QString password;
+    if (ReadPasswordSecret(password))
+        config[passwordEntry] = password;
+    return config;
+}
+
+QString GetPasswordSecretPath()
+{
+    const QString folder = GetDefaultSettingsDir();
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/vuror3U.secret");
+}
+
+bool ReadPasswordSecret(QString& password)
+{
+    const QString path = GetPasswordSecretPath();
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    password = stripLineEnds(QString::fromUtf8(file.read(maxSecretBytes)));
+    return true;
+}
+
+#define VIVEV_SINGLE_SETTING(key) \
+    QString getValue_##key(const QString& pathFile) { return getValue(readNodeInConfigFile(pathFile), QStringLiteral(#key)); }
+
+VIVEV_SINGLE_SETTING(colorBody)
+VIVEV_SINGLE_SETTING(diamBodyControl)
+VIVEV_SINGLE_SETTING(kd)
+VIVEV_SINGLE_SETTING(kr)
+VIVEV_SINGLE_SETTING(include)
+VIVEV_SINGLE_SETTING(dopm)
+VIVEV_SINGLE_SETTING(dopmData)
+VIVEV_SINGLE_SETTING(dopp)
+VIVEV_SINGLE_SETTING(m)
+VIVEV_SINGLE_SETTING(p)
+VIVEV_SINGLE_SETTING(Data)
+VIVEV_SINGLE_SETTING(mData)
+VIVEV_SINGLE_SETTING(color)
+VIVEV_SINGLE_SETTING(Path3DModel)
+VIVEV_SINGLE_SETTING(rebuildCords)
+VIVEV_SINGLE_SETTING(localPart)
+
+#undef VIVEV_SINGLE_SETTING

@@ -1,0 +1,59 @@
+// The settings file "vuror3U.ini" and the configuration list read from it.
+//
+// The file is XML: a "Root" element carries the settings as attributes and holds one "Chains"
+// element whose "Chain" children name the chains. The configuration list has 21 entries in a fixed
+// order (see GetConfigFromFile); a file that yields no "Root" gives 25 empty entries.
+#pragma once
+
+#include <QDomNode>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The first element named "Root" anywhere in the XML file at PathFile; a null node when the file is
+// missing, unreadable, not XML or has no "Root".
+QDomNode readNodeInConfigFile(const QString& PathFile);
+
+// The value of nodeRoot's attribute called exactly Name; empty for a null node or a missing attribute.
+QString getValue(const QDomNode& nodeRoot, const QString& Name);
+
+// The first child of the file's "Root" whose node name is nodeName; a null node when there is none.
+QDomNode getNode(const QString& nodeName, const QString& PathFile);
+
+// For the children of node named NameTag, in order: every attribute name mapped to its values.
+QMap<QString, QStringList> getValuesTag(const QDomNode& node, const QString& NameTag);
+
+// The configuration list of the settings file at pathIniFile, entries in this order:
+//  0 Path3DModel, 1 color (colour code), 2 colorBody (colour code), 3 diamBodyControl, 4 dopm,
+//  5 dopmData, 6 dopp, 7 kd, 8 kr, 9 localPart, 10 pData, 11 rebuildCords, 12 chain names joined
+//  with "$", 13 Storage, 14 User, 15 Password, 16 LocalServer, 17 RemoteServer, 18 RemoteAdr,
+//  19 RemotePort, 20 idWindows.
+// A colour code is R + G*256 + B*65536 in decimal; an absent or unparsable colour gives "0".
+// Entry 15 comes from the per-user password file when there is one (ReadPasswordSecret), otherwise
+// from the file's own Password attribute. A file without "Root" gives 25 empty entries.
+QStringList GetConfigFromFile(const QString& pathIniFile);
+
+// The per-user password file: the whole file is the password, UTF-8, without a line end (line ends
+// at its end are ignored when read). It lies in the default settings folder, never in a redirected
+// one, and is readable by its owner only. Empty when the host gives no settings folder.
+QString GetPasswordSecretPath();
+// True with the stored password when the password file exists and could be read.
+bool ReadPasswordSecret(QString& password);
+
+// Single settings read straight from the file's "Root".
+QString getValue_colorBody(const QString& pathFile);
+QString getValue_diamBodyControl(const QString& pathFile);
+QString getValue_kd(const QString& pathFile);
+QString getValue_kr(const QString& pathFile);
+QString getValue_include(const QString& pathFile);
+QString getValue_dopm(const QString& pathFile);
+QString getValue_dopmData(const QString& pathFile);
+QString getValue_dopp(const QString& pathFile);
+QString getValue_m(const QString& pathFile);
+QString getValue_p(const QString& pathFile);
+QString getValue_Data(const QString& pathFile);
+QString getValue_mData(const QString& pathFile);
+QString getValue_color(const QString& pathFile);
+QString getValue_Path3DModel(const QString& pathFile);
+QString getValue_rebuildCords(const QString& pathFile);
+QString getValue_localPart(const QString& pathFile);
