@@ -1,16 +1,11 @@
 #include "src/EditableColumnDelegate.h"
 
-EditableColumnDelegate::EditableColumnDelegate(QList<int> editableColumns, QObject* parent)
-    : QStyledItemDelegate(parent), m_editableColumns(std::move(editableColumns))
-{
-}
-
 EditableColumnDelegate::~EditableColumnDelegate() = default;
 
 QWidget* EditableColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                               const QModelIndex& index) const
 {
-    if (!m_editableColumns.contains(index.column()))
+    if (!isEditable(index))
         return nullptr;
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
@@ -19,6 +14,6 @@ void EditableColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel* m
 {
     const QString oldValue = index.data(Qt::DisplayRole).toString();
     QStyledItemDelegate::setModelData(editor, model, index);
-    if (m_editableColumns.contains(index.column()))
+    if (isEditable(index))
         emit dataChanged(index, oldValue, index.data(Qt::DisplayRole).toString());
 }

@@ -10,17 +10,12 @@ const QString countPattern = QStringLiteral(R"(^[1-9]\d{0,6}$)");
 
 } // namespace
 
-NumTipsTableConnectDelegate::NumTipsTableConnectDelegate(QList<int> editableColumns, QObject* parent)
-    : QStyledItemDelegate(parent), m_editableColumns(std::move(editableColumns))
-{
-}
-
 NumTipsTableConnectDelegate::~NumTipsTableConnectDelegate() = default;
 
 QWidget* NumTipsTableConnectDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                    const QModelIndex& index) const
 {
-    if (!m_editableColumns.contains(index.column()))
+    if (!isEditable(index))
         return nullptr;
     auto* editor = new QLineEdit(parent);
     editor->setValidator(new QRegularExpressionValidator(QRegularExpression(countPattern), editor));
@@ -33,7 +28,7 @@ void NumTipsTableConnectDelegate::setModelData(QWidget* editor, QAbstractItemMod
                                                const QModelIndex& index) const
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line || !m_editableColumns.contains(index.column()))
+    if (!line || !isEditable(index))
         return;
     const QString oldValue = index.data(Qt::DisplayRole).toString();
     const QString text = line->text().trimmed();

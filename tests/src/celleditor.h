@@ -6,7 +6,28 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
+
+struct InputCase {
+    const char* text;
+    bool accepted;
+};
+
+// Puts each text into a delegate's editor and checks what its validator makes of it.
+inline void expectValidation(QWidget* editor, std::initializer_list<InputCase> cases)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->validator(), nullptr);
+    EXPECT_EQ(line->validator()->parent(), line);
+    for (const InputCase& c : cases) {
+        line->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(line->hasAcceptableInput(), c.accepted) << "text \"" << c.text << '"';
+    }
+}
 
 struct CellEditorTable {
     CellEditorTable(QAbstractItemDelegate& delegate, int columns) : model(2, columns)

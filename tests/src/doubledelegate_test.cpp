@@ -10,20 +10,16 @@ TEST(DoubleDelegate, AcceptsDigitsWithAtMostOnePoint)
 {
     DoubleDelegate delegate;
     CellEditorTable table(delegate, 1);
-    auto editor = table.open(0, 0);
-    auto* line = qobject_cast<QLineEdit*>(editor.get());
-    ASSERT_NE(line, nullptr);
-    ASSERT_NE(line->validator(), nullptr);
-    EXPECT_EQ(line->validator()->parent(), line);
-    struct {
-        const char* text;
-        bool accepted;
-    } const cases[] = {{"", true},      {"12", true},   {"12.5", true}, {".5", true},  {"12.", true},
-                       {"1.2.3", false}, {"12,5", false}, {"-1", false},  {"1e3", false}, {" 1", false}};
-    for (const auto& c : cases) {
-        line->setText(c.text);
-        EXPECT_EQ(line->hasAcceptableInput(), c.accepted) << c.text;
-    }
+    expectValidation(table.open(0, 0).get(), {{"", true},
+                                              {"12", true},
+                                              {"12.5", true},
+                                              {".5", true},
+                                              {"12.", true},
+                                              {"1.2.3", false},
+                                              {"12,5", false},
+                                              {"-1", false},
+                                              {"1e3", false},
+                                              {" 1", false}});
 }
 
 TEST(DoubleDelegate, EditorShowsTheCellAndOnlyAcceptableTextIsWritten)

@@ -18,17 +18,16 @@ TEST(NumTipsTableConnectDelegate, EditorTakesCountsFromOneToSevenDigits)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_FALSE(line->hasFrame());
-    ASSERT_NE(line->validator(), nullptr);
-    EXPECT_EQ(line->validator()->parent(), line);
-    struct {
-        const char* text;
-        bool accepted;
-    } const cases[] = {{"1", true},   {"15", true},  {"9999999", true}, {"0", false},  {"01", false},
-                       {"", false},   {"12345678", false}, {"-3", false}, {"+5", false}, {"1.5", false}};
-    for (const auto& c : cases) {
-        line->setText(c.text);
-        EXPECT_EQ(line->hasAcceptableInput(), c.accepted) << c.text;
-    }
+    expectValidation(line, {{"1", true},
+                            {"15", true},
+                            {"9999999", true},
+                            {"0", false},
+                            {"01", false},
+                            {"", false},
+                            {"12345678", false},
+                            {"-3", false},
+                            {"+5", false},
+                            {"1.5", false}});
 }
 
 TEST(NumTipsTableConnectDelegate, WritesANumberAndReportsIt)
