@@ -36,8 +36,8 @@ Out readStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& nam
 template <class List>
 void saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
 {
-    if (!doc && quorixApp)
-        doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+    if (!doc)
+        doc = ActiveDocument3D();
     if (!doc)
         return;
     const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
@@ -76,8 +76,8 @@ void saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
 
 std::vector<QString> GetStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)
 {
-    if (!doc && quorixApp)
-        doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+    if (!doc)
+        doc = ActiveDocument3D();
     return doc ? readStorages<std::vector<QString>>(doc->GetStorageManager(), nameStorage) : std::vector<QString>();
 }
 

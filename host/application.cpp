@@ -1,5 +1,7 @@
 #include "host/application.h"
 
+#include "host/agent.h"
+#include "host/docruntime.h"
 #include "host/document.h"
 
 #include <QFileInfo>
@@ -98,7 +100,9 @@ Application::Application(World& world)
       documentsObject_(make<Documents>(*this)),
       libraryManager_(make<LibraryManager>(world)),
       settings_(make<SystemSettings>(world)),
-      error_(make<ErrorObject>())
+      error_(make<ErrorObject>()),
+      events_(make<ApplicationEvents>(world)),
+      dialogs_(make<ApplicationDialogs>(world))
 {
     libraryManager_->libraries.push_back(make<ProceduresLibrary>(world, L"Vivev", ws(world.libraryFile())));
 }
@@ -137,23 +141,38 @@ void Application::SetInterfaceEnabled(bool enabled)
 int Application::MessageBox(const std::wstring& text, const std::wstring& caption, int type, int buttons, int flag)
 {
     world_.messages.push_back({text, caption, type, buttons, flag});
+    int answer = 0;
+    if (world_.agent().takeAnswer(text, caption, answer))
+        return answer;
     return buttons == qxapi::qxButtonSetYesNo ? qxapi::qxAnswerNo : qxapi::qxAnswerOk;
 }
 
 Ref<Document> Application::open(const std::wstring& path, bool visible)
 {
     const std::wstring file = World::canonical(path);
+    // An open document is handed out again; only its visibility may change.
     for (auto& doc : documents_)
         if (doc->path() == file) {
-            if (visible) {
+            if (visible)
                 doc->setVisible(true);
-                activate(doc.get());
-            }
             return doc;
         }
+    std::wstring asked = path;
+    if (!events_->askBeginOpen(asked))
+        return {};
     if (world_.hooks().failOpen.count(file) || world_.hooks().failOpen.count(path))
         return {};
     DefinitionPtr def = world_.loadDefinition(file);
+    if (!def)
+        return {};
+    Ref<Document> doc = add(make<Document>(world_, def, def->path, visible), visible);
+    events_->fireOpened(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(doc.get())));
+    return doc;
+}
+
+Ref<Document> Application::openAgain(const std::wstring& path, bool visible)
+{
+    DefinitionPtr def = world_.loadDefinition(World::canonical(path));
     if (!def)
         return {};
     return add(make<Document>(world_, def, def->path, visible), visible);
@@ -170,7 +189,7 @@ Ref<Document> Application::add(Ref<Document> doc, bool visible)
 {
     documents_.push_back(doc);
     if (visible)
-        activate(doc.get());
+        activateWithEvents(doc.get());
     return doc;
 }
 
@@ -182,6 +201,22 @@ void Application::activate(Document* doc)
     activationOrder_.erase(std::remove(activationOrder_.begin(), activationOrder_.end(), doc), activationOrder_.end());
     activationOrder_.push_back(doc);
 }
+
+void Application::activateWithEvents(Document* doc)
+{
+    if (!doc || doc == active_)
+        return;
+    Ref<Document> previous(active_);
+    Ref<Document> next(doc);
+    activate(doc);
+    if (previous) {
+        previous->runtime().events->fireDeactivate();
+        previous->runtime().frame->events->fireDeactivate();
+    }
+    next->runtime().events->fireActivate();
+}
+
+void Application::fireDestroy() { events_->fireDestroy(); }
 
 void Application::remove(Document* doc)
 {

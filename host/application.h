@@ -1,6 +1,7 @@
 // The stand-in application and its small service objects.
 #pragma once
 
+#include "host/events.h"
 #include "host/object.h"
 #include "host/world.h"
 
@@ -11,6 +12,8 @@
 namespace qxhost {
 
 class Document;
+class Process;
+class ApplicationDialogs;
 
 class SystemSettings : public Impl<qxapi::ISystemSettings> {
 public:
@@ -95,8 +98,18 @@ public:
     qxapi::IQuorixErrorPtr GetError() override;
     void SetInterfaceEnabled(bool enabled) override;
     int MessageBox(const std::wstring& text, const std::wstring& caption, int type, int buttons, int flag) override;
+    // Events, processes, panels and dialogs (host/appruntime.cpp).
+    qxapi::IApplicationEventsPtr GetEvents() override;
+    qxapi::IProcessParamPtr CreateProcessParam() override;
+    qxapi::IPropertyManagerPtr GetPropertyManager(int flag) override;
+    qxapi::IApplicationDialogsPtr GetApplicationDialogs() override;
+    std::uintptr_t GetMainWindow() override { return 0; }
 
     World& world() { return world_; }
+    ApplicationEvents& events() { return *events_; }
+    // Running processes, the innermost last.
+    std::vector<Process*>& processes() { return processes_; }
+    Process* innermostProcess() const { return processes_.empty() ? nullptr : processes_.back(); }
     bool interfaceEnabled() const { return interfaceEnabled_; }
     ErrorObject& error() { return *error_; }
     LibraryManager& libraries() { return *libraryManager_; }
@@ -105,8 +118,16 @@ public:
     const std::vector<Ref<Document>>& documents() const { return documents_; }
     Document* active() const { return active_; }
     Ref<Document> open(const std::wstring& path, bool visible);
+    // A second document on a file that is already open, which only a scene can make.
+    Ref<Document> openAgain(const std::wstring& path, bool visible);
     Ref<Document> create(bool detail, bool visible);
+    // Makes a document active without telling anybody (the bookkeeping of activation).
     void activate(Document* doc);
+    // Activation as the user or the library asks for it: deactivate on the previous document
+    // (document and frame events), then activate on this one.
+    void activateWithEvents(Document* doc);
+    // Fires the destroy event (the host goes away, the library is still loaded).
+    void fireDestroy();
     // Takes a closed document out of the collection and picks the next active one.
     void remove(Document* doc);
     void closeAll();
@@ -119,6 +140,9 @@ private:
     Ref<LibraryManager> libraryManager_;
     Ref<SystemSettings> settings_;
     Ref<ErrorObject> error_;
+    Ref<ApplicationEvents> events_;
+    Ref<ApplicationDialogs> dialogs_;
+    std::vector<Process*> processes_;
     std::vector<Ref<Document>> documents_;
     std::vector<Document*> activationOrder_;
     Document* active_ = nullptr;

@@ -1,6 +1,7 @@
 #include "host/document.h"
 
 #include "host/application.h"
+#include "host/docruntime.h"
 #include "host/part.h"
 
 #include <QFileInfo>
@@ -249,7 +250,7 @@ bool Document::IsVisible() { return alive("IsVisible") && visible_; }
 void Document::Activate()
 {
     if (alive("Activate"))
-        world_.app().activate(this);
+        world_.app().activateWithEvents(this);
 }
 
 bool Document::Save()
@@ -288,6 +289,9 @@ bool Document::Close(int options)
     if (!alive("Close"))
         return false;
     world_.record("Document", "Close", std::to_wstring(options) + L" " + path_);
+    Ref<Document> keep(this);
+    if (!runtime().events->askBeginClose() || closed_)
+        return false;
     if (options == qxapi::qxCloseSave && !path_.empty())
         Save();
     if (options == qxapi::qxCloseDiscard) {
@@ -306,8 +310,12 @@ bool Document::Close(int options)
         for (const std::wstring& path : unused)
             world_.forgetDefinition(path);
     }
-    Ref<Document> keep(this);
+    const bool wasActive = world_.app().active() == this;
     world_.app().remove(this);
+    runtime().frame->events->fireDeactivate();
+    runtime().events->fireClose();
+    if (Document* next = world_.app().active(); wasActive && next)
+        next->runtime().events->fireActivate();
     shutDown();
     return true;
 }
@@ -315,12 +323,17 @@ bool Document::Close(int options)
 void Document::shutDown()
 {
     closed_ = true;
+    if (runtime_)
+        runtime_->shutDown();
     for (auto& [path, p] : parts_)
         p->release();
     for (auto& [key, o] : objects_)
         o->release();
+    for (auto& [key, v] : vertices_)
+        v->release();
     parts_.clear();
     objects_.clear();
+    vertices_.clear();
     storages_.reset();
     attributes_.clear();
     storageHandles_.clear();
@@ -358,14 +371,26 @@ void Document::Finish()
 
 void Document::Rebuild()
 {
-    if (alive("Rebuild"))
-        ++rebuilds;
+    if (!alive("Rebuild"))
+        return;
+    ++rebuilds;
+    runtime().events3d->fireRebuild();
 }
 
 void Document::Refresh()
 {
     if (alive("Refresh"))
         ++refreshes;
+}
+
+void Document::SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible)
+{
+    if (!alive("SetObjectsVisible"))
+        return;
+    world_.record("Document", "SetObjectsVisible", (visible ? L"1 " : L"0 ") + std::to_wstring(objects.size()));
+    for (const auto& object : objects)
+        if (qxapi::IModelObjectPtr model = object)
+            model->SetHidden(!visible);
 }
 
 Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile)
@@ -423,6 +448,14 @@ Ref<ModelObj> Document::object(const std::vector<int>& path, int id)
     auto& slot = objects_[{path, id}];
     if (!slot)
         slot = make<ModelObj>(*this, path, id);
+    return slot;
+}
+
+Ref<VertexObj> Document::vertex(const std::vector<int>& path, int ownerId, int index)
+{
+    auto& slot = vertices_[{path, ownerId, index}];
+    if (!slot)
+        slot = make<VertexObj>(*this, path, ownerId, index);
     return slot;
 }
 

@@ -8,6 +8,8 @@
 #include <qxapi/qxapi.h>
 
 #include <map>
+#include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace qxhost {
 class Document;
 class PartOcc;
 class ModelObj;
+class VertexObj;
+struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
 public:
@@ -91,18 +95,32 @@ public:
     bool SaveAs(const std::wstring& path) override;
     bool Close(int options) override;
     qxapi::IUserDataStoragesMngPtr GetStorageManager() override;
+    qxapi::IQuorixDocumentEventsPtr GetEvents() override;
     // IQuorixDocument3D
     qxapi::IPartPtr GetTopPart() override;
     qxapi::IPartPtr GetPartInEdit() override;
     void Finish() override;
     void Rebuild() override;
     void Refresh() override;
+    void SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible) override;
     std::vector<qxapi::IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey,
                                                     const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     qxapi::IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
                                          const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+    // Events, selection, highlighting, frame and processes (host/docruntime.cpp).
+    qxapi::ISelectionManagerPtr GetSelectionManager() override;
+    qxapi::IChooseManagerPtr GetChooseManager() override;
+    qxapi::IDocumentFramePtr GetDocumentFrame() override;
+    qxapi::IProcessPtr CreateProcess(int kind) override;
+    int GetDrawMode() override;
+    void SetDrawMode(int mode) override;
+    qxapi::IQuorixDocument3DEventsPtr GetDocument3DEvents() override;
+    qxapi::IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) override;
 
     World& world() { return world_; }
+    DocumentRuntime& runtime();
+    // True when the object is a handle of this open document that still names an object.
+    bool holds(const qxapi::IQuorixAPIObjectPtr& object);
     bool closed() const { return closed_; }
     bool alive(const char* method);
     DefinitionPtr definition() const { return def_; }
@@ -112,6 +130,8 @@ public:
     // Marks the definition that keeps an object's tables as changed.
     void touch(const qxapi::IQuorixAPIObjectPtr& object);
     bool changed() const { return changed_; }
+    // The user edits the part at this child path in place ({} for the top part).
+    void setPartInEdit(std::vector<int> path) { partInEdit_ = std::move(path); }
     int finishes = 0;
     int rebuilds = 0;
     int refreshes = 0;
@@ -122,6 +142,7 @@ public:
     // Handles, one per occurrence and per (occurrence, object).
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
+    Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int index);
     Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
     Ref<Storage> storage(const StoragePtr& data);
     Ref<StorageCollection> collection(const CollectionPtr& data);
@@ -149,12 +170,14 @@ private:
     std::vector<int> partInEdit_;
     std::map<std::vector<int>, Ref<PartOcc>> parts_;
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
+    std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     Ref<StorageManager> storages_;
     std::map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;
     std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
+    std::unique_ptr<DocumentRuntime> runtime_;
 };
 
 } // namespace qxhost

@@ -3,6 +3,9 @@
 #include "host/application.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+
+#include <functional>
 
 namespace qxhost {
 
@@ -58,6 +61,24 @@ int apiTypeOfKind(int kind)
     default:
         return qxapi::qxObjectUnknown;
     }
+}
+
+std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object)
+{
+    std::vector<std::array<double, 3>> out;
+    for (const auto& v : object.extra.value("vertices").toArray()) {
+        const QJsonArray p = v.toObject().value("point").toArray();
+        out.push_back({p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble()});
+    }
+    return out;
+}
+
+void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points)
+{
+    QJsonArray vertices;
+    for (const auto& p : points)
+        vertices.append(QJsonObject{{"point", QJsonArray{p[0], p[1], p[2]}}});
+    object.extra.insert("vertices", vertices);
 }
 
 // ---------------------------------------------------------------- children
@@ -178,6 +199,43 @@ qxapi::IModelObjectPtr ModelContainer::CreateObject(int type)
     return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(part_->document().object(part_->path(), id).get()));
 }
 
+// ---------------------------------------------------------------- embodiments
+
+Embodiments::Embodiments(PartOcc& part) : part_(&part) {}
+
+int Embodiments::GetCount()
+{
+    Definition* def = part_->definition("IEmbodimentsManager::GetCount");
+    return def ? def->embodimentCount : 0;
+}
+
+int Embodiments::GetCurrent()
+{
+    Definition* def = part_->definition("IEmbodimentsManager::GetCurrent");
+    if (!def)
+        return 0;
+    ChildData* c = part_->child();
+    return c ? c->embodiment : def->embodimentCurrent;
+}
+
+void Embodiments::SetCurrent(int index)
+{
+    Definition* def = part_->definition("IEmbodimentsManager::SetCurrent");
+    if (!def)
+        return;
+    part_->document().world().record("EmbodimentsManager", "SetCurrent",
+                                     pathKey(part_->path()) + L" " + std::to_wstring(index));
+    if (index < 0 || index >= def->embodimentCount)
+        return;
+    if (ChildData* c = part_->child()) {
+        c->embodiment = index;
+    } else {
+        def->embodimentCurrent = index;
+        def->dirty = true;
+    }
+    part_->document().markChanged();
+}
+
 // ---------------------------------------------------------------- part occurrences
 
 PartOcc::PartOcc(Document& doc, std::vector<int> path) : doc_(&doc), path_(std::move(path)) {}
@@ -294,6 +352,46 @@ std::wstring PartOcc::GetSourceFileName()
     if (path_.empty())
         return doc_->path();
     return file;
+}
+
+qxapi::IEmbodimentsManagerPtr PartOcc::GetEmbodimentsManager()
+{
+    if (!definition("IPart::GetEmbodimentsManager"))
+        return {};
+    return qxapi::IEmbodimentsManagerPtr(make<Embodiments>(*this).get());
+}
+
+qxapi::IModelObjectPtr PartOcc::FindObjectByName(const std::wstring& name, int type, bool wholeName, bool inSubParts)
+{
+    Definition* def = definition("IPart::FindObjectByName");
+    if (!def)
+        return {};
+    doc_->world().record("Part", "FindObjectByName",
+                         std::to_wstring(type) + (wholeName ? L" 1" : L" 0") + (inSubParts ? L" 1 " : L" 0 ") + name);
+    // Depth first: a part's own objects in creation order, then each child in turn.
+    std::function<qxapi::IModelObjectPtr(const std::vector<int>&)> search = [&](const std::vector<int>& path) {
+        Definition* d = doc_->definitionAt(path);
+        if (!d)
+            return qxapi::IModelObjectPtr();
+        for (const auto& o : d->objects) {
+            if (type != qxapi::qx3d_unknown && o.kind != type)
+                continue;
+            const bool match = wholeName ? o.name == name : o.name.find(name) != std::wstring::npos;
+            if (match)
+                return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc_->object(path, o.id).get()));
+        }
+        if (!inSubParts)
+            return qxapi::IModelObjectPtr();
+        const int children = static_cast<int>(d->children.size());
+        for (int i = 0; i < children; ++i) {
+            std::vector<int> child = path;
+            child.push_back(i);
+            if (qxapi::IModelObjectPtr found = search(child))
+                return found;
+        }
+        return qxapi::IModelObjectPtr();
+    };
+    return search(path_);
 }
 
 bool PartOcc::Update()
@@ -464,11 +562,21 @@ void ModelObj::SetExcluded(bool excluded)
     }
 }
 
-std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects(const std::vector<int>&)
+std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects(const std::vector<int>& types)
 {
-    // Sub-objects (edges, vertices) come with the geometry of their kinds.
-    data("IFeature::GetObjects");
-    return {};
+    std::vector<qxapi::IModelObjectPtr> out;
+    ObjectData* d = data("IFeature::GetObjects");
+    if (!d)
+        return out;
+    // The end vertices, first then last; other sub-objects (edges) come with the geometry of their kinds.
+    const int count = static_cast<int>(vertexPoints(*d).size());
+    for (int type : types) {
+        if (type != qxapi::qx3d_vertex || count == 0)
+            continue;
+        for (int index : count == 1 ? std::vector<int>{0} : std::vector<int>{0, count - 1})
+            out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->vertex(path_, id_, index).get()));
+    }
+    return out;
 }
 
 std::uint32_t ModelObj::GetColor()
@@ -483,6 +591,158 @@ void ModelObj::SetColor(std::uint32_t color)
         d->color = color;
         changed();
     }
+}
+
+qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
+{
+    // Only contours answer as contours; a dead object answers nothing, quietly.
+    if (!qxapi::SameIID(iid, qxapi::IContour3D::IID) || isDefault() || !doc_ || doc_->closed())
+        return nullptr;
+    Definition* def = doc_->definitionAt(path_);
+    ObjectData* d = def ? def->object(id_) : nullptr;
+    return d && d->kind == qxapi::qx3d_Contour3D ? static_cast<qxapi::IContour3D*>(this) : nullptr;
+}
+
+ObjectData* ModelObj::contour(const char* method)
+{
+    ObjectData* d = data(method);
+    if (d && d->kind != qxapi::qx3d_Contour3D) {
+        doc_->world().diagnostic(std::string(method) + " on an object that is not a contour");
+        return nullptr;
+    }
+    return d;
+}
+
+void ModelObj::SetBuildingType(int type)
+{
+    if (ObjectData* d = contour("IContour3D::SetBuildingType")) {
+        d->extra.insert("buildingType", type);
+        changed();
+    }
+}
+
+void ModelObj::SetContourType(int type)
+{
+    if (ObjectData* d = contour("IContour3D::SetContourType")) {
+        d->extra.insert("contourType", type);
+        changed();
+    }
+}
+
+void ModelObj::AddSegment(const qxapi::IModelObjectPtr& curve)
+{
+    ObjectData* d = contour("IContour3D::AddSegment");
+    if (!d)
+        return;
+    // Segments are kept as references to model objects of this document: occurrence path and id.
+    auto* segment = dynamic_cast<ModelObj*>(curve.get());
+    if (!segment || &segment->document() != doc_.get() || segment->isDefault()) {
+        doc_->world().diagnostic("IContour3D::AddSegment with an object this host cannot keep as a segment");
+        return;
+    }
+    QJsonArray segments = d->extra.value("segments").toArray();
+    segments.append(QJsonObject{{"occ", qs(pathKey(segment->path()))}, {"id", segment->id()}});
+    d->extra.insert("segments", segments);
+    changed();
+}
+
+std::vector<qxapi::IModelObjectPtr> ModelObj::GetSegments()
+{
+    std::vector<qxapi::IModelObjectPtr> out;
+    ObjectData* d = contour("IContour3D::GetSegments");
+    if (!d)
+        return out;
+    for (const auto& v : d->extra.value("segments").toArray()) {
+        std::vector<int> path;
+        for (const QString& piece : v.toObject().value("occ").toString().split('#', Qt::SkipEmptyParts))
+            path.push_back(piece.toInt());
+        out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->object(path, v.toObject().value("id").toInt()).get()));
+    }
+    return out;
+}
+
+void ModelObj::SetCutMode(int mode)
+{
+    if (ObjectData* d = contour("IContour3D::SetCutMode")) {
+        d->extra.insert("cutMode", mode);
+        changed();
+    }
+}
+
+double ModelObj::GetBendRadius()
+{
+    ObjectData* d = contour("IContour3D::GetBendRadius");
+    return d ? d->extra.value("bendRadius").toDouble() : 0.0;
+}
+
+void ModelObj::SetBendRadius(double radius)
+{
+    if (ObjectData* d = contour("IContour3D::SetBendRadius")) {
+        d->extra.insert("bendRadius", radius);
+        changed();
+    }
+}
+
+// ---------------------------------------------------------------- vertex objects
+
+VertexObj::VertexObj(Document& doc, std::vector<int> path, int ownerId, int index)
+    : doc_(&doc), path_(std::move(path)), ownerId_(ownerId), index_(index)
+{
+}
+
+std::string VertexObj::describe() const
+{
+    return "vertex " + std::to_string(index_) + " of object " + std::to_string(ownerId_) + " of part " + pathText(path_);
+}
+
+Ref<ModelObj> VertexObj::owner(const char* method)
+{
+    if (!doc_ || doc_->closed()) {
+        if (doc_)
+            doc_->world().diagnostic(std::string(method) + " on a vertex of a closed document");
+        return {};
+    }
+    Ref<ModelObj> o = doc_->object(path_, ownerId_);
+    return o->data(method) ? o : Ref<ModelObj>();
+}
+
+qxapi::IPartPtr VertexObj::GetPart()
+{
+    Ref<ModelObj> o = owner("IModelObject::GetPart");
+    return o ? o->GetPart() : qxapi::IPartPtr();
+}
+
+qxapi::IFeaturePtr VertexObj::GetFeature()
+{
+    Ref<ModelObj> o = owner("IModelObject::GetFeature");
+    return o ? qxapi::IFeaturePtr(static_cast<qxapi::IFeature*>(o.get())) : qxapi::IFeaturePtr();
+}
+
+bool VertexObj::IsHidden()
+{
+    Ref<ModelObj> o = owner("IModelObject::IsHidden");
+    return o && o->IsHidden();
+}
+
+bool VertexObj::Update() { return static_cast<bool>(owner("IModelObject::Update")); }
+
+qxapi::IQuorixAPIObjectPtr VertexObj::GetParent() { return qxapi::IQuorixAPIObjectPtr(GetPart()); }
+
+void VertexObj::GetPoint(double& x, double& y, double& z)
+{
+    x = y = z = 0;
+    Ref<ModelObj> o = owner("IVertex::GetPoint");
+    if (!o)
+        return;
+    const auto points = vertexPoints(*o->data("IVertex::GetPoint"));
+    if (index_ < 0 || index_ >= static_cast<int>(points.size())) {
+        doc_->world().diagnostic("IVertex::GetPoint on a vertex that is gone");
+        return;
+    }
+    const auto& p = points[static_cast<std::size_t>(index_)];
+    x = p[0];
+    y = p[1];
+    z = p[2];
 }
 
 } // namespace qxhost

@@ -110,6 +110,30 @@ Ref<ModelObj> PartBuilder::object(int kind, const std::wstring& name, std::uint3
     return doc_->object(path_, o.id);
 }
 
+Ref<ModelObj> PartBuilder::pin(const std::wstring& name, std::array<double, 3> contact, bool withVertex)
+{
+    ObjectData& o = definition().addObject(qxapi::qx3d_spline, name);
+    if (withVertex)
+        setVertexPoints(o, {contact, {contact[0] + 1.0, contact[1], contact[2]}});
+    return doc_->object(path_, o.id);
+}
+
+PartBuilder& PartBuilder::embodiments(int count, int current)
+{
+    Definition& def = definition();
+    def.embodimentCount = count;
+    def.embodimentCurrent = current;
+    def.dirty = true;
+    return *this;
+}
+
+PartBuilder& PartBuilder::embodiment(int current)
+{
+    if (ChildData* c = doc_->childAt(path_))
+        c->embodiment = current;
+    return *this;
+}
+
 qxapi::IPartPtr PartBuilder::part() const { return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc_->part(path_).get())); }
 
 PartBuilder Scene::make3d(const QString& fileName, const std::wstring& name, bool detail, bool visible)

@@ -36,6 +36,12 @@ public:
     PartBuilder& harness(const std::wstring& cordName);
     // A model object of the part; returns its handle.
     Ref<ModelObj> object(int kind, const std::wstring& name, std::uint32_t color = 0);
+    // A pin object ("pin_1", "cont_1", "Connect", ...): a short straight segment whose first vertex is
+    // the contact point; made without any vertex when withVertex is false.
+    Ref<ModelObj> pin(const std::wstring& name, std::array<double, 3> contact, bool withVertex = true);
+    // The embodiments of the part's model, and the one this occurrence shows.
+    PartBuilder& embodiments(int count, int current = 0);
+    PartBuilder& embodiment(int current);
     // Appends rows to an object's table at index.
     static void rows(ModelObj& object, const std::vector<Row>& rows, int table = 0);
 

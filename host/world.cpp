@@ -1,7 +1,10 @@
 #include "host/world.h"
 
+#include "host/agent.h"
 #include "host/application.h"
 #include "host/document.h"
+#include "host/events.h"
+#include "host/panel.h"
 #include "host/scene.h"
 
 #include <QDir>
@@ -53,6 +56,8 @@ World::World(const QString& root, const QString& masterDir)
         if (!master.isEmpty() && QFile::exists(from))
             QFile::copy(from, QDir(libraryDir()).filePath(name));
     }
+    registry_ = std::make_shared<Registry>(this);
+    agent_ = std::make_unique<UserAgent>(*this);
     app_ = make<Application>(*this);
 }
 
@@ -62,9 +67,14 @@ void World::tearDown()
 {
     if (!app_)
         return;
+    agent_->finish();
     app_->closeAll();
+    // Handlers may hold references to host objects; the world's end lets go of all of them.
+    for (EventsBase* e : std::vector<EventsBase*>(registry_->events))
+        e->kill();
     app_.reset();
     definitions_.clear();
+    registry_->world = nullptr;
     const std::size_t live = RefCounted::liveObjects();
     if (live > liveAtStart_)
         reportFailure(std::to_string(live - liveAtStart_) + " host object(s) still referenced at teardown");
@@ -187,5 +197,36 @@ bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
 }
 
 Ref<Document> World::openDocument(const std::wstring& path, bool visible) { return app_->open(path, visible); }
+
+int World::liveHandlers(const std::wstring& owner) const
+{
+    int n = 0;
+    for (const EventsBase* e : registry_->events)
+        n += e->liveHandlers(owner);
+    return n;
+}
+
+int World::liveHandlers() const
+{
+    int n = 0;
+    for (const EventsBase* e : registry_->events)
+        n += e->liveHandlers();
+    return n;
+}
+
+void World::checkNoHandlers(const std::string& when)
+{
+    for (const EventsBase* e : registry_->events)
+        for (const auto& owner : e->liveOwners())
+            diagnostic("handler of owner \"" + qs(owner).toStdString() + "\" still registered on " + e->source() + " " + when);
+}
+
+PanelBase* World::findPanel(const std::wstring& caption) const
+{
+    for (PanelBase* p : registry_->panels)
+        if (p->caption == caption)
+            return p;
+    return nullptr;
+}
 
 } // namespace qxhost

@@ -22,7 +22,10 @@ namespace qxhost {
 
 class Application;
 class Document;
+class PanelBase;
+class Registry;
 class Scene;
+class UserAgent;
 
 // How a failed expectation of the host is reported (tests turn it into a test failure).
 using FailureHandler = std::function<void(const std::string&)>;
@@ -45,6 +48,10 @@ struct Hooks {
     std::set<int> unmappedFolderKinds;
     bool failStorageAdd = false;
     std::set<std::wstring> failOpen;
+    // A host message box without a scripted answer fails the script instead of taking the default.
+    bool strictMessages = false;
+    // An accepted pick also joins the document selection and fires selection-changed.
+    bool pickSelects = false;
 };
 
 // One recorded host call whose effect the host keeps to itself.
@@ -113,6 +120,18 @@ public:
     // Documents of the world, also after the application let them go (for inspection).
     Ref<Document> openDocument(const std::wstring& path, bool visible = true);
 
+    // The scripted user.
+    UserAgent& agent() { return *agent_; }
+    // Event objects and panels alive in this world.
+    const std::shared_ptr<Registry>& registry() const { return registry_; }
+    // Live handlers of an owner over every event object; all handlers without an owner given.
+    int liveHandlers(const std::wstring& owner) const;
+    int liveHandlers() const;
+    // Records a diagnostic for each event object that still holds handlers (after the unload).
+    void checkNoHandlers(const std::string& when);
+    // A panel (process parameters or free-standing) by its caption; nullptr when none.
+    PanelBase* findPanel(const std::wstring& caption) const;
+
 private:
     void tearDown();
 
@@ -129,6 +148,8 @@ private:
     std::vector<CallRecord> calls_;
     std::map<std::wstring, DefinitionPtr> definitions_;
     std::size_t liveAtStart_ = 0;
+    std::shared_ptr<Registry> registry_;
+    std::unique_ptr<UserAgent> agent_;
 };
 
 // Conversions used across the stand-in.

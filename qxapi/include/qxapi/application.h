@@ -62,6 +62,14 @@ struct IApplication : IAPIObject {
     // false locks the host's own windows while a library window is up; true unlocks them.
     virtual void SetInterfaceEnabled(bool enabled) = 0;
     virtual int MessageBox(const std::wstring& text, const std::wstring& caption, int type, int buttons, int flag) = 0;
+    virtual IApplicationEventsPtr GetEvents() = 0;
+    // New parameters (panel) for a process.
+    virtual IProcessParamPtr CreateProcessParam() = 0;
+    // A new free-standing property panel.
+    virtual IPropertyManagerPtr GetPropertyManager(int flag) = 0;
+    virtual IApplicationDialogsPtr GetApplicationDialogs() = 0;
+    // Native handle of the main window, the parent of host dialogs.
+    virtual std::uintptr_t GetMainWindow() = 0;
 };
 QXAPI_DECLARE_PTR(IApplication)
 

@@ -31,6 +31,7 @@ struct IQuorixDocument : IAPIObject {
     virtual bool SaveAs(const std::wstring& path) = 0;
     virtual bool Close(int options) = 0;
     virtual IUserDataStoragesMngPtr GetStorageManager() = 0;
+    virtual IQuorixDocumentEventsPtr GetEvents() = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument)
 
@@ -42,9 +43,22 @@ struct IQuorixDocument3D : IQuorixDocument {
     virtual void Finish() = 0;
     virtual void Rebuild() = 0;
     virtual void Refresh() = 0;
+    // Shows or hides every object of the list (also an empty one) in one call.
+    virtual void SetObjectsVisible(const std::vector<IQuorixAPIObjectPtr>& objects, bool visible) = 0;
     // The tables of one attribute type on the object, in creation order; a to d are always 0.
     virtual std::vector<IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
     virtual IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
+    virtual ISelectionManagerPtr GetSelectionManager() = 0;
+    // Each call gives a new highlight group of the document.
+    virtual IChooseManagerPtr GetChooseManager() = 0;
+    virtual IDocumentFramePtr GetDocumentFrame() = 0;
+    // A new process of a qxProcessTypeEnum kind; it also answers IProcess3D.
+    virtual IProcessPtr CreateProcess(int kind) = 0;
+    virtual int GetDrawMode() = 0;
+    virtual void SetDrawMode(int mode) = 0;
+    virtual IQuorixDocument3DEventsPtr GetDocument3DEvents() = 0;
+    // Model-edit events bound to an owner; the same object for the same owner.
+    virtual IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

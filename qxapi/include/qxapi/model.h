@@ -39,6 +39,27 @@ struct IModelObject : IAPIObject {
 };
 QXAPI_DECLARE_PTR(IModelObject)
 
+// A vertex object: the point of a curve's or pin's vertex, in its owning part's coordinates.
+struct IVertex : IAPIObject {
+    static constexpr char IID[37] = "d41f7a36-2c85-4b90-9e1d-73a5c6f08b21";
+    virtual void GetPoint(double& x, double& y, double& z) = 0;
+};
+QXAPI_DECLARE_PTR(IVertex)
+
+// A route contour: a chain of curves (splines, polylines, edges) with filleted or sharp joints.
+struct IContour3D : IAPIObject {
+    static constexpr char IID[37] = "8e2b5c17-3fa4-4d60-b9c2-51e07a4d3f86";
+    virtual void SetBuildingType(int type) = 0;
+    virtual void SetContourType(int type) = 0;
+    virtual void AddSegment(const IModelObjectPtr& curve) = 0;
+    // The segments in the order added.
+    virtual std::vector<IModelObjectPtr> GetSegments() = 0;
+    virtual void SetCutMode(int mode) = 0;
+    virtual double GetBendRadius() = 0;
+    virtual void SetBendRadius(double radius) = 0;
+};
+QXAPI_DECLARE_PTR(IContour3D)
+
 struct IModelContainer : IAPIObject {
     static constexpr char IID[37] = "4e4925a7-4afa-9db8-56c8-51df90475546";
     // The part's own objects of a kind (0 = all), in creation order.

@@ -30,6 +30,16 @@ struct IParts : IAPIObject {
 };
 QXAPI_DECLARE_PTR(IParts)
 
+// The embodiments of a part: their count belongs to the part's model, the current one to the
+// occurrence (a component may show another embodiment than its file's top part).
+struct IEmbodimentsManager : IAPIObject {
+    static constexpr char IID[37] = "6c0e2d4a-91b7-4f3e-a8d5-2f7b0c1e9a43";
+    virtual int GetCount() = 0;
+    virtual int GetCurrent() = 0;
+    virtual void SetCurrent(int index) = 0;
+};
+QXAPI_DECLARE_PTR(IEmbodimentsManager)
+
 // One occurrence of a part: a document and a path of child positions from its top part.
 struct IPart : IAPIObject {
     static constexpr char IID[37] = "b799e9e4-994c-f322-da4e-8e33340ceac6";
@@ -44,6 +54,10 @@ struct IPart : IAPIObject {
     virtual IModelObjectPtr GetDefaultObject(int type) = 0;
     virtual IPartPtr GetParentPart() = 0;
     virtual std::wstring GetSourceFileName() = 0;
+    virtual IEmbodimentsManagerPtr GetEmbodimentsManager() = 0;
+    // The first object of type (0 = any) named exactly name (wholeName) or containing it, in
+    // creation order; with inSubParts, then in the child parts, depth first. Empty when none.
+    virtual IModelObjectPtr FindObjectByName(const std::wstring& name, int type, bool wholeName, bool inSubParts) = 0;
     // Applies changed settings (name, marking, properties, mass).
     virtual bool Update() = 0;
 };

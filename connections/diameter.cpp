@@ -1,0 +1,45 @@
+#include "connections/diameter.h"
+
+#include "connections/records.h"
+#include "frame/globals.h"
+
+#include <cmath>
+
+void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable, float* diametr, float* radius)
+{
+    float sum = 0.0f;
+    // Counts add up in 64 bits: huge counts in a garbled entry must not overflow.
+    qint64 wires = 0;
+    for (const QString& cable : GetCablesList(params)) {
+        const QStringList fields = GetCableParams(cable);
+        int n = fields[cabWireCount].toInt();
+        if (n == 0)
+            n = 1;
+        const float d = fields[cabDiametr].toFloat();
+        // A cable the sharing table does not know counts as carried by this connection alone.
+        int shared = mapIdCable.value(fields[cabId].toInt(), 0);
+        if (shared <= 0)
+            shared = 1;
+        sum += static_cast<float>(d * static_cast<float>(n)) / static_cast<float>(shared);
+        wires += n;
+    }
+    const float kd = dataConfig.value(7).toFloat();
+    const float kr = dataConfig.value(8).toFloat();
+
+    float d = sum;
+    if (wires != 1) {
+        const float t = kd * std::sqrt(static_cast<float>(wires));
+        d = sum * t;
+        d = d / static_cast<float>(wires);
+    }
+    float r = kr * d;
+    // No wire (or a negative total from broken counts) gives no bundle; nor does an overflow.
+    if (wires <= 0 || !std::isfinite(d) || !std::isfinite(r)) {
+        d = 0.0f;
+        r = 0.0f;
+    }
+    if (diametr)
+        *diametr = d;
+    if (radius)
+        *radius = r;
+}

@@ -1,0 +1,56 @@
+// The connection attribute set on a route contour: table 0 with the connection's own rows (id,
+// colour, addresses, harness, chain, bundle diameter, allowances), then one table per cable.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <vector>
+
+// Entries of the vector GetConnectionPathParams returns: the values of table 0, then the cables.
+enum PathParamIndex : int {
+    pathId = 0,
+    pathColor = 1,
+    pathBeginBlock = 2,
+    pathBeginPart = 3,
+    pathCordBeginPart = 4,
+    pathEndBlock = 5,
+    pathEndPart = 6,
+    pathCordEndPart = 7,
+    pathCord = 8,
+    pathChain = 9,
+    pathDiametr = 10,
+    pathBeginField = 11,
+    pathEndField = 12,
+    pathCordBeginField = 13,
+    pathCordEndField = 14,
+    pathMountAllowance = 15,
+    pathSagAllowanceMetres = 16,
+    pathSagAllowancePercent = 17,
+    pathCables = 18,
+    pathParamCount = 19,
+};
+
+// Fields of one cable block of entry 18: 11 values, each followed by '$', the last by '&'.
+enum PathCableIndex : int {
+    pathCableMark = 0,
+    pathCableWireCount = 1,
+    pathCableDocument = 2,
+    pathCableCoreCount = 3,
+    pathCableDiametr = 4,
+    pathCableMass = 5,
+    pathCableId = 6,
+    pathCableMaterialId = 7,
+    pathCableMaksId = 8,
+    pathCableParentId = 9,
+    pathCableCoreNumber = 10,
+    pathCableFieldCount = 11,
+};
+
+// Writes the set on a freshly created route contour from the record's parameter and address vectors.
+// A table the host refuses is skipped with its rows; a refused table 0 writes nothing more.
+void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
+                         double diametr);
+// The 19 strings read back from a contour; empty when it carries no table.
+std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);

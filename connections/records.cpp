@@ -1,0 +1,223 @@
+#include "connections/records.h"
+
+#include <QStringView>
+
+#include <algorithm>
+
+namespace {
+
+// The field at index of s split at sep with empty parts kept; empty when s has fewer fields.
+QStringView fieldAt(QStringView s, QChar sep, int index)
+{
+    qsizetype begin = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype next = s.indexOf(sep, begin);
+        if (next < 0)
+            return {};
+        begin = next + 1;
+    }
+    const qsizetype end = s.indexOf(sep, begin);
+    return end < 0 ? s.mid(begin) : s.mid(begin, end - begin);
+}
+
+// The first n fields of s split at sep; missing ones stay empty.
+template <std::size_t N>
+void leadingFields(QStringView s, QChar sep, QStringView (&out)[N])
+{
+    qsizetype begin = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (begin > s.size()) {
+            out[i] = {};
+            continue;
+        }
+        const qsizetype end = s.indexOf(sep, begin);
+        out[i] = end < 0 ? s.mid(begin) : s.mid(begin, end - begin);
+        begin = end < 0 ? s.size() + 1 : end + 1;
+    }
+}
+
+// An address split as the text with '*' appended and split at '*': the text before the first
+// asterisk and the text between the first and the second one (empty when there is none).
+struct AddressParts {
+    QStringView first;
+    QStringView second;
+};
+
+AddressParts splitAddress(QStringView field)
+{
+    QStringView parts[2];
+    leadingFields(field, u'*', parts);
+    return {parts[0], parts[1]};
+}
+
+// The pin of an address part: the text after its first ':' up to the next ':' or the end.
+QStringView pinOf(QStringView part) { return fieldAt(part, u':', 1); }
+
+// The part with every ':' + pin removed (every ':' when the pin is empty).
+QString withoutPin(QStringView part, QStringView pin)
+{
+    QString s = part.toString();
+    if (!s.contains(u':'))
+        return s;
+    QString removed(1, u':');
+    removed += pin;
+    return s.remove(removed);
+}
+
+bool partPresent(const QString& part) { return !part.isEmpty() && !part.contains(QLatin1String("--")); }
+
+bool containsAny(const QString& str, QStringView chars)
+{
+    for (QChar c : str)
+        if (chars.contains(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<QString> GetConnectionAdress(QString strConnection)
+{
+    std::vector<QString> out;
+    if (strConnection.isEmpty())
+        return out;
+    QStringView f[4];
+    leadingFields(strConnection, u'#', f);
+    out.reserve(adressCount);
+
+    // Block sides: the pin belongs to the part when there is one, else to the block.
+    for (QStringView field : {f[0], f[2]}) {
+        const AddressParts a = splitAddress(field);
+        const QStringView pin = pinOf(a.second.isEmpty() ? a.first : a.second);
+        out.push_back(withoutPin(a.first, pin));
+        out.push_back(withoutPin(a.second, pin));
+        out.push_back(pin.toString());
+    }
+
+    // Harness sides: the harness name comes from the start field only.
+    const AddressParts cordBegin = splitAddress(f[1]);
+    const QString cord = cordBegin.first.toString();
+    out.push_back(cord);
+    for (const AddressParts& a : {cordBegin, splitAddress(f[3])}) {
+        const QStringView pin = pinOf(a.second);
+        out.push_back(withoutPin(a.second, pin));
+        out.push_back(pin.toString());
+    }
+
+    out.push_back(f[0].toString());
+    out.push_back(f[2].toString());
+    const QString prefix = cord + u'*';
+    out.push_back(f[1].toString().remove(prefix));
+    out.push_back(f[3].toString().remove(prefix));
+    return out;
+}
+
+std::vector<QString> GetConnectionParams(QString strConnection)
+{
+    std::vector<QString> out;
+    if (strConnection.isEmpty())
+        return out;
+    const QList<QStringView> fields = QStringView(strConnection).split(u'#');
+    out.reserve(std::max<std::size_t>(recordParamCount, static_cast<std::size_t>(fields.size())));
+    for (qsizetype i = 4; i < fields.size(); ++i)
+        out.push_back(fields[i].toString());
+    if (out.size() < recordParamCount)
+        out.resize(recordParamCount);
+    return out;
+}
+
+std::vector<QString> GetLugParams(QString strConnection)
+{
+    std::vector<QString> out(lugVectorCount);
+    const QStringView lugs = fieldAt(strConnection, u'#', 4 + prmLugs);
+    QStringView ends[2];
+    leadingFields(lugs, u'&', ends);
+    constexpr int perEnd = lugVectorCount / 2;
+    for (int side = 0; side < 2; ++side) {
+        QStringView fields[perEnd];
+        leadingFields(ends[side], u'$', fields);
+        for (int k = 0; k < perEnd; ++k)
+            out[static_cast<std::size_t>(2 * k + side)] = fields[k].toString();
+    }
+    return out;
+}
+
+QStringList GetCablesList(std::vector<QString> params)
+{
+    if (params.size() <= prmCables)
+        return {};
+    return params[prmCables].split(u'&', Qt::SkipEmptyParts);
+}
+
+QStringList GetCableParams(QString cable)
+{
+    QStringList fields = cable.split(u'$');
+    fields.resize(cableFieldCount);
+    return fields;
+}
+
+QString CreateConnectionString(QStringList params)
+{
+    if (params.size() < adressCount)
+        params.resize(adressCount);
+    QString out;
+    qsizetype length = 11;
+    for (qsizetype i = 0; i < adressCount; ++i)
+        length += params[i].size() + 1;
+    out.reserve(length);
+
+    // A block address without a part is the bare designation; a harness address keeps its '*'.
+    auto blockSide = [&](int block, int part) {
+        out += params[block];
+        if (partPresent(params[part])) {
+            out += u'*';
+            out += params[part];
+        }
+    };
+    auto cordSide = [&](int part) {
+        out += params[4];
+        out += u'*';
+        if (partPresent(params[part]))
+            out += params[part];
+    };
+    blockSide(0, 1);
+    out += u'#';
+    cordSide(5);
+    out += u'#';
+    blockSide(2, 3);
+    out += u'#';
+    cordSide(6);
+    for (qsizetype i = 7; i < adressCount; ++i) {
+        out += u'#';
+        out += params[i];
+    }
+    return out;
+}
+
+void CreateCableList(QStringList params, QString* cableString)
+{
+    if (!cableString)
+        return;
+    if (params.size() < cableFieldCount)
+        params.resize(cableFieldCount);
+    if (!cableString->isEmpty())
+        *cableString += u'&';
+    for (qsizetype i = 0; i < cableFieldCount; ++i) {
+        if (i > 0)
+            *cableString += u'$';
+        *cableString += params[i];
+    }
+}
+
+bool CheckString(QString str) { return !containsAny(str, u"!\"$%&*+/:;<=>?@[\\]^{|}~"); }
+
+bool CheckDesignation(const QString& str) { return CheckString(str) && !str.contains(u'#'); }
+
+bool CheckContactCell(const QString& str, bool contactName)
+{
+    return !containsAny(str, contactName ? QStringView(u"#:*&$") : QStringView(u"#"));
+}
+
+bool CheckChainName(const QString& str) { return !containsAny(str, u"#$&"); }
+
+bool CheckLineCell(const QString& str) { return !containsAny(str, u"\t\r\n"); }

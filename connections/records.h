@@ -1,0 +1,101 @@
+// The connection record: one string per connection, as the table of connections stores it.
+//
+// Fields are separated by '#': start address, start address in the harness, finish address, finish
+// address in the harness, then the parameters 0 to 7 (marks, colour, id, cable list, exchange ids,
+// type, chain, lugs). Addresses use '*' between block (or harness) and part and ':' before the pin;
+// the cable list joins cable entries by '&', each entry's fields by '$'; the lug field is the start
+// lug, '&', the finish lug, each '$'-separated. Nothing is escaped, so the checks below keep the
+// separators out of texts the user types.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Widths the readers pad to: a short or garbled record never makes a caller index past its fields.
+inline constexpr int recordFieldCount = 12;
+inline constexpr int recordParamCount = 8;
+inline constexpr int adressCount = 15;
+inline constexpr int cableFieldCount = 14;
+inline constexpr int lugVectorCount = 20;
+
+// Indexes of the address vector.
+enum AdressIndex : int {
+    adrBeginBlock = 0,
+    adrBeginPart = 1,
+    adrBeginPin = 2,
+    adrEndBlock = 3,
+    adrEndPart = 4,
+    adrEndPin = 5,
+    adrCord = 6,
+    adrCordBeginPart = 7,
+    adrCordBeginPin = 8,
+    adrCordEndPart = 9,
+    adrCordEndPin = 10,
+    adrBeginField = 11,
+    adrEndField = 12,
+    adrCordBeginField = 13,
+    adrCordEndField = 14,
+};
+
+// Indexes of the parameter vector (record field 4 + index).
+enum ConnectionParamIndex : int {
+    prmMarks = 0,
+    prmColor = 1,
+    prmId = 2,
+    prmCables = 3,
+    prmExchangeIds = 4,
+    prmType = 5,
+    prmChain = 6,
+    prmLugs = 7,
+};
+
+// Indexes of a cable entry.
+enum CableFieldIndex : int {
+    cabMark = 0,
+    cabWireCount = 1,
+    cabDocument = 2,
+    cabCoreCount = 3,
+    cabSection = 4,
+    cabDiametr = 5,
+    cabMass = 6,
+    cabMountAllowance = 7,
+    cabSagAllowance = 8,
+    cabId = 9,
+    cabMaterialId = 10,
+    cabKind = 11,
+    cabCoreNumber = 12,
+    cabWireDiametr = 13,
+};
+
+// The 15 address strings of a record; empty for an empty record.
+std::vector<QString> GetConnectionAdress(QString strConnection);
+// Record fields 4 to the last, at least 8 of them; empty for an empty record.
+std::vector<QString> GetConnectionParams(QString strConnection);
+// The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.
+std::vector<QString> GetLugParams(QString strConnection);
+// The non-empty cable entries of parameter 3.
+QStringList GetCablesList(std::vector<QString> params);
+// One cable entry split into exactly 14 fields.
+QStringList GetCableParams(QString cable);
+
+// A record from 15 values: block, part, block, part, harness, harness part, harness part at the
+// start and end, then parameters 0 to 7. A part that is empty or holds "--" is left out.
+QString CreateConnectionString(QStringList params);
+// Appends one cable entry (14 fields) to a cable list, after a '&' when the list is not empty.
+void CreateCableList(QStringList params, QString* cableString);
+
+// True when the text holds none of the 23 characters refused in designations and names.
+bool CheckString(QString str);
+
+// Checks of texts typed where they enter a '#'-separated row: each is false when the text holds a
+// separator of the format it goes into.
+// A designation of a block, connector or harness: CheckString and no '#'.
+bool CheckDesignation(const QString& str);
+// A cell of a contact row; the contact-name column also goes into addresses and cable lists.
+bool CheckContactCell(const QString& str, bool contactName);
+// A chain name ('$' and '&' separate the chain lists of the settings and the connections).
+bool CheckChainName(const QString& str);
+// A cell of a tab-separated, line-based table (colour names, reference tables).
+bool CheckLineCell(const QString& str);

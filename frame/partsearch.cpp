@@ -1,0 +1,184 @@
+#include "frame/partsearch.h"
+
+#include "connections/pathparams.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+
+#include <algorithm>
+
+using namespace qxapi;
+
+namespace {
+
+IPartPtr activeTopPart()
+{
+    IQuorixDocument3DPtr doc = ActiveDocument3D();
+    return doc ? doc->GetTopPart() : IPartPtr();
+}
+
+bool isExcluded(const IPartPtr& part)
+{
+    IFeaturePtr feature = part->GetFeature();
+    return feature && feature->IsExcluded();
+}
+
+// The walk shared by the two searches: entries carry the matched designation, or the path key.
+void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, bool allParts, PartList* partOut,
+          const QString* key)
+{
+    if (!part || !partOut)
+        return;
+    IPartsPtr children = part->GetParts();
+    if (!children)
+        return;
+    for (int i = 0; i < children->GetCount(); ++i) {
+        IPartPtr child = children->GetItem(i);
+        if (!child || isExcluded(child))
+            continue;
+        const QString childKey = key ? *key + QString::number(i) + u'#' : QString();
+        auto add = [&](const QString& text) { partOut->emplace_back(child, key ? childKey : text); };
+        if (GetCountAttributes(IQuorixAPIObjectPtr(child)) > 0) {
+            const QString row1 = ReadPartMark(child, "refdes_1");
+            const QString row2 = ReadPartMark(child, "refdes_2");
+            if (!row1.isEmpty() && row2.isEmpty() && refdes1.isEmpty())
+                add(row1);
+            const bool sameBlock = !refdes1.isEmpty() && refdes1 == row1;
+            if (sameBlock && !row2.isEmpty() && allParts)
+                add(row2);
+            if (sameBlock && refdes2.isEmpty() && !allParts) {
+                add(row1);
+                return;
+            }
+            if (sameBlock && !refdes2.isEmpty() && refdes2 == row2) {
+                add(row2);
+                return;
+            }
+        }
+        walk(child, refdes1, refdes2, allParts, partOut, key ? &childKey : nullptr);
+    }
+}
+
+} // namespace
+
+QString ReadPartMark(IPartPtr part, const char* key)
+{
+    QString value;
+    if (!ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QString::fromLatin1(key), &value))
+        value.clear();
+    return value;
+}
+
+void GetParts(IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut)
+{
+    walk(part, refdes1, refdes2, allParts, partOut, nullptr);
+}
+
+PartList FindParts(IPartPtr topPart, QString refdes1, QString refdes2, bool allParts)
+{
+    PartList out;
+    GetParts(topPart ? topPart : activeTopPart(), refdes1, refdes2, allParts, &out);
+    return out;
+}
+
+void GetPartsKey(IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut, QString key)
+{
+    walk(part, refdes1, refdes2, allParts, partOut, &key);
+}
+
+PartList FindPartsKey(IPartPtr topPart, QString refdes1, QString refdes2, bool allParts)
+{
+    PartList out;
+    GetPartsKey(topPart ? topPart : activeTopPart(), refdes1, refdes2, allParts, &out, QString());
+    return out;
+}
+
+IPartPtr GetPartForKey(IPartPtr topPart, QString key)
+{
+    IPartPtr root = topPart ? topPart : activeTopPart();
+    if (!root)
+        return {};
+    IPartPtr result;
+    IPartsPtr current = root->GetParts();
+    for (const QString& piece : key.split(u'#')) {
+        if (!current || current->GetCount() == 0 || piece.isEmpty())
+            continue;
+        result = current->GetItem(piece.toInt());
+        // A position that leads nowhere keeps the level, so the next piece is read at the same one.
+        if (result)
+            current = result->GetParts();
+    }
+    return result;
+}
+
+PartList GetCords(QString refdes, int* index)
+{
+    PartList out;
+    int found = -1;
+    IPartPtr top = activeTopPart();
+    IPartsPtr children = top ? top->GetParts() : IPartsPtr();
+    for (int i = 0; children && i < children->GetCount(); ++i) {
+        IPartPtr child = children->GetItem(i);
+        if (!child || isExcluded(child) || GetCountAttributes(IQuorixAPIObjectPtr(child)) <= 0)
+            continue;
+        const QString name = ReadPartMark(child, "cord_name");
+        if (name.isEmpty())
+            continue;
+        if (name == refdes) {
+            out.emplace_back(child, name);
+            found = i;
+            break;
+        }
+        if (refdes.isEmpty())
+            out.emplace_back(child, name);
+    }
+    if (out.empty())
+        out.emplace_back(top, QString());
+    if (index)
+        *index = found;
+    return out;
+}
+
+ObjectList GetObjectsByAttributes(IPartPtr part, qxObj3dTypeEnum typesObject, QString nameAttribute,
+                                  QStringList valuesAttribute)
+{
+    ObjectList out;
+    IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return out;
+    // An empty value is no id: it matches nothing.
+    valuesAttribute.removeAll(QString());
+    if (valuesAttribute.isEmpty())
+        return out;
+    for (const IModelObjectPtr& object : container->GetObjects(typesObject)) {
+        const IQuorixAPIObjectPtr api(object);
+        if (!api)
+            continue;
+        for (int k = 0; k < GetCountAttributes(api); ++k) {
+            QString value;
+            if (ReadRowAttribute(api, k, nameAttribute, &value) && valuesAttribute.contains(value))
+                out.emplace_back(object, value);
+        }
+    }
+    return out;
+}
+
+QMap<int, int> GetCountCordsForIdCable(IPartPtr partCord)
+{
+    QMap<int, int> counts;
+    IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return counts;
+    for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
+        const std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
+        if (params.size() <= pathCables)
+            continue;
+        for (const QString& cable : params[pathCables].split(u'&')) {
+            if (cable.isEmpty())
+                continue;
+            QStringList fields = cable.split(u'$');
+            fields.resize(std::max<qsizetype>(fields.size(), pathCableId + 1));
+            ++counts[fields[pathCableId].toInt()];
+        }
+    }
+    return counts;
+}

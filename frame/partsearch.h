@@ -1,0 +1,45 @@
+// Searches of the part tree by the marking rows of table 0: "refdes_1" (a block, and each connector
+// of it), "refdes_2" (a connector), "cord_name" (a harness). Walks pass over excluded parts together
+// with everything under them.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "frame/globals.h"
+
+#include <utility>
+#include <vector>
+
+// The value of a marking row of a part's table 0; empty when the row is absent.
+QString ReadPartMark(qxapi::IPartPtr part, const char* key);
+
+using PartList = std::vector<std::pair<qxapi::IPartPtr, QString>>;
+using ObjectList = std::vector<std::pair<qxapi::IModelObjectPtr, QString>>;
+
+// Blocks and connectors below topPart (the active document's top part when null), depth first:
+// with refdes1 empty every block; with refdes1 a block's designation, with allParts its connectors,
+// else the block itself (first hit per level) or, with refdes2, that connector of it.
+PartList FindParts(qxapi::IPartPtr topPart, QString refdes1, QString refdes2, bool allParts);
+void GetParts(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut);
+
+// The same search; each entry carries the part's path key ("2#0#": child positions, each with '#').
+PartList FindPartsKey(qxapi::IPartPtr topPart, QString refdes1, QString refdes2, bool allParts);
+void GetPartsKey(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut, QString key);
+// The part a path key leads to below topPart (the active document's top part when null).
+qxapi::IPartPtr GetPartForKey(qxapi::IPartPtr topPart, QString key);
+
+// The harnesses among the direct children of the active document's top part: all of them when refdes
+// is empty, else the one of that name with its position in *index. Never empty: without a match the
+// single entry is the top part with an empty name and *index is -1.
+PartList GetCords(QString refdes, int* index);
+
+// Objects of one type in part whose row nameAttribute, in any table, holds one of the values.
+ObjectList GetObjectsByAttributes(qxapi::IPartPtr part, qxObj3dTypeEnum typesObject, QString nameAttribute,
+                                  QStringList valuesAttribute);
+
+// For a harness part: cable id to the number of cable entries of its route contours that carry it.
+QMap<int, int> GetCountCordsForIdCable(qxapi::IPartPtr partCord);

@@ -1,0 +1,131 @@
+#include "frame/pickedobjects.h"
+
+#include "connections/pins.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+
+using namespace qxapi;
+
+namespace {
+
+// Colour of the connection lines drawn from the table of connections.
+constexpr std::uint32_t connectionLineColor = 0xFF00FFFF;
+
+// The marking rows of a part's table 0; absent rows read as empty.
+struct Marks {
+    QString refdes1;
+    QString refdes2;
+    QString cordName;
+};
+
+Marks marksOf(const IPartPtr& part)
+{
+    Marks m;
+    m.refdes2 = ReadPartMark(part, "refdes_2");
+    m.refdes1 = ReadPartMark(part, "refdes_1");
+    m.cordName = ReadPartMark(part, "cord_name");
+    return m;
+}
+
+} // namespace
+
+IPartPtr GetSelectedPart(IModelObjectPtr selectedObject)
+{
+    if (!selectedObject)
+        return {};
+    IPartPtr candidate;
+    for (IPartPtr current = selectedObject->GetPart(); current; current = current->GetParentPart()) {
+        candidate = current;
+        const Marks m = marksOf(current);
+        if (!m.refdes2.isEmpty() || !m.refdes1.isEmpty() || !m.cordName.isEmpty())
+            return current;
+        if (GetContactPoint(current, QString()))
+            return current;
+    }
+    return candidate;
+}
+
+void GetBlockCordAndPart(IQuorixAPIObjectPtr object, FoundPart& block, FoundPart& cord, FoundPart& part)
+{
+    block = {};
+    cord = {};
+    part = {};
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    if (!object || !top)
+        return;
+    // A match further up overwrites one below it: each pair names the outermost such part.
+    for (IPartPtr current(object->GetParent()); current && !SameObject(current, top); current = current->GetParentPart()) {
+        const Marks m = marksOf(current);
+        if (!m.refdes1.isEmpty() && m.refdes2.isEmpty() && m.cordName.isEmpty())
+            block = {current, m.refdes1};
+        if (!m.cordName.isEmpty())
+            cord = {current, m.cordName};
+        if (!m.refdes2.isEmpty())
+            part = {current, m.refdes2};
+    }
+}
+
+void HiddenModels(IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return;
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    std::vector<IQuorixAPIObjectPtr> switched;
+    for (qxObj3dTypeEnum type : types) {
+        if (!container)
+            break;
+        const std::vector<IModelObjectPtr> objects = container->GetObjects(type);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            const IModelObjectPtr& object = *it;
+            if (!object)
+                continue;
+            const IColorParamPtr colorParam = object->GetColorParam();
+            const std::uint32_t color = colorParam ? colorParam->GetColor() : 0;
+            const bool discarded = QString::fromStdWString(object->GetName()).contains(QLatin1String("Del"));
+            if (color != connectionLineColor && !discarded)
+                switched.emplace_back(object);
+            if (discarded) {
+                object->SetHidden(true);
+                object->Update();
+            }
+        }
+    }
+    doc->SetObjectsVisible(switched, !hidden);
+}
+
+IQuorixDocument3DPtr OpenDocumentWithEmbodiment(IPartPtr part, bool visible)
+{
+    if (!part || !quorixApp)
+        return {};
+    const IEmbodimentsManagerPtr embodiments = part->GetEmbodimentsManager();
+    const int currentEmb = embodiments ? embodiments->GetCurrent() : -1;
+
+    // A local part has no file of its own, and an unsaved document no path: neither matches.
+    const std::wstring file = part->GetSourceFileName();
+    if (file.empty())
+        return {};
+    const IDocumentsPtr documents = quorixApp->GetDocuments();
+    if (!documents)
+        return {};
+    IQuorixDocumentPtr found;
+    for (int i = 0; i < documents->GetCount(); ++i) {
+        IQuorixDocumentPtr doc = documents->GetItem(i);
+        if (doc && doc->GetFilePath() == file)
+            found = doc;
+    }
+    if (!found)
+        found = documents->Open(file, visible, false);
+    const IQuorixDocument3DPtr doc(found);
+    if (!doc)
+        return {};
+    doc->Activate();
+    const IPartPtr top = doc->GetTopPart();
+    if (!top)
+        return {};
+    if (currentEmb >= 0)
+        if (IEmbodimentsManagerPtr topEmbodiments = top->GetEmbodimentsManager())
+            topEmbodiments->SetCurrent(currentEmb);
+    return doc;
+}

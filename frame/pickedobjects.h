@@ -1,0 +1,29 @@
+// What the user picks in the model, in the library's terms; showing and hiding groups of curves;
+// the own document of a component.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+using FoundPart = std::pair<qxapi::IPartPtr, QString>;
+
+// The innermost part above a picked object that is a block, a connector or a harness, or that has
+// a main connection point; else the topmost part reached. Empty only for an empty object.
+qxapi::IPartPtr GetSelectedPart(qxapi::IModelObjectPtr selectedObject);
+
+// The outermost block, harness and connector part between a picked object and the active document's
+// top part (the object itself and the top part are not examined), each with its designation or name.
+void GetBlockCordAndPart(qxapi::IQuorixAPIObjectPtr object, FoundPart& block, FoundPart& cord, FoundPart& part);
+
+// Shows (hidden false) or hides every object of the given types in part in one call. Connection lines
+// are left as they are; discarded curves (names holding "Del") stay hidden.
+void HiddenModels(qxapi::IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden);
+
+// The document of a component part, found open or opened (shown or not as visible says), made the
+// active document and switched to the embodiment that the component shows. Empty when it cannot be
+// had; the caller closes it.
+qxapi::IQuorixDocument3DPtr OpenDocumentWithEmbodiment(qxapi::IPartPtr part, bool visible);

@@ -1,0 +1,60 @@
+// Feeds arbitrary text to the connection-record parsers: records, addresses, cable entries and
+// lugs. Every reader must stay inside its fields and give the widths its callers index.
+
+#include "connections/diameter.h"
+#include "connections/records.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    const std::vector<QString> adress = GetConnectionAdress(text);
+    require(text.isEmpty() ? adress.empty() : adress.size() == adressCount);
+
+    const std::vector<QString> params = GetConnectionParams(text);
+    require(text.isEmpty() ? params.empty() : params.size() >= recordParamCount);
+
+    require(GetLugParams(text).size() == lugVectorCount);
+
+    for (const QString& cable : GetCablesList(params)) {
+        require(!cable.isEmpty());
+        require(GetCableParams(cable).size() == cableFieldCount);
+    }
+    require(GetCableParams(text).size() == cableFieldCount);
+
+    // The text as a single cable list too, with every id shared once.
+    std::vector<QString> asCables(recordParamCount);
+    asCables[prmCables] = text;
+    float diametr = 0;
+    float radius = 0;
+    GetConnectionDiametr(asCables, {{0, 1}}, &diametr, &radius);
+    require(std::isfinite(diametr) && std::isfinite(radius));
+
+    // A record built from the parsed address keeps its twelve fields when nothing holds a '#'.
+    if (!adress.empty() && !text.contains(u'#')) {
+        QStringList values(adress.begin(), adress.begin() + 7);
+        values.resize(adressCount);
+        require(CreateConnectionString(values).count(u'#') == recordFieldCount - 1);
+    }
+
+    CheckString(text);
+    CheckDesignation(text);
+    return 0;
+}

@@ -1,0 +1,934 @@
+#include "host/agent.h"
+
+#include "host/application.h"
+#include "host/docruntime.h"
+#include "host/document.h"
+#include "host/panel.h"
+#include "host/process.h"
+#include "host/world.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+namespace qxhost {
+
+namespace {
+
+using Kind = Step::Kind;
+
+Step make(Kind kind)
+{
+    Step s;
+    s.kind = kind;
+    return s;
+}
+
+bool isQtKind(Kind k) { return k == Kind::Qt || k == Kind::Answer || k == Kind::OpenFile; }
+
+bool isProcessKind(Kind k)
+{
+    return k == Kind::Pick || k == Kind::Command || k == Kind::HostEnd || k == Kind::HostStop || k == Kind::MouseMove ||
+           k == Kind::MouseDown || k == Kind::Repaint;
+}
+
+bool isPanelKind(Kind k)
+{
+    switch (k) {
+    case Kind::PressButton:
+    case Kind::PressControl:
+    case Kind::ChooseItem:
+    case Kind::SetCheck:
+    case Kind::TypeText:
+    case Kind::CheckItem:
+    case Kind::SelectCell:
+    case Kind::TypeCell:
+    case Kind::Notify:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string narrow(const std::wstring& s) { return qs(s).toStdString(); }
+
+QWidget* activeModal()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::activeModalWidget();
+}
+
+std::string describeWidget(QWidget* w)
+{
+    if (!w)
+        return "nothing";
+    return std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\" (" +
+           w->objectName().toStdString() + ")";
+}
+
+QMessageBox::StandardButton messageButton(int answer)
+{
+    switch (answer) {
+    case qxapi::qxAnswerYes:
+        return QMessageBox::Yes;
+    case qxapi::qxAnswerNo:
+        return QMessageBox::No;
+    case 2:
+        return QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+// Grids of either kind.
+template <class F>
+bool withGrid(ControlState* c, F&& f)
+{
+    if (auto* g = dynamic_cast<GridImpl<qxapi::IPropertyGrid>*>(c))
+        return f(*g);
+    if (auto* g = dynamic_cast<GridImpl<qxapi::IPropertyParamGrid>*>(c))
+        return f(*g);
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- steps
+
+Step Step::pick(const qxapi::IQuorixAPIObjectPtr& object)
+{
+    Step s = make(Kind::Pick);
+    s.object = object;
+    return s;
+}
+
+Step Step::pressButton(int button)
+{
+    Step s = make(Kind::PressButton);
+    s.number = button;
+    return s;
+}
+
+Step Step::pressControl(int id)
+{
+    Step s = make(Kind::PressControl);
+    s.id = id;
+    return s;
+}
+
+Step Step::pressControl(int id, int code)
+{
+    Step s = pressControl(id);
+    s.code = code;
+    s.hasCode = true;
+    return s;
+}
+
+Step Step::chooseItem(int id, const std::wstring& item)
+{
+    Step s = make(Kind::ChooseItem);
+    s.id = id;
+    s.text = item;
+    s.flag = true;
+    return s;
+}
+
+Step Step::chooseItem(int id, int index)
+{
+    Step s = make(Kind::ChooseItem);
+    s.id = id;
+    s.index = index;
+    return s;
+}
+
+Step Step::setCheck(int id, bool checked)
+{
+    Step s = make(Kind::SetCheck);
+    s.id = id;
+    s.flag = checked;
+    return s;
+}
+
+Step Step::typeText(int id, const std::wstring& value)
+{
+    Step s = make(Kind::TypeText);
+    s.id = id;
+    s.text = value;
+    return s;
+}
+
+Step Step::checkItem(int id, int index, bool checked)
+{
+    Step s = make(Kind::CheckItem);
+    s.id = id;
+    s.index = index;
+    s.flag = checked;
+    return s;
+}
+
+Step Step::selectCell(int id, int row, int column)
+{
+    Step s = make(Kind::SelectCell);
+    s.id = id;
+    s.row = row;
+    s.column = column;
+    return s;
+}
+
+Step Step::typeCell(int id, int row, int column, const std::wstring& value)
+{
+    Step s = selectCell(id, row, column);
+    s.kind = Kind::TypeCell;
+    s.text = value;
+    return s;
+}
+
+Step Step::notify() { return make(Kind::Notify); }
+
+Step Step::command(int number)
+{
+    Step s = make(Kind::Command);
+    s.number = number;
+    return s;
+}
+
+Step Step::hostEnd() { return make(Kind::HostEnd); }
+Step Step::hostStop() { return make(Kind::HostStop); }
+
+Step Step::mouseMove(int x, int y)
+{
+    Step s = make(Kind::MouseMove);
+    s.row = x;
+    s.column = y;
+    return s;
+}
+
+Step Step::mouseDown(int x, int y)
+{
+    Step s = mouseMove(x, y);
+    s.kind = Kind::MouseDown;
+    return s;
+}
+
+Step Step::repaint() { return make(Kind::Repaint); }
+Step Step::deactivateFrame() { return make(Kind::DeactivateFrame); }
+
+Step Step::select(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
+{
+    Step s = make(Kind::Select);
+    s.objects = objects;
+    return s;
+}
+
+Step Step::activate(const qxapi::IQuorixDocumentPtr& doc)
+{
+    Step s = make(Kind::Activate);
+    s.document = doc;
+    return s;
+}
+
+Step Step::open(const std::wstring& path, bool visible)
+{
+    Step s = make(Kind::Open);
+    s.text = path;
+    s.flag = visible;
+    return s;
+}
+
+Step Step::close(const qxapi::IQuorixDocumentPtr& doc, int options)
+{
+    Step s = make(Kind::Close);
+    s.document = doc;
+    s.number = options;
+    return s;
+}
+
+Step Step::editObject(const qxapi::IModelObjectPtr& object)
+{
+    Step s = make(Kind::EditObject);
+    s.modelObject = object;
+    return s;
+}
+
+Step Step::answer(int button)
+{
+    Step s = make(Kind::Answer);
+    s.number = button;
+    return s;
+}
+
+Step Step::openFile(const std::wstring& path)
+{
+    Step s = make(Kind::OpenFile);
+    s.text = path;
+    return s;
+}
+
+Step Step::cancelFile()
+{
+    Step s = make(Kind::OpenFile);
+    s.cancel = true;
+    return s;
+}
+
+Step Step::qt(std::function<bool(QWidget*)> fn, std::string what)
+{
+    Step s = make(Kind::Qt);
+    s.fn = std::move(fn);
+    s.what = std::move(what);
+    return s;
+}
+
+Step Step::qtSetText(const QString& objectName, const QString& value)
+{
+    return qt(
+        [objectName, value](QWidget* w) {
+            auto* child = w->findChild<QWidget*>(objectName);
+            if (auto* e = qobject_cast<QLineEdit*>(child))
+                e->setText(value);
+            else if (auto* p = qobject_cast<QPlainTextEdit*>(child))
+                p->setPlainText(value);
+            else if (auto* t = qobject_cast<QTextEdit*>(child))
+                t->setPlainText(value);
+            else if (auto* c = qobject_cast<QComboBox*>(child))
+                c->isEditable() ? c->setEditText(value) : c->setCurrentText(value);
+            else if (auto* i = qobject_cast<QSpinBox*>(child))
+                i->setValue(value.toInt());
+            else if (auto* d = qobject_cast<QDoubleSpinBox*>(child))
+                d->setValue(value.toDouble());
+            else
+                return false;
+            return true;
+        },
+        "set the text of " + objectName.toStdString() + " to \"" + value.toStdString() + "\"");
+}
+
+Step Step::qtClick(const QString& objectName)
+{
+    return qt(
+        [objectName](QWidget* w) {
+            auto* b = w->findChild<QAbstractButton*>(objectName);
+            if (!b || !b->isEnabled())
+                return false;
+            b->click();
+            return true;
+        },
+        "click " + objectName.toStdString());
+}
+
+Step Step::qtAccept()
+{
+    return qt(
+        [](QWidget* w) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (!d)
+                return false;
+            d->accept();
+            return true;
+        },
+        "accept");
+}
+
+Step Step::qtReject()
+{
+    return qt(
+        [](QWidget* w) {
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+            return true;
+        },
+        "reject");
+}
+
+std::string Step::describe() const
+{
+    std::string s;
+    switch (kind) {
+    case Kind::Pick: s = "pick"; break;
+    case Kind::Select: s = "select " + std::to_string(objects.size()) + " object(s)"; break;
+    case Kind::PressButton: s = "pressButton(" + std::to_string(number) + ")"; break;
+    case Kind::PressControl: s = "pressControl(" + std::to_string(id) + ")"; break;
+    case Kind::ChooseItem: s = "chooseItem(" + std::to_string(id) + ", " + (flag ? "\"" + narrow(this->text) + "\"" : std::to_string(index)) + ")"; break;
+    case Kind::SetCheck: s = "setCheck(" + std::to_string(id) + ", " + (flag ? "true" : "false") + ")"; break;
+    case Kind::TypeText: s = "typeText(" + std::to_string(id) + ", \"" + narrow(this->text) + "\")"; break;
+    case Kind::CheckItem: s = "checkItem(" + std::to_string(id) + ", " + std::to_string(index) + ")"; break;
+    case Kind::SelectCell: s = "selectCell(" + std::to_string(id) + ", " + std::to_string(row) + ", " + std::to_string(column) + ")"; break;
+    case Kind::TypeCell: s = "typeCell(" + std::to_string(id) + ", " + std::to_string(row) + ", " + std::to_string(column) + ")"; break;
+    case Kind::Notify: s = "notify"; break;
+    case Kind::Command: s = "command(" + std::to_string(number) + ")"; break;
+    case Kind::MouseMove: s = "mouse move"; break;
+    case Kind::MouseDown: s = "mouse down"; break;
+    case Kind::Repaint: s = "repaint"; break;
+    case Kind::DeactivateFrame: s = "deactivateFrame"; break;
+    case Kind::Activate: s = "activate"; break;
+    case Kind::Open: s = "open \"" + narrow(this->text) + "\""; break;
+    case Kind::Close: s = "close"; break;
+    case Kind::EditObject: s = "editObject"; break;
+    case Kind::HostEnd: s = "hostEnd"; break;
+    case Kind::HostStop: s = "hostStop"; break;
+    case Kind::Answer: s = "answer(" + std::to_string(number) + ")"; break;
+    case Kind::OpenFile: s = cancel ? "cancel the file dialog" : "openFile(\"" + narrow(this->text) + "\")"; break;
+    case Kind::Qt: s = "qt: " + what; break;
+    }
+    if (!target.empty())
+        s += " on \"" + narrow(target) + "\"";
+    return s;
+}
+
+// ---------------------------------------------------------------- the agent
+
+UserAgent::UserAgent(World& world) : world_(world), start_(std::chrono::steady_clock::now())
+{
+    if (!QCoreApplication::instance())
+        return;
+    baseLoopLevel_ = QThread::currentThread()->loopLevel();
+    owner_ = std::make_unique<QObject>();
+    timer_ = new QTimer(owner_.get());
+    timer_->setInterval(5);
+    QObject::connect(timer_, &QTimer::timeout, owner_.get(), [this] { tick(); });
+    timer_->start();
+}
+
+UserAgent::~UserAgent() = default;
+
+void UserAgent::rebase()
+{
+    if (QCoreApplication::instance())
+        baseLoopLevel_ = QThread::currentThread()->loopLevel();
+}
+
+UserAgent& UserAgent::queue(Step step)
+{
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+UserAgent& UserAgent::queue(std::vector<Step> steps)
+{
+    for (auto& s : steps)
+        steps_.push_back(std::move(s));
+    return *this;
+}
+
+bool UserAgent::play(Step step)
+{
+    if (failed())
+        return false;
+    return perform(step, Where::Play);
+}
+
+std::vector<std::string> UserAgent::takeFailures() { return std::exchange(failures_, {}); }
+
+void UserAgent::fail(const std::string& message)
+{
+    failures_.push_back(message);
+    trace_.push_back("failure: " + message);
+    steps_.clear();
+}
+
+bool UserAgent::mismatch(const Step& step, const std::string& why)
+{
+    fail("step " + step.describe() + ": " + why);
+    return false;
+}
+
+bool UserAgent::overBudget()
+{
+    if (failed())
+        return true;
+    if (played_ >= budget_.maxSteps)
+        fail("the script exceeded its budget of " + std::to_string(budget_.maxSteps) + " steps");
+    else if (std::chrono::steady_clock::now() - start_ > budget_.maxTime)
+        fail("the script exceeded its time budget");
+    return failed();
+}
+
+bool UserAgent::enterFire(const std::string& source)
+{
+    if (++fireDepth_ > budget_.maxFireDepth) {
+        if (!failed() || failures_.back().rfind("event fire depth", 0) != 0)
+            fail("event fire depth exceeded (" + source + ")");
+        return false;
+    }
+    return true;
+}
+
+void UserAgent::leaveFire() { --fireDepth_; }
+
+void UserAgent::finish()
+{
+    if (timer_)
+        timer_->stop();
+    if (!steps_.empty() && !failed())
+        fail(std::to_string(steps_.size()) + " scripted step(s) never played, the first: " + steps_.front().describe());
+    for (const auto& f : failures_)
+        reportFailure("scripted user: " + f);
+    failures_.clear();
+    steps_.clear();
+}
+
+void UserAgent::drive(Process& process)
+{
+    Ref<Process> keep(&process);
+    trace_.push_back("run " + process.describe());
+    while (process.running()) {
+        if (overBudget()) {
+            trace_.push_back("host end (unwinding) " + process.describe());
+            process.hostEnd();
+            break;
+        }
+        if (steps_.empty()) {
+            if (strict_) {
+                fail("the script ran out while " + process.describe() + " runs");
+                continue;
+            }
+            trace_.push_back("host end (script ran out) " + process.describe());
+            process.hostEnd();
+            break;
+        }
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        perform(step, Where::Run);
+        if (!process.document().closed()) {
+            DocumentFrame& frame = *process.document().runtime().frame;
+            if (frame.repaintPending && process.running())
+                frame.paint();
+        }
+    }
+}
+
+bool UserAgent::takeAnswer(const std::wstring& message, const std::wstring& caption, int& answer)
+{
+    trace_.push_back("message \"" + narrow(caption) + "\": " + narrow(message));
+    if (failed())
+        return false;
+    if (!steps_.empty() && steps_.front().kind == Kind::Answer && (steps_.front().target.empty() || steps_.front().target == caption)) {
+        answer = steps_.front().number;
+        steps_.pop_front();
+        ++played_;
+        return true;
+    }
+    if (world_.hooks().strictMessages)
+        fail("a message box without a scripted answer: \"" + narrow(message) + "\"");
+    return false;
+}
+
+bool UserAgent::takeFile(std::wstring& path)
+{
+    if (failed())
+        return false;
+    if (!steps_.empty() && steps_.front().kind == Kind::OpenFile) {
+        path = steps_.front().cancel ? std::wstring() : steps_.front().text;
+        steps_.pop_front();
+        ++played_;
+        return true;
+    }
+    if (world_.hooks().strictMessages)
+        fail("a file dialog without a scripted answer");
+    return false;
+}
+
+// The panel a step acts on: the one it names, else the innermost running process's; from the Qt
+// tick (an event-loop wait) only free-standing panels take steps.
+PanelBase* UserAgent::panelFor(const Step& step, Where where)
+{
+    auto& processes = world_.app().processes();
+    const auto& panels = world_.registry()->panels;
+    if (!step.target.empty()) {
+        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
+            ProcessParam* p = (*it)->params();
+            if (p && ((*it)->caption() == step.target || p->caption == step.target))
+                return p;
+        }
+        for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+            if ((*it)->freeStanding() && (*it)->open() && (*it)->caption == step.target)
+                return *it;
+        return nullptr;
+    }
+    if (Process* p = world_.app().innermostProcess(); p && where != Where::Tick)
+        return p->params();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if ((*it)->freeStanding() && (*it)->open())
+            return *it;
+    return nullptr;
+}
+
+Process* UserAgent::processFor(const Step& step)
+{
+    auto& processes = world_.app().processes();
+    for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
+        if (!(*it)->running())
+            continue;
+        if (step.target.empty())
+            return *it;
+        ProcessParam* p = (*it)->params();
+        if ((*it)->caption() == step.target || (p && p->caption == step.target))
+            return *it;
+    }
+    return nullptr;
+}
+
+void UserAgent::unwindQt()
+{
+    if (QWidget* modal = activeModal()) {
+        trace_.push_back("unwinding: close " + describeWidget(modal));
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+        return;
+    }
+    for (PanelBase* p : std::vector<PanelBase*>(world_.registry()->panels)) {
+        auto* panel = dynamic_cast<PropertyManager*>(p);
+        if (!panel || !panel->open() ||
+            std::find(unwoundPanels_.begin(), unwoundPanels_.end(), panel) != unwoundPanels_.end())
+            continue;
+        unwoundPanels_.push_back(panel);
+        trace_.push_back("unwinding: close " + panel->describePanel());
+        Ref<PropertyManager> keep(panel);
+        panel->hostClose();
+        return;
+    }
+}
+
+void UserAgent::tick()
+{
+    if (QThread::currentThread()->loopLevel() <= baseLoopLevel_ || posted_)
+        return;
+    if (failed()) {
+        unwindQt();
+        return;
+    }
+    if (overBudget())
+        return;
+    QWidget* modal = activeModal();
+    const auto& panels = world_.registry()->panels;
+    const bool panelOpen = std::any_of(panels.begin(), panels.end(), [](PanelBase* p) { return p->freeStanding() && p->open(); });
+
+    bool deliverable = false;
+    if (!steps_.empty()) {
+        const Step& head = steps_.front();
+        if (modal)
+            deliverable = head.kind == Kind::Qt || (head.kind == Kind::Answer && qobject_cast<QMessageBox*>(modal)) ||
+                          (head.kind == Kind::OpenFile && qobject_cast<QFileDialog*>(modal));
+        else if (isQtKind(head.kind) || isProcessKind(head.kind))
+            deliverable = false;
+        else if (isPanelKind(head.kind))
+            deliverable = panelOpen && panelFor(head, Where::Tick) && panelFor(head, Where::Tick)->freeStanding();
+        else
+            deliverable = panelOpen;
+    }
+    if (!deliverable) {
+        if ((modal || panelOpen) && ++idle_ > budget_.idleTicks) {
+            const std::string waiting = modal ? describeWidget(modal) : std::string("a free-standing panel");
+            if (steps_.empty())
+                fail("the script ran out while " + waiting + " waits");
+            else
+                mismatch(steps_.front(), "does not fit what is open (" + waiting + ")");
+        }
+        return;
+    }
+    idle_ = 0;
+    // The step runs outside the timer event, so that modal loops it opens are driven as well.
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        owner_.get(),
+        [this] {
+            posted_ = false;
+            if (steps_.empty() || failed())
+                return;
+            Step step = std::move(steps_.front());
+            steps_.pop_front();
+            perform(step, Where::Tick);
+        },
+        Qt::QueuedConnection);
+}
+
+bool UserAgent::performQt(const Step& step, QWidget* modal)
+{
+    if (!modal)
+        return mismatch(step, "no Qt dialog is open");
+    if (!step.target.empty() && modal->objectName() != qs(step.target) && modal->windowTitle() != qs(step.target))
+        return mismatch(step, "the open dialog is " + describeWidget(modal));
+    switch (step.kind) {
+    case Kind::Answer: {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return mismatch(step, "the open dialog is " + describeWidget(modal) + ", not a message box");
+        QAbstractButton* button = box->button(messageButton(step.number));
+        if (!button)
+            return mismatch(step, "the message box has no such button");
+        trace_.push_back("answer \"" + box->text().toStdString() + "\"");
+        button->click();
+        return true;
+    }
+    case Kind::OpenFile: {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return mismatch(step, "the open dialog is " + describeWidget(modal) + ", not a file dialog");
+        if (step.cancel) {
+            dialog->reject();
+        } else {
+            // Typed as a user would: the folder, then the name in the file name field.
+            const QFileInfo info(qs(step.text));
+            dialog->setDirectory(info.absolutePath());
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(info.fileName());
+            else
+                dialog->selectFile(info.absoluteFilePath());
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        }
+        return true;
+    }
+    default:
+        if (!step.fn || !step.fn(modal))
+            return mismatch(step, "could not be done on " + describeWidget(modal));
+        return true;
+    }
+}
+
+bool UserAgent::performOnPanel(const Step& step, PanelBase& panel)
+{
+    Ref<PanelEvents> events = panel.events;
+    if (step.kind == Kind::PressButton) {
+        trace_.push_back("panel button " + std::to_string(step.number) + " on " + panel.describePanel());
+        auto* param = dynamic_cast<ProcessParam*>(&panel);
+        if (param && param->runningProcess)
+            param->runningProcess->pressButton(step.number);
+        else
+            events->askButton(step.number);
+        return true;
+    }
+    if (step.kind == Kind::Notify) {
+        events->fireNotify();
+        return true;
+    }
+    const qxapi::IPropertyControlPtr handle = panel.control(step.id);
+    ControlState* c = controlState(handle);
+    if (!c)
+        return mismatch(step, "no control with this id on " + panel.describePanel());
+    if (!c->visible || !c->enabled)
+        return mismatch(step, c->describeControl() + " is hidden or disabled");
+    const bool edits = step.kind != Kind::PressControl && step.kind != Kind::SelectCell;
+    if (edits && c->readOnly)
+        return mismatch(step, c->describeControl() + " is read-only");
+    switch (step.kind) {
+    case Kind::PressControl:
+        events->fireControlCommand(handle, step.hasCode ? step.code : c->id);
+        return true;
+    case Kind::ChooseItem: {
+        if (auto* list = dynamic_cast<ListControl*>(c)) {
+            const int i = step.flag ? list->IndexOf(step.text) : step.index;
+            if (i < 0 || i >= list->GetCount())
+                return mismatch(step, c->describeControl() + " has no such item");
+            list->SetCurrent(i);
+        } else if (auto* edits = dynamic_cast<EditListControl*>(c)) {
+            int i = step.index;
+            if (step.flag)
+                for (i = edits->GetCount() - 1; i >= 0 && edits->GetItemText(i) != step.text; --i) {
+                }
+            if (!edits->inside(i))
+                return mismatch(step, c->describeControl() + " has no such item");
+            for (int k = 0; k < edits->GetCount(); ++k)
+                edits->SetItemSelected(k, k == i);
+        } else {
+            return mismatch(step, c->describeControl() + " is not a list");
+        }
+        events->fireValueChanged(handle);
+        return true;
+    }
+    case Kind::SetCheck:
+        if (auto* box = dynamic_cast<CheckBoxControl*>(c))
+            box->checked = step.flag;
+        else if (auto* ebox = dynamic_cast<EditCheckBoxControl*>(c))
+            ebox->checkState = step.flag ? qxapi::qxCheckCurrent : qxapi::qxCheckUndefined;
+        else
+            return mismatch(step, c->describeControl() + " is not a check box");
+        events->fireValueChanged(handle);
+        return true;
+    case Kind::TypeText:
+        if (auto* edit = dynamic_cast<EditControl*>(c))
+            edit->text = step.text;
+        else if (auto* ebox = dynamic_cast<EditCheckBoxControl*>(c))
+            ebox->text = step.text;
+        else if (auto* spin = dynamic_cast<SpinEditControl*>(c))
+            spin->SetValue(qs(step.text).toDouble());
+        else if (auto* elist = dynamic_cast<EditListControl*>(c))
+            elist->text = step.text;
+        else
+            return mismatch(step, c->describeControl() + " takes no text");
+        events->fireValueChanged(handle);
+        return true;
+    case Kind::CheckItem: {
+        auto* elist = dynamic_cast<EditListControl*>(c);
+        if (!elist || !elist->inside(step.index))
+            return mismatch(step, c->describeControl() + " has no such item");
+        elist->SetItemChecked(step.index, step.flag);
+        events->fireCheckItem(handle, step.index, step.flag);
+        return true;
+    }
+    case Kind::SelectCell:
+    case Kind::TypeCell: {
+        const bool done = withGrid(c, [&](auto& grid) {
+            if (!grid.inside(step.row, step.column))
+                return false;
+            if (step.kind == Kind::TypeCell) {
+                grid.cell(step.row, step.column) = step.text;
+            } else {
+                grid.currentRow = step.row;
+                grid.currentColumn = step.column;
+            }
+            return true;
+        });
+        if (!done)
+            return mismatch(step, c->describeControl() + " has no such cell");
+        if (step.kind == Kind::SelectCell)
+            events->fireSelectCell(handle, step.row, step.column);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool UserAgent::perform(const Step& step, Where where)
+{
+    ++played_;
+    trace_.push_back("step " + step.describe());
+    Application& app = world_.app();
+
+    if (isQtKind(step.kind)) {
+        if (where == Where::Run && step.kind != Kind::Qt)
+            return mismatch(step, step.kind == Kind::Answer ? "no message box is open" : "no file dialog is open");
+        return performQt(step, where == Where::Run ? nullptr : activeModal());
+    }
+    if (isPanelKind(step.kind)) {
+        PanelBase* panel = panelFor(step, where);
+        if (!panel)
+            return mismatch(step, "no panel of that name is open");
+        if (!panel->open())
+            return mismatch(step, panel->describePanel() + " is not open");
+        return performOnPanel(step, *panel);
+    }
+
+    // The document the user works in: the running process's, else the active one.
+    Process* process = processFor(step);
+    Ref<Document> doc(process ? &process->document() : app.active());
+    switch (step.kind) {
+    case Kind::Pick: {
+        if (!process)
+            return mismatch(step, "no process runs");
+        Ref<Process> keep(process);
+        if (process->events().askPrePick(step.object)) {
+            if (world_.hooks().pickSelects && step.object && !doc->closed())
+                doc->runtime().selection->userAdd(step.object);
+            process->events().firePicked(step.object);
+        }
+        return true;
+    }
+    case Kind::Command:
+        if (!process)
+            return mismatch(step, "no process runs");
+        process->events().fireCommand(step.number);
+        return true;
+    case Kind::HostEnd:
+    case Kind::HostStop:
+        if (!process)
+            return mismatch(step, "no process runs");
+        process->hostEnd();
+        return true;
+    case Kind::MouseMove:
+    case Kind::MouseDown:
+    case Kind::Repaint:
+    case Kind::DeactivateFrame: {
+        if (!doc || doc->closed())
+            return mismatch(step, "no document window is open");
+        Ref<DocumentFrame> frame = doc->runtime().frame;
+        const qxapi::IPressedKeysPtr keys(make<PressedKeys>().get());
+        if (step.kind == Kind::MouseMove)
+            frame->events->fireMouseMove(keys, step.row, step.column);
+        else if (step.kind == Kind::MouseDown)
+            frame->events->fireMouseDown(keys, step.row, step.column);
+        else if (step.kind == Kind::Repaint)
+            frame->paint();
+        else
+            frame->events->fireDeactivate();
+        return true;
+    }
+    case Kind::Select:
+        if (!doc || doc->closed())
+            return mismatch(step, "no document is open");
+        doc->runtime().selection->userSelect(step.objects);
+        return true;
+    case Kind::Activate:
+    case Kind::Close: {
+        Ref<Document> target(dynamic_cast<Document*>(step.document.get()));
+        if (!target || target->closed())
+            return mismatch(step, "the document is not open");
+        if (step.kind == Kind::Activate)
+            app.activateWithEvents(target.get());
+        else
+            target->Close(step.number);
+        return true;
+    }
+    case Kind::Open:
+        app.open(step.text, step.flag);
+        return true;
+    case Kind::EditObject: {
+        const qxapi::IQuorixAPIObjectPtr object(step.modelObject);
+        Ref<Document> owner;
+        for (const auto& d : app.documents())
+            if (d->holds(object))
+                owner = d;
+        if (!owner)
+            return mismatch(step, "the object is not in an open document");
+        const int type = step.modelObject->GetType();
+        std::vector<Ref<ModelObjectEvents>> watchers;
+        for (auto& [name, events] : owner->runtime().modelEvents)
+            if (events->watches(type))
+                watchers.push_back(events);
+        bool all = true;
+        for (auto& w : watchers)
+            all = w->askBeginEdit(type, step.modelObject) && all;
+        if (all) {
+            for (auto& w : watchers)
+                w->fireUpdate(step.modelObject);
+            for (auto& w : watchers)
+                w->fireEndEdit(type);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- host dialogs
+
+std::wstring ApplicationDialogs::OpenFile(std::uintptr_t parent, const std::wstring& defaultExt, const std::wstring& filter,
+                                          const std::wstring& suggestedPath, int option1, int option2)
+{
+    world_.record("ApplicationDialogs", "OpenFile",
+                  std::to_wstring(parent) + L" " + defaultExt + L" " + filter + L" " + suggestedPath + L" " +
+                      std::to_wstring(option1) + L" " + std::to_wstring(option2));
+    std::wstring path;
+    world_.agent().takeFile(path);
+    return path;
+}
+
+} // namespace qxhost

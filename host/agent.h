@@ -1,0 +1,225 @@
+// The scripted user: steps queued by a test and delivered where a real user would act: inside a
+// modal process run, from a Qt tick inside Qt modal loops and the library's own event-loop waits,
+// and to host message boxes and file dialogs. A script that does not fit what is open fails the
+// test and unwinds instead of hanging.
+#pragma once
+
+#include "host/object.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class QTimer;
+class QWidget;
+
+namespace qxhost {
+
+class World;
+class Process;
+class PanelBase;
+class PropertyManager;
+
+struct Step {
+    enum class Kind {
+        Pick,
+        Select,
+        PressButton,
+        PressControl,
+        ChooseItem,
+        SetCheck,
+        TypeText,
+        CheckItem,
+        SelectCell,
+        TypeCell,
+        Notify,
+        Command,
+        MouseMove,
+        MouseDown,
+        Repaint,
+        DeactivateFrame,
+        Activate,
+        Open,
+        Close,
+        EditObject,
+        HostEnd,
+        HostStop,
+        Answer,
+        OpenFile,
+        Qt,
+    };
+
+    // On the running process or a shown panel.
+    static Step pick(const qxapi::IQuorixAPIObjectPtr& object);
+    template <class I>
+    static Step pick(const qxapi::SmartPtr<I>& object)
+    {
+        return pick(qxapi::IQuorixAPIObjectPtr(object));
+    }
+    static Step pressButton(int button);
+    static Step pressControl(int id);
+    static Step pressControl(int id, int code);
+    static Step chooseItem(int id, const std::wstring& text);
+    static Step chooseItem(int id, int index);
+    static Step setCheck(int id, bool checked);
+    static Step typeText(int id, const std::wstring& text);
+    static Step checkItem(int id, int index, bool checked);
+    static Step selectCell(int id, int row, int column);
+    static Step typeCell(int id, int row, int column, const std::wstring& text);
+    static Step notify();
+    static Step command(int number);
+    static Step hostEnd();
+    static Step hostStop();
+    // On the frame of the running process's document (or of the active document).
+    static Step mouseMove(int x, int y);
+    static Step mouseDown(int x, int y);
+    static Step repaint();
+    static Step deactivateFrame();
+    // The user's own window and model actions.
+    static Step select(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+    static Step activate(const qxapi::IQuorixDocumentPtr& doc);
+    static Step open(const std::wstring& path, bool visible = true);
+    static Step close(const qxapi::IQuorixDocumentPtr& doc, int options = qxapi::qxCloseDiscard);
+    static Step editObject(const qxapi::IModelObjectPtr& object);
+    // Answers: a host message box or a QMessageBox (qxAnswerOk, qxAnswerYes, qxAnswerNo, or 2 for
+    // Cancel); a host file dialog or a QFileDialog.
+    static Step answer(int button);
+    static Step openFile(const std::wstring& path);
+    static Step cancelFile();
+    // A function on the active modal Qt widget; false fails the script.
+    static Step qt(std::function<bool(QWidget*)> fn, std::string what = "qt function");
+    static Step qtSetText(const QString& objectName, const QString& text);
+    static Step qtClick(const QString& objectName);
+    static Step qtAccept();
+    static Step qtReject();
+
+    // Names the target: a process or panel caption, a Qt dialog's object name or title, or a
+    // message box's caption.
+    Step& on(const std::wstring& target)
+    {
+        this->target = target;
+        return *this;
+    }
+
+    std::string describe() const;
+
+    Kind kind = Kind::Notify;
+    std::wstring target;
+    qxapi::IQuorixAPIObjectPtr object;
+    std::vector<qxapi::IQuorixAPIObjectPtr> objects;
+    qxapi::IQuorixDocumentPtr document;
+    qxapi::IModelObjectPtr modelObject;
+    int id = qxapi::qxNoControlId;
+    int code = 0;
+    bool hasCode = false;
+    int index = -1;
+    int row = 0;
+    int column = 0;
+    int number = 0;
+    bool flag = false;
+    bool cancel = false;
+    std::wstring text;
+    std::function<bool(QWidget*)> fn;
+    std::string what;
+};
+
+// Limits that keep a broken script from hanging a test binary.
+struct Budget {
+    int maxSteps = 10000;
+    std::chrono::milliseconds maxTime{30000};
+    int maxFireDepth = 32;
+    // Ticks a Qt modal dialog or a waited-for panel may stand with no step left.
+    int idleTicks = 20;
+};
+
+class UserAgent {
+public:
+    explicit UserAgent(World& world);
+    ~UserAgent();
+    UserAgent(const UserAgent&) = delete;
+    UserAgent& operator=(const UserAgent&) = delete;
+
+    // Queues steps for the next modal run or Qt dialog.
+    UserAgent& queue(Step step);
+    UserAgent& queue(std::vector<Step> steps);
+    UserAgent& operator<<(Step step) { return queue(std::move(step)); }
+    // Plays a step at once, between commands; false when it did not fit what is open.
+    bool play(Step step);
+    std::size_t pending() const { return steps_.size(); }
+    void clear() { steps_.clear(); }
+
+    Budget& budget() { return budget_; }
+    // The Qt tick acts only in event loops nested deeper than the one running now (the level when
+    // the world was made, by default); a runner that plays its own main loop calls this inside it.
+    void rebase();
+    // When strict, a script that runs out while a process runs fails instead of ending it.
+    void setStrict(bool strict) { strict_ = strict; }
+
+    bool failed() const { return !failures_.empty(); }
+    const std::vector<std::string>& failures() const { return failures_; }
+    // Takes the failures, so that they are not reported at the end of the test.
+    std::vector<std::string> takeFailures();
+    // What the user did and what the host fired, in order.
+    const std::vector<std::string>& trace() const { return trace_; }
+    int stepsPlayed() const { return played_; }
+
+    // Host side.
+    void drive(Process& process);
+    bool takeAnswer(const std::wstring& text, const std::wstring& caption, int& answer);
+    bool takeFile(std::wstring& path);
+    bool enterFire(const std::string& source);
+    void leaveFire();
+    void fail(const std::string& message);
+    // Reports failures still held (at the end of the test) and lets go of every step.
+    void finish();
+
+private:
+    enum class Where { Run, Tick, Play };
+
+    void tick();
+    bool perform(const Step& step, Where where);
+    bool performOnPanel(const Step& step, PanelBase& panel);
+    bool performQt(const Step& step, QWidget* modal);
+    bool overBudget();
+    void unwindQt();
+    PanelBase* panelFor(const Step& step, Where where);
+    Process* processFor(const Step& step);
+    bool mismatch(const Step& step, const std::string& why);
+
+    World& world_;
+    std::deque<Step> steps_;
+    Budget budget_;
+    bool strict_ = false;
+    std::vector<std::string> failures_;
+    std::vector<std::string> trace_;
+    int played_ = 0;
+    int fireDepth_ = 0;
+    int idle_ = 0;
+    bool posted_ = false;
+    int baseLoopLevel_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    std::vector<PropertyManager*> unwoundPanels_;
+    std::unique_ptr<QObject> owner_;
+    QTimer* timer_ = nullptr;
+};
+
+// The host's standard dialogs; answers come from the script.
+class ApplicationDialogs : public Impl<qxapi::IApplicationDialogs> {
+public:
+    explicit ApplicationDialogs(World& world) : world_(world) {}
+    std::wstring OpenFile(std::uintptr_t parent, const std::wstring& defaultExt, const std::wstring& filter,
+                          const std::wstring& suggestedPath, int option1, int option2) override;
+
+private:
+    World& world_;
+};
+
+} // namespace qxhost

@@ -1,0 +1,210 @@
+#include "connections/records.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+std::vector<QString> strings(std::initializer_list<const char16_t*> items)
+{
+    std::vector<QString> out;
+    for (const char16_t* s : items)
+        out.push_back(QString::fromUtf16(s));
+    return out;
+}
+
+QString record(const QStringList& fields) { return fields.join(u'#'); }
+
+} // namespace
+
+TEST(ConnectionAdress, EmptyRecordGivesNothing)
+{
+    EXPECT_TRUE(GetConnectionAdress(QString()).empty());
+    EXPECT_TRUE(GetConnectionParams(QString()).empty());
+}
+
+struct AdressCase {
+    const char* name;
+    QStringList fields;
+    std::vector<QString> expected;
+};
+
+void PrintTo(const AdressCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectionAdressTable : public ::testing::TestWithParam<AdressCase> {};
+
+TEST_P(ConnectionAdressTable, SplitsTheFourAddressFields)
+{
+    const AdressCase& c = GetParam();
+    EXPECT_EQ(GetConnectionAdress(record(c.fields)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ConnectionAdressTable,
+    ::testing::Values(
+        AdressCase{"ContactToContact",
+                   {"D1:3", "W1*X2:1", "D2*X5:7", "W1*X3:2", "m", "0", "1", "", "", "1", "", "$&$"},
+                   strings({u"D1", u"", u"3", u"D2", u"X5", u"7", u"W1", u"X2", u"1", u"X3", u"2", u"D1:3",
+                            u"D2*X5:7", u"X2:1", u"X3:2"})},
+        AdressCase{"BlockToBlock",
+                   {"D1", "W1*", "D2", "W1*", "", "", "", "", "", "", "", ""},
+                   strings({u"D1", u"", u"", u"D2", u"", u"", u"W1", u"", u"", u"", u"", u"D1", u"D2", u"", u""})},
+        // Every ':' + pin goes, also inside the part's own name.
+        AdressCase{"PinTextInsidePartName",
+                   {"D*A:5:5", "W1*", "D2", "W1*"},
+                   strings({u"D", u"A", u"5", u"D2", u"", u"", u"W1", u"", u"", u"", u"", u"D*A:5:5", u"D2", u"",
+                            u""})},
+        // The finish harness field keeps a prefix that is not the start's harness.
+        AdressCase{"OtherHarnessAtTheFinish",
+                   {"D1", "W1*X1", "D2", "W2*X2"},
+                   strings({u"D1", u"", u"", u"D2", u"", u"", u"W1", u"X1", u"", u"X2", u"", u"D1", u"D2", u"X1",
+                            u"W2*X2"})},
+        // An empty harness name removes every asterisk of the harness fields.
+        AdressCase{"EmptyHarnessName",
+                   {"D1", "*X1*Y", "D2", "*X2"},
+                   strings({u"D1", u"", u"", u"D2", u"", u"", u"", u"X1", u"", u"X2", u"", u"D1", u"D2", u"X1Y",
+                            u"X2"})},
+        // A record shorter than four fields is padded, never read past its end.
+        AdressCase{"ShortRecord",
+                   {"D1*X1:2"},
+                   strings({u"D1", u"X1", u"2", u"", u"", u"", u"", u"", u"", u"", u"", u"D1*X1:2", u"", u"", u""})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConnectionParams, AreTheFieldsFromTheFifthOn)
+{
+    const QString rec = "A1*X1#W1*#A2#W1*P2#m#3#17#c###ch#$&$";
+    EXPECT_EQ(GetConnectionParams(rec), strings({u"m", u"3", u"17", u"c", u"", u"", u"ch", u"$&$"}));
+    // A record ending with '#' has an empty last parameter.
+    const auto longer = GetConnectionParams(rec + "#");
+    ASSERT_EQ(longer.size(), 9u);
+    EXPECT_EQ(longer.back(), QString());
+}
+
+TEST(ConnectionParams, ShortRecordIsPaddedToEightParameters)
+{
+    EXPECT_EQ(GetConnectionParams("a#b#c#d"), std::vector<QString>(8));
+    EXPECT_EQ(GetConnectionParams("a#b#c#d#m"), strings({u"m", u"", u"", u"", u"", u"", u"", u""}));
+}
+
+TEST(LugParams, InterleaveTheTwoEnds)
+{
+    const QString head = "D1#W1*#D2#W1*#m#0#1#c###ch#";
+    EXPECT_EQ(GetLugParams(head + "$&$"), std::vector<QString>(20));
+
+    auto lugs = GetLugParams(head + "L$T$0.5$Детали$id$1&");
+    const std::vector<QString> start = strings({u"L", u"T", u"0.5", u"Детали", u"id", u"1"});
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(lugs[static_cast<std::size_t>(2 * k)], k < 6 ? start[static_cast<std::size_t>(k)] : QString()) << k;
+        EXPECT_EQ(lugs[static_cast<std::size_t>(2 * k + 1)], QString()) << k;
+    }
+
+    // Without '&' only the start lug is filled; a third part is ignored.
+    lugs = GetLugParams(head + "A$B");
+    EXPECT_EQ(lugs[0], "A");
+    EXPECT_EQ(lugs[2], "B");
+    EXPECT_EQ(lugs[1], QString());
+    lugs = GetLugParams(head + "A&B&C");
+    EXPECT_EQ(lugs[0], "A");
+    EXPECT_EQ(lugs[1], "B");
+
+    EXPECT_EQ(GetLugParams(QString()), std::vector<QString>(20));
+    EXPECT_EQ(GetLugParams(head + "1$2$3$4$5$6$7$8$9$10$11&")[18], "10");
+}
+
+TEST(CableList, SkipsEmptyEntriesAndPadsFields)
+{
+    std::vector<QString> params(8);
+    params[3] = "a$1&&b$2&";
+    EXPECT_EQ(GetCablesList(params), QStringList({"a$1", "b$2"}));
+    EXPECT_TRUE(GetCablesList({"m", "0", "1"}).isEmpty());
+
+    const QStringList nine = GetCableParams("0$1$2$3$4$5$6$7$8");
+    ASSERT_EQ(nine.size(), 14);
+    EXPECT_EQ(nine[8], "8");
+    EXPECT_EQ(nine[9], QString());
+    const QStringList sixteen = GetCableParams("0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15");
+    ASSERT_EQ(sixteen.size(), 14);
+    EXPECT_EQ(sixteen[13], "13");
+}
+
+TEST(CreateConnectionString, WorkedExamples)
+{
+    EXPECT_EQ(CreateConnectionString({"A1", "X1", "A2", "--", "W1", "", "P2", "m", "3", "17", "c", "", "", "ch", "$&$"}),
+              "A1*X1#W1*#A2#W1*P2#m#3#17#c###ch#$&$");
+    EXPECT_EQ(CreateConnectionString(QStringList(15)), "#*##*########");
+    // A part holding "--" anywhere is absent; a block or harness name holding it is kept.
+    EXPECT_EQ(CreateConnectionString({"A--1", "X--1", "A2", "", "W--1", "--", "P", "", "", "", "", "", "", "", ""}),
+              "A--1#W--1*#A2#W--1*P########");
+    // Values pass unchecked; positions past 14 are ignored; a short list reads as padded.
+    EXPECT_EQ(CreateConnectionString({"A#1", "", "B", "", "W", "", "", "m", "", "", "", "", "", "", "", "extra"}),
+              "A#1#W*#B#W*#m#######");
+    EXPECT_EQ(CreateConnectionString({"A"}), "A#*##*########");
+}
+
+TEST(CreateConnectionString, RecordReadsBackThroughTheParsers)
+{
+    const QString rec = CreateConnectionString({"D1", "X1:3", "D2", "X2:4", "W1", "P1:1", "P2:2", "m1; m2", "255", "7",
+                                                "a$1&b$1", "10$20", "1", "ch", "$&$"});
+    const auto adress = GetConnectionAdress(rec);
+    ASSERT_EQ(adress.size(), 15u);
+    EXPECT_EQ(adress[adrBeginPart], "X1");
+    EXPECT_EQ(adress[adrBeginPin], "3");
+    EXPECT_EQ(adress[adrEndPin], "4");
+    EXPECT_EQ(adress[adrCord], "W1");
+    EXPECT_EQ(adress[adrCordEndPart], "P2");
+    EXPECT_EQ(adress[adrCordBeginField], "P1:1");
+    EXPECT_EQ(GetCablesList(GetConnectionParams(rec)), QStringList({"a$1", "b$1"}));
+}
+
+TEST(CreateCableList, AppendsEntriesInCallOrder)
+{
+    QString target;
+    CreateCableList(QStringList(14), &target);
+    EXPECT_EQ(target, QString(13, u'$'));
+    target = "A";
+    CreateCableList(QStringList(14), &target);
+    EXPECT_EQ(target, "A&" + QString(13, u'$'));
+    target.clear();
+    CreateCableList({"M", "1", "", "", "", "2.5"}, &target);
+    EXPECT_EQ(GetCableParams(target)[cabDiametr], "2.5");
+    EXPECT_EQ(target.count(u'$'), 13);
+}
+
+TEST(CheckString, RefusesTheTwentyThreeCharacters)
+{
+    const QString forbidden = QString::fromUtf16(u"!\"$%&*+/:;<=>?@[\\]^{|}~");
+    ASSERT_EQ(forbidden.size(), 23);
+    for (QChar c : forbidden) {
+        EXPECT_FALSE(CheckString(QString("ab") + c)) << QString(c).toStdString();
+        EXPECT_FALSE(CheckString(QString(c))) << QString(c).toStdString();
+    }
+    for (const char16_t* ok : {u"", u"X1#2", u"Кабель-1.2 (А)", u"a_b,c'd"})
+        EXPECT_TRUE(CheckString(QString::fromUtf16(ok))) << QString::fromUtf16(ok).toStdString();
+    EXPECT_FALSE(CheckString("A/B"));
+    EXPECT_FALSE(CheckString("A:1"));
+}
+
+TEST(EntryChecks, RefuseTheSeparatorsOfTheirFormats)
+{
+    EXPECT_FALSE(CheckDesignation("A#1"));
+    EXPECT_FALSE(CheckDesignation("A*1"));
+    EXPECT_TRUE(CheckDesignation("A1-2"));
+
+    EXPECT_FALSE(CheckContactCell("1#2", false));
+    EXPECT_TRUE(CheckContactCell("1:2", false));
+    for (const char* bad : {"a#", "a:", "a*", "a&", "a$"})
+        EXPECT_FALSE(CheckContactCell(bad, true)) << bad;
+    EXPECT_TRUE(CheckContactCell("Питание +5 В", true));
+
+    for (const char* bad : {"X$1", "X#1", "X&1"})
+        EXPECT_FALSE(CheckChainName(bad)) << bad;
+    EXPECT_TRUE(CheckChainName("GND:1"));
+
+    for (const char* bad : {"a\tb", "a\nb", "a\rb"})
+        EXPECT_FALSE(CheckLineCell(bad));
+    EXPECT_TRUE(CheckLineCell("Красный #1"));
+}

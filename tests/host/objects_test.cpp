@@ -1,0 +1,121 @@
+#include "support/hostfixture.h"
+
+using namespace qxhost;
+
+TEST_F(HostTest, FindObjectByNameMatchesWholeNamesOrSubstringsAndLogsEachCall)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder connector = top.child(L"X1");
+    connector.pin(L"pin_1", {0, 0, 0});
+    connector.pin(L"a;5;b", {1, 0, 0});
+    top.object(qxapi::qx3d_Contour3D, L"pin_1x");
+    qxapi::IPartPtr part = top.part();
+
+    // Own objects come before sub-parts; the type filters.
+    EXPECT_EQ(part->FindObjectByName(L"pin_1", 0, false, true)->GetName(), L"pin_1x");
+    EXPECT_EQ(part->FindObjectByName(L"pin_1", 0, true, true)->GetName(), L"pin_1");
+    EXPECT_EQ(part->FindObjectByName(L"pin_1", qxapi::qx3d_spline, false, true)->GetName(), L"pin_1");
+    EXPECT_FALSE(part->FindObjectByName(L"pin_1", 0, true, false));
+    EXPECT_EQ(part->FindObjectByName(L";5;", 0, false, true)->GetName(), L"a;5;b");
+    EXPECT_FALSE(part->FindObjectByName(L"PIN_1", 0, true, true));
+
+    // Found through the sub-part: the object belongs to that occurrence.
+    qxapi::IModelObjectPtr pin = part->FindObjectByName(L"pin_1", 0, true, true);
+    EXPECT_TRUE(qxapi::SameObject(pin->GetPart(), connector.part()));
+
+    const auto log = world().calls("FindObjectByName");
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0].arguments, L"0 0 1 pin_1");
+    EXPECT_EQ(log[2].arguments, L"55 0 1 pin_1");
+    EXPECT_EQ(log[3].arguments, L"0 1 0 pin_1");
+}
+
+TEST_F(HostTest, PinFeatureListsItsContactPointFirst)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    Ref<ModelObj> pin = top.pin(L"pin_3", {1, 2, 3});
+    Ref<ModelObj> bare = top.pin(L"pin_4", {0, 0, 0}, false);
+
+    qxapi::IFeaturePtr feature = qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(pin.get()))->GetFeature();
+    auto vertices = feature->GetObjects({qxapi::qx3d_vertex});
+    ASSERT_EQ(vertices.size(), 2u);
+    qxapi::IVertexPtr contact = vertices[0];
+    ASSERT_TRUE(contact);
+    double x = 0, y = 0, z = 0;
+    contact->GetPoint(x, y, z);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(z, 3);
+    EXPECT_EQ(vertices[0]->GetType(), qxapi::qx3d_vertex);
+    EXPECT_TRUE(qxapi::SameObject(vertices[0]->GetFeature(), feature));
+    EXPECT_TRUE(qxapi::SameObject(vertices[0]->GetPart(), top.part()));
+    EXPECT_EQ(qxapi::IQuorixAPIObjectPtr(vertices[0])->GetAPIObjectType(), qxapi::qxObjectVertex);
+    // The same vertex is the same object each time; edges are not asked here.
+    EXPECT_TRUE(qxapi::SameObject(feature->GetObjects({qxapi::qx3d_vertex})[0], vertices[0]));
+    EXPECT_TRUE(feature->GetObjects({qxapi::qx3d_face}).empty());
+
+    EXPECT_TRUE(bare->GetObjects({qxapi::qx3d_vertex}).empty());
+}
+
+TEST_F(HostTest, VertexPointsSurviveSaveAndOpen)
+{
+    const QString file = scene().file("x.qxp", L"X", [](PartBuilder& p) { p.pin(L"Connect", {4, 5, 6}); }, true);
+    Ref<Document> doc = world().openDocument(ws(file), false);
+    qxapi::IModelObjectPtr connect = doc->GetTopPart()->FindObjectByName(L"Connect", 0, true, true);
+    ASSERT_TRUE(connect);
+    qxapi::IVertexPtr v = connect->GetFeature()->GetObjects({qxapi::qx3d_vertex}).at(0);
+    double x = 0, y = 0, z = 0;
+    v->GetPoint(x, y, z);
+    EXPECT_EQ(z, 6);
+}
+
+TEST_F(HostTest, EmbodimentOfAComponentIsItsOccurrencesOwn)
+{
+    const QString file = scene().file("block.qxa", L"Block", [](PartBuilder& p) { p.embodiments(3, 0); });
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder block = top.insert(file).embodiment(2);
+
+    EXPECT_EQ(block.part()->GetEmbodimentsManager()->GetCount(), 3);
+    EXPECT_EQ(block.part()->GetEmbodimentsManager()->GetCurrent(), 2);
+
+    Ref<Document> own = world().openDocument(ws(file), false);
+    qxapi::IEmbodimentsManagerPtr emb = own->GetTopPart()->GetEmbodimentsManager();
+    EXPECT_EQ(emb->GetCurrent(), 0);
+    emb->SetCurrent(1);
+    EXPECT_EQ(emb->GetCurrent(), 1);
+    emb->SetCurrent(5);
+    EXPECT_EQ(emb->GetCurrent(), 1);
+    // The occurrence keeps its own index.
+    EXPECT_EQ(block.part()->GetEmbodimentsManager()->GetCurrent(), 2);
+}
+
+TEST_F(HostTest, SetObjectsVisibleSwitchesTheWholeListInOneCall)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    Ref<ModelObj> a = top.object(qxapi::qx3d_spline, L"a");
+    Ref<ModelObj> b = top.object(qxapi::qx3d_spline, L"b");
+    std::vector<qxapi::IQuorixAPIObjectPtr> list{qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(a.get())),
+                                                 qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(b.get()))};
+    Document& doc = top.document();
+    doc.SetObjectsVisible(list, false);
+    EXPECT_TRUE(a->IsHidden());
+    EXPECT_TRUE(b->IsHidden());
+    doc.SetObjectsVisible({}, true);
+    doc.SetObjectsVisible(list, true);
+    EXPECT_FALSE(a->IsHidden());
+    const auto log = world().calls("SetObjectsVisible");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].arguments, L"0 2");
+    EXPECT_EQ(log[1].arguments, L"1 0");
+}
+
+TEST_F(HostTest, SceneCanOpenOneFileTwice)
+{
+    const QString file = scene().file("c.qxp", L"C", [](PartBuilder&) {}, true);
+    Ref<Document> first = world().openDocument(ws(file), false);
+    Ref<Document> second = world().app().openAgain(ws(file), false);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->GetFilePath(), second->GetFilePath());
+    EXPECT_EQ(world().application().GetDocuments()->GetCount(), 2);
+}
