@@ -13,8 +13,6 @@
 #include <optional>
 #include <utility>
 
-void getWidgetTextsUI(QWidget* parent, QStringList& lines);
-
 namespace {
 
 QString dictionaryLine(const QString& text) { return QStringLiteral("\"%1\"=\"%1\"").arg(text); }
