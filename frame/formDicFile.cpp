@@ -15,8 +15,6 @@
 
 namespace {
 
-QString dictionaryLine(const QString& text) { return QStringLiteral("\"%1\"=\"%1\"").arg(text); }
-
 QString unquoted(QString part)
 {
     if (part.startsWith(u'"') && part.endsWith(u'"')) {
