@@ -1,5 +1,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 
+#include "frame/CopyWorkingFiles.h"
+
 #include "frame/globals.h"
 
 #include <QAbstractButton>
@@ -94,25 +96,11 @@ TextVisitor translator()
 TextVisitor collector(QStringList& lines)
 {
     return [&lines](const QString& text) -> std::optional<QString> {
-        const QString line = QStringLiteral("\"%1\"=\"%1\"").arg(text);
+        const QString line = dictionaryLine(text);
         if (!lines.contains(line))
             lines.append(line);
         return std::nullopt;
     };
-}
-
-// The dictionary of this library's entry, as the host gives it now; empty when any step fails.
-qxapi::IQuorixDictionaryPtr fetchDictionary()
-{
-    if (!quorixApp)
-        return {};
-    qxapi::ILibraryManagerPtr manager = quorixApp->GetLibraryManager();
-    if (!manager)
-        return {};
-    qxapi::IProceduresLibraryPtr library = manager->GetCurrentLibrary();
-    if (!library)
-        return {};
-    return library->GetDictionary();
 }
 
 } // namespace
@@ -123,7 +111,9 @@ void getWidgetTextsUI(QWidget* parent, QStringList& lines) { walkWidgetTexts(par
 
 void ChangeWidgetTextsUI(QWidget* parent, QStringList& lines, bool change)
 {
-    dictionary = fetchDictionary();
+    TakeDictionary(CurrentLibraryEntry());
     if (!change)
         getWidgetTextsUI(parent, lines);
 }
+
+QString dictionaryLine(const QString& text) { return QStringLiteral("\"%1\"=\"%1\"").arg(text); }

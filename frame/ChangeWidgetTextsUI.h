@@ -22,3 +22,6 @@ void getWidgetTextsUI(QWidget* parent, QStringList& lines);
 
 // Fetches the dictionary again; unless change is set, collects like getWidgetTextsUI.
 void ChangeWidgetTextsUI(QWidget* parent, QStringList& lines, bool change);
+
+// The dictionary line of a text: the text as both key and value, each in double quotes.
+QString dictionaryLine(const QString& text);
