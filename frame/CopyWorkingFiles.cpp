@@ -15,25 +15,6 @@ constexpr qint64 maxRedirectLine = 64 * 1024;
 
 QString joinPath(const QString& folder, const char* name) { return folder + u'/' + QString::fromLatin1(name); }
 
-// This library's entry in the host's library manager; empty when the host gives none.
-qxapi::IProceduresLibraryPtr currentLibrary()
-{
-    qxapi::ILibraryManagerPtr manager = quorixApp->GetLibraryManager();
-    if (!manager)
-        return {};
-    return manager->GetCurrentLibrary();
-}
-
-void takeDictionary(const qxapi::IProceduresLibraryPtr& library)
-{
-    qxapi::IQuorixDictionaryPtr found;
-    if (library)
-        found = library->GetDictionary();
-    // The same host object keeps the handle already held.
-    if (!qxapi::SameOrBothEmpty(dictionary, found))
-        dictionary = found;
-}
-
 // The folder of the library file; false when the host names no file with a folder.
 bool takeOwnDir(const qxapi::IProceduresLibraryPtr& library)
 {
@@ -57,6 +38,26 @@ void copyMissingWorkingFiles()
 }
 
 } // namespace
+
+qxapi::IProceduresLibraryPtr CurrentLibraryEntry()
+{
+    if (!quorixApp)
+        return {};
+    qxapi::ILibraryManagerPtr manager = quorixApp->GetLibraryManager();
+    if (!manager)
+        return {};
+    return manager->GetCurrentLibrary();
+}
+
+void TakeDictionary(const qxapi::IProceduresLibraryPtr& library)
+{
+    qxapi::IQuorixDictionaryPtr found;
+    if (library)
+        found = library->GetDictionary();
+    // The same host object keeps the handle already held.
+    if (!qxapi::SameOrBothEmpty(dictionary, found))
+        dictionary = found;
+}
 
 QString GetDefaultSettingsDir()
 {
@@ -106,8 +107,8 @@ void CopyWorkingFiles()
 {
     if (!quorixApp)
         return;
-    const qxapi::IProceduresLibraryPtr library = currentLibrary();
-    takeDictionary(library);
+    const qxapi::IProceduresLibraryPtr library = CurrentLibraryEntry();
+    TakeDictionary(library);
     const bool haveMasters = takeOwnDir(library);
 
     const QString defaultDir = GetDefaultSettingsDir();

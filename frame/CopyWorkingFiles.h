@@ -6,6 +6,8 @@
 // folder from the folder of the library file wherever they are missing; existing ones are kept.
 #pragma once
 
+#include <qxapi/qxapi.h>
+
 #include <QString>
 
 inline constexpr char settingsFolderName[] = "Vuror3U";
@@ -31,3 +33,9 @@ bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
 // missing working files and reads the settings file. Silent; a step whose host object or folder is
 // missing is skipped (without a host folder settingsDir and dataConfig keep their values).
 void CopyWorkingFiles();
+
+// This library's entry in the host's library manager; empty when the host gives none.
+qxapi::IProceduresLibraryPtr CurrentLibraryEntry();
+// Sets the global dictionary to the entry's (empty without one), keeping the handle when the host
+// gives the same dictionary again.
+void TakeDictionary(const qxapi::IProceduresLibraryPtr& library);

@@ -78,18 +78,39 @@ bool createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object
     return static_cast<bool>(doc->CreateAttribute(attributeTypeKey, path, {owner}));
 }
 
-bool addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
-            const QString& data, const QString& descript)
+// The tables an object carries (on its origin point for a part), and that carrier.
+struct ObjectTables {
+    IQuorixAPIObjectPtr owner;
+    std::vector<IAttributePtr> tables;
+
+    IAttributePtr at(int index) const
+    {
+        if (index < 0 || index >= static_cast<int>(tables.size()))
+            return {};
+        return tables[static_cast<std::size_t>(index)];
+    }
+};
+
+bool tablesFor(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, ObjectTables& out)
 {
     if (!object || !doc)
         return false;
-    const IQuorixAPIObjectPtr owner = tableOwner(object);
-    if (!owner)
+    out.owner = tableOwner(object);
+    if (!out.owner)
         return false;
-    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
-    if (index < 0 || index >= static_cast<int>(tables.size()))
+    out.tables = tablesOf(doc, out.owner);
+    return true;
+}
+
+bool addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
+            const QString& data, const QString& descript)
+{
+    ObjectTables found;
+    if (!tablesFor(doc, object, found))
         return false;
-    const IAttributePtr& table = tables[static_cast<std::size_t>(index)];
+    const IAttributePtr table = found.at(index);
+    if (!table)
+        return false;
     int target = -1;
     for (int i = 0; i < table->GetRowCount(); ++i)
         if (cellText(table, i, 3) == code)
@@ -110,55 +131,45 @@ bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
     if (!data)
         data = &local;
     data->clear();
-    const IQuorixAPIObjectPtr owner = tableOwner(object);
-    if (!owner)
+    ObjectTables found;
+    if (!tablesFor(doc, object, found))
         return false;
-    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
-    if (index < 0 || index >= static_cast<int>(tables.size()))
+    const IAttributePtr table = found.at(index);
+    if (!table)
         return false;
-    const IAttributePtr& table = tables[static_cast<std::size_t>(index)];
-    data->clear();
-    bool found = false;
+    bool matched = false;
     for (int i = 0; i < table->GetRowCount(); ++i) {
         const QString value = cellText(table, i, 2);
         if (cellText(table, i, 3) == code) {
             *data = value;
-            found = true;
+            matched = true;
         }
     }
-    return found;
+    return matched;
 }
 
 int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
-    if (!object || !doc)
-        return 0;
-    const IQuorixAPIObjectPtr owner = tableOwner(object);
-    return owner ? static_cast<int>(tablesOf(doc, owner).size()) : 0;
+    ObjectTables found;
+    return tablesFor(doc, object, found) ? static_cast<int>(found.tables.size()) : 0;
 }
 
 void deleteOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
 {
-    if (!object || !doc)
+    ObjectTables found;
+    if (!tablesFor(doc, object, found))
         return;
-    const IQuorixAPIObjectPtr owner = tableOwner(object);
-    if (!owner)
-        return;
-    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
-    if (index >= 0 && index < static_cast<int>(tables.size()))
-        tables[static_cast<std::size_t>(index)]->Delete(L"", {owner});
+    if (const IAttributePtr table = found.at(index))
+        table->Delete(L"", {found.owner});
 }
 
 void deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
-    if (!object || !doc)
+    ObjectTables found;
+    if (!tablesFor(doc, object, found))
         return;
-    const IQuorixAPIObjectPtr owner = tableOwner(object);
-    if (!owner)
-        return;
-    const std::vector<IAttributePtr> tables = tablesOf(doc, owner);
-    for (int k = static_cast<int>(tables.size()) - 1; k >= 0; --k)
-        tables[static_cast<std::size_t>(k)]->Delete(L"", {owner});
+    for (int k = static_cast<int>(found.tables.size()) - 1; k >= 0; --k)
+        found.tables[static_cast<std::size_t>(k)]->Delete(L"", {found.owner});
 }
 
 } // namespace

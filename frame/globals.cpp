@@ -1,10 +1,36 @@
 #include "frame/globals.h"
 
+#include "frame/AdviseAppEvent.h"
+
+// All long-lived state is defined here, in one translation unit, so that it is built once and in
+// this order when the library is loaded (and destroyed in the reverse order).
 qxapi::IApplication* quorixApp = nullptr;
-qxapi::IQuorixDictionaryPtr dictionary;
-QString ownDir;
-QString settingsDir;
+bool flRunCommandLibrary = false;
 QStringList dataConfig;
+QString settingsDir;
+QString ownDir;
+qxapi::IQuorixDictionaryPtr dictionary;
+QString captionMessage = QStringLiteral("Вельтрон");
+QStringList titlesDialog;
+bool flStartNoModalDlg = false;
+bool isDlgPosDesignationsAndSelect = false;
+qxapi::IQuorixDocument3DPtr activeDocumentForDialog;
+double delta = 0.001;
+std::vector<qxapi::IModelObjectPtr> vecPath;
+qxapi::ISelectionManagerPtr selForPath;
+QVector<QString> tableElements;
+
+// The event subscribers subscribe nothing while they are built here: the host is not known yet.
+CAdviseAppEvent adviseAppEvent;
+qxapi::IApplicationEventsPtr appEvents;
+qxapi::IQuorixDocumentEventsPtr eventsDoc;
+qxapi::IQuorixDocument3DEventsPtr eventsDoc3D;
+qxapi::IModelObjectEventsPtr eventsModels;
+qxapi::ISelectionManagerEventsPtr eventsSelection;
+qxapi::IQuorixDocumentPtr documentNew;
+CAdviseDocEvents adviseDocEvents;
+qxapi::IQuorixDocument3DPtr docAssembly;
+QString RefDesCord;
 
 qxapi::IQuorixDocument3DPtr ActiveDocument3D()
 {

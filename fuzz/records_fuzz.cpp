@@ -5,11 +5,16 @@
 #include "connections/records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+// The diameter reads its factors from the configuration list; the fuzz target links only the
+// parsers, not the library's other globals.
+QStringList dataConfig;
 
 namespace {
 

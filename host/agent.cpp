@@ -406,6 +406,12 @@ UserAgent::UserAgent(World& world) : world_(world), start_(std::chrono::steady_c
 
 UserAgent::~UserAgent() = default;
 
+void UserAgent::rebase()
+{
+    if (QCoreApplication::instance())
+        baseLoopLevel_ = QThread::currentThread()->loopLevel();
+}
+
 UserAgent& UserAgent::queue(Step step)
 {
     steps_.push_back(std::move(step));
@@ -537,7 +543,9 @@ bool UserAgent::takeFile(std::wstring& path)
     return false;
 }
 
-PanelBase* UserAgent::panelFor(const Step& step)
+// The panel a step acts on: the one it names, else the innermost running process's; from the Qt
+// tick (an event-loop wait) only free-standing panels take steps.
+PanelBase* UserAgent::panelFor(const Step& step, Where where)
 {
     auto& processes = world_.app().processes();
     const auto& panels = world_.registry()->panels;
@@ -552,7 +560,7 @@ PanelBase* UserAgent::panelFor(const Step& step)
                 return *it;
         return nullptr;
     }
-    if (Process* p = world_.app().innermostProcess())
+    if (Process* p = world_.app().innermostProcess(); p && where != Where::Tick)
         return p->params();
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         if ((*it)->freeStanding() && (*it)->open())
@@ -621,7 +629,7 @@ void UserAgent::tick()
         else if (isQtKind(head.kind) || isProcessKind(head.kind))
             deliverable = false;
         else if (isPanelKind(head.kind))
-            deliverable = panelOpen && panelFor(head) && panelFor(head)->freeStanding();
+            deliverable = panelOpen && panelFor(head, Where::Tick) && panelFor(head, Where::Tick)->freeStanding();
         else
             deliverable = panelOpen;
     }
@@ -810,7 +818,7 @@ bool UserAgent::perform(const Step& step, Where where)
         return performQt(step, where == Where::Run ? nullptr : activeModal());
     }
     if (isPanelKind(step.kind)) {
-        PanelBase* panel = panelFor(step);
+        PanelBase* panel = panelFor(step, where);
         if (!panel)
             return mismatch(step, "no panel of that name is open");
         if (!panel->open())

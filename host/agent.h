@@ -134,7 +134,7 @@ struct Step {
 // Limits that keep a broken script from hanging a test binary.
 struct Budget {
     int maxSteps = 10000;
-    std::chrono::milliseconds maxTime{20000};
+    std::chrono::milliseconds maxTime{30000};
     int maxFireDepth = 32;
     // Ticks a Qt modal dialog or a waited-for panel may stand with no step left.
     int idleTicks = 20;
@@ -157,6 +157,9 @@ public:
     void clear() { steps_.clear(); }
 
     Budget& budget() { return budget_; }
+    // The Qt tick acts only in event loops nested deeper than the one running now (the level when
+    // the world was made, by default); a runner that plays its own main loop calls this inside it.
+    void rebase();
     // When strict, a script that runs out while a process runs fails instead of ending it.
     void setStrict(bool strict) { strict_ = strict; }
 
@@ -187,7 +190,7 @@ private:
     bool performQt(const Step& step, QWidget* modal);
     bool overBudget();
     void unwindQt();
-    PanelBase* panelFor(const Step& step);
+    PanelBase* panelFor(const Step& step, Where where);
     Process* processFor(const Step& step);
     bool mismatch(const Step& step, const std::string& why);
 

@@ -277,14 +277,17 @@ bool Document::holds(const qxapi::IQuorixAPIObjectPtr& object)
 {
     if (closed_ || !object)
         return false;
-    for (auto& [path, p] : parts_)
-        if (static_cast<qxapi::IQuorixAPIObject*>(p.get()) == object.get())
-            return definitionAt(path) != nullptr;
-    for (auto& [key, o] : objects_)
-        if (static_cast<qxapi::IQuorixAPIObject*>(o.get()) == object.get()) {
-            Definition* def = definitionAt(key.first);
-            return def && (o->isDefault() || def->object(key.second));
-        }
+    if (auto* p = dynamic_cast<PartOcc*>(object.get())) {
+        auto it = parts_.find(p->path());
+        return it != parts_.end() && it->second.get() == p && definitionAt(p->path()) != nullptr;
+    }
+    if (auto* o = dynamic_cast<ModelObj*>(object.get())) {
+        auto it = objects_.find({o->path(), o->id()});
+        if (it == objects_.end() || it->second.get() != o)
+            return false;
+        Definition* def = definitionAt(o->path());
+        return def && (o->isDefault() || def->object(o->id()));
+    }
     return false;
 }
 

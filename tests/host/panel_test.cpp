@@ -1,5 +1,7 @@
 // Free-standing panels, control state, selection and highlighting, host message boxes and file
 // dialogs.
+#include "panelprocess.h"
+
 #include "host/agent.h"
 #include "host/docruntime.h"
 #include "host/panel.h"
@@ -92,13 +94,7 @@ TEST_F(PanelTest, PanelWaitedForInAnEventLoopIsDrivenByTheTick)
 {
     qxapi::IPropertyManagerPtr panel = makePanel();
     QEventLoop loop;
-    panel->GetEvents()->AddButtonClickHandler(L"P", [&](int) {
-        panel->GetTabs()->RemoveTab(0);
-        panel->Hide();
-        panel->Close();
-        loop.quit();
-        return true;
-    });
+    closeOnButton(panel, loop, L"P");
     panel->Show();
     world().agent() << Step::chooseItem(1, 1) << Step::pressButton(qxapi::pbEsc);
     loop.exec();

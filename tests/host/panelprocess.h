@@ -5,9 +5,25 @@
 #include "host/agent.h"
 #include "support/hostfixture.h"
 
+#include <QEventLoop>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+// Closes a free-standing panel the way the library does (its handlers, tab, hide, close) on a panel
+// button, and ends the event loop that waits for it.
+inline void closeOnButton(const qxapi::IPropertyManagerPtr& panel, QEventLoop& loop, const std::wstring& owner)
+{
+    panel->GetEvents()->AddButtonClickHandler(owner, [panel = panel.get(), &loop, owner](int) {
+        panel->GetEvents()->RemoveHandlers(owner);
+        panel->GetTabs()->RemoveTab(0);
+        panel->Hide();
+        panel->Close();
+        loop.quit();
+        return true;
+    });
+}
 
 enum PanelIds { idEdit = 1, idList = 2, idCheck = 3, idButton = 4, idGrid = 5, idEditList = 6, idSecondButton = 7 };
 

@@ -337,3 +337,42 @@ TEST_F(ProcessTest, NestedQtDialogsAreDrivenInTurn)
     EXPECT_EQ(inner, QMessageBox::Yes);
     EXPECT_EQ(outer, QDialog::Accepted);
 }
+
+TEST_F(ProcessTest, UnansweredQMessageBoxIsClosedAndTheRunEnds)
+{
+    PanelProcess p(world().application(), L"VivevTest", log);
+    bool returned = false;
+    p.onCommand = [&](int) {
+        QMessageBox::warning(nullptr, "Warning", "Something");
+        returned = true;
+    };
+    agent() << Step::pressControl(idButton);
+    p.run();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(agent().takeFailures().size(), 1u);
+    EXPECT_EQ(log.back(), "returned VivevTest");
+}
+
+TEST_F(ProcessTest, FreePanelWaitedForInsideAProcessTakesTheStepsMeantForIt)
+{
+    PanelProcess p(world().application(), L"VivevTest", log);
+    p.onCommand = [&](int) {
+        qxapi::IPropertyManagerPtr panel = world().application().GetPropertyManager(0);
+        panel->SetCaption(L"Components");
+        qxapi::IPropertyListPtr list = panel->GetTabs()->AddTab(L"Tab")->GetControls()->AddControl(qxapi::qxControlListStr);
+        list->SetId(1);
+        list->AddItems({L"X1", L"X2"});
+        QEventLoop loop;
+        panel->GetEvents()->AddValueChangedHandler(L"VivevSelect", [&](const qxapi::IPropertyControlPtr&) {
+            log.push_back("panel value " + qxhost::qs(list->GetCurrentText()).toStdString());
+        });
+        closeOnButton(panel, loop, L"VivevSelect");
+        panel->Show();
+        loop.exec();
+    };
+    agent() << Step::pressControl(idButton) << Step::chooseItem(1, L"X2") << Step::pressButton(qxapi::pbEsc)
+            << Step::pressButton(qxapi::pbEnter);
+    p.run();
+    EXPECT_EQ(log, (Log{"VivevTest control 4 code 4", "panel value X2", "VivevTest button 1", "VivevTest stop",
+                        "VivevTest end", "returned VivevTest"}));
+}

@@ -1,0 +1,193 @@
+#include "frame/Vivev.h"
+
+#include "frame/AdviseAppEvent.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/CopyWorkingFiles.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "settings/MainAppConfig.h"
+
+#include <QPointer>
+#include <QWidget>
+
+using namespace qxapi;
+
+namespace {
+
+constexpr int rebuildCordsEntry = 11;
+
+// Entry 11 (rebuild the harness data after commands) reads "0" while a command runs; every way out
+// of the command handler puts the saved value back.
+class RebuildCordsOff {
+public:
+    RebuildCordsOff() : saved_(dataConfig.value(rebuildCordsEntry))
+    {
+        if (dataConfig.size() > rebuildCordsEntry)
+            dataConfig[rebuildCordsEntry] = QStringLiteral("0");
+    }
+    ~RebuildCordsOff() { restore(); }
+    RebuildCordsOff(const RebuildCordsOff&) = delete;
+    RebuildCordsOff& operator=(const RebuildCordsOff&) = delete;
+
+    // The value that the closing sequence restores (command 10 keeps the one it has just read).
+    void keep(const QString& value) { saved_ = value; }
+    void restore()
+    {
+        if (dataConfig.size() > rebuildCordsEntry)
+            dataConfig[rebuildCordsEntry] = saved_;
+    }
+
+private:
+    QString saved_;
+};
+
+// The harness name carried by a document's top part ("" for any other document).
+QString harnessNameOf(const IQuorixDocument3DPtr& doc)
+{
+    QString name;
+    ReadRowAttributeForDocument(doc, IQuorixAPIObjectPtr(doc->GetTopPart()), 0, QStringLiteral("cord_name"), &name);
+    return name;
+}
+
+// Harness documents open beside the active one are finished and closed (saved), so that the
+// command works on the assembly with their latest state.
+void CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
+{
+    IDocumentsPtr documents = quorixApp->GetDocuments();
+    if (!documents)
+        return;
+    for (int i = documents->GetCount() - 1; i >= 0; --i) {
+        IQuorixDocument3DPtr doc(documents->GetItem(i));
+        if (!doc || SameObject(doc, docActive))
+            continue;
+        if (harnessNameOf(doc).isEmpty())
+            continue;
+        doc->Finish();
+        doc->Close(qxCloseSave);
+        docActive->Activate();
+        adviseAppEvent = CAdviseAppEvent();
+    }
+}
+
+// Command 800: the one call on the library's own host entry.
+void SetLibraryFlag()
+{
+    ILibraryManagerPtr manager = quorixApp->GetLibraryManager();
+    IProceduresLibraryPtr library = manager ? manager->GetCurrentLibrary() : IProceduresLibraryPtr();
+    if (library)
+        library->SetLibraryFlag(true);
+}
+
+// The dispatch table. A command whose subsystem is not part of the library has no entry here and
+// runs only the preamble and the closing sequence.
+void DispatchCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActive)
+{
+    (void)docActive;
+    switch (commandId) {
+    default:
+        break;
+    }
+}
+
+void CloseSequence(RebuildCordsOff& rebuildCords, const IQuorixDocument3DPtr& docActive)
+{
+    rebuildCords.restore();
+    docActive->Finish();
+    if (IQuorixErrorPtr error = quorixApp->GetError())
+        error->Clear();
+}
+
+} // namespace
+
+void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
+{
+    (void)mode;
+    if (!quorixApp)
+        return;
+    if (dataConfig.isEmpty()) {
+        CopyWorkingFiles();
+        // Without settings no command can work; the next command tries again.
+        if (dataConfig.isEmpty())
+            return;
+        captionMessage = translateTextToQString(captionMessage.toStdWString());
+    }
+    RebuildCordsOff rebuildCords;
+    isDlgPosDesignationsAndSelect = false;
+
+    if (commandId == 800)
+        SetLibraryFlag();
+    if (flStartNoModalDlg)
+        return;
+
+    IQuorixDocument3DPtr docActive = ActiveDocument3D();
+    if (!docActive)
+        return;
+    if (!SameOrBothEmpty(docActive->GetPartInEdit(), docActive->GetTopPart()))
+        return;
+
+    CloseOtherHarnessDocuments(docActive);
+    docActive->Activate();
+    flRunCommandLibrary = true;
+
+    if (commandId == 10) {
+        RunSettingsDialog();
+        // The freshly read value survives the closing sequence.
+        rebuildCords.keep(dataConfig.value(rebuildCordsEntry));
+    }
+    if (!ActiveDocument3D())
+        return;
+    DispatchCommand(commandId, docActive);
+    CloseSequence(rebuildCords, docActive);
+}
+
+bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions)
+{
+    libaryActions.SetCommandHandler(&RunCommand);
+    quorixApp = &app;
+    flRunCommandLibrary = false;
+    ownDir.clear();
+    settingsDir.clear();
+    dataConfig.clear();
+    return true;
+}
+
+void ReleaseLibrary()
+{
+    // Windows of the library must not outlive its code; closing one may close another.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : findWindowByTitle())
+        windows.append(w);
+    for (const QPointer<QWidget>& w : windows) {
+        if (w)
+            w->close();
+        delete w.data();
+    }
+    titlesDialog.clear();
+    flStartNoModalDlg = false;
+    UnsubscribeHostEvents();
+    dictionary = {};
+    activeDocumentForDialog = {};
+    vecPath.clear();
+    selForPath = {};
+    flRunCommandLibrary = false;
+    quorixApp = nullptr;
+}
+
+void ShowModelessDialog(QWidget* dialog, bool lockHost)
+{
+    if (lockHost && quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    if (!titlesDialog.contains(dialog->windowTitle()))
+        titlesDialog.append(dialog->windowTitle());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    flStartNoModalDlg = true;
+    dialog->show();
+}
+
+void ModelessDialogClosed(const QString& title, bool unlockHost)
+{
+    titlesDialog.removeAll(title);
+    flStartNoModalDlg = false;
+    if (unlockHost && quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+}

@@ -1,0 +1,292 @@
+#include "host/runner/script.h"
+
+#include "host/application.h"
+#include "host/document.h"
+#include "host/part.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <map>
+
+namespace qxhost {
+
+namespace {
+
+// The actions a script knows, with the keys each needs besides its own.
+const std::map<QString, QStringList>& knownActions()
+{
+    static const std::map<QString, QStringList> actions{
+        {"pick", {}},          {"select", {}},        {"editObject", {}},     {"pressButton", {}},
+        {"pressControl", {}},  {"processCommand", {}}, {"chooseItem", {}},    {"setCheck", {"checked"}},
+        {"typeText", {"text"}}, {"checkItem", {"index", "checked"}}, {"selectCell", {"row", "column"}},
+        {"typeCell", {"row", "column", "text"}}, {"notify", {}}, {"mouse", {"action"}}, {"repaint", {}},
+        {"deactivateFrame", {}}, {"hostEnd", {}},     {"hostStop", {}},       {"open", {}},
+        {"activate", {}},      {"close", {}},         {"answer", {}},         {"openFile", {}},
+        {"qt", {}},
+    };
+    return actions;
+}
+
+bool parseAction(const QJsonValue& value, bool allowCommand, ScriptAction* action, QString* error)
+{
+    const QJsonObject json = value.toObject();
+    QStringList names;
+    for (const QString& key : json.keys())
+        if (knownActions().count(key) || (allowCommand && key == "command"))
+            names << key;
+    if (!value.isObject() || names.size() != 1) {
+        *error = allowCommand ? QStringLiteral("is neither a command number nor one user action")
+                              : QStringLiteral("is not one user action");
+        return false;
+    }
+    action->name = names.front();
+    action->json = json;
+    if (action->name == "command") {
+        if (json.value("command").toInt(-1) < 0) {
+            *error = QStringLiteral("has no command number");
+            return false;
+        }
+        return true;
+    }
+    for (const QString& key : knownActions().at(action->name))
+        if (!json.contains(key)) {
+            *error = QStringLiteral("(%1) lacks \"%2\"").arg(action->name, key);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script, QString* error)
+{
+    if (json.value("qxscript").toInt() != 1) {
+        *error = QStringLiteral("not a script (\"qxscript\": 1 is missing)");
+        return false;
+    }
+    if (json.contains("settings")) {
+        const QString dir = QDir(baseDir).filePath(json.value("settings").toString());
+        if (!QFileInfo(dir).isDir()) {
+            *error = QStringLiteral("the settings folder %1 does not exist").arg(dir);
+            return false;
+        }
+        script->settingsDir = dir;
+    }
+    script->dictionary = json.value("dictionary").toString("identity");
+    if (script->dictionary != "identity" && script->dictionary != "mark") {
+        *error = QStringLiteral("unknown dictionary \"%1\"").arg(script->dictionary);
+        return false;
+    }
+    const QJsonValue steps = json.value("steps");
+    if (!steps.isArray()) {
+        *error = QStringLiteral("the script has no list of steps");
+        return false;
+    }
+    int index = 0;
+    for (const QJsonValue& v : steps.toArray()) {
+        ++index;
+        ScriptStep step;
+        QString why;
+        if (!parseAction(v, true, &step.action, &why)) {
+            *error = QStringLiteral("step %1 %2").arg(index).arg(why);
+            return false;
+        }
+        const QJsonValue user = step.action.json.value("user");
+        if (step.action.name == "command" && !user.isUndefined() && !user.isArray()) {
+            *error = QStringLiteral("step %1: \"user\" is not a list of actions").arg(index);
+            return false;
+        }
+        int inner = 0;
+        for (const QJsonValue& u : user.toArray()) {
+            ++inner;
+            ScriptAction action;
+            if (!parseAction(u, false, &action, &why)) {
+                *error = QStringLiteral("step %1, user action %2 %3").arg(index).arg(inner).arg(why);
+                return false;
+            }
+            step.user.push_back(action);
+        }
+        script->steps.push_back(step);
+    }
+    return true;
+}
+
+namespace {
+
+class StepMaker {
+public:
+    StepMaker(World& world, QString folder) : world_(world), folder_(std::move(folder)) {}
+
+    bool make(const ScriptAction& a, Step* step)
+    {
+        const QJsonObject& j = a.json;
+        const QJsonValue v = j.value(a.name);
+        const QString& n = a.name;
+        if (n == "pick") {
+            qxapi::IQuorixAPIObjectPtr object;
+            if (!v.isNull() && !resolve(v, &object))
+                return false;
+            *step = Step::pick(object);
+        } else if (n == "select") {
+            std::vector<qxapi::IQuorixAPIObjectPtr> objects;
+            for (const QJsonValue& r : v.toArray()) {
+                qxapi::IQuorixAPIObjectPtr object;
+                if (!resolve(r, &object))
+                    return false;
+                objects.push_back(object);
+            }
+            *step = Step::select(objects);
+        } else if (n == "editObject") {
+            qxapi::IQuorixAPIObjectPtr object;
+            if (!resolve(v, &object))
+                return false;
+            *step = Step::editObject(qxapi::IModelObjectPtr(object));
+        } else if (n == "pressButton") {
+            const QString b = v.toString();
+            *step = Step::pressButton(b == "esc" ? qxapi::pbEsc : b == "enter" ? qxapi::pbEnter : v.toInt(qxapi::pbEnter));
+        } else if (n == "pressControl") {
+            *step = j.contains("code") ? Step::pressControl(v.toInt(), j.value("code").toInt()) : Step::pressControl(v.toInt());
+        } else if (n == "processCommand") {
+            *step = Step::command(v.toInt());
+        } else if (n == "chooseItem") {
+            *step = j.contains("text") ? Step::chooseItem(v.toInt(), j.value("text").toString().toStdWString())
+                                       : Step::chooseItem(v.toInt(), j.value("index").toInt());
+        } else if (n == "setCheck") {
+            *step = Step::setCheck(v.toInt(), j.value("checked").toBool());
+        } else if (n == "typeText") {
+            *step = Step::typeText(v.toInt(), j.value("text").toString().toStdWString());
+        } else if (n == "checkItem") {
+            *step = Step::checkItem(v.toInt(), j.value("index").toInt(), j.value("checked").toBool());
+        } else if (n == "selectCell") {
+            *step = Step::selectCell(v.toInt(), j.value("row").toInt(), j.value("column").toInt());
+        } else if (n == "typeCell") {
+            *step = Step::typeCell(v.toInt(), j.value("row").toInt(), j.value("column").toInt(),
+                                   j.value("text").toString().toStdWString());
+        } else if (n == "notify") {
+            *step = Step::notify();
+        } else if (n == "mouse") {
+            const QJsonArray xy = v.toArray();
+            const bool down = j.value("action").toString() == "down";
+            *step = down ? Step::mouseDown(xy[0].toInt(), xy[1].toInt()) : Step::mouseMove(xy[0].toInt(), xy[1].toInt());
+        } else if (n == "repaint") {
+            *step = Step::repaint();
+        } else if (n == "deactivateFrame") {
+            *step = Step::deactivateFrame();
+        } else if (n == "hostEnd") {
+            *step = Step::hostEnd();
+        } else if (n == "hostStop") {
+            *step = Step::hostStop();
+        } else if (n == "open") {
+            *step = Step::open(QDir(folder_).filePath(v.toString()).toStdWString(), j.value("visible").toBool(true));
+        } else if (n == "activate" || n == "close") {
+            Document* doc = document(v.toString());
+            if (!doc)
+                return fail(QStringLiteral("%1 is not open").arg(v.toString()));
+            const qxapi::IQuorixDocumentPtr handle(static_cast<qxapi::IQuorixDocument3D*>(doc));
+            *step = n == "activate" ? Step::activate(handle) : Step::close(handle, j.value("options").toInt(qxapi::qxCloseSave));
+        } else if (n == "answer") {
+            static const std::map<QString, int> answers{
+                {"ok", qxapi::qxAnswerOk}, {"yes", qxapi::qxAnswerYes}, {"no", qxapi::qxAnswerNo}, {"cancel", 2}};
+            auto it = answers.find(v.toString());
+            *step = Step::answer(it != answers.end() ? it->second : v.toInt(qxapi::qxAnswerOk));
+        } else if (n == "openFile") {
+            *step = v.isNull() ? Step::cancelFile() : Step::openFile(v.toString().toStdWString());
+        } else if (n == "qt") {
+            const QString what = v.toString();
+            const QString name = j.value("name").toString();
+            if (what == "click")
+                *step = Step::qtClick(name);
+            else if (what == "setText")
+                *step = Step::qtSetText(name, j.value("text").toString());
+            else if (what == "accept")
+                *step = Step::qtAccept();
+            else if (what == "reject")
+                *step = Step::qtReject();
+            else
+                return fail(QStringLiteral("unknown Qt action \"%1\"").arg(what));
+        }
+        if (j.contains("on"))
+            step->on(j.value("on").toString().toStdWString());
+        return true;
+    }
+
+    QString error;
+
+private:
+    bool fail(const QString& why)
+    {
+        error = why;
+        return false;
+    }
+
+    Document* document(const QString& name) const
+    {
+        if (name.isEmpty())
+            return world_.app().active();
+        for (const auto& d : world_.app().documents())
+            if (QFileInfo(qs(d->path())).fileName() == name)
+                return d.get();
+        return nullptr;
+    }
+
+    bool resolve(const QJsonValue& ref, qxapi::IQuorixAPIObjectPtr* object)
+    {
+        const QJsonObject r = ref.toObject();
+        Document* doc = document(r.value("document").toString());
+        if (!doc)
+            return fail(QStringLiteral("the object's document is not open"));
+        std::vector<int> path;
+        for (const QJsonValue& i : r.value("part").toArray())
+            path.push_back(i.toInt(-1));
+        if (!doc->definitionAt(path))
+            return fail(QStringLiteral("no part at that path"));
+        qxapi::IPartPtr part(static_cast<qxapi::IPart*>(doc->part(path).get()));
+        if (!r.contains("object")) {
+            *object = qxapi::IQuorixAPIObjectPtr(part);
+            return true;
+        }
+        const std::wstring name = r.value("object").toString().toStdWString();
+        qxapi::IModelContainerPtr container = part->GetModelContainer();
+        for (const qxapi::IModelObjectPtr& o : container ? container->GetObjects(qxapi::qx3d_unknown)
+                                                         : std::vector<qxapi::IModelObjectPtr>())
+            if (o->GetName() == name) {
+                *object = qxapi::IQuorixAPIObjectPtr(o);
+                return true;
+            }
+        return fail(QStringLiteral("no object \"%1\" in that part").arg(r.value("object").toString()));
+    }
+
+    World& world_;
+    QString folder_;
+};
+
+} // namespace
+
+bool makeStep(World& world, const QString& folder, const ScriptAction& action, Step* step, QString* error)
+{
+    StepMaker maker(world, folder);
+    if (maker.make(action, step))
+        return true;
+    *error = maker.error;
+    return false;
+}
+
+QString describeAction(const ScriptAction& action)
+{
+    const QJsonValue v = action.json.value(action.name);
+    if (action.name == "open")
+        return QStringLiteral("the user opens %1%2").arg(v.toString(), action.json.value("visible").toBool(true) ? "" : " hidden");
+    if (action.name == "activate")
+        return QStringLiteral("the user switches to %1").arg(v.toString());
+    if (action.name == "close")
+        return QStringLiteral("the user closes %1").arg(v.toString());
+    if (action.name == "select")
+        return QStringLiteral("the user selects %1 object(s)").arg(v.toArray().size());
+    if (action.name == "command")
+        return QStringLiteral("command %1").arg(v.toInt());
+    return QStringLiteral("the user: %1").arg(action.name);
+}
+
+} // namespace qxhost

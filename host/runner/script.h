@@ -1,0 +1,61 @@
+// Scripts of the stand-in host program: library commands and the user's actions, in JSON, with the
+// steps of the scripted user (host/agent.h).
+//
+// {"qxscript": 1, "settings": "folder", "dictionary": "identity" | "mark", "steps": [step, ...]}
+//
+// "settings" names a folder (relative to the script) whose files are put into the user's settings
+// folder before the first command. A top-level step is a library command, whose "user" steps are
+// queued for the dialogs and processes it opens, or one user action played at once:
+//   {"command": 940, "user": [action, ...]}
+//   action (each may name its target with "on": "caption"):
+//   {"pick": ref | null}             {"select": [ref, ...]}          {"editObject": ref}
+//   {"pressButton": "enter" | "esc"} {"pressControl": id, "code": n} {"processCommand": n}
+//   {"chooseItem": id, "text": "..." | "index": n}                   {"setCheck": id, "checked": b}
+//   {"typeText": id, "text": "..."}  {"checkItem": id, "index": k, "checked": b}
+//   {"selectCell": id, "row": r, "column": c}  {"typeCell": id, "row": r, "column": c, "text": "..."}
+//   {"notify": true}  {"mouse": [x, y], "action": "move" | "down"}  {"repaint": true}
+//   {"deactivateFrame": true}  {"hostEnd": true}  {"hostStop": true}
+//   {"open": "file.qxa", "visible": b}  {"activate": "file.qxa"}  {"close": "file.qxa", "options": 0 | 1}
+//   {"answer": "ok" | "yes" | "no" | "cancel"}  {"openFile": "path" | null}
+//   {"qt": "click" | "setText" | "accept" | "reject", "name": "objectName", "text": "..."}
+// ref: {"document": "file.qxa" (default: the active one), "part": [i, j, ...] (default: the top
+// part), "object": "name" (a model object of that part; without it the part itself)}.
+#pragma once
+
+#include "host/agent.h"
+#include "host/world.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+namespace qxhost {
+
+struct ScriptAction {
+    QString name;
+    QJsonObject json;
+};
+
+struct ScriptStep {
+    ScriptAction action;                // "command" or a user action
+    std::vector<ScriptAction> user;     // for a command: the user's actions inside it
+};
+
+struct Script {
+    QString settingsDir;
+    QString dictionary = QStringLiteral("identity");
+    std::vector<ScriptStep> steps;
+};
+
+// Checks the whole script before anything runs; false with a reason.
+bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script, QString* error);
+
+// The scripted user's step for an action; documents are files of folder. False with a reason when
+// a document or object it names is not there.
+bool makeStep(World& world, const QString& folder, const ScriptAction& action, Step* step, QString* error);
+
+// A short text of an action for the report.
+QString describeAction(const ScriptAction& action);
+
+} // namespace qxhost

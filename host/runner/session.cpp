@@ -1,0 +1,325 @@
+#include "host/runner/session.h"
+
+#include "host/application.h"
+#include "host/document.h"
+#include "host/runner/module.h"
+#include "host/runner/project.h"
+#include "host/runner/script.h"
+#include "host/world.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace qxhost {
+
+namespace {
+
+const char* const markerFile = ".qxhost-output";
+
+QString fileNameOf(const std::wstring& path) { return QFileInfo(qs(path)).fileName(); }
+
+} // namespace
+
+namespace {
+
+// What the report compares before and after a step.
+struct Snapshot {
+    std::size_t calls = 0;
+    int errorClears = 0;
+    std::size_t messages = 0;
+    std::size_t switches = 0;
+    int handlers = 0;
+    // Finishing counts of every document seen, in the order they were first seen.
+    std::vector<std::pair<Document*, int>> finishes;
+    QString active;
+    QStringList settingsFiles;
+};
+
+class Session {
+public:
+    Session(const SessionOptions& options, QTextStream& out, QTextStream& err) : options_(options), out_(out), err_(err) {}
+
+    int run()
+    {
+        Script script;
+        if (!options_.scriptPath.isEmpty()) {
+            QJsonObject json;
+            QString error;
+            if (!readJsonFile(options_.scriptPath, &json, &error) ||
+                !parseScript(json, QFileInfo(options_.scriptPath).absolutePath(), &script, &error))
+                return fail(ExitInput, QStringLiteral("script %1: %2").arg(options_.scriptPath, error));
+        }
+        for (unsigned int id : options_.commands)
+            script.steps.push_back({{"command", QJsonObject{{"command", static_cast<int>(id)}}}, {}});
+
+        QJsonObject scene;
+        if (!options_.scenePath.isEmpty()) {
+            QString error;
+            if (!readJsonFile(options_.scenePath, &scene, &error))
+                return fail(ExitInput, QStringLiteral("scene %1: %2").arg(options_.scenePath, error));
+        }
+
+        Module module;
+        QString error;
+        if (!module.open(options_.modulePath, &error))
+            return fail(ExitModule, error);
+        out_ << "module: " << QFileInfo(module.path()).absoluteFilePath() << "\n";
+
+        if (!prepareOutput(&error))
+            return fail(ExitUsage, error);
+
+        std::vector<std::string> failures;
+        setFailureHandler([&failures](const std::string& m) { failures.push_back(m); });
+        int status = ExitOk;
+        {
+            World world(QDir(out_dir()).filePath("host"), QFileInfo(module.path()).absolutePath());
+            world_ = &world;
+            if (script.dictionary == "mark")
+                world.setDictionaryMode(DictionaryMode::Mark);
+            seedSettings(script.settingsDir);
+            status = openDocuments(scene);
+            if (status == ExitOk && !module.load(world, &error))
+                status = fail(ExitModule, error);
+            if (status == ExitOk) {
+                out_ << "loaded: LoadQuorixLibrary\n";
+                for (std::size_t i = 0; i < script.steps.size() && status == ExitOk; ++i)
+                    status = play(module, script.steps[i], static_cast<int>(i) + 1);
+                saveTouchedDocuments();
+            }
+            module.unload();
+            out_ << "unloaded: UnloadQuorixLibrary; handlers left on host events: " << world.liveHandlers() << "\n";
+            seen_.clear();
+            world_ = nullptr;
+        }
+        setFailureHandler(nullptr);
+        for (const std::string& f : failures)
+            err_ << "host: " << QString::fromStdString(f) << "\n";
+        if (status == ExitOk && !failures.empty())
+            status = ExitHostFailures;
+        out_ << (status == ExitOk ? "result: ok\n" : "result: failed\n");
+        out_.flush();
+        return status;
+    }
+
+private:
+    QString out_dir() const { return QDir(options_.outDir).absolutePath(); }
+
+    int fail(int status, const QString& message)
+    {
+        err_ << "qxhost: " << message << "\n";
+        err_.flush();
+        return status;
+    }
+
+    // A fresh output folder; an existing one is emptied only when an earlier run made it.
+    bool prepareOutput(QString* error)
+    {
+        QDir dir(out_dir());
+        if (dir.exists() && !dir.isEmpty()) {
+            if (!dir.exists(markerFile)) {
+                *error = QStringLiteral("the output folder %1 is not empty and was not made by qxhost").arg(dir.path());
+                return false;
+            }
+            if (!dir.removeRecursively()) {
+                *error = QStringLiteral("cannot empty the output folder %1").arg(dir.path());
+                return false;
+            }
+        }
+        if (!QDir().mkpath(dir.path())) {
+            *error = QStringLiteral("cannot create the output folder %1").arg(dir.path());
+            return false;
+        }
+        QFile marker(dir.filePath(markerFile));
+        marker.open(QIODevice::WriteOnly);
+        return true;
+    }
+
+    QString settingsFolder() const { return QDir(world_->folder(qxapi::qxConfigurations)).filePath("Vuror3U"); }
+
+    void seedSettings(const QString& from)
+    {
+        if (from.isEmpty())
+            return;
+        QDir().mkpath(settingsFolder());
+        const QStringList files = QDir(from).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : files)
+            QFile::copy(QDir(from).filePath(name), QDir(settingsFolder()).filePath(name));
+        out_ << "settings: " << files.join(", ") << " put into the user's settings folder\n";
+    }
+
+    int openDocuments(const QJsonObject& scene)
+    {
+        QString error;
+        if (!options_.scenePath.isEmpty()) {
+            if (!buildScene(*world_, scene, out_dir(), &error))
+                return fail(ExitInput, QStringLiteral("scene %1: %2").arg(options_.scenePath, error));
+            out_ << "scene: " << QFileInfo(options_.scenePath).fileName() << " built into " << out_dir() << "\n";
+        } else if (!options_.openPath.isEmpty()) {
+            const QFileInfo doc(options_.openPath);
+            QStringList copied;
+            if (!doc.isFile())
+                return fail(ExitInput, QStringLiteral("no document at %1").arg(options_.openPath));
+            if (!copyProject(doc.absolutePath(), out_dir(), &copied, &error))
+                return fail(ExitInput, error);
+            out_ << "project: " << copied.join(", ") << " copied from " << doc.absolutePath() << "\n";
+            const QString path = QDir(out_dir()).filePath(doc.fileName());
+            if (!world_->app().open(ws(path), true))
+                return fail(ExitInput, QStringLiteral("the document %1 cannot be read").arg(doc.fileName()));
+        } else {
+            return fail(ExitUsage, QStringLiteral("nothing to work on: give a document or a scene"));
+        }
+        out_ << "open: " << openDocumentNames().join(", ") << "\n";
+        return ExitOk;
+    }
+
+    QStringList openDocumentNames() const
+    {
+        QStringList names;
+        for (const auto& d : world_->app().documents())
+            names << fileNameOf(d->path()) + (d->IsVisible() ? "" : " (hidden)");
+        return names;
+    }
+
+    Snapshot snapshot()
+    {
+        Snapshot s;
+        s.calls = world_->calls().size();
+        s.errorClears = world_->app().error().clears;
+        s.messages = world_->messages.size();
+        s.switches = world_->interfaceSwitchLog.size();
+        s.handlers = world_->liveHandlers();
+        for (const auto& d : world_->app().documents())
+            if (std::none_of(seen_.begin(), seen_.end(), [&d](const Ref<Document>& r) { return r == d; }))
+                seen_.push_back(d);
+        for (const Ref<Document>& doc : seen_)
+            s.finishes.emplace_back(doc.get(), doc->finishes);
+        if (Document* a = world_->app().active())
+            s.active = fileNameOf(a->path());
+        QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            s.settingsFiles << QFileInfo(it.next()).fileName();
+        s.settingsFiles.sort();
+        return s;
+    }
+
+    int play(Module& module, const ScriptStep& step, int index)
+    {
+        UserAgent& agent = world_->agent();
+        QString error;
+        out_ << "step " << index << ": " << describeAction(step.action) << "\n";
+        const Snapshot before = snapshot();
+        if (step.action.name == "command") {
+            for (std::size_t i = 0; i < step.user.size(); ++i) {
+                Step s;
+                if (!makeStep(*world_, out_dir(), step.user[i], &s, &error))
+                    return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
+                agent.queue(std::move(s));
+            }
+            module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
+            if (!agent.failed() && agent.pending() > 0)
+                agent.fail(std::to_string(agent.pending()) + " user action(s) of the command were not used");
+            agent.clear();
+        } else {
+            Step s;
+            if (!makeStep(*world_, out_dir(), step.action, &s, &error))
+                return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
+            agent.play(std::move(s));
+        }
+        report(before, snapshot());
+        if (agent.failed()) {
+            for (const std::string& f : agent.takeFailures())
+                err_ << "qxhost: step " << index << ": " << QString::fromStdString(f) << "\n";
+            return ExitHostFailures;
+        }
+        return ExitOk;
+    }
+
+    void report(const Snapshot& before, const Snapshot& after)
+    {
+        QStringList newSettings;
+        for (const QString& f : after.settingsFiles)
+            if (!before.settingsFiles.contains(f))
+                newSettings << f;
+        if (!newSettings.isEmpty())
+            out_ << "  settings folder " << settingsFolder() << " received " << newSettings.join(", ") << "\n";
+        for (const auto& [doc, count] : after.finishes) {
+            auto it = std::find_if(before.finishes.begin(), before.finishes.end(), [d = doc](const auto& f) { return f.first == d; });
+            const int done = count - (it == before.finishes.end() ? 0 : it->second);
+            if (done > 0)
+                out_ << "  finished " << fileNameOf(doc->path()) << (done > 1 ? QStringLiteral(" x%1").arg(done) : "") << "\n";
+        }
+        const auto& calls = world_->calls();
+        for (std::size_t i = before.calls; i < calls.size(); ++i) {
+            const CallRecord& c = calls[i];
+            const QString args = qs(c.arguments);
+            if (c.method == "SetLibraryFlag")
+                out_ << "  library flag set: " << (args == "1" ? "true" : "false") << "\n";
+            else if (c.method == "Close")
+                out_ << "  closed " << QFileInfo(args.section(' ', 1)).fileName()
+                     << (args.section(' ', 0, 0) == "1" ? " (saved)" : " (discarded)") << "\n";
+            else if (c.method == "Save" || c.method == "SaveAs")
+                out_ << "  saved " << QFileInfo(args).fileName() << "\n";
+            else if (c.method == "Open")
+                out_ << "  opened " << QFileInfo(args.section(' ', 0, -2)).fileName() << "\n";
+        }
+        if (after.errorClears > before.errorClears)
+            out_ << "  host error state cleared\n";
+        for (std::size_t i = before.messages; i < world_->messages.size(); ++i)
+            out_ << "  message \"" << qs(world_->messages[i].text) << "\"\n";
+        for (std::size_t i = before.switches; i < world_->interfaceSwitchLog.size(); ++i)
+            out_ << "  host windows " << (world_->interfaceSwitchLog[i] ? "unlocked" : "locked") << "\n";
+        if (after.handlers != before.handlers)
+            out_ << "  handlers on host events: " << before.handlers << " -> " << after.handlers << "\n";
+        if (after.active != before.active)
+            out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
+        if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
+            after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
+            after.handlers == before.handlers && newSettings.isEmpty())
+            out_ << "  nothing changed\n";
+    }
+
+    void saveTouchedDocuments()
+    {
+        for (const auto& d : world_->app().documents())
+            if (d->changed() && !d->path().empty() && d->Save())
+                out_ << "saved: " << fileNameOf(d->path()) << "\n";
+        out_ << "output: " << out_dir() << "\n";
+    }
+
+    const SessionOptions& options_;
+    QTextStream& out_;
+    QTextStream& err_;
+    World* world_ = nullptr;
+    // Every document seen during the session, so that the report can tell the finishing of
+    // documents that have closed since.
+    std::vector<Ref<Document>> seen_;
+};
+
+} // namespace
+
+int exportProject(const QString& scenePath, const QString& outDir, QTextStream& out, QTextStream& err)
+{
+    QJsonObject scene;
+    QString error;
+    QStringList written;
+    if (!readJsonFile(scenePath, &scene, &error) || !exportScene(scene, outDir, &written, &error)) {
+        err << "qxhost: scene " << scenePath << ": " << error << "\n";
+        return ExitInput;
+    }
+    out << "project: " << written.join(", ") << " written into " << QDir(outDir).absolutePath() << "\n";
+    return ExitOk;
+}
+
+int runSession(const SessionOptions& options, QTextStream& out, QTextStream& err)
+{
+    Session session(options, out, err);
+    return session.run();
+}
+
+} // namespace qxhost

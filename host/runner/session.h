@@ -1,0 +1,39 @@
+// One run of the stand-in host program: a module loaded into a fresh application, a project or a
+// scene to work on, a script of commands and user actions, the documents saved and a report.
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+#include <vector>
+
+namespace qxhost {
+
+struct SessionOptions {
+    QString modulePath;
+    // Where the documents are copied or built, worked on and saved; the host's own folders
+    // (settings, system files, library folder) lie in its subfolder "host".
+    QString outDir;
+    // A document to work on (its folder's documents are copied into outDir), or a scene to build.
+    QString openPath;
+    QString scenePath;
+    // The script; commands given on the command line run after its steps.
+    QString scriptPath;
+    std::vector<unsigned int> commands;
+};
+
+enum ExitStatus : int {
+    ExitOk = 0,
+    ExitUsage = 1,
+    ExitModule = 2,
+    ExitInput = 3,
+    ExitHostFailures = 4,
+};
+
+// Builds a scene into a project folder of its own (no module is loaded).
+int exportProject(const QString& scenePath, const QString& outDir, QTextStream& out, QTextStream& err);
+
+// Runs a whole session and writes its report to out; returns an ExitStatus.
+int runSession(const SessionOptions& options, QTextStream& out, QTextStream& err);
+
+} // namespace qxhost

@@ -1,0 +1,163 @@
+#include "settings/DlgTableColor.h"
+
+#include "ui_DlgTableColor.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "settings/TableDialogs.h"
+#include "settings/TextTableFile.h"
+
+#include <QColorDialog>
+#include <QPushButton>
+#include <QTableWidgetItem>
+
+namespace {
+
+constexpr char swatchColour[] = "swatchColour";
+
+QString swatchStyle(const QColor& colour)
+{
+    return QStringLiteral("background-color:") + (colour.isValid() ? colour.name() : QStringLiteral("#000000"));
+}
+
+QString cellText(const QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+QColor ColourFromValue(const QString& value)
+{
+    const QStringList parts = value.split(u',');
+    int rgb[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int component = parts.value(i).toInt(&ok, 10);
+        rgb[i] = ok ? component : 0;
+        if (rgb[i] < 0 || rgb[i] > 255)
+            return {};
+    }
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+QString ColourValue(const QColor& colour)
+{
+    const QColor c = colour.isValid() ? colour : QColor(Qt::black);
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black), ui(new Ui::DlgTableColor)
+{
+    ui->setupUi(this);
+    setWindowTitle(translateTextToQString(L"Таблица цветов"));
+    setFixedSize(size());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    SetupSettingsTable(ui->tableWidget,
+                        {translateTextToQString(L"Имя цвета"), translateTextToQString(L"Код цвета"),
+                         translateTextToQString(L"Цвет")},
+                        QAbstractItemView::SingleSelection);
+    setWidgetTextsUI(this);
+}
+
+DlgTableColor::~DlgTableColor() { delete ui; }
+
+void DlgTableColor::fillingTable()
+{
+    const TextFileLines file = ReadTextFileLines(PathConfigFile);
+    fileMayBeRewritten = file.mayRewrite();
+    for (const QString& line : file.lines) {
+        // An empty line is no colour; the next "ОК" drops it.
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = SplitTableLine(line, 3);
+        appendRow(fields[0], fields[1], ColourFromValue(fields[2]));
+    }
+}
+
+void DlgTableColor::appendRow(const QString& name, const QString& code, const QColor& colour)
+{
+    const int row = static_cast<int>(countRow);
+    ui->tableWidget->insertRow(row);
+    ui->tableWidget->setItem(row, 0, new QTableWidgetItem(name));
+    ui->tableWidget->setItem(row, 1, new QTableWidgetItem(code));
+    auto* button = new QPushButton;
+    const QColor shown = colour.isValid() ? colour : QColor(Qt::black);
+    button->setProperty(swatchColour, shown);
+    button->setStyleSheet(swatchStyle(shown));
+    connect(button, &QPushButton::clicked, this, &DlgTableColor::pushButton_TableColor_clicked);
+    ui->tableWidget->setCellWidget(row, 2, button);
+    ++countRow;
+}
+
+QPushButton* DlgTableColor::swatch(int row) const
+{
+    return qobject_cast<QPushButton*>(ui->tableWidget->cellWidget(row, 2));
+}
+
+void DlgTableColor::on_pushButton_Add_clicked()
+{
+    appendRow(translateTextToQString(L"Имя цвета"), translateTextToQString(L"Код цвета"), QColor(Qt::black));
+}
+
+void DlgTableColor::pushButton_TableColor_clicked()
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    colorDialog = new QColorDialog(this);
+    colorDialog->setWindowTitle(translateTextToQString(L"Палитра"));
+    colorDialog->setCurrentColor(color);
+    if (colorDialog->exec() == QDialog::Accepted) {
+        const QColor chosen = colorDialog->selectedColor();
+        button->setProperty(swatchColour, chosen);
+        button->setStyleSheet(swatchStyle(chosen));
+    }
+    delete colorDialog;
+    colorDialog = nullptr;
+}
+
+bool DlgTableColor::tableHasSeparators()
+{
+    for (int row = 0; row < static_cast<int>(countRow); ++row) {
+        if (HasTableSeparator(cellText(ui->tableWidget, row, 0)) || HasTableSeparator(cellText(ui->tableWidget, row, 1))) {
+            ui->tableWidget->selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DlgTableColor::on_pushButton_Ok_clicked()
+{
+    if (tableHasSeparators()) {
+        ShowSettingsWarning(this, TableSeparatorsMessage());
+        return;
+    }
+    currentRowTableColor.clear();
+    if (ui->tableWidget->selectionModel()->hasSelection()) {
+        const int row = ui->tableWidget->currentRow();
+        const QPushButton* button = swatch(row);
+        currentRowTableColor << cellText(ui->tableWidget, row, 0) << cellText(ui->tableWidget, row, 1)
+                             << (button ? ColourValue(button->property(swatchColour).value<QColor>()) : QString());
+    }
+
+    QStringList lines;
+    for (int row = 0; row < static_cast<int>(countRow); ++row) {
+        const QPushButton* button = swatch(row);
+        if (!button)
+            continue;
+        lines.append(cellText(ui->tableWidget, row, 0) + u'\t' + cellText(ui->tableWidget, row, 1) + u'\t'
+                     + ColourValue(button->property(swatchColour).value<QColor>()));
+    }
+    // Edits stay in the table when the file cannot take them, so that nothing is lost.
+    if (!fileMayBeRewritten || !SaveWholeFile(PathConfigFile, lines.join(u'\n').toUtf8())) {
+        ShowSettingsWarning(this, NoSaveFileMessage());
+        return;
+    }
+    accept();
+}
+
+void DlgTableColor::on_pushButton_Cancel_clicked() { reject(); }

@@ -1,0 +1,60 @@
+// The colour table: the colours file shown as a table of names, code texts and swatches; the user
+// renames, adds and recolours entries, and "ОК" rewrites the file and hands back the chosen row.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+inline constexpr char coloursFileName[] = "vuror3U_colours.loa";
+
+class QColorDialog;
+class QPushButton;
+
+namespace Ui {
+class DlgTableColor;
+}
+
+class DlgTableColor : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DlgTableColor(QWidget* parent = nullptr);
+    ~DlgTableColor() override;
+
+    // Loads the colours file named by PathConfigFile; a missing or unreadable file leaves the
+    // table empty.
+    void fillingTable();
+
+    // Full path of the colours file; set by the caller before fillingTable.
+    QString PathConfigFile;
+    // Rows of the table; those below it are the ones written back.
+    unsigned int countRow = 0;
+    // The colour the palette starts from.
+    QColor color;
+    // The row chosen at "ОК": name, code text, R,G,B; empty when none was chosen.
+    QStringList currentRowTableColor;
+
+private slots:
+    void on_pushButton_Add_clicked();
+    void on_pushButton_Ok_clicked();
+    void on_pushButton_Cancel_clicked();
+    void pushButton_TableColor_clicked();
+
+private:
+    void appendRow(const QString& name, const QString& code, const QColor& colour);
+    QPushButton* swatch(int row) const;
+    bool tableHasSeparators();
+
+    Ui::DlgTableColor* ui;
+    QColorDialog* colorDialog = nullptr;
+    // False when the file exists but its content could not be read whole: it is not rewritten.
+    bool fileMayBeRewritten = true;
+};
+
+// The colour of a colours-file value "R,G,B"; a part that is not a number counts as 0, and a
+// component outside 0 to 255 makes the colour invalid.
+QColor ColourFromValue(const QString& value);
+// The value "R,G,B" of a colour in plain decimals; an invalid colour as black.
+QString ColourValue(const QColor& colour);

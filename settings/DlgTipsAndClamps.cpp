@@ -1,0 +1,24 @@
+#include "settings/DlgTipsAndClamps.h"
+
+#include "ui_DlgTipsAndClamps.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "settings/ReferenceTableFiles.h"
+
+DlgTipsAndClamps::DlgTipsAndClamps(QWidget* parent) : DlgReferenceTable(parent), ui(new Ui::DlgTipsAndClamps)
+{
+    ui->setupUi(this);
+    setTable(tipsFileName, tipsFavouritesFileName,
+             {L"Наименование", L"Типоразмер", L"Документ", L"Номинальное сечение наконечника, кв.мм",
+              L"Диаметр контактного стержня, мм", L"Масса, кг", L"Доп. параметры"});
+    bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
+                {ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save}, QAbstractItemView::SingleSelection);
+    setWidgetTextsUI(this);
+}
+
+DlgTipsAndClamps::~DlgTipsAndClamps() { delete ui; }
+
+void DlgTipsAndClamps::fillData(bool flagEnableChange)
+{
+    fillRowsTitled(flagEnableChange, L"Наконечники и зажимы", L"Наконечники и зажимы из Избранного");
+}

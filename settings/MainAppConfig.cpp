@@ -1,0 +1,324 @@
+#include "settings/MainAppConfig.h"
+
+#include "ui_MainAppConfig.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/CopyWorkingFiles.h"
+#include "frame/funcAppConfig.h"
+#include "frame/globals.h"
+#include "settings/DlgCablesAndWires.h"
+#include "settings/DlgListChains.h"
+#include "settings/DlgStructCableMaterials.h"
+#include "settings/DlgTableColor.h"
+#include "settings/DlgTipsAndClamps.h"
+#include "settings/TableDialogs.h"
+#include "settings/TextTableFile.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+constexpr int localServerId = 1;
+constexpr int remoteServerId = 2;
+
+void styleColourButton(QPushButton* button, const QColor& colour)
+{
+    button->setStyleSheet(QStringLiteral("background-color:") + SettingsColourText(colour));
+}
+
+QString joinPath(const QString& folder, const QString& name) { return folder + u'/' + name; }
+
+} // namespace
+
+MainAppConfig::MainAppConfig(QWidget* parent)
+    : QDialog(parent), color(Qt::black), colorBody(Qt::black), NameOfConfigFile(QStringLiteral("vuror3U.ini")),
+      ui(new Ui::MainAppConfig)
+{
+    MsgWarningNoWriteFile = translateTextToQString(L"Не удаётся записать файл в выбранной директории!");
+    MsgWarningNoConfigFile = translateTextToQString(L"Файл с настройками не найден!");
+    MsgWarningNoDir = translateTextToQString(L"Выбранная для записи файла директория не существует!");
+
+    ui->setupUi(this);
+    setWindowTitle(translateTextToQString(L"Настройки"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    serverGroup = new QButtonGroup(this);
+    serverGroup->addButton(ui->radioButton_Local_server, localServerId);
+    serverGroup->addButton(ui->radioButton_Remote_server, remoteServerId);
+    connect(serverGroup, &QButtonGroup::idToggled, this, &MainAppConfig::onRadioButtonServerChanged);
+
+    ui->checkBox_isUpdateInfoCable->setEnabled(false);
+    ui->checkBox_isUpdateInfoCable->setVisible(false);
+    setWidgetTextsUI(this);
+}
+
+MainAppConfig::~MainAppConfig() { delete ui; }
+
+void MainAppConfig::ReadParams()
+{
+    numberValidator = new QDoubleValidator(-1000, 1000, 5, this);
+    numberValidator->setLocale(QLocale(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory));
+    for (QLineEdit* edit : {ui->lineEdit_D, ui->lineEdit_DiamTrace, ui->lineEdit_R, ui->lineEdit_Sagging, ui->lineEdit_Wire})
+        edit->setValidator(numberValidator);
+    ui->lineEdit_PathToConfig->setReadOnly(true);
+    ui->lineEdit_PathTo3D->setReadOnly(true);
+
+    settingsDirectory = GetDefaultSettingsDir();
+    // Without a host folder the dialog works on the folder the frame uses.
+    QString folder = settingsDirectory.isEmpty() ? settingsDir : settingsDirectory;
+    if (!settingsDirectory.isEmpty() && ReadRedirectFile(settingsDirectory, folder))
+        ui->lineEdit_PathToConfig->setText(folder);
+    if (!settingsDirectory.isEmpty() && folder != settingsDirectory) {
+        for (const char* name : workingFileNames) {
+            const QString target = joinPath(folder, QString::fromLatin1(name));
+            if (!QFileInfo::exists(target))
+                QFile::copy(joinPath(settingsDirectory, QString::fromLatin1(name)), target);
+        }
+    }
+    settingsDirectory = folder;
+    if (!funcCreateUi(joinPath(folder, NameOfConfigFile)))
+        warn(MsgWarningNoConfigFile);
+}
+
+bool MainAppConfig::funcCreateUi(QString pathIniFile)
+{
+    const QDomNode root = readNodeInConfigFile(pathIniFile);
+    if (root.isNull())
+        return false;
+    const auto value = [&root](const char* name) { return getValue(root, QString::fromLatin1(name)); };
+
+    ui->lineEdit_PathTo3D->setText(value("Path3DModel"));
+    ui->lineEdit_D->setText(value("kd"));
+    ui->lineEdit_R->setText(value("kr"));
+    ui->lineEdit_Sagging->setText(value("pData"));
+    ui->lineEdit_DiamTrace->setText(value("diamBodyControl"));
+    ui->lineEdit_Wire->setText(value("dopmData"));
+
+    if (const QString text = value("color"); !text.isEmpty())
+        color = QColor::fromString(text);
+    styleColourButton(ui->pushButton_Color, color);
+    if (const QString text = value("colorBody"); !text.isEmpty())
+        colorBody = QColor::fromString(text);
+    styleColourButton(ui->pushButton_BodyColor, colorBody);
+
+    const QString on = QStringLiteral("1");
+    ui->checkBox_isAllowWire->setChecked(value("dopm") == on);
+    ui->checkBox_isAllowSagging->setChecked(value("dopp") == on);
+    ui->checkBox_isLocalPart->setChecked(value("localPart") == on);
+    ui->checkBox_isUpdateInfoCable->setChecked(value("rebuildCords") == on);
+
+    ui->lineEdit_Storage->setText(value("Storage"));
+    // An absent identification setting means the system's own.
+    const QString idWindows = value("idWindows");
+    ui->checkBox_idWindows->setChecked(idWindows.isEmpty() || idWindows == on);
+    on_checkBox_idWindows_clicked(ui->checkBox_idWindows->isChecked());
+    ui->lineEdit_User->setText(value("User"));
+    // The password lives in the per-user password file; an old settings file may still hold it.
+    QString password;
+    if (!ReadPasswordSecret(password))
+        password = value("Password");
+    ui->lineEdit_Password->setText(password);
+
+    if (value("RemoteServer") == on)
+        ui->radioButton_Remote_server->setChecked(true);
+    else
+        ui->radioButton_Local_server->setChecked(true);
+    ui->lineEdit_Remote_adr->setEnabled(ui->radioButton_Remote_server->isChecked());
+    ui->lineEdit_Remote_port->setEnabled(ui->radioButton_Remote_server->isChecked());
+    ui->lineEdit_Remote_adr->setText(value("RemoteAdr"));
+    ui->lineEdit_Remote_port->setText(value("RemotePort"));
+
+    const QMap<QString, QStringList> chains = getValuesTag(getNode(QStringLiteral("Chains"), pathIniFile), QStringLiteral("Chain"));
+    if (chains.isEmpty())
+        ui->comboBox_Chain->addItem(QStringLiteral(" "));
+    else
+        ui->comboBox_Chain->addItems(chains.value(QStringLiteral("Name")));
+    return true;
+}
+
+SettingsValues MainAppConfig::shownValues() const
+{
+    SettingsValues values;
+    values.path3DModel = ui->lineEdit_PathTo3D->text();
+    values.kd = ui->lineEdit_D->text();
+    values.kr = ui->lineEdit_R->text();
+    values.pData = ui->lineEdit_Sagging->text();
+    values.diamBodyControl = ui->lineEdit_DiamTrace->text();
+    values.dopmData = ui->lineEdit_Wire->text();
+    values.colorBody = colorBody;
+    values.color = color;
+    values.dopm = ui->checkBox_isAllowWire->isChecked();
+    values.dopp = ui->checkBox_isAllowSagging->isChecked();
+    values.localPart = ui->checkBox_isLocalPart->isChecked();
+    values.rebuildCords = ui->checkBox_isUpdateInfoCable->isChecked();
+    for (int i = 0; i < ui->comboBox_Chain->count(); ++i)
+        values.chains.append(ui->comboBox_Chain->itemText(i));
+    values.storage = ui->lineEdit_Storage->text();
+    values.idWindows = ui->checkBox_idWindows->isChecked();
+    values.user = ui->lineEdit_User->text();
+    values.localServer = ui->radioButton_Local_server->isChecked();
+    values.remoteServer = ui->radioButton_Remote_server->isChecked();
+    values.remoteAdr = ui->lineEdit_Remote_adr->text();
+    values.remotePort = ui->lineEdit_Remote_port->text();
+    return values;
+}
+
+void MainAppConfig::warn(const QString& text) { ShowSettingsWarning(this, text); }
+
+void MainAppConfig::on_pushButton_Accept_clicked()
+{
+    const QString folder = ui->lineEdit_PathToConfig->text();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        warn(MsgWarningNoDir);
+        return;
+    }
+    const SettingsValues values = shownValues();
+    // These values end up in the catalogue's connection string.
+    if (const QString problem = ConnectionSettingsProblem(values.storage, values.remoteServer, values.remoteAdr, values.remotePort);
+        !problem.isEmpty()) {
+        warn(problem);
+        return;
+    }
+    // The password is stored before the settings file takes its new content, and only when the
+    // settings file can take it.
+    const QString password = ui->lineEdit_Password->text();
+    if (!SaveWholeFile(joinPath(folder, NameOfConfigFile), SettingsFileContent(values), {},
+                       [&password] { return WritePasswordSecret(password); })) {
+        warn(MsgWarningNoWriteFile);
+        return;
+    }
+    accept();
+}
+
+void MainAppConfig::on_pushButton_Reject_clicked() { reject(); }
+
+QString MainAppConfig::chooseFolder(const QString& start) const
+{
+    return QFileDialog::getExistingDirectory(nullptr, translateTextToQString(L"Выбор директории"), start,
+                                             QFileDialog::ShowDirsOnly);
+}
+
+void MainAppConfig::on_pushButton_PathToConfig_clicked()
+{
+    const QString folder = chooseFolder(settingsDirectory);
+    if (folder.isEmpty())
+        return;
+    ui->lineEdit_PathToConfig->setText(folder);
+    settingsDirectory = folder;
+    // The choice is recorded only where a redirect is already kept.
+    const QString defaultDir = GetDefaultSettingsDir();
+    if (!defaultDir.isEmpty() && QFileInfo::exists(joinPath(defaultDir, QString::fromLatin1(redirectFileName))))
+        WriteRedirectFile(defaultDir, folder);
+    CopyWorkingFiles();
+}
+
+void MainAppConfig::on_pushButton_PathTo3D_clicked()
+{
+    const QString current = ui->lineEdit_PathTo3D->text();
+    const QString folder = chooseFolder(QFileInfo(current).isDir() ? current : QDir::homePath());
+    if (!folder.isEmpty())
+        ui->lineEdit_PathTo3D->setText(folder);
+}
+
+void MainAppConfig::chooseColour(QColor& colour, QPushButton* button)
+{
+    colorDialog = new QColorDialog(this);
+    colorDialog->setWindowTitle(translateTextToQString(L"Палитра"));
+    colorDialog->setCurrentColor(colour);
+    if (colorDialog->exec() == QDialog::Accepted) {
+        colour = colorDialog->selectedColor();
+        styleColourButton(button, colour);
+    }
+    delete colorDialog;
+    colorDialog = nullptr;
+}
+
+void MainAppConfig::on_pushButton_Color_clicked() { chooseColour(color, ui->pushButton_Color); }
+
+void MainAppConfig::on_pushButton_BodyColor_clicked() { chooseColour(colorBody, ui->pushButton_BodyColor); }
+
+void MainAppConfig::on_pushButton_TableColor_clicked()
+{
+    DlgTableColor colours(this);
+    colours.PathConfigFile = joinPath(settingsDirectory, QString::fromLatin1(coloursFileName));
+    colours.fillingTable();
+    colours.exec();
+    colours.close();
+}
+
+void MainAppConfig::on_pushButton_AddChain_clicked()
+{
+    DlgListChains chains;
+    if (chains.exec() == QDialog::Accepted)
+        ui->comboBox_Chain->addItems(chains.listChains);
+    chains.close();
+}
+
+void MainAppConfig::on_pushButton_DelChain_clicked()
+{
+    if (ui->comboBox_Chain->count() > 0)
+        ui->comboBox_Chain->removeItem(ui->comboBox_Chain->currentIndex());
+}
+
+void MainAppConfig::on_pushButton_Materials_clicked()
+{
+    DlgStructCableMaterials materials(this);
+    materials.pathVuror3U = settingsDirectory;
+    materials.ReadParams(true);
+    materials.exec();
+    materials.close();
+}
+
+void MainAppConfig::on_pushButton_Wires_clicked()
+{
+    DlgCablesAndWires cables(this);
+    cables.pathVuror3U = settingsDirectory;
+    cables.fillData(true);
+    cables.exec();
+    cables.close();
+}
+
+void MainAppConfig::on_pushButton_Tips_clicked()
+{
+    DlgTipsAndClamps tips(this);
+    tips.pathVuror3U = settingsDirectory;
+    tips.fillData(true);
+    tips.exec();
+    tips.close();
+}
+
+void MainAppConfig::on_checkBox_idWindows_clicked(bool checked)
+{
+    ui->lineEdit_User->setEnabled(!checked);
+    ui->lineEdit_Password->setEnabled(!checked);
+}
+
+void MainAppConfig::onRadioButtonServerChanged(int id, bool checked)
+{
+    if (!checked)
+        return;
+    ui->lineEdit_Remote_adr->setEnabled(id != localServerId);
+    ui->lineEdit_Remote_port->setEnabled(id != localServerId);
+}
+
+void RunSettingsDialog()
+{
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    {
+        MainAppConfig dialog;
+        dialog.ReadParams();
+        dialog.exec();
+        dialog.close();
+    }
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    dataConfig = GetConfigFromFile(joinPath(settingsDir, QString::fromLatin1(settingsFileName)));
+}

@@ -1,0 +1,75 @@
+// The settings dialog of command 10: shows the settings file of the settings folder, lets the
+// user change every setting and choose another settings folder, and writes the whole file on
+// "ОК". It also opens the colour table, the chain list generator and the reference tables.
+#pragma once
+
+#include "settings/SettingsFileWriter.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+
+class QButtonGroup;
+class QColorDialog;
+class QDoubleValidator;
+class QPushButton;
+
+namespace Ui {
+class MainAppConfig;
+}
+
+class MainAppConfig : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit MainAppConfig(QWidget* parent = nullptr);
+    ~MainAppConfig() override;
+
+    // Finds the settings folder, completes its working files and fills the controls; warns when
+    // the settings file cannot be read.
+    void ReadParams();
+    // Fills the controls from the settings file at pathIniFile; false, with nothing changed, when
+    // the file yields no settings.
+    bool funcCreateUi(QString pathIniFile);
+
+    // Colour of the tubes of shared stretches, and of the bodies of route checking.
+    QColor color;
+    QColor colorBody;
+    QString NameOfConfigFile;
+    QString MsgWarningNoWriteFile;
+    QString MsgWarningNoConfigFile;
+    QString MsgWarningNoDir;
+    // The settings folder the dialog works on.
+    QString settingsDirectory;
+
+private slots:
+    void on_pushButton_Accept_clicked();
+    void on_pushButton_Color_clicked();
+    void on_pushButton_BodyColor_clicked();
+    void on_pushButton_Reject_clicked();
+    void on_pushButton_PathToConfig_clicked();
+    void on_pushButton_PathTo3D_clicked();
+    void on_pushButton_TableColor_clicked();
+    void on_pushButton_AddChain_clicked();
+    void on_pushButton_DelChain_clicked();
+    void on_pushButton_Materials_clicked();
+    void on_pushButton_Wires_clicked();
+    void on_pushButton_Tips_clicked();
+    void on_checkBox_idWindows_clicked(bool checked);
+    void onRadioButtonServerChanged(int id, bool checked);
+
+private:
+    SettingsValues shownValues() const;
+    void chooseColour(QColor& colour, QPushButton* button);
+    QString chooseFolder(const QString& start) const;
+    void warn(const QString& text);
+
+    Ui::MainAppConfig* ui;
+    QColorDialog* colorDialog = nullptr;
+    QDoubleValidator* numberValidator = nullptr;
+    QButtonGroup* serverGroup = nullptr;
+};
+
+// Command 10: the settings dialog, modal, with the host's own windows locked while it is up; the
+// configuration list is read again from the settings folder however the dialog was closed.
+void RunSettingsDialog();

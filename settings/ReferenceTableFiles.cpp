@@ -1,0 +1,50 @@
+#include "settings/ReferenceTableFiles.h"
+
+#include "settings/TextTableFile.h"
+
+#include <QRegularExpression>
+
+QString ReferenceRowName(const QString& field1, const QString& field2) { return field1 + u' ' + field2; }
+
+QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
+{
+    QList<QStringList> rows;
+    for (const QString& line : lines) {
+        if (line.isEmpty())
+            continue;
+        QStringList row = SplitTableLine(line, columns - 1);
+        row.prepend(ReferenceRowName(row.value(0), row.value(1)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QByteArray ReferenceTableContent(const QList<QStringList>& records)
+{
+    QStringList lines;
+    for (const QStringList& record : records) {
+        QStringList values;
+        for (const QString& value : record)
+            values.append(value.trimmed());
+        lines.append(values.join(u'\t'));
+    }
+    return lines.join(u'\n').toUtf8();
+}
+
+bool AddRecordToFavourites(const QString& path, const QStringList& fields)
+{
+    const TextFileLines file = ReadTextFileLines(path);
+    if (!file.mayRewrite())
+        return false;
+    // A value from outside (a catalogue) must not split the record.
+    static const QRegularExpression separators(QStringLiteral("[\t\r\n]"));
+    QStringList values;
+    for (const QString& field : fields)
+        values.append(QString(field).replace(separators, QStringLiteral(" ")));
+    const QString line = values.join(u'\t');
+    if (file.lines.contains(line))
+        return true;
+    QStringList lines = file.lines;
+    lines.append(line);
+    return SaveWholeFile(path, lines.join(u'\n').toUtf8());
+}

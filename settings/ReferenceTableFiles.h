@@ -1,0 +1,34 @@
+// The files of the reference tables (cables and wires, tips and clamps, materials): a full list and
+// a list of favourites each, one record a line, its stored fields separated by tabs.
+//
+// A dialog shows a table of N columns: column 0 is the name (stored field 1, a blank, stored
+// field 2) and is not stored; column k shows stored field k. A record has N - 1 stored fields.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+inline constexpr char cablesFileName[] = "vuror3U_cab.loa";
+inline constexpr char cablesFavouritesFileName[] = "vuror3U_cab.sel";
+inline constexpr char tipsFileName[] = "vuror3U_pin.loa";
+inline constexpr char tipsFavouritesFileName[] = "Vuror3U_pin.sel";
+inline constexpr char materialsFileName[] = "vuror3U_mat.loa";
+inline constexpr char materialsFavouritesFileName[] = "vuror3U_mat.sel";
+
+// The name shown for a record whose stored fields start with brand and document.
+QString ReferenceRowName(const QString& field1, const QString& field2);
+
+// The rows of a table of columns columns from the lines of its file: empty lines skipped, each
+// row the name followed by the stored fields, padded or cut to the column count.
+QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns);
+
+// The file content of the given records (stored fields only): each value trimmed, values joined
+// with tabs, records with "\n", no line end after the last.
+QByteArray ReferenceTableContent(const QList<QStringList>& records);
+
+// Adds the record (its stored fields in stored order) to the favourites file at path unless a
+// line of the file already equals it exactly. The file is created when missing; one that exists
+// but could not be read whole is left alone. True when the file holds the record afterwards.
+bool AddRecordToFavourites(const QString& path, const QStringList& fields);

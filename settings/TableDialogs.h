@@ -1,0 +1,20 @@
+// What the table dialogs of the settings share: the look of their tables and their warnings.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QString>
+#include <QStringList>
+
+class QTableWidget;
+class QWidget;
+
+// Clears the table and gives it one column per title, a grid, whole-row selection in the given
+// mode, no row numbers, a stretched last column and grey header sections.
+void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstractItemView::SelectionMode mode);
+
+// A warning with a single OK button over parent; the caption is "Внимание!" unless given.
+void ShowSettingsWarning(QWidget* parent, const QString& text, const QString& caption = {});
+
+// Translated message texts shared by several dialogs.
+QString NoSaveFileMessage();
+QString TableSeparatorsMessage();

@@ -1,0 +1,67 @@
+#include "settings/TextTableFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+TextFileLines ReadTextFileLines(const QString& path)
+{
+    TextFileLines result;
+    QFile file(path);
+    result.exists = file.exists();
+    if (!result.exists || !file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return result;
+    result.opened = true;
+
+    // The decoder drops a leading byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    result.exact = !decoder.hasError();
+    if (text.isEmpty())
+        return result;
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    result.lines = text.split(u'\n');
+    for (QString& line : result.lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return result;
+}
+
+bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
+                   const std::function<bool()>& beforeCommit)
+{
+    QSaveFile file(path);
+    // A writable file in a folder where no new file may be created is still written in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (permissions && !file.setPermissions(permissions)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(content) != content.size() || (beforeCommit && !beforeCommit())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool HasTableSeparator(const QString& text)
+{
+    return text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
+}
+
+QStringList SplitTableLine(const QString& line, int count)
+{
+    QStringList values = line.split(u'\t');
+    while (values.size() < count)
+        values.append(QString());
+    if (values.size() > count)
+        values.resize(count);
+    return values;
+}

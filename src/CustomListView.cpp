@@ -1,0 +1,3 @@
+#include "src/CustomListView.h"
+
+void CustomListView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }

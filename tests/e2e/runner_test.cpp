@@ -1,0 +1,158 @@
+// Whole sessions of the stand-in host program: the sample project and scenario, and the ways a
+// session refuses to start.
+#include "host/runner/module.h"
+#include "host/runner/session.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct SessionRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+SessionRun runSession(qxhost::SessionOptions options)
+{
+    SessionRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = qxhost::runSession(options, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+QString samples(const QString& name) { return QStringLiteral(VIVEV_SOURCE_DIR "/samples/") + name; }
+
+class RunnerTest : public ::testing::Test {
+protected:
+    qxhost::SessionOptions options(const QString& script = samples("scenario.json"))
+    {
+        qxhost::SessionOptions o;
+        o.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
+        o.outDir = dir.filePath("out");
+        o.openPath = samples("project/cabinet.qxa");
+        o.scriptPath = script;
+        return o;
+    }
+    QString write(const QString& name, const QByteArray& content)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return f.fileName();
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(RunnerTest, TheSampleScenarioRunsAndSavesTheHarnessItClosed)
+{
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("library flag set: true")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("closed W1.qxa (saved)")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("result: ok"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/cabinet.qxa")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/host/config/Vuror3U/vuror3U_colours.loa")));
+    // The sample's own settings were used, not the shipped ones.
+    QFile ini(dir.filePath("out/host/config/Vuror3U/vuror3U.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("+24В"));
+}
+
+TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
+{
+    QFile sample(samples("project/W1.qxa"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray before = sample.readAll();
+    sample.close();
+    runSession(options());
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sample.readAll(), before);
+}
+
+TEST_F(RunnerTest, RefusalsNameTheirCauseAndExitNonZero)
+{
+    struct Case {
+        const char* what;
+        std::function<void(qxhost::SessionOptions&)> change;
+        int status;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"missing module", [](auto& o) { o.modulePath = "/nowhere/vivev.so"; }, qxhost::ExitModule, "no module at"},
+        {"corrupt script", [this](auto& o) { o.scriptPath = write("bad.json", "{\"qxscript\": 1, \"steps\": [ {\"command\": "); },
+         qxhost::ExitInput, "is not a JSON object"},
+        {"unknown step", [this](auto& o) { o.scriptPath = write("odd.json", R"({"qxscript": 1, "steps": [{"dance": 1}]})"); },
+         qxhost::ExitInput, "step 1 is neither"},
+        {"corrupt scene", [this](auto& o) { o.openPath.clear(); o.scenePath = write("scene.json", R"({"qxscene": 1, "documents": [{"file": "../x.qxa"}]})"); },
+         qxhost::ExitInput, "plain file name"},
+        {"corrupt document", [this](auto& o) { write("broken.qxa", "{\"qxhost\": 1, \"kind\": "); o.openPath = dir.filePath("broken.qxa"); o.outDir = dir.filePath("out2"); },
+         qxhost::ExitInput, "broken.qxa is not a JSON object"},
+        {"foreign output folder", [this](auto& o) { write("keep.txt", "mine"); o.outDir = dir.path(); }, qxhost::ExitUsage, "not empty"},
+    };
+    for (const Case& c : cases) {
+        qxhost::SessionOptions o = options();
+        c.change(o);
+        const SessionRun run = runSession(o);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("keep.txt")));
+}
+
+TEST_F(RunnerTest, AnEarlierOutputFolderIsReplaced)
+{
+    ASSERT_EQ(runSession(options()).status, qxhost::ExitOk);
+    write("out/leftover.qxp", "{}");
+    ASSERT_EQ(runSession(options()).status, qxhost::ExitOk);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/leftover.qxp")));
+}
+
+TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
+{
+    struct Case {
+        const char* what;
+        QByteArray script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a document that is not open", R"({"qxscript": 1, "steps": [{"close": "W1.qxa"}]})", qxhost::ExitInput, "W1.qxa is not open"},
+        {"an object that is not there", R"({"qxscript": 1, "steps": [{"select": [{"part": [0], "object": "pin_9"}]}]})",
+         qxhost::ExitInput, "no object \"pin_9\""},
+        {"an action the command never asked for",
+         R"({"qxscript": 1, "steps": [{"command": 940, "user": [{"pressButton": "enter"}]}]})", qxhost::ExitHostFailures,
+         "were not used"},
+        {"a user action that is no action", R"({"qxscript": 1, "steps": [{"command": 940, "user": [{"command": 1}]}]})",
+         qxhost::ExitInput, "is not one user action"},
+    };
+    for (const Case& c : cases) {
+        const SessionRun run = runSession(options(write("script.json", c.script)));
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+    }
+}
+
+TEST_F(RunnerTest, BetweenCommandsTheUserActsOnTheDocuments)
+{
+    const QString script = write("script.json", R"({"qxscript": 1, "steps": [
+        {"command": 800},
+        {"open": "W1.qxa"},
+        {"select": [{"document": "W1.qxa"}]},
+        {"activate": "cabinet.qxa"},
+        {"close": "W1.qxa", "options": 0}]})");
+    const SessionRun run = runSession(options(script));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("step 5: the user closes W1.qxa\n  closed W1.qxa (discarded)")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("handlers left on host events: 0")) << run.out.toStdString();
+}

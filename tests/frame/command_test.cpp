@@ -1,0 +1,201 @@
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Vivev.h"
+#include "frame/globals.h"
+
+#include "qtprint.h"
+#include "assemblyfixture.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+
+using qxhost::Document;
+using qxhost::Ref;
+
+namespace {
+
+class CommandTest : public AssemblyTest {
+protected:
+    bool isOpen(const Ref<Document>& doc) const { return !doc->closed(); }
+    std::size_t libraryFlags() { return world().app().libraries().libraries.front()->flagLog.size(); }
+};
+
+} // namespace
+
+TEST_F(CommandTest, WithoutAnApplicationNothingHappens)
+{
+    quorixApp = nullptr;
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_TRUE(dataConfig.isEmpty());
+    EXPECT_FALSE(flRunCommandLibrary);
+    EXPECT_EQ(assembly->finishes, 0);
+}
+
+TEST_F(CommandTest, FirstCommandSetsUpSettingsAndTranslatesTheCaptionOnce)
+{
+    world().setDictionaryMode(qxhost::DictionaryMode::Mark);
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(940, qxapi::qxRunCommandDefault);
+
+    EXPECT_GE(dataConfig.size(), 21);
+    EXPECT_EQ(captionMessage, QString::fromUtf8("\u2039Вельтрон\u203A"));
+    EXPECT_TRUE(QFile::exists(settingsDir + "/vuror3U.ini"));
+    EXPECT_TRUE(flRunCommandLibrary);
+}
+
+TEST_F(CommandTest, WithoutSettingsNoCommandRunsAndTheNextOneTriesAgain)
+{
+    world().hooks().noSystemSettings = true;
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_TRUE(dataConfig.isEmpty());
+    EXPECT_FALSE(flRunCommandLibrary);
+    EXPECT_EQ(assembly->finishes, 0);
+
+    world().hooks().noSystemSettings = false;
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_FALSE(dataConfig.isEmpty());
+    EXPECT_EQ(assembly->finishes, 1);
+}
+
+TEST_F(CommandTest, AnOpenModelessWindowBlocksCommandsButNotTheLibraryFlag)
+{
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    dataConfig[11] = "1";
+    flStartNoModalDlg = true;
+    const int finishes = assembly->finishes;
+
+    RunCommand(300, qxapi::qxRunCommandDefault);
+    EXPECT_EQ(dataConfig[11], "1");
+    EXPECT_EQ(assembly->finishes, finishes);
+    EXPECT_EQ(libraryFlags(), 0u);
+
+    RunCommand(800, qxapi::qxRunCommandDefault);
+    EXPECT_EQ(world().app().libraries().libraries.front()->flagLog, std::vector<bool>{true});
+    EXPECT_EQ(assembly->finishes, finishes);
+    EXPECT_EQ(dataConfig[11], "1");
+}
+
+TEST_F(CommandTest, AnyIdClosesOtherHarnessDocumentsAndRunsTheClosingSequence)
+{
+    Ref<Document> w1 = openHarness("W1.qxa", L"W1");
+    Ref<Document> w2 = openHarness("W2.qxa", L"W2");
+    const QString other = scene().file("bracket.qxp", L"Кронштейн", [](qxhost::PartBuilder&) {}, true);
+    Ref<Document> bracket = world().openDocument(other.toStdWString(), true);
+    assembly->Activate();
+    const std::size_t closesBefore = world().calls("Close").size();
+
+    RunCommand(12345, qxapi::qxRunCommandDefault);
+
+    EXPECT_FALSE(isOpen(w1));
+    EXPECT_FALSE(isOpen(w2));
+    EXPECT_EQ(w1->finishes, 1);
+    EXPECT_EQ(w2->finishes, 1);
+    const auto closes = world().calls("Close");
+    ASSERT_EQ(closes.size(), closesBefore + 2);
+    EXPECT_EQ(closes.back().arguments.substr(0, 1), L"1"); // saved
+    EXPECT_TRUE(isOpen(bracket));
+    EXPECT_EQ(bracket->finishes, 0);
+    EXPECT_EQ(world().app().active(), assembly.get());
+    EXPECT_EQ(assembly->finishes, 1);
+    EXPECT_EQ(world().app().error().clears, 1);
+    EXPECT_TRUE(flRunCommandLibrary);
+}
+
+TEST_F(CommandTest, TheActiveHarnessDocumentItselfIsNeverClosed)
+{
+    Ref<Document> w1 = openHarness("W1.qxa", L"W1");
+    w1->Activate();
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_TRUE(isOpen(w1));
+    EXPECT_TRUE(isOpen(assembly));
+    EXPECT_EQ(w1->finishes, 1);
+}
+
+TEST_F(CommandTest, EntryElevenIsZeroOnlyWhileACommandRuns)
+{
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    dataConfig[11] = "1";
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_EQ(dataConfig[11], "1");
+}
+
+TEST_F(CommandTest, AComponentEditedInPlaceStopsTheCommand)
+{
+    scene().assembly("rack.qxa").child(L"Панель");
+    Ref<Document> rack(world().app().active());
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    const int finishes = rack->finishes;
+
+    rack->setPartInEdit({0});
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_EQ(rack->finishes, finishes);
+    EXPECT_EQ(world().app().error().clears, 1);
+}
+
+TEST_F(CommandTest, NoActiveDocumentStopsBeforeTheLibraryCountsAsRunning)
+{
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    flRunCommandLibrary = false;
+    assembly->Close(qxapi::qxCloseDiscard);
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    EXPECT_FALSE(flRunCommandLibrary);
+}
+
+TEST_F(CommandTest, AModelessWindowIsListedOnceWhileOpenAndNotAfter)
+{
+    for (int round = 0; round < 2; ++round) {
+        QDialog* dialog = openWindow("Таблица соединений");
+        ShowModelessDialog(dialog);
+        EXPECT_EQ(titlesDialog, QStringList{"Таблица соединений"});
+        EXPECT_TRUE(flStartNoModalDlg);
+        EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
+        dialog->reject();
+        EXPECT_TRUE(titlesDialog.isEmpty());
+        EXPECT_FALSE(flStartNoModalDlg);
+    }
+    EXPECT_EQ(world().interfaceSwitchLog, (std::vector<bool>{false, false, true, false, false, true}));
+    EXPECT_TRUE(world().app().interfaceEnabled());
+}
+
+TEST_F(CommandTest, UnloadClosesTheLibraryWindowsAndLetsGoOfTheHost)
+{
+    RunCommand(940, qxapi::qxRunCommandDefault);
+    QPointer<QDialog> dialog = new QDialog;
+    dialog->setWindowTitle("Информация");
+    ShowModelessDialog(dialog, false);
+    activeDocumentForDialog = qxapi::IQuorixDocument3DPtr(world().application().GetActiveDocument());
+
+    ReleaseLibrary();
+
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(flStartNoModalDlg);
+    EXPECT_TRUE(titlesDialog.isEmpty());
+    EXPECT_FALSE(activeDocumentForDialog);
+    EXPECT_FALSE(dictionary);
+    EXPECT_FALSE(flRunCommandLibrary);
+    EXPECT_EQ(quorixApp, nullptr);
+}
+
+TEST(LibraryEntry, LoadingRegistersTheHandlerAndClearsTheSettings)
+{
+    struct Actions : qxapi::IQuorixLibraryActions {
+        void SetCommandHandler(std::function<void(unsigned int, qxapi::qxRunCommandModeEnum)> h) override { handler = h; }
+        std::function<void(unsigned int, qxapi::qxRunCommandModeEnum)> handler;
+    } actions;
+    qxhost::World world;
+    dataConfig = {"x"};
+    ownDir = "/old";
+    settingsDir = "/old/settings";
+    flRunCommandLibrary = true;
+
+    EXPECT_TRUE(InitLibrary(world.application(), actions));
+
+    EXPECT_TRUE(actions.handler);
+    EXPECT_EQ(quorixApp, &world.application());
+    EXPECT_TRUE(dataConfig.isEmpty());
+    EXPECT_TRUE(ownDir.isEmpty());
+    EXPECT_TRUE(settingsDir.isEmpty());
+    EXPECT_FALSE(flRunCommandLibrary);
+    EXPECT_FALSE(dictionary);
+    ReleaseLibrary();
+}

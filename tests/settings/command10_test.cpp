@@ -1,0 +1,76 @@
+// Command 10 through the command handler: the settings dialog, then the configuration list read
+// again from the settings folder.
+#include "frame/Vivev.h"
+#include "frame/funcAppConfig.h"
+#include "frame/globals.h"
+#include "host/agent.h"
+#include "settingsfixture.h"
+
+#include <QWidget>
+
+namespace {
+
+using qxhost::Step;
+
+class SettingsCommandTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        assembly = &scene().assembly("cabinet.qxa").document();
+    }
+    void TearDown() override
+    {
+        ReleaseLibrary();
+        assembly.reset();
+        SettingsTest::TearDown();
+    }
+    QString ini() const { return defaultDir() + "/vuror3U.ini"; }
+    void run() { RunCommand(10, qxapi::qxRunCommandDefault); }
+
+    qxhost::Ref<qxhost::Document> assembly;
+};
+
+TEST_F(SettingsCommandTest, OkLocksTheHostWhileOpenAndTheConfigurationFollowsTheFile)
+{
+    world().agent() << Step::qtSetText("lineEdit_D", "2.5").on(L"Настройки")
+                    << Step::qtSetText("lineEdit_Password", "p1") << Step::qtClick("pushButton_Accept");
+    run();
+
+    EXPECT_EQ(world().interfaceSwitchLog, std::vector<bool>({false, true}));
+    EXPECT_EQ(dataConfig.size(), 21);
+    EXPECT_EQ(dataConfig, GetConfigFromFile(ini()));
+    EXPECT_EQ(dataConfig.value(7), "2.5");
+    EXPECT_EQ(dataConfig.value(15), "p1");
+    EXPECT_FALSE(readBytes(ini()).contains("Password"));
+    EXPECT_EQ(assembly->finishes, 1);
+}
+
+TEST_F(SettingsCommandTest, CancelWritesNothingButTheConfigurationIsReadAgain)
+{
+    // A first command sets the library up; then the file changes behind its back.
+    RunCommand(4242, qxapi::qxRunCommandDefault);
+    QByteArray changed = readBytes(ini());
+    changed.replace("kd=\"1.2\"", "kd=\"7\"").replace("rebuildCords=\"1\"", "rebuildCords=\"0\"");
+    writeBytes(ini(), changed);
+    ASSERT_NE(dataConfig.value(7), "7");
+    ASSERT_EQ(dataConfig.value(11), "1");
+
+    world().agent() << Step::qtSetText("lineEdit_D", "9") << Step::qtClick("pushButton_Reject");
+    run();
+    EXPECT_EQ(readBytes(ini()), changed);
+    EXPECT_EQ(dataConfig.value(7), "7");
+    // The value just read outlives the command, where other commands put back the one they found.
+    EXPECT_EQ(dataConfig.value(11), "0");
+}
+
+TEST_F(SettingsCommandTest, ClosingTheWindowCancels)
+{
+    RunCommand(4242, qxapi::qxRunCommandDefault);
+    const QByteArray before = readBytes(ini());
+    world().agent() << Step::qtSetText("lineEdit_D", "9") << Step::qt([](QWidget* w) { return w->close(); }, "close the window");
+    run();
+    EXPECT_EQ(readBytes(ini()), before);
+}
+
+} // namespace

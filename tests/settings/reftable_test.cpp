@@ -1,0 +1,489 @@
+#include "settings/DlgCablesAndWires.h"
+#include "settings/DlgStructCableMaterials.h"
+#include "settings/DlgTableColor.h"
+#include "settings/DlgTipsAndClamps.h"
+
+#include "modalscript.h"
+#include "settingsfixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QTest>
+
+namespace {
+
+// Five tips whose size designations differ in letter case and digits.
+const QByteArray fiveTips = QString("НКи 1,5-4\tГОСТ 7386\t1.5\t4\t0.002\t\n"
+                                    "нки 2,5-5\tГОСТ 7386\t2.5\t5\t0.003\t\n"
+                                    "П 6-8\tГОСТ 9581\t6\t8\t0.01\tмедь\n"
+                                    "НКи 4-6\tГОСТ 7386\t4\t6\t0.004\t\n"
+                                    "Т 10-10\tГОСТ 7386\t10\t10\t0.02\t")
+                                .toUtf8();
+
+class ReferenceTableTest : public SettingsTest {
+protected:
+    template <class Dialog>
+    std::unique_ptr<Dialog> openTable(bool editing, bool favourites = false)
+    {
+        auto dialog = std::make_unique<Dialog>();
+        dialog->pathVuror3U = folder();
+        dialog->flagSel = favourites;
+        if constexpr (std::is_same_v<Dialog, DlgStructCableMaterials>)
+            dialog->ReadParams(editing);
+        else
+            dialog->fillData(editing);
+        return dialog;
+    }
+    std::unique_ptr<DlgTipsAndClamps> tips(const QByteArray& content, bool editing = true)
+    {
+        writeBytes(file("vuror3U_pin.loa"), content);
+        return openTable<DlgTipsAndClamps>(editing);
+    }
+
+    static QTableWidget* table(QDialog& d) { return d.findChild<QTableWidget*>("tableWidget"); }
+    static QPushButton* button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(name); }
+    static QString cell(QDialog& d, int row, int column) { return table(d)->item(row, column)->text(); }
+    static QStringList column(QDialog& d, int c)
+    {
+        QStringList texts;
+        for (int row = 0; row < table(d)->rowCount(); ++row)
+            texts.append(cell(d, row, c));
+        return texts;
+    }
+    static int selectedRow(QDialog& d)
+    {
+        const auto rows = table(d)->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows[0].row() : -1;
+    }
+    static void find(QDialog& d, const QString& text)
+    {
+        d.findChild<QLineEdit*>("lineEdit_Find")->setText(text);
+        button(d, "pushButton_Find")->click();
+    }
+};
+
+TEST_F(ReferenceTableTest, FindIgnoresCaseContinuesBelowAndEndsWithAMessage)
+{
+    auto dialog = tips(fiveTips);
+    ModalScript script(world());
+    script.answerMessage();
+
+    find(*dialog, "нки");
+    EXPECT_EQ(selectedRow(*dialog), 0);
+    find(*dialog, "нки");
+    EXPECT_EQ(selectedRow(*dialog), 1);
+    find(*dialog, "нки");
+    EXPECT_EQ(selectedRow(*dialog), 3);
+    find(*dialog, "нки");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Вельтрон");
+    EXPECT_EQ(script.messages()[0].text, "Поиск окончен!");
+    // The next search starts at the top again.
+    find(*dialog, "нки");
+    EXPECT_EQ(selectedRow(*dialog), 0);
+}
+
+TEST_F(ReferenceTableTest, FindSearchesOnlyTheSecondColumnAndNotWithoutText)
+{
+    auto dialog = tips(fiveTips);
+    find(*dialog, "");
+    EXPECT_EQ(selectedRow(*dialog), -1);
+    ModalScript script(world());
+    script.answerMessage();
+    // "медь" stands in another column only.
+    find(*dialog, "медь");
+    EXPECT_EQ(script.messages().size(), 1u);
+}
+
+TEST_F(ReferenceTableTest, AMissingOrEmptyFileGivesAnEmptyTableAndAskForARow)
+{
+    for (bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "empty file" : "missing file");
+        QFile::remove(file("vuror3U_pin.loa"));
+        if (exists)
+            writeBytes(file("vuror3U_pin.loa"), "");
+        auto dialog = openTable<DlgTipsAndClamps>(true);
+        EXPECT_EQ(table(*dialog)->rowCount(), 0);
+        ModalScript script(world());
+        script.answerMessage().answerMessage().answerMessage().answerMessage();
+        find(*dialog, "x");
+        for (const char* name : {"pushButton_Copy", "pushButton_Del", "pushButton_Accept"})
+            button(*dialog, name)->click();
+        ASSERT_EQ(script.messages().size(), 4u);
+        EXPECT_EQ(script.messages()[0].text, "Поиск окончен!");
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_EQ(script.messages()[i].title, "Внимание!");
+            EXPECT_EQ(script.messages()[i].text, "Выберите строку!");
+        }
+        EXPECT_EQ(dialog->result(), 0);
+    }
+}
+
+TEST_F(ReferenceTableTest, TheNameFollowsBrandAndDocumentButIsNeverStored)
+{
+    auto dialog = tips(fiveTips);
+    EXPECT_EQ(cell(*dialog, 2, 0), "П 6-8 ГОСТ 9581");
+    table(*dialog)->item(2, 2)->setText("ТУ 16");
+    EXPECT_EQ(cell(*dialog, 2, 0), "П 6-8 ТУ 16");
+    table(*dialog)->item(2, 3)->setText("7");
+    EXPECT_EQ(cell(*dialog, 2, 0), "П 6-8 ТУ 16");
+
+    button(*dialog, "pushButton_Save")->click();
+    auto reopened = openTable<DlgTipsAndClamps>(true);
+    EXPECT_EQ(cell(*reopened, 2, 0), "П 6-8 ТУ 16");
+    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")).split('\n')[2], QString("П 6-8\tТУ 16\t7\t8\t0.01\tмедь").toUtf8());
+}
+
+TEST_F(ReferenceTableTest, CopyPutsTheDuplicateBelowSelectedAndSaveWritesIt)
+{
+    auto dialog = tips(fiveTips);
+    table(*dialog)->selectRow(2);
+    button(*dialog, "pushButton_Copy")->click();
+    ASSERT_EQ(table(*dialog)->rowCount(), 6);
+    EXPECT_EQ(selectedRow(*dialog), 3);
+    EXPECT_EQ(cell(*dialog, 3, 1), "П 6-8");
+    EXPECT_FALSE(table(*dialog)->item(3, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(table(*dialog)->item(3, 1)->flags() & Qt::ItemIsEditable);
+
+    button(*dialog, "pushButton_Save")->click();
+    const QList<QByteArray> lines = readBytes(file("vuror3U_pin.loa")).split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[2], lines[3]);
+}
+
+TEST_F(ReferenceTableTest, DeletingEveryRowAndSavingLeavesAnEmptyFile)
+{
+    auto dialog = tips(fiveTips);
+    while (table(*dialog)->rowCount() > 0) {
+        table(*dialog)->selectRow(0);
+        button(*dialog, "pushButton_Del")->click();
+        EXPECT_EQ(selectedRow(*dialog), -1);
+    }
+    button(*dialog, "pushButton_Save")->click();
+    EXPECT_TRUE(QFileInfo::exists(file("vuror3U_pin.loa")));
+    EXPECT_EQ(QFileInfo(file("vuror3U_pin.loa")).size(), 0);
+}
+
+TEST_F(ReferenceTableTest, SaveNormalisesTheFile)
+{
+    auto dialog = tips(QString(" П 6-8 \tГОСТ\r\n\r\nТ\tx\t1\t2\t3\t4\t5\t6\n").toUtf8());
+    ASSERT_EQ(table(*dialog)->rowCount(), 2);
+    EXPECT_EQ(cell(*dialog, 0, 1), " П 6-8 ");
+    button(*dialog, "pushButton_Save")->click();
+    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QString("П 6-8\tГОСТ\t\t\t\t\nТ\tx\t1\t2\t3\t4").toUtf8());
+}
+
+TEST_F(ReferenceTableTest, SaveIntoAFileDeletedMeanwhileIsRefusedAndKeepsTheEdits)
+{
+    auto dialog = tips(fiveTips);
+    table(*dialog)->item(0, 1)->setText("НКи 1,5-5");
+    QFile::remove(file("vuror3U_pin.loa"));
+    ModalScript script(world());
+    script.answerMessage();
+    button(*dialog, "pushButton_Save")->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_FALSE(QFileInfo::exists(file("vuror3U_pin.loa")));
+    EXPECT_EQ(dialog->result(), 0);
+    EXPECT_EQ(cell(*dialog, 0, 1), "НКи 1,5-5");
+}
+
+TEST_F(ReferenceTableTest, AFileThatCouldNotBeReadWholeIsNeverRewritten)
+{
+    const QByteArray legacy("\xCD\xCA\xE8 1\t\xc3\xce\xd1\xd2");
+    auto dialog = tips(legacy);
+    ModalScript script(world());
+    script.answerMessage();
+    button(*dialog, "pushButton_Save")->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), legacy);
+}
+
+TEST_F(ReferenceTableTest, ACellThatWouldSplitTheRecordIsRefused)
+{
+    auto dialog = tips(fiveTips);
+    table(*dialog)->item(4, 5)->setText("0.02\t1");
+    ModalScript script(world());
+    script.answerMessage();
+    button(*dialog, "pushButton_Save")->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
+    EXPECT_EQ(selectedRow(*dialog), 4);
+    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), fiveTips);
+}
+
+TEST_F(ReferenceTableTest, AcceptHandsBackTheRowAndRejectNothing)
+{
+    auto dialog = tips(fiveTips, false);
+    table(*dialog)->selectRow(2);
+    button(*dialog, "pushButton_Accept")->click();
+    EXPECT_EQ(dialog->result(), 1);
+    EXPECT_EQ(dialog->sListData, QStringList({"П 6-8 ГОСТ 9581", "П 6-8", "ГОСТ 9581", "6", "8", "0.01", "медь"}));
+
+    auto other = tips(fiveTips, true);
+    table(*other)->item(0, 1)->setText("changed");
+    table(*other)->selectRow(0);
+    button(*other, "pushButton_Reject")->click();
+    EXPECT_EQ(other->result(), QDialog::Rejected);
+    EXPECT_TRUE(other->sListData.isEmpty());
+    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), fiveTips);
+}
+
+TEST_F(ReferenceTableTest, EditingOffHidesTheEditingButtonsAndLocksEveryCell)
+{
+    writeBytes(file("vuror3U_cab.loa"), "ПВ-3\tГОСТ\t1\t2.5\t0.01\tКрасный\t");
+    writeBytes(file("vuror3U_cab.sel"), "ПВ-3\tГОСТ\t1\t2.5\t0.01\tКрасный\t");
+    writeBytes(file("vuror3U_pin.loa"), fiveTips);
+    writeBytes(file("vuror3U_mat.loa"), "Трубка\tТУ\tм\t0.01\t6\t4\t");
+
+    const auto editableColumns = [](QDialog& d) {
+        QList<int> columns;
+        for (int c = 0; c < table(d)->columnCount(); ++c)
+            if (table(d)->item(0, c)->flags() & Qt::ItemIsEditable)
+                columns.append(c);
+        return columns;
+    };
+    const auto shown = [](QDialog& d, const char* name) { return !button(d, name)->isHidden(); };
+
+    auto cablesOff = openTable<DlgCablesAndWires>(false);
+    EXPECT_TRUE(editableColumns(*cablesOff).isEmpty());
+    for (const char* name : {"pushButton_Color", "pushButton_Copy", "pushButton_Del", "pushButton_Save"})
+        EXPECT_FALSE(shown(*cablesOff, name)) << name;
+    EXPECT_TRUE(shown(*cablesOff, "pushButton_Accept"));
+
+    auto cablesOn = openTable<DlgCablesAndWires>(true);
+    EXPECT_EQ(editableColumns(*cablesOn), QList<int>({1, 2, 3, 4, 5, 7}));
+    EXPECT_TRUE(shown(*cablesOn, "pushButton_Color"));
+    EXPECT_EQ(cablesOn->windowTitle(), "Кабели и провода");
+
+    auto cablesSel = openTable<DlgCablesAndWires>(true, true);
+    EXPECT_TRUE(editableColumns(*cablesSel).isEmpty());
+    EXPECT_FALSE(button(*cablesSel, "pushButton_Copy")->isEnabled());
+    EXPECT_EQ(cablesSel->windowTitle(), "Кабели и провода из избранного");
+
+    auto tipsOn = openTable<DlgTipsAndClamps>(true);
+    EXPECT_EQ(editableColumns(*tipsOn), QList<int>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(tipsOn->windowTitle(), "Наконечники и зажимы");
+    EXPECT_EQ(table(*tipsOn)->horizontalHeaderItem(3)->text(), "Номинальное сечение наконечника, кв.мм");
+
+    auto materialsOn = openTable<DlgStructCableMaterials>(true);
+    EXPECT_EQ(editableColumns(*materialsOn), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(materialsOn->windowTitle(), "Материалы");
+}
+
+TEST_F(ReferenceTableTest, TheFavouritesOfTipsHaveACapitalLetter)
+{
+    writeBytes(file("Vuror3U_pin.sel"), "А\tB");
+    writeBytes(file("vuror3U_pin.sel"), "wrong\tfile");
+    auto dialog = openTable<DlgTipsAndClamps>(false, true);
+    EXPECT_EQ(dialog->pathToFile, file("Vuror3U_pin.sel"));
+    EXPECT_EQ(column(*dialog, 1), QStringList({"А"}));
+    EXPECT_EQ(dialog->windowTitle(), "Наконечники и зажимы из Избранного");
+}
+
+class CablesTest : public ReferenceTableTest {
+protected:
+    void SetUp() override
+    {
+        ReferenceTableTest::SetUp();
+        writeBytes(file("vuror3U_colours.loa"), QString("Красный\t1\t255,0,0\nСиний\t2\t0,0,255").toUtf8());
+    }
+};
+
+const QByteArray twoCables = QString("ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t0.0071\tБелый\t\n"
+                                     "ПВ-3 0,75\tГОСТ 6323\t1\t2.3\t0.0095\tКрасный\t")
+                                 .toUtf8();
+
+TEST_F(CablesTest, AcceptRewritesTheShownFileEvenWithEditingOff)
+{
+    writeBytes(file("vuror3U_cab.loa"), QString(" ПВ-3 0,5\tГОСТ 6323\n\n").toUtf8());
+    auto dialog = openTable<DlgCablesAndWires>(false);
+    table(*dialog)->selectRow(0);
+    button(*dialog, "pushButton_Accept")->click();
+    EXPECT_EQ(dialog->result(), 1);
+    EXPECT_EQ(dialog->sListData, QStringList({" ПВ-3 0,5 ГОСТ 6323", " ПВ-3 0,5", "ГОСТ 6323", "", "", "", "", ""}));
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QString("ПВ-3 0,5\tГОСТ 6323\t\t\t\t\t").toUtf8());
+}
+
+TEST_F(CablesTest, AcceptStillHandsBackTheRowWhenTheSaveFails)
+{
+    writeBytes(file("vuror3U_cab.loa"), twoCables);
+    auto dialog = openTable<DlgCablesAndWires>(true);
+    QFile::remove(file("vuror3U_cab.loa"));
+    table(*dialog)->selectRow(1);
+    ModalScript script(world());
+    script.answerMessage();
+    button(*dialog, "pushButton_Accept")->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_EQ(dialog->result(), 1);
+    EXPECT_EQ(dialog->sListData.value(1), "ПВ-3 0,75");
+}
+
+TEST_F(CablesTest, ColourWithoutARowAsksForOneAndOpensNoColourTable)
+{
+    writeBytes(file("vuror3U_cab.loa"), twoCables);
+    auto dialog = openTable<DlgCablesAndWires>(true);
+    ModalScript script(world());
+    script.answerMessage();
+    button(*dialog, "pushButton_Color")->click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Выберите строку!");
+}
+
+TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
+{
+    writeBytes(file("vuror3U_cab.loa"), twoCables);
+    auto dialog = openTable<DlgCablesAndWires>(true);
+    table(*dialog)->selectRow(0);
+    const QStringList before = {cell(*dialog, 0, 0), cell(*dialog, 0, 1), cell(*dialog, 0, 5)};
+    {
+        ModalScript script(world());
+        script.inDialog<DlgTableColor>([](DlgTableColor& colours) {
+            auto* coloursTable = colours.findChild<QTableWidget*>("tableWidget");
+            coloursTable->selectRow(1);
+            colours.findChild<QPushButton*>("pushButton_Ok")->click();
+        });
+        button(*dialog, "pushButton_Color")->click();
+    }
+    EXPECT_EQ(cell(*dialog, 0, 6), "Синий");
+    EXPECT_EQ(dialog->currentRowTableColor, QStringList({"Синий", "2", "0,0,255"}));
+    EXPECT_EQ(QStringList({cell(*dialog, 0, 0), cell(*dialog, 0, 1), cell(*dialog, 0, 5)}), before);
+    EXPECT_EQ(cell(*dialog, 1, 6), "Красный");
+
+    // Cancelling the colour table changes nothing.
+    {
+        ModalScript script(world());
+        script.cancel();
+        button(*dialog, "pushButton_Color")->click();
+    }
+    EXPECT_EQ(cell(*dialog, 0, 6), "Синий");
+    EXPECT_EQ(dialog->currentRowTableColor.value(0), "Синий");
+
+    // The change reaches the file only by Save or Accept.
+    button(*dialog, "pushButton_Reject")->click();
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), twoCables);
+}
+
+const QByteArray materials = QString("Трубка 4\tТУ\tм\t0.01\t6\t4\t\n"
+                                     "Трубка 4,5\tТУ\tм\t0.01\t6\t4,5\t\n"
+                                     "Трубка 3,9\tТУ\tм\t0.01\t6\t3.9\t\n"
+                                     "Лента\tТУ\tм\t0.01\t-\t-\t\n"
+                                     "Хомут\tТУ\tшт\t0.01\t\t\t\n"
+                                     "Оплётка\tТУ\tм\t0.01\t8\tвосемь\t")
+                                 .toUtf8();
+
+class MaterialsTest : public ReferenceTableTest {
+protected:
+    std::unique_ptr<DlgStructCableMaterials> open(const QString& filter = {})
+    {
+        auto dialog = std::make_unique<DlgStructCableMaterials>();
+        dialog->pathVuror3U = folder();
+        dialog->sFilterSearch = filter;
+        dialog->ReadParams(false);
+        return dialog;
+    }
+    static QStringList shownBrands(QDialog& d)
+    {
+        QStringList brands;
+        for (int row = 0; row < table(d)->rowCount(); ++row)
+            if (!table(d)->isRowHidden(row))
+                brands.append(cell(d, row, 1));
+        return brands;
+    }
+    static QLineEdit* filterEdit(QDialog& d) { return d.findChild<QLineEdit*>("lineEdit_Filter"); }
+    static QCheckBox* filterBox(QDialog& d) { return d.findChild<QCheckBox*>("checkBox_isFilter"); }
+    void SetUp() override
+    {
+        ReferenceTableTest::SetUp();
+        writeBytes(file("vuror3U_mat.loa"), materials);
+    }
+};
+
+TEST_F(MaterialsTest, TheFilterShowsInnerSizesNotBelowTheValue)
+{
+    for (const char* value : {"4", "4.0", "4,0", " 4 "}) {
+        SCOPED_TRACE(value);
+        auto dialog = open(value);
+        EXPECT_EQ(shownBrands(*dialog), QStringList({"Трубка 4", "Трубка 4,5"}));
+        EXPECT_TRUE(filterBox(*dialog)->isChecked());
+        EXPECT_TRUE(filterEdit(*dialog)->isEnabled());
+        EXPECT_EQ(filterEdit(*dialog)->text(), value);
+    }
+}
+
+TEST_F(MaterialsTest, WithoutAFilterEveryRowIsShownAndTheValueCannotBeTyped)
+{
+    auto dialog = open();
+    EXPECT_EQ(shownBrands(*dialog).size(), 6);
+    EXPECT_FALSE(filterBox(*dialog)->isChecked());
+    EXPECT_FALSE(filterEdit(*dialog)->isEnabled());
+}
+
+TEST_F(MaterialsTest, TheCheckBoxSwitchesTheFilterAndEmptyingTheValueShowsAll)
+{
+    auto dialog = open("4");
+    filterBox(*dialog)->click();
+    EXPECT_FALSE(filterEdit(*dialog)->isEnabled());
+    EXPECT_EQ(shownBrands(*dialog).size(), 6);
+    filterBox(*dialog)->click();
+    EXPECT_TRUE(filterEdit(*dialog)->isEnabled());
+    EXPECT_EQ(shownBrands(*dialog).size(), 2);
+
+    filterEdit(*dialog)->selectAll();
+    QTest::keyClick(filterEdit(*dialog), Qt::Key_Backspace);
+    EXPECT_EQ(shownBrands(*dialog).size(), 6);
+    // Any number filters out a size that is no number.
+    QTest::keyClicks(filterEdit(*dialog), "-5");
+    EXPECT_EQ(shownBrands(*dialog), QStringList({"Трубка 4", "Трубка 4,5", "Трубка 3,9"}));
+}
+
+TEST_F(MaterialsTest, ASecondDecimalSeparatorIsTakenBackAtOnce)
+{
+    auto dialog = open();
+    filterBox(*dialog)->click();
+    QTest::keyClicks(filterEdit(*dialog), "3,9");
+    QTest::keyClicks(filterEdit(*dialog), ".");
+    EXPECT_EQ(filterEdit(*dialog)->text(), "3,9");
+    EXPECT_EQ(shownBrands(*dialog), QStringList({"Трубка 4", "Трубка 4,5", "Трубка 3,9"}));
+}
+
+TEST_F(MaterialsTest, FindSearchesHiddenRowsAndStartsAgainAfterEveryFilterChange)
+{
+    auto dialog = open("4");
+    find(*dialog, "лента");
+    EXPECT_EQ(selectedRow(*dialog), 3);
+    EXPECT_EQ(dialog->rowFind, 4);
+    filterBox(*dialog)->click();
+    EXPECT_EQ(dialog->rowFind, 0);
+    find(*dialog, "трубка");
+    EXPECT_EQ(selectedRow(*dialog), 0);
+}
+
+TEST_F(MaterialsTest, AFileThatCannotBeReadIsReportedBeforeTheDialogOpens)
+{
+    QFile::remove(file("vuror3U_mat.loa"));
+    ModalScript script(world());
+    script.answerMessage();
+    auto dialog = open("4");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].title, "Внимание!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
+    EXPECT_EQ(table(*dialog)->rowCount(), 0);
+    EXPECT_TRUE(filterBox(*dialog)->isChecked());
+    EXPECT_EQ(filterEdit(*dialog)->text(), "4");
+}
+
+TEST_F(MaterialsTest, CopyStaysAvailableInTheFavourites)
+{
+    writeBytes(file("vuror3U_mat.sel"), materials);
+    auto dialog = openTable<DlgStructCableMaterials>(true, true);
+    EXPECT_TRUE(button(*dialog, "pushButton_Copy")->isEnabled());
+    EXPECT_EQ(dialog->windowTitle(), "Материалы");
+    EXPECT_EQ(table(*dialog)->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+} // namespace
