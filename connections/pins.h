@@ -8,7 +8,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
+
+// Colour of the straight connection lines that the table of connections draws between pins; such
+// curves are never routes.
+inline constexpr std::uint32_t connectionLineColor = 0xFF00FFFF;
 
 // One name to look up in a part and its sub-parts: the whole name, or any name holding it.
 struct PinLookup {

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -20,9 +19,6 @@ enum PartsPinsIndex : int {
     ppConnectTo = 5,   // the main connection point of the end connector
 };
 inline constexpr int partsPinsCount = 6;
-
-// Colour of the straight connection lines of the table of connections; they are never routes.
-inline constexpr std::uint32_t connectionLineColor = 0xFF00FFFF;
 
 // For the address vector of a connection record: the connector parts of both ends, looked for among
 // the harness's own parts by their connector designation, else in the active assembly, with the

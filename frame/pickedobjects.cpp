@@ -8,9 +8,6 @@ using namespace qxapi;
 
 namespace {
 
-// Colour of the connection lines drawn from the table of connections.
-constexpr std::uint32_t connectionLineColor = 0xFF00FFFF;
-
 // The marking rows of a part's table 0; absent rows read as empty.
 struct Marks {
     QString refdes1;

@@ -157,6 +157,14 @@ void PartOcc::ApplyPlacement(bool flag)
 
 QJsonArray curveVertices(ObjectData& object)
 {
+    // The short form of hand-written scenes, "points": [[x, y, z], ...], becomes vertex entries.
+    if (!object.extra.contains("vertices") && object.extra.value("points").isArray()) {
+        QJsonArray converted;
+        for (const auto& p : object.extra.value("points").toArray())
+            converted.append(QJsonObject{{"point", p}});
+        object.extra.remove("points");
+        object.extra.insert("vertices", converted);
+    }
     QJsonArray vertices = object.extra.value("vertices").toArray();
     int next = object.extra.value("nextVertex").toInt(1);
     for (const auto& v : vertices)

@@ -19,7 +19,8 @@ namespace qxhost {
 geometry::Transform occurrenceTransform(Document& doc, const std::vector<int>& path);
 
 // Curve vertices: "vertices" entries {"id", "point", "r", "assoc", "transition", "kind",
-// "constraint", "reverse"}. Entries without an id get one here.
+// "constraint", "reverse"}. Entries without an id get one here; a short "points" list of
+// coordinates is taken as free vertices.
 QJsonArray curveVertices(ObjectData& object);
 void setCurveVertices(ObjectData& object, const QJsonArray& vertices);
 // A new free vertex entry with a fresh id.

@@ -1,4 +1,5 @@
 #include "connections/pinsearch.h"
+#include "connections/pins.h"
 
 #include "adress.h"
 

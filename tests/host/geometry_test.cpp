@@ -394,3 +394,20 @@ TEST_F(Bindings, ObjectsOfAnotherDocumentAreNotBound)
     EXPECT_FALSE(s->GetVertexParam(1)->GetAssociatedObject());
     EXPECT_EQ(paramPoint(s->GetVertexParam(1)), Vec(1, 0, 0));
 }
+
+TEST_F(CurveObjects, PointObjectsAndShortPointListsOfHandWrittenScenes)
+{
+    PartBuilder x1 = scene().assembly("a.qxa").child(L"X1");
+    Ref<ModelObj> pin = x1.object(qxapi::qx3d_point3D, L"pin_1");
+    pin->data("test")->extra = QJsonObject{{"point", QJsonArray{-2.5, 0, 0}}};
+    // A point object's feature lists its point as its one vertex.
+    const auto vertices = pin->GetObjects({qxapi::qx3d_vertex});
+    ASSERT_EQ(vertices.size(), 1u);
+    EXPECT_EQ(pointOf(vertices[0]), Vec(-2.5, 0, 0));
+    EXPECT_EQ(pointOf(x1.contact(L"pin_1")), Vec(-2.5, 0, 0));
+
+    Ref<ModelObj> route = x1.object(qxapi::qx3d_spline, L"route");
+    route->data("test")->extra = QJsonObject{{"points", QJsonArray{QJsonArray{0, 0, 0}, QJsonArray{0, 3, 4}}}};
+    EXPECT_EQ(route->GetVertexCount(), 2);
+    EXPECT_DOUBLE_EQ(lengthOf(*route), 5.0);
+}
