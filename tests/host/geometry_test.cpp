@@ -411,3 +411,40 @@ TEST_F(CurveObjects, PointObjectsAndShortPointListsOfHandWrittenScenes)
     EXPECT_EQ(route->GetVertexCount(), 2);
     EXPECT_DOUBLE_EQ(lengthOf(*route), 5.0);
 }
+
+TEST_F(Bindings, ObjectsBuiltOnACurveContoursFirstThenBoundCurves)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    Ref<ModelObj> route = top.spline(L"route", {{0, 0, 0}, {10, 0, 0}});
+    Ref<ModelObj> branch = top.spline(L"branch", {{0, 0, 0}, {0, 10, 0}});
+    branch->GetVertexParam(0)->SetAssociatedObject(route->GetVertexParam(0)->GetVertexObject());
+    Ref<ModelObj> contour = top.object(qxapi::qx3d_Contour3D, L"contour");
+    qxapi::IContour3DPtr(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(contour.get())))
+        ->AddSegment(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(route.get())));
+
+    const auto onRoute = route->GetRelatedObjects(qxapi::qxRelDependents);
+    ASSERT_EQ(onRoute.size(), 1u);
+    EXPECT_TRUE(qxapi::SameObject(onRoute[0], qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(contour.get()))));
+    const auto onVertex = route->GetVertexParam(0)->GetVertexObject()->GetRelatedObjects(qxapi::qxRelDependents);
+    ASSERT_EQ(onVertex.size(), 1u);
+    EXPECT_TRUE(qxapi::SameObject(onVertex[0], qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(branch.get()))));
+    EXPECT_TRUE(route->GetRelatedObjects(0).empty());
+}
+
+TEST_F(Bindings, BindingIntoAnotherPartSurvivesSavingAndOpeningAgain)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder x1 = top.connector(L"X1", {L"pin_1"}).origin(0, 30, 0);
+    PartBuilder harness = top.harnessPart(L"Жгут", L"W1").origin(0, 0, 10);
+    harness.splineBetween(L"route", x1.contact(L"Connect"), x1.contact(L"pin_1"), {{0, 0, 0}});
+    const std::wstring path = top.document().path();
+    ASSERT_TRUE(top.document().Close(qxapi::qxCloseSave));
+
+    Ref<Document> again = world().openDocument(path, true);
+    qxapi::IPartPtr cord = qxapi::IPartsPtr(again->GetTopPart()->GetParts())->GetItem(1);
+    qxapi::ISpline3DPtr route(cord->GetModelContainer()->GetObjects(qxapi::qx3d_spline).front());
+    EXPECT_TRUE(paramPoint(route->GetVertexParam(2)).isApprox(Vec(2.5, 30, -10)));
+    qxapi::IPartPtr connector = qxapi::IPartsPtr(again->GetTopPart()->GetParts())->GetItem(0);
+    connector->GetPlacement()->SetOrigin(0, 40, 0);
+    EXPECT_TRUE(paramPoint(route->GetVertexParam(2)).isApprox(Vec(2.5, 40, -10)));
+}
