@@ -404,25 +404,35 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
         return nullptr;
     Definition* d = def_.get();
     std::wstring file = path_;
+    // The definitions above the current level: a file that contains itself, directly or through
+    // other files, would make the part tree endless.
+    std::vector<Definition*> above{d};
     for (int i : path) {
         if (i < 0 || i >= static_cast<int>(d->children.size()))
             return nullptr;
         ChildData& c = d->children[static_cast<std::size_t>(i)];
         if (c.embedded) {
             d = c.embedded.get();
+            above.push_back(d);
             file.clear();
             continue;
         }
         std::wstring resolved;
         DefinitionPtr linked = world_.loadDefinition(c.externalPath, file, &resolved);
-        if (!linked) {
-            // A missing component file shows as an empty part that keeps its path.
+        const bool cyclic = linked && std::find(above.begin(), above.end(), linked.get()) != above.end();
+        if (!linked || cyclic) {
+            // A missing component file, or one that contains itself, shows as an empty part that
+            // keeps its path.
             auto& holder = placeholders_[resolved];
-            if (!holder)
+            if (!holder) {
                 holder = std::make_shared<Definition>();
+                if (cyclic)
+                    world_.diagnostic(qs(resolved).toStdString() + " contains itself as a component");
+            }
             linked = holder;
         }
         d = linked.get();
+        above.push_back(d);
         file = resolved;
     }
     if (sourceFile)

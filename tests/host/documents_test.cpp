@@ -1,9 +1,11 @@
 #include "support/hostfixture.h"
+#include "support/qtprinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 
 using namespace qxapi;
@@ -175,6 +177,46 @@ TEST_F(DocumentsTest, BadFilesOpenNothingAndCrashNothing)
     }
     EXPECT_FALSE(open(docPath("missing.qxa")));
     EXPECT_EQ(world().application().GetDocuments()->GetCount(), 0);
+}
+
+TEST_F(DocumentsTest, AFileThatContainsItselfEndsInAnEmptyPart)
+{
+    // Files that link themselves, directly or through another file; the walk below would never
+    // end if the host followed the links.
+    const QString a = docPath("a.qxa"), b = docPath("b.qxa"), self = docPath("self.qxa");
+    auto write = [](const QString& path, const QString& name, const QString& child) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString(R"({"qxhost": 1, "kind": "assembly", "top": {"name": "%1"}, "children": [{"external": "%2"}]})")
+                    .arg(name, child)
+                    .toUtf8());
+    };
+    write(a, "A", b);
+    write(b, "B", a);
+    write(self, "S", self);
+    world().expectDiagnostics();
+
+    struct Case {
+        QString file;
+        QStringList names; // from the top part down
+    };
+    const Case cases[] = {{a, {"A", "B", ""}}, {self, {"S", ""}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        IQuorixDocument3DPtr doc = open(c.file);
+        ASSERT_TRUE(doc);
+        QStringList names;
+        IPartPtr part = doc->GetTopPart();
+        for (int depth = 0; part && depth < 10; ++depth) {
+            names.append(QString::fromStdWString(part->GetName()));
+            part = part->GetParts()->GetCount() > 0 ? part->GetParts()->GetItem(0) : IPartPtr();
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(doc->Close(qxCloseDiscard));
+    }
+    const auto& diagnostics = world().diagnostics();
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(),
+                            [](const std::string& d) { return d.find("contains itself") != std::string::npos; }));
 }
 
 TEST_F(DocumentsTest, HandlesOfAClosedDocumentAnswerEmpty)
