@@ -72,6 +72,7 @@ bool Attribute::Delete(const std::wstring&, const std::vector<qxapi::IQuorixAPIO
     auto it = std::find(tables->begin(), tables->end(), table_);
     if (it == tables->end())
         return false;
+    doc_->world().record("Attribute", "Delete", std::to_wstring(it - tables->begin()));
     tables->erase(it);
     table_->deleted = true;
     doc_->touch(owner_);

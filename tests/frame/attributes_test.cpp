@@ -153,6 +153,34 @@ TEST_F(AttributesTest, DeletingByNumberGoesDownAndSkipsMissingIndexes)
     EXPECT_EQ(GetCountAttributes(obj()), 0);
 }
 
+TEST_F(AttributesTest, DeletionsGoFromTheHighestIndexDown)
+{
+    // Positions as the host sees them at each deletion: deleting upwards would meet other indexes.
+    auto deletedPositions = [this] {
+        std::vector<std::wstring> out;
+        for (const auto& call : world().calls("Delete"))
+            if (call.object == "Attribute")
+                out.push_back(call.arguments);
+        world().clearCalls();
+        return out;
+    };
+    for (int t = 0; t < 3; ++t)
+        qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
+    world().clearCalls();
+    DeleteAllAttributes(obj());
+    EXPECT_EQ(deletedPositions(), (std::vector<std::wstring>{L"2", L"1", L"0"}));
+
+    for (int t = 0; t < 4; ++t)
+        qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
+    world().clearCalls();
+    DeleteAttributesByNumber(IModelObjectPtr(obj()), 1, 5);
+    EXPECT_EQ(deletedPositions(), (std::vector<std::wstring>{L"3", L"2", L"1"}));
+    DeleteAttribute(obj(), 1);
+    DeleteAttribute(obj(), -1);
+    EXPECT_TRUE(deletedPositions().empty());
+    EXPECT_EQ(read(obj(), 0, "t"), "0");
+}
+
 TEST_F(AttributesTest, CopyPutsTheSourceTablesAfterTheDestinationsOwn)
 {
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L"d1"}, {L"a", L"2", L"d2"}});
