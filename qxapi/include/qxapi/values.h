@@ -1,8 +1,11 @@
 // Value wrappers that cross the host boundary by value.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
 #include <cwchar>
 #include <string>
+#include <system_error>
 
 namespace qxapi {
 
@@ -14,20 +17,32 @@ public:
 
     std::wstring GetString() const { return text_; }
     void SetString(const std::wstring& text) { text_ = text; }
-    // A text that is not a number gives 0.
+    // A text that does not begin with a number gives 0. The decimal separator is always the point,
+    // whatever the process locale: the texts travel in documents between machines.
     double GetDouble() const
     {
-        if (text_.empty())
+        std::string narrow;
+        for (wchar_t c : text_) {
+            if (static_cast<std::uint32_t>(c) > 0x7f)
+                break;
+            narrow.push_back(static_cast<char>(c));
+        }
+        const std::size_t begin = narrow.find_first_not_of(" \t\n\v\f\r");
+        if (begin == std::string::npos)
             return 0.0;
-        wchar_t* end = nullptr;
-        const double v = std::wcstod(text_.c_str(), &end);
-        return (end && end != text_.c_str()) ? v : 0.0;
+        const char* first = narrow.data() + begin;
+        const char* last = narrow.data() + narrow.size();
+        if (*first == '+' && first + 1 < last && first[1] != '-')
+            ++first;
+        double v = 0.0;
+        const auto [end, error] = std::from_chars(first, last, v);
+        return error == std::errc() ? v : 0.0;
     }
     void SetDouble(double value)
     {
-        wchar_t buf[64];
-        std::swprintf(buf, 64, L"%.15g", value);
-        text_ = buf;
+        char buf[64];
+        const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+        text_.assign(buf, error == std::errc() ? end : buf);
     }
 
 private:
