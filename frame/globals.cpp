@@ -32,6 +32,28 @@ CAdviseDocEvents adviseDocEvents;
 qxapi::IQuorixDocument3DPtr docAssembly;
 QString RefDesCord;
 
+namespace {
+
+QStringList emptyColumns(int count) { return QStringList(count, QString()); }
+
+} // namespace
+
+const QStringList listTitleColBoxes{"ID_Box", "Alias", "Group", "Name", "GOST", "DocumentName", "DocumentFormat", "Type",
+                                    "OKP", "Supplier", "Path3DModel"};
+const QStringList listTitleColSurfaces{"ID_Surf", "ID_Box", "Alias", "Group", "Name", "GOST", "DocumentName",
+                                       "DocumentFormat", "Type", "OKP", "Supplier", "Path3DModel", "xPoint", "yPoint"};
+// Apparatus rows carry no alias.
+const QStringList listTitleColApparatus{"BCO apparatus", "ID_Surf", "ID_Box", "Group", "Name", "GOST",
+                                        "DocumentName", "DocumentFormat", "Type", "OKP", "Supplier",
+                                        "Flag isRelatedProduct", "DRAVON_ID", "Path3DModel", "xPoint", "yPoint"};
+const QStringList listTitleColLugs = emptyColumns(20);
+const QStringList listTitleColOthers = emptyColumns(20);
+const QStringList listTitleColConnections{"Number PU", "ID Connection", "From", "To", "NumberCord", "NumberCable",
+                                          "CableType", "OKP", "Supplier", "ID_Lug From", "ID_Lug To",
+                                          "Cable_DRAVON_ID", "DiameterCable", "Massa", "NumberWire",
+                                          "DiameterWireExt", "Color", "LengthWire"};
+const QStringList listTitleColMaterials = emptyColumns(20);
+
 qxapi::IQuorixDocument3DPtr ActiveDocument3D()
 {
     return quorixApp ? qxapi::IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : qxapi::IQuorixDocument3DPtr();

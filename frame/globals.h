@@ -39,5 +39,16 @@ extern qxapi::ISelectionManagerPtr selForPath;
 // Rows of the element list while the positions dialog and its import work on them.
 extern QVector<QString> tableElements;
 
+// Column names, in order, of the tables of an exchange file: boxes, surfaces, apparatus, lugs,
+// other items, connections and materials. The lists of lugs, other items and materials hold 20
+// empty names each; a column past the end of a list is no column.
+extern const QStringList listTitleColBoxes;
+extern const QStringList listTitleColSurfaces;
+extern const QStringList listTitleColApparatus;
+extern const QStringList listTitleColLugs;
+extern const QStringList listTitleColOthers;
+extern const QStringList listTitleColConnections;
+extern const QStringList listTitleColMaterials;
+
 // The application's active document as a 3D document; empty when there is none.
 qxapi::IQuorixDocument3DPtr ActiveDocument3D();

@@ -7,10 +7,13 @@
 #include "host/runner/script.h"
 #include "host/world.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QMap>
 
 #include <algorithm>
 #include <map>
@@ -38,7 +41,8 @@ struct Snapshot {
     // Finishing counts of every document seen, in the order they were first seen.
     std::vector<std::pair<Document*, int>> finishes;
     QString active;
-    QStringList settingsFiles;
+    // The files of the settings folder with a digest of their content.
+    QMap<QString, QByteArray> settingsFiles;
 };
 
 class Session {
@@ -202,9 +206,13 @@ private:
         if (Document* a = world_->app().active())
             s.active = fileNameOf(a->path());
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            s.settingsFiles << QFileInfo(it.next()).fileName();
-        s.settingsFiles.sort();
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QCryptographicHash digest(QCryptographicHash::Sha1);
+            if (file.open(QIODevice::ReadOnly))
+                digest.addData(&file);
+            s.settingsFiles.insert(QFileInfo(file).fileName(), digest.result());
+        }
         return s;
     }
 
@@ -243,11 +251,17 @@ private:
     void report(const Snapshot& before, const Snapshot& after)
     {
         QStringList newSettings;
-        for (const QString& f : after.settingsFiles)
-            if (!before.settingsFiles.contains(f))
-                newSettings << f;
+        QStringList rewrittenSettings;
+        for (auto it = after.settingsFiles.cbegin(); it != after.settingsFiles.cend(); ++it) {
+            if (!before.settingsFiles.contains(it.key()))
+                newSettings << it.key();
+            else if (before.settingsFiles.value(it.key()) != it.value())
+                rewrittenSettings << it.key();
+        }
         if (!newSettings.isEmpty())
             out_ << "  settings folder " << settingsFolder() << " received " << newSettings.join(", ") << "\n";
+        if (!rewrittenSettings.isEmpty())
+            out_ << "  settings folder: " << rewrittenSettings.join(", ") << " rewritten\n";
         for (const auto& [doc, count] : after.finishes) {
             auto it = std::find_if(before.finishes.begin(), before.finishes.end(), [d = doc](const auto& f) { return f.first == d; });
             const int done = count - (it == before.finishes.end() ? 0 : it->second);
@@ -280,7 +294,7 @@ private:
             out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
-            after.handlers == before.handlers && newSettings.isEmpty())
+            after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty())
             out_ << "  nothing changed\n";
     }
 

@@ -244,7 +244,8 @@ TEST_F(PinSearch, MainConnectionPointsStandInForMissingPinsAndUnmetSides)
 
     // No pin vertex: the main point takes its place for either flag.
     found[ppPinFrom] = {};
-    EXPECT_TRUE(same(GetConnectionEdges(harness->part(), found, false).first, handle(atConnect)));
+    for (bool isConnect : {false, true})
+        EXPECT_TRUE(same(GetConnectionEdges(harness->part(), found, isConnect).first, handle(atConnect))) << isConnect;
 
     // Neither pin nor main point on one side: nothing on both sides.
     found[ppConnectFrom] = {};

@@ -60,13 +60,18 @@ TEST_F(RunnerTest, TheSampleScenarioRunsAndSavesTheHarnessItClosed)
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("library flag set: true")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("closed W1.qxa (saved)")) << run.out.toStdString();
+    // Command 10: the user changes the branch coefficient and confirms the settings dialog.
+    EXPECT_TRUE(run.out.contains("step 4: command 10\n  settings folder: vuror3U.ini rewritten\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("result: ok"));
     EXPECT_TRUE(QFile::exists(dir.filePath("out/cabinet.qxa")));
     EXPECT_TRUE(QFile::exists(dir.filePath("out/host/config/Vuror3U/vuror3U_colours.loa")));
     // The sample's own settings were used, not the shipped ones.
     QFile ini(dir.filePath("out/host/config/Vuror3U/vuror3U.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("+24В"));
+    const QByteArray settings = ini.readAll();
+    EXPECT_TRUE(settings.contains("+24В"));
+    EXPECT_TRUE(settings.contains("kd=\"1.3\""));
+    EXPECT_FALSE(settings.contains("Password"));
 }
 
 TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)

@@ -37,6 +37,28 @@ protected:
 
 QString mark(const QString& text) { return QString::fromUtf8("\u2039") + text + QString::fromUtf8("\u203A"); }
 
+// The debug messages written while it lives.
+class DebugLog {
+public:
+    DebugLog() : previous_(qInstallMessageHandler(&DebugLog::collect)) {}
+    ~DebugLog() { qInstallMessageHandler(previous_); }
+    DebugLog(const DebugLog&) = delete;
+    DebugLog& operator=(const DebugLog&) = delete;
+    static QStringList& lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtDebugMsg)
+            lines().append(text);
+    }
+    QtMessageHandler previous_;
+};
+
 // A small form with one widget of each kind the translator knows, empty texts among them.
 struct SampleForm {
     QDialog dialog;
@@ -88,6 +110,32 @@ TEST_F(TranslationTest, FormTextsAreTranslatedOncePerWidgetInFormOrder)
     EXPECT_EQ(form.edit->text(), "Текст");
     EXPECT_EQ(form.emptyLabel->text(), "");
     EXPECT_EQ(form.emptyButton->text(), "");
+}
+
+TEST_F(TranslationTest, PushButtonTextsGoToTheDebugLogOtherButtonsDoNot)
+{
+    QDialog dialog;
+    new QPushButton("ОК", &dialog);
+    new QPushButton(&dialog);
+    new QCheckBox("Флажок", &dialog);
+    new QRadioButton("Выбор", &dialog);
+    DebugLog::lines().clear();
+    {
+        DebugLog log;
+        setWidgetTextsUI(&dialog);
+    }
+    // Each push button's text, also an empty one, and the translation of a non-empty one.
+    EXPECT_EQ(DebugLog::lines(), (QStringList{"\"ОК\"", "\"" + mark("ОК") + "\"", "\"\""}));
+    EXPECT_EQ(translated(), (std::vector<QString>{"ОК", "Флажок", "Выбор"}));
+
+    // Collecting writes nothing to the log.
+    QStringList lines;
+    DebugLog::lines().clear();
+    {
+        DebugLog log;
+        getWidgetTextsUI(&dialog, lines);
+    }
+    EXPECT_TRUE(DebugLog::lines().isEmpty());
 }
 
 TEST_F(TranslationTest, AnActionSharedByAMenuAndAToolBarIsTranslatedForEach)
