@@ -399,6 +399,32 @@ void Document::SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& 
             model->SetHidden(!visible);
 }
 
+void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
+{
+    if (!alive("DeleteObjects"))
+        return;
+    world_.record("Document", "DeleteObjects", std::to_wstring(objects.size()));
+    for (const auto& object : objects)
+        deleteObject(object);
+}
+
+bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
+{
+    // Duplicates and entries deleted before are passed over quietly, as the host does.
+    auto* o = dynamic_cast<ModelObj*>(object.get());
+    if (!o || o->isDefault() || !holds(object))
+        return false;
+    Definition* def = definitionAt(o->path());
+    auto it = std::find_if(def->objects.begin(), def->objects.end(), [&](const ObjectData& d) { return d.id == o->id(); });
+    if (it == def->objects.end())
+        return false;
+    world_.record("Document", "Deleted", ws(QString::fromStdString(o->describe())));
+    def->objects.erase(it);
+    def->dirty = true;
+    markChanged();
+    return true;
+}
+
 Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile)
 {
     if (closed_)

@@ -104,6 +104,7 @@ public:
     void Rebuild() override;
     void Refresh() override;
     void SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible) override;
+    void DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     std::vector<qxapi::IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey,
                                                     const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     qxapi::IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath,
@@ -154,6 +155,9 @@ public:
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
     // Every definition this document uses, its own first.
     std::vector<Definition*> usedDefinitions();
+
+    // Deletes one object of this document and records it; false when it is not one (any more).
+    bool deleteObject(const qxapi::IQuorixAPIObjectPtr& object);
 
     // Marks the document dead and drops its handles (after a close or at teardown).
     void shutDown();

@@ -119,3 +119,27 @@ TEST_F(HostTest, SceneCanOpenOneFileTwice)
     EXPECT_EQ(first->GetFilePath(), second->GetFilePath());
     EXPECT_EQ(world().application().GetDocuments()->GetCount(), 2);
 }
+
+TEST_F(HostTest, DeleteObjectsDeletesEachObjectOnceAndRecordsEveryCall)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    Ref<ModelObj> a = top.pin(L"pin_1", {0, 0, 0});
+    Ref<ModelObj> b = top.pin(L"pin_2", {1, 0, 0});
+    Ref<ModelObj> kept = top.pin(L"pin_3", {2, 0, 0});
+    qxapi::IQuorixDocument3DPtr doc(&top.document());
+    ASSERT_TRUE(doc);
+    auto api = [](const Ref<ModelObj>& o) { return qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(o.get())); };
+
+    doc->DeleteObjects({});
+    doc->DeleteObjects({api(a), api(a), api(b)});
+    doc->DeleteObjects({api(b)});
+
+    EXPECT_EQ(world().calls("DeleteObjects").size(), 3u);
+    EXPECT_EQ(world().calls("DeleteObjects")[0].arguments, L"0");
+    EXPECT_EQ(world().calls("Deleted").size(), 2u);
+    qxapi::IPartPtr part = top.part();
+    EXPECT_FALSE(part->FindObjectByName(L"pin_1", 0, true, false));
+    EXPECT_FALSE(part->FindObjectByName(L"pin_2", 0, true, false));
+    EXPECT_TRUE(part->FindObjectByName(L"pin_3", 0, true, false));
+    EXPECT_TRUE(kept->data("test"));
+}
