@@ -15,8 +15,10 @@ QPointer<QDialog> CAdviseAppEvent::m_dialog;
 namespace {
 
 // Owner names of their own, so that ending one subscriber never unhooks another's handlers.
-const std::wstring appOwner = L"VivevCAdviseAppEvent";
-const std::wstring docOwner = L"VivevCAdviseDocEvents";
+// Plain constant arrays: the subscribers built at load (in another file) read them whatever the
+// order in which the library's files are initialised.
+constexpr wchar_t appOwner[] = L"VivevCAdviseAppEvent";
+constexpr wchar_t docOwner[] = L"VivevCAdviseDocEvents";
 
 // The event objects of one subscribed document, kept until the document closes or the library
 // is unloaded, so that every handler can be removed again.

@@ -128,6 +128,9 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     CloseOtherHarnessDocuments(docActive);
     docActive->Activate();
     flRunCommandLibrary = true;
+    // Whatever the command opens, the library listens to the host from here on: an open library
+    // window then refuses a document close. The renewal replaces the earlier handlers.
+    adviseAppEvent = CAdviseAppEvent();
 
     if (commandId == 10) {
         RunSettingsDialog();

@@ -2,6 +2,9 @@
 
 #include "frame/globals.h"
 
+#include <QStringList>
+
+#include <utility>
 #include <vector>
 
 using namespace qxapi;
@@ -56,13 +59,34 @@ int appendRow(const IAttributePtr& table)
     return after == before + 1 ? after - 1 : -1;
 }
 
-// Description, value and key, written in that order.
+// Description, value and key, written in that order. When the host refuses a cell, the cells
+// already written get their earlier texts back, so the row is as it was; false then.
 bool writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
 {
-    bool ok = setCellText(table, row, 1, descript);
-    ok = setCellText(table, row, 2, data) && ok;
-    ok = setCellText(table, row, 3, code) && ok;
-    return ok;
+    const std::pair<int, QString> cells[] = {{1, descript}, {2, data}, {3, code}};
+    QStringList earlier;
+    for (const auto& [fromEnd, text] : cells) {
+        const QString old = cellText(table, row, fromEnd);
+        if (!setCellText(table, row, fromEnd, text)) {
+            for (qsizetype k = earlier.size() - 1; k >= 0; --k)
+                setCellText(table, row, cells[k].first, earlier[k]);
+            return false;
+        }
+        earlier.append(old);
+    }
+    return true;
+}
+
+// Appends a row and fills it; a row the host does not let fill is removed again.
+bool appendFilledRow(const IAttributePtr& table, const QString& code, const QString& data, const QString& descript)
+{
+    const int row = appendRow(table);
+    if (row < 0)
+        return false;
+    if (writeRow(table, row, code, data, descript))
+        return true;
+    table->DeleteRow(L"", row);
+    return false;
 }
 
 bool createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -116,9 +140,7 @@ bool addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, 
         if (cellText(table, i, 3) == code)
             target = i;
     if (target < 0)
-        target = appendRow(table);
-    if (target < 0)
-        return false;
+        return appendFilledRow(table, code, data, descript);
     return writeRow(table, target, code, data, descript);
 }
 
@@ -234,9 +256,7 @@ void CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr object
             const QString value = cellText(from, j, 2);
             const QString key = cellText(from, j, 3);
             const QString descript = cellText(from, j, 1);
-            const int row = appendRow(to);
-            if (row >= 0)
-                writeRow(to, row, key, value, descript);
+            appendFilledRow(to, key, value, descript);
         }
     }
 }

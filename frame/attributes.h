@@ -15,7 +15,8 @@ inline constexpr const char* attributeLibraryFile = "cable.qxl";
 bool CreateAttribute(qxapi::IQuorixAPIObjectPtr object);
 bool CreateAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
-// Writes the row with key code (the last one when several), appending it when absent.
+// Writes the row with key code (the last one when several), appending it when absent. False when
+// there is no such table or the host refuses a write; the table is then as it was.
 bool AddRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript);
 bool AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
                                 QString code, QString data, QString descript);

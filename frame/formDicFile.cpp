@@ -46,7 +46,9 @@ void readCppTexts(const QString& rootPath, QStringList& listStr)
     static const QRegularExpression literal(QStringLiteral(R"re(\bL"((?:[^"\\]|\\.)*)"|\bL'((?:[^'\\]|\\.)*)')re"),
                                             QRegularExpression::MultilineOption);
     const QStringList filters{"*.cpp", "*.h", "*.hpp", "*.c", "*.cxx"};
-    QDirIterator it(rootPath, filters, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Hidden folders are walked too: a developer's tree may sit below a dot-folder. Links to
+    // folders are not followed.
+    QDirIterator it(rootPath, filters, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         qDebug() << "Обработка файла:" << path;

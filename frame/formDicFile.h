@@ -15,7 +15,8 @@ QString dicFilePath();
 // Appends the lines of the fixed texts of a dialog, as the widget-text translation finds them.
 void readWidgetTextsUI(QWidget* parent, QStringList& lines);
 // Appends the lines of every wide literal (L"..." and L'...', taken as written) in the C and C++
-// sources under rootPath. Neither collector appends a line the list already holds.
+// sources under rootPath and every folder below it, hidden ones included. Neither collector
+// appends a line the list already holds.
 void readCppTexts(const QString& rootPath, QStringList& listStr);
 
 // Writes lines to the dictionary file, one a line; an empty list leaves the file as it is.

@@ -42,7 +42,10 @@ qxapi::AttributeValue Attribute::GetCell(int row, int column)
 
 bool Attribute::SetCell(const std::wstring&, int row, int column, const qxapi::AttributeValue& value)
 {
-    if (!alive("SetCell") || table_->refuseSetCell || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
+    if (!alive("SetCell"))
+        return false;
+    const bool refusedNow = ++table_->setCellCalls == table_->refuseSetCellAtCall;
+    if (table_->refuseSetCell || refusedNow || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
         return false;
     table_->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value.GetProperty().GetString();
     doc_->touch(owner_);
@@ -54,6 +57,16 @@ bool Attribute::AddRow(const std::wstring&, int position)
     if (!alive("AddRow") || table_->refuseAddRow || position < 0 || position > GetRowCount())
         return false;
     table_->rows.insert(table_->rows.begin() + position, std::vector<std::wstring>(static_cast<std::size_t>(table_->columns)));
+    doc_->touch(owner_);
+    return true;
+}
+
+bool Attribute::DeleteRow(const std::wstring&, int position)
+{
+    if (!alive("DeleteRow") || position < 0 || position >= GetRowCount())
+        return false;
+    doc_->world().record("Attribute", "DeleteRow", std::to_wstring(position));
+    table_->rows.erase(table_->rows.begin() + position);
     doc_->touch(owner_);
     return true;
 }

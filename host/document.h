@@ -31,6 +31,7 @@ public:
     bool SetCell(const std::wstring& reserved, int row, int column, const qxapi::AttributeValue& value) override;
     bool AddRow(const std::wstring& reserved, int position) override;
     bool Delete(const std::wstring& reserved, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+    bool DeleteRow(const std::wstring& reserved, int position) override;
     TableData& table() { return *table_; }
 
 private:

@@ -93,6 +93,9 @@ ApplicationEvents::ApplicationEvents(World& world) : EventsBase(world, "applicat
 
 void ApplicationEvents::AddDestroyHandler(const std::wstring& owner, std::function<void()> handler)
 {
+    // Logged, so that a test can count how often a subscriber subscribed to the application.
+    if (World* w = world())
+        w->record("ApplicationEvents", "AddDestroyHandler", owner);
     addHandler(destroy_, owner, std::move(handler), "AddDestroyHandler");
 }
 

@@ -21,6 +21,9 @@ struct TableData {
     // Failure hooks set by tests.
     bool refuseAddRow = false;
     bool refuseSetCell = false;
+    // SetCell refuses its n-th call on this table (1-based, counted from 0 in setCellCalls); 0 never.
+    int refuseSetCellAtCall = 0;
+    int setCellCalls = 0;
 };
 using TablePtr = std::shared_ptr<TableData>;
 using Tables = std::vector<TablePtr>;

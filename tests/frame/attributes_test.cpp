@@ -222,6 +222,42 @@ TEST_F(AttributesTest, ARefusedRowAddWritesNothing)
     EXPECT_EQ(read(obj(), 0, "a"), "1");
 }
 
+TEST_F(AttributesTest, ARefusedCellWriteLeavesTheTableAsItWas)
+{
+    // Description, value and key are written in that order: call 3 is the key, call 2 the value.
+    struct Case {
+        const char* what;
+        bool refuseEvery;
+        int refuseAtCall;
+        QString key;
+    };
+    const Case cases[] = {
+        {"every write refused, new key", true, 0, "c"},
+        {"every write refused, existing row", true, 0, "b"},
+        {"the key refused, new key", false, 3, "c"},
+        {"the key refused, existing row", false, 3, "b"},
+        {"the value refused, existing row", false, 2, "a"},
+    };
+    qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L"первый"}, {L"b", L"2", L"второй"}});
+    const auto before = table(0).rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table(0).refuseSetCell = c.refuseEvery;
+        table(0).refuseSetCellAtCall = c.refuseAtCall;
+        table(0).setCellCalls = 0;
+
+        EXPECT_FALSE(AddRowAttribute(obj(), 0, c.key, "9", "новое"));
+
+        EXPECT_EQ(table(0).rows, before);
+        EXPECT_EQ(GetCountAttributes(obj()), 1);
+    }
+    // With the host willing again the same call succeeds.
+    table(0).refuseSetCell = false;
+    table(0).refuseSetCellAtCall = 0;
+    EXPECT_TRUE(AddRowAttribute(obj(), 0, "c", "9", "новое"));
+    EXPECT_EQ(table(0).rows.back(), (std::vector<std::wstring>{L"c", L"9", L"новое"}));
+}
+
 TEST_F(AttributesTest, ARefusedTableIsSkippedWhenCopying)
 {
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});

@@ -95,6 +95,28 @@ TEST_F(DicFileTest, SourcesAndDialogsFillOneListWithoutRepeats)
     EXPECT_EQ(combo->itemText(1), "Цепь");
 }
 
+TEST_F(DicFileTest, HiddenFoldersAreWalkedLinksToFoldersAreNot)
+{
+    writeFile(".work/tree/a.cpp", R"(auto a = L"Под скрытой папкой";)");
+    writeFile("src/.cache/b.h", R"(auto b = L"В скрытой подпапке";)");
+    writeFile("src/.c.cpp", R"(auto c = L"Скрытый файл";)");
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QFile elsewhere(QDir(outside.path()).filePath("d.cpp"));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write(R"(auto d = L"За ссылкой";)");
+    elsewhere.close();
+    ASSERT_TRUE(QFile::link(outside.path(), QDir(sources.path()).filePath("linked")));
+
+    QStringList lines;
+    readCppTexts(sources.path(), lines);
+
+    lines.sort();
+    QStringList expected{line("Под скрытой папкой"), line("В скрытой подпапке"), line("Скрытый файл")};
+    expected.sort();
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(DicFileTest, WrittenLinesReadBack)
 {
     QStringList lines{line("Внимание!"), line(R"(Нажмите \"ОК\")"), line("x")};

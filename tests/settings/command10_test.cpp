@@ -73,4 +73,30 @@ TEST_F(SettingsCommandTest, ClosingTheWindowCancels)
     EXPECT_EQ(readBytes(ini()), before);
 }
 
+TEST_F(SettingsCommandTest, NoDocumentLeftAfterTheDialogSkipsTheClosingSequence)
+{
+    RunCommand(4242, qxapi::qxRunCommandDefault);
+    QByteArray changed = readBytes(ini());
+    changed.replace("rebuildCords=\"1\"", "rebuildCords=\"0\"");
+    writeBytes(ini(), changed);
+    ASSERT_EQ(dataConfig.value(11), "1");
+    const int finishes = assembly->finishes;
+    const int clears = world().app().error().clears;
+
+    // While the dialog is up the user closes the assembly, the only document.
+    world().agent() << Step::qt(
+                           [this](QWidget*) {
+                               return assembly->Close(qxapi::qxCloseDiscard);
+                           },
+                           "close the assembly")
+                           .on(L"Настройки")
+                    << Step::qtClick("pushButton_Reject");
+    run();
+
+    EXPECT_TRUE(assembly->closed());
+    EXPECT_EQ(assembly->finishes, finishes);
+    EXPECT_EQ(world().app().error().clears, clears);
+    EXPECT_EQ(dataConfig.value(11), "0");
+}
+
 } // namespace

@@ -19,6 +19,9 @@ struct IAttribute : IAPIObject {
     virtual bool SetCell(const std::wstring& reserved, int row, int column, const AttributeValue& value) = 0;
     virtual bool AddRow(const std::wstring& reserved, int position) = 0;
     virtual bool Delete(const std::wstring& reserved, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
+    // Removes the row at position; the later rows move up by one. False, and no change, when
+    // refused or out of range.
+    virtual bool DeleteRow(const std::wstring& reserved, int position) = 0;
 };
 QXAPI_DECLARE_PTR(IAttribute)
 
