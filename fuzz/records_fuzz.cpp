@@ -1,8 +1,9 @@
 // Feeds arbitrary text to the connection-record parsers: records, addresses, cable entries and
-// lugs. Every reader must stay inside its fields and give the widths its callers index.
+// lugs, and material records. Every reader must stay inside its fields and give the widths its callers index.
 
 #include "connections/diameter.h"
 #include "connections/records.h"
+#include "materials/MaterialRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,5 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckString(text);
     CheckDesignation(text);
+
+    // A material record always gives its fifteen fields, each free of the separator.
+    const QStringList material = SplitMaterialRecord(text);
+    require(material.size() == materialFieldCount);
+    for (const QString& field : material)
+        require(!field.contains(materialSeparator));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/document.h"
+#include "host/runner/components.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
@@ -43,6 +44,8 @@ struct Snapshot {
     QString active;
     // The files of the settings folder with a digest of their content.
     QMap<QString, QByteArray> settingsFiles;
+    // The components of each open document, by file name.
+    QMap<QString, ComponentsSnapshot> components;
 };
 
 class Session {
@@ -205,6 +208,8 @@ private:
             s.finishes.emplace_back(doc.get(), doc->finishes);
         if (Document* a = world_->app().active())
             s.active = fileNameOf(a->path());
+        for (const auto& d : world_->app().documents())
+            s.components.insert(fileNameOf(d->path()), snapshotComponents(*d));
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
@@ -282,6 +287,15 @@ private:
             else if (c.method == "Open")
                 out_ << "  opened " << QFileInfo(args.section(' ', 0, -2)).fileName() << "\n";
         }
+        QStringList componentChanges;
+        // Documents open before and after the step; one opened by it shows what it holds already.
+        for (auto it = after.components.cbegin(); it != after.components.cend(); ++it)
+            for (const QString& line : before.components.contains(it.key())
+                                           ? describeComponentChanges(before.components.value(it.key()), it.value())
+                                           : QStringList())
+                componentChanges << it.key() + ": " + line;
+        for (const QString& line : componentChanges)
+            out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)
             out_ << "  host error state cleared\n";
         for (std::size_t i = before.messages; i < world_->messages.size(); ++i)
@@ -294,7 +308,8 @@ private:
             out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
-            after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty())
+            after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty() &&
+            componentChanges.isEmpty())
             out_ << "  nothing changed\n";
     }
 
