@@ -4,8 +4,8 @@
 #include <QDomElement>
 #include <QFile>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -33,17 +33,24 @@ QString textOf(const QDomNode& node)
     return text;
 }
 
-QString trimmedText(const QDomNode& node) { return textOf(node).trimmed(); }
-
-// The elements named tag inside root (root itself excluded), in document order.
-std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
+QString trimmedText(const QDomNode& node)
 {
-    std::vector<QDomElement> found;
+    // Most texts are one text node.
+    const QDomNode only = node.firstChild();
+    if (!only.isNull() && only.nextSibling().isNull() && only.isText())
+        return only.nodeValue().trimmed();
+    return textOf(node).trimmed();
+}
+
+// Calls visit for every element inside root, in document order, while it returns true.
+template <class Visit>
+void forEachElement(const QDomNode& root, Visit visit)
+{
     QDomNode n = root.firstChild();
     while (!n.isNull() && n != root) {
         if (n.isElement()) {
-            if (n.nodeName() == tag)
-                found.push_back(n.toElement());
+            if (!visit(n.toElement()))
+                return;
             if (n.hasChildNodes()) {
                 n = n.firstChild();
                 continue;
@@ -52,9 +59,20 @@ std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
         while (!n.isNull() && n != root && n.nextSibling().isNull())
             n = n.parentNode();
         if (n.isNull() || n == root)
-            break;
+            return;
         n = n.nextSibling();
     }
+}
+
+// The elements named tag inside root (root itself excluded), in document order.
+std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
+{
+    std::vector<QDomElement> found;
+    forEachElement(root, [&](const QDomElement& e) {
+        if (e.nodeName() == tag)
+            found.push_back(e);
+        return true;
+    });
     return found;
 }
 
@@ -97,32 +115,65 @@ bool valueFacet(const QDomElement& collection, QString& resVal)
 // level, so text nested deeper than this is refused before it is built.
 constexpr int maxDepth = 512;
 
-// Well-formed, not nested too deep, and without a document type: descriptions carry none, and one
-// that declares it (and with it entities) is refused.
+// Not nested too deep and without a document type: descriptions carry none, and one that declares
+// it (and with it entities) is refused. A light scan of the markup, ahead of the parser; it skips
+// comments, CDATA sections and processing instructions, and counts every start tag that is not
+// closed at once, so that it never counts fewer levels than the parser would see.
 bool acceptable(const QString& data)
 {
-    QXmlStreamReader reader(data);
+    const QChar* c = data.constData();
+    const QChar* const end = c + data.size();
+    auto startsWith = [&](const QChar* at, QLatin1StringView text) {
+        return end - at >= text.size() && QStringView(at, text.size()) == text;
+    };
+    auto skipPast = [&](const QChar* from, QLatin1StringView text) {
+        const qsizetype at = QStringView(from, end).indexOf(text);
+        return at < 0 ? end : from + at + text.size();
+    };
     int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
+    while (c < end) {
+        if (*c != u'<') {
+            ++c;
+            continue;
+        }
+        if (startsWith(c, QLatin1StringView("<!--"))) {
+            c = skipPast(c + 4, QLatin1StringView("-->"));
+        } else if (startsWith(c, QLatin1StringView("<![CDATA["))) {
+            c = skipPast(c + 9, QLatin1StringView("]]>"));
+        } else if (startsWith(c, QLatin1StringView("<?"))) {
+            c = skipPast(c + 2, QLatin1StringView("?>"));
+        } else if (startsWith(c, QLatin1StringView("<!"))) {
             return false;
-        case QXmlStreamReader::StartElement:
+        } else if (startsWith(c, QLatin1StringView("</"))) {
+            --depth;
+            c = skipPast(c + 2, QLatin1StringView(">"));
+        } else {
             if (++depth > maxDepth)
                 return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
+            // To the end of the start tag; a '>' inside a quoted value does not end it.
+            QChar quote;
+            for (++c; c < end; ++c) {
+                if (!quote.isNull()) {
+                    if (*c == quote)
+                        quote = QChar();
+                } else if (*c == u'"' || *c == u'\'') {
+                    quote = *c;
+                } else if (*c == u'>') {
+                    if (c[-1] == u'/')
+                        --depth;
+                    ++c;
+                    break;
+                }
+            }
         }
     }
-    return !reader.hasError();
+    return true;
 }
 
-bool parse(const QString& data, QDomDocument& document) { return acceptable(data) && document.setContent(data, true); }
+bool parse(const QString& data, QDomDocument& document)
+{
+    return acceptable(data) && document.setContent(data, true) && document.doctype().name().isEmpty();
+}
 
 } // namespace
 
@@ -139,24 +190,41 @@ bool ReadDataFromObjectXml(const QString& data, const QString& attrName, const Q
     if (!parse(data, document))
         return false;
 
+    // The candidates are the "attribute" elements in document order, each tried with the "name"
+    // elements inside it. A candidate is tried only for a "name" that holds attrName with a later
+    // sibling "value" that holds attrValue, and what it gives depends on the candidate alone. So the
+    // first candidate that gives a value is found by walking the "name" elements once, in order,
+    // and trying the enclosing "attribute" elements of each matching one, outermost first: those
+    // of a later "name" that enclose no earlier one all start after it.
     static const QString attributeTag = QStringLiteral("attribute");
     static const QString nameTag = QStringLiteral("name");
     static const QString valueTag = QStringLiteral("value");
     static const QString collectionTag = QStringLiteral("attributecollection");
-    for (const QDomElement& candidate : elementsNamed(document, attributeTag))
-        for (const QDomElement& name : elementsNamed(candidate, nameTag)) {
-            if (trimmedText(name) != attrName)
+    std::vector<QDomNode> tried;
+    bool found = false;
+    forEachElement(document, [&](const QDomElement& name) {
+        if (name.nodeName() != nameTag || trimmedText(name) != attrName)
+            return true;
+        const QDomElement value = nextSiblingNamed(name, valueTag);
+        if (value.isNull() || trimmedText(value) != attrValue)
+            return true;
+        std::vector<QDomElement> enclosing;
+        for (QDomNode n = name.parentNode(); !n.isNull(); n = n.parentNode())
+            if (n.isElement() && n.nodeName() == attributeTag)
+                enclosing.push_back(n.toElement());
+        for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+            if (std::find(tried.begin(), tried.end(), *it) != tried.end())
                 continue;
-            const QDomElement value = nextSiblingNamed(name, valueTag);
-            if (value.isNull() || trimmedText(value) != attrValue)
-                continue;
-            const QDomElement collection = firstChildNamed(candidate, collectionTag);
-            if (collection.isNull())
-                continue;
-            if (valueFacet(collection, resVal))
-                return true;
+            tried.push_back(*it);
+            const QDomElement collection = firstChildNamed(*it, collectionTag);
+            if (!collection.isNull() && valueFacet(collection, resVal)) {
+                found = true;
+                return false;
+            }
         }
-    return false;
+        return true;
+    });
+    return found;
 }
 
 bool ReadDataFromFileXml(const QString& pathToFile, const QString& attrName, const QString& attrValue, QString& resVal)
