@@ -6,6 +6,7 @@
 #include "host/events.h"
 #include "host/panel.h"
 #include "host/scene.h"
+#include "qxequip/standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,10 @@ World::World(const QString& root, const QString& masterDir)
     registry_ = std::make_shared<Registry>(this);
     agent_ = std::make_unique<UserAgent>(*this);
     app_ = make<Application>(*this);
+    // The equipment library's stand-in starts empty in every world and inserts into its application.
+    qxequip::standin::Reset();
+    qxequip::standin::SetApplication(&application());
+    qxequip::standin::SetFailureHandler([](const std::string& message) { reportFailure("catalogue: " + message); });
 }
 
 World::~World() { tearDown(); }
@@ -68,6 +73,7 @@ void World::tearDown()
     if (!app_)
         return;
     agent_->finish();
+    qxequip::standin::Reset();
     app_->closeAll();
     // Handlers may hold references to host objects; the world's end lets go of all of them.
     for (EventsBase* e : std::vector<EventsBase*>(registry_->events))

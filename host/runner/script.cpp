@@ -74,6 +74,22 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
         }
         script->settingsDir = dir;
     }
+    if (json.contains("catalogue")) {
+        const QJsonObject catalogue = json.value("catalogue").toObject();
+        const QString dir = QDir(baseDir).filePath(catalogue.value("folder").toString());
+        if (!catalogue.contains("folder") || !QFileInfo(dir).isDir()) {
+            *error = QStringLiteral("the catalogue folder %1 does not exist").arg(dir);
+            return false;
+        }
+        script->catalogueDir = dir;
+        for (const QJsonValue& pick : catalogue.value("picks").toArray()) {
+            if (!pick.isNull() && !pick.isString()) {
+                *error = QStringLiteral("a catalogue pick is neither an object id nor null");
+                return false;
+            }
+            script->cataloguePicks.push_back(pick.isNull() ? std::nullopt : std::optional<QString>(pick.toString()));
+        }
+    }
     script->dictionary = json.value("dictionary").toString("identity");
     if (script->dictionary != "identity" && script->dictionary != "mark") {
         *error = QStringLiteral("unknown dictionary \"%1\"").arg(script->dictionary);

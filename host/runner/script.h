@@ -4,7 +4,10 @@
 // {"qxscript": 1, "settings": "folder", "dictionary": "identity" | "mark", "steps": [step, ...]}
 //
 // "settings" names a folder (relative to the script) whose files are put into the user's settings
-// folder before the first command. A top-level step is a library command, whose "user" steps are
+// folder before the first command.
+// "catalogue": {"folder": "catalogue", "picks": ["id", null, ...]} switches the stand-in reference
+// catalogue on with the object descriptions (and models) of that folder, relative to the script;
+// "picks" are the answers of its pick dialog in order, an id or null for the user's cancel. A top-level step is a library command, whose "user" steps are
 // queued for the dialogs and processes it opens, or one user action played at once:
 //   {"command": 940, "user": [action, ...]}
 //   action (each may name its target with "on": "caption"):
@@ -28,6 +31,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qxhost {
@@ -46,6 +50,9 @@ struct Script {
     QString settingsDir;
     QString dictionary = QStringLiteral("identity");
     std::vector<ScriptStep> steps;
+    // The stand-in catalogue: its folder (empty: no catalogue) and the pick answers (null: cancel).
+    QString catalogueDir;
+    std::vector<std::optional<QString>> cataloguePicks;
 };
 
 // Checks the whole script before anything runs; false with a reason.

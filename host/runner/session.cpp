@@ -7,6 +7,7 @@
 #include "host/runner/project.h"
 #include "host/runner/script.h"
 #include "host/world.h"
+#include "qxequip/standin.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -91,6 +92,8 @@ public:
                 world.setDictionaryMode(DictionaryMode::Mark);
             seedSettings(script.settingsDir);
             status = openDocuments(scene);
+            if (status == ExitOk && !loadCatalogue(script))
+                status = fail(ExitInput, QStringLiteral("the catalogue folder %1 cannot be read").arg(script.catalogueDir));
             if (status == ExitOk && !module.load(world, &error))
                 status = fail(ExitModule, error);
             if (status == ExitOk) {
@@ -158,6 +161,21 @@ private:
         for (const QString& name : files)
             QFile::copy(QDir(from).filePath(name), QDir(settingsFolder()).filePath(name));
         out_ << "settings: " << files.join(", ") << " put into the user's settings folder\n";
+    }
+
+    // The stand-in reference catalogue of the script: its objects and the user's pick answers.
+    bool loadCatalogue(const Script& script)
+    {
+        if (script.catalogueDir.isEmpty())
+            return true;
+        qxequip::standin::SetCatalogueAvailable(true);
+        if (!qxequip::standin::LoadFolder(ws(script.catalogueDir)))
+            return false;
+        for (const std::optional<QString>& pick : script.cataloguePicks)
+            qxequip::standin::QueuePick(pick ? std::optional<std::wstring>(ws(*pick)) : std::nullopt);
+        out_ << "catalogue: " << qxequip::standin::Descriptions().size() << " objects from "
+             << QFileInfo(script.catalogueDir).fileName() << ", " << script.cataloguePicks.size() << " pick answers\n";
+        return true;
     }
 
     int openDocuments(const QJsonObject& scene)

@@ -1,0 +1,240 @@
+#include "materials/DescriptionXml.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The walks below are iterative: a description may nest deeper than the stack would allow.
+
+// The character data inside node (text and CDATA of nested elements too), in document order.
+QString textOf(const QDomNode& node)
+{
+    QString text;
+    QDomNode n = node.firstChild();
+    while (!n.isNull() && n != node) {
+        if (n.isText())  // CDATA sections are text too; comments are not
+            text += n.nodeValue();
+        if (n.isElement() && n.hasChildNodes()) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n != node && n.nextSibling().isNull())
+            n = n.parentNode();
+        if (n.isNull() || n == node)
+            break;
+        n = n.nextSibling();
+    }
+    return text;
+}
+
+QString trimmedText(const QDomNode& node)
+{
+    // Most texts are one text node.
+    const QDomNode only = node.firstChild();
+    if (!only.isNull() && only.nextSibling().isNull() && only.isText())
+        return only.nodeValue().trimmed();
+    return textOf(node).trimmed();
+}
+
+// Calls visit for every element inside root, in document order, while it returns true.
+template <class Visit>
+void forEachElement(const QDomNode& root, Visit visit)
+{
+    QDomNode n = root.firstChild();
+    while (!n.isNull() && n != root) {
+        if (n.isElement()) {
+            if (!visit(n.toElement()))
+                return;
+            if (n.hasChildNodes()) {
+                n = n.firstChild();
+                continue;
+            }
+        }
+        while (!n.isNull() && n != root && n.nextSibling().isNull())
+            n = n.parentNode();
+        if (n.isNull() || n == root)
+            return;
+        n = n.nextSibling();
+    }
+}
+
+// The elements named tag inside root (root itself excluded), in document order.
+std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
+{
+    std::vector<QDomElement> found;
+    forEachElement(root, [&](const QDomElement& e) {
+        if (e.nodeName() == tag)
+            found.push_back(e);
+        return true;
+    });
+    return found;
+}
+
+QDomElement nextSiblingNamed(const QDomElement& element, const QString& tag)
+{
+    for (QDomNode n = element.nextSibling(); !n.isNull(); n = n.nextSibling())
+        if (n.isElement() && n.nodeName() == tag)
+            return n.toElement();
+    return {};
+}
+
+QDomElement firstChildNamed(const QDomElement& element, const QString& tag)
+{
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isElement() && n.nodeName() == tag)
+            return n.toElement();
+    return {};
+}
+
+// The value of the first "Value" facet of a property's collection.
+bool valueFacet(const QDomElement& collection, QString& resVal)
+{
+    static const QString attributeTag = QStringLiteral("attribute");
+    static const QString nameTag = QStringLiteral("name");
+    static const QString valueTag = QStringLiteral("value");
+    for (const QDomElement& facet : elementsNamed(collection, attributeTag))
+        for (const QDomElement& name : elementsNamed(facet, nameTag)) {
+            if (trimmedText(name) != QLatin1String("Value"))
+                continue;
+            const QDomElement value = nextSiblingNamed(name, valueTag);
+            if (value.isNull())
+                continue;
+            resVal = trimmedText(value);
+            return true;
+        }
+    return false;
+}
+
+// A description is a few levels deep; the document model's own parser and clean-up recurse per
+// level, so text nested deeper than this is refused before it is built.
+constexpr int maxDepth = 512;
+
+// Not nested too deep and without a document type: descriptions carry none, and one that declares
+// it (and with it entities) is refused. A light scan of the markup, ahead of the parser; it skips
+// comments, CDATA sections and processing instructions, and counts every start tag that is not
+// closed at once, so that it never counts fewer levels than the parser would see.
+bool acceptable(const QString& data)
+{
+    const QChar* c = data.constData();
+    const QChar* const end = c + data.size();
+    auto startsWith = [&](const QChar* at, QLatin1StringView text) {
+        return end - at >= text.size() && QStringView(at, text.size()) == text;
+    };
+    auto skipPast = [&](const QChar* from, QLatin1StringView text) {
+        const qsizetype at = QStringView(from, end).indexOf(text);
+        return at < 0 ? end : from + at + text.size();
+    };
+    int depth = 0;
+    while (c < end) {
+        if (*c != u'<') {
+            ++c;
+            continue;
+        }
+        if (startsWith(c, QLatin1StringView("<!--"))) {
+            c = skipPast(c + 4, QLatin1StringView("-->"));
+        } else if (startsWith(c, QLatin1StringView("<![CDATA["))) {
+            c = skipPast(c + 9, QLatin1StringView("]]>"));
+        } else if (startsWith(c, QLatin1StringView("<?"))) {
+            c = skipPast(c + 2, QLatin1StringView("?>"));
+        } else if (startsWith(c, QLatin1StringView("<!"))) {
+            return false;
+        } else if (startsWith(c, QLatin1StringView("</"))) {
+            --depth;
+            c = skipPast(c + 2, QLatin1StringView(">"));
+        } else {
+            if (++depth > maxDepth)
+                return false;
+            // To the end of the start tag; a '>' inside a quoted value does not end it.
+            QChar quote;
+            for (++c; c < end; ++c) {
+                if (!quote.isNull()) {
+                    if (*c == quote)
+                        quote = QChar();
+                } else if (*c == u'"' || *c == u'\'') {
+                    quote = *c;
+                } else if (*c == u'>') {
+                    if (c[-1] == u'/')
+                        --depth;
+                    ++c;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool parse(const QString& data, QDomDocument& document)
+{
+    return acceptable(data) && document.setContent(data, true) && document.doctype().name().isEmpty();
+}
+
+} // namespace
+
+bool CheckObjectXml(const QString& data)
+{
+    QDomDocument document;
+    return parse(data, document);
+}
+
+bool ReadDataFromObjectXml(const QString& data, const QString& attrName, const QString& attrValue, QString& resVal)
+{
+    resVal.clear();
+    QDomDocument document;
+    if (!parse(data, document))
+        return false;
+
+    // The candidates are the "attribute" elements in document order, each tried with the "name"
+    // elements inside it. A candidate is tried only for a "name" that holds attrName with a later
+    // sibling "value" that holds attrValue, and what it gives depends on the candidate alone. So the
+    // first candidate that gives a value is found by walking the "name" elements once, in order,
+    // and trying the enclosing "attribute" elements of each matching one, outermost first: those
+    // of a later "name" that enclose no earlier one all start after it.
+    static const QString attributeTag = QStringLiteral("attribute");
+    static const QString nameTag = QStringLiteral("name");
+    static const QString valueTag = QStringLiteral("value");
+    static const QString collectionTag = QStringLiteral("attributecollection");
+    std::vector<QDomNode> tried;
+    bool found = false;
+    forEachElement(document, [&](const QDomElement& name) {
+        if (name.nodeName() != nameTag || trimmedText(name) != attrName)
+            return true;
+        const QDomElement value = nextSiblingNamed(name, valueTag);
+        if (value.isNull() || trimmedText(value) != attrValue)
+            return true;
+        std::vector<QDomElement> enclosing;
+        for (QDomNode n = name.parentNode(); !n.isNull(); n = n.parentNode())
+            if (n.isElement() && n.nodeName() == attributeTag)
+                enclosing.push_back(n.toElement());
+        for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+            if (std::find(tried.begin(), tried.end(), *it) != tried.end())
+                continue;
+            tried.push_back(*it);
+            const QDomElement collection = firstChildNamed(*it, collectionTag);
+            if (!collection.isNull() && valueFacet(collection, resVal)) {
+                found = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+bool ReadDataFromFileXml(const QString& pathToFile, const QString& attrName, const QString& attrValue, QString& resVal)
+{
+    resVal.clear();
+    QFile file(pathToFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    const QString data = stream.readAll();
+    file.close();
+    return ReadDataFromObjectXml(data, attrName, attrValue, resVal);
+}
