@@ -1,6 +1,7 @@
 #include "host/part.h"
 
 #include "host/application.h"
+#include "host/contours.h"
 #include "host/curves.h"
 
 #include <QFileInfo>
@@ -541,7 +542,14 @@ bool ModelObj::Update()
         return false;
     if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
         return false;
-    return isCurve() ? rebuildCurve() : true;
+    if (isCurve())
+        return rebuildCurve();
+    const int kind = GetType();
+    if (kind == qxapi::qx3d_Contour3D)
+        return rebuildContour();
+    if (kind == qxapi::qx3d_PipeElement)
+        return rebuildPipe();
+    return true;
 }
 
 qxapi::IColorParamPtr ModelObj::GetColorParam()
@@ -607,6 +615,8 @@ qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
         return static_cast<qxapi::IPolyLine*>(this);
     if (qxapi::SameIID(iid, qxapi::IPoint3D::IID) && d->extra.value("point").isArray())
         return static_cast<qxapi::IPoint3D*>(this);
+    if (qxapi::SameIID(iid, qxapi::IPipeElement::IID) && d->kind == qxapi::qx3d_PipeElement)
+        return static_cast<qxapi::IPipeElement*>(this);
     return nullptr;
 }
 

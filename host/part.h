@@ -17,6 +17,7 @@
 namespace qxhost {
 
 class PartOcc;
+struct ContourBuild;
 namespace geometry {
 class Curve;
 }
@@ -40,6 +41,7 @@ public:
     void SetExcluded(bool excluded) override;
     std::vector<qxapi::IModelObjectPtr> GetObjects(const std::vector<int>& types) override;
     std::wstring GetName() override;
+    std::vector<qxapi::IBodyPtr> GetBodies() override { return {}; }
 
 private:
     Ref<PartOcc> part_;
@@ -93,6 +95,9 @@ public:
     void ConvertPoint(double& x, double& y, double& z, const qxapi::IPartPtr& from) override;
     qxapi::IPlacement3DPtr GetPlacement() override;
     void ApplyPlacement(bool flag) override;
+    // In-place editing (host/contours.cpp).
+    qxapi::IQuorixDocument3DPtr BeginEdit(const qxapi::IOpenDocumentParamPtr& param) override;
+    void EndEdit(bool saveToFile) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }
@@ -128,7 +133,8 @@ class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi
                  public qxapi::IContour3D,
                  public qxapi::ISpline3D,
                  public qxapi::IPolyLine,
-                 public qxapi::IPoint3D {
+                 public qxapi::IPoint3D,
+                 public qxapi::IPipeElement {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
@@ -155,6 +161,7 @@ public:
     bool IsExcluded() override;
     void SetExcluded(bool excluded) override;
     std::vector<qxapi::IModelObjectPtr> GetObjects(const std::vector<int>& types) override;
+    std::vector<qxapi::IBodyPtr> GetBodies() override;
     // IColorParam
     std::uint32_t GetColor() override;
     void SetColor(std::uint32_t color) override;
@@ -181,6 +188,23 @@ public:
     void SetConstraintReverse(int index, bool reverse) override;
     // IPoint3D
     void GetPoint(double& x, double& y, double& z) override;
+    // IPipeElement (host/contours.cpp): settings are kept; the body is made by the pipe's update.
+    void SetDiameter(double diameter) override;
+    double GetDiameter() override;
+    void SetInnerDiameter(double diameter) override;
+    void SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects) override;
+    std::vector<qxapi::IModelObjectPtr> GetTrajectory() override;
+    void SetOperationResult(int result) override;
+
+    // The chain of a contour as last built (built now when it was built before the document was
+    // saved); nullptr when it has none.
+    std::shared_ptr<const ContourBuild> contourBuild();
+    // Chains the contour's segments; false (the previous chain kept) when they make no chain.
+    bool rebuildContour();
+    // Makes the pipe's one body when its trajectory and diameters allow, else removes it.
+    bool rebuildPipe();
+    // The number of bodies of a built pipe.
+    int bodyCount();
 
     // The curve of a spline or polyline as last built, built now when it never was; nullptr when it
     // cannot be built.
@@ -217,12 +241,14 @@ private:
     int id_;
     std::shared_ptr<const geometry::Curve> curve_;
     bool curveTried_ = false;
+    std::shared_ptr<const ContourBuild> contour_;
+    bool contourTried_ = false;
 };
 
 // A sub-object of a model object (a vertex object, an edge): it lies in the object's part and has
 // the object as its feature. Calls on one that its object no longer holds record a diagnostic.
-template <class I>
-class SubObject : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, I> {
+template <class... I>
+class SubObject : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, I...> {
 public:
     SubObject(Document& doc, std::vector<int> path, int ownerId) : doc_(&doc), path_(std::move(path)), ownerId_(ownerId) {}
 

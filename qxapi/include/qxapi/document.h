@@ -17,8 +17,19 @@ struct IDocuments : IAPIObject {
     virtual IQuorixDocumentPtr GetItem(int index) = 0;
     virtual IQuorixDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) = 0;
     virtual IQuorixDocumentPtr Create(int documentType, bool visible) = 0;
+    // Default parameters for IPart::BeginEdit.
+    virtual IOpenDocumentParamPtr CreateOpenDocumentParam() = 0;
 };
 QXAPI_DECLARE_PTR(IDocuments)
+
+// How IPart::BeginEdit opens a part.
+struct IOpenDocumentParam : IAPIObject {
+    static constexpr char IID[37] = "c4a97e31-0b6f-4d28-8e15-a3f6b90d2c47";
+    // True (the default): edit in place; false: open the part's model as a separate hidden document.
+    virtual void SetInPlace(bool inPlace) = 0;
+    virtual bool GetInPlace() = 0;
+};
+QXAPI_DECLARE_PTR(IOpenDocumentParam)
 
 // A document of any kind.
 struct IQuorixDocument : IAPIObject {
