@@ -3,6 +3,8 @@
 
 #include "support/libraryfixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -300,4 +302,28 @@ TEST_F(RouteSearch, CurvesThatAreNotNumbersOrHaveNoLengthGiveNoChain)
     EXPECT_TRUE(vecPath.empty());
     EXPECT_TRUE(selected().isEmpty());
     EXPECT_TRUE(FindObjectsByPoint(harness->part(), nan, 0, 0, 1.0).empty());
+}
+
+TEST_F(RouteSearch, SampleHarnessOffersALongerStretchThatTheShortestChainAvoids)
+{
+    const QString copy = QDir(world().documentsDir()).filePath("W1.qxa");
+    ASSERT_TRUE(QFile::copy(VIVEV_SOURCE_DIR "/samples/project/W1.qxa", copy));
+    Ref<Document> doc = world().openDocument(ws(copy));
+    qxapi::IPartPtr part = doc->GetTopPart();
+    // A contact segment at the far end of the two parallel stretches, as the harness builder makes.
+    qxapi::IModelObjectPtr contact = part->GetModelContainer()->CreateObject(qxapi::qx3d_spline);
+    contact->SetName(L"Контакт_X1:1");
+    qxapi::ISpline3DPtr(contact)->GetVertexParam(0)->SetPoint(300, 40, 20, 0);
+    qxapi::ISpline3DPtr(contact)->GetVertexParam(1)->SetPoint(310, 40, 20, 0);
+    ASSERT_TRUE(contact->Update());
+    qxapi::IModelObjectPtr start = part->FindObjectByName(L"Трасса 1", qxapi::qx3d_spline, true, false);
+    ASSERT_TRUE(start);
+
+    ASSERT_TRUE(GetPath(part, start, contact));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"Контакт_X1:1", "Трасса 3", "Трасса 1"}));
+    FindMinimumPath(part, start, contact);
+    EXPECT_EQ(namesOf(vecPath), QStringList({"Контакт_X1:1", "Трасса 4", "Трасса 1"}));
+    // "Трасса 2" starts where "Трасса 1" ends: they meet.
+    ASSERT_TRUE(GetPath(part, start, part->FindObjectByName(L"Трасса 2", qxapi::qx3d_spline, true, false)));
+    EXPECT_EQ(vecPath.size(), 2u);
 }
