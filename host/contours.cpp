@@ -524,4 +524,30 @@ void PartOcc::EndEdit(bool saveToFile)
             doc_->world().writeDefinition(def, file);
 }
 
+// ---------------------------------------------------------------- update switches
+
+void PartOcc::SetUpdateEnabled(bool enabled)
+{
+    if (definition("IPart::SetUpdateEnabled"))
+        doc_->world().record("Part", "SetUpdateEnabled", pathKey(path_) + (enabled ? L" 1" : L" 0"));
+}
+
+void PartOcc::SetSecondUpdateEnabled(bool enabled)
+{
+    if (definition("IPart::SetSecondUpdateEnabled"))
+        doc_->world().record("Part", "SetSecondUpdateEnabled", pathKey(path_) + (enabled ? L" 1" : L" 0"));
+}
+
+void Document::SetUpdateEnabled(bool enabled)
+{
+    if (alive("SetUpdateEnabled"))
+        world_.record("Document", "SetUpdateEnabled", enabled ? L"1" : L"0");
+}
+
+void Document::SetSecondUpdateEnabled(bool enabled)
+{
+    if (alive("SetSecondUpdateEnabled"))
+        world_.record("Document", "SetSecondUpdateEnabled", enabled ? L"1" : L"0");
+}
+
 } // namespace qxhost

@@ -120,6 +120,9 @@ public:
     void SetDrawMode(int mode) override;
     qxapi::IQuorixDocument3DEventsPtr GetDocument3DEvents() override;
     qxapi::IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) override;
+    // The update switches are only recorded (host/contours.cpp).
+    void SetUpdateEnabled(bool enabled) override;
+    void SetSecondUpdateEnabled(bool enabled) override;
 
     World& world() { return world_; }
     DocumentRuntime& runtime();

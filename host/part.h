@@ -98,6 +98,8 @@ public:
     // In-place editing (host/contours.cpp).
     qxapi::IQuorixDocument3DPtr BeginEdit(const qxapi::IOpenDocumentParamPtr& param) override;
     void EndEdit(bool saveToFile) override;
+    void SetUpdateEnabled(bool enabled) override;
+    void SetSecondUpdateEnabled(bool enabled) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }

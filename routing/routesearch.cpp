@@ -40,6 +40,61 @@ bool endsOf(const IModelObjectPtr& curve, ICurveVertexParamPtr& first, ICurveVer
     return first && last;
 }
 
+// An eligible route curve with its two end vertices and their points.
+struct CurveEnds {
+    IModelObjectPtr curve;
+    ICurveVertexParamPtr first, last;
+    Point a, b;
+};
+
+bool readEnds(const IModelObjectPtr& curve, CurveEnds& ends)
+{
+    if (!IsRouteCurveEligible(curve) || !endsOf(curve, ends.first, ends.last) || !pointOf(ends.first, ends.a) ||
+        !pointOf(ends.last, ends.b))
+        return false;
+    ends.curve = curve;
+    return true;
+}
+
+std::vector<CurveEnds> routeCurves(const IPartPtr& part)
+{
+    std::vector<CurveEnds> out;
+    IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return out;
+    for (const auto& curve : container->GetObjects(qx3d_spline)) {
+        CurveEnds ends;
+        if (readEnds(curve, ends))
+            out.push_back(std::move(ends));
+    }
+    return out;
+}
+
+std::vector<IModelObjectPtr> curvesAt(const std::vector<CurveEnds>& curves, const Point& at, double epsilon)
+{
+    std::vector<IModelObjectPtr> found;
+    for (const auto& c : curves)
+        if (meets(at, c.a, epsilon) || meets(at, c.b, epsilon))
+            found.push_back(c.curve);
+    return found;
+}
+
+// The route curves of the part a GetPath call searches, read once when it starts: the model does not
+// change while a search runs, so each step looks the curves up here instead of asking the host for
+// every spline again.
+struct SearchIndex {
+    IPartPtr part;
+    std::vector<CurveEnds> curves;
+};
+const SearchIndex* searchIndex = nullptr;
+
+std::vector<IModelObjectPtr> curvesAt(const IPartPtr& part, const Point& at)
+{
+    if (searchIndex && SameObject(searchIndex->part, part))
+        return curvesAt(searchIndex->curves, at, routeJunctionTolerance);
+    return FindObjectsByPoint(part, at.x, at.y, at.z, routeJunctionTolerance);
+}
+
 bool contains(const std::vector<IModelObjectPtr>& list, const IModelObjectPtr& object)
 {
     for (const auto& o : list)
@@ -95,22 +150,7 @@ bool IsRouteCurveEligible(const IModelObjectPtr& curve)
 
 std::vector<IModelObjectPtr> FindObjectsByPoint(IPartPtr part, double x, double y, double z, double epsilon)
 {
-    std::vector<IModelObjectPtr> found;
-    IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
-    if (!container)
-        return found;
-    const Point at{x, y, z};
-    for (const auto& curve : container->GetObjects(qx3d_spline)) {
-        if (!IsRouteCurveEligible(curve))
-            continue;
-        ICurveVertexParamPtr first, last;
-        Point a, b;
-        if (!endsOf(curve, first, last) || !pointOf(first, a) || !pointOf(last, b))
-            continue;
-        if (meets(at, a, epsilon) || meets(at, b, epsilon))
-            found.push_back(curve);
-    }
-    return found;
+    return curvesAt(routeCurves(part), Point{x, y, z}, epsilon);
 }
 
 IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjectPtr edge2, ICurveVertexParamPtr vertex,
@@ -119,7 +159,7 @@ IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjec
     Point at;
     if (!pointOf(vertex, at))
         return {};
-    const std::vector<IModelObjectPtr> found = FindObjectsByPoint(part, at.x, at.y, at.z, routeJunctionTolerance);
+    const std::vector<IModelObjectPtr> found = curvesAt(part, at);
     // One curve alone ends here: the target, or a dead end.
     if (found.size() == 1) {
         if (!SameObject(found.front(), edge2))
@@ -151,7 +191,7 @@ IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjec
             vecPath.push_back(curve);
         // Back beside the start curve: the detour walked before this curve is dropped.
         Point near;
-        if (pointOf(nearEnd, near) && contains(FindObjectsByPoint(part, near.x, near.y, near.z, routeJunctionTolerance), edge1))
+        if (pointOf(nearEnd, near) && contains(curvesAt(part, near), edge1))
             *addObject = false;
         return curve;
     }
@@ -174,11 +214,14 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
     Point start;
     if (!part || !endsOf(edge1, first, last) || !pointOf(first, start))
         return false;
+    const SearchIndex index{part, routeCurves(part)};
+    searchIndex = &index;
     // Only one end is searched from: the first vertex when another curve ends there.
-    const bool fromFirst = FindObjectsByPoint(part, start.x, start.y, start.z, routeJunctionTolerance).size() >= 2;
+    const bool fromFirst = curvesAt(part, start).size() >= 2;
     markWalked(edge1);
     bool flAddObject = true;
     SearchTreeLines(part, edge1, edge2, fromFirst ? first : last, edge1, &flAddObject);
+    searchIndex = nullptr;
     selForPath->UnselectAll();
     if (vecPath.empty())
         return false;

@@ -220,6 +220,17 @@ TEST_F(StandinContours, BeginEditMakesTheHarnessThePartInEditAndEndEditKeepsWhat
     ASSERT_TRUE(param);
     EXPECT_TRUE(param->GetInPlace());
 
+    // Switches around a batch are recorded in order, per part.
+    doc->SetUpdateEnabled(false);
+    harness->part()->SetUpdateEnabled(false);
+    harness->part()->SetUpdateEnabled(true);
+    doc->SetUpdateEnabled(true);
+    const auto switches = world().calls("SetUpdateEnabled");
+    ASSERT_EQ(switches.size(), 4u);
+    EXPECT_EQ(switches[0].object + switches[1].object, "DocumentPart");
+    EXPECT_EQ(switches[1].arguments, L"0# 0");
+    EXPECT_EQ(switches[3].arguments, L"1");
+
     qxapi::IQuorixDocument3DPtr edited = harness->part()->BeginEdit(param);
     ASSERT_TRUE(edited);
     EXPECT_TRUE(qxapi::SameObject(edited, doc));

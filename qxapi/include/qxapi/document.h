@@ -73,6 +73,9 @@ struct IQuorixDocument3D : IQuorixDocument {
     virtual IQuorixDocument3DEventsPtr GetDocument3DEvents() = 0;
     // Model-edit events bound to an owner; the same object for the same owner.
     virtual IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) = 0;
+    // The document switch and the second update switch: off before a batch of changes, on after.
+    virtual void SetUpdateEnabled(bool enabled) = 0;
+    virtual void SetSecondUpdateEnabled(bool enabled) = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

@@ -75,6 +75,9 @@ struct IPart : IAPIObject {
     // Ends in-place editing; the changes are kept either way, saveToFile also writes an external
     // component's file.
     virtual void EndEdit(bool saveToFile) = 0;
+    // The part switch and the part's second switch: off before a batch of changes, on after.
+    virtual void SetUpdateEnabled(bool enabled) = 0;
+    virtual void SetSecondUpdateEnabled(bool enabled) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 
