@@ -54,6 +54,19 @@ QJsonObject objectReference(const ModelObj& object)
     return QJsonObject{{"occ", qs(pathKey(object.path()))}, {"id", object.id()}};
 }
 
+void rebuildContoursAndPipes(Document& doc)
+{
+    for (int kind : {int(qxapi::qx3d_Contour3D), int(qxapi::qx3d_PipeElement)}) {
+        std::vector<std::pair<std::vector<int>, int>> objects;
+        forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
+            if (o.kind == kind)
+                objects.emplace_back(path, o.id);
+        });
+        for (const auto& [path, id] : objects)
+            doc.object(path, id)->Update();
+    }
+}
+
 qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& reference)
 {
     const std::vector<int> path = pathOf(reference.value("occ").toString());
@@ -61,6 +74,8 @@ qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& refere
     Definition* def = doc.definitionAt(path);
     if (!def || !def->object(id))
         return {};
+    if (reference.contains("edge"))
+        return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.edge(path, id, reference.value("edge").toInt()).get()));
     return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(path, id).get()));
 }
 
@@ -270,6 +285,11 @@ void ModelObj::SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects)
         return;
     QJsonArray trajectory;
     for (const auto& object : objects) {
+        // An edge of a curve is kept as its curve and edge index.
+        if (auto* e = dynamic_cast<EdgeObj*>(object.get()); e && e->documentOrNull() == doc_.get()) {
+            trajectory.append(QJsonObject{{"occ", qs(pathKey(e->path()))}, {"id", e->ownerId()}, {"edge", e->index()}});
+            continue;
+        }
         auto* o = dynamic_cast<ModelObj*>(object.get());
         if (!o || o->documentOrNull() != doc_.get() || o->isDefault()) {
             doc_->world().diagnostic("IPipeElement::SetTrajectory with an object this host cannot keep as a trajectory");
@@ -315,7 +335,10 @@ bool ModelObj::rebuildPipe()
             break;
         qxapi::IModelObjectPtr object = referencedObject(*doc_, v.toObject());
         auto* o = dynamic_cast<ModelObj*>(object.get());
-        if (!o) {
+        if (dynamic_cast<EdgeObj*>(object.get())) {
+            qxapi::IMathCurve3DPtr c = object->GetMathCurve();
+            ok = c && c->GetLength(qxapi::qxLUnMM) > 0;
+        } else if (!o) {
             ok = false;
         } else if (o->GetType() == qxapi::qx3d_Contour3D) {
             ok = static_cast<bool>(o->contourBuild());

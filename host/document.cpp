@@ -387,6 +387,7 @@ void Document::Rebuild()
         return;
     ++rebuilds;
     rebuildCurves(*this, false);
+    rebuildContoursAndPipes(*this);
     runtime().events3d->fireRebuild();
 }
 

@@ -280,3 +280,23 @@ TEST_F(StandinContours, ContoursAndPipesReadBackAfterSaveAndReopen)
     EXPECT_EQ(pipe->GetFeature()->GetBodies()[0]->GetName(), L"M1(2);");
     EXPECT_TRUE(qxapi::SameObject(qxapi::IPipeElementPtr(pipe)->GetTrajectory().at(0), contour));
 }
+
+TEST_F(StandinContours, DocumentRebuildFollowsAMovedCurveAndPipesMayRunAlongAnEdge)
+{
+    Ref<ModelObj> a = harness->spline(L"a", {{0, 0, 0}, {10, 0, 0}});
+    Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
+    Ref<ModelObj> route = harness->route(L"Трасса", {a, b}, L"1");
+    EXPECT_DOUBLE_EQ(route->GetMathCurve()->GetLength(qxapi::qxLUnMM), 20.0);
+    a->GetVertexParam(0)->SetPoint(-10, 0, 0, 0);
+    qxapi::IQuorixDocument3DPtr(&top->document())->Rebuild();
+    EXPECT_DOUBLE_EQ(route->GetMathCurve()->GetLength(qxapi::qxLUnMM), 30.0);
+
+    // A pipe along one edge of a curve.
+    qxapi::IModelObjectPtr edge = mo(b)->GetFeature()->GetObjects({qxapi::qx3d_edge}).at(0);
+    qxapi::IModelObjectPtr object = harness->part()->GetModelContainer()->CreateObject(qxapi::qx3d_PipeElement);
+    qxapi::IPipeElementPtr(object)->SetDiameter(1.0);
+    qxapi::IPipeElementPtr(object)->SetTrajectory({edge});
+    ASSERT_TRUE(object->Update());
+    EXPECT_TRUE(qxapi::SameObject(qxapi::IPipeElementPtr(object)->GetTrajectory().at(0), edge));
+    EXPECT_EQ(object->GetFeature()->GetBodies().size(), 1u);
+}
