@@ -5,6 +5,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <cstdint>
 #include <vector>
 
 // Tolerances of the walk: where curves meet, and at which end a curve is entered.
