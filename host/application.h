@@ -81,6 +81,7 @@ public:
     qxapi::IQuorixDocumentPtr GetItem(int index) override;
     qxapi::IQuorixDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) override;
     qxapi::IQuorixDocumentPtr Create(int documentType, bool visible) override;
+    qxapi::IOpenDocumentParamPtr CreateOpenDocumentParam() override;
 
 private:
     Application& app_;

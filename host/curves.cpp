@@ -1,6 +1,7 @@
 #include "host/curves.h"
 
 #include "host/application.h"
+#include "host/contours.h"
 
 #include <QVariant>
 
@@ -535,6 +536,16 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::featureObjects(ObjectData& d, cons
                 if (count > 1)
                     vertex(count - 1);
             }
+        } else if (type == qxapi::qx3d_edge && d.kind == qxapi::qx3d_Contour3D) {
+            // A built contour: one edge per trimmed segment and per fillet, in chain order.
+            std::shared_ptr<const ContourBuild> build = contourBuild();
+            const int pieces = build ? static_cast<int>(build->pieces.size()) : 0;
+            for (int i = 0; i < pieces; ++i)
+                out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->edge(path_, id_, i).get()));
+        } else if (type == qxapi::qx3d_face && d.kind == qxapi::qx3d_PipeElement) {
+            const int faces = bodyCount();
+            for (int i = 0; i < faces; ++i)
+                out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->face(path_, id_, i).get()));
         } else if (type == qxapi::qx3d_edge && count > 1) {
             const int edges = d.kind == qxapi::qx3d_polyline ? count - 1 : (d.kind == qxapi::qx3d_spline ? 1 : 0);
             for (int i = 0; i < edges; ++i)
@@ -546,7 +557,10 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::featureObjects(ObjectData& d, cons
 
 qxapi::IMathCurve3DPtr ModelObj::GetMathCurve()
 {
-    if (isDefault() || !data("IModelObject::GetMathCurve") || !isCurve())
+    if (isDefault() || !data("IModelObject::GetMathCurve"))
+        return {};
+    // A contour has a curve once it has been built.
+    if (!isCurve() && !contourBuild())
         return {};
     return qxapi::IMathCurve3DPtr(make<MathCurve>(*this, -1).get());
 }
@@ -828,6 +842,16 @@ std::optional<Curve> MathCurve::curve()
 {
     if (!owner_->data("IMathCurve3D"))
         return std::nullopt;
+    if (!owner_->isCurve()) {
+        std::shared_ptr<const ContourBuild> build = owner_->contourBuild();
+        if (!build)
+            return std::nullopt;
+        if (span_ < 0)
+            return build->whole;
+        if (span_ >= static_cast<int>(build->pieces.size()))
+            return std::nullopt;
+        return build->pieces[static_cast<std::size_t>(span_)].curve;
+    }
     std::shared_ptr<const Curve> c = owner_->curve();
     if (!c || c->empty())
         return std::nullopt;
@@ -915,6 +939,12 @@ int MathCurve::GetCurveType()
     ObjectData* d = owner_->data("IMathCurve3D::GetCurveType");
     if (!d)
         return 0;
+    if (d->kind == qxapi::qx3d_Contour3D) {
+        std::shared_ptr<const ContourBuild> build = owner_->contourBuild();
+        if (!build || span_ < 0 || span_ >= static_cast<int>(build->pieces.size()))
+            return qxapi::qxNurbs3D;
+        return build->pieces[static_cast<std::size_t>(span_)].curveType;
+    }
     return d->kind == qxapi::qx3d_polyline ? qxapi::qxLineSeg3D : qxapi::qxNurbs3D;
 }
 
@@ -933,6 +963,10 @@ std::string EdgeObj::describe() const
 
 bool EdgeObj::heldBy(ObjectData& owner)
 {
+    if (owner.kind == qxapi::qx3d_Contour3D) {
+        std::shared_ptr<const ContourBuild> build = doc_->object(path_, ownerId_)->contourBuild();
+        return build && index_ < static_cast<int>(build->pieces.size());
+    }
     const int count = static_cast<int>(curveVertices(owner).size());
     const int edges = owner.kind == qxapi::qx3d_polyline ? count - 1 : (owner.kind == qxapi::qx3d_spline && count > 1 ? 1 : 0);
     return index_ < edges;
@@ -943,8 +977,8 @@ qxapi::IMathCurve3DPtr EdgeObj::GetMathCurve()
     Ref<ModelObj> o = owner("IModelObject::GetMathCurve");
     if (!o)
         return {};
-    const bool polyline = o->GetType() == qxapi::qx3d_polyline;
-    return qxapi::IMathCurve3DPtr(make<MathCurve>(*o, polyline ? index_ : -1).get());
+    const bool pieces = o->GetType() == qxapi::qx3d_polyline || o->GetType() == qxapi::qx3d_Contour3D;
+    return qxapi::IMathCurve3DPtr(make<MathCurve>(*o, pieces ? index_ : -1).get());
 }
 
 std::vector<qxapi::IModelObjectPtr> EdgeObj::GetRelatedObjects(int kind)
@@ -968,6 +1002,8 @@ int EdgeObj::GetCurveType()
     Ref<ModelObj> o = owner("IEdge::GetCurveType");
     if (!o)
         return 0;
+    if (o->GetType() == qxapi::qx3d_Contour3D)
+        return GetMathCurve()->GetCurveType();
     return o->GetType() == qxapi::qx3d_polyline ? qxapi::qxLineSeg3D : qxapi::qxNurbs3D;
 }
 

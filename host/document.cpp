@@ -1,6 +1,7 @@
 #include "host/document.h"
 
 #include "host/application.h"
+#include "host/contours.h"
 #include "host/curves.h"
 #include "host/docruntime.h"
 #include "host/part.h"
@@ -348,6 +349,12 @@ void Document::shutDown()
         v->release();
     for (auto& [key, e] : edges_)
         e->release();
+    for (auto& [key, f] : faces_)
+        f->release();
+    for (auto& [key, b] : bodies_)
+        b->release();
+    faces_.clear();
+    bodies_.clear();
     parts_.clear();
     objects_.clear();
     vertices_.clear();
@@ -393,6 +400,7 @@ void Document::Rebuild()
         return;
     ++rebuilds;
     rebuildCurves(*this, false);
+    rebuildContoursAndPipes(*this);
     runtime().events3d->fireRebuild();
 }
 
@@ -432,9 +440,21 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     if (it == def->objects.end())
         return false;
     world_.record("Document", "Deleted", ws(QString::fromStdString(o->describe())));
+    // What is built on the object goes with it: the contours over a curve, the pipes along a contour.
+    const int kind = it->kind;
+    std::vector<qxapi::IModelObjectPtr> built;
+    for (const auto& dependant : dependantsOf(*this, Target{o->path(), o->id(), -1, -1})) {
+        const int k = dependant->GetType();
+        if ((k == qxapi::qx3d_Contour3D && (kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline)) ||
+            (k == qxapi::qx3d_PipeElement && kind == qxapi::qx3d_Contour3D))
+            built.push_back(dependant);
+    }
     def->objects.erase(it);
     def->dirty = true;
     markChanged();
+    for (const auto& dependant : built)
+        if (deleteObject(qxapi::IQuorixAPIObjectPtr(dependant)))
+            world_.record("Document", "Cascaded", ws(QString::fromStdString(dynamic_cast<ModelObj*>(dependant.get())->describe())));
     return true;
 }
 
@@ -520,6 +540,37 @@ Ref<EdgeObj> Document::edge(const std::vector<int>& path, int ownerId, int index
     if (!slot)
         slot = make<EdgeObj>(*this, path, ownerId, index);
     return slot;
+}
+
+Ref<FaceObj> Document::face(const std::vector<int>& path, int ownerId, int index)
+{
+    auto& slot = faces_[{path, ownerId, index}];
+    if (!slot)
+        slot = make<FaceObj>(*this, path, ownerId, index);
+    return slot;
+}
+
+Ref<BodyObj> Document::body(const std::vector<int>& path, int pipeId, int index)
+{
+    auto& slot = bodies_[{path, pipeId, index}];
+    if (!slot)
+        slot = make<BodyObj>(*this, path, pipeId, index);
+    return slot;
+}
+
+void Document::beginEdit(const std::vector<int>& path)
+{
+    editStack_.push_back(partInEdit_);
+    partInEdit_ = path;
+}
+
+bool Document::endEdit(const std::vector<int>& path)
+{
+    if (editStack_.empty() || partInEdit_ != path)
+        return false;
+    partInEdit_ = editStack_.back();
+    editStack_.pop_back();
+    return true;
 }
 
 Ref<Attribute> Document::attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner)

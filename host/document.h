@@ -20,6 +20,8 @@ class PartOcc;
 class ModelObj;
 class VertexObj;
 class EdgeObj;
+class FaceObj;
+class BodyObj;
 struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
@@ -119,6 +121,9 @@ public:
     void SetDrawMode(int mode) override;
     qxapi::IQuorixDocument3DEventsPtr GetDocument3DEvents() override;
     qxapi::IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) override;
+    // The update switches are only recorded (host/contours.cpp).
+    void SetUpdateEnabled(bool enabled) override;
+    void SetSecondUpdateEnabled(bool enabled) override;
 
     World& world() { return world_; }
     DocumentRuntime& runtime();
@@ -147,6 +152,12 @@ public:
     Ref<ModelObj> object(const std::vector<int>& path, int id);
     Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int vertexId);
     Ref<EdgeObj> edge(const std::vector<int>& path, int ownerId, int index);
+    Ref<FaceObj> face(const std::vector<int>& path, int ownerId, int index);
+    Ref<BodyObj> body(const std::vector<int>& path, int pipeId, int index);
+    // In-place editing: the part at path becomes the part in edit until its edit ends, which gives
+    // back the one before; false when that part is not the part in edit.
+    void beginEdit(const std::vector<int>& path);
+    bool endEdit(const std::vector<int>& path);
     // The top part's own placement (its parts' placements live in their parents' definitions).
     Placement topPlacement;
     Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
@@ -181,6 +192,9 @@ private:
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<EdgeObj>> edges_;
+    std::map<std::tuple<std::vector<int>, int, int>, Ref<FaceObj>> faces_;
+    std::map<std::tuple<std::vector<int>, int, int>, Ref<BodyObj>> bodies_;
+    std::vector<std::vector<int>> editStack_;
     Ref<StorageManager> storages_;
     std::map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;

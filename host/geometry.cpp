@@ -128,6 +128,90 @@ Curve Curve::span(int i) const
     return c;
 }
 
+Curve Curve::hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
+{
+    Curve c;
+    c.spans_.push_back(makeSpan(p0, p1, m0, m1));
+    c.starts_.push_back(0);
+    return c;
+}
+
+Curve Curve::join(const std::vector<Curve>& parts)
+{
+    Curve c;
+    double s = 0;
+    for (const Curve& part : parts)
+        for (const Span& span : part.spans_) {
+            c.spans_.push_back(span);
+            c.starts_.push_back(s);
+            s += span.chord;
+        }
+    return c;
+}
+
+Curve Curve::reversed() const
+{
+    Curve c;
+    double s = 0;
+    for (auto it = spans_.rbegin(); it != spans_.rend(); ++it) {
+        c.spans_.push_back(makeSpan(it->p1, it->p0, -it->m1, -it->m0));
+        c.starts_.push_back(s);
+        s += c.spans_.back().chord;
+    }
+    return c;
+}
+
+Curve Curve::transformed(const Transform& t) const
+{
+    Curve c;
+    double s = 0;
+    for (const Span& span : spans_) {
+        c.spans_.push_back(makeSpan(t * span.p0, t * span.p1, t.linear() * span.m0, t.linear() * span.m1));
+        c.starts_.push_back(s);
+        s += c.spans_.back().chord;
+    }
+    return c;
+}
+
+Curve Curve::piece(double t0, double t1) const
+{
+    Curve c;
+    if (empty() || !(t1 > t0))
+        return c;
+    const auto [i0, u0] = locate(t0);
+    const auto [i1, u1] = locate(t1);
+    double s = 0;
+    for (int i = i0; i <= i1; ++i) {
+        const Span& span = spans_[static_cast<std::size_t>(i)];
+        const double a = i == i0 ? u0 : 0.0;
+        const double b = i == i1 ? u1 : 1.0;
+        if (!(b > a))
+            continue;
+        // The same cubic over [a, b], taken over [0, 1] again.
+        c.spans_.push_back(makeSpan(span.point(a), span.point(b), (b - a) * span.derivative(a), (b - a) * span.derivative(b)));
+        c.starts_.push_back(s);
+        s += c.spans_.back().chord;
+    }
+    return c;
+}
+
+double Curve::paramAtLength(double s) const
+{
+    if (empty() || s <= 0)
+        return paramMin();
+    if (s >= length())
+        return paramMax();
+    double lo = paramMin(), hi = paramMax();
+    for (int i = 0; i < 80 && hi - lo > 1e-12 * std::max(1.0, paramMax()); ++i) {
+        const double mid = (lo + hi) / 2;
+        if (piece(paramMin(), mid).length() < s)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return (lo + hi) / 2;
+}
+
 bool Curve::straight() const
 {
     return std::all_of(spans_.begin(), spans_.end(), [](const Span& s) { return s.straight; });

@@ -46,6 +46,18 @@ public:
     static Curve polyline(const std::vector<Vec>& points);
     // The single span i as a curve of its own.
     Curve span(int i) const;
+    // One cubic span from p0 to p1 with end derivatives m0 and m1.
+    static Curve hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1);
+    // The curves one after the other (each starting where the one before ends).
+    static Curve join(const std::vector<Curve>& parts);
+    // The same points run from end to start.
+    Curve reversed() const;
+    // The curve moved rigidly.
+    Curve transformed(const Transform& t) const;
+    // The part between parameters t0 < t1 (clamped to the range).
+    Curve piece(double t0, double t1) const;
+    // The parameter at which the arc length from the start reaches s (clamped to the range).
+    double paramAtLength(double s) const;
 
     bool empty() const { return spans_.empty(); }
     int spanCount() const { return static_cast<int>(spans_.size()); }

@@ -1,6 +1,7 @@
 #include "host/part.h"
 
 #include "host/application.h"
+#include "host/contours.h"
 #include "host/curves.h"
 
 #include <QFileInfo>
@@ -547,7 +548,14 @@ bool ModelObj::Update()
         return false;
     if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
         return false;
-    return isCurve() ? rebuildCurve() : true;
+    if (isCurve())
+        return rebuildCurve();
+    const int kind = GetType();
+    if (kind == qxapi::qx3d_Contour3D)
+        return rebuildContour();
+    if (kind == qxapi::qx3d_PipeElement)
+        return rebuildPipe();
+    return true;
 }
 
 qxapi::IColorParamPtr ModelObj::GetColorParam()
@@ -621,6 +629,8 @@ qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
         if (qxapi::SameIID(iid, qxapi::ILeader::IID))
             return static_cast<qxapi::ILeader*>(this);
     }
+    if (qxapi::SameIID(iid, qxapi::IPipeElement::IID) && d->kind == qxapi::qx3d_PipeElement)
+        return static_cast<qxapi::IPipeElement*>(this);
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 namespace qxhost {
 
 class PartOcc;
+struct ContourBuild;
 namespace geometry {
 class Curve;
 }
@@ -40,6 +41,7 @@ public:
     void SetExcluded(bool excluded) override;
     std::vector<qxapi::IModelObjectPtr> GetObjects(const std::vector<int>& types) override;
     std::wstring GetName() override;
+    std::vector<qxapi::IBodyPtr> GetBodies() override { return {}; }
 
 private:
     Ref<PartOcc> part_;
@@ -98,6 +100,11 @@ public:
                        double& z2) override;
     // ISymbols3DContainer: the leaders among the part's own objects (host/leaders.cpp).
     qxapi::ILeaders3DPtr GetLeaders() override;
+    // In-place editing (host/contours.cpp).
+    qxapi::IQuorixDocument3DPtr BeginEdit(const qxapi::IOpenDocumentParamPtr& param) override;
+    void EndEdit(bool saveToFile) override;
+    void SetUpdateEnabled(bool enabled) override;
+    void SetSecondUpdateEnabled(bool enabled) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }
@@ -136,7 +143,8 @@ class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi
                  public qxapi::IPoint3D,
                  public qxapi::IBaseLeader3D,
                  public qxapi::IBranchs3D,
-                 public qxapi::ILeader {
+                 public qxapi::ILeader,
+                 public qxapi::IPipeElement {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
@@ -163,6 +171,7 @@ public:
     bool IsExcluded() override;
     void SetExcluded(bool excluded) override;
     std::vector<qxapi::IModelObjectPtr> GetObjects(const std::vector<int>& types) override;
+    std::vector<qxapi::IBodyPtr> GetBodies() override;
     // IColorParam
     std::uint32_t GetColor() override;
     void SetColor(std::uint32_t color) override;
@@ -206,6 +215,23 @@ public:
     // is no leader.
     ObjectData* leaderData(const char* method);
     void changeLeader(const char* method, const std::function<void(QJsonObject&)>& change);
+    // IPipeElement (host/contours.cpp): settings are kept; the body is made by the pipe's update.
+    void SetDiameter(double diameter) override;
+    double GetDiameter() override;
+    void SetInnerDiameter(double diameter) override;
+    void SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects) override;
+    std::vector<qxapi::IModelObjectPtr> GetTrajectory() override;
+    void SetOperationResult(int result) override;
+
+    // The chain of a contour as last built (built now when it was built before the document was
+    // saved); nullptr when it has none.
+    std::shared_ptr<const ContourBuild> contourBuild();
+    // Chains the contour's segments; false (the previous chain kept) when they make no chain.
+    bool rebuildContour();
+    // Makes the pipe's one body when its trajectory and diameters allow, else removes it.
+    bool rebuildPipe();
+    // The number of bodies of a built pipe.
+    int bodyCount();
 
     // The curve of a spline or polyline as last built, built now when it never was; nullptr when it
     // cannot be built.
@@ -242,12 +268,14 @@ private:
     int id_;
     std::shared_ptr<const geometry::Curve> curve_;
     bool curveTried_ = false;
+    std::shared_ptr<const ContourBuild> contour_;
+    bool contourTried_ = false;
 };
 
 // A sub-object of a model object (a vertex object, an edge): it lies in the object's part and has
 // the object as its feature. Calls on one that its object no longer holds record a diagnostic.
-template <class I>
-class SubObject : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, I> {
+template <class... I>
+class SubObject : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, I...> {
 public:
     SubObject(Document& doc, std::vector<int> path, int ownerId) : doc_(&doc), path_(std::move(path)), ownerId_(ownerId) {}
 

@@ -162,6 +162,35 @@ Ref<ModelObj> PartBuilder::polyline(const std::wstring& name, const std::vector<
     return doc_->object(path_, o.id);
 }
 
+Ref<ModelObj> PartBuilder::route(const std::wstring& name, const std::vector<Ref<ModelObj>>& curves, const std::wstring& id,
+                                 double bendRadius)
+{
+    Ref<ModelObj> c = object(qxapi::qx3d_Contour3D, name);
+    c->SetBuildingType(qxapi::qxCBTEdges);
+    c->SetContourType(qxapi::qxCTSpace);
+    for (const auto& curve : curves)
+        c->AddSegment(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(curve.get())));
+    if (bendRadius > 0) {
+        c->SetCutMode(qxapi::qxECMCircle);
+        c->SetBendRadius(bendRadius);
+    }
+    rows(*c, {{L"trassa_id", id, {}}});
+    if (!c->Update())
+        reportFailure("scene: a route contour whose curves make no chain");
+    return c;
+}
+
+Ref<ModelObj> PartBuilder::tube(const std::wstring& name, const Ref<ModelObj>& contour, double diameter, std::uint32_t color)
+{
+    Ref<ModelObj> t = object(qxapi::qx3d_PipeElement, name, color);
+    t->SetDiameter(diameter);
+    t->SetTrajectory({qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(contour.get()))});
+    t->SetOperationResult(qxapi::qxOperationNewBody);
+    if (!t->Update())
+        reportFailure("scene: a tube that cannot be built");
+    return t;
+}
+
 Ref<ModelObj> PartBuilder::splineBetween(const std::wstring& name, const qxapi::IModelObjectPtr& from,
                                          const qxapi::IModelObjectPtr& to, const std::vector<std::array<double, 3>>& between,
                                          std::uint32_t color)

@@ -58,6 +58,12 @@ public:
     // A connection link line of the table of connections: colour 0xFF00FFFF, an "id" row, bound at
     // both ends.
     Ref<ModelObj> link(const std::wstring& id, const qxapi::IModelObjectPtr& from, const qxapi::IModelObjectPtr& to);
+    // A route contour over the curves (in that order) with its "trassa_id" row, filleted with
+    // bendRadius when it is above 0, and built.
+    Ref<ModelObj> route(const std::wstring& name, const std::vector<Ref<ModelObj>>& curves, const std::wstring& id,
+                        double bendRadius = 0);
+    // A tube of the diameter along a route contour, built.
+    Ref<ModelObj> tube(const std::wstring& name, const Ref<ModelObj>& contour, double diameter, std::uint32_t color = 0);
 
     // A device block: a child carrying "refdes_1".
     PartBuilder block(const std::wstring& name, const std::wstring& refdes);

@@ -54,6 +54,8 @@ struct Hooks {
     bool pickSelects = false;
     // Objects (by identity) whose next Update fails once.
     std::set<const void*> failNextUpdate;
+    // Contour segments chain where their ends lie this close on every axis.
+    double contourTolerance = 1e-3;
 };
 
 // One recorded host call whose effect the host keeps to itself.

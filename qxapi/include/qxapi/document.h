@@ -17,8 +17,19 @@ struct IDocuments : IAPIObject {
     virtual IQuorixDocumentPtr GetItem(int index) = 0;
     virtual IQuorixDocumentPtr Open(const std::wstring& path, bool visible, bool readOnly) = 0;
     virtual IQuorixDocumentPtr Create(int documentType, bool visible) = 0;
+    // Default parameters for IPart::BeginEdit.
+    virtual IOpenDocumentParamPtr CreateOpenDocumentParam() = 0;
 };
 QXAPI_DECLARE_PTR(IDocuments)
+
+// How IPart::BeginEdit opens a part.
+struct IOpenDocumentParam : IAPIObject {
+    static constexpr char IID[37] = "c4a97e31-0b6f-4d28-8e15-a3f6b90d2c47";
+    // True (the default): edit in place; false: open the part's model as a separate hidden document.
+    virtual void SetInPlace(bool inPlace) = 0;
+    virtual bool GetInPlace() = 0;
+};
+QXAPI_DECLARE_PTR(IOpenDocumentParam)
 
 // A document of any kind.
 struct IQuorixDocument : IAPIObject {
@@ -62,6 +73,9 @@ struct IQuorixDocument3D : IQuorixDocument {
     virtual IQuorixDocument3DEventsPtr GetDocument3DEvents() = 0;
     // Model-edit events bound to an owner; the same object for the same owner.
     virtual IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) = 0;
+    // The document switch and the second update switch: off before a batch of changes, on after.
+    virtual void SetUpdateEnabled(bool enabled) = 0;
+    virtual void SetSecondUpdateEnabled(bool enabled) = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

@@ -129,5 +129,13 @@ struct IProcess;
 using IProcessPtr = SmartPtr<IProcess>;
 struct IProcess3D;
 using IProcess3DPtr = SmartPtr<IProcess3D>;
+struct IOpenDocumentParam;
+using IOpenDocumentParamPtr = SmartPtr<IOpenDocumentParam>;
+struct IPipeElement;
+using IPipeElementPtr = SmartPtr<IPipeElement>;
+struct IBody;
+using IBodyPtr = SmartPtr<IBody>;
+struct IMassInertiaParam;
+using IMassInertiaParamPtr = SmartPtr<IMassInertiaParam>;
 
 } // namespace qxapi

@@ -72,4 +72,20 @@ struct IModelContainer : IAPIObject {
 };
 QXAPI_DECLARE_PTR(IModelContainer)
 
+// A pipe swept along a trajectory (a route contour, an edge or a curve); its colour and name are
+// those of its model object, its bodies those of its feature, its rebuild IModelObject::Update.
+struct IPipeElement : IAPIObject {
+    static constexpr char IID[37] = "e93b0c5d-16a7-4f82-b4d9-6c02e8a17f53";
+    // The outer diameter.
+    virtual void SetDiameter(double diameter) = 0;
+    virtual double GetDiameter() = 0;
+    // The inner diameter; 0 makes a solid pipe.
+    virtual void SetInnerDiameter(double diameter) = 0;
+    virtual void SetTrajectory(const std::vector<IModelObjectPtr>& objects) = 0;
+    virtual std::vector<IModelObjectPtr> GetTrajectory() = 0;
+    // A qxOperationResultEnum value.
+    virtual void SetOperationResult(int result) = 0;
+};
+QXAPI_DECLARE_PTR(IPipeElement)
+
 } // namespace qxapi

@@ -17,6 +17,8 @@ struct IFeature : IAPIObject {
     virtual void SetExcluded(bool excluded) = 0;
     virtual std::vector<IModelObjectPtr> GetObjects(const std::vector<int>& types) = 0;
     virtual std::wstring GetName() = 0;
+    // The result bodies (of a built pipe element); empty for other features.
+    virtual std::vector<IBodyPtr> GetBodies() = 0;
 };
 QXAPI_DECLARE_PTR(IFeature)
 
@@ -70,7 +72,41 @@ struct IPart : IAPIObject {
     // coordinates; false (a zero box at the part's origin) when the part has no geometry.
     virtual bool GetOverallBox(bool first, bool second, double& x1, double& y1, double& z1, double& x2, double& y2,
                                double& z2) = 0;
+    // Opens the part for editing: in place (the default) it becomes its document's part in edit and
+    // that document is returned; otherwise its model opens as a separate hidden document. Empty when
+    // the part cannot be edited.
+    virtual IQuorixDocument3DPtr BeginEdit(const IOpenDocumentParamPtr& param) = 0;
+    // Ends in-place editing; the changes are kept either way, saveToFile also writes an external
+    // component's file.
+    virtual void EndEdit(bool saveToFile) = 0;
+    // The part switch and the part's second switch: off before a batch of changes, on after.
+    virtual void SetUpdateEnabled(bool enabled) = 0;
+    virtual void SetSecondUpdateEnabled(bool enabled) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
+
+// Mass settings of a part or body.
+struct IMassInertiaParam : IAPIObject {
+    static constexpr char IID[37] = "2f6d8a14-b37c-4e59-91a0-c8e45d7b3f26";
+    // A qxMassSettingModeEnum value.
+    virtual void SetMassMode(int mode) = 0;
+    // The manual mass.
+    virtual void SetMass(double mass) = 0;
+    virtual void SetSecondValue(double value) = 0;
+    virtual void SetOption(int option) = 0;
+    virtual void SetTextNumber(const std::wstring& text, double value) = 0;
+};
+QXAPI_DECLARE_PTR(IMassInertiaParam)
+
+// A result body of a feature.
+struct IBody : IAPIObject {
+    static constexpr char IID[37] = "7b1e4c92-5d08-4a3f-b6e7-19c2f0a85d31";
+    virtual std::wstring GetName() = 0;
+    virtual void SetName(const std::wstring& name) = 0;
+    virtual void SetOption(bool option) = 0;
+    virtual IMassInertiaParamPtr GetMassInertiaParam() = 0;
+    virtual bool Update() = 0;
+};
+QXAPI_DECLARE_PTR(IBody)
 
 } // namespace qxapi

@@ -1,0 +1,109 @@
+#include "routing/routecontour.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+
+using namespace qxapi;
+
+namespace {
+
+// Opens the part for editing in place; the document when it could be opened.
+IQuorixDocument3DPtr beginEdit(const IPartPtr& part)
+{
+    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    IOpenDocumentParamPtr param = documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    return part->BeginEdit(param);
+}
+
+void deleteObject(const IModelObjectPtr& object)
+{
+    if (IQuorixDocument3DPtr doc = ActiveDocument3D())
+        doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
+}
+
+} // namespace
+
+IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, float radius, QString namePath)
+{
+    if (!part)
+        return {};
+    const IQuorixDocument3DPtr edited = beginEdit(part);
+    IContour3DPtr result;
+    IModelContainerPtr container = part->GetModelContainer();
+    IModelObjectPtr object = container ? container->CreateObject(qx3d_Contour3D) : IModelObjectPtr();
+    IContour3DPtr contour(object);
+    if (contour) {
+        contour->SetBuildingType(qxCBTEdges);
+        contour->SetContourType(qxCTSpace);
+        for (const auto& curve : vecpath)
+            contour->AddSegment(curve);
+        if (vecpath.size() >= 2) {
+            contour->SetCutMode(qxECMCircle);
+            contour->SetBendRadius(static_cast<double>(radius));
+        }
+        object->SetName(namePath.toStdWString());
+        // Sharp joints when the fillets do not fit; the radius stays as set.
+        bool built = object->Update();
+        if (!built) {
+            contour->SetCutMode(qxECMLineSeg);
+            built = object->Update();
+        }
+        if (built && object->GetMathCurve())
+            result = contour;
+        else
+            deleteObject(object); // a contour that cannot be built is not left in the harness
+    }
+    if (edited)
+        part->EndEdit(true);
+    return result;
+}
+
+bool CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
+{
+    if (!part)
+        return true;
+    const IQuorixDocument3DPtr edited = beginEdit(part);
+    IModelContainerPtr container = part->GetModelContainer();
+    // The name lists the cables: "mark(wires);" per cable table, the tables after the connection's.
+    QString name;
+    const IQuorixAPIObjectPtr pathObject(path);
+    for (int i = 1; pathObject && i < GetCountAttributes(pathObject); ++i) {
+        QString mark, wires;
+        ReadRowAttribute(pathObject, i, QStringLiteral("cable_name"), &mark);
+        ReadRowAttribute(pathObject, i, QStringLiteral("n_cable"), &wires);
+        name += mark + "(" + wires + ");";
+    }
+    if (name.isEmpty())
+        name = QString::fromStdWString(translateTextToWString(L"Провод"));
+    IModelObjectPtr object = container && path ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    IPipeElementPtr pipe(object);
+    if (pipe) {
+        pipe->SetDiameter(2 * r);
+        pipe->SetTrajectory({IModelObjectPtr(path)});
+        if (IColorParamPtr colour = object->GetColorParam())
+            colour->SetColor(static_cast<std::uint32_t>(color));
+        object->SetName(name.toStdWString());
+        pipe->SetOperationResult(qxOperationNewBody);
+        object->Update();
+        IFeaturePtr feature(object);
+        const std::vector<IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<IBodyPtr>();
+        for (const auto& body : bodies) {
+            IMassInertiaParamPtr mass = body ? body->GetMassInertiaParam() : IMassInertiaParamPtr();
+            if (!mass)
+                continue;
+            body->SetName(name.toStdWString());
+            body->SetOption(false);
+            mass->SetMass(0.0);
+            mass->SetSecondValue(0.0);
+            mass->SetMassMode(qxManualMass);
+            body->Update();
+        }
+        // A sweep that made no body leaves no empty pipe behind.
+        if (bodies.empty())
+            deleteObject(object);
+    }
+    if (edited)
+        part->EndEdit(true);
+    return true;
+}

@@ -1,0 +1,329 @@
+// The chain search over route curves and the shortest chain, on small stand-in networks.
+#include "routing/routesearch.h"
+
+#include "support/libraryfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+using namespace qxhost;
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+qxapi::IModelObjectPtr mo(const Ref<ModelObj>& o) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get())); }
+
+QStringList namesOf(const std::vector<qxapi::IModelObjectPtr>& list)
+{
+    QStringList out;
+    for (const auto& o : list)
+        out << (o ? QString::fromStdWString(o->GetName()) : QString("<null>"));
+    return out;
+}
+
+// A harness part in a fresh active assembly, with straight route curves by name.
+class RouteSearch : public LibraryTest {
+public:
+    void TearDown() override
+    {
+        vecPath.clear();
+        selForPath = {};
+        curves.clear();
+        harness.reset();
+        LibraryTest::TearDown();
+    }
+    void newNetwork()
+    {
+        curves.clear();
+        harness = std::make_unique<PartBuilder>(scene().assembly(QString("net%1.qxa").arg(++networks)).child(L"Жгут"));
+    }
+    Ref<ModelObj> line(const std::wstring& name, Point from, Point to, std::uint32_t color = 0)
+    {
+        return curves[name] = harness->spline(name, {from, to}, color);
+    }
+    Ref<ModelObj> through(const std::wstring& name, const std::vector<Point>& points)
+    {
+        return curves[name] = harness->spline(name, points);
+    }
+    QStringList selected()
+    {
+        std::vector<qxapi::IModelObjectPtr> list;
+        for (const auto& o : ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects())
+            list.emplace_back(o);
+        return namesOf(list);
+    }
+    bool search(const std::wstring& start, const std::wstring& target)
+    {
+        return GetPath(harness->part(), mo(curves.at(start)), mo(curves.at(target)));
+    }
+
+    int networks = 0;
+    std::unique_ptr<PartBuilder> harness;
+    std::map<std::wstring, Ref<ModelObj>> curves;
+};
+
+} // namespace
+
+TEST_F(RouteSearch, ChainsOverSmallNetworks)
+{
+    const struct {
+        const char* what;
+        std::function<void(RouteSearch&)> build;
+        QStringList chain; // target first; empty: no chain
+    } cases[] = {
+        {"same curve",
+         [](RouteSearch& t) { t.line(L"S", {0, 0, 0}, {10, 0, 0}); t.curves[L"T"] = t.curves[L"S"]; },
+         {"S"}},
+        {"adjacent curves",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"T", {10, 0, 0}, {20, 0, 0});
+         },
+         {"T", "S"}},
+        {"a straight run, one curve reversed",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {10, 0, 0}, {20, 0, 0});
+             t.line(L"B", {30, 0, 0}, {20, 0, 0});
+             t.line(L"T", {30, 0, 0}, {40, 0, 0});
+         },
+         {"T", "B", "A", "S"}},
+        {"disconnected",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"T", {50, 0, 0}, {60, 0, 0});
+         },
+         {}},
+        {"the first branch is a dead end",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"X1", {10, 0, 0}, {10, 10, 0});
+             t.line(L"X2", {10, 0, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {"T", "X2", "S"}},
+        {"two good branches: the host's order wins over the shorter",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"L1", {10, 0, 0}, {10, 50, 0});
+             t.line(L"L2", {10, 50, 0}, {30, 0, 0});
+             t.line(L"K", {10, 0, 0}, {30, 0, 0});
+             t.line(L"T", {30, 0, 0}, {40, 0, 0});
+         },
+         {"T", "L2", "L1", "S"}},
+        {"a cycle ends the walk",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"C1", {10, 0, 0}, {20, 0, 0});
+             t.line(L"C2", {20, 0, 0}, {20, 10, 0});
+             t.line(L"C3", {20, 10, 0}, {10, 0, 0});
+             t.line(L"T", {100, 0, 0}, {110, 0, 0});
+         },
+         {}},
+        {"a detour back beside the start is trimmed",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"D1", {10, 0, 0}, {10, 10, 0});
+             t.line(L"D2", {10, 10, 0}, {10, 0.05, 0});
+             t.line(L"E", {10, 0, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {"T", "E", "S"}},
+        {"ends 1.0 apart on one axis do not meet",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"T", {11, 0, 0}, {20, 0, 0});
+         },
+         {}},
+        {"ends 0.999 apart on every axis meet",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"T", {10.999, 0.999, 0.999}, {20, 0, 0});
+         },
+         {"T", "S"}},
+        {"a curve named with Del is skipped",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"Del A", {10, 0, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {}},
+        {"a connection link is skipped",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {10, 0, 0}, {20, 0, 0}, 0xFF00FFFF);
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {}},
+        {"an excluded curve is skipped",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {10, 0, 0}, {20, 0, 0})->SetExcluded(true);
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {}},
+        {"a target named Deleted is never found",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.curves[L"T"] = t.line(L"Deleted", {10, 0, 0}, {20, 0, 0});
+         },
+         {}},
+        {"a linked-coloured target is never found",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"T", {10, 0, 0}, {20, 0, 0}, 0xFF00FFFF);
+         },
+         {}},
+        {"a start joined at both ends searches from its first vertex only",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"P", {-10, 0, 0}, {0, 0, 0});
+             t.line(L"T", {10, 0, 0}, {20, 0, 0});
+         },
+         {}},
+        {"a curve through the junction between its ends does not connect",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.through(L"M", {{10, -10, 0}, {10, 0, 0}, {10, 10, 0}});
+             t.line(L"T", {10, 10, 0}, {20, 10, 0});
+         },
+         {}},
+        {"a candidate whose first vertex is 0.5 off is entered at its last",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {10.5, 0, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        newNetwork();
+        c.build(*this);
+        const bool found = search(L"S", L"T");
+        EXPECT_EQ(found, !c.chain.isEmpty()) << c.what;
+        EXPECT_EQ(namesOf(vecPath), c.chain) << c.what;
+        // The walked set is gone; a chain of two or more curves stays selected.
+        EXPECT_EQ(selected(), c.chain.size() >= 2 ? c.chain : QStringList()) << c.what;
+    }
+}
+
+TEST_F(RouteSearch, ShortestChainPicksTheShortBranchAndGivesEveryNameBack)
+{
+    newNetwork();
+    // A diamond: the long branch L1-L2 comes first in the host's order, the short K-K2 second.
+    line(L"S", {0, 0, 0}, {10, 0, 0});
+    line(L"L1", {10, 0, 0}, {10, 40, 0});
+    line(L"L2", {10, 40, 0}, {30, 0, 0});
+    line(L"K", {10, 0, 0}, {20, 1, 0});
+    line(L"K2", {20, 1, 0}, {30, 0, 0});
+    line(L"T", {30, 0, 0}, {40, 0, 0});
+    ASSERT_TRUE(search(L"S", L"T"));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "L2", "L1", "S"}));
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "K2", "K", "S"}));
+    for (const auto& [name, curve] : curves)
+        EXPECT_EQ(curve->GetName(), name);
+}
+
+TEST_F(RouteSearch, ShortestChainKeepsTheFirstOnATieAndTriesNothingOnShortChains)
+{
+    newNetwork();
+    line(L"S", {0, 0, 0}, {10, 0, 0});
+    line(L"U", {10, 0, 0}, {20, 10, 0});
+    line(L"V", {10, 0, 0}, {20, -10, 0});
+    line(L"U2", {20, 10, 0}, {30, 0, 0});
+    line(L"V2", {20, -10, 0}, {30, 0, 0});
+    line(L"T", {30, 0, 0}, {40, 0, 0});
+    ASSERT_TRUE(search(L"S", L"T"));
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "U2", "U", "S"}));
+
+    // Two entries: no curve is renamed, no search runs.
+    newNetwork();
+    line(L"S", {0, 0, 0}, {10, 0, 0});
+    line(L"T", {10, 0, 0}, {20, 0, 0});
+    ASSERT_TRUE(search(L"S", L"T"));
+    world().clearCalls();
+    const long renames = static_cast<long>(world().calls().size());
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "S"}));
+    EXPECT_EQ(static_cast<long>(world().calls().size()), renames);
+    EXPECT_EQ(selected(), QStringList({"T", "S"}));
+
+    // Empty on entry: nothing happens.
+    vecPath.clear();
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    EXPECT_TRUE(vecPath.empty());
+}
+
+TEST_F(RouteSearch, ShortestChainNeverChoosesATotalOfAHundredthOrLess)
+{
+    newNetwork();
+    // Tiny curves: every chain totals less than 0.01, so the chain given on entry stays.
+    line(L"S", {0, 0, 0}, {0.001, 0, 0});
+    line(L"A", {0.001, 0, 0}, {0.002, 0.002, 0});
+    line(L"B", {0.001, 0, 0}, {0.003, 0, 0});
+    line(L"A2", {0.002, 0.002, 0}, {0.003, 0, 0});
+    line(L"T", {0.003, 0, 0}, {0.004, 0, 0});
+    ASSERT_TRUE(search(L"S", L"T"));
+    const QStringList given = namesOf(vecPath);
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    EXPECT_EQ(namesOf(vecPath), given);
+}
+
+TEST_F(RouteSearch, IndispensableCurvesAreTriedAndGetTheirNamesBackAfterAFailedSearch)
+{
+    newNetwork();
+    line(L"S", {0, 0, 0}, {10, 0, 0});
+    line(L"A", {10, 0, 0}, {20, 0, 0});
+    line(L"B", {20, 0, 0}, {30, 0, 0});
+    line(L"T", {30, 0, 0}, {40, 0, 0});
+    ASSERT_TRUE(search(L"S", L"T"));
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "B", "A", "S"}));
+    EXPECT_EQ(curves[L"A"]->GetName(), L"A");
+    EXPECT_EQ(curves[L"B"]->GetName(), L"B");
+}
+
+TEST_F(RouteSearch, CurvesThatAreNotNumbersOrHaveNoLengthGiveNoChain)
+{
+    newNetwork();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    line(L"S", {0, 0, 0}, {10, 0, 0});
+    line(L"N", {10, 0, 0}, {nan, nan, nan});
+    line(L"Z", {nan, 0, 0}, {nan, 0, 0});
+    line(L"T", {nan, 0, 0}, {30, 0, 0});
+    EXPECT_FALSE(search(L"S", L"T"));
+    EXPECT_TRUE(vecPath.empty());
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_TRUE(FindObjectsByPoint(harness->part(), nan, 0, 0, 1.0).empty());
+}
+
+TEST_F(RouteSearch, SampleHarnessOffersALongerStretchThatTheShortestChainAvoids)
+{
+    const QString copy = QDir(world().documentsDir()).filePath("W1.qxa");
+    ASSERT_TRUE(QFile::copy(VIVEV_SOURCE_DIR "/samples/project/W1.qxa", copy));
+    Ref<Document> doc = world().openDocument(ws(copy));
+    qxapi::IPartPtr part = doc->GetTopPart();
+    // A contact segment at the far end of the two parallel stretches, as the harness builder makes.
+    qxapi::IModelObjectPtr contact = part->GetModelContainer()->CreateObject(qxapi::qx3d_spline);
+    contact->SetName(L"Контакт_X1:1");
+    qxapi::ISpline3DPtr(contact)->GetVertexParam(0)->SetPoint(300, 40, 20, 0);
+    qxapi::ISpline3DPtr(contact)->GetVertexParam(1)->SetPoint(310, 40, 20, 0);
+    ASSERT_TRUE(contact->Update());
+    qxapi::IModelObjectPtr start = part->FindObjectByName(L"Трасса 1", qxapi::qx3d_spline, true, false);
+    ASSERT_TRUE(start);
+
+    ASSERT_TRUE(GetPath(part, start, contact));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"Контакт_X1:1", "Трасса 3", "Трасса 1"}));
+    FindMinimumPath(part, start, contact);
+    EXPECT_EQ(namesOf(vecPath), QStringList({"Контакт_X1:1", "Трасса 4", "Трасса 1"}));
+    // "Трасса 2" starts where "Трасса 1" ends: they meet.
+    ASSERT_TRUE(GetPath(part, start, part->FindObjectByName(L"Трасса 2", qxapi::qx3d_spline, true, false)));
+    EXPECT_EQ(vecPath.size(), 2u);
+}
