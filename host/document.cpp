@@ -3,6 +3,7 @@
 #include "host/application.h"
 #include "host/curves.h"
 #include "host/docruntime.h"
+#include "host/mates.h"
 #include "host/part.h"
 
 #include <QFileInfo>
@@ -335,6 +336,9 @@ void Document::shutDown()
         v->release();
     for (auto& [key, e] : edges_)
         e->release();
+    for (auto& [id, m] : mates_)
+        m->release();
+    mates_.clear();
     parts_.clear();
     objects_.clear();
     vertices_.clear();
@@ -411,6 +415,8 @@ void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& obje
 bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
 {
     // Duplicates and entries deleted before are passed over quietly, as the host does.
+    if (isMate(object))
+        return deleteMate(*this, object);
     auto* o = dynamic_cast<ModelObj*>(object.get());
     if (!o || o->isDefault() || !holds(object))
         return false;
@@ -422,6 +428,7 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     def->objects.erase(it);
     def->dirty = true;
     markChanged();
+    deleteMatesReferencing(*this, *def, o->id());
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -20,6 +21,7 @@ class PartOcc;
 class ModelObj;
 class VertexObj;
 class EdgeObj;
+class MateObj;
 struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
@@ -118,6 +120,9 @@ public:
     void SetDrawMode(int mode) override;
     qxapi::IQuorixDocument3DEventsPtr GetDocument3DEvents() override;
     qxapi::IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) override;
+    // Mates (host/mates.cpp) and the document's properties (host/properties.cpp).
+    qxapi::IMateConstraints3DPtr GetMateConstraints() override;
+    qxapi::IPropertyMngPtr GetPropertyMng() override;
 
     World& world() { return world_; }
     DocumentRuntime& runtime();
@@ -146,6 +151,10 @@ public:
     Ref<ModelObj> object(const std::vector<int>& path, int id);
     Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int vertexId);
     Ref<EdgeObj> edge(const std::vector<int>& path, int ownerId, int index);
+    Ref<MateObj> mate(int id);
+    // Moves the handles of occurrences to the paths that map gives them; map returns the path itself
+    // for occurrences that stay (host/subassembly.cpp).
+    void movePaths(const std::function<std::vector<int>(const std::vector<int>&)>& map);
     // The top part's own placement (its parts' placements live in their parents' definitions).
     Placement topPlacement;
     Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
@@ -180,6 +189,7 @@ private:
     std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<EdgeObj>> edges_;
+    std::map<int, Ref<MateObj>> mates_;
     Ref<StorageManager> storages_;
     std::map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;

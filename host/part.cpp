@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/curves.h"
+#include "host/points.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -424,6 +425,13 @@ qxapi::IQuorixAPIObjectPtr PartOcc::GetParent()
     return qxapi::IQuorixAPIObjectPtr(GetParentPart());
 }
 
+qxapi::IAPIObject* PartOcc::queryBase(const char* iid)
+{
+    if (qxapi::SameIID(iid, qxapi::IPropertyKeeper::IID))
+        return static_cast<qxapi::IPropertyKeeper*>(this);
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- model objects
 
 ModelObj::ModelObj(Document& doc, std::vector<int> path, int id) : doc_(&doc), path_(std::move(path)), id_(id) {}
@@ -541,6 +549,8 @@ bool ModelObj::Update()
         return false;
     if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
         return false;
+    if (isConstructionPoint(*data("IModelObject::Update")))
+        return updatePoint(*this);
     return isCurve() ? rebuildCurve() : true;
 }
 
@@ -573,6 +583,8 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects(const std::vector<int>&
 {
     std::vector<qxapi::IModelObjectPtr> out;
     ObjectData* d = data("IFeature::GetObjects");
+    if (d && d->kind == qxapi::qx3d_conjunctivePoint)
+        return conjunctiveFeatureObjects(*this, *d, types);
     return d ? featureObjects(*d, types) : out;
 }
 
@@ -607,6 +619,10 @@ qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
         return static_cast<qxapi::IPolyLine*>(this);
     if (qxapi::SameIID(iid, qxapi::IPoint3D::IID) && d->extra.value("point").isArray())
         return static_cast<qxapi::IPoint3D*>(this);
+    if (qxapi::SameIID(iid, qxapi::IControlPoint::IID) && d->kind == qxapi::qx3d_controlPoint)
+        return static_cast<qxapi::IControlPoint*>(this);
+    if (qxapi::SameIID(iid, qxapi::IConjunctivePoint::IID) && d->kind == qxapi::qx3d_conjunctivePoint)
+        return static_cast<qxapi::IConjunctivePoint*>(this);
     return nullptr;
 }
 

@@ -62,6 +62,10 @@ struct IQuorixDocument3D : IQuorixDocument {
     virtual IQuorixDocument3DEventsPtr GetDocument3DEvents() = 0;
     // Model-edit events bound to an owner; the same object for the same owner.
     virtual IModelObjectEventsPtr GetModelObjectEvents(const std::wstring& owner) = 0;
+    // The document's mates.
+    virtual IMateConstraints3DPtr GetMateConstraints() = 0;
+    // The properties known to the document.
+    virtual IPropertyMngPtr GetPropertyMng() = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

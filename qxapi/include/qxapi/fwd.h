@@ -130,4 +130,19 @@ using IProcessPtr = SmartPtr<IProcess>;
 struct IProcess3D;
 using IProcess3DPtr = SmartPtr<IProcess3D>;
 
+struct IProperty;
+using IPropertyPtr = SmartPtr<IProperty>;
+struct IPropertyMng;
+using IPropertyMngPtr = SmartPtr<IPropertyMng>;
+struct IPropertyKeeper;
+using IPropertyKeeperPtr = SmartPtr<IPropertyKeeper>;
+struct IMateConstraint3D;
+using IMateConstraint3DPtr = SmartPtr<IMateConstraint3D>;
+struct IMateConstraints3D;
+using IMateConstraints3DPtr = SmartPtr<IMateConstraints3D>;
+struct IControlPoint;
+using IControlPointPtr = SmartPtr<IControlPoint>;
+struct IConjunctivePoint;
+using IConjunctivePointPtr = SmartPtr<IConjunctivePoint>;
+
 } // namespace qxapi

@@ -18,3 +18,6 @@
 #include "qxapi/selection.h"
 #include "qxapi/storage.h"
 #include "qxapi/values.h"
+#include "qxapi/properties.h"
+#include "qxapi/mates.h"
+#include "qxapi/points.h"
