@@ -28,7 +28,7 @@ bool isConstructionPoint(const ObjectData& object)
 
 bool followsBase(const ObjectData& object) { return isConstructionPoint(object) && object.extra.contains("base"); }
 
-std::optional<Vec> basePoint(Document& doc, const std::vector<int>& path, const ObjectData& point, int depth)
+std::optional<Vec> basePoint(Document& doc, const std::vector<int>& path, ObjectData& point, int depth)
 {
     const std::optional<Target> target = resolveRelative(doc, path, point.extra.value("base").toObject());
     if (!target)
@@ -38,9 +38,11 @@ std::optional<Vec> basePoint(Document& doc, const std::vector<int>& path, const 
         there = Vec::Zero(); // a part, or its origin, plane or axis: the part's origin
     else
         there = vertexPoint(doc, target->path, target->id, target->vertex, depth + 1);
-    if (!there || target->path == path)
-        return there;
-    return Vec(occurrenceTransform(doc, path).inverse() * (occurrenceTransform(doc, target->path) * *there));
+    if (there && target->path != path)
+        there = Vec(occurrenceTransform(doc, path).inverse() * (occurrenceTransform(doc, target->path) * *there));
+    if (there)
+        point.extra.insert("point", toJson(*there));
+    return there;
 }
 
 bool updatePoint(ModelObj& point)
@@ -50,11 +52,7 @@ bool updatePoint(ModelObj& point)
         return false;
     if (!followsBase(*d))
         return true;
-    const std::optional<Vec> p = vertexPoint(point.document(), point.path(), point.id(), 0);
-    if (!p)
-        return false;
-    d->extra.insert("point", toJson(*p));
-    return true;
+    return vertexPoint(point.document(), point.path(), point.id(), 0).has_value();
 }
 
 std::vector<qxapi::IModelObjectPtr> conjunctiveFeatureObjects(ModelObj& point, ObjectData& data, const std::vector<int>& types)
@@ -142,8 +140,8 @@ void attach(ModelObj& point, const char* method, int kind, const qxapi::IModelOb
                                     kind == qxapi::qx3d_controlPoint ? "AttachTo" : "SetBaseObject", describeObject(object));
     if (!setReference(point, *d, method, "base", object))
         return;
-    if (const std::optional<Vec> p = followsBase(*d) ? basePoint(point.document(), point.path(), *d, 0) : std::nullopt)
-        d->extra.insert("point", toJson(*p));
+    if (followsBase(*d))
+        basePoint(point.document(), point.path(), *d, 0);
 }
 
 void setFlag(ModelObj& point, const char* method, const char* key, bool value)

@@ -15,8 +15,9 @@ namespace qxhost {
 bool isConstructionPoint(const ObjectData& object);
 // A construction point standing on a base object.
 bool followsBase(const ObjectData& object);
-// The base object's point in the coordinates of the point's part (path); nothing when the base is gone.
-std::optional<geometry::Vec> basePoint(Document& doc, const std::vector<int>& path, const ObjectData& point, int depth);
+// The base object's point in the coordinates of the point's part (path), remembered as the point's
+// last known point; nothing when the base is gone.
+std::optional<geometry::Vec> basePoint(Document& doc, const std::vector<int>& path, ObjectData& point, int depth);
 // Builds the point: false when its base is gone (it keeps its last point).
 bool updatePoint(ModelObj& point);
 // A conjunctive point as a feature: its own vertex; its first and second edges, or its base's
