@@ -183,3 +183,54 @@ TEST_F(StandinSubassembly, DeadForeignOrRepeatedPartsAreRefusedWithADiagnostic)
 }
 
 } // namespace
+
+namespace {
+
+class StandinSubassemblyNested : public HostTest {};
+
+TEST_F(StandinSubassemblyNested, InsideALinkedSubassemblyEveryViewOfItFollows)
+{
+    // A harness file with three parts, linked into an assembly and also open on its own.
+    const QString harnessFile = scene().file("W1.qxa", L"Жгут", [](PartBuilder& p) {
+        for (const wchar_t* name : {L"C1", L"C2", L"C3"})
+            p.child(name).pin(L"pin_1", {0, 0, 0});
+        PartBuilder(p.document(), {1}).rows({{L"refdes_2", L"XS2", {}}});
+    });
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder harness = top.insert(harnessFile);
+    harness.origin(0, 0, 100);
+    PartBuilder(top.document(), {0, 2}).rows({{L"refdes_2", L"XS3", {}}});
+    Ref<Document> own = world().openDocument(ws(harnessFile), false);
+    qxapi::IPartPtr c2Own = own->GetTopPart()->GetParts()->GetItem(1);
+    qxapi::IPartPtr c2 = harness.part()->GetParts()->GetItem(1);
+    // A mate of the assembly to C3's pin, made before C3 moves.
+    qxapi::IMateConstraint3DPtr mate = top.document().GetMateConstraints()->AddMate(qxapi::mc_Coincidence);
+    mate->SetFirstObject(harness.part()->GetParts()->GetItem(2)->FindObjectByName(L"pin_1", 0, true, false));
+
+    qxapi::IPartsPtr parts = harness.part()->GetParts();
+    const QString kitFile = QDir(world().documentsDir()).filePath("kit.qxa");
+    qxapi::IPartPtr kit = parts->FormSubassembly({parts->GetItem(0), parts->GetItem(2)}, ws(kitFile));
+    ASSERT_TRUE(kit);
+    ASSERT_EQ(parts->GetCount(), 2);
+    EXPECT_TRUE(qxapi::SameObject(parts->GetItem(0), kit));
+    EXPECT_EQ(c2->GetName(), L"C2");
+    EXPECT_EQ(c2Own->GetName(), L"C2");
+    EXPECT_TRUE(qxapi::SameObject(own->GetTopPart()->GetParts()->GetItem(1), c2Own));
+    EXPECT_EQ(own->GetTopPart()->GetParts()->GetItem(0)->GetParts()->GetItem(1)->GetName(), L"C3");
+    // The assembly's mate follows C3 into the kit; C3's rows of the assembly went into the kit file.
+    qxapi::IModelObjectPtr pin = mate->GetFirstObject();
+    ASSERT_TRUE(pin);
+    EXPECT_TRUE(qxapi::SameObject(pin->GetPart(), kit->GetParts()->GetItem(1)));
+    double x = 0, y = 0, z = 0;
+    qxapi::IVertexPtr(pin->GetFeature()->GetObjects({qxapi::qx3d_vertex}).at(0))->GetPoint(x, y, z);
+    qxapi::IPartPtr(top.part())->ConvertPoint(x, y, z, pin->GetPart());
+    EXPECT_EQ(z, 100);
+    EXPECT_EQ(top.document().definition()->mates.size(), 2u);
+    const auto& kitTables = world().loadDefinition(ws(kitFile))->occurrenceTables;
+    ASSERT_EQ(kitTables.count(L"1#"), 1u);
+    EXPECT_EQ(kitTables.at(L"1#").at(0)->rows.at(0).at(1), L"XS3");
+    // The harness file's own rows of C2 follow C2.
+    EXPECT_EQ(world().loadDefinition(ws(harnessFile))->occurrenceTables.count(L"1#"), 1u);
+}
+
+} // namespace
