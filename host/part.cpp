@@ -545,11 +545,12 @@ bool ModelObj::Update()
 {
     if (isDefault())
         return owner("IModelObject::Update") != nullptr;
-    if (!data("IModelObject::Update"))
+    ObjectData* d = data("IModelObject::Update");
+    if (!d)
         return false;
     if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
         return false;
-    if (isConstructionPoint(*data("IModelObject::Update")))
+    if (isConstructionPoint(*d))
         return updatePoint(*this);
     return isCurve() ? rebuildCurve() : true;
 }

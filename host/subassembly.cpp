@@ -15,8 +15,6 @@ namespace qxhost {
 
 namespace {
 
-using PathMap = std::function<std::vector<int>(const std::vector<int>&)>;
-
 bool startsWith(const std::vector<int>& path, const std::vector<int>& prefix)
 {
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
@@ -116,10 +114,10 @@ void moveMates(Definition& holder, const std::vector<int>& base, const ChildMove
     }
 }
 
-// Object references that the document's path qualifies ("in") and the segments of contours and
-// pipes (paths of the document) follow the move; so do the point references of the part's own
-// objects into its children (relative to the part).
-void moveObjectReferences(Document& doc, Definition* part, const std::vector<int>& base, const ChildMove& move)
+// Object references follow the move: those that the document's path qualifies ("in") and the
+// segments of contours and pipes, which are paths of the document; and the point references relative
+// to their object's part, where that part is above the moved children.
+void moveObjectReferences(Document& doc, const std::vector<int>& base, const ChildMove& move)
 {
     const QString docPath = qs(doc.path());
     std::function<void(QJsonValue&, bool)> walk = [&](QJsonValue& value, bool documentFrame) {
@@ -133,10 +131,8 @@ void moveObjectReferences(Document& doc, Definition* part, const std::vector<int
             value = a;
         } else if (value.isObject()) {
             QJsonObject o = value.toObject();
-            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame)) {
-                const std::vector<int> moved = move.map(base, pathFromKey(o.value("occ").toString()));
-                o.insert("occ", key(moved));
-            }
+            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame))
+                o.insert("occ", key(move.map(base, pathFromKey(o.value("occ").toString()))));
             for (auto it = o.begin(); it != o.end(); ++it) {
                 if (it.key() == "occ" || it.key() == "in")
                     continue;
@@ -147,22 +143,29 @@ void moveObjectReferences(Document& doc, Definition* part, const std::vector<int
             value = o;
         }
     };
-    for (Definition* def : doc.usedDefinitions())
-        for (auto& object : def->objects) {
-            QJsonValue extra(object.extra);
-            walk(extra, false);
-            object.extra = extra.toObject();
-            if (def != part)
+    // A model shown at several places is changed once.
+    std::set<const ObjectData*> done;
+    forEachObject(doc, [&](const std::vector<int>& path, ObjectData& object) {
+        if (!done.insert(&object).second)
+            return;
+        QJsonValue extra(object.extra);
+        walk(extra, false);
+        object.extra = extra.toObject();
+        const std::vector<int> newPath = move.map(base, path);
+        for (const char* k : {"base", "firstEdge", "secondEdge"}) {
+            QJsonObject ref = object.extra.value(k).toObject();
+            if (!ref.contains("occ") || ref.contains("in"))
                 continue;
-            // Point references relative to the part itself.
-            for (const char* k : {"base", "firstEdge", "secondEdge"}) {
-                QJsonObject ref = object.extra.value(k).toObject();
-                if (ref.contains("occ") && !ref.contains("in")) {
-                    remapReference(ref, move, {});
-                    object.extra.insert(k, ref);
-                }
+            std::vector<int> target = path;
+            for (int i : pathFromKey(ref.value("occ").toString()))
+                target.push_back(i);
+            target = move.map(base, target);
+            if (target.size() >= newPath.size() && std::equal(newPath.begin(), newPath.end(), target.begin())) {
+                ref.insert("occ", key(std::vector<int>(target.begin() + static_cast<long>(newPath.size()), target.end())));
+                object.extra.insert(k, ref);
             }
         }
+    });
 }
 
 // Every path at which a document shows the definition.
@@ -270,6 +273,9 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     if (std::none_of(shown.begin(), shown.end(), [&doc](const auto& s) { return s.first.get() == &doc; }))
         shown.insert(shown.begin(), {Ref<Document>(&doc), {base}});
 
+    // References inside objects, while the walk still meets the children where they were.
+    moveObjectReferences(doc, base, move);
+
     std::vector<ChildData> children;
     for (int i = 0; i < static_cast<int>(owner->children.size()); ++i) {
         if (i == move.at) {
@@ -297,7 +303,9 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
             Definition* holder = d->definition().get();
             if (!done.insert({holder, q}).second)
                 continue;
-            const bool moved = holder == top || holder == owner;
+            // The tables and mates copied into the new file are those of the document at base and
+            // those of the part's own file.
+            const bool moved = (holder == top && q == base) || (holder == owner && q.empty());
             moveTables(*holder, q, move, nullptr, moved);
             moveMates(*holder, q, move, nullptr, moved);
             holder->dirty = true;
@@ -306,7 +314,6 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
         moveTables(*owner, {}, move, nullptr, true);
         moveMates(*owner, {}, move, nullptr, true);
     }
-    moveObjectReferences(doc, owner, base, move);
 
     std::vector<int> component = base;
     component.push_back(move.at);

@@ -37,6 +37,26 @@ protected:
         qxapi::IMateConstraint3DPtr outside = mates->AddMate(qxapi::mc_Parallel);
         outside->SetFirstObject(a.part()->FindObjectByName(L"pin_1", 0, true, false));
         outside->SetSecondObject(pin(t1.part()));
+        // A link line from A to T2's pin and a control point of the assembly on T1's pin.
+        top.splineBetween(L"link", a.contact(L"pin_1"), pin(t2.part()));
+        qxapi::IControlPointPtr key = top.part()->GetModelContainer()->CreateObject(qxapi::qx3d_controlPoint);
+        key->AttachTo(pin(t1.part()));
+        qxapi::IModelObjectPtr(key)->SetName(L"key");
+    }
+    // Where the link ends and where the key is, in the assembly.
+    std::array<double, 3> linkEnd()
+    {
+        qxapi::IMathCurve3DPtr curve = doc->GetTopPart()->FindObjectByName(L"link", 0, true, false)->GetMathCurve();
+        std::array<double, 3> p{};
+        curve->GetPointAt(curve->GetParamMax(), p[0], p[1], p[2]);
+        return p;
+    }
+    std::array<double, 3> keyPoint()
+    {
+        qxapi::IControlPointPtr key = doc->GetTopPart()->FindObjectByName(L"key", 0, true, false);
+        std::array<double, 3> p{};
+        key->GetPoint(p[0], p[1], p[2]);
+        return p;
     }
     void TearDown() override
     {
@@ -90,7 +110,7 @@ TEST_F(StandinSubassembly, ListedChildrenMoveIntoANewFileLinkedWhereTheyWere)
         EXPECT_EQ(k->GetName(), L"Terminal_X1");
         EXPECT_EQ(top->GetParts()->GetItem(2)->GetName(), L"B");
         ASSERT_EQ(k->GetParts()->GetCount(), 2);
-        EXPECT_EQ(origin(k->GetParts()->GetItem(0)), (std::array<double, 3>{5, 0, 0}));
+        EXPECT_EQ(origin(k->GetParts()->GetItem(0))[2], 0);
         EXPECT_EQ(origin(k->GetParts()->GetItem(1)), (std::array<double, 3>{7, 0, 0}));
         EXPECT_EQ(k->GetParts()->GetItem(1)->GetSourceFileName(), ws(QFileInfo(termFile).canonicalFilePath()));
         // The mate among the terminals went with them; the one to A follows T1 into the kit; the
@@ -108,6 +128,13 @@ TEST_F(StandinSubassembly, ListedChildrenMoveIntoANewFileLinkedWhereTheyWere)
     };
     check(*doc);
     EXPECT_TRUE(qxapi::SameObject(kit, child(1)));
+    // Objects bound to the terminals still find them.
+    EXPECT_TRUE(doc->GetTopPart()->FindObjectByName(L"link", 0, true, false)->Update());
+    EXPECT_EQ(linkEnd(), (std::array<double, 3>{7, 0, 0}));
+    EXPECT_EQ(origin(kit->GetParts()->GetItem(0)), (std::array<double, 3>{5, 0, 0}));
+    EXPECT_EQ(keyPoint(), (std::array<double, 3>{5, 0, 0}));
+    kit->GetParts()->GetItem(0)->GetPlacement()->SetOrigin(6, 1, 0);
+    EXPECT_EQ(keyPoint(), (std::array<double, 3>{6, 1, 0}));
     // Handles follow their parts.
     EXPECT_EQ(b->GetName(), L"B");
     EXPECT_TRUE(qxapi::SameObject(t2->GetParentPart(), kit));
@@ -118,6 +145,8 @@ TEST_F(StandinSubassembly, ListedChildrenMoveIntoANewFileLinkedWhereTheyWere)
     doc = world().openDocument(path);
     ASSERT_TRUE(doc);
     check(*doc);
+    EXPECT_EQ(keyPoint(), (std::array<double, 3>{6, 1, 0}));
+    EXPECT_TRUE(doc->GetTopPart()->FindObjectByName(L"link", 0, true, false)->Update());
     ASSERT_TRUE(doc->Close(qxapi::qxCloseDiscard));
 
     // The kit file on its own: the terminals in list order, their rows and the mate between them.
