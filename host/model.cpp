@@ -139,12 +139,16 @@ QJsonArray matesToJson(const std::vector<MateData>& mates)
     return out;
 }
 
-void matesFromJson(const QJsonArray& json, Definition& def)
+bool matesFromJson(const QJsonArray& json, Definition& def, QString* error)
 {
     for (const auto& v : json) {
         const QJsonObject jm = v.toObject();
         MateData m;
         m.id = jm.value("id").toInt();
+        if (m.id <= 0 || std::any_of(def.mates.begin(), def.mates.end(), [&m](const MateData& o) { return o.id == m.id; })) {
+            *error = "a mate without a valid id";
+            return false;
+        }
         m.type = jm.value("type").toInt();
         m.first = jm.value("first").toObject();
         m.second = jm.value("second").toObject();
@@ -154,6 +158,7 @@ void matesFromJson(const QJsonArray& json, Definition& def)
         def.nextMateId = std::max(def.nextMateId, m.id + 1);
         def.mates.push_back(std::move(m));
     }
+    return true;
 }
 
 } // namespace
@@ -246,7 +251,8 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     def->nextId = std::max(1, json.value("nextId").toInt(1));
     propertiesFromJson(top.value("properties").toObject(), def->properties);
     def->nextMateId = std::max(1, json.value("nextMateId").toInt(1));
-    matesFromJson(json.value("mates").toArray(), *def);
+    if (!matesFromJson(json.value("mates").toArray(), *def, error))
+        return nullptr;
     if (!json.value("objects").isUndefined() && !json.value("objects").isArray()) {
         *error = "the model objects are not a list";
         return nullptr;

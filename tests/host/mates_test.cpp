@@ -2,6 +2,9 @@
 
 #include "host/mates.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using namespace qxhost;
 
 namespace {
@@ -142,6 +145,21 @@ TEST_F(StandinMates, DeadObjectsAreRefusedWithADiagnostic)
     EXPECT_EQ(elsewhere.document().GetMateConstraints()->GetCount(), 1);
     EXPECT_EQ(world().diagnostics().size(), 3u);
     world().expectDiagnostics();
+}
+
+TEST_F(StandinMates, AModelWithMatesWithoutValidIdsIsNotRead)
+{
+    for (const char* mates : {R"([{"id": 1}, {"id": 1}])", R"([{"type": 0}])"}) {
+        QJsonObject json{{"mates", QJsonDocument::fromJson(mates).array()}};
+        QString error;
+        EXPECT_FALSE(definitionFromJson(json, true, &error));
+        EXPECT_EQ(error, "a mate without a valid id");
+    }
+    QJsonObject json{{"mates", QJsonDocument::fromJson(R"([{"id": 4, "type": 6, "value": 90}])").array()}};
+    DefinitionPtr def = definitionFromJson(json, true, nullptr);
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->nextMateId, 5);
+    EXPECT_EQ(def->mates.at(0).value, 90.0);
 }
 
 } // namespace
