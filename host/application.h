@@ -105,6 +105,8 @@ public:
     qxapi::IPropertyManagerPtr GetPropertyManager(int flag) override;
     qxapi::IApplicationDialogsPtr GetApplicationDialogs() override;
     std::uintptr_t GetMainWindow() override { return 0; }
+    // Property-library tables (host/properties.cpp).
+    qxapi::IPropertyMngPtr GetPropertyMng(const std::wstring& libraryPath) override;
 
     World& world() { return world_; }
     ApplicationEvents& events() { return *events_; }

@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/contours.h"
+#include "host/points.h"
 
 #include <QVariant>
 
@@ -287,6 +288,9 @@ std::optional<Vec> vertexPoint(Document& doc, const std::vector<int>& path, int 
     if (!data || depth > maxBindingDepth)
         return std::nullopt;
     if (vertexId <= 0) {
+        // A construction point on a base object follows it.
+        if (followsBase(*data))
+            return basePoint(doc, path, *data, depth);
         // A point object's own point, or the first vertex of an object bound as a whole.
         if (data->extra.value("point").isArray())
             return storedPoint(data->extra);
@@ -692,7 +696,8 @@ void ModelObj::GetPoint(double& x, double& y, double& z)
     ObjectData* d = data("IPoint3D::GetPoint");
     if (!d)
         return;
-    const Vec p = storedPoint(d->extra);
+    // A point on a base object follows it; one whose base is gone keeps its last point.
+    const Vec p = followsBase(*d) ? vertexPointOrLast(*doc_, path_, id_, 0) : storedPoint(d->extra);
     x = p.x();
     y = p.y();
     z = p.z();

@@ -4,6 +4,7 @@
 #include "host/contours.h"
 #include "host/curves.h"
 #include "host/docruntime.h"
+#include "host/mates.h"
 #include "host/part.h"
 
 #include <QFileInfo>
@@ -355,6 +356,9 @@ void Document::shutDown()
         b->release();
     faces_.clear();
     bodies_.clear();
+    for (auto& [id, m] : mates_)
+        m->release();
+    mates_.clear();
     parts_.clear();
     objects_.clear();
     vertices_.clear();
@@ -432,6 +436,8 @@ void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& obje
 bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
 {
     // Duplicates and entries deleted before are passed over quietly, as the host does.
+    if (isMate(object))
+        return deleteMate(*this, object);
     auto* o = dynamic_cast<ModelObj*>(object.get());
     if (!o || o->isDefault() || !holds(object))
         return false;
@@ -455,6 +461,7 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     for (const auto& dependant : built)
         if (deleteObject(qxapi::IQuorixAPIObjectPtr(dependant)))
             world_.record("Document", "Cascaded", ws(QString::fromStdString(dynamic_cast<ModelObj*>(dependant.get())->describe())));
+    deleteMatesReferencing(*this, *def, o->id());
     return true;
 }
 

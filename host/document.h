@@ -7,6 +7,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -22,6 +23,7 @@ class VertexObj;
 class EdgeObj;
 class FaceObj;
 class BodyObj;
+class MateObj;
 struct DocumentRuntime;
 
 class Attribute : public Impl<qxapi::IAttribute> {
@@ -124,6 +126,9 @@ public:
     // The update switches are only recorded (host/contours.cpp).
     void SetUpdateEnabled(bool enabled) override;
     void SetSecondUpdateEnabled(bool enabled) override;
+    // Mates (host/mates.cpp) and the document's properties (host/properties.cpp).
+    qxapi::IMateConstraints3DPtr GetMateConstraints() override;
+    qxapi::IPropertyMngPtr GetPropertyMng() override;
 
     World& world() { return world_; }
     DocumentRuntime& runtime();
@@ -158,6 +163,10 @@ public:
     // back the one before; false when that part is not the part in edit.
     void beginEdit(const std::vector<int>& path);
     bool endEdit(const std::vector<int>& path);
+    Ref<MateObj> mate(int id);
+    // Moves the handles of occurrences to the paths that map gives them; map returns the path itself
+    // for occurrences that stay (host/subassembly.cpp).
+    void movePaths(const std::function<std::vector<int>(const std::vector<int>&)>& map);
     // The top part's own placement (its parts' placements live in their parents' definitions).
     Placement topPlacement;
     Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
@@ -195,6 +204,7 @@ private:
     std::map<std::tuple<std::vector<int>, int, int>, Ref<FaceObj>> faces_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<BodyObj>> bodies_;
     std::vector<std::vector<int>> editStack_;
+    std::map<int, Ref<MateObj>> mates_;
     Ref<StorageManager> storages_;
     std::map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;

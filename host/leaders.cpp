@@ -186,6 +186,11 @@ qxapi::IModelObjectPtr ModelObj::GetBranch(int index, double& x, double& y, doub
 
 void ModelObj::SetPoint(double x, double y, double z)
 {
+    // Leaders and control points share the call.
+    if (ObjectData* d = data("SetPoint"); d && d->kind == qxapi::qx3d_controlPoint) {
+        setControlPoint(x, y, z);
+        return;
+    }
     changeLeader("IBranchs3D::SetPoint", [&](QJsonObject& l) { l.insert("branchPoint", point(x, y, z)); });
 }
 

@@ -97,6 +97,70 @@ std::array<double, 3> vec3(const QJsonValue& v, std::array<double, 3> fallback)
     return {a[0].toDouble(), a[1].toDouble(), a[2].toDouble()};
 }
 
+QJsonObject propertiesToJson(const std::map<std::wstring, PropertyData>& properties)
+{
+    QJsonObject out;
+    for (const auto& [name, p] : properties) {
+        QJsonArray data;
+        for (const auto& [key, value] : p.userData)
+            data.append(QJsonArray{q(key), q(value)});
+        QJsonObject jp{{"userData", data}};
+        if (p.set)
+            jp.insert("value", q(p.value));
+        out.insert(q(name), jp);
+    }
+    return out;
+}
+
+void propertiesFromJson(const QJsonObject& json, std::map<std::wstring, PropertyData>& properties)
+{
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const QJsonObject jp = it.value().toObject();
+        PropertyData p;
+        p.set = jp.contains("value");
+        p.value = w(jp.value("value"));
+        for (const auto& v : jp.value("userData").toArray())
+            p.userData.emplace_back(w(v.toArray().at(0)), w(v.toArray().at(1)));
+        properties[it.key().toStdWString()] = std::move(p);
+    }
+}
+
+QJsonArray matesToJson(const std::vector<MateData>& mates)
+{
+    QJsonArray out;
+    for (const auto& m : mates)
+        out.append(QJsonObject{{"id", m.id},
+                               {"type", m.type},
+                               {"first", m.first},
+                               {"second", m.second},
+                               {"value", m.value},
+                               {"alignment", m.alignment},
+                               {"excluded", m.excluded}});
+    return out;
+}
+
+bool matesFromJson(const QJsonArray& json, Definition& def, QString* error)
+{
+    for (const auto& v : json) {
+        const QJsonObject jm = v.toObject();
+        MateData m;
+        m.id = jm.value("id").toInt();
+        if (m.id <= 0 || std::any_of(def.mates.begin(), def.mates.end(), [&m](const MateData& o) { return o.id == m.id; })) {
+            *error = "a mate without a valid id";
+            return false;
+        }
+        m.type = jm.value("type").toInt();
+        m.first = jm.value("first").toObject();
+        m.second = jm.value("second").toObject();
+        m.value = jm.value("value").toDouble();
+        m.alignment = jm.value("alignment").toInt();
+        m.excluded = jm.value("excluded").toBool();
+        def.nextMateId = std::max(def.nextMateId, m.id + 1);
+        def.mates.push_back(std::move(m));
+    }
+    return true;
+}
+
 } // namespace
 
 QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
@@ -113,6 +177,8 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
             box.append(v);
         top.insert("bodyBox", box);
     }
+    if (!def.properties.empty())
+        top.insert("properties", propertiesToJson(def.properties));
     QJsonArray objects;
     for (const auto& o : def.objects) {
         QJsonObject jo{{"id", o.id},
@@ -146,6 +212,10 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
                      {"nextId", def.nextId},
                      {"objects", objects},
                      {"children", children}};
+    if (!def.mates.empty()) {
+        json.insert("mates", matesToJson(def.mates));
+        json.insert("nextMateId", def.nextMateId);
+    }
     if (withDocumentData) {
         QJsonObject occ;
         for (const auto& [key, tables] : def.occurrenceTables)
@@ -194,6 +264,10 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         def->bodyBox = b;
     }
     def->nextId = std::max(1, json.value("nextId").toInt(1));
+    propertiesFromJson(top.value("properties").toObject(), def->properties);
+    def->nextMateId = std::max(1, json.value("nextMateId").toInt(1));
+    if (!matesFromJson(json.value("mates").toArray(), *def, error))
+        return nullptr;
     if (!json.value("objects").isUndefined() && !json.value("objects").isArray()) {
         *error = "the model objects are not a list";
         return nullptr;

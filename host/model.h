@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxhost {
@@ -77,6 +78,26 @@ struct CollectionData {
 };
 using CollectionPtr = std::shared_ptr<CollectionData>;
 
+// The value of one property on a part's model, and its user data as (key, value) pairs in order.
+struct PropertyData {
+    std::wstring value;
+    bool set = false;
+    std::vector<std::pair<std::wstring, std::wstring>> userData;
+};
+
+// A mate: a record of its type, two object references ({"occ": "i#j#", "id": n} and, for a vertex or
+// an edge, "vertex" or "edge"; relative to the definition that holds the mate), value, alignment and
+// excluded state. The host does not solve mates.
+struct MateData {
+    int id = 0;
+    int type = 0;
+    QJsonObject first;
+    QJsonObject second;
+    double value = 0;
+    int alignment = 0;
+    bool excluded = false;
+};
+
 struct Definition {
     bool detail = false; // a single part (".qxp") rather than an assembly
     std::wstring name;
@@ -91,6 +112,11 @@ struct Definition {
     std::vector<ObjectData> objects;
     int nextId = 1;
     std::vector<ChildData> children;
+    // Property values by property name.
+    std::map<std::wstring, PropertyData> properties;
+    // Mates made in the document whose file this is, in creation order.
+    std::vector<MateData> mates;
+    int nextMateId = 1;
     // Tables of part occurrences addressed from this definition as a document: "" is the top
     // part itself, "i#j#" the occurrence at that child path.
     std::map<std::wstring, Tables> occurrenceTables;

@@ -3,6 +3,7 @@
 #include "host/application.h"
 #include "host/contours.h"
 #include "host/curves.h"
+#include "host/points.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -431,6 +432,13 @@ qxapi::IQuorixAPIObjectPtr PartOcc::GetParent()
     return qxapi::IQuorixAPIObjectPtr(GetParentPart());
 }
 
+qxapi::IAPIObject* PartOcc::queryBase(const char* iid)
+{
+    if (qxapi::SameIID(iid, qxapi::IPropertyKeeper::IID))
+        return static_cast<qxapi::IPropertyKeeper*>(this);
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- model objects
 
 ModelObj::ModelObj(Document& doc, std::vector<int> path, int id) : doc_(&doc), path_(std::move(path)), id_(id) {}
@@ -544,10 +552,13 @@ bool ModelObj::Update()
 {
     if (isDefault())
         return owner("IModelObject::Update") != nullptr;
-    if (!data("IModelObject::Update"))
+    ObjectData* d = data("IModelObject::Update");
+    if (!d)
         return false;
     if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
         return false;
+    if (isConstructionPoint(*d))
+        return updatePoint(*this);
     if (isCurve())
         return rebuildCurve();
     const int kind = GetType();
@@ -587,6 +598,8 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects(const std::vector<int>&
 {
     std::vector<qxapi::IModelObjectPtr> out;
     ObjectData* d = data("IFeature::GetObjects");
+    if (d && d->kind == qxapi::qx3d_conjunctivePoint)
+        return conjunctiveFeatureObjects(*this, *d, types);
     return d ? featureObjects(*d, types) : out;
 }
 
@@ -631,6 +644,10 @@ qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
     }
     if (qxapi::SameIID(iid, qxapi::IPipeElement::IID) && d->kind == qxapi::qx3d_PipeElement)
         return static_cast<qxapi::IPipeElement*>(this);
+    if (qxapi::SameIID(iid, qxapi::IControlPoint::IID) && d->kind == qxapi::qx3d_controlPoint)
+        return static_cast<qxapi::IControlPoint*>(this);
+    if (qxapi::SameIID(iid, qxapi::IConjunctivePoint::IID) && d->kind == qxapi::qx3d_conjunctivePoint)
+        return static_cast<qxapi::IConjunctivePoint*>(this);
     return nullptr;
 }
 

@@ -29,6 +29,8 @@ public:
     qxapi::IPartPtr GetItem(int index) override;
     qxapi::IPartPtr FindByName(const std::wstring& name) override;
     qxapi::IPartPtr AddFromFile(const std::wstring& path, bool external, bool option) override;
+    // host/subassembly.cpp
+    qxapi::IPartPtr FormSubassembly(const std::vector<qxapi::IPartPtr>& parts, const std::wstring& fileName) override;
 
 private:
     Ref<PartOcc> part_;
@@ -70,11 +72,16 @@ private:
     Ref<PartOcc> part_;
 };
 
-// One part occurrence: a document and a child path from its top part.
-class PartOcc : public Impl<qxapi::IPart, qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::ISymbols3DContainer> {
+// One part occurrence: a document and a child path from its top part. It also answers as the keeper
+// of its model's property values.
+class PartOcc : public Impl<qxapi::IPart, qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::ISymbols3DContainer>,
+                public qxapi::IPropertyKeeper {
 public:
     PartOcc(Document& doc, std::vector<int> path);
     std::string describe() const override;
+    long AddRef() override { return Impl::AddRef(); }
+    long Release() override { return Impl::Release(); }
+    qxapi::IAPIObject* QueryInterface(const char* iid) override { return Impl::QueryInterface(iid); }
 
     // IPart
     std::wstring GetName() override;
@@ -116,9 +123,16 @@ public:
     // IQuorixAPIObject
     int GetAPIObjectType() override { return qxapi::qxObjectPart; }
     qxapi::IQuorixAPIObjectPtr GetParent() override;
+    // IPropertyKeeper (host/properties.cpp)
+    bool GetValue(const qxapi::IPropertyPtr& property, qxapi::PropertyValue& out, bool flag, bool& fromSource) override;
+    bool SetValue(const qxapi::IPropertyPtr& property, const qxapi::PropertyValue& value, bool flag) override;
+    qxapi::IUserDataStoragePtr GetUserData(const qxapi::IPropertyPtr& property, bool flag, bool& fromSource) override;
 
     Document& document() { return *doc_; }
+    // nullptr once the document has closed.
+    Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
+    void setPath(std::vector<int> path) { path_ = std::move(path); }
     // The part's definition, or nullptr when the occurrence is gone; records a diagnostic then.
     Definition* definition(const char* method);
     ChildData* child() { return doc_ ? doc_->childAt(path_) : nullptr; }
@@ -127,6 +141,9 @@ public:
         container_.reset();
         doc_.reset();
     }
+
+protected:
+    qxapi::IAPIObject* queryBase(const char* iid) override;
 
 private:
     Ref<Document> doc_;
@@ -144,7 +161,9 @@ class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi
                  public qxapi::IBaseLeader3D,
                  public qxapi::IBranchs3D,
                  public qxapi::ILeader,
-                 public qxapi::IPipeElement {
+                 public qxapi::IPipeElement,
+                 public qxapi::IControlPoint,
+                 public qxapi::IConjunctivePoint {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
@@ -196,7 +215,7 @@ public:
     void SetConstraintObject(int index, const qxapi::IModelObjectPtr& object) override;
     bool GetConstraintReverse(int index) override;
     void SetConstraintReverse(int index, bool reverse) override;
-    // IPoint3D
+    // IPoint3D, IControlPoint and IConjunctivePoint: the point in the owning part's coordinates.
     void GetPoint(double& x, double& y, double& z) override;
     // IBaseLeader3D, IBranchs3D and ILeader of a leader (host/leaders.cpp).
     int GetLeaderType() override;
@@ -207,6 +226,7 @@ public:
     void AddBranch(double x, double y, double z, const qxapi::IModelObjectPtr& object) override;
     int GetBranchCount() override;
     qxapi::IModelObjectPtr GetBranch(int index, double& x, double& y, double& z) override;
+    // A leader's point or a control point's point, by the object's kind.
     void SetPoint(double x, double y, double z) override;
     void GetBranchPoint(double& x, double& y, double& z) override;
     void SetArrowOptions(int first, int second) override;
@@ -232,6 +252,19 @@ public:
     bool rebuildPipe();
     // The number of bodies of a built pipe.
     int bodyCount();
+    // IControlPoint and IConjunctivePoint (host/points.cpp).
+    void AttachTo(const qxapi::IModelObjectPtr& object) override;
+    void Commit() override;
+    void setControlPoint(double x, double y, double z);
+    void SetBaseObject(const qxapi::IModelObjectPtr& object) override;
+    bool SetFirstEdge(const qxapi::IModelObjectPtr& edge) override;
+    bool GetFirstEdgeFlag() override;
+    void SetFirstEdgeFlag(bool flag) override;
+    bool GetSecondEdgeCondition() override;
+    void SetSecondEdge(const qxapi::IModelObjectPtr& edge) override;
+    void SetSecondEdgeSwitch(bool on) override;
+    bool GetGuideFlag() override;
+    void SetGuideFlag(bool flag) override;
 
     // The curve of a spline or polyline as last built, built now when it never was; nullptr when it
     // cannot be built.
@@ -244,6 +277,7 @@ public:
     // nullptr once the document has closed.
     Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
+    void setPath(std::vector<int> path) { path_ = std::move(path); }
     int id() const { return id_; }
     bool isDefault() const { return id_ < 0; }
     // The object's data; nullptr (and a diagnostic) when it was deleted or its document closed.
@@ -306,6 +340,7 @@ public:
     void release() { doc_.reset(); }
     Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
+    void setPath(std::vector<int> path) { path_ = std::move(path); }
     int ownerId() const { return ownerId_; }
 
 protected:

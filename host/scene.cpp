@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/curves.h"
+#include "host/references.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +145,22 @@ Ref<ModelObj> PartBuilder::point(const std::wstring& name, std::array<double, 3>
 {
     ObjectData& o = definition().addObject(qxapi::qx3d_point3D, name);
     o.extra.insert("point", QJsonArray{at[0], at[1], at[2]});
+    return doc_->object(path_, o.id);
+}
+
+Ref<ModelObj> PartBuilder::pointPin(const std::wstring& name, int kind, std::array<double, 3> contact)
+{
+    Ref<ModelObj> line = spline({}, {contact, {contact[0] + 1.0, contact[1], contact[2]}});
+    const std::vector<qxapi::IModelObjectPtr> vertices = line->GetObjects({qxapi::qx3d_vertex});
+    const std::vector<qxapi::IModelObjectPtr> edges = line->GetObjects({qxapi::qx3d_edge});
+    const std::optional<QJsonObject> base = relativeReference(*doc_, path_, vertices.front());
+    const std::optional<QJsonObject> edge = relativeReference(*doc_, path_, edges.front());
+    ObjectData& o = definition().addObject(kind, name);
+    o.extra.insert("point", QJsonArray{contact[0], contact[1], contact[2]});
+    if (base)
+        o.extra.insert("base", *base);
+    if (edge && kind == qxapi::qx3d_conjunctivePoint)
+        o.extra.insert("firstEdge", *edge);
     return doc_->object(path_, o.id);
 }
 

@@ -48,6 +48,10 @@ public:
     Ref<ModelObj> pin(const std::wstring& name, std::array<double, 3> contact, bool withVertex = true);
     // A point object (kind qx3d_point3D).
     Ref<ModelObj> point(const std::wstring& name, std::array<double, 3> at);
+    // A point pin of a terminal model: an unnamed short spline from the contact along +X and a control
+    // (qx3d_controlPoint) or conjunctive (qx3d_conjunctivePoint) point named name on its first vertex;
+    // a conjunctive point takes the spline's edge as its first edge.
+    Ref<ModelObj> pointPin(const std::wstring& name, int kind, std::array<double, 3> contact);
     // A spline or polyline through free points.
     Ref<ModelObj> spline(const std::wstring& name, const std::vector<std::array<double, 3>>& points, std::uint32_t color = 0);
     Ref<ModelObj> polyline(const std::wstring& name, const std::vector<std::array<double, 3>>& points);

@@ -5,6 +5,7 @@
 #include "host/document.h"
 #include "host/events.h"
 #include "host/panel.h"
+#include "host/properties.h"
 #include "host/scene.h"
 #include "qxequip/standin.h"
 
@@ -57,6 +58,7 @@ World::World(const QString& root, const QString& masterDir)
         if (!master.isEmpty() && QFile::exists(from))
             QFile::copy(from, QDir(libraryDir()).filePath(name));
     }
+    setDefaultPropertyTables(*this);
     registry_ = std::make_shared<Registry>(this);
     agent_ = std::make_unique<UserAgent>(*this);
     app_ = make<Application>(*this);

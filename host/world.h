@@ -56,6 +56,8 @@ struct Hooks {
     std::set<const void*> failNextUpdate;
     // Contour segments chain where their ends lie this close on every axis.
     double contourTolerance = 1e-3;
+    // FormSubassembly adds a coincidence mate fixing the new component, last among the parent's mates.
+    bool subassemblyMate = true;
 };
 
 // One recorded host call whose effect the host keeps to itself.
@@ -114,6 +116,12 @@ public:
     std::vector<CallRecord> calls(const std::string& method) const;
     std::vector<bool> interfaceSwitchLog;
     std::vector<MessageRecord> messages;
+
+    // Property tables (host/properties.cpp): the names the documents' property managers list, and
+    // the names of each property-library file, keyed by its full path or by its file name alone for a
+    // file in the "Sys" folder beside the host program's folder.
+    std::vector<std::wstring> documentProperties;
+    std::map<std::wstring, std::vector<std::wstring>> propertyLibraries;
 
     // Definitions shared per canonical path while documents use them.
     DefinitionPtr loadDefinition(const std::wstring& path, const std::wstring& referringFile = {},

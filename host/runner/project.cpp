@@ -281,10 +281,17 @@ private:
             const int kind = kindOf(jo.value("kind"));
             if (kind == 0)
                 return fail(QStringLiteral("a scene object of unknown kind"));
-            Ref<ModelObj> obj = p.object(kind, ws(jo.value("name").toString()),
-                                         static_cast<std::uint32_t>(jo.value("color").toDouble()));
-            if (ObjectData* data = obj->data("scene"))
-                data->extra = jo.value("data").toObject();
+            const QJsonArray at = jo.value("at").toArray();
+            const bool pointPin = (kind == qxapi::qx3d_controlPoint || kind == qxapi::qx3d_conjunctivePoint) && at.size() == 3;
+            Ref<ModelObj> obj;
+            if (pointPin) {
+                // A control or conjunctive point "at" a contact stands on a short spline, as in a terminal model.
+                obj = p.pointPin(ws(jo.value("name").toString()), kind, {at[0].toDouble(), at[1].toDouble(), at[2].toDouble()});
+            } else {
+                obj = p.object(kind, ws(jo.value("name").toString()), static_cast<std::uint32_t>(jo.value("color").toDouble()));
+                if (ObjectData* data = obj->data("scene"))
+                    data->extra = jo.value("data").toObject();
+            }
             if (!tables(jo, [&obj](const std::vector<Row>& rows, int t) { PartBuilder::rows(*obj, rows, t); }))
                 return false;
         }

@@ -27,6 +27,8 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
 //   part fields: "marking", "rows": [[key, value(, description)], ...] (table 0),
 //              "tables": [[rows...], ...], "designate": [refdes_1(, refdes_2)], "harness": name,
 //              "objects": [{"kind": "spline" | number, "name", "color", "rows", "data": {...}}],
+//              (a "controlPoint" or "conjunctivePoint" with "at": [x, y, z] is a point pin: the point
+//              on the first vertex of a short spline from there)
 //              "children": [{"insert": "file.qxp" | "name": "...", "detail": bool,
 //                            "origin": [x, y, z], "excluded": bool, part fields...}]
 // False with a reason when the description is malformed.

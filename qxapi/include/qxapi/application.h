@@ -70,6 +70,8 @@ struct IApplication : IAPIObject {
     virtual IApplicationDialogsPtr GetApplicationDialogs() = 0;
     // Native handle of the main window, the parent of host dialogs.
     virtual std::uintptr_t GetMainWindow() = 0;
+    // The properties of a property-library file; an empty manager for a file the host has no table of.
+    virtual IPropertyMngPtr GetPropertyMng(const std::wstring& libraryPath) = 0;
 };
 QXAPI_DECLARE_PTR(IApplication)
 

@@ -76,6 +76,10 @@ struct IQuorixDocument3D : IQuorixDocument {
     // The document switch and the second update switch: off before a batch of changes, on after.
     virtual void SetUpdateEnabled(bool enabled) = 0;
     virtual void SetSecondUpdateEnabled(bool enabled) = 0;
+    // The document's mates.
+    virtual IMateConstraints3DPtr GetMateConstraints() = 0;
+    // The properties known to the document.
+    virtual IPropertyMngPtr GetPropertyMng() = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

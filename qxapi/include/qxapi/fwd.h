@@ -138,4 +138,19 @@ using IBodyPtr = SmartPtr<IBody>;
 struct IMassInertiaParam;
 using IMassInertiaParamPtr = SmartPtr<IMassInertiaParam>;
 
+struct IProperty;
+using IPropertyPtr = SmartPtr<IProperty>;
+struct IPropertyMng;
+using IPropertyMngPtr = SmartPtr<IPropertyMng>;
+struct IPropertyKeeper;
+using IPropertyKeeperPtr = SmartPtr<IPropertyKeeper>;
+struct IMateConstraint3D;
+using IMateConstraint3DPtr = SmartPtr<IMateConstraint3D>;
+struct IMateConstraints3D;
+using IMateConstraints3DPtr = SmartPtr<IMateConstraints3D>;
+struct IControlPoint;
+using IControlPointPtr = SmartPtr<IControlPoint>;
+struct IConjunctivePoint;
+using IConjunctivePointPtr = SmartPtr<IConjunctivePoint>;
+
 } // namespace qxapi

@@ -29,6 +29,9 @@ struct IParts : IAPIObject {
     virtual IPartPtr GetItem(int index) = 0;
     virtual IPartPtr FindByName(const std::wstring& name) = 0;
     virtual IPartPtr AddFromFile(const std::wstring& path, bool external, bool option) = 0;
+    // Moves the listed children (list order, empty entries skipped) into a new assembly file and
+    // links that file in their place; empty when nothing was formed.
+    virtual IPartPtr FormSubassembly(const std::vector<IPartPtr>& parts, const std::wstring& fileName) = 0;
 };
 QXAPI_DECLARE_PTR(IParts)
 

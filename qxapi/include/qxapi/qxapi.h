@@ -19,3 +19,6 @@
 #include "qxapi/storage.h"
 #include "qxapi/values.h"
 #include "qxapi/leaders.h"
+#include "qxapi/properties.h"
+#include "qxapi/mates.h"
+#include "qxapi/points.h"

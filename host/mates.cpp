@@ -1,0 +1,224 @@
+#include "host/mates.h"
+
+#include "host/references.h"
+
+#include <algorithm>
+
+namespace qxhost {
+
+MateData& appendMate(Definition& def, int type)
+{
+    MateData m;
+    m.id = def.nextMateId++;
+    m.type = type;
+    def.mates.push_back(std::move(m));
+    def.dirty = true;
+    return def.mates.back();
+}
+
+bool isMate(const qxapi::IQuorixAPIObjectPtr& object) { return dynamic_cast<MateObj*>(object.get()) != nullptr; }
+
+bool deleteMate(Document& doc, const qxapi::IQuorixAPIObjectPtr& mate)
+{
+    auto* m = dynamic_cast<MateObj*>(mate.get());
+    if (!m || doc.closed())
+        return false;
+    if (m->documentOrNull() != &doc) {
+        if (m->documentOrNull())
+            doc.world().diagnostic("DeleteObjects with a mate of another document");
+        return false;
+    }
+    auto& mates = doc.definition()->mates;
+    auto it = std::find_if(mates.begin(), mates.end(), [m](const MateData& d) { return d.id == m->id(); });
+    if (it == mates.end())
+        return false;
+    doc.world().record("Document", "Deleted", ws(QString::fromStdString(m->describe())));
+    mates.erase(it);
+    doc.definition()->dirty = true;
+    doc.markChanged();
+    return true;
+}
+
+void deleteMatesReferencing(Document& doc, Definition& def, int objectId)
+{
+    auto refers = [&](const QJsonObject& ref) {
+        return !ref.isEmpty() && ref.value("id").toInt() == objectId &&
+               doc.definitionAt(pathFromKey(ref.value("occ").toString())) == &def;
+    };
+    auto& mates = doc.definition()->mates;
+    for (auto it = mates.begin(); it != mates.end();) {
+        if (refers(it->first) || refers(it->second)) {
+            doc.world().record("Document", "Deleted", L"mate " + std::to_wstring(it->id) + L", with an object it joins");
+            it = mates.erase(it);
+            doc.definition()->dirty = true;
+            doc.markChanged();
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- one mate
+
+MateObj::MateObj(Document& doc, int id) : doc_(&doc), id_(id) {}
+
+std::string MateObj::describe() const { return "mate " + std::to_string(id_); }
+
+MateData* MateObj::data(const char* method)
+{
+    if (!doc_ || doc_->closed()) {
+        if (doc_)
+            doc_->world().diagnostic(std::string(method) + " on a mate of a closed document");
+        return nullptr;
+    }
+    for (auto& m : doc_->definition()->mates)
+        if (m.id == id_)
+            return &m;
+    doc_->world().diagnostic(std::string(method) + " on a deleted mate");
+    return nullptr;
+}
+
+void MateObj::changed()
+{
+    doc_->definition()->dirty = true;
+    doc_->markChanged();
+}
+
+int MateObj::GetType()
+{
+    MateData* d = data("IMateConstraint3D::GetType");
+    return d ? d->type : 0;
+}
+
+qxapi::IModelObjectPtr MateObj::object(const char* method, bool first)
+{
+    MateData* d = data(method);
+    if (!d)
+        return {};
+    // An object deleted since reads as none.
+    const std::optional<Target> target = resolveRelative(*doc_, {}, first ? d->first : d->second);
+    return target ? handleOfTarget(*doc_, *target) : qxapi::IModelObjectPtr();
+}
+
+void MateObj::setObject(const char* method, bool first, const qxapi::IModelObjectPtr& object)
+{
+    MateData* d = data(method);
+    if (!d)
+        return;
+    QJsonObject ref;
+    if (object) {
+        const std::optional<QJsonObject> made = relativeReference(*doc_, {}, object);
+        if (!made) {
+            doc_->world().diagnostic(std::string(method) + " with an object that is deleted or not of this document");
+            return;
+        }
+        ref = *made;
+    }
+    (first ? d->first : d->second) = ref;
+    changed();
+}
+
+qxapi::IModelObjectPtr MateObj::GetFirstObject() { return object("IMateConstraint3D::GetFirstObject", true); }
+qxapi::IModelObjectPtr MateObj::GetSecondObject() { return object("IMateConstraint3D::GetSecondObject", false); }
+
+void MateObj::SetFirstObject(const qxapi::IModelObjectPtr& object)
+{
+    setObject("IMateConstraint3D::SetFirstObject", true, object);
+}
+
+void MateObj::SetSecondObject(const qxapi::IModelObjectPtr& object)
+{
+    setObject("IMateConstraint3D::SetSecondObject", false, object);
+}
+
+void MateObj::SetValue(double value)
+{
+    if (MateData* d = data("IMateConstraint3D::SetValue")) {
+        d->value = value;
+        changed();
+    }
+}
+
+void MateObj::SetAlignment(int alignment)
+{
+    if (MateData* d = data("IMateConstraint3D::SetAlignment")) {
+        d->alignment = alignment;
+        changed();
+    }
+}
+
+bool MateObj::Update()
+{
+    MateData* d = data("IMateConstraint3D::Update");
+    if (!d)
+        return false;
+    doc_->world().record("Mate", "Update", std::to_wstring(id_));
+    // Nothing is solved; the mate holds when both of its objects exist.
+    return resolveRelative(*doc_, {}, d->first) && resolveRelative(*doc_, {}, d->second);
+}
+
+bool MateObj::IsExcluded()
+{
+    MateData* d = data("IFeature::IsExcluded");
+    return d && d->excluded;
+}
+
+void MateObj::SetExcluded(bool excluded)
+{
+    if (MateData* d = data("IFeature::SetExcluded")) {
+        d->excluded = excluded;
+        changed();
+    }
+}
+
+qxapi::IQuorixAPIObjectPtr MateObj::GetParent()
+{
+    if (!data("IQuorixAPIObject::GetParent"))
+        return {};
+    return qxapi::IQuorixAPIObjectPtr(doc_->GetTopPart());
+}
+
+// ---------------------------------------------------------------- the collection
+
+int MateConstraints::GetCount()
+{
+    if (!doc_->alive("IMateConstraints3D::GetCount"))
+        return 0;
+    return static_cast<int>(doc_->definition()->mates.size());
+}
+
+qxapi::IMateConstraint3DPtr MateConstraints::GetItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return {};
+    return qxapi::IMateConstraint3DPtr(doc_->mate(doc_->definition()->mates[static_cast<std::size_t>(index)].id).get());
+}
+
+qxapi::IMateConstraint3DPtr MateConstraints::AddMate(int type)
+{
+    if (!doc_->alive("IMateConstraints3D::AddMate"))
+        return {};
+    doc_->world().record("Mates", "AddMate", std::to_wstring(type));
+    const int id = appendMate(*doc_->definition(), type).id;
+    doc_->markChanged();
+    return qxapi::IMateConstraint3DPtr(doc_->mate(id).get());
+}
+
+// ---------------------------------------------------------------- the document's side
+
+qxapi::IMateConstraints3DPtr Document::GetMateConstraints()
+{
+    if (!alive("GetMateConstraints"))
+        return {};
+    return qxapi::IMateConstraints3DPtr(make<MateConstraints>(*this).get());
+}
+
+Ref<MateObj> Document::mate(int id)
+{
+    auto& slot = mates_[id];
+    if (!slot)
+        slot = make<MateObj>(*this, id);
+    return slot;
+}
+
+} // namespace qxhost

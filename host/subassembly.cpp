@@ -1,0 +1,331 @@
+// Forming a subassembly from children of a part: the children, their occurrence tables and the mates
+// among them move into a new assembly file, which is linked in their place.
+#include "host/application.h"
+#include "host/mates.h"
+#include "host/part.h"
+#include "host/references.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+namespace qxhost {
+
+namespace {
+
+bool startsWith(const std::vector<int>& path, const std::vector<int>& prefix)
+{
+    return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+std::vector<int> joined(std::vector<int> head, const std::vector<int>& path, std::size_t from)
+{
+    head.insert(head.end(), path.begin() + static_cast<long>(from), path.end());
+    return head;
+}
+
+// Where the children of a part go: moved[k] becomes child k of the new component at position `at`,
+// the others close up around it.
+struct ChildMove {
+    std::vector<int> moved;
+    int at = 0;
+
+    // The new path of a path below the part at base; other paths stay.
+    std::vector<int> map(const std::vector<int>& base, const std::vector<int>& path) const
+    {
+        if (path.size() <= base.size() || !startsWith(path, base))
+            return path;
+        const int i = path[base.size()];
+        std::vector<int> head = base;
+        auto k = std::find(moved.begin(), moved.end(), i);
+        if (k != moved.end()) {
+            head.push_back(at);
+            head.push_back(static_cast<int>(k - moved.begin()));
+        } else {
+            const int before = static_cast<int>(std::count_if(moved.begin(), moved.end(), [i](int m) { return m < i; }));
+            head.push_back(i - before + (i > at ? 1 : 0));
+        }
+        return joined(head, path, base.size() + 1);
+    }
+    // The path inside the new component of a path below a moved child; nothing for other paths.
+    std::optional<std::vector<int>> inside(const std::vector<int>& base, const std::vector<int>& path) const
+    {
+        if (path.size() <= base.size() || !startsWith(path, base))
+            return std::nullopt;
+        auto k = std::find(moved.begin(), moved.end(), path[base.size()]);
+        if (k == moved.end())
+            return std::nullopt;
+        return joined({static_cast<int>(k - moved.begin())}, path, base.size() + 1);
+    }
+};
+
+QString key(const std::vector<int>& path) { return qs(pathKey(path)); }
+
+// Rewrites a reference's "occ" (a path in the frame where the part sits at base) with the move.
+void remapReference(QJsonObject& ref, const ChildMove& move, const std::vector<int>& base)
+{
+    if (ref.contains("occ"))
+        ref.insert("occ", key(move.map(base, pathFromKey(ref.value("occ").toString()))));
+}
+
+// Occurrence tables of a definition, the part at base in it: those under moved children go to
+// `into` when given, or are dropped when `drop`; the others follow the move.
+void moveTables(Definition& holder, const std::vector<int>& base, const ChildMove& move, Definition* into, bool drop)
+{
+    std::map<std::wstring, Tables> kept;
+    for (auto& [k, tables] : holder.occurrenceTables) {
+        const std::vector<int> path = pathFromKey(qs(k));
+        if (const std::optional<std::vector<int>> inside = move.inside(base, path); inside && (into || drop)) {
+            if (into)
+                into->occurrenceTables.emplace(pathKey(*inside), tables);
+            continue;
+        }
+        kept[pathKey(move.map(base, path))] = tables;
+    }
+    holder.occurrenceTables = std::move(kept);
+}
+
+// The same for mates: a mate joining two objects below moved children is one of the mates among them.
+void moveMates(Definition& holder, const std::vector<int>& base, const ChildMove& move, Definition* into, bool drop)
+{
+    auto insideOf = [&](const QJsonObject& ref) {
+        return ref.isEmpty() ? std::nullopt : move.inside(base, pathFromKey(ref.value("occ").toString()));
+    };
+    for (auto it = holder.mates.begin(); it != holder.mates.end();) {
+        const auto first = insideOf(it->first);
+        const auto second = insideOf(it->second);
+        if (first && second && (into || drop)) {
+            if (into) {
+                const int id = appendMate(*into, it->type).id;
+                MateData& m = into->mates.back();
+                m = *it;
+                m.id = id;
+                m.first.insert("occ", key(*first));
+                m.second.insert("occ", key(*second));
+            }
+            it = holder.mates.erase(it);
+            continue;
+        }
+        remapReference(it->first, move, base);
+        remapReference(it->second, move, base);
+        ++it;
+    }
+}
+
+// Object references follow the move: those that the document's path qualifies ("in") and the
+// segments of contours and pipes, which are paths of the document; and the point references relative
+// to their object's part, where that part is above the moved children.
+void moveObjectReferences(Document& doc, const std::vector<int>& base, const ChildMove& move)
+{
+    const QString docPath = qs(doc.path());
+    std::function<void(QJsonValue&, bool)> walk = [&](QJsonValue& value, bool documentFrame) {
+        if (value.isArray()) {
+            QJsonArray a = value.toArray();
+            for (auto it = a.begin(); it != a.end(); ++it) {
+                QJsonValue v = *it;
+                walk(v, documentFrame);
+                *it = v;
+            }
+            value = a;
+        } else if (value.isObject()) {
+            QJsonObject o = value.toObject();
+            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame))
+                o.insert("occ", key(move.map(base, pathFromKey(o.value("occ").toString()))));
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == "occ" || it.key() == "in")
+                    continue;
+                QJsonValue v = it.value();
+                walk(v, it.key() == "segments" || it.key() == "trajectory");
+                it.value() = v;
+            }
+            value = o;
+        }
+    };
+    // A model shown at several places is changed once.
+    std::set<const ObjectData*> done;
+    forEachObject(doc, [&](const std::vector<int>& path, ObjectData& object) {
+        if (!done.insert(&object).second)
+            return;
+        QJsonValue extra(object.extra);
+        walk(extra, false);
+        object.extra = extra.toObject();
+        const std::vector<int> newPath = move.map(base, path);
+        for (const char* k : {"base", "firstEdge", "secondEdge"}) {
+            QJsonObject ref = object.extra.value(k).toObject();
+            if (!ref.contains("occ") || ref.contains("in"))
+                continue;
+            std::vector<int> target = path;
+            for (int i : pathFromKey(ref.value("occ").toString()))
+                target.push_back(i);
+            target = move.map(base, target);
+            if (target.size() >= newPath.size() && std::equal(newPath.begin(), newPath.end(), target.begin())) {
+                ref.insert("occ", key(std::vector<int>(target.begin() + static_cast<long>(newPath.size()), target.end())));
+                object.extra.insert(k, ref);
+            }
+        }
+    });
+}
+
+// Every path at which a document shows the definition.
+void occurrencesOf(Document& doc, Definition* def, const std::vector<int>& path, std::vector<std::vector<int>>& out, int depth = 0)
+{
+    Definition* here = doc.definitionAt(path);
+    if (!here || depth > 32)
+        return;
+    if (here == def)
+        out.push_back(path);
+    for (int i = 0; i < static_cast<int>(here->children.size()); ++i) {
+        std::vector<int> child = path;
+        child.push_back(i);
+        occurrencesOf(doc, def, child, out, depth + 1);
+    }
+}
+
+} // namespace
+
+void Document::movePaths(const std::function<std::vector<int>(const std::vector<int>&)>& map)
+{
+    // A handle follows its occurrence; one that would land on another's path is let go.
+    auto rekey = [&map](auto& handles, auto keyPath, auto withPath) {
+        std::remove_reference_t<decltype(handles)> moved;
+        for (auto& [k, handle] : handles) {
+            auto newKey = withPath(k, map(keyPath(k)));
+            handle->setPath(map(keyPath(k)));
+            auto [slot, fresh] = moved.emplace(newKey, handle);
+            if (!fresh)
+                handle->release();
+        }
+        handles = std::move(moved);
+    };
+    rekey(parts_, [](const auto& k) { return k; }, [](const auto&, std::vector<int> p) { return p; });
+    rekey(objects_, [](const auto& k) { return k.first; }, [](const auto& k, std::vector<int> p) { return std::make_pair(p, k.second); });
+    rekey(vertices_, [](const auto& k) { return std::get<0>(k); },
+          [](const auto& k, std::vector<int> p) { return std::make_tuple(p, std::get<1>(k), std::get<2>(k)); });
+    rekey(edges_, [](const auto& k) { return std::get<0>(k); },
+          [](const auto& k, std::vector<int> p) { return std::make_tuple(p, std::get<1>(k), std::get<2>(k)); });
+    partInEdit_ = map(partInEdit_);
+}
+
+qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts, const std::wstring& fileName)
+{
+    Definition* owner = part_->definition("IParts::FormSubassembly");
+    if (!owner)
+        return {};
+    Document& doc = part_->document();
+    World& world = doc.world();
+    world.record("Parts", "FormSubassembly", fileName + L" " + std::to_wstring(parts.size()));
+    const std::vector<int> base = part_->path();
+
+    // Every listed part must be a live child of this part, listed once; otherwise nothing is done.
+    ChildMove move;
+    for (const auto& entry : parts) {
+        if (!entry)
+            continue;
+        auto* child = dynamic_cast<PartOcc*>(entry.get());
+        if (!child || child->documentOrNull() != &doc || !doc.definitionAt(child->path())) {
+            world.diagnostic("IParts::FormSubassembly with a part that is gone or of another document");
+            return {};
+        }
+        const std::vector<int>& path = child->path();
+        if (path.size() != base.size() + 1 || !startsWith(path, base)) {
+            world.diagnostic("IParts::FormSubassembly with a part that is not a child of this part");
+            return {};
+        }
+        if (std::find(move.moved.begin(), move.moved.end(), path.back()) != move.moved.end()) {
+            world.diagnostic("IParts::FormSubassembly with a part listed twice");
+            return {};
+        }
+        move.moved.push_back(path.back());
+    }
+    move.at = move.moved.empty() ? static_cast<int>(owner->children.size())
+                                 : *std::min_element(move.moved.begin(), move.moved.end());
+
+    // The new file first, from copies: when it cannot be written, nothing has changed. The tables
+    // and mates the document keeps come before those of the part's own file.
+    Definition* top = doc.definition().get();
+    auto sub = std::make_shared<Definition>();
+    sub->name = ws(QFileInfo(qs(fileName)).completeBaseName());
+    for (int i : move.moved)
+        sub->children.push_back(owner->children[static_cast<std::size_t>(i)]);
+    {
+        Definition scratch = *top;
+        moveTables(scratch, base, move, sub.get(), false);
+        moveMates(scratch, base, move, sub.get(), false);
+    }
+    if (owner != top) {
+        Definition scratch = *owner;
+        moveTables(scratch, {}, move, sub.get(), false);
+        moveMates(scratch, {}, move, sub.get(), false);
+    }
+    if (fileName.empty() || !world.writeDefinition(sub, World::canonical(fileName)))
+        return {};
+
+    // Where documents show this part, found before its children change.
+    std::vector<std::pair<Ref<Document>, std::vector<std::vector<int>>>> shown;
+    for (const auto& d : world.app().documents()) {
+        std::vector<std::vector<int>> at;
+        occurrencesOf(*d, owner, {}, at);
+        if (!at.empty())
+            shown.emplace_back(d, std::move(at));
+    }
+    if (std::none_of(shown.begin(), shown.end(), [&doc](const auto& s) { return s.first.get() == &doc; }))
+        shown.insert(shown.begin(), {Ref<Document>(&doc), {base}});
+
+    // References inside objects, while the walk still meets the children where they were.
+    moveObjectReferences(doc, base, move);
+
+    std::vector<ChildData> children;
+    for (int i = 0; i < static_cast<int>(owner->children.size()); ++i) {
+        if (i == move.at) {
+            ChildData link;
+            link.externalPath = sub->path;
+            children.push_back(std::move(link));
+        }
+        if (std::find(move.moved.begin(), move.moved.end(), i) == move.moved.end())
+            children.push_back(owner->children[static_cast<std::size_t>(i)]);
+    }
+    if (move.at == static_cast<int>(owner->children.size())) {
+        ChildData link;
+        link.externalPath = sub->path;
+        children.push_back(std::move(link));
+    }
+    owner->children = std::move(children);
+    owner->dirty = true;
+
+    // Handles, tables and mates follow; what went into the new file leaves the document and the
+    // part's own file.
+    std::set<std::pair<Definition*, std::vector<int>>> done;
+    for (auto& [d, at] : shown)
+        for (const auto& q : at) {
+            d->movePaths([&move, q](const std::vector<int>& p) { return move.map(q, p); });
+            Definition* holder = d->definition().get();
+            if (!done.insert({holder, q}).second)
+                continue;
+            // The tables and mates copied into the new file are those of the document at base and
+            // those of the part's own file.
+            const bool moved = (holder == top && q == base) || (holder == owner && q.empty());
+            moveTables(*holder, q, move, nullptr, moved);
+            moveMates(*holder, q, move, nullptr, moved);
+            holder->dirty = true;
+        }
+    if (owner != top && done.insert({owner, {}}).second) {
+        moveTables(*owner, {}, move, nullptr, true);
+        moveMates(*owner, {}, move, nullptr, true);
+    }
+
+    std::vector<int> component = base;
+    component.push_back(move.at);
+    if (world.hooks().subassemblyMate) {
+        // The new component is fixed where it is: its base plane on the parent's.
+        MateData& fix = appendMate(*top, qxapi::mc_Coincidence);
+        fix.first = QJsonObject{{"occ", key(base)}, {"id", PlaneXOYId}};
+        fix.second = QJsonObject{{"occ", key(component)}, {"id", PlaneXOYId}};
+    }
+    top->dirty = true;
+    doc.markChanged();
+    return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc.part(component).get()));
+}
+
+} // namespace qxhost
