@@ -32,7 +32,7 @@ QTableWidgetItem* newCell(const QString& text, bool editable)
 
 DlgReferenceTable::DlgReferenceTable(QWidget* parent) : QDialog(parent)
 {
-    MsgWarningNoFile = translateTextToQString(L"Не удалось открыть файл!");
+    MsgWarningNoFile = NoOpenFileMessage();
     MsgWarningFindEnd = translateTextToQString(L"Поиск окончен!");
     MsgWarningNoSelectRow = translateTextToQString(L"Выберите строку!");
     MsgWarningNoSaveFile = NoSaveFileMessage();

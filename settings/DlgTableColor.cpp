@@ -7,6 +7,7 @@
 #include "settings/TextTableFile.h"
 
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidgetItem>
 
@@ -67,7 +68,6 @@ DlgTableColor::~DlgTableColor() { delete ui; }
 void DlgTableColor::fillingTable()
 {
     const TextFileLines file = ReadTextFileLines(PathConfigFile);
-    fileMayBeRewritten = file.mayRewrite();
     for (const QString& line : file.lines) {
         // An empty line is no colour; the next "ОК" drops it.
         if (line.isEmpty())
@@ -75,6 +75,10 @@ void DlgTableColor::fillingTable()
         const QStringList fields = SplitTableLine(line, 3);
         appendRow(fields[0], fields[1], ColourFromValue(fields[2]));
     }
+    fileExisted = file.exists;
+    fileReadWhole = file.opened && file.exact;
+    edited = false;
+    connect(ui->tableWidget, &QTableWidget::itemChanged, this, [this] { edited = true; });
 }
 
 void DlgTableColor::appendRow(const QString& name, const QString& code, const QColor& colour)
@@ -99,6 +103,7 @@ QPushButton* DlgTableColor::swatch(int row) const
 
 void DlgTableColor::on_pushButton_Add_clicked()
 {
+    edited = true;
     appendRow(translateTextToQString(L"Имя цвета"), translateTextToQString(L"Код цвета"), QColor(Qt::black));
 }
 
@@ -114,6 +119,7 @@ void DlgTableColor::pushButton_TableColor_clicked()
         const QColor chosen = colorDialog->selectedColor();
         button->setProperty(swatchColour, chosen);
         button->setStyleSheet(swatchStyle(chosen));
+        edited = true;
     }
     delete colorDialog;
     colorDialog = nullptr;
@@ -132,7 +138,7 @@ bool DlgTableColor::tableHasSeparators()
 
 void DlgTableColor::on_pushButton_Ok_clicked()
 {
-    if (tableHasSeparators()) {
+    if (edited && tableHasSeparators()) {
         ShowSettingsWarning(this, TableSeparatorsMessage());
         return;
     }
@@ -144,6 +150,10 @@ void DlgTableColor::on_pushButton_Ok_clicked()
                              << (button ? ColourValue(button->property(swatchColour).value<QColor>()) : QString());
     }
 
+    if (!edited && fileExisted) {
+        accept();
+        return;
+    }
     QStringList lines;
     for (int row = 0; row < static_cast<int>(countRow); ++row) {
         const QPushButton* button = swatch(row);
@@ -152,8 +162,13 @@ void DlgTableColor::on_pushButton_Ok_clicked()
         lines.append(cellText(ui->tableWidget, row, 0) + u'\t' + cellText(ui->tableWidget, row, 1) + u'\t'
                      + ColourValue(button->property(swatchColour).value<QColor>()));
     }
+    // A file that could not be read whole is never rewritten: its unread colours would be lost.
+    if (fileExisted && !fileReadWhole) {
+        ShowSettingsWarning(this, QFileInfo(PathConfigFile).isFile() ? NoOpenFileMessage() : NoSaveFileMessage());
+        return;
+    }
     // Edits stay in the table when the file cannot take them, so that nothing is lost.
-    if (!fileMayBeRewritten || !SaveWholeFile(PathConfigFile, lines.join(u'\n').toUtf8())) {
+    if (!SaveWholeFile(PathConfigFile, lines.join(u'\n').toUtf8())) {
         ShowSettingsWarning(this, NoSaveFileMessage());
         return;
     }

@@ -49,8 +49,11 @@ private:
 
     Ui::DlgTableColor* ui;
     QColorDialog* colorDialog = nullptr;
-    // False when the file exists but its content could not be read whole: it is not rewritten.
-    bool fileMayBeRewritten = true;
+    bool fileExisted = false;
+    // False when the file's content could not be read whole: it is then never rewritten.
+    bool fileReadWhole = true;
+    // Something in the table changed since it was filled; "ОК" writes the file only then.
+    bool edited = false;
 };
 
 // The colour of a colours-file value "R,G,B"; a part that is not a number counts as 0, and a

@@ -53,7 +53,7 @@ TEST_F(TableColorTest, TheFileOpensAsRowsWithSwatches)
     EXPECT_EQ(dialog->findChild<QPushButton*>("pushButton_Ok")->text(), QString::fromUtf8("\u041E\u041A"));
 }
 
-TEST_F(TableColorTest, OkWithoutChangesWritesTheFileBack)
+TEST_F(TableColorTest, OkAfterAnEditWritesEveryRowInItsOwnForm)
 {
     const struct {
         const char* name;
@@ -65,16 +65,52 @@ TEST_F(TableColorTest, OkWithoutChangesWritesTheFileBack)
         {"no final line end", "A\tx\t1,2,3\n", "A\tx\t1,2,3"},
         {"invalid values as black", "A\t\t300,0,0\nB\t\t-1,0,0\nC\t\tr,g,b", "A\t\t0,0,0\nB\t\t0,0,0\nC\t\t0,0,0"},
         {"short lines padded, empty lines dropped", "A\n\nB\tb\t9", "A\t\t0,0,0\nB\tb\t9,0,0"},
-        {"empty table", "", ""},
+        {"extra fields dropped", "A\tx\t1,2,3\tmore", "A\tx\t1,2,3"},
+        {"bare CR and CRLF line ends", "A\tx\t1,2,3\rB\ty\t4,5,6\r\nC\tz\t7,8,9\r", "A\tx\t1,2,3\nB\ty\t4,5,6\nC\tz\t7,8,9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto dialog = open(c.before);
+        // An edit undone still counts as one.
+        QTableWidgetItem* name = table(*dialog)->item(0, 0);
+        const QString old = name->text();
+        name->setText(old + "x");
+        name->setText(old);
         press(*dialog, "pushButton_Ok");
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(dialog->currentRowTableColor.isEmpty());
         EXPECT_EQ(readBytes(coloursFile()), c.after);
     }
+}
+
+// TextTables: whatever the file holds, "ОК" without edits leaves it byte for byte and hands back
+// the chosen row.
+TEST_F(TableColorTest, OkWithoutEditsLeavesTheFileAsItWasAndHandsBackTheRow)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList chosen;
+    } cases[] = {
+        {"plain", twoColours, {"Синий", "2", "0,0,255"}},
+        {"bare CR line ends", "A\tx\t1,2,3\rB\ty\t4,5,6\rC\tz\t7,8,9", {"B", "y", "4,5,6"}},
+        {"extra fields", "A\tx\t1,2,3\tmore\nB\ty\t4,5,6\tmore\tstill", {"B", "y", "4,5,6"}},
+        {"not UTF-8", "A\tx\t1,2,3\n\xCA\xF0\t\xE0\t9,9,9", {QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD"), QString::fromUtf8("\xEF\xBF\xBD"), "9,9,9"}},
+        {"plain decimals and invalid values", "A\tx\t007,0,0\nB\ty\t300,0,0", {"B", "y", "0,0,0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = open(c.content);
+        table(*dialog)->selectRow(1);
+        press(*dialog, "pushButton_Ok");
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->currentRowTableColor, c.chosen);
+        EXPECT_EQ(readBytes(coloursFile()), c.content);
+    }
+    auto empty = open("");
+    press(*empty, "pushButton_Ok");
+    EXPECT_EQ(empty->result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(coloursFile()), QByteArray());
 }
 
 TEST_F(TableColorTest, InvalidValuesShowBlackSwatches)
@@ -166,11 +202,13 @@ TEST_F(TableColorTest, AFileThatCouldNotBeReadWholeIsNotRewritten)
 {
     const QByteArray legacy("\xCA\xF0\xE0\xF1\xED\xFB\xE9\t1\t255,0,0");
     auto dialog = open(legacy);
+    press(*dialog, "pushButton_Add");
     ModalScript script(world());
     script.answerMessage();
     press(*dialog, "pushButton_Ok");
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
+    EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(readBytes(coloursFile()), legacy);
 }
 
