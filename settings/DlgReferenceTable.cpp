@@ -168,19 +168,27 @@ void DlgReferenceTable::on_pushButton_Del_clicked()
     connectCellChanged(true);
 }
 
-bool DlgReferenceTable::cellsFitFormat()
+bool DlgReferenceTable::rowFitsFormat(int row) const
+{
+    for (int column = 1; column < table->columnCount(); ++column)
+        if (HasTableSeparator(cellText(table, row, column)))
+            return false;
+    return true;
+}
+
+bool DlgReferenceTable::rowsFitFormat(int only)
 {
     for (int row = 0; row < table->rowCount(); ++row) {
-        for (int column = 1; column < table->columnCount(); ++column) {
-            if (HasTableSeparator(cellText(table, row, column))) {
-                table->selectRow(row);
-                ShowSettingsWarning(this, TableSeparatorsMessage());
-                return false;
-            }
+        if ((only < 0 || row == only) && !rowFitsFormat(row)) {
+            table->selectRow(row);
+            ShowSettingsWarning(this, TableSeparatorsMessage());
+            return false;
         }
     }
     return true;
 }
+
+bool DlgReferenceTable::cellsFitFormat() { return rowsFitFormat(-1); }
 
 bool DlgReferenceTable::writeTable()
 {
@@ -210,13 +218,25 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
 {
     if (!rowSelected())
         return;
-    if (saveOnAccept) {
-        if (!cellsFitFormat())
-            return;
-        // The chosen row is handed back even when the table could not be saved.
-        writeTable();
-    }
     const int row = table->currentRow();
+    if (saveOnAccept) {
+        if (globflagEnableChange) {
+            if (!cellsFitFormat())
+                return;
+            // The chosen row is handed back even when the table could not be saved.
+            writeTable();
+        } else {
+            // A picker checks only what it hands back; a row the user cannot mend here keeps the
+            // file from being rewritten rather than being written into it.
+            if (!rowsFitFormat(row))
+                return;
+            bool allFit = true;
+            for (int other = 0; other < table->rowCount() && allFit; ++other)
+                allFit = rowFitsFormat(other);
+            if (allFit)
+                writeTable();
+        }
+    }
     sListData.clear();
     for (int column = 0; column < table->columnCount(); ++column)
         sListData.append(cellText(table, row, column));

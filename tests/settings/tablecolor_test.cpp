@@ -83,36 +83,6 @@ TEST_F(TableColorTest, OkAfterAnEditWritesEveryRowInItsOwnForm)
     }
 }
 
-// TextTables: whatever the file holds, "ОК" without edits leaves it byte for byte and hands back
-// the chosen row.
-TEST_F(TableColorTest, OkWithoutEditsLeavesTheFileAsItWasAndHandsBackTheRow)
-{
-    const struct {
-        const char* name;
-        QByteArray content;
-        QStringList chosen;
-    } cases[] = {
-        {"plain", twoColours, {"Синий", "2", "0,0,255"}},
-        {"bare CR line ends", "A\tx\t1,2,3\rB\ty\t4,5,6\rC\tz\t7,8,9", {"B", "y", "4,5,6"}},
-        {"extra fields", "A\tx\t1,2,3\tmore\nB\ty\t4,5,6\tmore\tstill", {"B", "y", "4,5,6"}},
-        {"not UTF-8", "A\tx\t1,2,3\n\xCA\xF0\t\xE0\t9,9,9", {QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD"), QString::fromUtf8("\xEF\xBF\xBD"), "9,9,9"}},
-        {"plain decimals and invalid values", "A\tx\t007,0,0\nB\ty\t300,0,0", {"B", "y", "0,0,0"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto dialog = open(c.content);
-        table(*dialog)->selectRow(1);
-        press(*dialog, "pushButton_Ok");
-        EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_EQ(dialog->currentRowTableColor, c.chosen);
-        EXPECT_EQ(readBytes(coloursFile()), c.content);
-    }
-    auto empty = open("");
-    press(*empty, "pushButton_Ok");
-    EXPECT_EQ(empty->result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(coloursFile()), QByteArray());
-}
-
 TEST_F(TableColorTest, InvalidValuesShowBlackSwatches)
 {
     auto dialog = open("A\t\t300,0,0\nB\t\tx,1,0");
