@@ -42,8 +42,16 @@ private slots:
     void on_pushButton_Cancel_clicked();
     void pushButton_TableColor_clicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void appendRow(const QString& name, const QString& code, const QColor& colour);
+    void setRow(int row, const QString& name, const QString& code, const QColor& colour);
+    // The colour of a row, kept in its colour cell whether or not its swatch button exists yet.
+    QColor rowColour(int row) const;
+    void makeSwatch(int row);
+    void showSwatches();
     QPushButton* swatch(int row) const;
     bool tableHasSeparators();
 
