@@ -86,12 +86,12 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
     const int columns = static_cast<int>(titleTable.size());
     const TextFileLines file = ReadTextFileLines(pathToFile);
     fileMayBeRewritten = file.mayRewrite();
-    for (const QStringList& values : ReferenceRowsFromLines(file.lines, columns)) {
-        const int row = table->rowCount();
-        table->insertRow(row);
+    // All rows at once: one insertion per row would cost a model update each.
+    const QList<QStringList> rows = ReferenceRowsFromLines(file.lines, columns);
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
         for (int column = 0; column < columns; ++column)
-            table->setItem(row, column, newCell(values[column], globflagEnableChange && loadedCellEditable(column)));
-    }
+            table->setItem(row, column, newCell(rows[row][column], globflagEnableChange && loadedCellEditable(column)));
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
     connectCellChanged(true);

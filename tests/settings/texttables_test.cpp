@@ -9,6 +9,7 @@
 #include "modalscript.h"
 #include "settingsfixture.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -127,6 +128,40 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
     }
     EXPECT_EQ(editor->result(), 0);
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), twoCables);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextTablesTest, ALargeColourTableKeepsEveryRowsColour)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append(QString("C%1\t%1\t%2,%3,0").arg(i).arg(i % 256).arg(i / 256));
+    auto dialog = colours(lines.join('\n').toUtf8());
+    EXPECT_EQ(dialog->countRow, 3000u);
+    // A row far below the first screenful hands back its own colour.
+    table(*dialog)->selectRow(2999);
+    click(*dialog, "pushButton_Ok");
+    EXPECT_EQ(dialog->currentRowTableColor, QStringList({"C2999", "2999", "183,11,0"}));
+
+    // Scrolled into sight, its swatch shows that colour; an edit rewrites every row as it was.
+    auto shown = colours(lines.join('\n').toUtf8());
+    shown->show();
+    table(*shown)->scrollToBottom();
+    QCoreApplication::processEvents();
+    auto* last = qobject_cast<QPushButton*>(table(*shown)->cellWidget(2999, 2));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->styleSheet(), "background-color:#b70b00");
+    table(*shown)->item(0, 0)->setText("C0");
+    table(*shown)->item(1, 0)->setText("C1");
+    const QString old = table(*shown)->item(5, 1)->text();
+    table(*shown)->item(5, 1)->setText(old + "x");
+    table(*shown)->item(5, 1)->setText(old);
+    click(*shown, "pushButton_Ok");
+    EXPECT_EQ(shown->result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(file("vuror3U_colours.loa")), lines.join('\n').toUtf8());
 }
 
 } // namespace
