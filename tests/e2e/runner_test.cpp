@@ -201,12 +201,16 @@ TEST_F(RunnerTest, ADocumentWithAComponentThatCannotBeReadIsCorrupt)
     }
 }
 
-TEST_F(RunnerTest, AScriptThatIsAJsonArrayIsNamedSo)
+TEST_F(RunnerTest, AScriptThatIsAJsonArrayOrHasAWrongTypedFieldIsNamedSo)
 {
     qxhost::SessionOptions o = options(write("array.json", "[{\"command\": 10}]"));
     const SessionRun run = runSession(o);
     EXPECT_EQ(run.status, qxhost::ExitInput);
     EXPECT_TRUE(run.err.contains("array.json is not a JSON object: it holds a JSON array")) << run.err.toStdString();
+
+    const SessionRun typed = runSession(options(write("typed.json", R"({"qxscript": 1, "settings": 5, "steps": []})")));
+    EXPECT_EQ(typed.status, qxhost::ExitInput);
+    EXPECT_TRUE(typed.err.contains("the field \"settings\" of the script is not a text")) << typed.err.toStdString();
 }
 
 TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)
