@@ -2,6 +2,7 @@
 
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "frame/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,8 @@
 
 namespace {
 
-// A folder path is short; a longer first line names no folder anyway.
-constexpr qint64 maxRedirectLine = 64 * 1024;
+// A folder path is short; a longer file names no folder anyway.
+constexpr qint64 maxRedirectBytes = 64 * 1024;
 
 QString joinPath(const QString& folder, const char* name) { return folder + u'/' + QString::fromLatin1(name); }
 
@@ -75,14 +76,12 @@ QString GetDefaultSettingsDir()
 bool ReadRedirectFile(const QString& defaultDir, QString& folder)
 {
     folder = defaultDir;
-    QFile file(joinPath(defaultDir, redirectFileName));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const RegularFileContent file = ReadRegularFile(joinPath(defaultDir, redirectFileName), maxRedirectBytes);
+    if (!file.read)
         return false;
-    QString line = QString::fromUtf8(file.readLine(maxRedirectLine));
+    QString line = SplitTextLines(QString::fromUtf8(file.bytes)).value(0);
     if (line.startsWith(QChar(0xFEFF)))
         line.remove(0, 1);
-    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-        line.chop(1);
     // A relative path would depend on the host's working folder.
     if (!line.isEmpty() && QDir::isAbsolutePath(line) && QFileInfo(line).isDir())
         folder = line;

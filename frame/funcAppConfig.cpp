@@ -1,14 +1,20 @@
 #include "frame/funcAppConfig.h"
 
 #include "frame/CopyWorkingFiles.h"
+#include "frame/SafeFiles.h"
 
 #include <QColor>
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
 #include <QDomNodeList>
 #include <QFile>
+#include <QtDebug>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +26,9 @@ const char* const configKeys[] = {"Path3DModel", "color",   "colorBody",   "diam
 constexpr int chainsEntry = 12;
 constexpr int passwordEntry = 15;
 constexpr int unreadableEntries = 25;
-constexpr qint64 maxSecretBytes = 64 * 1024;
+constexpr qint64 maxSecretBytes = 4096;
+// The settings file is a few levels deep; a deeper one is damaged or hostile.
+constexpr int maxSettingsDepth = 64;
 
 QString colourCode(const QString& text)
 {
@@ -42,11 +50,11 @@ QString stripLineEnds(QString text)
 
 QDomNode readNodeInConfigFile(const QString& PathFile)
 {
-    QFile file(PathFile);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const RegularFileContent file = ReadRegularFile(PathFile);
+    if (!file.read || !XmlDepthWithin(file.bytes, maxSettingsDepth))
         return {};
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!document.setContent(file.bytes))
         return {};
     const QDomNodeList roots = document.elementsByTagName(QStringLiteral("Root"));
     if (roots.isEmpty())
@@ -134,10 +142,46 @@ bool ReadPasswordSecret(QString& password)
     const QString path = GetPasswordSecretPath();
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
         return false;
-    password = stripLineEnds(QString::fromUtf8(file.read(maxSecretBytes)));
+    // A link or anything but a regular file could hand someone else's file in as the password.
+    if (!S_ISREG(info.st_mode)) {
+        qWarning() << "Vivev: the password file is not a regular file and is ignored:" << path;
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxSecretBytes;
+    if (ok && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        // Others could read it: it becomes the owner's alone, or it is not used.
+        if (info.st_uid != ::geteuid() || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            qWarning() << "Vivev: the password file is readable by others and could not be restricted; it is ignored:"
+                       << path;
+            ok = false;
+        }
+    }
+    QByteArray bytes;
+    if (ok) {
+        bytes.resize(maxSecretBytes);
+        qint64 total = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, bytes.data() + total, static_cast<size_t>(maxSecretBytes - total));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                ok = false;
+            if (n <= 0 || (total += n) >= maxSecretBytes)
+                break;
+        }
+        bytes.resize(static_cast<qsizetype>(total));
+    }
+    ::close(fd);
+    if (!ok)
+        return false;
+    password = stripLineEnds(QString::fromUtf8(bytes));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "frame/funcReadColoursFile.h"
 
-#include <QFile>
-#include <QTextStream>
+#include "frame/SafeFiles.h"
 
 namespace {
 
@@ -36,15 +35,13 @@ int colorCode(const QString& rgb)
 
 QStringList readRowsColoursFile(QString pathFile)
 {
-    QStringList rows;
-    QFile file(pathFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return rows;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd())
-        rows.append(in.readLine());
-    return rows;
+    const RegularFileContent file = ReadRegularFile(pathFile);
+    if (!file.read)
+        return {};
+    QString text = QString::fromUtf8(file.bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return SplitTextLines(text);
 }
 
 QString getColorCodeByName(QStringList RowsColoursFile, QString nameColor)

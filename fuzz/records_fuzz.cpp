@@ -68,5 +68,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(material.size() == materialFieldCount);
     for (const QString& field : material)
         require(!field.contains(materialSeparator));
+
+    // What a check lets through never holds a separator of the format it goes into.
+    const auto holdsAny = [&text](const char16_t* chars) {
+        for (const char16_t* c = chars; *c; ++c)
+            if (text.contains(QChar(*c)))
+                return true;
+        return false;
+    };
+    if (CheckContactCell(text, false))
+        require(!holdsAny(u"#"));
+    if (CheckContactCell(text, true))
+        require(!holdsAny(u"#:*&$"));
+    if (CheckChainName(text))
+        require(!holdsAny(u"#$&"));
+    if (CheckLineCell(text))
+        require(!holdsAny(u"\t\r\n"));
+
+    // A cable entry built from the text's '$'-parts appends exactly fourteen fields to a list.
+    const QStringList parts = text.split(u'$');
+    QString list = QStringLiteral("A$$$$$$$$$$$$$");
+    CreateCableList(parts, &list);
+    if (parts.size() <= cableFieldCount && !text.contains(u'&')) {
+        const QStringList cables = list.split(u'&');
+        require(cables.size() == 2);
+        require(GetCableParams(cables[1]).size() == cableFieldCount);
+        require(cables[1].count(u'$') == cableFieldCount - 1);
+    }
     return 0;
 }

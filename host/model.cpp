@@ -1,11 +1,16 @@
 #include "host/model.h"
 
+#include "host/files.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
 
 namespace qxhost {
 
@@ -86,6 +91,58 @@ bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
         tables.push_back(std::move(t));
     }
     return true;
+}
+
+// A field present with another type than the reader expects is an error naming the field.
+bool typed(const QJsonObject& o, const char* key, QJsonValue::Type type, const char* where, QString* error)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.type() == type)
+        return true;
+    static const char* const names[] = {"null", "a boolean", "a number", "a text", "a list", "an object"};
+    const int t = static_cast<int>(type);
+    *error = QStringLiteral("the field \"%1\" of %2 is not %3").arg(QLatin1String(key), QLatin1String(where),
+                                                                 QLatin1String(t >= 0 && t < 6 ? names[t] : "valid"));
+    return false;
+}
+
+bool allTyped(const QJsonObject& o, std::initializer_list<std::pair<const char*, QJsonValue::Type>> fields, const char* where,
+              QString* error)
+{
+    for (const auto& [key, type] : fields)
+        if (!typed(o, key, type, where, error))
+            return false;
+    return true;
+}
+
+// A whole number in [low, high], refused rather than converted.
+bool wholeIn(const QJsonValue& v, double low, double high, double* out)
+{
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < low || d > high)
+        return false;
+    *out = d;
+    return true;
+}
+
+int embeddedDepth(const Definition& def)
+{
+    int deepest = 0;
+    for (const auto& c : def.children)
+        if (c.embedded)
+            deepest = std::max(deepest, 1 + embeddedDepth(*c.embedded));
+    return deepest;
+}
+
+std::size_t objectCount(const Definition& def)
+{
+    std::size_t count = def.objects.size();
+    for (const auto& c : def.children)
+        if (c.embedded)
+            count += objectCount(*c.embedded);
+    return count;
 }
 
 QJsonArray vec3(const std::array<double, 3>& v) { return QJsonArray{v[0], v[1], v[2]}; }
@@ -242,11 +299,22 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
     return json;
 }
 
-DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error)
+namespace {
+
+DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error, int depth)
 {
-    QString localError;
-    if (!error)
-        error = &localError;
+    if (depth > maxEmbeddedDepth) {
+        *error = QStringLiteral("components nested deeper than %1 levels").arg(maxEmbeddedDepth);
+        return nullptr;
+    }
+    using T = QJsonValue::Type;
+    if (!allTyped(json, {{"detail", T::Bool}, {"top", T::Object}, {"nextId", T::Double}, {"objects", T::Array},
+                         {"children", T::Array}, {"occurrenceTables", T::Object}, {"storages", T::Array}},
+                  "the document", error) ||
+        !allTyped(json.value("top").toObject(), {{"name", T::String}, {"marking", T::String}, {"partFlag", T::Bool},
+                                                 {"embodiments", T::Object}},
+                  "the top part", error))
+        return nullptr;
     auto def = std::make_shared<Definition>();
     def->detail = json.value("detail").toBool();
     const QJsonObject top = json.value("top").toObject();
@@ -272,17 +340,42 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         *error = "the model objects are not a list";
         return nullptr;
     }
-    for (const auto& ov : json.value("objects").toArray()) {
-        const QJsonObject jo = ov.toObject();
-        ObjectData o;
-        o.id = jo.value("id").toInt(0);
-        if (o.id <= 0 || def->object(o.id)) {
-            *error = "a model object without a valid id";
+    std::unordered_set<int> ids;
+    const QJsonArray objectList = json.value("objects").toArray();
+    def->objects.reserve(static_cast<std::size_t>(objectList.size()));
+    for (const auto& ov : objectList) {
+        if (!ov.isObject()) {
+            *error = "a model object is not an object";
             return nullptr;
         }
-        o.kind = jo.value("kind").toInt();
+        const QJsonObject jo = ov.toObject();
+        if (!allTyped(jo, {{"kind", T::Double}, {"name", T::String}, {"hidden", T::Bool}, {"excluded", T::Bool},
+                           {"data", T::Object}, {"tables", T::Array}},
+                      "a model object", error))
+            return nullptr;
+        ObjectData o;
+        double number = 0;
+        if (!wholeIn(jo.value("id"), 1, std::numeric_limits<int>::max() - 1, &number)) {
+            *error = "a model object without a valid id (a whole number from 1 to 2147483646)";
+            return nullptr;
+        }
+        o.id = static_cast<int>(number);
+        if (!ids.insert(o.id).second) {
+            *error = QStringLiteral("two model objects with the id %1").arg(o.id);
+            return nullptr;
+        }
+        if (!wholeIn(jo.value("kind").isUndefined() ? QJsonValue(0) : jo.value("kind"), std::numeric_limits<int>::min(),
+                     std::numeric_limits<int>::max(), &number)) {
+            *error = QStringLiteral("the model object %1 has a kind that is not a whole number").arg(o.id);
+            return nullptr;
+        }
+        o.kind = static_cast<int>(number);
         o.name = w(jo.value("name"));
-        o.color = static_cast<std::uint32_t>(jo.value("color").toDouble());
+        if (!wholeIn(jo.value("color").isUndefined() ? QJsonValue(0) : jo.value("color"), 0, 4294967295.0, &number)) {
+            *error = QStringLiteral("the model object %1 has a colour outside 0 to 4294967295").arg(o.id);
+            return nullptr;
+        }
+        o.color = static_cast<std::uint32_t>(number);
         o.hidden = jo.value("hidden").toBool();
         o.excluded = jo.value("excluded").toBool();
         o.extra = jo.value("data").toObject();
@@ -292,7 +385,16 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         def->objects.push_back(std::move(o));
     }
     for (const auto& cv : json.value("children").toArray()) {
+        if (!cv.isObject()) {
+            *error = "a child component is not an object";
+            return nullptr;
+        }
         const QJsonObject jc = cv.toObject();
+        if (!allTyped(jc, {{"origin", T::Array}, {"axes", T::Array}, {"fixed", T::Bool}, {"excluded", T::Bool},
+                           {"hidden", T::Bool}, {"partFlag", T::Bool}, {"embodiment", T::Double}, {"embedded", T::Object},
+                           {"external", T::String}},
+                      "a child component", error))
+            return nullptr;
         ChildData c;
         c.placement.origin = vec3(jc.value("origin"), {0, 0, 0});
         const QJsonArray axes = jc.value("axes").toArray();
@@ -305,7 +407,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         c.partFlag = jc.value("partFlag").toBool();
         c.embodiment = jc.value("embodiment").toInt();
         if (jc.contains("embedded")) {
-            c.embedded = definitionFromJson(jc.value("embedded").toObject(), false, error);
+            c.embedded = definitionFromJson(jc.value("embedded").toObject(), false, error, depth + 1);
             if (!c.embedded)
                 return nullptr;
         } else {
@@ -344,8 +446,22 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
+} // namespace
+
+DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error)
+{
+    QString localError;
+    return definitionFromJson(json, withDocumentData, error ? error : &localError, 0);
+}
+
 bool writeDocumentFile(const Definition& def, const QString& path, QString* error)
 {
+    // Never a file that could not be opened again.
+    if (embeddedDepth(def) > maxEmbeddedDepth) {
+        if (error)
+            *error = QStringLiteral("components nested deeper than %1 levels cannot be saved").arg(maxEmbeddedDepth);
+        return false;
+    }
     QJsonObject json = definitionToJson(def, true);
     json.insert("qxhost", 1);
     json.insert("kind", def.detail ? "part" : "assembly");
@@ -355,7 +471,9 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
             *error = file.errorString();
         return false;
     }
-    file.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    // A large document is written compact: indentation would double its size.
+    const bool large = objectCount(def) > compactObjectCount;
+    file.write(QJsonDocument(json).toJson(large ? QJsonDocument::Compact : QJsonDocument::Indented));
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -369,18 +487,9 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
     QString localError;
     if (!error)
         error = &localError;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    QJsonObject json;
+    if (!readJsonObjectFile(path, &json, error))
         return nullptr;
-    }
-    QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        *error = "not a document file: " + parse.errorString();
-        return nullptr;
-    }
-    const QJsonObject json = doc.object();
     const QString kind = json.value("kind").toString();
     if (json.value("qxhost").toInt() != 1 || (kind != "assembly" && kind != "part")) {
         *error = "not a 3D document of this host";

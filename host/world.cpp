@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 #include <cstdio>
 
 #ifndef QXHOST_MASTER_DIR
@@ -181,6 +185,41 @@ DefinitionPtr World::loadDefinition(const std::wstring& path, const std::wstring
     def->path = file;
     definitions_[file] = def;
     return def;
+}
+
+QString World::componentProblem(const DefinitionPtr& top)
+{
+    std::vector<const Definition*> above;
+    std::set<const Definition*> done;
+    std::function<QString(const Definition&, const std::wstring&)> walk = [&](const Definition& def,
+                                                                             const std::wstring& file) -> QString {
+        if (done.count(&def))
+            return {};
+        above.push_back(&def);
+        for (const ChildData& c : def.children) {
+            QString problem;
+            if (c.embedded) {
+                problem = walk(*c.embedded, {});
+            } else {
+                std::wstring resolved;
+                const std::size_t diagnosticsBefore = diagnostics_.size();
+                DefinitionPtr linked = loadDefinition(c.externalPath, file, &resolved);
+                if (!linked && QFileInfo::exists(qs(resolved)))
+                    problem = diagnostics_.size() > diagnosticsBefore ? QString::fromStdString(diagnostics_.back())
+                                                                      : "cannot read " + qs(resolved);
+                else if (linked && std::find(above.begin(), above.end(), linked.get()) != above.end())
+                    problem = qs(resolved) + " contains itself as a component";
+                else if (linked)
+                    problem = walk(*linked, resolved);
+            }
+            if (!problem.isEmpty())
+                return problem;
+        }
+        above.pop_back();
+        done.insert(&def);
+        return {};
+    };
+    return top ? walk(*top, top->path) : QString();
 }
 
 void World::forgetDefinition(const std::wstring& canonicalPath) { definitions_.erase(canonicalPath); }

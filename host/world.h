@@ -129,6 +129,10 @@ public:
     void forgetDefinition(const std::wstring& canonicalPath);
     bool writeDefinition(const DefinitionPtr& def, const std::wstring& path);
     static std::wstring canonical(const std::wstring& path);
+    // Why the component tree below def cannot be shown whole: a component file that is there but
+    // cannot be read, or one that contains itself; empty when there is none. A missing file is no
+    // such cause: it shows as an empty part.
+    QString componentProblem(const DefinitionPtr& def);
 
     // Documents of the world, also after the application let them go (for inspection).
     Ref<Document> openDocument(const std::wstring& path, bool visible = true);

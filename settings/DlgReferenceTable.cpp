@@ -32,7 +32,7 @@ QTableWidgetItem* newCell(const QString& text, bool editable)
 
 DlgReferenceTable::DlgReferenceTable(QWidget* parent) : QDialog(parent)
 {
-    MsgWarningNoFile = translateTextToQString(L"Не удалось открыть файл!");
+    MsgWarningNoFile = NoOpenFileMessage();
     MsgWarningFindEnd = translateTextToQString(L"Поиск окончен!");
     MsgWarningNoSelectRow = translateTextToQString(L"Выберите строку!");
     MsgWarningNoSaveFile = NoSaveFileMessage();
@@ -86,12 +86,12 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
     const int columns = static_cast<int>(titleTable.size());
     const TextFileLines file = ReadTextFileLines(pathToFile);
     fileMayBeRewritten = file.mayRewrite();
-    for (const QStringList& values : ReferenceRowsFromLines(file.lines, columns)) {
-        const int row = table->rowCount();
-        table->insertRow(row);
+    // All rows at once: one insertion per row would cost a model update each.
+    const QList<QStringList> rows = ReferenceRowsFromLines(file.lines, columns);
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
         for (int column = 0; column < columns; ++column)
-            table->setItem(row, column, newCell(values[column], globflagEnableChange && loadedCellEditable(column)));
-    }
+            table->setItem(row, column, newCell(rows[row][column], globflagEnableChange && loadedCellEditable(column)));
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
     connectCellChanged(true);
@@ -168,19 +168,27 @@ void DlgReferenceTable::on_pushButton_Del_clicked()
     connectCellChanged(true);
 }
 
-bool DlgReferenceTable::cellsFitFormat()
+bool DlgReferenceTable::rowFitsFormat(int row) const
+{
+    for (int column = 1; column < table->columnCount(); ++column)
+        if (HasTableSeparator(cellText(table, row, column)))
+            return false;
+    return true;
+}
+
+bool DlgReferenceTable::rowsFitFormat(int only)
 {
     for (int row = 0; row < table->rowCount(); ++row) {
-        for (int column = 1; column < table->columnCount(); ++column) {
-            if (HasTableSeparator(cellText(table, row, column))) {
-                table->selectRow(row);
-                ShowSettingsWarning(this, TableSeparatorsMessage());
-                return false;
-            }
+        if ((only < 0 || row == only) && !rowFitsFormat(row)) {
+            table->selectRow(row);
+            ShowSettingsWarning(this, TableSeparatorsMessage());
+            return false;
         }
     }
     return true;
 }
+
+bool DlgReferenceTable::cellsFitFormat() { return rowsFitFormat(-1); }
 
 bool DlgReferenceTable::writeTable()
 {
@@ -210,13 +218,25 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
 {
     if (!rowSelected())
         return;
-    if (saveOnAccept) {
-        if (!cellsFitFormat())
-            return;
-        // The chosen row is handed back even when the table could not be saved.
-        writeTable();
-    }
     const int row = table->currentRow();
+    if (saveOnAccept) {
+        if (globflagEnableChange) {
+            if (!cellsFitFormat())
+                return;
+            // The chosen row is handed back even when the table could not be saved.
+            writeTable();
+        } else {
+            // A picker checks only what it hands back; a row the user cannot mend here keeps the
+            // file from being rewritten rather than being written into it.
+            if (!rowsFitFormat(row))
+                return;
+            bool allFit = true;
+            for (int other = 0; other < table->rowCount() && allFit; ++other)
+                allFit = rowFitsFormat(other);
+            if (allFit)
+                writeTable();
+        }
+    }
     sListData.clear();
     for (int column = 0; column < table->columnCount(); ++column)
         sListData.append(cellText(table, row, column));

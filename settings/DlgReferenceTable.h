@@ -75,6 +75,10 @@ protected:
     bool rowSelected();
     // True when no cell would split a record; otherwise tells the user and selects the row.
     bool cellsFitFormat();
+    // The same for one row only when only is a row index.
+    bool rowsFitFormat(int only);
+    // True when no written cell of the row holds a tab or a line break.
+    bool rowFitsFormat(int row) const;
     // Writes the table into pathToFile; false, with the warning shown, when it cannot.
     bool writeTable();
 

@@ -7,12 +7,18 @@
 #include "settings/TextTableFile.h"
 
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
-constexpr char swatchColour[] = "swatchColour";
+constexpr char swatchRow[] = "swatchRow";
+// Swatch buttons made at once when the table is filled; the rest as they come into sight.
+constexpr int eagerSwatches = 100;
 
 QString swatchStyle(const QColor& colour)
 {
@@ -67,29 +73,87 @@ DlgTableColor::~DlgTableColor() { delete ui; }
 void DlgTableColor::fillingTable()
 {
     const TextFileLines file = ReadTextFileLines(PathConfigFile);
-    fileMayBeRewritten = file.mayRewrite();
+    QList<QStringList> rows;
+    rows.reserve(file.lines.size());
     for (const QString& line : file.lines) {
         // An empty line is no colour; the next "ОК" drops it.
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = SplitTableLine(line, 3);
-        appendRow(fields[0], fields[1], ColourFromValue(fields[2]));
+        if (!line.isEmpty())
+            rows.append(SplitTableLine(line, 3));
     }
+    // Rows are made at once; the swatch buttons only for the rows in sight (see showSwatches).
+    QTableWidget* table = ui->tableWidget;
+    const int first = static_cast<int>(countRow);
+    table->setRowCount(first + static_cast<int>(rows.size()));
+    for (const QStringList& fields : std::as_const(rows))
+        setRow(static_cast<int>(countRow++), fields[0], fields[1], ColourFromValue(fields[2]));
+    showSwatches();
+    fileExisted = file.exists;
+    fileReadWhole = file.opened && file.exact;
+    edited = false;
+    connect(table, &QTableWidget::itemChanged, this, [this] { edited = true; });
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &DlgTableColor::showSwatches);
+}
+
+void DlgTableColor::setRow(int row, const QString& name, const QString& code, const QColor& colour)
+{
+    ui->tableWidget->setItem(row, 0, new QTableWidgetItem(name));
+    ui->tableWidget->setItem(row, 1, new QTableWidgetItem(code));
+    auto* swatchItem = new QTableWidgetItem;
+    swatchItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const QColor shown = colour.isValid() ? colour : QColor(Qt::black);
+    swatchItem->setData(Qt::UserRole, shown);
+    swatchItem->setBackground(shown);
+    ui->tableWidget->setItem(row, 2, swatchItem);
 }
 
 void DlgTableColor::appendRow(const QString& name, const QString& code, const QColor& colour)
 {
     const int row = static_cast<int>(countRow);
     ui->tableWidget->insertRow(row);
-    ui->tableWidget->setItem(row, 0, new QTableWidgetItem(name));
-    ui->tableWidget->setItem(row, 1, new QTableWidgetItem(code));
+    setRow(row, name, code, colour);
+    ++countRow;
+    showSwatches();
+}
+
+QColor DlgTableColor::rowColour(int row) const
+{
+    const QTableWidgetItem* item = ui->tableWidget->item(row, 2);
+    return item ? item->data(Qt::UserRole).value<QColor>() : QColor();
+}
+
+void DlgTableColor::makeSwatch(int row)
+{
+    if (row < 0 || row >= static_cast<int>(countRow) || ui->tableWidget->cellWidget(row, 2))
+        return;
     auto* button = new QPushButton;
-    const QColor shown = colour.isValid() ? colour : QColor(Qt::black);
-    button->setProperty(swatchColour, shown);
-    button->setStyleSheet(swatchStyle(shown));
+    button->setProperty(swatchRow, row);
+    button->setStyleSheet(swatchStyle(rowColour(row)));
     connect(button, &QPushButton::clicked, this, &DlgTableColor::pushButton_TableColor_clicked);
     ui->tableWidget->setCellWidget(row, 2, button);
-    ++countRow;
+}
+
+void DlgTableColor::showSwatches()
+{
+    // Beyond the first screenful, a swatch button is made when its row scrolls into sight: a
+    // button per row of a table of thousands would take seconds to open.
+    QTableWidget* table = ui->tableWidget;
+    const int rows = static_cast<int>(countRow);
+    int from = 0;
+    int to = std::min(rows, eagerSwatches);
+    if (table->isVisible()) {
+        const int top = table->rowAt(0);
+        const int bottom = table->rowAt(table->viewport()->height() - 1);
+        from = std::max(0, top);
+        to = std::min(rows, (bottom < 0 ? rows - 1 : bottom) + 2);
+    }
+    for (int row = from; row < to; ++row)
+        makeSwatch(row);
+}
+
+void DlgTableColor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    showSwatches();
 }
 
 QPushButton* DlgTableColor::swatch(int row) const
@@ -99,6 +163,7 @@ QPushButton* DlgTableColor::swatch(int row) const
 
 void DlgTableColor::on_pushButton_Add_clicked()
 {
+    edited = true;
     appendRow(translateTextToQString(L"Имя цвета"), translateTextToQString(L"Код цвета"), QColor(Qt::black));
 }
 
@@ -107,13 +172,18 @@ void DlgTableColor::pushButton_TableColor_clicked()
     auto* button = qobject_cast<QPushButton*>(sender());
     if (!button)
         return;
+    const int row = button->property(swatchRow).toInt();
     colorDialog = new QColorDialog(this);
     colorDialog->setWindowTitle(translateTextToQString(L"Палитра"));
     colorDialog->setCurrentColor(color);
     if (colorDialog->exec() == QDialog::Accepted) {
         const QColor chosen = colorDialog->selectedColor();
-        button->setProperty(swatchColour, chosen);
+        if (QTableWidgetItem* item = ui->tableWidget->item(row, 2)) {
+            item->setData(Qt::UserRole, chosen);
+            item->setBackground(chosen);
+        }
         button->setStyleSheet(swatchStyle(chosen));
+        edited = true;
     }
     delete colorDialog;
     colorDialog = nullptr;
@@ -132,28 +202,37 @@ bool DlgTableColor::tableHasSeparators()
 
 void DlgTableColor::on_pushButton_Ok_clicked()
 {
-    if (tableHasSeparators()) {
+    if (edited && tableHasSeparators()) {
         ShowSettingsWarning(this, TableSeparatorsMessage());
         return;
     }
     currentRowTableColor.clear();
     if (ui->tableWidget->selectionModel()->hasSelection()) {
         const int row = ui->tableWidget->currentRow();
-        const QPushButton* button = swatch(row);
+        const QColor colour = rowColour(row);
         currentRowTableColor << cellText(ui->tableWidget, row, 0) << cellText(ui->tableWidget, row, 1)
-                             << (button ? ColourValue(button->property(swatchColour).value<QColor>()) : QString());
+                             << (colour.isValid() ? ColourValue(colour) : QString());
     }
 
+    if (!edited && fileExisted) {
+        accept();
+        return;
+    }
     QStringList lines;
     for (int row = 0; row < static_cast<int>(countRow); ++row) {
-        const QPushButton* button = swatch(row);
-        if (!button)
+        const QColor colour = rowColour(row);
+        if (!colour.isValid())
             continue;
         lines.append(cellText(ui->tableWidget, row, 0) + u'\t' + cellText(ui->tableWidget, row, 1) + u'\t'
-                     + ColourValue(button->property(swatchColour).value<QColor>()));
+                     + ColourValue(colour));
+    }
+    // A file that could not be read whole is never rewritten: its unread colours would be lost.
+    if (fileExisted && !fileReadWhole) {
+        ShowSettingsWarning(this, QFileInfo(PathConfigFile).isFile() ? NoOpenFileMessage() : NoSaveFileMessage());
+        return;
     }
     // Edits stay in the table when the file cannot take them, so that nothing is lost.
-    if (!fileMayBeRewritten || !SaveWholeFile(PathConfigFile, lines.join(u'\n').toUtf8())) {
+    if (!SaveWholeFile(PathConfigFile, lines.join(u'\n').toUtf8())) {
         ShowSettingsWarning(this, NoSaveFileMessage());
         return;
     }

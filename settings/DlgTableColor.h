@@ -42,15 +42,26 @@ private slots:
     void on_pushButton_Cancel_clicked();
     void pushButton_TableColor_clicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void appendRow(const QString& name, const QString& code, const QColor& colour);
+    void setRow(int row, const QString& name, const QString& code, const QColor& colour);
+    // The colour of a row, kept in its colour cell whether or not its swatch button exists yet.
+    QColor rowColour(int row) const;
+    void makeSwatch(int row);
+    void showSwatches();
     QPushButton* swatch(int row) const;
     bool tableHasSeparators();
 
     Ui::DlgTableColor* ui;
     QColorDialog* colorDialog = nullptr;
-    // False when the file exists but its content could not be read whole: it is not rewritten.
-    bool fileMayBeRewritten = true;
+    bool fileExisted = false;
+    // False when the file's content could not be read whole: it is then never rewritten.
+    bool fileReadWhole = true;
+    // Something in the table changed since it was filled; "ОК" writes the file only then.
+    bool edited = false;
 };
 
 // The colour of a colours-file value "R,G,B"; a part that is not a number counts as 0, and a

@@ -186,11 +186,15 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         warn(problem);
         return;
     }
-    // The password is stored before the settings file takes its new content, and only when the
-    // settings file can take it.
-    const QString password = ui->lineEdit_Password->text();
-    if (!SaveWholeFile(joinPath(folder, NameOfConfigFile), SettingsFileContent(values), {},
-                       [&password] { return WritePasswordSecret(password); })) {
+    // All or nothing: the password file first (the settings file no longer holds the password),
+    // the settings file only after it; when that fails the password file is put back as it was.
+    const PasswordSecretSnapshot before = TakePasswordSecretSnapshot();
+    if (!WritePasswordSecret(ui->lineEdit_Password->text())) {
+        warn(MsgWarningNoWriteFile);
+        return;
+    }
+    if (!SaveWholeFile(joinPath(folder, NameOfConfigFile), SettingsFileContent(values))) {
+        RestorePasswordSecret(before);
         warn(MsgWarningNoWriteFile);
         return;
     }

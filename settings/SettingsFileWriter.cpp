@@ -8,13 +8,74 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include <climits>
+
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 bool hasConnectionSeparator(const QString& text) { return text.contains(u';') || text.contains(u'='); }
+
+constexpr qint64 maxSecretSnapshotBytes = 64 * 1024;
+
+bool writeAll(int fd, const QByteArray& content)
+{
+    qint64 done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A new file beside path, then renamed onto it: the name is replaced whatever stood there, and a
+// failure leaves it as it was.
+bool replaceWithFile(const QString& path, const QByteArray& content, mode_t mode)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    // Created for the owner only.
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
+bool replaceWithLink(const QString& path, const QByteArray& target)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(temp.constData());
+    if (::symlink(target.constData(), temp.constData()) != 0)
+        return false;
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
+bool removeName(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
 
 } // namespace
 
@@ -70,8 +131,66 @@ bool WritePasswordSecret(const QString& password)
     if (path.isEmpty())
         return password.isEmpty();
     if (password.isEmpty())
-        return !QFileInfo::exists(path) || QFile::remove(path);
-    return SaveWholeFile(path, password.toUtf8(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return removeName(path);
+    return replaceWithFile(path, password.toUtf8(), S_IRUSR | S_IWUSR);
+}
+
+PasswordSecretSnapshot TakePasswordSecretSnapshot()
+{
+    PasswordSecretSnapshot snapshot;
+    const QString path = GetPasswordSecretPath();
+    if (path.isEmpty())
+        return snapshot;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return snapshot;
+    snapshot.permissions = info.st_mode & 07777;
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n > 0 && n < target.size()) {
+            target.resize(n);
+            snapshot.kind = PasswordSecretSnapshot::Kind::Link;
+            snapshot.content = target;
+            return snapshot;
+        }
+    } else if (S_ISREG(info.st_mode) && info.st_size <= maxSecretSnapshotBytes) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd >= 0) {
+            QByteArray bytes(static_cast<qsizetype>(info.st_size), '\0');
+            qint64 total = 0;
+            ssize_t n = 0;
+            while (total < bytes.size() && (n = ::read(fd, bytes.data() + total, static_cast<size_t>(bytes.size() - total))) > 0)
+                total += n;
+            ::close(fd);
+            if (total == bytes.size()) {
+                snapshot.kind = PasswordSecretSnapshot::Kind::File;
+                snapshot.content = bytes;
+                return snapshot;
+            }
+        }
+    }
+    snapshot.kind = PasswordSecretSnapshot::Kind::Other;
+    return snapshot;
+}
+
+bool RestorePasswordSecret(const PasswordSecretSnapshot& snapshot)
+{
+    const QString path = GetPasswordSecretPath();
+    if (path.isEmpty())
+        return true;
+    switch (snapshot.kind) {
+    case PasswordSecretSnapshot::Kind::Missing:
+        return removeName(path);
+    case PasswordSecretSnapshot::Kind::File:
+        return replaceWithFile(path, snapshot.content, static_cast<mode_t>(snapshot.permissions));
+    case PasswordSecretSnapshot::Kind::Link:
+        return replaceWithLink(path, snapshot.content);
+    case PasswordSecretSnapshot::Kind::Other:
+        break;
+    }
+    return false;
 }
 
 QString ConnectionSettingsProblem(const QString& storage, bool remoteServer, const QString& remoteAdr,

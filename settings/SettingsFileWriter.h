@@ -39,8 +39,23 @@ QByteArray SettingsFileContent(const SettingsValues& values);
 QString SettingsColourText(const QColor& colour);
 
 // Stores the password in the per-user password file, readable by its owner only; an empty
-// password removes the file. False when that could not be done.
+// password removes the file. The file is written aside in its own folder and renamed into place,
+// so a link standing under its name is replaced, never followed. False when that could not be
+// done; the old file is then as it was.
 bool WritePasswordSecret(const QString& password);
+
+// What stood under the password file's name, kept so that it can be put back when a later write
+// of the same "ОК" fails.
+struct PasswordSecretSnapshot {
+    enum class Kind { Missing, File, Link, Other };
+    Kind kind = Kind::Missing;
+    // The file's bytes or the link's target.
+    QByteArray content;
+    unsigned permissions = 0600;
+};
+PasswordSecretSnapshot TakePasswordSecretSnapshot();
+// Puts back what the snapshot saw; false when it could not.
+bool RestorePasswordSecret(const PasswordSecretSnapshot& snapshot);
 
 // The reason, as a text to show, why the values of the catalogue connection cannot be written;
 // empty when they can. The address and the port matter only for a remote server.

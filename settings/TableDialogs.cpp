@@ -27,6 +27,8 @@ void ShowSettingsWarning(QWidget* parent, const QString& text, const QString& ca
 
 QString NoSaveFileMessage() { return translateTextToQString(L"Не удалось сохранить файл!"); }
 
+QString NoOpenFileMessage() { return translateTextToQString(L"Не удалось открыть файл!"); }
+
 QString TableSeparatorsMessage()
 {
     return translateTextToQString(L"Ячейки таблицы не должны содержать табуляцию и перевод строки!");

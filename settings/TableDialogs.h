@@ -17,4 +17,5 @@ void ShowSettingsWarning(QWidget* parent, const QString& text, const QString& ca
 
 // Translated message texts shared by several dialogs.
 QString NoSaveFileMessage();
+QString NoOpenFileMessage();
 QString TableSeparatorsMessage();

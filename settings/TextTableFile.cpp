@@ -1,34 +1,24 @@
 #include "settings/TextTableFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "frame/SafeFiles.h"
+
 #include <QSaveFile>
 #include <QStringDecoder>
 
 TextFileLines ReadTextFileLines(const QString& path)
 {
     TextFileLines result;
-    QFile file(path);
-    result.exists = file.exists();
-    if (!result.exists || !file.open(QIODevice::ReadOnly))
-        return result;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const RegularFileContent file = ReadRegularFile(path);
+    result.exists = file.exists;
+    if (!file.read)
         return result;
     result.opened = true;
 
     // The decoder drops a leading byte-order mark.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    const QString text = decoder.decode(file.bytes);
     result.exact = !decoder.hasError();
-    if (text.isEmpty())
-        return result;
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    result.lines = text.split(u'\n');
-    for (QString& line : result.lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    result.lines = SplitTextLines(text);
     return result;
 }
 

@@ -9,8 +9,9 @@
 
 #include <functional>
 
-// A text file read whole: UTF-8, a leading byte-order mark dropped, lines split at "\n" with a
-// trailing "\r" removed from each; a line end after the last line gives no extra empty line.
+// A text file read whole: UTF-8, a leading byte-order mark dropped, lines ending at LF, CRLF or a
+// bare CR; a line end after the last line gives no extra empty line. Only a regular file of at most
+// maxSettingsFileBytes is read; anything else counts as existing but not opened.
 struct TextFileLines {
     bool exists = false;
     // Opened and read; false also for a folder of that name.

@@ -26,13 +26,15 @@ bool Module::open(const QString& path, QString* error)
         *error = QStringLiteral("no module at %1").arg(path);
         return false;
     }
+    // A bare name would make dlopen search the library path instead of loading the file checked.
+    const QString file = QFileInfo(path).absoluteFilePath();
     // The module stays mapped after dlclose: objects of Qt's registries may still point into it.
-    handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    handle_ = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         *error = QStringLiteral("cannot open the module %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
         return false;
     }
-    path_ = path;
+    path_ = file;
     load_ = reinterpret_cast<LoadQuorixLibraryFn>(dlsym(handle_, "LoadQuorixLibrary"));
     unload_ = reinterpret_cast<UnloadQuorixLibraryFn>(dlsym(handle_, "UnloadQuorixLibrary"));
     const char* missing = !load_ ? "LoadQuorixLibrary" : !unload_ ? "UnloadQuorixLibrary" : nullptr;

@@ -1,6 +1,7 @@
 #include "host/runner/project.h"
 
 #include "host/application.h"
+#include "host/files.h"
 #include "host/document.h"
 #include "host/part.h"
 #include "host/scene.h"
@@ -18,19 +19,7 @@ namespace qxhost {
 
 bool readJsonFile(const QString& path, QJsonObject* json, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(path);
-        return false;
-    }
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        *error = QStringLiteral("%1 is not a JSON object: %2").arg(path, parse.errorString());
-        return false;
-    }
-    *json = doc.object();
-    return true;
+    return readJsonObjectFile(path, json, error);
 }
 
 namespace {

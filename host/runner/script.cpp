@@ -66,6 +66,12 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
         *error = QStringLiteral("not a script (\"qxscript\": 1 is missing)");
         return false;
     }
+    for (const char* field : {"settings", "dictionary"}) {
+        if (json.contains(QLatin1String(field)) && !json.value(QLatin1String(field)).isString()) {
+            *error = QStringLiteral("the field \"%1\" of the script is not a text").arg(QLatin1String(field));
+            return false;
+        }
+    }
     if (json.contains("settings")) {
         const QString dir = QDir(baseDir).filePath(json.value("settings").toString());
         if (!QFileInfo(dir).isDir()) {
@@ -185,7 +191,8 @@ public:
         } else if (n == "mouse") {
             const QJsonArray xy = v.toArray();
             const bool down = j.value("action").toString() == "down";
-            *step = down ? Step::mouseDown(xy[0].toInt(), xy[1].toInt()) : Step::mouseMove(xy[0].toInt(), xy[1].toInt());
+            // at() answers a missing coordinate with nothing instead of reaching past the list.
+            *step = down ? Step::mouseDown(xy.at(0).toInt(), xy.at(1).toInt()) : Step::mouseMove(xy.at(0).toInt(), xy.at(1).toInt());
         } else if (n == "repaint") {
             *step = Step::repaint();
         } else if (n == "deactivateFrame") {

@@ -194,8 +194,11 @@ private:
                 return fail(ExitInput, error);
             out_ << "project: " << copied.join(", ") << " copied from " << doc.absolutePath() << "\n";
             const QString path = QDir(out_dir()).filePath(doc.fileName());
-            if (!world_->app().open(ws(path), true))
+            const Ref<Document> opened = world_->app().open(ws(path), true);
+            if (!opened)
                 return fail(ExitInput, QStringLiteral("the document %1 cannot be read").arg(doc.fileName()));
+            if (const QString problem = world_->componentProblem(opened->definition()); !problem.isEmpty())
+                return fail(ExitInput, QStringLiteral("the document %1 is corrupt: %2").arg(doc.fileName(), problem));
         } else {
             return fail(ExitUsage, QStringLiteral("nothing to work on: give a document or a scene"));
         }

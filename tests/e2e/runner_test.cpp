@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,4 +164,64 @@ TEST_F(RunnerTest, BetweenCommandsTheUserActsOnTheDocuments)
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("step 5: the user closes W1.qxa\n  closed W1.qxa (discarded)")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("handlers left on host events: 0")) << run.out.toStdString();
+}
+
+TEST_F(RunnerTest, ADocumentWithAComponentThatCannotBeReadIsCorrupt)
+{
+    const QString pipe = dir.filePath("pipe.qxp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    struct Case {
+        const char* what;
+        QString component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"device", "/dev/zero", "/dev/zero is not a regular file"},
+        {"FIFO", pipe, "pipe.qxp is not a regular file"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString project = dir.filePath(QString("project%1").arg(++n));
+        QDir().mkpath(project);
+        QFile doc(project + "/top.qxa");
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write(R"({"qxhost": 1, "kind": "assembly", "children": [{"external": ")" + c.component.toUtf8() + "\"}]}");
+        doc.close();
+        qxhost::SessionOptions o = options();
+        o.openPath = doc.fileName();
+        o.outDir = project + "/out";
+        QElapsedTimer timer;
+        timer.start();
+        const SessionRun run = runSession(o);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(run.status, qxhost::ExitInput);
+        EXPECT_TRUE(run.err.contains("the document top.qxa is corrupt")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+}
+
+TEST_F(RunnerTest, AScriptThatIsAJsonArrayOrHasAWrongTypedFieldIsNamedSo)
+{
+    qxhost::SessionOptions o = options(write("array.json", "[{\"command\": 10}]"));
+    const SessionRun run = runSession(o);
+    EXPECT_EQ(run.status, qxhost::ExitInput);
+    EXPECT_TRUE(run.err.contains("array.json is not a JSON object: it holds a JSON array")) << run.err.toStdString();
+
+    const SessionRun typed = runSession(options(write("typed.json", R"({"qxscript": 1, "settings": 5, "steps": []})")));
+    EXPECT_EQ(typed.status, qxhost::ExitInput);
+    EXPECT_TRUE(typed.err.contains("the field \"settings\" of the script is not a text")) << typed.err.toStdString();
+}
+
+TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(VIVEV_LIB_DIR)));
+    qxhost::SessionOptions o = options(write("empty.json", R"({"qxscript": 1, "steps": []})"));
+    o.modulePath = "vivev.so";
+    const SessionRun run = runSession(o);
+    QDir::setCurrent(before);
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("module: " + QFileInfo(QStringLiteral(VIVEV_LIB_DIR "/vivev.so")).absoluteFilePath()))
+        << run.out.toStdString();
 }

@@ -53,7 +53,7 @@ TEST_F(TableColorTest, TheFileOpensAsRowsWithSwatches)
     EXPECT_EQ(dialog->findChild<QPushButton*>("pushButton_Ok")->text(), QString::fromUtf8("\u041E\u041A"));
 }
 
-TEST_F(TableColorTest, OkWithoutChangesWritesTheFileBack)
+TEST_F(TableColorTest, OkAfterAnEditWritesEveryRowInItsOwnForm)
 {
     const struct {
         const char* name;
@@ -65,11 +65,17 @@ TEST_F(TableColorTest, OkWithoutChangesWritesTheFileBack)
         {"no final line end", "A\tx\t1,2,3\n", "A\tx\t1,2,3"},
         {"invalid values as black", "A\t\t300,0,0\nB\t\t-1,0,0\nC\t\tr,g,b", "A\t\t0,0,0\nB\t\t0,0,0\nC\t\t0,0,0"},
         {"short lines padded, empty lines dropped", "A\n\nB\tb\t9", "A\t\t0,0,0\nB\tb\t9,0,0"},
-        {"empty table", "", ""},
+        {"extra fields dropped", "A\tx\t1,2,3\tmore", "A\tx\t1,2,3"},
+        {"bare CR and CRLF line ends", "A\tx\t1,2,3\rB\ty\t4,5,6\r\nC\tz\t7,8,9\r", "A\tx\t1,2,3\nB\ty\t4,5,6\nC\tz\t7,8,9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto dialog = open(c.before);
+        // An edit undone still counts as one.
+        QTableWidgetItem* name = table(*dialog)->item(0, 0);
+        const QString old = name->text();
+        name->setText(old + "x");
+        name->setText(old);
         press(*dialog, "pushButton_Ok");
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(dialog->currentRowTableColor.isEmpty());
@@ -166,11 +172,13 @@ TEST_F(TableColorTest, AFileThatCouldNotBeReadWholeIsNotRewritten)
 {
     const QByteArray legacy("\xCA\xF0\xE0\xF1\xED\xFB\xE9\t1\t255,0,0");
     auto dialog = open(legacy);
+    press(*dialog, "pushButton_Add");
     ModalScript script(world());
     script.answerMessage();
     press(*dialog, "pushButton_Ok");
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
+    EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(readBytes(coloursFile()), legacy);
 }
 

@@ -1,0 +1,155 @@
+// The stand-in's document files are outside input too: only regular files of a bounded size are
+// read, a damaged file is refused naming its cause, and nothing is written that could not be read
+// back.
+#include "host/model.h"
+#include "support/hostfixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/stat.h>
+
+using namespace qxapi;
+
+namespace {
+
+class StandinFilesTest : public HostTest {
+protected:
+    QString docPath(const QString& name) const { return QDir(world_->documentsDir()).filePath(name); }
+    QString write(const QString& name, const QByteArray& content)
+    {
+        QFile f(docPath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    QString fifo(const QString& name)
+    {
+        const QString path = docPath(name);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        return path;
+    }
+    static QByteArray assembly(const QByteArray& rest) { return R"({"qxhost": 1, "kind": "assembly", )" + rest + "}"; }
+    // A chain of embedded components depth levels deep.
+    static QByteArray nested(int depth)
+    {
+        QByteArray json = "{}";
+        for (int i = 0; i < depth; ++i)
+            json = R"({"children": [{"embedded": )" + json + "}]}";
+        json.chop(1);
+        return R"({"qxhost": 1, "kind": "assembly", )" + json.mid(1) + "}";
+    }
+};
+
+TEST_F(StandinFilesTest, DamagedDocumentsAreRefusedNamingTheCauseAtOnce)
+{
+    struct Case {
+        const char* what;
+        QString path;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a device", "/dev/zero", "not a regular file"},
+        {"a FIFO", fifo("pipe.qxa"), "not a regular file"},
+        {"a JSON array", write("array.qxa", "[1, 2]"), "not a JSON object: it holds a JSON array"},
+        {"an id outside int", write("bigid.qxa", assembly(R"("objects": [{"id": 2147483648}])")), "valid id"},
+        {"a fractional id", write("halfid.qxa", assembly(R"("objects": [{"id": 1.5}])")), "valid id"},
+        {"a negative colour", write("colour.qxa", assembly(R"("objects": [{"id": 1, "color": -1}])")), "colour outside"},
+        {"a colour above 32 bits", write("colour2.qxa", assembly(R"("objects": [{"id": 1, "color": 4294967296}])")),
+         "colour outside"},
+        {"a repeated id", write("twice.qxa", assembly(R"("objects": [{"id": 3}, {"id": 4}, {"id": 3}])")),
+         "two model objects with the id 3"},
+        {"a name of the wrong type", write("name.qxa", assembly(R"("top": {"name": 5})")),
+         "field \"name\" of the top part is not a text"},
+        {"children of the wrong type", write("children.qxa", assembly(R"("children": {"a": 1})")),
+         "field \"children\" of the document is not a list"},
+        {"a component path of the wrong type", write("external.qxa", assembly(R"("children": [{"external": 7}])")),
+         "field \"external\" of a child component is not a text"},
+        {"a tree 600 levels deep", write("deep.qxa", nested(600)), "nest"},
+        {"a tree just too deep", write("deep101.qxa", nested(qxhost::maxEmbeddedDepth + 1)), "nested deeper than 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        EXPECT_FALSE(qxhost::readDocumentFile(c.path, &error));
+        EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    QString error;
+    EXPECT_TRUE(qxhost::readDocumentFile(write("deep100.qxa", nested(100)), &error)) << error.toStdString();
+}
+
+TEST_F(StandinFilesTest, AComponentThatCannotBeReadOrContainsItselfIsNamed)
+{
+    const QString pipe = fifo("pipe.qxp");
+    const QString self = docPath("self.qxa");
+    struct Case {
+        const char* what;
+        QString component;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a device", "/dev/zero", "not a regular file"},
+        {"a FIFO", pipe, "not a regular file"},
+        {"itself", self, "contains itself"},
+        {"a damaged file", write("broken.qxp", "{\"qxhost\": "), "not a JSON object"},
+    };
+    world().expectDiagnostics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write("self.qxa", assembly(R"("children": [{"external": ")" + c.component.toUtf8() + "\"}]"));
+        QElapsedTimer timer;
+        timer.start();
+        qxhost::DefinitionPtr def = world().loadDefinition(path.toStdWString());
+        ASSERT_TRUE(def);
+        EXPECT_TRUE(world().componentProblem(def).contains(c.cause)) << world().componentProblem(def).toStdString();
+        EXPECT_LT(timer.elapsed(), 1000);
+        world().forgetDefinition(def->path);
+    }
+    // A missing component is no such cause: it shows as an empty part.
+    const QString fine = write("fine.qxa", assembly(R"("children": [{"external": "/nowhere/part.qxp"}])"));
+    EXPECT_EQ(world().componentProblem(world().loadDefinition(fine.toStdWString())), "");
+}
+
+TEST_F(StandinFilesTest, NothingIsSavedThatCouldNotBeReadBack)
+{
+    auto chain = [](int depth) {
+        auto top = std::make_shared<qxhost::Definition>();
+        qxhost::Definition* d = top.get();
+        for (int i = 0; i < depth; ++i) {
+            qxhost::ChildData child;
+            child.embedded = std::make_shared<qxhost::Definition>();
+            d->children.push_back(child);
+            d = d->children.back().embedded.get();
+        }
+        return top;
+    };
+    QString error;
+    EXPECT_FALSE(qxhost::writeDocumentFile(*chain(600), docPath("deep.qxa"), &error));
+    EXPECT_TRUE(error.contains("nested deeper than 100")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(docPath("deep.qxa")));
+    ASSERT_TRUE(qxhost::writeDocumentFile(*chain(100), docPath("deep.qxa"), &error)) << error.toStdString();
+    EXPECT_TRUE(qxhost::readDocumentFile(docPath("deep.qxa"), &error)) << error.toStdString();
+}
+
+TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
+{
+    qxhost::Definition def;
+    for (int i = 0; i < 20000; ++i)
+        def.addObject(55, L"o").color = 0xFFFFFFFFu;
+    QString error;
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("large.qxa"), &error));
+    QFile f(docPath("large.qxa"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains('\n'));
+    const qxhost::DefinitionPtr back = qxhost::readDocumentFile(docPath("large.qxa"), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    ASSERT_EQ(back->objects.size(), 20000u);
+    EXPECT_EQ(back->objects.back().color, 0xFFFFFFFFu);
+    EXPECT_EQ(back->objects.back().id, 20000);
+}
+
+} // namespace
