@@ -94,7 +94,7 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
             return false;
         }
         const QJsonValue user = step.action.json.value("user");
-        if (step.action.name == "command" && !user.isUndefined() && !user.isArray()) {
+        if (!user.isUndefined() && !user.isArray()) {
             *error = QStringLiteral("step %1: \"user\" is not a list of actions").arg(index);
             return false;
         }
@@ -204,6 +204,15 @@ public:
                 *step = Step::qtAccept();
             else if (what == "reject")
                 *step = Step::qtReject();
+            else if (what == "selectRows") {
+                QStringList texts;
+                for (const QJsonValue& t : j.value("texts").toArray())
+                    texts << t.toString();
+                *step = Step::qtSelectRows(name, j.value("column").toInt(), texts);
+            } else if (what == "editCell")
+                *step = Step::qtEditCell(name, j.value("row").toString(), j.value("column").toInt(), j.value("text").toString());
+            else if (what == "trigger")
+                *step = Step::qtTrigger(name);
             else
                 return fail(QStringLiteral("unknown Qt action \"%1\"").arg(what));
         }

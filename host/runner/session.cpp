@@ -43,7 +43,45 @@ struct Snapshot {
     QString active;
     // The files of the settings folder with a digest of their content.
     QMap<QString, QByteArray> settingsFiles;
+    // Of the active document: the marking rows of its part occurrences (path key -> refdes_1,
+    // refdes_2) and its element list.
+    std::map<std::wstring, std::pair<QString, QString>> marks;
+    QStringList elementList;
 };
+
+// The value of a row of an occurrence's first attribute table.
+QString rowOf(const Tables& tables, const wchar_t* key)
+{
+    for (const TablePtr& table : tables) {
+        if (!table || table->deleted)
+            continue;
+        for (const auto& row : table->rows)
+            if (!row.empty() && row[0] == key)
+                return qs(row.size() > 1 ? row[1] : std::wstring());
+        return {};
+    }
+    return {};
+}
+
+void snapshotMarks(Document& doc, Snapshot& s)
+{
+    const DefinitionPtr def = doc.definition();
+    if (!def)
+        return;
+    for (const auto& [key, tables] : def->occurrenceTables) {
+        const QString refdes1 = rowOf(tables, L"refdes_1");
+        if (!refdes1.isEmpty())
+            s.marks[key] = {refdes1, rowOf(tables, L"refdes_2")};
+    }
+    for (const CollectionPtr& collection : def->collections) {
+        if (!collection)
+            continue;
+        for (const StoragePtr& storage : collection->storages)
+            if (storage && !storage->removed && storage->name == L"Перечень_элементов")
+                for (const std::wstring& value : storage->values)
+                    s.elementList << qs(value);
+    }
+}
 
 class Session {
 public:
@@ -203,8 +241,10 @@ private:
                 seen_.push_back(d);
         for (const Ref<Document>& doc : seen_)
             s.finishes.emplace_back(doc.get(), doc->finishes);
-        if (Document* a = world_->app().active())
+        if (Document* a = world_->app().active()) {
             s.active = fileNameOf(a->path());
+            snapshotMarks(*a, s);
+        }
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
@@ -222,23 +262,22 @@ private:
         QString error;
         out_ << "step " << index << ": " << describeAction(step.action) << "\n";
         const Snapshot before = snapshot();
-        if (step.action.name == "command") {
-            for (std::size_t i = 0; i < step.user.size(); ++i) {
-                Step s;
-                if (!makeStep(*world_, out_dir(), step.user[i], &s, &error))
-                    return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
-                agent.queue(std::move(s));
-            }
-            module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
-            if (!agent.failed() && agent.pending() > 0)
-                agent.fail(std::to_string(agent.pending()) + " user action(s) of the command were not used");
-            agent.clear();
-        } else {
+        Step action;
+        if (step.action.name != "command" && !makeStep(*world_, out_dir(), step.action, &action, &error))
+            return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
+        for (std::size_t i = 0; i < step.user.size(); ++i) {
             Step s;
-            if (!makeStep(*world_, out_dir(), step.action, &s, &error))
-                return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
-            agent.play(std::move(s));
+            if (!makeStep(*world_, out_dir(), step.user[i], &s, &error))
+                return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
+            agent.queue(std::move(s));
         }
+        if (step.action.name == "command")
+            module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
+        else
+            agent.play(std::move(action));
+        if (!agent.failed() && agent.pending() > 0)
+            agent.fail(std::to_string(agent.pending()) + " user action(s) of the step were not used");
+        agent.clear();
         report(before, snapshot());
         if (agent.failed()) {
             for (const std::string& f : agent.takeFailures())
@@ -282,6 +321,7 @@ private:
             else if (c.method == "Open")
                 out_ << "  opened " << QFileInfo(args.section(' ', 0, -2)).fileName() << "\n";
         }
+        reportDesignations(before, after);
         if (after.errorClears > before.errorClears)
             out_ << "  host error state cleared\n";
         for (std::size_t i = before.messages; i < world_->messages.size(); ++i)
@@ -294,8 +334,38 @@ private:
             out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
-            after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty())
+            after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty() &&
+            after.marks == before.marks && after.elementList == before.elementList)
             out_ << "  nothing changed\n";
+    }
+
+    // Blocks of the same document whose designation changed, with the connectors that followed them,
+    // and a changed element list.
+    void reportDesignations(const Snapshot& before, const Snapshot& after)
+    {
+        if (before.active != after.active)
+            return;
+        QStringList changes;
+        for (const auto& [key, mark] : after.marks) {
+            auto old = before.marks.find(key);
+            if (!mark.second.isEmpty() || old == before.marks.end() || old->second.first == mark.first)
+                continue;
+            QStringList connectors;
+            for (const auto& [inner, innerMark] : after.marks)
+                if (inner.size() > key.size() && inner.compare(0, key.size(), key) == 0 && innerMark.first == mark.first &&
+                    !innerMark.second.isEmpty())
+                    connectors << innerMark.second;
+            changes << QStringLiteral("%1 renamed %2: %3 connector%4 (%5)")
+                           .arg(old->second.first, mark.first)
+                           .arg(connectors.size())
+                           .arg(connectors.size() == 1 ? "" : "s", connectors.join(", "));
+        }
+        if (after.elementList != before.elementList)
+            changes << QStringLiteral("element list saved: %1 row%2")
+                           .arg(after.elementList.size())
+                           .arg(after.elementList.size() == 1 ? "" : "s");
+        if (!changes.isEmpty())
+            out_ << "  " << changes.join("; ") << "\n";
     }
 
     void saveTouchedDocuments()

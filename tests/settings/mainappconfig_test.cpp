@@ -8,7 +8,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
-#include "modalscript.h"
+#include "support/modalscript.h"
 #include "settingsfixture.h"
 
 #include <QCheckBox>
