@@ -105,6 +105,14 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
                     {"marking", q(def.marking)},
                     {"partFlag", def.partFlag},
                     {"embodiments", QJsonObject{{"count", def.embodimentCount}, {"current", def.embodimentCurrent}}}};
+    if (!def.axisOZ)
+        top.insert("noAxisOZ", true);
+    if (def.bodyBox) {
+        QJsonArray box;
+        for (double v : *def.bodyBox)
+            box.append(v);
+        top.insert("bodyBox", box);
+    }
     QJsonArray objects;
     for (const auto& o : def.objects) {
         QJsonObject jo{{"id", o.id},
@@ -178,6 +186,13 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     const QJsonObject emb = top.value("embodiments").toObject();
     def->embodimentCount = std::max(1, emb.value("count").toInt(1));
     def->embodimentCurrent = emb.value("current").toInt(0);
+    def->axisOZ = !top.value("noAxisOZ").toBool();
+    if (const QJsonArray box = top.value("bodyBox").toArray(); box.size() == 6) {
+        std::array<double, 6> b{};
+        for (int i = 0; i < 6; ++i)
+            b[static_cast<std::size_t>(i)] = box[i].toDouble();
+        def->bodyBox = b;
+    }
     def->nextId = std::max(1, json.value("nextId").toInt(1));
     if (!json.value("objects").isUndefined() && !json.value("objects").isArray()) {
         *error = "the model objects are not a list";

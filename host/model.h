@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ struct Definition {
     bool partFlag = false;
     int embodimentCount = 1;
     int embodimentCurrent = 0;
+    // A part made without the default axis OZ (hand-written scenes).
+    bool axisOZ = true;
+    // A box of the part's body in its own frame (x1, y1, z1, x2, y2, z2), given by a fixture.
+    std::optional<std::array<double, 6>> bodyBox;
     std::vector<ObjectData> objects;
     int nextId = 1;
     std::vector<ChildData> children;

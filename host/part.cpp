@@ -162,10 +162,13 @@ void PartFeature::SetExcluded(bool excluded)
 std::vector<qxapi::IModelObjectPtr> PartFeature::GetObjects(const std::vector<int>& types)
 {
     std::vector<qxapi::IModelObjectPtr> out;
-    if (!part_->definition("IFeature::GetObjects"))
+    Definition* def = part_->definition("IFeature::GetObjects");
+    if (!def)
         return out;
     for (int type : types)
         for (int id : {OriginId, PlaneXOYId, AxisOZId}) {
+            if (id == AxisOZId && !def->axisOZ)
+                continue;
             Ref<ModelObj> o = part_->document().object(part_->path(), id);
             if (o->GetType() == type)
                 out.emplace_back(static_cast<qxapi::IModelObject*>(o.get()));
@@ -319,7 +322,8 @@ qxapi::IModelContainerPtr PartOcc::GetModelContainer()
 
 qxapi::IModelObjectPtr PartOcc::GetDefaultObject(int type)
 {
-    if (!definition("IPart::GetDefaultObject"))
+    Definition* def = definition("IPart::GetDefaultObject");
+    if (!def)
         return {};
     int id = 0;
     switch (type) {
@@ -330,6 +334,8 @@ qxapi::IModelObjectPtr PartOcc::GetDefaultObject(int type)
         id = PlaneXOYId;
         break;
     case qxapi::qx3d_axisOZ:
+        if (!def->axisOZ)
+            return {};
         id = AxisOZId;
         break;
     default:
@@ -607,6 +613,14 @@ qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
         return static_cast<qxapi::IPolyLine*>(this);
     if (qxapi::SameIID(iid, qxapi::IPoint3D::IID) && d->extra.value("point").isArray())
         return static_cast<qxapi::IPoint3D*>(this);
+    if (d->kind == qxapi::qx3d_leader3D || d->kind == qxapi::qx3d_positionLeader3D) {
+        if (qxapi::SameIID(iid, qxapi::IBaseLeader3D::IID))
+            return static_cast<qxapi::IBaseLeader3D*>(this);
+        if (qxapi::SameIID(iid, qxapi::IBranchs3D::IID))
+            return static_cast<qxapi::IBranchs3D*>(this);
+        if (qxapi::SameIID(iid, qxapi::ILeader::IID))
+            return static_cast<qxapi::ILeader*>(this);
+    }
     return nullptr;
 }
 

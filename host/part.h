@@ -69,7 +69,7 @@ private:
 };
 
 // One part occurrence: a document and a child path from its top part.
-class PartOcc : public Impl<qxapi::IPart, qxapi::IModelObject, qxapi::IQuorixAPIObject> {
+class PartOcc : public Impl<qxapi::IPart, qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi::ISymbols3DContainer> {
 public:
     PartOcc(Document& doc, std::vector<int> path);
     std::string describe() const override;
@@ -93,6 +93,11 @@ public:
     void ConvertPoint(double& x, double& y, double& z, const qxapi::IPartPtr& from) override;
     qxapi::IPlacement3DPtr GetPlacement() override;
     void ApplyPlacement(bool flag) override;
+    // The box over the part's points, curves, body box and children (host/leaders.cpp).
+    bool GetOverallBox(bool first, bool second, double& x1, double& y1, double& z1, double& x2, double& y2,
+                       double& z2) override;
+    // ISymbols3DContainer: the leaders among the part's own objects (host/leaders.cpp).
+    qxapi::ILeaders3DPtr GetLeaders() override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }
@@ -128,7 +133,10 @@ class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi
                  public qxapi::IContour3D,
                  public qxapi::ISpline3D,
                  public qxapi::IPolyLine,
-                 public qxapi::IPoint3D {
+                 public qxapi::IPoint3D,
+                 public qxapi::IBaseLeader3D,
+                 public qxapi::IBranchs3D,
+                 public qxapi::ILeader {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
@@ -181,6 +189,23 @@ public:
     void SetConstraintReverse(int index, bool reverse) override;
     // IPoint3D
     void GetPoint(double& x, double& y, double& z) override;
+    // IBaseLeader3D, IBranchs3D and ILeader of a leader (host/leaders.cpp).
+    int GetLeaderType() override;
+    int GetLeaderOption() override;
+    void SetLeaderOption(int option) override;
+    void GetPosition(double& x, double& y, double& z) override;
+    void SetPosition(double x, double y, double z) override;
+    void AddBranch(double x, double y, double z, const qxapi::IModelObjectPtr& object) override;
+    int GetBranchCount() override;
+    qxapi::IModelObjectPtr GetBranch(int index, double& x, double& y, double& z) override;
+    void SetPoint(double x, double y, double z) override;
+    void GetBranchPoint(double& x, double& y, double& z) override;
+    void SetArrowOptions(int first, int second) override;
+    qxapi::ITextPtr GetText() override;
+    // The leader's data ("leader" in the object's data); nullptr (and a diagnostic) when the object
+    // is no leader.
+    ObjectData* leaderData(const char* method);
+    void changeLeader(const char* method, const std::function<void(QJsonObject&)>& change);
 
     // The curve of a spline or polyline as last built, built now when it never was; nullptr when it
     // cannot be built.

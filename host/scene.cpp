@@ -56,6 +56,20 @@ PartBuilder& PartBuilder::excluded(bool excluded)
     return *this;
 }
 
+PartBuilder& PartBuilder::withoutAxisOZ()
+{
+    definition().axisOZ = false;
+    return *this;
+}
+
+PartBuilder& PartBuilder::bodyBox(const std::array<double, 3>& corner1, const std::array<double, 3>& corner2)
+{
+    definition().bodyBox = std::array<double, 6>{std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
+                                                 std::min(corner1[2], corner2[2]), std::max(corner1[0], corner2[0]),
+                                                 std::max(corner1[1], corner2[1]), std::max(corner1[2], corner2[2])};
+    return *this;
+}
+
 PartBuilder& PartBuilder::origin(double x, double y, double z)
 {
     if (ChildData* c = doc_->childAt(path_))

@@ -30,6 +30,10 @@ public:
     PartBuilder& marking(const std::wstring& marking);
     PartBuilder& excluded(bool excluded = true);
     PartBuilder& origin(double x, double y, double z);
+    // A part model without the default axis OZ.
+    PartBuilder& withoutAxisOZ();
+    // A body box of the part's model in its own frame (two opposite corners).
+    PartBuilder& bodyBox(const std::array<double, 3>& corner1, const std::array<double, 3>& corner2);
     // The part's axes in its parent (rows X, Y, Z; orthonormal).
     PartBuilder& axes(const std::array<double, 3>& x, const std::array<double, 3>& y, const std::array<double, 3>& z);
     // Appends rows to the part's table at index (tables up to it are created on its origin point).

@@ -269,6 +269,11 @@ private:
         const QJsonArray origin = o.value("origin").toArray();
         if (origin.size() == 3)
             p.origin(origin[0].toDouble(), origin[1].toDouble(), origin[2].toDouble());
+        if (o.value("noAxisOZ").toBool())
+            p.withoutAxisOZ();
+        if (const QJsonArray box = o.value("bodyBox").toArray(); box.size() == 6)
+            p.bodyBox({box[0].toDouble(), box[1].toDouble(), box[2].toDouble()},
+                      {box[3].toDouble(), box[4].toDouble(), box[5].toDouble()});
         if (!rowsOfPart(p, o))
             return false;
         for (const QJsonValue& v : o.value("objects").toArray()) {

@@ -66,6 +66,10 @@ struct IPart : IAPIObject {
     virtual IPlacement3DPtr GetPlacement() = 0;
     // Applies placement changes: objects that follow the moved part are rebuilt.
     virtual void ApplyPlacement(bool flag) = 0;
+    // The axis-aligned box of the part's geometry and of its children, in the document's top-part
+    // coordinates; false (a zero box at the part's origin) when the part has no geometry.
+    virtual bool GetOverallBox(bool first, bool second, double& x1, double& y1, double& z1, double& x2, double& y2,
+                               double& z2) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 

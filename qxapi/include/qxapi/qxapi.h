@@ -18,3 +18,4 @@
 #include "qxapi/selection.h"
 #include "qxapi/storage.h"
 #include "qxapi/values.h"
+#include "qxapi/leaders.h"

@@ -1,0 +1,155 @@
+#include "components/MarkBlock.h"
+
+#include "components/MarkingRows.h"
+#include "components/PosLeaders.h"
+#include "connections/contacts.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
+#include "frame/storages.h"
+
+#include <vector>
+
+using namespace qxapi;
+
+namespace {
+
+IQuorixAPIObjectPtr asObject(const IPartPtr& part) { return IQuorixAPIObjectPtr(part); }
+
+QString rowKey(const char* key) { return QString::fromLatin1(key); }
+
+void ensureTable(const IPartPtr& part)
+{
+    if (GetCountAttributes(asObject(part)) == 0)
+        CreateAttribute(asObject(part));
+}
+
+void writeRow(const IPartPtr& part, const char* key, const QString& value, const QString& description)
+{
+    AddRowAttribute(asObject(part), markingTable, rowKey(key), value, description);
+}
+
+// GetPartForKey keeps going from the last level it reached when a position is missing; a connector
+// whose path no longer exists in the assembly's copy of the block must not mark whatever part that
+// leads to.
+bool pathExists(const IPartPtr& top, const QString& key)
+{
+    IPartPtr current = top;
+    const QStringList pieces = key.split(u'#', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return false;
+    for (const QString& piece : pieces) {
+        bool ok = false;
+        const int index = piece.toInt(&ok);
+        const IPartsPtr children = current ? current->GetParts() : IPartsPtr();
+        if (!ok || !children || index < 0 || index >= children->GetCount())
+            return false;
+        current = children->GetItem(index);
+    }
+    return static_cast<bool>(current);
+}
+
+int openDocumentCount()
+{
+    const IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    return documents ? documents->GetCount() : 0;
+}
+
+struct ConnectorSource {
+    QString path;
+    QString designation;
+    QString box;
+    QString alias;
+};
+
+} // namespace
+
+void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive)
+{
+    if (!part)
+        return;
+    const IQuorixDocument3DPtr entry = ActiveDocument3D();
+
+    ensureTable(part);
+    writeRow(part, keyRefdes1, refdes, descBlockRefdes);
+    writeRow(part, keyName, QString::fromStdWString(part->GetName()), descPartName);
+
+    // The contacts in use; a storage the assembly does not hold is not made from the block's pins.
+    const std::wstring storage = ContactStorageName(refdes);
+    std::vector<QString> contacts;
+    if (!refdes.isEmpty() && !GetStoragesData(IQuorixDocument3DPtr(), storage).empty())
+        for (const auto& pin : GetPins(refdes, QString(), true))
+            contacts.push_back(pin.first);
+
+    const IQuorixDocument3DPtr target = docActive ? docActive : ActiveDocument3D();
+    if (!target)
+        return;
+
+    const int documentsBefore = openDocumentCount();
+    const IQuorixDocument3DPtr blockDoc = OpenDocumentWithEmbodiment(part, false);
+    if (!blockDoc) {
+        // Only the block's own rows: no connector is touched and no storage written.
+        if (entry)
+            entry->Activate();
+        return;
+    }
+    const bool openedHere = openDocumentCount() > documentsBefore;
+
+    // The connectors of the block's own document are read there, then written in the assembly.
+    blockDoc->Activate();
+    std::vector<ConnectorSource> sources;
+    for (const auto& [connector, path] : FindPartsKey(IPartPtr(), QString(), QString(), true)) {
+        ConnectorSource source;
+        source.path = path;
+        if (!ReadRowAttribute(asObject(connector), markingTable, rowKey(keyRefdes1), &source.designation))
+            continue;
+        if (!ReadRowAttribute(asObject(connector), markingTable, rowKey(keyBox), &source.box))
+            source.box.clear();
+        if (!ReadRowAttribute(asObject(connector), markingTable, rowKey(keyAlias), &source.alias))
+            source.alias.clear();
+        sources.push_back(source);
+    }
+
+    target->Activate();
+    for (const ConnectorSource& source : sources) {
+        if (!pathExists(part, source.path))
+            continue;
+        const IPartPtr counterpart = GetPartForKey(part, source.path);
+        if (!counterpart)
+            continue;
+        ensureTable(counterpart);
+        writeRow(counterpart, keyRefdes1, refdes, descBlockRefdes);
+        writeRow(counterpart, keyRefdes2, source.designation, descConnectorRefdes);
+        writeRow(counterpart, keyName, QString::fromStdWString(counterpart->GetName()), descPartName);
+        writeRow(counterpart, keyBox, source.box, descBox);
+        writeRow(counterpart, keyAlias, source.alias, descAlias);
+    }
+
+    // A document the user has open stays open; one opened hidden for this call is dropped unchanged.
+    if (openedHere && !blockDoc->IsVisible())
+        IQuorixDocumentPtr(blockDoc)->Close(qxCloseDiscard);
+
+    target->Activate();
+    target->Rebuild();
+    if (!contacts.empty())
+        SaveStoragesData(target, storage, contacts);
+    target->Rebuild();
+}
+
+void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes)
+{
+    if (!part)
+        return;
+    DeleteAllAttributes(asObject(part));
+    // An empty designation names no block: the parts under it that carry designations of their own
+    // (nested blocks) and the leaders of other blocks are left alone.
+    if (refdes.isEmpty())
+        return;
+    for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
+        QString block;
+        if (ReadRowAttribute(asObject(connector), markingTable, rowKey(keyRefdes1), &block))
+            DeleteAllAttributes(asObject(connector));
+    }
+    DeletePosLeader(refdes);
+}

@@ -1,0 +1,106 @@
+#include "components/PosLeaders.h"
+
+#include "components/MarkingRows.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace qxapi;
+
+namespace {
+
+// The text stands this far beyond the leader's corner point, in x and in z.
+constexpr double textOffset = 40.0;
+// The leader's own setting and arrow options as the model's leaders use them.
+constexpr int leaderOption = 2;
+
+ILeaders3DPtr activeLeaders()
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    const ISymbols3DContainerPtr symbols(top);
+    return symbols ? symbols->GetLeaders() : ILeaders3DPtr();
+}
+
+// One leader on part with text and name text: its branch ends at the part's origin on its axis OZ,
+// its corner point lies beside the part's box at y = 0. A part without an axis gets none.
+void addLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const QString& text)
+{
+    if (!leaders || !part)
+        return;
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+    part->GetOverallBox(true, false, x1, y1, z1, x2, y2, z2);
+    double ox = 0, oy = 0, oz = 0;
+    if (const IPlacement3DPtr placement = part->GetPlacement())
+        placement->GetOrigin(ox, oy, oz);
+    const IFeaturePtr feature = part->GetFeature();
+    const std::vector<IModelObjectPtr> axes = feature ? feature->GetObjects({qx3d_axisOZ}) : std::vector<IModelObjectPtr>();
+    if (axes.empty() || !axes.front())
+        return;
+
+    const IBaseLeader3DPtr leader = leaders->AddLeader(qx3d_leader3D);
+    const IBranchs3DPtr branches(leader);
+    if (!leader || !branches)
+        return;
+    const double px = ox + std::abs(x1 - x2);
+    const double pz = oz + std::abs(z1 - z2);
+    branches->AddBranch(ox, oy, oz, axes.front());
+    leader->SetLeaderOption(leaderOption);
+    branches->SetPoint(px, 0, pz);
+    leader->SetPosition(px + textOffset, 0, pz + textOffset);
+    if (const ILeaderPtr arrows{leader}) {
+        arrows->SetArrowOptions(0, 0);
+        if (const ITextPtr label = arrows->GetText())
+            label->SetString(text.toStdWString());
+    }
+    if (const IModelObjectPtr object{leader}) {
+        object->SetName(text.toStdWString());
+        object->Update();
+    }
+}
+
+} // namespace
+
+void AddPosLeaderBlock(IPartPtr part)
+{
+    if (!part || !ReadPartMark(part, keyCordName).isEmpty())
+        return;
+    const QString refdes = ReadPartMark(part, keyRefdes1);
+    if (refdes.isEmpty())
+        return;
+    addLeader(activeLeaders(), part, refdes);
+}
+
+void AddPosLeaderConnectors(IPartPtr part)
+{
+    if (!part)
+        return;
+    const QString refdes = ReadPartMark(part, keyRefdes1);
+    if (refdes.isEmpty())
+        return;
+    const ILeaders3DPtr leaders = activeLeaders();
+    for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true))
+        addLeader(leaders, connector, refdes + designationSeparator + designation);
+}
+
+void DeletePosLeader(QString refdes)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    const IModelContainerPtr container = top ? top->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return;
+    const QString connectorPrefix = refdes + designationSeparator;
+    std::vector<IQuorixAPIObjectPtr> marked;
+    for (const IModelObjectPtr& leader : container->GetObjects(qx3d_leader3D)) {
+        if (!leader || refdes.isEmpty())
+            continue;
+        const QString name = QString::fromStdWString(leader->GetName());
+        if (name == refdes || name.startsWith(connectorPrefix))
+            marked.emplace_back(leader);
+    }
+    // One call for all of them, made also when none matched.
+    doc->DeleteObjects(marked);
+}

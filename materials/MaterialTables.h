@@ -1,0 +1,19 @@
+// Harness materials stored on a harness or connector part: one attribute table per material after
+// the part's own table 0, fifteen rows each.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <vector>
+
+// Appends one material table per record, in order. A record shorter than fifteen fields is padded
+// with empty ones. A table the host refuses skips its record; the rows never land in a table that
+// was there before. A part without any table first gets an empty own table 0.
+void SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
+
+// One record per material table (tables 1 and up), each field followed by '$'. The rows are found
+// by key, so tables written with other keys or in another order read too; absent keys give empty
+// fields.
+std::vector<QString> GetParamsMaterialsPart(qxapi::IPartPtr part);
