@@ -408,7 +408,7 @@ Step Step::qtEditCell(const QString& viewName, const QString& rowText, int colum
             view->edit(cells.first());
             QLineEdit* editor = nullptr;
             for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
-                if (e->isVisible())
+                if (!e->isHidden())
                     editor = e;
             if (!editor)
                 return false;
@@ -416,6 +416,8 @@ Step Step::qtEditCell(const QString& viewName, const QString& rowText, int colum
             // Enter, as the user confirms an edit; the delegate stores it.
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(editor, &press);
+            // The delegate stores the text in a queued call.
+            QApplication::processEvents();
             return true;
         },
         "edit \"" + rowText.toStdString() + "\" to \"" + text.toStdString() + "\" in " + viewName.toStdString());

@@ -1,6 +1,7 @@
 #include "library/commands.h"
 
 #include "components/DlgPosDesignationsAndContacts.h"
+#include "components/UpdateContentBlock.h"
 #include "frame/AdviseAppEvent.h"
 #include "settings/MainAppConfig.h"
 
@@ -35,8 +36,7 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
 
 void HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
 {
-    (void)assembly;
-    (void)designation;
+    UpdateContentBlock(assembly, designation, designation);
 }
 
 } // namespace

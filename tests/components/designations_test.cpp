@@ -110,7 +110,7 @@ TEST_F(DesignationsTest, LoadingOrdersRowsNaturallyAndMarksWhatTheAssemblyHolds)
     a1.child(L"Разъём 1").designate(L"A1", L"X1");
     // A harness that carries A1 as well: the row shows "Да(*)" and keeps its block.
     top->harnessPart(L"Жгут", L"A1");
-    list({L"Резистор#R.1#R10#", L"Резистор#R.1#R2#", L"Резистор#R.1#r3#", L"Блок#B.1#A1#####"});
+    list({L"Резистор#R.1#R10#", L"Резистор#R.1#R2#", L"Резистор#R.1#r3#", L"Блок#B.1#A1####"});
     open();
 
     EXPECT_EQ(column(2), QStringList({"A1", "R2", "r3", "R10"}));
@@ -173,9 +173,11 @@ TEST_F(DesignationsTest, ShortRowsAndEmptyValuesLoadWithoutWritingAnything)
     EXPECT_EQ(tree()->topLevelItemCount(), 4);
     EXPECT_EQ(dialog->listParts.size(), 4u);
     // Empty designations match no part, not the first block of the assembly.
-    for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-        if (row(i)->text(2).isEmpty())
+    for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
+        if (row(i)->text(2).isEmpty()) {
             EXPECT_FALSE(dialog->listParts[static_cast<std::size_t>(row(i)->data(0, Qt::UserRole).toInt())].first);
+        }
+    }
     EXPECT_EQ(rowOf("A1")->text(3), "Да");
     EXPECT_EQ(stored(), before);
 }

@@ -35,6 +35,22 @@ protected:
         LibraryTest::TearDown();
     }
 
+    // A block inserted from its own file, whose one connector carries connector there; the block
+    // and its connector occurrence are marked in the assembly.
+    qxhost::PartBuilder block(const QString& file, const std::wstring& name, const std::wstring& refdes,
+                              const std::wstring& connector)
+    {
+        const QString path = scene().file(file, name, [&](qxhost::PartBuilder& b) {
+            b.child(L"Разъём " + connector).designate(connector);
+        });
+        qxhost::PartBuilder part = top->insert(path);
+        part.designate(refdes);
+        std::vector<int> inner = part.path();
+        inner.push_back(0);
+        qxhost::PartBuilder(part.document(), inner).designate(refdes, connector);
+        return part;
+    }
+
     void list(const std::vector<std::wstring>& rows)
     {
         qxhost::Scene::storage(top->document(), L"Перечень_элементов", rows);
@@ -76,11 +92,17 @@ protected:
     {
         tree()->setCurrentItem(item, 2);
         tree()->editItem(item, 2);
-        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : tree()->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden())
+                editor = e;
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits in a queued call; the closed editor goes now, so that the next edit
+        // finds its own.
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void click(const char* name) { QTest::mouseClick(dialog->findChild<QWidget*>(name), Qt::LeftButton); }
 

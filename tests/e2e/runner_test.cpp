@@ -161,3 +161,16 @@ TEST_F(RunnerTest, BetweenCommandsTheUserActsOnTheDocuments)
     EXPECT_TRUE(run.out.contains("step 5: the user closes W1.qxa\n  closed W1.qxa (discarded)")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("handlers left on host events: 0")) << run.out.toStdString();
 }
+
+namespace {
+using DesignationsRunnerTest = RunnerTest;
+} // namespace
+
+TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
+{
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("M1 renamed M2: 1 connector (X1); element list saved: 3 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("M2 renamed M1: 1 connector (X1); element list saved: 3 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("host windows locked")) << run.out.toStdString();
+}
