@@ -295,6 +295,8 @@ QString describeAction(const ScriptAction& action)
         return QStringLiteral("the user selects %1 object(s)").arg(v.toArray().size());
     if (action.name == "command")
         return QStringLiteral("command %1").arg(v.toInt());
+    if (action.name == "qt")
+        return QStringLiteral("the user: qt %1 %2").arg(v.toString(), action.json.value("name").toString()).trimmed();
     return QStringLiteral("the user: %1").arg(action.name);
 }
 

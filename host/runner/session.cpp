@@ -7,6 +7,7 @@
 #include "host/runner/script.h"
 #include "host/world.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -275,6 +276,10 @@ private:
             module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
         else
             agent.play(std::move(action));
+        // Between two actions of the user the host's window loop runs: posted events are delivered
+        // and windows closed with delete-on-close are destroyed.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!agent.failed() && agent.pending() > 0)
             agent.fail(std::to_string(agent.pending()) + " user action(s) of the step were not used");
         agent.clear();
