@@ -86,5 +86,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    return runWithRatios(argc, argv, {{"LibraryLoadTree", "SplitAndSortBaseline"}});
+    return runWithRatios(argc, argv, {{"LibraryLoadTree/iterations:1", "SplitAndSortBaseline"}});
 }

@@ -136,6 +136,8 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
             rows.append(ElementRowForTree(row));
     countRow = static_cast<int>(rows.size());
 
+    // The block of each designation as FindParts finds it, in one walk of the assembly.
+    const QHash<QString, IPartPtr> blocks = topPart ? FirstPartsByDesignation(topPart) : QHash<QString, IPartPtr>();
     int harnessIndex = -1;
     const PartList harnesses = topPart ? GetCords(QString(), &harnessIndex) : PartList();
     const QString markPlaced = QString::fromStdWString(translateTextToWString(L"Да"));
@@ -158,11 +160,10 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
         // An empty designation is carried by no part.
         IPartPtr block;
         if (!designation.isEmpty() && topPart) {
-            const PartList found = FindParts(topPart, designation, QString(), false);
-            if (!found.empty()) {
+            block = blocks.value(designation);
+            if (block) {
                 mark = markPlaced;
-                block = found.front().first;
-                listParts.push_back(found.front());
+                listParts.emplace_back(block, designation);
             }
             for (const auto& harness : harnesses) {
                 if (harness.second != designation)
