@@ -1,9 +1,10 @@
 // Feeds arbitrary text to the connection-record parsers: records, addresses, cable entries and
-// lugs. Every reader must stay inside its fields and give the widths its callers index.
+// lugs, and material records. Every reader must stay inside its fields and give the widths its callers index.
 
 #include "components/ElementRows.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
+#include "materials/MaterialRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,5 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& item : SplitElementExtras(text))
         require(!item.second.contains(u'=') && !item.first.contains(u'$'));
 
+    // A material record always gives its fifteen fields, each free of the separator.
+    const QStringList material = SplitMaterialRecord(text);
+    require(material.size() == materialFieldCount);
+    for (const QString& field : material)
+        require(!field.contains(materialSeparator));
     return 0;
 }

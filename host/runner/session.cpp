@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/document.h"
+#include "host/runner/components.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
@@ -44,45 +45,9 @@ struct Snapshot {
     QString active;
     // The files of the settings folder with a digest of their content.
     QMap<QString, QByteArray> settingsFiles;
-    // Of the active document: the marking rows of its part occurrences (path key -> refdes_1,
-    // refdes_2) and its element list.
-    std::map<std::wstring, std::pair<QString, QString>> marks;
-    QStringList elementList;
+    // The components of each open document, by file name.
+    QMap<QString, ComponentsSnapshot> components;
 };
-
-// The value of a row of an occurrence's first attribute table.
-QString rowOf(const Tables& tables, const wchar_t* key)
-{
-    for (const TablePtr& table : tables) {
-        if (!table || table->deleted)
-            continue;
-        for (const auto& row : table->rows)
-            if (!row.empty() && row[0] == key)
-                return qs(row.size() > 1 ? row[1] : std::wstring());
-        return {};
-    }
-    return {};
-}
-
-void snapshotMarks(Document& doc, Snapshot& s)
-{
-    const DefinitionPtr def = doc.definition();
-    if (!def)
-        return;
-    for (const auto& [key, tables] : def->occurrenceTables) {
-        const QString refdes1 = rowOf(tables, L"refdes_1");
-        if (!refdes1.isEmpty())
-            s.marks[key] = {refdes1, rowOf(tables, L"refdes_2")};
-    }
-    for (const CollectionPtr& collection : def->collections) {
-        if (!collection)
-            continue;
-        for (const StoragePtr& storage : collection->storages)
-            if (storage && !storage->removed && storage->name == L"Перечень_элементов")
-                for (const std::wstring& value : storage->values)
-                    s.elementList << qs(value);
-    }
-}
 
 class Session {
 public:
@@ -242,10 +207,10 @@ private:
                 seen_.push_back(d);
         for (const Ref<Document>& doc : seen_)
             s.finishes.emplace_back(doc.get(), doc->finishes);
-        if (Document* a = world_->app().active()) {
+        if (Document* a = world_->app().active())
             s.active = fileNameOf(a->path());
-            snapshotMarks(*a, s);
-        }
+        for (const auto& d : world_->app().documents())
+            s.components.insert(fileNameOf(d->path()), snapshotComponents(*d));
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
@@ -326,7 +291,18 @@ private:
             else if (c.method == "Open")
                 out_ << "  opened " << QFileInfo(args.section(' ', 0, -2)).fileName() << "\n";
         }
-        reportDesignations(before, after);
+        QStringList componentChanges;
+        // Documents open before and after the step; one opened by it shows what it holds already.
+        // One line per document, its changes joined.
+        for (auto it = after.components.cbegin(); it != after.components.cend(); ++it) {
+            const QStringList lines = before.components.contains(it.key())
+                                          ? describeComponentChanges(before.components.value(it.key()), it.value())
+                                          : QStringList();
+            if (!lines.isEmpty())
+                componentChanges << it.key() + ": " + lines.join("; ");
+        }
+        for (const QString& line : componentChanges)
+            out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)
             out_ << "  host error state cleared\n";
         for (std::size_t i = before.messages; i < world_->messages.size(); ++i)
@@ -340,37 +316,8 @@ private:
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
             after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty() &&
-            after.marks == before.marks && after.elementList == before.elementList)
+            componentChanges.isEmpty())
             out_ << "  nothing changed\n";
-    }
-
-    // Blocks of the same document whose designation changed, with the connectors that followed them,
-    // and a changed element list.
-    void reportDesignations(const Snapshot& before, const Snapshot& after)
-    {
-        if (before.active != after.active)
-            return;
-        QStringList changes;
-        for (const auto& [key, mark] : after.marks) {
-            auto old = before.marks.find(key);
-            if (!mark.second.isEmpty() || old == before.marks.end() || old->second.first == mark.first)
-                continue;
-            QStringList connectors;
-            for (const auto& [inner, innerMark] : after.marks)
-                if (inner.size() > key.size() && inner.compare(0, key.size(), key) == 0 && innerMark.first == mark.first &&
-                    !innerMark.second.isEmpty())
-                    connectors << innerMark.second;
-            changes << QStringLiteral("%1 renamed %2: %3 connector%4 (%5)")
-                           .arg(old->second.first, mark.first)
-                           .arg(connectors.size())
-                           .arg(connectors.size() == 1 ? "" : "s", connectors.join(", "));
-        }
-        if (after.elementList != before.elementList)
-            changes << QStringLiteral("element list saved: %1 row%2")
-                           .arg(after.elementList.size())
-                           .arg(after.elementList.size() == 1 ? "" : "s");
-        if (!changes.isEmpty())
-            out_ << "  " << changes.join("; ") << "\n";
     }
 
     void saveTouchedDocuments()

@@ -1,0 +1,125 @@
+#include "host/runner/components.h"
+
+#include "host/document.h"
+
+#include <qxapi/enums.h>
+
+namespace qxhost {
+
+namespace {
+
+const QString elementList = QStringLiteral("Перечень_элементов");
+
+QString rowValue(const TablePtr& table, const wchar_t* key)
+{
+    // Key and value are the last three columns but one; the last row with the key counts, as the
+    // library reads it.
+    QString value;
+    for (const auto& row : table->rows)
+        if (row.size() >= 3 && row[row.size() - 3] == key)
+            value = QString::fromStdWString(row[row.size() - 2]);
+    return value;
+}
+
+QString plural(int n, const QString& one, const QString& many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
+
+} // namespace
+
+ComponentsSnapshot snapshotComponents(Document& doc)
+{
+    ComponentsSnapshot s;
+    const DefinitionPtr def = doc.definition();
+    if (!def || doc.closed())
+        return s;
+    for (const auto& [key, tables] : def->occurrenceTables) {
+        if (tables.empty() || !tables.front() || tables.front()->deleted)
+            continue;
+        const QString refdes1 = rowValue(tables.front(), L"refdes_1");
+        const QString refdes2 = rowValue(tables.front(), L"refdes_2");
+        const QString cord = rowValue(tables.front(), L"cord_name");
+        if (!cord.isEmpty())
+            s.harnesses << cord;
+        else if (!refdes2.isEmpty())
+            s.blocks[refdes1] << refdes2;
+        else if (!refdes1.isEmpty()) {
+            s.blocks[refdes1];
+            if (!s.blockPaths.contains(refdes1))
+                s.blockPaths.insert(refdes1, key);
+        }
+    }
+    for (const ObjectData& o : def->objects) {
+        if (o.kind != qxapi::qx3d_leader3D)
+            continue;
+        const QString name = QString::fromStdWString(o.name);
+        s.leaders[name.section(u'*', 0, 0)] += 1;
+    }
+    for (const auto& collection : def->collections)
+        for (const auto& storage : collection ? collection->storages : std::vector<StoragePtr>()) {
+            const QString name = QString::fromStdWString(storage->name);
+            if (!storage->removed && (name.startsWith(QLatin1String("Contact")) || name == elementList))
+                s.storages[name] = storage->values;
+        }
+    return s;
+}
+
+QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after)
+{
+    QStringList lines;
+    // A designation gone and a new one at the same block's place: the block was renamed.
+    QMap<QString, QString> renamedFrom;
+    for (auto it = after.blockPaths.cbegin(); it != after.blockPaths.cend(); ++it) {
+        if (before.blocks.contains(it.key()))
+            continue;
+        for (auto old = before.blockPaths.cbegin(); old != before.blockPaths.cend(); ++old)
+            if (old.value() == it.value() && !after.blocks.contains(old.key()))
+                renamedFrom.insert(it.key(), old.key());
+    }
+    for (auto it = after.blocks.cbegin(); it != after.blocks.cend(); ++it) {
+        const QString& designation = it.key();
+        const int leaders = after.leaders.value(designation);
+        if (renamedFrom.contains(designation)) {
+            QString line = renamedFrom.value(designation) + " renamed " + designation + ": " +
+                           plural(static_cast<int>(it.value().size()), "connector", "connectors");
+            if (!it.value().isEmpty())
+                line += " (" + it.value().join(", ") + ")";
+            lines << (leaders > 0 ? line + ", " + plural(leaders, "leader", "leaders") : line);
+            continue;
+        }
+        if (before.blocks.contains(designation) && before.blocks.value(designation) == it.value() &&
+            before.leaders.value(designation) == leaders)
+            continue;
+        QString line = designation + " marked: " + plural(static_cast<int>(it.value().size()), "connector", "connectors");
+        if (!it.value().isEmpty())
+            line += " (" + it.value().join(", ") + ")";
+        lines << line + ", " + plural(leaders, "leader", "leaders");
+    }
+    const QStringList renamed = renamedFrom.values();
+    for (auto it = before.blocks.cbegin(); it != before.blocks.cend(); ++it)
+        if (!after.blocks.contains(it.key()) && !renamed.contains(it.key()))
+            lines << it.key() + " unmarked";
+    for (const QString& h : after.harnesses)
+        if (!before.harnesses.contains(h))
+            lines << h + " marked as a harness";
+    for (const QString& h : before.harnesses)
+        if (!after.harnesses.contains(h))
+            lines << h + " no longer a harness";
+    // Leaders of designations that are no marked block (any more).
+    QStringList labelled = after.leaders.keys() + before.leaders.keys();
+    labelled.removeDuplicates();
+    for (const QString& d : labelled)
+        if (!after.blocks.contains(d) && before.leaders.value(d) != after.leaders.value(d))
+            lines << "leaders of " + d + ": " + QString::number(after.leaders.value(d));
+    for (auto it = after.storages.cbegin(); it != after.storages.cend(); ++it) {
+        if (before.storages.contains(it.key()) && before.storages.value(it.key()) == it.value())
+            continue;
+        const int rows = static_cast<int>(it.value().size());
+        if (it.key() == elementList)
+            lines << "element list saved: " + plural(rows, "row", "rows");
+        else
+            lines << (it.key().size() > 7 ? "contacts of " + it.key().mid(7) : QStringLiteral("contacts of the component")) +
+                         " saved: " + plural(rows, "row", "rows");
+    }
+    return lines;
+}
+
+} // namespace qxhost
