@@ -1,4 +1,5 @@
 #include "frame/AdviseAppEvent.h"
+#include "frame/Vivev.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
@@ -280,6 +281,12 @@ bool CAdviseDocEvents::DocumentClose(const IQuorixDocument3DPtr& document)
         if (SameObject(adviseDocEvents.select, document->GetSelectionManager()))
             adviseDocEvents.select = nullptr;
         forgetSubscription(document);
+    }
+    // The assembly that holds the closed harness refreshes its copy of it.
+    if (!RefDesCord.isEmpty() && docAssembly && libraryHooks().harnessDocumentClosed) {
+        const QString designation = RefDesCord;
+        const IQuorixDocument3DPtr assembly = docAssembly;
+        libraryHooks().harnessDocumentClosed(assembly, designation);
     }
     RefDesCord.clear();
     docAssembly = nullptr;

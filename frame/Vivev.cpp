@@ -5,7 +5,6 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
-#include "settings/MainAppConfig.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -78,15 +77,10 @@ void SetLibraryFlag()
         library->SetLibraryFlag(true);
 }
 
-// The dispatch table. A command whose subsystem is not part of the library has no entry here and
-// runs only the preamble and the closing sequence.
-void DispatchCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActive)
+LibraryHooks& hooksInForce()
 {
-    (void)docActive;
-    switch (commandId) {
-    default:
-        break;
-    }
+    static LibraryHooks hooks;
+    return hooks;
 }
 
 void CloseSequence(RebuildCordsOff& rebuildCords, const IQuorixDocument3DPtr& docActive)
@@ -132,19 +126,26 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     // window then refuses a document close. The renewal replaces the earlier handlers.
     adviseAppEvent = CAdviseAppEvent();
 
-    if (commandId == 10) {
-        RunSettingsDialog();
+    if (libraryHooks().runEarlyCommand && libraryHooks().runEarlyCommand(commandId)) {
         // The freshly read value survives the closing sequence.
         rebuildCords.keep(dataConfig.value(rebuildCordsEntry));
     }
     if (!ActiveDocument3D())
         return;
-    DispatchCommand(commandId, docActive);
+    if (libraryHooks().runCommand)
+        libraryHooks().runCommand(commandId, docActive);
     CloseSequence(rebuildCords, docActive);
 }
 
-bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions)
+const LibraryHooks& libraryHooks() { return hooksInForce(); }
+
+void SetLibraryHooks(LibraryHooks hooks) { hooksInForce() = std::move(hooks); }
+
+bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, LibraryHooks hooks)
 {
+    // A load without hooks keeps those a test fixture has installed.
+    if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed)
+        SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
     quorixApp = &app;
     flRunCommandLibrary = false;

@@ -6,14 +6,34 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
+
+// What the library's top layer hands the frame at load: the command table and the event hooks
+// that reach into the subsystems. A frame without them runs only the preamble and the closing
+// sequence of each command.
+struct LibraryHooks {
+    // Commands that run before the active document is checked again (the settings dialog); true
+    // when the command read the configuration anew, whose entry 11 then outlives the command.
+    std::function<bool(unsigned int commandId)> runEarlyCommand;
+    // The command table: runs the entry of commandId; ids without one do nothing.
+    std::function<void(unsigned int commandId, const qxapi::IQuorixDocument3DPtr& docActive)> runCommand;
+    // A harness document has closed: assembly (the active document) re-applies the harness's
+    // designation to its copy of the harness.
+    std::function<void(const qxapi::IQuorixDocument3DPtr& assembly, const QString& designation)> harnessDocumentClosed;
+};
+
+// The hooks in force; empty until the library's top layer hands them over.
+const LibraryHooks& libraryHooks();
+void SetLibraryHooks(LibraryHooks hooks);
 
 // Runs one command: first-use set-up, guards on the host's state, tidying of other open harness
 // documents, dispatch to the command's dialog or process, closing sequence. mode is not used.
 void RunCommand(unsigned int commandId, qxapi::qxRunCommandModeEnum mode);
 
 // Sets the library up for a host that has just loaded it (the work of LoadQuorixLibrary).
-bool InitLibrary(qxapi::IApplication& app, qxapi::IQuorixLibraryActions& libaryActions);
+bool InitLibrary(qxapi::IApplication& app, qxapi::IQuorixLibraryActions& libaryActions, LibraryHooks hooks = {});
 // Detaches the library from the host before it is unloaded: closes its open windows, removes
 // every handler it registered and releases the host objects it holds.
 void ReleaseLibrary();

@@ -58,7 +58,30 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
     }
 }
 
+void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index)
+{
+    IPartsPtr children = part ? part->GetParts() : IPartsPtr();
+    for (int i = 0; children && i < children->GetCount(); ++i) {
+        IPartPtr child = children->GetItem(i);
+        if (!child || isExcluded(child))
+            continue;
+        if (GetCountAttributes(IQuorixAPIObjectPtr(child)) > 0) {
+            const QString row1 = ReadPartMark(child, "refdes_1");
+            if (!row1.isEmpty() && !index->contains(row1))
+                index->insert(row1, child);
+        }
+        indexWalk(child, index);
+    }
+}
+
 } // namespace
+
+QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart)
+{
+    QHash<QString, IPartPtr> index;
+    indexWalk(topPart ? topPart : activeTopPart(), &index);
+    return index;
+}
 
 QString ReadPartMark(IPartPtr part, const char* key)
 {

@@ -5,6 +5,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,11 @@ using ObjectList = std::vector<std::pair<qxapi::IModelObjectPtr, QString>>;
 // else the block itself (first hit per level) or, with refdes2, that connector of it.
 PartList FindParts(qxapi::IPartPtr topPart, QString refdes1, QString refdes2, bool allParts);
 void GetParts(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut);
+
+// For every designation, the part that FindParts(topPart, designation, "", false) gives first: the
+// first part in depth-first order whose "refdes_1" carries it, excluded parts passed over as there.
+// One walk for all designations, where a list of n elements would cost n walks.
+QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart);
 
 // The same search; each entry carries the part's path key ("2#0#": child positions, each with '#').
 PartList FindPartsKey(qxapi::IPartPtr topPart, QString refdes1, QString refdes2, bool allParts);

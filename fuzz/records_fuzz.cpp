@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the connection-record parsers: records, addresses, cable entries and
 // lugs, and material records. Every reader must stay inside its fields and give the widths its callers index.
 
+#include "components/ElementRows.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
 #include "materials/MaterialRecord.h"
@@ -62,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckString(text);
     CheckDesignation(text);
+    // The same text as an element-list row and as its extras.
+    const QStringList fields = SplitElementRow(text);
+    require(JoinElementRow(fields) == text);
+    const QStringList treeFields = ElementRowForTree(text);
+    require(treeFields.size() >= 3 && treeFields.size() >= fields.size());
+    require(ElementRowDesignation(text) == treeFields.at(ElementDesignation));
+    for (const auto& item : SplitElementExtras(text))
+        require(!item.second.contains(u'=') && !item.first.contains(u'$'));
 
     // A material record always gives its fifteen fields, each free of the separator.
     const QStringList material = SplitMaterialRecord(text);

@@ -8,6 +8,8 @@
 #include "host/world.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -69,6 +72,37 @@ QWidget* activeModal()
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
     return QApplication::activeModalWidget();
+}
+
+// An open top-level window named by its title or object name (the library's modeless windows).
+QWidget* windowNamed(const std::wstring& target)
+{
+    const QString name = QString::fromStdWString(target);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowTitle() == name || w->objectName() == name))
+            return w;
+    return nullptr;
+}
+
+// The model indexes of a view, depth first, whose cell in column shows text.
+QModelIndexList rowsShowing(QAbstractItemView* view, int column, const QString& text)
+{
+    QModelIndexList found;
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    if (!model)
+        return found;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex cell = model->index(r, column, parent);
+            if (cell.isValid() && cell.data(Qt::DisplayRole).toString() == text)
+                found << cell;
+            const QModelIndex first = model->index(r, 0, parent);
+            if (model->hasChildren(first))
+                walk(first);
+        }
+    };
+    walk(QModelIndex());
+    return found;
 }
 
 std::string describeWidget(QWidget* w)
@@ -340,6 +374,66 @@ Step Step::qtAccept()
             return true;
         },
         "accept");
+}
+
+Step Step::qtSelectRows(const QString& viewName, int column, const QStringList& texts)
+{
+    return qt(
+        [viewName, column, texts](QWidget* w) {
+            auto* view = w->findChild<QAbstractItemView*>(viewName);
+            if (!view || !view->selectionModel())
+                return false;
+            view->clearSelection();
+            bool any = false;
+            for (const QString& text : texts) {
+                for (const QModelIndex& cell : rowsShowing(view, column, text)) {
+                    view->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    any = true;
+                }
+            }
+            return any;
+        },
+        "select the rows " + texts.join(", ").toStdString() + " of " + viewName.toStdString());
+}
+
+Step Step::qtEditCell(const QString& viewName, const QString& rowText, int column, const QString& text)
+{
+    return qt(
+        [viewName, rowText, column, text](QWidget* w) {
+            auto* view = w->findChild<QAbstractItemView*>(viewName);
+            const QModelIndexList cells = rowsShowing(view, column, rowText);
+            if (cells.isEmpty())
+                return false;
+            view->setCurrentIndex(cells.first());
+            view->edit(cells.first());
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+                if (!e->isHidden())
+                    editor = e;
+            if (!editor)
+                return false;
+            editor->setText(text);
+            // Enter, as the user confirms an edit; the delegate stores it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &press);
+            // The delegate stores the text in a queued call.
+            QApplication::processEvents();
+            return true;
+        },
+        "edit \"" + rowText.toStdString() + "\" to \"" + text.toStdString() + "\" in " + viewName.toStdString());
+}
+
+Step Step::qtTrigger(const QString& actionName)
+{
+    return qt(
+        [actionName](QWidget* w) {
+            auto* action = w->findChild<QAction*>(actionName);
+            if (!action || !action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        },
+        "trigger " + actionName.toStdString());
 }
 
 Step Step::qtReject()
@@ -661,6 +755,8 @@ void UserAgent::tick()
 
 bool UserAgent::performQt(const Step& step, QWidget* modal)
 {
+    if (!modal && step.kind == Kind::Qt && !step.target.empty())
+        modal = windowNamed(step.target);
     if (!modal)
         return mismatch(step, "no Qt dialog is open");
     if (!step.target.empty() && modal->objectName() != qs(step.target) && modal->windowTitle() != qs(step.target))

@@ -9,6 +9,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <deque>
@@ -100,9 +101,17 @@ struct Step {
     static Step qtClick(const QString& objectName);
     static Step qtAccept();
     static Step qtReject();
+    // On an item view (a tree, table or list) of the dialog: select exactly the rows whose cell in
+    // column shows one of texts; open the editor of the cell in column of the first row whose cell
+    // there shows rowText, type text and confirm it with Enter.
+    static Step qtSelectRows(const QString& viewName, int column, const QStringList& texts);
+    static Step qtEditCell(const QString& viewName, const QString& rowText, int column, const QString& text);
+    // Triggers the dialog's QAction of that object name (it must be enabled).
+    static Step qtTrigger(const QString& actionName);
 
     // Names the target: a process or panel caption, a Qt dialog's object name or title, or a
-    // message box's caption.
+    // message box's caption. With no modal widget open, a Qt step so aimed acts on the open
+    // (modeless) window of that title or object name.
     Step& on(const std::wstring& target)
     {
         this->target = target;

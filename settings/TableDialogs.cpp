@@ -3,7 +3,6 @@
 #include "frame/ChangeWidgetTextsUI.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QTableWidget>
 
 void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstractItemView::SelectionMode mode)
@@ -18,11 +17,6 @@ void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstrac
     table->setHorizontalHeaderLabels(titles);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color:lightgrey }"));
-}
-
-void ShowSettingsWarning(QWidget* parent, const QString& text, const QString& caption)
-{
-    QMessageBox::warning(parent, caption.isEmpty() ? translateTextToQString(L"Внимание!") : caption, text);
 }
 
 QString NoSaveFileMessage() { return translateTextToQString(L"Не удалось сохранить файл!"); }

@@ -1,6 +1,8 @@
 // What the table dialogs of the settings share: the look of their tables and their warnings.
 #pragma once
 
+#include "frame/warnings.h"
+
 #include <QAbstractItemView>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,6 @@ class QWidget;
 // mode, no row numbers, a stretched last column and grey header sections.
 void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstractItemView::SelectionMode mode);
 
-// A warning with a single OK button over parent; the caption is "Внимание!" unless given.
-void ShowSettingsWarning(QWidget* parent, const QString& text, const QString& caption = {});
 
 // Translated message texts shared by several dialogs.
 QString NoSaveFileMessage();

@@ -41,8 +41,11 @@ ComponentsSnapshot snapshotComponents(Document& doc)
             s.harnesses << cord;
         else if (!refdes2.isEmpty())
             s.blocks[refdes1] << refdes2;
-        else if (!refdes1.isEmpty())
+        else if (!refdes1.isEmpty()) {
             s.blocks[refdes1];
+            if (!s.blockPaths.contains(refdes1))
+                s.blockPaths.insert(refdes1, key);
+        }
     }
     for (const ObjectData& o : def->objects) {
         if (o.kind != qxapi::qx3d_leader3D)
@@ -62,9 +65,26 @@ ComponentsSnapshot snapshotComponents(Document& doc)
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after)
 {
     QStringList lines;
+    // A designation gone and a new one at the same block's place: the block was renamed.
+    QMap<QString, QString> renamedFrom;
+    for (auto it = after.blockPaths.cbegin(); it != after.blockPaths.cend(); ++it) {
+        if (before.blocks.contains(it.key()))
+            continue;
+        for (auto old = before.blockPaths.cbegin(); old != before.blockPaths.cend(); ++old)
+            if (old.value() == it.value() && !after.blocks.contains(old.key()))
+                renamedFrom.insert(it.key(), old.key());
+    }
     for (auto it = after.blocks.cbegin(); it != after.blocks.cend(); ++it) {
         const QString& designation = it.key();
         const int leaders = after.leaders.value(designation);
+        if (renamedFrom.contains(designation)) {
+            QString line = renamedFrom.value(designation) + " renamed " + designation + ": " +
+                           plural(static_cast<int>(it.value().size()), "connector", "connectors");
+            if (!it.value().isEmpty())
+                line += " (" + it.value().join(", ") + ")";
+            lines << (leaders > 0 ? line + ", " + plural(leaders, "leader", "leaders") : line);
+            continue;
+        }
         if (before.blocks.contains(designation) && before.blocks.value(designation) == it.value() &&
             before.leaders.value(designation) == leaders)
             continue;
@@ -73,8 +93,9 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
             line += " (" + it.value().join(", ") + ")";
         lines << line + ", " + plural(leaders, "leader", "leaders");
     }
+    const QStringList renamed = renamedFrom.values();
     for (auto it = before.blocks.cbegin(); it != before.blocks.cend(); ++it)
-        if (!after.blocks.contains(it.key()))
+        if (!after.blocks.contains(it.key()) && !renamed.contains(it.key()))
             lines << it.key() + " unmarked";
     for (const QString& h : after.harnesses)
         if (!before.harnesses.contains(h))

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace qxhost {
@@ -15,6 +16,9 @@ class Document;
 struct ComponentsSnapshot {
     // Block designation -> designations of its connectors, in the order of their paths.
     QMap<QString, QStringList> blocks;
+    // Block designation -> path key of the block, so that a block re-designated in place is told
+    // as renamed.
+    QMap<QString, std::wstring> blockPaths;
     QStringList harnesses;
     // Designation -> leaders named after it or after one of its connectors.
     QMap<QString, int> leaders;
@@ -26,7 +30,8 @@ struct ComponentsSnapshot {
 
 ComponentsSnapshot snapshotComponents(Document& doc);
 
-// One line per change, in a harness engineer's words ("A1 marked: 1 connector (X1), 2 leaders").
+// One line per change, in a harness engineer's words ("A1 marked: 1 connector (X1), 2 leaders",
+// "M1 renamed M2: 1 connector (X1)").
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after);
 
 } // namespace qxhost

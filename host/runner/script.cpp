@@ -116,7 +116,7 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
             return false;
         }
         const QJsonValue user = step.action.json.value("user");
-        if (step.action.name == "command" && !user.isUndefined() && !user.isArray()) {
+        if (!user.isUndefined() && !user.isArray()) {
             *error = QStringLiteral("step %1: \"user\" is not a list of actions").arg(index);
             return false;
         }
@@ -227,6 +227,15 @@ public:
                 *step = Step::qtAccept();
             else if (what == "reject")
                 *step = Step::qtReject();
+            else if (what == "selectRows") {
+                QStringList texts;
+                for (const QJsonValue& t : j.value("texts").toArray())
+                    texts << t.toString();
+                *step = Step::qtSelectRows(name, j.value("column").toInt(), texts);
+            } else if (what == "editCell")
+                *step = Step::qtEditCell(name, j.value("row").toString(), j.value("column").toInt(), j.value("text").toString());
+            else if (what == "trigger")
+                *step = Step::qtTrigger(name);
             else
                 return fail(QStringLiteral("unknown Qt action \"%1\"").arg(what));
         }
@@ -309,6 +318,8 @@ QString describeAction(const ScriptAction& action)
         return QStringLiteral("the user selects %1 object(s)").arg(v.toArray().size());
     if (action.name == "command")
         return QStringLiteral("command %1").arg(v.toInt());
+    if (action.name == "qt")
+        return QStringLiteral("the user: qt %1 %2").arg(v.toString(), action.json.value("name").toString()).trimmed();
     return QStringLiteral("the user: %1").arg(action.name);
 }
 

@@ -7,8 +7,10 @@
 // folder before the first command.
 // "catalogue": {"folder": "catalogue", "picks": ["id", null, ...]} switches the stand-in reference
 // catalogue on with the object descriptions (and models) of that folder, relative to the script;
-// "picks" are the answers of its pick dialog in order, an id or null for the user's cancel. A top-level step is a library command, whose "user" steps are
-// queued for the dialogs and processes it opens, or one user action played at once:
+// "picks" are the answers of its pick dialog in order, an id or null for the user's cancel.
+// A top-level step is a library command, whose "user" steps are
+// queued for the dialogs and processes it opens, or one user action played at once, which may
+// carry "user" steps too, queued for the modal windows it opens:
 //   {"command": 940, "user": [action, ...]}
 //   action (each may name its target with "on": "caption"):
 //   {"pick": ref | null}             {"select": [ref, ...]}          {"editObject": ref}
@@ -21,6 +23,10 @@
 //   {"open": "file.qxa", "visible": b}  {"activate": "file.qxa"}  {"close": "file.qxa", "options": 0 | 1}
 //   {"answer": "ok" | "yes" | "no" | "cancel"}  {"openFile": "path" | null}
 //   {"qt": "click" | "setText" | "accept" | "reject", "name": "objectName", "text": "..."}
+//   {"qt": "selectRows", "name": "view", "column": c, "texts": ["...", ...]}
+//   {"qt": "editCell", "name": "view", "row": "text shown in column", "column": c, "text": "..."}
+//   {"qt": "trigger", "name": "actionObjectName"}
+//   (with "on": "window title", a Qt action acts on that open library window when no modal one is up)
 // ref: {"document": "file.qxa" (default: the active one), "part": [i, j, ...] (default: the top
 // part), "object": "name" (a model object of that part; without it the part itself)}.
 #pragma once

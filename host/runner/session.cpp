@@ -9,6 +9,7 @@
 #include "host/world.h"
 #include "qxequip/standin.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -248,23 +249,26 @@ private:
         QString error;
         out_ << "step " << index << ": " << describeAction(step.action) << "\n";
         const Snapshot before = snapshot();
-        if (step.action.name == "command") {
-            for (std::size_t i = 0; i < step.user.size(); ++i) {
-                Step s;
-                if (!makeStep(*world_, out_dir(), step.user[i], &s, &error))
-                    return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
-                agent.queue(std::move(s));
-            }
-            module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
-            if (!agent.failed() && agent.pending() > 0)
-                agent.fail(std::to_string(agent.pending()) + " user action(s) of the command were not used");
-            agent.clear();
-        } else {
+        Step action;
+        if (step.action.name != "command" && !makeStep(*world_, out_dir(), step.action, &action, &error))
+            return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
+        for (std::size_t i = 0; i < step.user.size(); ++i) {
             Step s;
-            if (!makeStep(*world_, out_dir(), step.action, &s, &error))
-                return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
-            agent.play(std::move(s));
+            if (!makeStep(*world_, out_dir(), step.user[i], &s, &error))
+                return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
+            agent.queue(std::move(s));
         }
+        if (step.action.name == "command")
+            module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
+        else
+            agent.play(std::move(action));
+        // Between two actions of the user the host's window loop runs: posted events are delivered
+        // and windows closed with delete-on-close are destroyed.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!agent.failed() && agent.pending() > 0)
+            agent.fail(std::to_string(agent.pending()) + " user action(s) of the step were not used");
+        agent.clear();
         report(before, snapshot());
         if (agent.failed()) {
             for (const std::string& f : agent.takeFailures())
@@ -310,11 +314,14 @@ private:
         }
         QStringList componentChanges;
         // Documents open before and after the step; one opened by it shows what it holds already.
-        for (auto it = after.components.cbegin(); it != after.components.cend(); ++it)
-            for (const QString& line : before.components.contains(it.key())
-                                           ? describeComponentChanges(before.components.value(it.key()), it.value())
-                                           : QStringList())
-                componentChanges << it.key() + ": " + line;
+        // One line per document, its changes joined.
+        for (auto it = after.components.cbegin(); it != after.components.cend(); ++it) {
+            const QStringList lines = before.components.contains(it.key())
+                                          ? describeComponentChanges(before.components.value(it.key()), it.value())
+                                          : QStringList();
+            if (!lines.isEmpty())
+                componentChanges << it.key() + ": " + lines.join("; ");
+        }
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)

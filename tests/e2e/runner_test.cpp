@@ -225,3 +225,33 @@ TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)
     EXPECT_TRUE(run.out.contains("module: " + QFileInfo(QStringLiteral(VIVEV_LIB_DIR "/vivev.so")).absoluteFilePath()))
         << run.out.toStdString();
 }
+
+namespace {
+using DesignationsRunnerTest = RunnerTest;
+} // namespace
+
+TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
+{
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("M1 renamed M2: 1 connector (X1); element list saved: 3 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("M2 renamed M1: 1 connector (X1); element list saved: 3 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("host windows locked")) << run.out.toStdString();
+}
+
+TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesItRaises)
+{
+    const QString script = write("rename.json", R"({"qxscript": 1, "steps": [
+        {"command": 300},
+        {"qt": "editCell", "name": "treeWidget", "row": "A1", "column": 2, "text": "A2",
+         "on": "Позиционные обозначения, контакты и цепи", "user": [{"answer": "ok"}]},
+        {"qt": "click", "name": "pushButton_Ok", "on": "Позиционные обозначения, контакты и цепи",
+         "user": [{"answer": "ok"}]},
+        {"qt": "click", "name": "pushButton_Cancel", "on": "Позиционные обозначения, контакты и цепи"}
+    ]})");
+    const SessionRun run = runSession(options(script));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    // The duplicate was refused by OK; the window stayed open until Cancel.
+    EXPECT_FALSE(run.out.contains("renamed")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("step 4: the user: qt click pushButton_Cancel\n  host windows unlocked")) << run.out.toStdString();
+}

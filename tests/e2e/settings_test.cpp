@@ -2,8 +2,8 @@
 // scripted user.
 #include "host/agent.h"
 #include "host/runner/module.h"
-#include "settings/filebytes.h"
-#include "settings/modalscript.h"
+#include "support/filebytes.h"
+#include "support/modalscript.h"
 #include "support/hostfixture.h"
 #include "support/qtprinters.h"
 

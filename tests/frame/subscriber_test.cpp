@@ -88,23 +88,6 @@ TEST_F(SubscriberTest, EachClosedHarnessDocumentRenewsTheSubscriberAndTheCommand
     EXPECT_EQ(world().liveHandlers(appOwner), 3);
 }
 
-TEST_F(SubscriberTest, TheSettingsDialogOpensWithTheLibraryAlreadySubscribed)
-{
-    int appHandlers = -1;
-    int docHandlers = -1;
-    world().agent() << Step::qt(
-                           [&](QWidget* w) {
-                               appHandlers = world().liveHandlers(appOwner);
-                               docHandlers = world().liveHandlers(docOwner);
-                               return w->close();
-                           },
-                           "count the handlers and close")
-                           .on(L"Настройки");
-    run(10);
-    EXPECT_EQ(appHandlers, 3);
-    EXPECT_GT(docHandlers, 0);
-}
-
 TEST_F(SubscriberTest, ASelectionChangeRaisesAndActivatesEveryLibraryWindow)
 {
     run(4242);

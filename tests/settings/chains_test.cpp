@@ -1,7 +1,7 @@
 #include "settings/ChainNames.h"
 #include "settings/DlgListChains.h"
 
-#include "modalscript.h"
+#include "support/modalscript.h"
 #include "settingsfixture.h"
 
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/agent.h"
+#include "library/commands.h"
 #include "settingsfixture.h"
 
 #include <QWidget>
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
+        InstallLibraryHooks();
         assembly = &scene().assembly("cabinet.qxa").document();
     }
     void TearDown() override

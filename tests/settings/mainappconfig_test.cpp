@@ -9,7 +9,7 @@
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "mainappconfigfixture.h"
-#include "modalscript.h"
+#include "support/modalscript.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "settings/MainAppConfig.h"
 
-#include "modalscript.h"
+#include "support/modalscript.h"
 #include "settingsfixture.h"
 
 #include <QLineEdit>

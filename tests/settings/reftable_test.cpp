@@ -3,7 +3,7 @@
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
 
-#include "modalscript.h"
+#include "support/modalscript.h"
 #include "settingsfixture.h"
 
 #include <QLineEdit>

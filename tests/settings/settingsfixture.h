@@ -2,7 +2,7 @@
 // read and write the files of its folders.
 #pragma once
 
-#include "filebytes.h"
+#include "support/filebytes.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 

@@ -1,6 +1,6 @@
 #include "settings/DlgTableColor.h"
 
-#include "modalscript.h"
+#include "support/modalscript.h"
 #include "settingsfixture.h"
 
 #include <QPushButton>

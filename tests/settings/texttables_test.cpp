@@ -6,7 +6,7 @@
 
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcReadColoursFile.h"
-#include "modalscript.h"
+#include "support/modalscript.h"
 #include "settingsfixture.h"
 
 #include <QCoreApplication>

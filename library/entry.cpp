@@ -1,5 +1,5 @@
 // The two functions the host looks up in the module; everything else stays hidden.
-#include "frame/Vivev.h"
+#include "library/commands.h"
 
 #include <qxapi/library_entry.h>
 
@@ -7,7 +7,7 @@
 
 extern "C" VIVEV_EXPORT bool LoadQuorixLibrary(qxapi::IApplication& app, qxapi::IQuorixLibraryActions& libaryActions)
 {
-    return InitLibrary(app, libaryActions);
+    return InitLibrary(app, libaryActions, LibraryCommandHooks());
 }
 
 extern "C" VIVEV_EXPORT void UnloadQuorixLibrary() { ReleaseLibrary(); }

@@ -1,0 +1,524 @@
+#include "components/DlgPosDesignationsAndContacts.h"
+
+#include "ui_DlgPosDesignationsAndContacts.h"
+
+#include "components/ElementFilter.h"
+#include "components/ElementRows.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Vivev.h"
+#include "frame/globals.h"
+#include "frame/sortStringList.h"
+#include "frame/storages.h"
+#include "frame/warnings.h"
+#include "src/CopyTreeItem.h"
+#include "src/EditableColumnDelegate.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopedPointer>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+namespace {
+
+QString tr16(const wchar_t* text) { return translateTextToQString(text); }
+
+QString elementListName() { return QString::fromStdWString(translateTextToWString(L"Перечень_элементов")); }
+
+// The rows whose sorted designations come first, each stored row taken once.
+QList<int> rowsInDesignationOrder(const QList<QStringList>& rows)
+{
+    QStringList designations;
+    for (const QStringList& fields : rows)
+        designations.append(fields.at(ElementDesignation));
+    sortStringList(designations);
+    QList<int> order;
+    QList<bool> taken(rows.size(), false);
+    for (const QString& designation : designations) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!taken.at(i) && rows.at(i).at(ElementDesignation) == designation) {
+                taken[i] = true;
+                order.append(i);
+                break;
+            }
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
+    : QDialog(parent), ui(new Ui::DlgPosDesignationsAndContacts)
+{
+    titleTable = {tr16(L"Наименование"), tr16(L"Обозначение"), tr16(L"Поз. обозн."), tr16(L"Вставлен в сборку")};
+    editableColumns = {2};
+    MsgWarningSelectOneElementTree = tr16(L"Укажите блок!");
+    MsgWarningEmptyBCOInTree = tr16(L"Не задано БЦО!");
+    MsgWarningBCOInTree = tr16(L"Дублирование БЦО!");
+
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setWindowTitle(tr16(L"Позиционные обозначения, контакты и цепи"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    QTreeWidget* tree = ui->treeWidget;
+    tree->setStyleSheet(QStringLiteral("QTreeWidget::item {    border-bottom: 1px solid #d0d0d0;    border-right: 1px "
+                                       "solid #d0d0d0;}QTreeWidget::item:selected {    background-color: #a0a0a0;}"));
+    tree->clear();
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setHeaderHidden(false);
+    tree->setColumnHidden(0, false);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setColumnCount(static_cast<int>(titleTable.size()));
+    tree->setHeaderLabels(titleTable);
+
+    fillInitConnectTable();
+
+    auto* delegate = new EditableColumnDelegate(editableColumns, this);
+    tree->setItemDelegate(delegate);
+    tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+
+    connect(delegate, &EditableColumnDelegate::dataChanged, this, &DlgPosDesignationsAndContacts::onDataChanged);
+    connect(ui->lineEdit_SearchBCO, &QLineEdit::textEdited, this, &DlgPosDesignationsAndContacts::funcSetTextBCO);
+    connect(tree, &QTreeWidget::itemClicked, this, &DlgPosDesignationsAndContacts::onItemClicked);
+    connect(tree, &QWidget::customContextMenuRequested, this, &DlgPosDesignationsAndContacts::onTreeContextMenu);
+
+    // Actions whose work the library does not hold yet are shown but cannot be chosen.
+    for (QAction* action : {ui->action_AddToListItems, ui->action_InsertModelToAssembly, ui->action_SpecModelInAssembly,
+                            ui->action_DelFromListItems, ui->action_Circuit, ui->action_CreateTerminalBlockKit,
+                            ui->action_CreateSelectOfCableOrWisp, ui->action_AssignCableOrWisp,
+                            ui->action_ImportFromQuorixElectric, ui->action_ImportFromSAPRMax}) {
+        action->setEnabled(false);
+        action->setProperty("vivevPending", true);
+    }
+
+    doc = ActiveDocument3D();
+    tree->installEventFilter(this);
+    setWidgetTextsUI(this);
+}
+
+DlgPosDesignationsAndContacts::~DlgPosDesignationsAndContacts()
+{
+    ModelessDialogClosed(windowTitle());
+    delete ui;
+}
+
+bool DlgPosDesignationsAndContacts::event(QEvent* e)
+{
+    if (m_activateEvent && e->type() == QEvent::WindowDeactivate)
+        raise();
+    return QDialog::event(e);
+}
+
+// ---------------------------------------------------------------- loading
+
+void DlgPosDesignationsAndContacts::fillInitConnectTable()
+{
+    activeDocumentForDialog = ActiveDocument3D();
+    dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
+    listParts.clear();
+
+    IQuorixDocument3DPtr docActive = ActiveDocument3D();
+    IPartPtr topPart = docActive ? docActive->GetTopPart() : IPartPtr();
+    tableElements = GetStoragesData(quorixApp ? quorixApp->GetActiveDocument() : IQuorixDocumentPtr(),
+                                    elementListName().toStdWString());
+    if (tableElementsOld.isEmpty())
+        tableElementsOld = tableElements;
+
+    // An empty stored value holds no element; its place in the storage is kept.
+    QList<QStringList> rows;
+    for (const QString& row : std::as_const(tableElements))
+        if (!row.isEmpty())
+            rows.append(ElementRowForTree(row));
+    countRow = static_cast<int>(rows.size());
+
+    // The block of each designation as FindParts finds it, in one walk of the assembly.
+    const QHash<QString, IPartPtr> blocks = topPart ? FirstPartsByDesignation(topPart) : QHash<QString, IPartPtr>();
+    int harnessIndex = -1;
+    const PartList harnesses = topPart ? GetCords(QString(), &harnessIndex) : PartList();
+    const QString markPlaced = QString::fromStdWString(translateTextToWString(L"Да"));
+    const QString markHarness = QString::fromStdWString(translateTextToWString(L"Да(*)"));
+
+    QStringList names;
+    QStringList harnessEntries;
+    QStringList harnessNames;
+    QStringList markings;
+    QList<QTreeWidgetItem*> items;
+    const QList<int> order = rowsInDesignationOrder(rows);
+    for (int i = 0; i < order.size(); ++i) {
+        const QStringList& fields = rows.at(order.at(i));
+        const QString name = fields.at(ElementName);
+        const QString marking = fields.at(ElementMarking);
+        const QString designation = fields.at(ElementDesignation);
+        auto* item = new QTreeWidgetItem();
+        QString mark;
+
+        // An empty designation is carried by no part.
+        IPartPtr block;
+        if (!designation.isEmpty() && topPart) {
+            block = blocks.value(designation);
+            if (block) {
+                mark = markPlaced;
+                listParts.emplace_back(block, designation);
+            }
+            for (const auto& harness : harnesses) {
+                if (harness.second != designation)
+                    continue;
+                mark = markHarness;
+                const QString entry = name + QLatin1Char(' ') + marking;
+                if (!harnessEntries.contains(entry))
+                    harnessEntries.append(entry);
+                if (!name.isEmpty())
+                    harnessNames.append(name);
+            }
+        }
+        if (!name.isEmpty() && !names.contains(name) && !harnessNames.contains(name))
+            names.append(name);
+        if (!block)
+            listParts.emplace_back(IPartPtr(), designation);
+        if (!marking.isEmpty())
+            markings.append(marking);
+
+        item->setText(0, name);
+        item->setText(1, marking);
+        item->setText(2, designation);
+        item->setText(3, mark);
+        item->setData(0, Qt::UserRole, i);
+        item->setData(1, Qt::UserRole, fields);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+
+        if (block) {
+            const PartList connectors = FindParts(block, designation, QString(), true);
+            QStringList connectorNames;
+            for (const auto& connector : connectors)
+                connectorNames.append(connector.second);
+            sortStringList(connectorNames);
+            std::vector<bool> used(connectors.size(), false);
+            for (const QString& connectorName : connectorNames) {
+                for (std::size_t k = 0; k < connectors.size(); ++k) {
+                    if (used[k] || connectors[k].second != connectorName)
+                        continue;
+                    used[k] = true;
+                    auto* child = new QTreeWidgetItem(item);
+                    const IPartPtr& part = connectors[k].first;
+                    child->setText(0, part ? QString::fromStdWString(part->GetName()) : QString());
+                    child->setText(1, part ? QString::fromStdWString(part->GetMarking()) : QString());
+                    child->setText(2, connectorName);
+                    child->setText(3, tr16(L"Да"));
+                    child->setData(0, Qt::UserRole, static_cast<int>(k));
+                    break;
+                }
+            }
+        }
+        items.append(item);
+    }
+    ui->treeWidget->addTopLevelItems(items);
+    fillComponentUI(names, harnessEntries, markings);
+
+    docActive = ActiveDocument3D();
+    select = docActive ? docActive->GetSelectionManager() : ISelectionManagerPtr();
+}
+
+void DlgPosDesignationsAndContacts::fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp,
+                                                    QStringList listComboBoxDesignations)
+{
+    QComboBox* combos[] = {ui->comboBox_Names, ui->comboBox_Designations, ui->comboBox_Wisp};
+    for (QComboBox* combo : combos) {
+        combo->blockSignals(true);
+        combo->setEnabled(false);
+    }
+    sortStringList(listComboBoxName);
+    sortStringList(listComboBoxWisp);
+    sortStringList(listComboBoxDesignations);
+    const QString allBlocks = tr16(L" Все блоки");
+    listComboBoxName.prepend(allBlocks);
+    listComboBoxDesignations.prepend(allBlocks);
+    listComboBoxWisp.prepend(tr16(L" Все жгуты"));
+    for (QComboBox* combo : combos)
+        combo->clear();
+    ui->checkBox_isFilterByNames->setChecked(false);
+    ui->checkBox_isFilterByDesignations->setChecked(false);
+    ui->checkBox_isFilterByWisp->setChecked(false);
+    ui->comboBox_Names->addItems(listComboBoxName);
+    ui->comboBox_Wisp->addItems(listComboBoxWisp);
+    ui->comboBox_Designations->addItems(listComboBoxDesignations);
+    for (QComboBox* combo : combos) {
+        combo->setCurrentIndex(0);
+        combo->blockSignals(false);
+    }
+}
+
+// ---------------------------------------------------------------- filters, search and sort
+
+void DlgPosDesignationsAndContacts::fillConnectTableWithFilter(int numFilter, QString filter)
+{
+    if (numFilter != 4 && filter.isEmpty())
+        return;
+    bool sortByBCO = false;
+    if (filter == tr16(L" Все блоки"))
+        filter = tr16(L"Блок");
+    else if (filter == tr16(L" Все жгуты"))
+        filter = tr16(L"Жгут");
+    else
+        sortByBCO = filter == tr16(L"БЦО");
+
+    QTreeWidget* tree = ui->treeWidget;
+    QList<QTreeWidgetItem*> copies;
+    QList<QStringList> texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        copies.append(copyTreeItem(item));
+        texts.append({item->text(0), item->text(1), item->text(2), item->text(3)});
+    }
+    const ElementRowOrder order = OrderElementRows(texts, ElementFilterColumns(numFilter), filter, sortByBCO);
+
+    tree->clear();
+    QList<QTreeWidgetItem*> ordered;
+    for (int row : order.rows)
+        ordered.append(copies.at(row));
+    tree->addTopLevelItems(ordered);
+    for (int i = 0; i < ordered.size(); ++i)
+        ordered.at(i)->setSelected(order.selected.at(i));
+    tree->viewport()->update();
+}
+
+void DlgPosDesignationsAndContacts::filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter)
+{
+    combo->setEnabled(checked);
+    if (checked)
+        fillConnectTableWithFilter(numFilter, combo->currentText());
+}
+
+void DlgPosDesignationsAndContacts::on_checkBox_isFilterByNames_clicked()
+{
+    filterCheckBoxClicked(ui->checkBox_isFilterByNames->isChecked(), ui->comboBox_Names, 1);
+}
+
+void DlgPosDesignationsAndContacts::on_checkBox_isFilterByWisp_clicked()
+{
+    filterCheckBoxClicked(ui->checkBox_isFilterByWisp->isChecked(), ui->comboBox_Wisp, 2);
+}
+
+void DlgPosDesignationsAndContacts::on_checkBox_isFilterByDesignations_clicked()
+{
+    filterCheckBoxClicked(ui->checkBox_isFilterByDesignations->isChecked(), ui->comboBox_Designations, 3);
+}
+
+void DlgPosDesignationsAndContacts::on_comboBox_Names_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(1, ui->comboBox_Names->currentText());
+}
+
+void DlgPosDesignationsAndContacts::on_comboBox_Wisp_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(2, ui->comboBox_Wisp->currentText());
+}
+
+void DlgPosDesignationsAndContacts::on_comboBox_Designations_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(3, ui->comboBox_Designations->currentText());
+}
+
+void DlgPosDesignationsAndContacts::on_pushButton_SortByBCO_clicked() { fillConnectTableWithFilter(5, tr16(L"БЦО")); }
+
+void DlgPosDesignationsAndContacts::funcSetTextBCO() { fillConnectTableWithFilter(4, ui->lineEdit_SearchBCO->text()); }
+
+// ---------------------------------------------------------------- editing
+
+void DlgPosDesignationsAndContacts::warn(const QString& text) { ShowSettingsWarning(this, text); }
+
+void DlgPosDesignationsAndContacts::onDataChanged(const QModelIndex& index, const QString& oldValue,
+                                                  const QString& newValue)
+{
+    if (!index.isValid())
+        return;
+    QTreeWidget* tree = ui->treeWidget;
+    QTreeWidgetItem* item = tree->itemFromIndex(index);
+    if (!item || item->parent())
+        return;
+    if (newValue.isEmpty()) {
+        item->setText(index.column(), oldValue);
+        warn(MsgWarningEmptyBCOInTree);
+        return;
+    }
+    // A separator or a refused character would break the element-list row and the marking rows.
+    if (!CheckDesignation(newValue)) {
+        item->setText(index.column(), oldValue);
+        warn(tr16(L"Недопустимые символы БЦО ") + newValue);
+        return;
+    }
+    const int own = tree->indexOfTopLevelItem(item);
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        if (r == own)
+            continue;
+        QTreeWidgetItem* other = tree->topLevelItem(r);
+        if (other->text(2) == newValue) {
+            other->setSelected(true);
+            warn(MsgWarningBCOInTree);
+        }
+    }
+    item->setText(index.column(), newValue);
+}
+
+// ---------------------------------------------------------------- keyboard navigation
+
+bool DlgPosDesignationsAndContacts::eventFilter(QObject* watched, QEvent* e)
+{
+    QTreeWidget* tree = ui->treeWidget;
+    if (watched != tree || e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_Up)
+        return QDialog::eventFilter(watched, e);
+    if (m_handlingNavigation)
+        return true;
+    QTreeWidgetItem* current = tree->currentItem();
+    if (!current)
+        return QDialog::eventFilter(watched, e);
+
+    m_handlingNavigation = true;
+    while (current->parent())
+        current = current->parent();
+    const int count = tree->topLevelItemCount();
+    int i = tree->indexOfTopLevelItem(current);
+    if (key == Qt::Key_Down)
+        i = i < count - 1 ? i + 1 : i;
+    else
+        i = i > 0 ? i - 1 : 0;
+    if (QTreeWidgetItem* next = tree->topLevelItem(i)) {
+        tree->setFocus();
+        tree->setCurrentItem(next);
+        const QModelIndex index = tree->indexFromItem(next, 0);
+        tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        tree->scrollToItem(next, QAbstractItemView::PositionAtTop);
+        next->setSelected(true);
+        auto* delegate = qobject_cast<EditableColumnDelegate*>(tree->itemDelegate());
+        if (delegate && !delegate->editableColumns().isEmpty()) {
+            const QModelIndex cell = tree->indexFromItem(next, delegate->editableColumns().first());
+            if (cell.isValid())
+                tree->edit(cell);
+        }
+    }
+    m_handlingNavigation = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- selection in the model and context menu
+
+int DlgPosDesignationsAndContacts::partIndexOf(QTreeWidgetItem* item) const
+{
+    bool ok = false;
+    const int index = item ? item->data(0, Qt::UserRole).toInt(&ok) : -1;
+    return ok && index >= 0 && static_cast<std::size_t>(index) < listParts.size() ? index : -1;
+}
+
+void DlgPosDesignationsAndContacts::onItemClicked(QTreeWidgetItem* current, int column)
+{
+    (void)column;
+    if (!current || !select)
+        return;
+    select->UnselectAll();
+    int numSelect = partIndexOf(current);
+    if (QTreeWidgetItem* parent = current->parent()) {
+        numSelect = partIndexOf(parent);
+        if (numSelect >= 0) {
+            const auto& entry = listParts[static_cast<std::size_t>(numSelect)];
+            const PartList connectors =
+                entry.first ? FindParts(entry.first, entry.second, QString(), true) : PartList();
+            bool ok = false;
+            const int numSelectChild = current->data(0, Qt::UserRole).toInt(&ok);
+            if (ok && numSelectChild >= 0 && static_cast<std::size_t>(numSelectChild) < connectors.size())
+                select->Select({IQuorixAPIObjectPtr(connectors[static_cast<std::size_t>(numSelectChild)].first)});
+        }
+    }
+    // A row without a block in the model leaves the selection empty.
+    if (numSelect >= 0 && listParts[static_cast<std::size_t>(numSelect)].first)
+        select->Select({IQuorixAPIObjectPtr(listParts[static_cast<std::size_t>(numSelect)].first)});
+}
+
+QMenu* DlgPosDesignationsAndContacts::buildTreeContextMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* item = ui->treeWidget->itemAt(pos);
+    if (!item)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    auto offer = [menu](QAction* source) {
+        if (!source)
+            return;
+        auto* action = new QAction(source->text(), menu);
+        action->setData(source->data());
+        // An offered action is enabled even when its menu-bar twin is not, unless it has no work yet.
+        action->setEnabled(!source->property("vivevPending").toBool());
+        connect(action, &QAction::triggered, source, &QAction::triggered);
+        menu->addAction(action);
+    };
+    const QList<QAction*> blockActions = ui->menuBlocksAndDevices->actions();
+    if (item->parent()) {
+        for (QAction* action : blockActions)
+            if (action->objectName() == QLatin1String("action_Circuit"))
+                offer(action);
+    } else {
+        for (QAction* action : blockActions) {
+            if (action->isSeparator())
+                menu->addSeparator();
+            else
+                offer(action);
+        }
+        menu->addSeparator();
+        offer(ui->menuWisp->actions().value(1));
+    }
+    return menu;
+}
+
+void DlgPosDesignationsAndContacts::onTreeContextMenu(const QPoint& pos)
+{
+    QScopedPointer<QMenu> menu(buildTreeContextMenu(pos));
+    if (!menu || menu->actions().isEmpty())
+        return;
+    menu->exec(ui->treeWidget->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- command 300 and the combo boxes
+
+void funcDlgPosDesignationsAndContacts()
+{
+    auto* dialog = new DlgPosDesignationsAndContacts();
+    ShowModelessDialog(dialog);
+}
+
+void addElemToComboBox(QComboBox* comboBox, QString textElem)
+{
+    if (!comboBox)
+        return;
+    QStringList texts;
+    for (int i = 0; i < comboBox->count(); ++i)
+        texts.append(comboBox->itemText(i));
+    if (texts.contains(textElem))
+        return;
+    const QString current = comboBox->currentText();
+    texts.append(textElem);
+    sortStringList(texts);
+    comboBox->blockSignals(true);
+    comboBox->clear();
+    comboBox->addItems(texts);
+    comboBox->setCurrentText(current);
+    comboBox->blockSignals(false);
+}
+
+void delElemFromComboBox(QComboBox* comboBox, QString textElem)
+{
+    if (!comboBox)
+        return;
+    comboBox->blockSignals(true);
+    for (int i = 0; i < comboBox->count(); ++i) {
+        if (comboBox->itemText(i) == textElem) {
+            comboBox->removeItem(i);
+            break;
+        }
+    }
+    comboBox->blockSignals(false);
+}

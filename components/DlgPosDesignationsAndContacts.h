@@ -1,0 +1,96 @@
+// The modeless dialog of command 300, "Позиционные обозначения, контакты и цепи": the element list
+// of the active assembly as a tree (one top-level row per element, its block's connectors below),
+// filters, search and sort, in-place editing of designations, and OK/Cancel that bring the
+// designations into the model or take back what was marked since the dialog opened.
+#pragma once
+
+#include "frame/partsearch.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QMenu;
+class QTreeWidgetItem;
+
+namespace Ui {
+class DlgPosDesignationsAndContacts;
+}
+
+class DlgPosDesignationsAndContacts : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DlgPosDesignationsAndContacts(QWidget* parent = nullptr);
+    ~DlgPosDesignationsAndContacts() override;
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+    // Loads the element list of the active document into the tree (adds rows; never clears).
+    void fillInitConnectTable();
+    // Fills the three filter combo boxes, each list sorted, with its "all" entry in front.
+    void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
+    // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
+    void fillConnectTableWithFilter(int numFilter, QString filter);
+    // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
+    QMenu* buildTreeContextMenu(const QPoint& pos);
+
+    QStringList titleTable;
+    int countRow = 0;
+    QList<int> editableColumns;
+    bool dlgFlAddPosLeader = false;
+    QVector<QString> tableElementsOld;
+    QString MsgWarningSelectOneElementTree;
+    QString MsgWarningEmptyBCOInTree;
+    QString MsgWarningBCOInTree;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> listParts;
+    Ui::DlgPosDesignationsAndContacts* ui;
+    bool m_handlingNavigation = false;
+    qxapi::ISelectionManagerPtr select;
+    qxapi::IQuorixDocument3DPtr doc;
+    bool m_activateEvent = true;
+
+public slots:
+    void onDataChanged(const QModelIndex& index, const QString& oldValue, const QString& newValue);
+    void funcSetTextBCO();
+    void onItemClicked(QTreeWidgetItem* current, int column);
+    void onTreeContextMenu(const QPoint& pos);
+
+private slots:
+    void on_checkBox_isFilterByNames_clicked();
+    void on_checkBox_isFilterByDesignations_clicked();
+    void on_checkBox_isFilterByWisp_clicked();
+    void on_comboBox_Names_currentTextChanged(const QString& text);
+    void on_comboBox_Wisp_currentTextChanged(const QString& text);
+    void on_comboBox_Designations_currentTextChanged(const QString& text);
+    void on_pushButton_SortByBCO_clicked();
+    void on_pushButton_Ok_clicked();
+    void on_pushButton_Cancel_clicked();
+    void on_action_UpdateContentBlock_triggered();
+
+private:
+    void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);
+    void warn(const QString& text);
+    // Index into listParts carried by a top-level row; -1 when it lies outside.
+    int partIndexOf(QTreeWidgetItem* item) const;
+    // Re-designates a changed entry in the model, keeping its materials and harness rows.
+    void redesignateEntry(std::size_t index, const QString& refdesNew);
+};
+
+// Command 300: opens the designations dialog by the protocol of modeless windows.
+void funcDlgPosDesignationsAndContacts();
+
+// Keep the filter combo boxes in step with the element list: add a text (sorted in), or remove the
+// first item showing exactly that text.
+void addElemToComboBox(QComboBox* comboBox, QString textElem);
+void delElemFromComboBox(QComboBox* comboBox, QString textElem);

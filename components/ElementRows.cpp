@@ -1,0 +1,33 @@
+#include "components/ElementRows.h"
+
+namespace {
+const QChar fieldSeparator('#');
+}
+
+QStringList SplitElementRow(const QString& row) { return row.split(fieldSeparator, Qt::KeepEmptyParts); }
+
+QString JoinElementRow(const QStringList& fields) { return fields.join(fieldSeparator); }
+
+QString ElementRowField(const QStringList& fields, int index) { return fields.value(index); }
+
+QString ElementRowDesignation(const QString& row) { return ElementRowField(SplitElementRow(row), ElementDesignation); }
+
+QStringList ElementRowForTree(const QString& row)
+{
+    QStringList fields = SplitElementRow(row);
+    while (fields.size() <= ElementDesignation)
+        fields.append(QString());
+    return fields;
+}
+
+QList<QPair<QString, QString>> SplitElementExtras(const QString& extras)
+{
+    QList<QPair<QString, QString>> items;
+    for (const QString& item : extras.split(QLatin1Char('$'), Qt::KeepEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char('='), Qt::KeepEmptyParts);
+        if (parts.size() < 2)
+            continue;
+        items.append({parts.at(0), parts.at(1)});
+    }
+    return items;
+}

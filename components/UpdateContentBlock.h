@@ -1,0 +1,16 @@
+// Moving a block or harness of the assembly to a new designation (or re-applying the same one)
+// without losing its harness materials or its harness rows.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+// Re-marks part (a block or harness) under refdesNew: the material tables of the part and of its
+// connectors, and a harness's "name" and "number", survive the removal of the old marking.
+void RedesignatePart(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                     const qxapi::IQuorixDocument3DPtr& document);
+
+// Finds the block (else the harness) of the active document that carries refdesOld and re-marks it
+// under refdesNew; then rebuilds document when given. An unknown or empty designation changes nothing.
+void UpdateContentBlock(const qxapi::IQuorixDocument3DPtr& document, const QString& refdesOld, const QString& refdesNew);

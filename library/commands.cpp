@@ -1,0 +1,53 @@
+#include "library/commands.h"
+
+#include "components/DlgPosDesignationsAndContacts.h"
+#include "components/UpdateContentBlock.h"
+#include "frame/AdviseAppEvent.h"
+#include "settings/MainAppConfig.h"
+
+using namespace qxapi;
+
+namespace {
+
+// Command 10 runs before the active document is checked again: the settings dialog may leave
+// another document active, and the configuration it read outlives the command.
+bool RunEarlyCommand(unsigned int commandId)
+{
+    if (commandId != 10)
+        return false;
+    RunSettingsDialog();
+    return true;
+}
+
+void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActive)
+{
+    (void)docActive;
+    switch (commandId) {
+    case 300:
+        adviseAppEvent = CAdviseAppEvent();
+        funcDlgPosDesignationsAndContacts();
+        break;
+    default:
+        // Commands of subsystems the library does not hold yet run only the preamble and the
+        // closing sequence.
+        break;
+    }
+}
+
+void HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
+{
+    UpdateContentBlock(assembly, designation, designation);
+}
+
+} // namespace
+
+LibraryHooks LibraryCommandHooks()
+{
+    LibraryHooks hooks;
+    hooks.runEarlyCommand = &RunEarlyCommand;
+    hooks.runCommand = &RunTableCommand;
+    hooks.harnessDocumentClosed = &HarnessDocumentClosed;
+    return hooks;
+}
+
+void InstallLibraryHooks() { SetLibraryHooks(LibraryCommandHooks()); }

@@ -1,0 +1,192 @@
+// OK, Cancel and "Обновить" of the designations dialog: what reaches the model and the element list.
+#include "components/MarkBlock.h"
+#include "components/PosLeaders.h"
+#include "components/UpdateContentBlock.h"
+#include "designationsfixture.h"
+#include "frame/attributes.h"
+#include "frame/partsearch.h"
+#include "materials/MaterialTables.h"
+#include "support/qtprinters.h"
+
+#include <QCheckBox>
+
+namespace {
+
+using namespace qxapi;
+
+QString mark(const IPartPtr& part, const char* key)
+{
+    QString value;
+    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, key, &value);
+    return value;
+}
+
+int leaderCount()
+{
+    const ISymbols3DContainerPtr symbols(ActiveDocument3D()->GetTopPart());
+    const ILeaders3DPtr leaders = symbols ? symbols->GetLeaders() : ILeaders3DPtr();
+    return leaders ? leaders->GetCount() : 0;
+}
+
+class DesignationsAcceptTest : public DesignationsTest {};
+
+TEST_F(DesignationsAcceptTest, DuplicatesAreSelectedAndWarnedAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> rows;
+        QStringList selected;
+        QString text;
+    } cases[] = {
+        {"two empty designations are duplicates", {L"a#m##", L"b#m##", L"c#m#C1#"}, {"", ""}, "Дублирование БЦО!"},
+        {"only the earliest pair", {L"a#m#A1#", L"b#m#B1#", L"c#m#C1#", L"d#m#C1#", L"e#m#B1#"}, {"B1", "B1"},
+         "Дублирование БЦО!"},
+        {"one empty designation", {L"a#m#A1#", L"b#m##"}, {""}, "Не задано БЦО!"},
+    };
+    for (const Case& c : cases) {
+        SaveStoragesData(IQuorixDocument3DPtr(), L"Перечень_элементов", std::vector<QString>{});
+        list(c.rows);
+        const std::vector<QString> before = stored();
+        open();
+        tree()->clearSelection();
+        ModalScript modal(world());
+        modal.answerMessage();
+        click("pushButton_Ok");
+        ASSERT_EQ(modal.messages().size(), 1u) << c.what;
+        EXPECT_EQ(modal.messages()[0].text, c.text) << c.what;
+        EXPECT_EQ(selectedDesignations(), c.selected) << c.what;
+        EXPECT_EQ(stored(), before) << c.what;
+        EXPECT_TRUE(dialog->isVisible()) << c.what;
+        dialog.reset();
+    }
+}
+
+TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
+{
+    auto harness = top->harnessPart(L"Жгут питания", L"W1");
+    harness.rows({{L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
+    SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"});
+    ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
+    list({L"Жгут питания#ABC.1#W1##"});
+    open();
+    ASSERT_EQ(rowOf("W1")->text(3), "Да(*)");
+    edit(rowOf("W1"), "W2");
+    click("pushButton_Ok");
+
+    const IPartPtr part = harness.part();
+    EXPECT_EQ(GetParamsMaterialsPart(part).size(), 2u);
+    EXPECT_EQ(mark(part, "number"), "ABC.1");
+    EXPECT_EQ(mark(part, "name"), "Жгут питания");
+    EXPECT_EQ(mark(part, "cord_name"), "W2");
+    EXPECT_EQ(mark(part, "refdes"), "W2");
+    EXPECT_EQ(mark(part, "refdes_1"), "W2");
+    EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+}
+
+TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)
+{
+    auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
+    list({L"Блок 2#M.2#A2#######", L"Блок 1#M.1#A1##", L"Реле#M.3#K1####"});
+    open();
+    // The user deletes A2's row (the delete action's effect on the tree) and sorts the rest.
+    delete rowOf("A2");
+    edit(rowOf("A1"), "A3");
+    click("pushButton_SortByBCO");
+    EXPECT_EQ(column(2), QStringList({"A3", "K1"}));
+    click("pushButton_Ok");
+
+    EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A3##", "Реле#M.3#K1####"}));
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A3");
+    ASSERT_EQ(FindParts(a1.part(), "A3", "", true).size(), 1u);
+    EXPECT_TRUE(mark(a2.part(), "refdes_1").isEmpty());
+    EXPECT_FALSE(flStartNoModalDlg);
+    EXPECT_TRUE(world().interfaceSwitchLog.back());
+}
+
+TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
+{
+    auto a1 = top->block(L"Блок 1", L"A1");
+    list({L"Блок 1#M.1#A1##"});
+    open();
+    delete rowOf("A1");
+    click("pushButton_Ok");
+    EXPECT_TRUE(stored().empty());
+    EXPECT_TRUE(mark(a1.part(), "refdes_1").isEmpty());
+}
+
+TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
+{
+    auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    auto b1 = block("b1.qxa", L"Блок 2", L"B1", L"X1");
+    list({L"Блок 1#M.1#A1##"});
+    open();
+    AddPosLeaderBlock(a1.part());
+    const int leaders = leaderCount();
+    ASSERT_GT(leaders, 0);
+    // B1 reaches the list while the dialog is open; then the tree is sorted and A1 edited.
+    SaveStoragesData(IQuorixDocument3DPtr(), L"Перечень_элементов",
+                     std::vector<QString>{"Блок 1#M.1#A1##", "Блок 2#M.2#B1##"});
+    tree()->clear();
+    dialog->fillInitConnectTable();
+    click("pushButton_SortByBCO");
+    edit(rowOf("A1"), "A9");
+    click("pushButton_Cancel");
+
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(FindParts(a1.part(), "A1", "", true).size(), 1u);
+    EXPECT_EQ(leaderCount(), leaders);
+    EXPECT_TRUE(mark(b1.part(), "refdes_1").isEmpty());
+    EXPECT_FALSE(flStartNoModalDlg);
+}
+
+TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
+{
+    auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
+    list({L"Блок 1#M.1#A1#ref A1#", L"Блок 2#M.2#A2##", L"Прочее#A1#K1##"});
+    open();
+    edit(rowOf("A1"), "A5");
+    edit(rowOf("A2"), "A6");
+
+    // One selected row without a designation: nothing at all happens.
+    rowOf("K1")->setText(2, "");
+    tree()->clearSelection();
+    rowOf("A5")->setSelected(true);
+    row(2)->setSelected(true);
+    dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    row(2)->setText(2, "K1");
+
+    tree()->clearSelection();
+    rowOf("A5")->setSelected(true);
+    rowOf("A6")->setSelected(true);
+    dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+    EXPECT_EQ(FindParts(a1.part(), "A5", "", true).size(), 1u);
+    EXPECT_EQ(mark(a2.part(), "refdes_1"), "A6");
+    // The old designation is replaced throughout its row, and only in its row.
+    EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5#ref A5#", "Блок 2#M.2#A6##", "Прочее#A1#K1##"}));
+    EXPECT_EQ(column(2), QStringList({"A5", "A6", "K1"}));
+    EXPECT_EQ(selectedDesignations(), QStringList({"A5", "A6"}));
+    EXPECT_TRUE(rowOf("A5")->isExpanded());
+    EXPECT_EQ(rowOf("A5")->childCount(), 1);
+}
+
+TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)
+{
+    auto harness = top->harnessPart(L"Жгут", L"W1");
+    harness.rows({{L"number", L"ABC.1", L"Обозначение жгута"}});
+    SaveParamsMaterialsPart(harness.part(), {"Трубка$1$"});
+    UpdateContentBlock(ActiveDocument3D(), "W1", "W1");
+    EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 1u);
+    EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
+    EXPECT_EQ(mark(harness.part(), "number"), "ABC.1");
+    // An unknown or empty designation changes nothing.
+    UpdateContentBlock(ActiveDocument3D(), "", "W9");
+    UpdateContentBlock(ActiveDocument3D(), "Z1", "W9");
+    EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
+}
+
+} // namespace

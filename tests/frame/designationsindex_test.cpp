@@ -1,0 +1,35 @@
+// The one-walk index of blocks by designation gives what FindParts gives first for each of them.
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "support/libraryfixture.h"
+
+namespace {
+
+using DesignationsPartIndexTest = LibraryTest;
+
+TEST_F(DesignationsPartIndexTest, TheIndexAgreesWithTheSearchOfEachDesignation)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    auto a1 = top.block(L"Блок 1", L"A1");
+    a1.child(L"Разъём").designate(L"A1", L"X1");
+    // A nested block, and a second part carrying A1 deeper down.
+    a1.child(L"Плата").designate(L"B1");
+    top.child(L"Рама").child(L"Блок 1 копия").designate(L"A1");
+    // An excluded branch hides its blocks; a later one with the same designation is found.
+    top.child(L"Исключено").excluded().child(L"Блок 2").designate(L"C1");
+    top.block(L"Блок 2", L"C1");
+    // A connector whose block carries another designation.
+    top.block(L"Блок 3", L"D1").child(L"Разъём").designate(L"E1", L"X2");
+
+    const QHash<QString, qxapi::IPartPtr> index = FirstPartsByDesignation(qxapi::IPartPtr());
+    EXPECT_EQ(index.size(), 5);
+    for (const QString designation : {"A1", "B1", "C1", "D1", "E1", "Z9"}) {
+        const PartList found = FindParts(qxapi::IPartPtr(), designation, QString(), false);
+        ASSERT_EQ(index.contains(designation), !found.empty()) << designation.toStdString();
+        if (!found.empty()) {
+            EXPECT_TRUE(SameObject(index.value(designation), found.front().first)) << designation.toStdString();
+        }
+    }
+}
+
+} // namespace

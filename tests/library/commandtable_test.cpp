@@ -1,0 +1,96 @@
+// The command table handed to the frame at load: which commands it runs, and the layering that
+// keeps the frame free of the subsystems.
+#include "components/DlgPosDesignationsAndContacts.h"
+#include "frame/Vivev.h"
+#include "frame/globals.h"
+#include "library/commands.h"
+#include "support/libraryfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+class CommandTableTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        scene().assembly("cabinet.qxa");
+    }
+    void TearDown() override
+    {
+        ReleaseLibrary();
+        SetLibraryHooks({});
+        tableElements.clear();
+        LibraryTest::TearDown();
+    }
+    static QList<DlgPosDesignationsAndContacts*> dialogs()
+    {
+        QList<DlgPosDesignationsAndContacts*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DlgPosDesignationsAndContacts*>(w))
+                found << d;
+        return found;
+    }
+};
+
+TEST_F(CommandTableTest, WithoutTheTableACommandRunsOnlyThePreambleAndClosing)
+{
+    RunCommand(300, qxapi::qxRunCommandDefault);
+    EXPECT_TRUE(dialogs().isEmpty());
+    EXPECT_FALSE(flStartNoModalDlg);
+    EXPECT_TRUE(flRunCommandLibrary);
+}
+
+TEST_F(CommandTableTest, TheInstalledTableOpensTheDesignationsDialogOnce)
+{
+    InstallLibraryHooks();
+    RunCommand(300, qxapi::qxRunCommandDefault);
+    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_TRUE(flStartNoModalDlg);
+    EXPECT_EQ(titlesDialog, QStringList({"Позиционные обозначения, контакты и цепи"}));
+    EXPECT_EQ(world().interfaceSwitchLog, std::vector<bool>({false}));
+    RunCommand(300, qxapi::qxRunCommandDefault);
+    EXPECT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(world().interfaceSwitchLog, std::vector<bool>({false}));
+}
+
+TEST_F(CommandTableTest, LoadingTheModuleHandsTheTableAndHooksOver)
+{
+    const LibraryHooks hooks = LibraryCommandHooks();
+    EXPECT_TRUE(hooks.runEarlyCommand);
+    EXPECT_TRUE(hooks.runCommand);
+    EXPECT_TRUE(hooks.harnessDocumentClosed);
+    // Only the settings command runs before the active document is checked again.
+    EXPECT_FALSE(hooks.runEarlyCommand(300));
+    EXPECT_FALSE(hooks.runEarlyCommand(4242));
+}
+
+// The frame reaches the subsystems only through the table and hooks; the two exceptions are the
+// connection readers that the part searches and the picked-object queries rest on.
+TEST(CommandTableLayering, FrameIncludesNoSubsystemBeyondTheTwoConnectionReaders)
+{
+    const QRegularExpression include(R"(^\s*#\s*include\s+"([a-z_]+)/([^"]+)\")");
+    const QStringList subsystems = {"connections", "components", "connection_table", "routing", "harness_tools",
+                                    "materials", "documents", "import", "settings", "library"};
+    QStringList found;
+    for (const char* folder : {"frame", "src"}) {
+        QDir dir(QStringLiteral(VIVEV_SOURCE_DIR "/") + folder);
+        for (const QString& name : dir.entryList({"*.h", "*.cpp"}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+                const auto m = include.match(line);
+                if (m.hasMatch() && subsystems.contains(m.captured(1)))
+                    found << QString("%1/%2 -> %3/%4").arg(folder, name, m.captured(1), m.captured(2));
+            }
+        }
+    }
+    EXPECT_EQ(found, QStringList({"frame/partsearch.cpp -> connections/pathparams.h",
+                                  "frame/pickedobjects.cpp -> connections/pins.h"}));
+}
+
+} // namespace
