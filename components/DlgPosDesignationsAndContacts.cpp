@@ -95,6 +95,7 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setEnabled(false);
         action->setProperty("vivevPending", true);
     }
+    enablePickingActions();
 
     doc = ActiveDocument3D();
     tree->installEventFilter(this);
