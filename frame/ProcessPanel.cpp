@@ -7,7 +7,12 @@ using namespace qxapi;
 
 CProcessPanel::CProcessPanel(const std::wstring& className) : handlerOwner(L"Vivev" + className) {}
 
-CProcessPanel::~CProcessPanel() = default;
+CProcessPanel::~CProcessPanel()
+{
+    // A free-standing panel still open would call handlers that capture this object.
+    if (propertyMng)
+        CloseFreePanel();
+}
 
 bool CProcessPanel::TakeActiveDocument()
 {

@@ -377,3 +377,15 @@ TEST_F(ComponentPickingTest, APanelClosedOrAPickWithoutAPartEndsCleanly)
     EXPECT_TRUE(dialog->isEnabled());
     world().agent().takeFailures();
 }
+
+TEST_F(ComponentPickingTest, APanelLetGoWhileOpenClosesAndLeavesNoHandler)
+{
+    {
+        SelectComponentsForList p;
+        p.CreatePanel();
+        ASSERT_TRUE(play(Step::select({obj(loose1)})));
+        EXPECT_GT(world().liveHandlers(panelOwner), 0);
+    }
+    EXPECT_EQ(world().liveHandlers(panelOwner), 0);
+    EXPECT_EQ(world().findPanel(panelCaption), nullptr);
+}
