@@ -59,9 +59,10 @@ bool ReassembleTableConnections(std::vector<QString>& table)
     bool flagCheckCore = false;
     for (QString& record : table) {
         QStringList fields = record.split(u'#');
-        const QStringList entries = cableEntries(fields);
-        if (entries.isEmpty())
+        // A record too short to hold a cable list stays as it is.
+        if (fields.size() <= fieldCables)
             continue;
+        const QStringList entries = cableEntries(fields);
         QStringList rewritten;
         for (const QString& entry : entries) {
             QStringList parts = entry.split(u'$');

@@ -16,7 +16,8 @@ bool TableNeedsReassembly(const std::vector<QString>& table);
 
 // Rewrites every cable entry of the table to 15 fields and renumbers the wire ids over the whole
 // table; a one-entry record gets a core count of at least 1. Does nothing and returns false when
-// TableNeedsReassembly is false. Records without a cable list are left as they are.
+// TableNeedsReassembly is false. Empty entries of a cable list are dropped; a record too short to
+// hold a cable list is left as it is.
 bool ReassembleTableConnections(std::vector<QString>& table);
 
 // Position of the first record whose connection id (field 6) is exactly id; -1 when none has it.

@@ -259,6 +259,9 @@ TEST_F(TableOfConnectionsTest, UpgradeCountersFollowTheRulesExactly)
         {"a valid stored id of a several-entry record is kept",
          {"a$$$$$$$$$$", "c$$$$$$$$$40$$$&d$$$$$$$$$zz$$$"},
          {"a$$$1$$$$$$1$$$$$", "c$$$$$$$$$40$$$$$&d$$$$$$$$$2$$$$$"}},
+        {"empty entries of a list are dropped",
+         {"a$$$2$$$$$$&&", "&"},
+         {"a$$$2$$$$$$1$$$$$", ""}},
         {"longer entries are cut to fifteen fields",
          {"a$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15$16", "b$$$$$$$$$$$"},
          {"a$1$2$3$4$5$6$7$8$1$10$11$12$13$14", "b$$$1$$$$$$1$$$$$"}},
@@ -274,6 +277,10 @@ TEST_F(TableOfConnectionsTest, UpgradeCountersFollowTheRulesExactly)
         EXPECT_EQ(table, expected) << c.what;
         EXPECT_FALSE(ReassembleTableConnections(table)) << c.what;
     }
+    // A record too short to hold a cable list is left alone beside an upgraded one.
+    std::vector<QString> table = {"A1*X1#W1*XP1", record("W", "A", "B", "", "", "1", "a$$$1", "0", "", "")};
+    EXPECT_TRUE(ReassembleTableConnections(table));
+    EXPECT_EQ(table[0], "A1*X1#W1*XP1");
 }
 
 // ---------------------------------------------------------------- lug counts and lookups

@@ -3,10 +3,14 @@
 #include "host/agent.h"
 #include "host/document.h"
 #include "host/runner/module.h"
+#include "host/runner/session.h"
 #include "support/hostfixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDialog>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QTreeWidget>
 
 using qxhost::Step;
@@ -133,6 +137,27 @@ TEST_F(TableOfConnectionsCommandTest, TheStorageNameTheDictionaryMapsIsTheOneRea
     EXPECT_TRUE(world().agent().play(Step::qtClick("pushButton_Ok").on(mapped)));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(storage(title)->front(), L"#W9*XP1:1#");
+}
+
+TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
+{
+    QTemporaryDir dir;
+    qxhost::SessionOptions options;
+    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
+    options.outDir = dir.filePath("out");
+    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
+    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
+    outStream.flush();
+    const QString line = "table of connections of old_table.qxa upgraded: 3 records, wire ids renumbered";
+    EXPECT_EQ(out.count(line), 1) << out.toStdString();
+    // OK writes the upgraded records unchanged: no second line for the table.
+    EXPECT_EQ(out.count("table of connections of"), 1) << out.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/old_table.qxa")));
 }
 
 } // namespace
