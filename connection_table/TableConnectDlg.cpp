@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -177,8 +178,11 @@ void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
         tableConnections = GetStoragesData(ActiveDocument3D(), storageName());
     countRow = static_cast<int>(tableConnections.size());
 
+    // Both lists keep the order of first appearance; the sets only answer "seen already".
     QStringList cables;
     QStringList chains;
+    QSet<QString> seenCables;
+    QSet<QString> seenChains;
     QStringList harnesses;
     QHash<QString, QTreeWidgetItem*> harnessRows;
     for (const QString& record : tableConnections) {
@@ -187,11 +191,15 @@ void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
             continue;
         const QStringList cached = CachedConnectionRow(record, colourRows);
         for (const QString& name : cached.at(5).split(QStringLiteral("; "), Qt::SkipEmptyParts))
-            if (!cables.contains(name))
+            if (!seenCables.contains(name)) {
+                seenCables.insert(name);
                 cables.append(name);
+            }
         const QString chain = cached.at(7);
-        if (!chains.contains(chain))
+        if (!seenChains.contains(chain)) {
+            seenChains.insert(chain);
             chains.append(chain);
+        }
         const QString harness = cached.at(0);
         QTreeWidgetItem*& top = harnessRows[harness];
         if (!top) {
