@@ -129,9 +129,12 @@ TEST_F(TableOfConnectionsTest, RecordsGiveTheirRowsCachedRowsAndUserData)
     const QString full = record("W1", "A1*XS1:1", "A2*XS2:1", "ПВ 0,5; МГТФ", "255", "7", cable15, "1", "Ц1",
                                 "НШВИ 0,5$$$$$2&НШВИ 1$$$$$");
     const QString bare = record("W1", "A3*XS3", "A4*XS4", "", "abc", "8", cable15, "", "", "&$$$$$4");
-    store({full, bare});
+    const QString unknown = record("W2", "A5", "A6", "", "65280", "9", cable15, "0", "", "");
+    store({full, bare, unknown});
     open();
-    ASSERT_EQ(harnessRows(), QStringList({"W1"}));
+    ASSERT_EQ(harnessRows(), QStringList({"W1", "W2"}));
+    // A colour code that no line of the file has shows an empty cell.
+    EXPECT_EQ(tree()->topLevelItem(1)->child(0)->text(6), "");
     QTreeWidgetItem* harness = tree()->topLevelItem(0);
     ASSERT_EQ(harness->childCount(), 2);
     EXPECT_FALSE(harness->flags() & Qt::ItemIsSelectable);
@@ -167,7 +170,7 @@ TEST_F(TableOfConnectionsTest, RecordsGiveTheirRowsCachedRowsAndUserData)
     EXPECT_EQ(cached.at(1).at(12), "");
     EXPECT_EQ(cached.at(1).at(13), "abc");
     // The defaulted count is shown, never written: the record keeps its empty count.
-    EXPECT_EQ(dialog->tableConnections, (std::vector<QString>{full, bare}));
+    EXPECT_EQ(dialog->tableConnections, (std::vector<QString>{full, bare, unknown}));
     auto* cables = dialog->findChild<QComboBox*>("comboBox_Filter_ByCable");
     EXPECT_EQ(cables->count(), 2);
     EXPECT_EQ(cables->itemText(1), "МГТФ");
@@ -323,6 +326,19 @@ TEST_F(TableOfConnectionsTest, EditingALugCountChangesCellCachedRowAndRecord)
         EXPECT_EQ(stored()[1], rec) << c.what;
         dialog.reset();
     }
+}
+
+TEST_F(TableOfConnectionsTest, AnEditOfOneOfTwoEqualRowsChangesTheEarlierCachedRowAndItsRecord)
+{
+    const QString first = record("W1", "A1", "A2", "", "", "1", cable15, "0", "", "Н$$$$$&");
+    const QString second = record("W1", "A1", "A2", "", "", "2", cable15, "0", "", "Н$$$$$&");
+    store({first, second});
+    open();
+    edit(tree()->topLevelItem(0)->child(1), 9, "7");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(9), "7");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(9), "1");
+    EXPECT_EQ(dialog->tableConnections[0].section('#', 11), "Н$$$$$7&");
+    EXPECT_EQ(dialog->tableConnections[1], second);
 }
 
 TEST_F(TableOfConnectionsTest, LookupsTakeTheLastCachedRowAndTheFirstRecord)
