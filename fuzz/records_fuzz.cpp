@@ -4,6 +4,7 @@
 #include "components/ElementRows.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
+#include "connection_table/ConnectionTable.h"
 #include "materials/MaterialRecord.h"
 
 #include <QString>
@@ -103,6 +104,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(cables.size() == 2);
         require(GetCableParams(cables[1]).size() == cableFieldCount);
         require(cables[1].count(u'$') == cableFieldCount - 1);
+    }
+
+    // The text as a whole stored table of connections, one record a line: after an upgrade no
+    // entry is left in the earlier format, and a second upgrade finds nothing to do.
+    std::vector<QString> table;
+    for (const QString& line : text.split(u'\n'))
+        table.push_back(line);
+    const std::size_t records = table.size();
+    if (ReassembleTableConnections(table)) {
+        require(table.size() == records);
+        require(!TableNeedsReassembly(table));
+        require(!ReassembleTableConnections(table));
+    }
+    if (!table.empty()) {
+        const int found = FindConnectionRecord(table, table.front().section(u'#', 6, 6));
+        require(found >= -1 && found < static_cast<int>(records));
+        require(SetLugCountInRecord(table.front(), 1, QStringLiteral("3")).count(u'#') >= recordFieldCount - 1);
     }
     return 0;
 }

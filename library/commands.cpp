@@ -2,6 +2,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/UpdateContentBlock.h"
+#include "connection_table/TableConnectDlg.h"
 #include "frame/AdviseAppEvent.h"
 #include "settings/MainAppConfig.h"
 
@@ -23,6 +24,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
 {
     (void)docActive;
     switch (commandId) {
+    case 200:
+        funcTableConnectDlg();
+        break;
     case 300:
         adviseAppEvent = CAdviseAppEvent();
         funcDlgPosDesignationsAndContacts();

@@ -3,6 +3,7 @@
 #include "host/application.h"
 #include "host/document.h"
 #include "host/runner/components.h"
+#include "host/runner/connections.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
@@ -48,6 +49,8 @@ struct Snapshot {
     QMap<QString, QByteArray> settingsFiles;
     // The components of each open document, by file name.
     QMap<QString, ComponentsSnapshot> components;
+    // The connection records of each open document that has a table of connections, by file name.
+    QMap<QString, std::optional<std::vector<std::wstring>>> connections;
 };
 
 class Session {
@@ -232,6 +235,8 @@ private:
             s.active = fileNameOf(a->path());
         for (const auto& d : world_->app().documents())
             s.components.insert(fileNameOf(d->path()), snapshotComponents(*d));
+        for (const auto& d : world_->app().documents())
+            s.connections.insert(fileNameOf(d->path()), snapshotConnections(*d));
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
@@ -324,6 +329,9 @@ private:
             if (!lines.isEmpty())
                 componentChanges << it.key() + ": " + lines.join("; ");
         }
+        for (auto it = after.connections.cbegin(); it != after.connections.cend(); ++it)
+            if (before.connections.contains(it.key()))
+                componentChanges << describeConnectionChanges(it.key(), before.connections.value(it.key()), it.value());
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)

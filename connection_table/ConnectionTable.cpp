@@ -1,0 +1,126 @@
+#include "connection_table/ConnectionTable.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int fieldCables = 7;
+constexpr int fieldId = 6;
+constexpr int fieldLugs = 11;
+constexpr int recordFields = 12;
+constexpr int entryIdField = 9;
+constexpr int entryCoreField = 3;
+constexpr int shortEntryFields = 13;
+constexpr int lugFields = 6;
+constexpr int lugCountField = 5;
+
+QStringList cableEntries(const QStringList& fields)
+{
+    if (fields.size() <= fieldCables)
+        return {};
+    return fields.at(fieldCables).split(u'&', Qt::SkipEmptyParts);
+}
+
+bool entryIsOld(const QString& entry)
+{
+    const QStringList parts = entry.split(u'$');
+    if (parts.size() < shortEntryFields)
+        return true;
+    bool ok = false;
+    parts.at(entryIdField).toInt(&ok);
+    return !ok;
+}
+
+void resize(QStringList& list, int size)
+{
+    while (list.size() > size)
+        list.removeLast();
+    while (list.size() < size)
+        list.append(QString());
+}
+
+} // namespace
+
+bool TableNeedsReassembly(const std::vector<QString>& table)
+{
+    for (const QString& record : table)
+        for (const QString& entry : cableEntries(record.split(u'#')))
+            if (entryIsOld(entry))
+                return true;
+    return false;
+}
+
+bool ReassembleTableConnections(std::vector<QString>& table)
+{
+    if (!TableNeedsReassembly(table))
+        return false;
+    // The counters run over the whole table, so the ids come out unique across harnesses.
+    int newIDWire = 0;
+    bool flagCheckCore = false;
+    for (QString& record : table) {
+        QStringList fields = record.split(u'#');
+        // A record too short to hold a cable list stays as it is.
+        if (fields.size() <= fieldCables)
+            continue;
+        const QStringList entries = cableEntries(fields);
+        QStringList rewritten;
+        for (const QString& entry : entries) {
+            QStringList parts = entry.split(u'$');
+            resize(parts, upgradedCableFieldCount);
+            bool idValid = false;
+            const int storedId = parts.at(entryIdField).toInt(&idValid);
+            int id = 0;
+            if (entries.size() == 1) {
+                bool coreValid = false;
+                int cores = parts.at(entryCoreField).toInt(&coreValid);
+                if (!coreValid)
+                    cores = 0;
+                parts[entryCoreField] = cores == 0 ? QStringLiteral("1") : QString::number(cores);
+                if (!flagCheckCore || cores != 0)
+                    ++newIDWire;
+                if (cores != 0)
+                    flagCheckCore = true;
+                id = newIDWire;
+            } else {
+                id = idValid ? storedId : newIDWire;
+                if (flagCheckCore) {
+                    ++newIDWire;
+                    id = newIDWire;
+                }
+                ++newIDWire;
+                flagCheckCore = false;
+            }
+            parts[entryIdField] = QString::number(id);
+            rewritten.append(parts.join(u'$'));
+        }
+        fields[fieldCables] = rewritten.join(u'&');
+        record = fields.join(u'#');
+    }
+    return true;
+}
+
+int FindConnectionRecord(const std::vector<QString>& table, const QString& id)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const QStringList fields = table[i].split(u'#');
+        if (fields.size() > fieldId && fields.at(fieldId) == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString SetLugCountInRecord(const QString& record, int end, const QString& count)
+{
+    QStringList fields = record.split(u'#');
+    if (fields.size() < recordFields)
+        resize(fields, recordFields);
+    QStringList lugs = fields.at(fieldLugs).split(u'&');
+    resize(lugs, 2);
+    const int which = end == 0 ? 0 : 1;
+    QStringList lug = lugs.at(which).split(u'$');
+    resize(lug, lugFields);
+    lug[lugCountField] = count;
+    lugs[which] = lug.join(u'$');
+    fields[fieldLugs] = lugs.join(u'&');
+    return fields.join(u'#');
+}

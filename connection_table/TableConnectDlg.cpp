@@ -1,0 +1,330 @@
+#include "connection_table/TableConnectDlg.h"
+
+#include "ui_TableConnectDlg.h"
+
+#include "connection_table/ConnectionRows.h"
+#include "connection_table/ConnectionTable.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Vivev.h"
+#include "frame/funcReadColoursFile.h"
+#include "frame/globals.h"
+#include "frame/sortStringList.h"
+#include "frame/storages.h"
+#include "frame/warnings.h"
+#include "src/DialogCallables.h"
+#include "src/NumTipsTableConnectDelegate.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QSet>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+namespace {
+
+QString tr16(const wchar_t* text) { return translateTextToQString(text); }
+
+// The storage name as the host's dictionary maps it, looked up anew for every read and write.
+std::wstring storageName() { return translateTextToWString(L"Таблица соединений"); }
+
+} // namespace
+
+TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::TableConnectDlg)
+{
+    titleTable = {tr16(L"Жгут"),
+                  tr16(L"В блоке, откуда"),
+                  tr16(L"В блоке, куда"),
+                  tr16(L"В жгуте, откуда"),
+                  tr16(L"В жгуте, куда"),
+                  tr16(L"Провода, кабели"),
+                  tr16(L"Цвет"),
+                  tr16(L"Цепь"),
+                  tr16(L"Наконечник (нач.адр)"),
+                  tr16(L"Кол."),
+                  tr16(L"Наконечник (кон.адр)"),
+                  tr16(L"Кол.")};
+    listSpecTip = {tr16(L"Стандартные изделия"), tr16(L"Детали"), tr16(L"Прочие изделия"), tr16(L"Материалы")};
+    pathColoursFile = settingsDir + QLatin1Char('/') + coloursFile;
+    MsgWarningNoSelectRows = tr16(L"Выберите соединение!");
+    MsgWarningSelectOneRows = tr16(L"Выберите одно соединение!");
+    MsgWarningTipNull = tr16(L"Не выбран наконечник!");
+    MsgWarningSelectDiffType = tr16(L"Выбраны разные типы соединений!");
+
+    // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
+    // upgrade the stored records.
+    saveTableConnections = GetStoragesData(ActiveDocument3D(), storageName());
+
+    ui->setupUi(this);
+    setWindowTitle(tr16(L"Таблица соединений"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    pathColoursFile = settingsDir + QLatin1Char('/') + coloursFile;
+    ui->radioButton_Tip_StartAdr->setChecked(true);
+    ui->radioButton_Tip_FromTxt->setChecked(true);
+
+    QTreeWidget* tree = ui->treeWidget;
+    tree->setStyleSheet(QStringLiteral("QTreeWidget::item {    border-bottom: 1px solid #d0d0d0;    border-right: 1px "
+                                       "solid #d0d0d0;}QTreeWidget::item:selected {    background-color: #a0a0a0;}"));
+    tree->clear();
+    tree->setHeaderHidden(false);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setColumnCount(static_cast<int>(titleTable.size()));
+    tree->setHeaderLabels(titleTable);
+
+    const QList<QComboBox*> combos = {ui->comboBox_Connect_MoveWisp, ui->comboBox_Filter_ByBlocks,
+                                      ui->comboBox_Filter_ByCable,   ui->comboBox_Filter_ByCircuits,
+                                      ui->comboBox_Filter_ByWisp,    ui->comboBox_Tip_SpecSection};
+    for (QComboBox* combo : combos)
+        combo->blockSignals(true);
+    fillInitConnectTable({});
+    connect(tree, &QTreeWidget::itemExpanded, this, &TableConnectDlg::onItemExpanded);
+    connect(tree, &QTreeWidget::itemCollapsed, this, &TableConnectDlg::onItemCollapsed);
+    for (QComboBox* combo : {ui->comboBox_Filter_ByBlocks, ui->comboBox_Filter_ByWisp, ui->comboBox_Filter_ByCircuits,
+                             ui->comboBox_Filter_ByCable})
+        combo->setEnabled(false);
+    ui->comboBox_Tip_SpecSection->addItems(listSpecTip);
+    ui->comboBox_Tip_SpecSection->setCurrentIndex(0);
+    for (QComboBox* combo : combos)
+        combo->blockSignals(false);
+    setWidgetTextsUI(this);
+}
+
+TableConnectDlg::~TableConnectDlg()
+{
+    ModelessDialogClosed(windowTitle());
+    delete ui;
+}
+
+bool TableConnectDlg::event(QEvent* e)
+{
+    if (m_activateEvent && e->type() == QEvent::WindowDeactivate)
+        raise();
+    return QDialog::event(e);
+}
+
+// ---------------------------------------------------------------- OK and Cancel
+
+void TableConnectDlg::on_pushButton_Ok_clicked()
+{
+    SaveStoragesData(IQuorixDocument3DPtr(), storageName(), tableConnections);
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    accept();
+    ModelessDialogClosed(windowTitle());
+}
+
+void TableConnectDlg::on_pushButton_Cancel_clicked()
+{
+    // Only an accepted Add or Change has written the storage; then the opening state goes back.
+    if (flagAddConnection)
+        SaveStoragesData(IQuorixDocument3DPtr(), storageName(), saveTableConnections);
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    reject();
+    ModelessDialogClosed(windowTitle());
+}
+
+// ---------------------------------------------------------------- the tree
+
+void TableConnectDlg::funcCreateTopLevelItem(QTreeWidgetItem* item, QString text)
+{
+    item->setData(0, Qt::DisplayRole, text);
+    item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+}
+
+void TableConnectDlg::expandTreeWidgetItems(QTreeWidget* tree, const QStringList& names)
+{
+    (void)tree;
+    scheduleExpandTreeItems(this, ui->treeWidget, names);
+}
+
+void TableConnectDlg::resizeColumns()
+{
+    QTreeWidget* tree = ui->treeWidget;
+    for (int c = 0; c < tree->columnCount(); ++c)
+        tree->resizeColumnToContents(c);
+}
+
+void TableConnectDlg::onItemExpanded(QTreeWidgetItem*) { resizeColumns(); }
+
+void TableConnectDlg::onItemCollapsed(QTreeWidgetItem*) { resizeColumns(); }
+
+bool TableConnectDlg::reassemblyTableConnections()
+{
+    if (!ReassembleTableConnections(tableConnections))
+        return false;
+    SaveStoragesData(IQuorixDocument3DPtr(), storageName(), tableConnections);
+    return true;
+}
+
+void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
+{
+    const QList<QComboBox*> combos = {ui->comboBox_Connect_MoveWisp, ui->comboBox_Filter_ByBlocks,
+                                      ui->comboBox_Filter_ByCable,   ui->comboBox_Filter_ByCircuits,
+                                      ui->comboBox_Filter_ByWisp,    ui->comboBox_Tip_SpecSection};
+    for (QComboBox* combo : combos)
+        combo->blockSignals(true);
+
+    activeDocumentForDialog = ActiveDocument3D();
+    QTreeWidget* tree = ui->treeWidget;
+    tree->clear();
+    mapDataTable.clear();
+    const QStringList colourRows = readRowsColoursFile(pathColoursFile);
+
+    tableConnections = GetStoragesData(ActiveDocument3D(), storageName());
+    if (reassemblyTableConnections())
+        tableConnections = GetStoragesData(ActiveDocument3D(), storageName());
+    countRow = static_cast<int>(tableConnections.size());
+
+    // Both lists keep the order of first appearance; the sets only answer "seen already".
+    QStringList cables;
+    QStringList chains;
+    QSet<QString> seenCables;
+    QSet<QString> seenChains;
+    QStringList harnesses;
+    QHash<QString, QTreeWidgetItem*> harnessRows;
+    for (const QString& record : tableConnections) {
+        // An empty stored value holds no connection; its place in the list is kept.
+        if (record.isEmpty())
+            continue;
+        const QStringList cached = CachedConnectionRow(record, colourRows);
+        for (const QString& name : cached.at(5).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            if (!seenCables.contains(name)) {
+                seenCables.insert(name);
+                cables.append(name);
+            }
+        const QString chain = cached.at(7);
+        if (!seenChains.contains(chain)) {
+            seenChains.insert(chain);
+            chains.append(chain);
+        }
+        const QString harness = cached.at(0);
+        QTreeWidgetItem*& top = harnessRows[harness];
+        if (!top) {
+            harnesses.append(harness);
+            top = new QTreeWidgetItem();
+            funcCreateTopLevelItem(top, harness);
+        }
+        auto* item = new QTreeWidgetItem();
+        for (int c = 0; c < cachedShownCount; ++c)
+            item->setText(c, cached.at(c));
+        const QString type = cached.at(cachedType).isEmpty() ? TypeСonnectionBlock : cached.at(cachedType);
+        item->setData(0, Qt::UserRole, type);
+        item->setData(1, Qt::UserRole, cached.at(cachedId));
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+        top->addChild(item);
+        mapDataTable[harness].append(cached);
+    }
+    sortStringList(harnesses);
+    QList<QTreeWidgetItem*> tops;
+    tops.reserve(harnesses.size());
+    for (const QString& harness : std::as_const(harnesses))
+        tops.append(harnessRows.value(harness));
+    tree->addTopLevelItems(tops);
+    if (!wispExpand.isEmpty())
+        expandTreeWidgetItems(tree, wispExpand);
+
+    ui->comboBox_Filter_ByCable->clear();
+    ui->comboBox_Filter_ByCable->addItems(cables);
+    ui->comboBox_Filter_ByCircuits->clear();
+    ui->comboBox_Filter_ByCircuits->addItems(chains);
+
+    auto* delegate = new NumTipsTableConnectDelegate(listChangeCol, this);
+    tree->setItemDelegate(delegate);
+    tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    connect(delegate, &NumTipsTableConnectDelegate::dataChanged, this, &TableConnectDlg::onDataChanged);
+
+    for (QComboBox* combo : combos)
+        combo->blockSignals(false);
+}
+
+// ---------------------------------------------------------------- lookups and the lug-count edit
+
+QList<int> TableConnectDlg::matchingCachedRows(QTreeWidgetItem* item, int column, const QString& replaced) const
+{
+    QList<int> found;
+    if (!item)
+        return found;
+    const int n = item->columnCount();
+    QStringList texts;
+    for (int c = 0; c < n; ++c)
+        texts.append(c == column ? replaced : item->text(c));
+    const QList<QStringList> rows = mapDataTable.value(item->text(0));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        if (row.size() < n)
+            continue;
+        bool same = true;
+        for (int c = 0; c < n && same; ++c)
+            same = row.at(c) == texts.at(c);
+        if (same)
+            found.append(r);
+    }
+    return found;
+}
+
+QString TableConnectDlg::searchInMapID(QTreeWidgetItem* item)
+{
+    const QList<int> found = matchingCachedRows(item);
+    if (found.isEmpty())
+        return QString();
+    return mapDataTable.value(item->text(0)).at(found.last()).value(colID);
+}
+
+QString TableConnectDlg::searchInMapTypeConnect(QTreeWidgetItem* item)
+{
+    const QList<int> found = matchingCachedRows(item);
+    if (found.isEmpty())
+        return QString();
+    const QString type = mapDataTable.value(item->text(0)).at(found.last()).value(colTypeConnect);
+    return type.isEmpty() ? TypeСonnectionBlock : type;
+}
+
+int TableConnectDlg::searchRowInTableConnections(QString ID) { return FindConnectionRecord(tableConnections, ID); }
+
+void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& oldValue, const QString& newValue)
+{
+    if (!index.isValid())
+        return;
+    QTreeWidget* tree = ui->treeWidget;
+    QTreeWidgetItem* edited = tree->itemFromIndex(index);
+    if (!edited || !edited->parent())
+        return;
+    const int column = index.column();
+    if (column != changeColNumBeginTip && column != changeColNumEndTip)
+        return;
+    const int lugColumn = column == changeColNumBeginTip ? colBeginTip : colEndTip;
+    // A count is never kept for an end without a lug.
+    if (edited->text(lugColumn).isEmpty()) {
+        edited->setText(column, QString());
+        ShowSettingsWarning(this, MsgWarningTipNull);
+        return;
+    }
+    edited->setText(column, newValue);
+    tree->setCurrentItem(edited);
+
+    for (QTreeWidgetItem* item : tree->selectedItems()) {
+        if (!item->parent())
+            continue;
+        const QList<int> found = matchingCachedRows(item, column, oldValue);
+        if (found.isEmpty())
+            continue;
+        QStringList& cached = mapDataTable[item->text(0)][found.first()];
+        cached[column] = newValue;
+        const int row = searchRowInTableConnections(cached.value(colID));
+        if (row < 0)
+            continue;
+        QString& record = tableConnections[static_cast<std::size_t>(row)];
+        record = SetLugCountInRecord(record, column == changeColNumBeginTip ? 0 : 1, newValue);
+    }
+}
+
+// ---------------------------------------------------------------- command 200
+
+void funcTableConnectDlg()
+{
+    auto* dialog = new TableConnectDlg();
+    ShowModelessDialog(dialog);
+}

@@ -1,0 +1,93 @@
+// The modeless dialog of command 200, "Таблица соединений": the connections of the active assembly
+// as a tree grouped by harness, lug counts edited in place, and OK/Cancel with the storage
+// semantics the Add and Change buttons rely on.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class TableConnectDlg;
+}
+
+class TableConnectDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TableConnectDlg(QWidget* parent = nullptr);
+    ~TableConnectDlg() override;
+
+    bool event(QEvent* e) override;
+
+    enum enumFilter { filterByBlocks = 1, filterByWisp = 2, filterByCircuits = 3, filterByCable = 4 };
+
+    // Reloads the records from the storage (upgrading an earlier format first), rebuilds the tree,
+    // the cached rows and the cable and chain filter lists; the harnesses named come back expanded.
+    void fillInitConnectTable(QStringList wispExpand);
+    // Upgrades tableConnections and saves it when a cable entry is in an earlier format.
+    bool reassemblyTableConnections();
+
+    void funcCreateTopLevelItem(QTreeWidgetItem* item, QString text);
+    void expandTreeWidgetItems(QTreeWidget* tree, const QStringList& names);
+
+    // The connection id, or type ("0" when stored empty), of the last cached row matching the
+    // row's texts; "" when none matches.
+    QString searchInMapID(QTreeWidgetItem* item);
+    QString searchInMapTypeConnect(QTreeWidgetItem* item);
+    // Position in tableConnections of the first record of that id; -1 when none.
+    int searchRowInTableConnections(QString ID);
+
+    bool m_activateEvent = true;
+    QStringList titleTable;
+    const int changeColNumBeginTip = 9;
+    const int changeColNumEndTip = 11;
+    const QList<int> listChangeCol = {9, 11};
+    const int colBeginTip = 8;
+    const int colEndTip = 10;
+    QStringList listSpecTip;
+    int countRow = 0;
+    bool flagAddConnection = false;
+    std::vector<QString> saveTableConnections;
+    std::vector<QString> tableConnections;
+    const QString coloursFile = QStringLiteral("vuror3U_colours.loa");
+    QString pathColoursFile;
+    QMap<QString, QList<QStringList>> mapDataTable;
+    const int colColor = 6;
+    const int colID = 14;
+    const int colListCables = 15;
+    const int colTypeConnect = 12;
+    QString MsgWarningNoSelectRows;
+    QString MsgWarningSelectOneRows;
+    QString MsgWarningTipNull;
+    QString MsgWarningSelectDiffType;
+    const QString TypeСonnectionBlock = QStringLiteral("0");
+    const QString TypeСonnectionContact = QStringLiteral("1");
+    Ui::TableConnectDlg* ui;
+
+public slots:
+    void onItemExpanded(QTreeWidgetItem* item);
+    void onItemCollapsed(QTreeWidgetItem* item);
+    void onDataChanged(const QModelIndex& index, const QString& oldValue, const QString& newValue);
+
+private slots:
+    void on_pushButton_Ok_clicked();
+    void on_pushButton_Cancel_clicked();
+
+private:
+    void resizeColumns();
+    // The cached rows of the row's harness whose first entries equal the row's texts (with the
+    // text of column replaced by replaced when column is not -1).
+    QList<int> matchingCachedRows(QTreeWidgetItem* item, int column = -1, const QString& replaced = QString()) const;
+};
+
+// Command 200: opens the table of connections by the protocol of modeless windows.
+void funcTableConnectDlg();

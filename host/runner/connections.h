@@ -1,0 +1,24 @@
+// What the report tells of the table of connections of a document: its stored records, and
+// whether a change of them was the upgrade of records of an earlier format.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qxhost {
+
+class Document;
+
+// The records of the storage "Таблица соединений" of the document; none when it has no such storage.
+std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc);
+
+// One line when the records changed ("table of connections of old_table.qxa upgraded: 3 records,
+// wire ids renumbered"); empty when they did not.
+QStringList describeConnectionChanges(const QString& file, const std::optional<std::vector<std::wstring>>& before,
+                                      const std::optional<std::vector<std::wstring>>& after);
+
+} // namespace qxhost

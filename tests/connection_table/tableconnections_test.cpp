@@ -1,0 +1,436 @@
+// The table of connections on a stand-in assembly: the tree and cached rows a fill builds from
+// stored records, the upgrade of records of an earlier format, the lug-count edit, the lookups and
+// what OK and Cancel leave in the storage.
+#include "connection_table/ConnectionTable.h"
+#include "connection_table/TableConnectDlg.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+#include "support/libraryfixture.h"
+#include "support/modalscript.h"
+#include "support/qtprinters.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QSet>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const std::wstring storage = L"Таблица соединений";
+
+// A record from its parts: harness, start and end block addresses, marks, colour, id, cables, type,
+// chain, lugs.
+QString record(const QString& harness, const QString& from, const QString& to, const QString& marks,
+               const QString& colour, const QString& id, const QString& cables, const QString& type,
+               const QString& chain, const QString& lugs)
+{
+    return QStringList{from, harness + "*XP1:1", to, harness + "*XP2:1", marks, colour, id, cables, "", type, chain, lugs}
+        .join('#');
+}
+
+const QString cable15 = "ПВ$1$ГОСТ$1$0.5$1.5$0.2$0$0$1$$$$$";
+
+class TableOfConnectionsTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        ASSERT_TRUE(settings.isValid());
+        settingsDir = settings.path();
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        activeDocumentForDialog = {};
+        titlesDialog.clear();
+        flStartNoModalDlg = false;
+        top.reset();
+        LibraryTest::TearDown();
+    }
+    void store(const std::vector<QString>& records)
+    {
+        // Written as the library writes it, replacing what an earlier case left; only the writes
+        // of the dialog are counted.
+        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records);
+        world().clearCalls();
+    }
+    std::vector<QString> stored() { return GetStoragesData(qxapi::IQuorixDocument3DPtr(), storage); }
+    std::size_t writes()
+    {
+        std::size_t n = 0;
+        for (const auto& call : world().calls("Add"))
+            n += call.object == "UserDataStorages" && call.arguments == storage;
+        return n;
+    }
+    void colours(const QByteArray& text)
+    {
+        QFile file(settings.filePath("vuror3U_colours.loa"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    TableConnectDlg& open()
+    {
+        dialog = std::make_unique<TableConnectDlg>();
+        dialog->show();
+        return *dialog;
+    }
+    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>("treeWidget"); }
+    QStringList harnessRows() const
+    {
+        QStringList names;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            names << tree()->topLevelItem(i)->text(0);
+        return names;
+    }
+    QStringList texts(QTreeWidgetItem* item) const
+    {
+        QStringList t;
+        for (int c = 0; c < item->columnCount(); ++c)
+            t << item->text(c);
+        return t;
+    }
+    void click(const char* name) { QTest::mouseClick(dialog->findChild<QWidget*>(name), Qt::LeftButton); }
+    // Types text into a cell through the delegate's editor and confirms it.
+    void edit(QTreeWidgetItem* item, int column, const QString& text)
+    {
+        tree()->setCurrentItem(item, column);
+        tree()->editItem(item, column);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : tree()->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir settings;
+    std::unique_ptr<qxhost::PartBuilder> top;
+    std::unique_ptr<TableConnectDlg> dialog;
+};
+
+// ---------------------------------------------------------------- cached rows
+
+TEST_F(TableOfConnectionsTest, RecordsGiveTheirRowsCachedRowsAndUserData)
+{
+    colours("Красный\t255\t255,0,0\nЧёрный\t0\t0,0,0\n");
+    const QString full = record("W1", "A1*XS1:1", "A2*XS2:1", "ПВ 0,5; МГТФ", "255", "7", cable15, "1", "Ц1",
+                                "НШВИ 0,5$$$$$2&НШВИ 1$$$$$");
+    const QString bare = record("W1", "A3*XS3", "A4*XS4", "", "abc", "8", cable15, "", "", "&$$$$$4");
+    const QString unknown = record("W2", "A5", "A6", "", "65280", "9", cable15, "0", "", "");
+    store({full, bare, unknown});
+    open();
+    ASSERT_EQ(harnessRows(), QStringList({"W1", "W2"}));
+    // A colour code that no line of the file has shows an empty cell.
+    EXPECT_EQ(tree()->topLevelItem(1)->child(0)->text(6), "");
+    QTreeWidgetItem* harness = tree()->topLevelItem(0);
+    ASSERT_EQ(harness->childCount(), 2);
+    EXPECT_FALSE(harness->flags() & Qt::ItemIsSelectable);
+
+    struct Case {
+        int child;
+        QStringList shown;
+        QString type;
+        QString id;
+    } cases[] = {
+        {0,
+         {"W1", "A1*XS1:1", "A2*XS2:1", "XP1:1", "XP2:1", "ПВ 0,5; МГТФ", "Красный", "Ц1", "НШВИ 0,5", "2", "НШВИ 1", "1"},
+         "1",
+         "7"},
+        // A non-numeric colour code is looked up as 0; a count without a lug shows as stored.
+        {1, {"W1", "A3*XS3", "A4*XS4", "XP1:1", "XP2:1", "", "Чёрный", "", "", "", "", "4"}, "0", "8"},
+    };
+    const QList<QStringList> cached = dialog->mapDataTable.value("W1");
+    ASSERT_EQ(cached.size(), 2);
+    for (const Case& c : cases) {
+        QTreeWidgetItem* item = harness->child(c.child);
+        EXPECT_EQ(texts(item), c.shown) << c.child;
+        EXPECT_EQ(item->data(0, Qt::UserRole).toString(), c.type) << c.child;
+        EXPECT_EQ(item->data(1, Qt::UserRole).toString(), c.id) << c.child;
+        EXPECT_EQ(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled) << c.child;
+        ASSERT_EQ(cached.at(c.child).size(), 17) << c.child;
+        EXPECT_EQ(cached.at(c.child).mid(0, 12), c.shown) << c.child;
+        EXPECT_EQ(cached.at(c.child).at(14), c.id) << c.child;
+        EXPECT_EQ(cached.at(c.child).at(15), cable15) << c.child;
+    }
+    EXPECT_EQ(cached.at(0).at(12), "1");
+    EXPECT_EQ(cached.at(0).at(13), "255");
+    EXPECT_EQ(cached.at(1).at(12), "");
+    EXPECT_EQ(cached.at(1).at(13), "abc");
+    // The defaulted count is shown, never written: the record keeps its empty count.
+    EXPECT_EQ(dialog->tableConnections, (std::vector<QString>{full, bare, unknown}));
+    auto* cables = dialog->findChild<QComboBox*>("comboBox_Filter_ByCable");
+    EXPECT_EQ(cables->count(), 2);
+    EXPECT_EQ(cables->itemText(1), "МГТФ");
+    EXPECT_EQ(dialog->findChild<QComboBox*>("comboBox_Filter_ByCircuits")->count(), 2);
+    EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(TableOfConnectionsTest, HarnessesSortNaturallyAndKeepCaseDistinctNamesApart)
+{
+    store({record("A10", "B1", "B2", "", "", "1", cable15, "0", "", ""),
+           record("a2", "B1", "B2", "", "", "2", cable15, "0", "", ""),
+           record("A2", "B1", "B2", "", "", "3", cable15, "0", "", ""),
+           record("", "B1", "B2", "", "", "4", cable15, "0", "", ""),
+           record("A10", "B3", "B4", "", "", "5", cable15, "0", "", "")});
+    open();
+    const QStringList names = harnessRows();
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.at(0), "");
+    EXPECT_EQ(QSet<QString>({names.at(1), names.at(2)}), QSet<QString>({"A2", "a2"}));
+    EXPECT_EQ(names.at(3), "A10");
+    // Rows of a harness keep record order.
+    QTreeWidgetItem* a10 = tree()->topLevelItem(3);
+    ASSERT_EQ(a10->childCount(), 2);
+    EXPECT_EQ(a10->child(0)->data(1, Qt::UserRole).toString(), "1");
+    EXPECT_EQ(a10->child(1)->data(1, Qt::UserRole).toString(), "5");
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 1);
+}
+
+TEST_F(TableOfConnectionsTest, BadRecordsLoadAsEmptyCellsAndNothingIsWritten)
+{
+    // No colours file at all; empty values, short records and non-numeric ids and counts.
+    store({"", "A1*XS1#W1*XP1", "#", record("W2", "A", "B", "x", "zz", "id?", cable15, "9", "", "L$$$$$n&")});
+    open();
+    EXPECT_EQ(dialog->countRow, 4);
+    EXPECT_EQ(harnessRows(), QStringList({"", "W1", "W2"}));
+    QTreeWidgetItem* w2 = tree()->topLevelItem(2)->child(0);
+    EXPECT_EQ(w2->text(6), "");
+    EXPECT_EQ(w2->text(9), "n");
+    EXPECT_EQ(dialog->searchRowInTableConnections("id?"), 3);
+    EXPECT_EQ(writes(), 0u);
+}
+
+// ---------------------------------------------------------------- the upgrade
+
+TEST_F(TableOfConnectionsTest, OneShortEntryRenumbersTheWholeTableOnce)
+{
+    const std::vector<QString> old = {
+        record("W1", "A1", "A2", "", "", "1", "ПВ$1$$0$0.5$1.5$0.2$0$0$$$", "0", "", ""),
+        record("W1", "A1", "A3", "", "", "2", "К$1$$2$$$$$$5$$$$&К$1$$2$$$$$$$$$$", "0", "", ""),
+        record("W2", "A1", "A4", "", "", "3", cable15, "0", "", ""),
+        record("W2", "A1", "A5", "", "", "4", "", "0", "", ""),
+    };
+    store(old);
+    open();
+    const std::vector<QString> expected = {
+        record("W1", "A1", "A2", "", "", "1", "ПВ$1$$1$0.5$1.5$0.2$0$0$1$$$$$", "0", "", ""),
+        record("W1", "A1", "A3", "", "", "2", "К$1$$2$$$$$$5$$$$$&К$1$$2$$$$$$2$$$$$", "0", "", ""),
+        record("W2", "A1", "A4", "", "", "3", "ПВ$1$ГОСТ$1$0.5$1.5$0.2$0$0$4$$$$$", "0", "", ""),
+        record("W2", "A1", "A5", "", "", "4", "", "0", "", ""),
+    };
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(dialog->tableConnections, expected);
+    EXPECT_EQ(writes(), 1u);
+    // The snapshot holds the records as they were before the upgrade.
+    EXPECT_EQ(dialog->saveTableConnections, old);
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(15), expected[0].section('#', 7, 7));
+
+    // A second fill finds nothing left to upgrade.
+    dialog->fillInitConnectTable({});
+    EXPECT_EQ(writes(), 1u);
+}
+
+TEST_F(TableOfConnectionsTest, UpgradeCountersFollowTheRulesExactly)
+{
+    struct Case {
+        const char* what;
+        std::vector<QString> cables;
+        std::vector<QString> upgraded;
+    } cases[] = {
+        {"single entries with cores count one id each",
+         {"a$$$3$$$$$$", "b$$$2$$$$$$"},
+         {"a$$$3$$$$$$1$$$$$", "b$$$2$$$$$$2$$$$$"}},
+        {"a single entry without cores after one with cores shares its id",
+         {"a$$$2$$$$$$", "b$$$x$$$$$$"},
+         {"a$$$2$$$$$$1$$$$$", "b$$$1$$$$$$1$$$$$"}},
+        {"single entries without cores each count while none had cores",
+         {"a$$$0$$$$$$", "b$$$$$$$$$$"},
+         {"a$$$1$$$$$$1$$$$$", "b$$$1$$$$$$2$$$$$"}},
+        {"a valid stored id of a several-entry record is kept",
+         {"a$$$$$$$$$$", "c$$$$$$$$$40$$$&d$$$$$$$$$zz$$$"},
+         {"a$$$1$$$$$$1$$$$$", "c$$$$$$$$$40$$$$$&d$$$$$$$$$2$$$$$"}},
+        {"empty entries of a list are dropped",
+         {"a$$$2$$$$$$&&", "&"},
+         {"a$$$2$$$$$$1$$$$$", ""}},
+        {"longer entries are cut to fifteen fields",
+         {"a$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15$16", "b$$$$$$$$$$$"},
+         {"a$1$2$3$4$5$6$7$8$1$10$11$12$13$14", "b$$$1$$$$$$1$$$$$"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> table;
+        std::vector<QString> expected;
+        for (std::size_t i = 0; i < c.cables.size(); ++i) {
+            table.push_back(record("W", "A", "B", "", "", QString::number(i), c.cables[i], "0", "", ""));
+            expected.push_back(record("W", "A", "B", "", "", QString::number(i), c.upgraded[i], "0", "", ""));
+        }
+        EXPECT_TRUE(ReassembleTableConnections(table)) << c.what;
+        EXPECT_EQ(table, expected) << c.what;
+        EXPECT_FALSE(ReassembleTableConnections(table)) << c.what;
+    }
+    // A record too short to hold a cable list is left alone beside an upgraded one.
+    std::vector<QString> table = {"A1*X1#W1*XP1", record("W", "A", "B", "", "", "1", "a$$$1", "0", "", "")};
+    EXPECT_TRUE(ReassembleTableConnections(table));
+    EXPECT_EQ(table[0], "A1*X1#W1*XP1");
+}
+
+// ---------------------------------------------------------------- lug counts and lookups
+
+TEST_F(TableOfConnectionsTest, EditingALugCountChangesCellCachedRowAndRecord)
+{
+    struct Case {
+        const char* what;
+        QString lugs;
+        int column;
+        QString typed;
+        QString shown;
+        QString lugsAfter;
+        bool warns;
+    } cases[] = {
+        {"finish count defaulted to 1", "Н1$$$$$2&Н2$$", 11, "3", "3", "Н1$$$$$2&Н2$$$$$3", false},
+        {"start count of a lug without '&'", "Н1$a$b$c$d$e$f", 9, "5", "5", "Н1$a$b$c$d$5&", false},
+        {"no lug at that end", "&Н2$$$$$", 9, "4", "", "&Н2$$$$$", true},
+    };
+    for (const Case& c : cases) {
+        const QString rec = record("W1", "A1", "A2", "", "", "11", cable15, "0", "", c.lugs);
+        store({record("W1", "A0", "A2", "", "", "10", cable15, "0", "", ""), rec});
+        open();
+        QTreeWidgetItem* item = tree()->topLevelItem(0)->child(1);
+        ModalScript modal(world());
+        if (c.warns)
+            modal.answerMessage();
+        edit(item, c.column, c.typed);
+        EXPECT_EQ(item->text(c.column), c.shown) << c.what;
+        EXPECT_EQ(modal.messages().size(), c.warns ? 1u : 0u) << c.what;
+        if (c.warns) {
+            EXPECT_EQ(modal.messages()[0].text, "Не выбран наконечник!");
+        }
+        ASSERT_EQ(dialog->tableConnections.size(), 2u) << c.what;
+        ASSERT_EQ(stored().size(), 2u) << c.what;
+        EXPECT_EQ(dialog->tableConnections[1].section('#', 11), c.lugsAfter) << c.what;
+        EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(c.column), c.warns ? QString() : c.shown) << c.what;
+        // The row still finds its cached row, and nothing reached the storage.
+        EXPECT_EQ(dialog->searchInMapID(item), "11") << c.what;
+        EXPECT_EQ(stored()[1], rec) << c.what;
+        dialog.reset();
+    }
+}
+
+TEST_F(TableOfConnectionsTest, AnEditOfOneOfTwoEqualRowsChangesTheEarlierCachedRowAndItsRecord)
+{
+    const QString first = record("W1", "A1", "A2", "", "", "1", cable15, "0", "", "Н$$$$$&");
+    const QString second = record("W1", "A1", "A2", "", "", "2", cable15, "0", "", "Н$$$$$&");
+    store({first, second});
+    open();
+    edit(tree()->topLevelItem(0)->child(1), 9, "7");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(9), "7");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(9), "1");
+    EXPECT_EQ(dialog->tableConnections[0].section('#', 11), "Н$$$$$7&");
+    EXPECT_EQ(dialog->tableConnections[1], second);
+}
+
+TEST_F(TableOfConnectionsTest, LookupsTakeTheLastCachedRowAndTheFirstRecord)
+{
+    // Two rows of equal texts: the lookups answer the later one.
+    store({record("W1", "A1", "A2", "", "", "1", cable15, "", "", ""),
+           record("W1", "A1", "A2", "", "", "2", cable15, "1", "", ""),
+           record("W2", "A3", "A4", "", "", "2", cable15, "", "", "")});
+    open();
+    QTreeWidgetItem* w1 = tree()->topLevelItem(0);
+    EXPECT_EQ(dialog->searchInMapID(w1->child(0)), "2");
+    EXPECT_EQ(dialog->searchInMapTypeConnect(w1->child(0)), "1");
+    // A harness row matches every cached row of its harness.
+    EXPECT_EQ(dialog->searchInMapID(w1), "2");
+    QTreeWidgetItem* w2 = tree()->topLevelItem(1)->child(0);
+    EXPECT_EQ(dialog->searchInMapTypeConnect(w2), "0");
+    QTreeWidgetItem stray(QStringList{"W9", "x"});
+    EXPECT_EQ(dialog->searchInMapID(&stray), "");
+    EXPECT_EQ(dialog->searchInMapTypeConnect(&stray), "");
+    EXPECT_EQ(dialog->searchRowInTableConnections("2"), 1);
+    EXPECT_EQ(dialog->searchRowInTableConnections("9"), -1);
+    EXPECT_EQ(dialog->searchRowInTableConnections(""), -1);
+    EXPECT_EQ(FindConnectionRecord({}, "1"), -1);
+}
+
+// ---------------------------------------------------------------- OK and Cancel
+
+TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
+{
+    const QString a = record("W1", "A1", "A2", "", "", "1", cable15, "0", "", "");
+    const QString b = record("W1", "A1", "A3", "", "", "2", cable15, "0", "", "");
+    const QString added = record("W1", "A1", "A4", "", "", "3", cable15, "0", "", "");
+    struct Case {
+        const char* what;
+        std::function<void(TableConnectDlg&)> work;
+        const char* button;
+        std::vector<QString> after;
+    } cases[] = {
+        {"Add then Cancel restores the snapshot",
+         [&](TableConnectDlg& d) {
+             d.tableConnections.push_back(added);
+             SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.tableConnections);
+             d.flagAddConnection = true;
+         },
+         "pushButton_Cancel",
+         {a, b}},
+        {"Delete then Cancel leaves the storage",
+         [](TableConnectDlg& d) { d.tableConnections.erase(d.tableConnections.begin()); },
+         "pushButton_Cancel",
+         {a, b}},
+        {"Delete, a cancelled Add, Cancel keeps the deletion",
+         [](TableConnectDlg& d) {
+             d.tableConnections.erase(d.tableConnections.begin());
+             SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.tableConnections);
+         },
+         "pushButton_Cancel",
+         {b}},
+        {"OK writes the working list",
+         [](TableConnectDlg& d) { d.tableConnections.erase(d.tableConnections.begin()); },
+         "pushButton_Ok",
+         {b}},
+    };
+    for (const Case& c : cases) {
+        store({a, b});
+        open();
+        c.work(*dialog);
+        click(c.button);
+        EXPECT_EQ(stored(), c.after) << c.what;
+        EXPECT_FALSE(flStartNoModalDlg) << c.what;
+        EXPECT_TRUE(world().interfaceSwitchLog.back()) << c.what;
+        dialog.reset();
+    }
+}
+
+TEST_F(TableOfConnectionsTest, TheFormHoldsItsColumnsButtonGroupsAndFixedWidths)
+{
+    open();
+    EXPECT_EQ(dialog->windowTitle(), "Таблица соединений");
+    EXPECT_EQ(tree()->columnCount(), 12);
+    EXPECT_EQ(tree()->headerItem()->text(11), "Кол.");
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>("radioButton_Tip_StartAdr")->isChecked());
+    EXPECT_TRUE(dialog->findChild<QRadioButton*>("radioButton_Tip_FromTxt")->isChecked());
+    const auto groups = dialog->findChildren<QButtonGroup*>();
+    EXPECT_EQ(groups.size(), 2);
+    for (const char* name : {"pushButton_Connect_Add", "pushButton_Connect_Del", "pushButton_Connect_Change"})
+        EXPECT_EQ(dialog->findChild<QWidget*>(name)->maximumWidth(), 189) << name;
+    EXPECT_EQ(dialog->findChild<QWidget*>("pushButton_Ok")->maximumWidth(), 100);
+    auto* spec = dialog->findChild<QComboBox*>("comboBox_Tip_SpecSection");
+    EXPECT_EQ(spec->count(), 4);
+    EXPECT_EQ(spec->currentText(), "Стандартные изделия");
+    EXPECT_FALSE(dialog->findChild<QComboBox*>("comboBox_Filter_ByBlocks")->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// Command 200 through the loaded module: the table of connections as the host opens it, closed
+// every way the user can, on the storage name the host's dictionary gives.
+#include "host/agent.h"
+#include "host/document.h"
+#include "host/runner/module.h"
+#include "host/runner/session.h"
+#include "support/hostfixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+
+using qxhost::Step;
+
+namespace {
+
+const std::wstring title = L"Таблица соединений";
+
+class TableOfConnectionsCommandTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
+        top->block(L"Блок питания", L"A1");
+    }
+    void load()
+    {
+        QString error;
+        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
+        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        module.unload();
+        top.reset();
+        HostTest::TearDown();
+    }
+    static QWidget* window()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromStdWString(title))
+                return w;
+        return nullptr;
+    }
+    void play(Step step)
+    {
+        EXPECT_TRUE(world().agent().play(std::move(step.on(title))));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The values of a storage as the document keeps them; null when there is no such storage.
+    std::unique_ptr<std::vector<std::wstring>> storage(const std::wstring& name)
+    {
+        for (const auto& collection : top->document().definition()->collections)
+            for (const auto& s : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+                if (!s->removed && s->name == name)
+                    return std::make_unique<std::vector<std::wstring>>(s->values);
+        return nullptr;
+    }
+
+    std::unique_ptr<qxhost::PartBuilder> top;
+    qxhost::Module module;
+};
+
+TEST_F(TableOfConnectionsCommandTest, AnAssemblyWithoutTheStorageShowsAnEmptyTreeAndOkCreatesIt)
+{
+    load();
+    ASSERT_EQ(storage(title), nullptr);
+    module.run(200);
+    ASSERT_TRUE(window());
+    EXPECT_EQ(window()->findChild<QTreeWidget*>("treeWidget")->topLevelItemCount(), 0);
+    play(Step::qtClick("pushButton_Ok"));
+    const auto values = storage(title);
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->empty());
+}
+
+TEST_F(TableOfConnectionsCommandTest, EveryWayOfClosingClearsTheFlagTheTitleAndTheLock)
+{
+    qxhost::Scene::storage(top->document(), title, {L"A1*X1:1#W1*XP1:1#A2*X2:1#W1*XP2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#"});
+    load();
+    struct Case {
+        const char* how;
+        std::function<Step()> close;
+    } cases[] = {
+        {"OK", [] { return Step::qtClick("pushButton_Ok"); }},
+        {"Cancel", [] { return Step::qtClick("pushButton_Cancel"); }},
+        {"title-bar close", [] { return Step::qt([](QWidget* w) { return w->close(); }, "close the window"); }},
+    };
+    for (const Case& c : cases) {
+        const std::size_t switches = world().interfaceSwitchLog.size();
+        module.run(200);
+        ASSERT_TRUE(window()) << c.how;
+        ASSERT_EQ(world().interfaceSwitchLog.size(), switches + 1) << c.how;
+        EXPECT_FALSE(world().interfaceSwitchLog.back()) << c.how;
+        EXPECT_EQ(window()->findChild<QTreeWidget*>("treeWidget")->topLevelItemCount(), 1) << c.how;
+        // No second command runs while the window is open.
+        module.run(200);
+        EXPECT_EQ(world().interfaceSwitchLog.size(), switches + 1) << c.how;
+
+        play(c.close());
+        EXPECT_FALSE(window()) << c.how;
+        EXPECT_TRUE(world().interfaceSwitchLog.back()) << c.how;
+        // The flag and the title are gone: the next command opens the window again.
+        module.run(200);
+        EXPECT_TRUE(window()) << c.how;
+        play(Step::qtClick("pushButton_Cancel"));
+        EXPECT_FALSE(window()) << c.how;
+    }
+    EXPECT_EQ(storage(title)->size(), 1u);
+}
+
+TEST_F(TableOfConnectionsCommandTest, TheStorageNameTheDictionaryMapsIsTheOneReadAndWritten)
+{
+    const std::wstring mapped = L"Connections";
+    world().setDictionaryMode(qxhost::DictionaryMode::Map);
+    world().setDictionaryMap({{title, mapped}});
+    // An old record under the mapped name is upgraded there; the unmapped storage is never read.
+    qxhost::Scene::storage(top->document(), mapped, {L"A1*X1:1#W1*XP1:1#A2*X2:1#W1*XP2:1#ПВ#0#1#ПВ$1$$0#$#0##"});
+    qxhost::Scene::storage(top->document(), title, {L"#W9*XP1:1#"});
+    load();
+    module.run(200);
+    const QString shown = QString::fromStdWString(mapped);
+    QWidget* w = nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (candidate->isVisible() && candidate->windowTitle() == shown)
+            w = candidate;
+    ASSERT_TRUE(w);
+    auto* tree = w->findChild<QTreeWidget*>("treeWidget");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "W1");
+    ASSERT_NE(storage(mapped), nullptr);
+    EXPECT_EQ(storage(mapped)->front(), L"A1*X1:1#W1*XP1:1#A2*X2:1#W1*XP2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0##");
+    EXPECT_TRUE(world().agent().play(Step::qtClick("pushButton_Ok").on(mapped)));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(storage(title)->front(), L"#W9*XP1:1#");
+}
+
+TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
+{
+    QTemporaryDir dir;
+    qxhost::SessionOptions options;
+    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
+    options.outDir = dir.filePath("out");
+    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
+    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
+    outStream.flush();
+    const QString line = "table of connections of old_table.qxa upgraded: 3 records, wire ids renumbered";
+    EXPECT_EQ(out.count(line), 1) << out.toStdString();
+    // OK writes the upgraded records unchanged: no second line for the table.
+    EXPECT_EQ(out.count("table of connections of"), 1) << out.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/old_table.qxa")));
+}
+
+} // namespace
