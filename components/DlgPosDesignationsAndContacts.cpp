@@ -95,6 +95,10 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setEnabled(false);
         action->setProperty("vivevPending", true);
     }
+    for (QAction* action : {ui->action_AssignCableOrWisp}) {
+        action->setEnabled(true);
+        action->setProperty("vivevPending", false);
+    }
 
     doc = ActiveDocument3D();
     tree->installEventFilter(this);
