@@ -95,7 +95,8 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setEnabled(false);
         action->setProperty("vivevPending", true);
     }
-    for (QAction* action : {ui->action_AssignCableOrWisp}) {
+    enablePickingActions();
+    for (QAction* action : {ui->action_CreateSelectOfCableOrWisp, ui->action_AssignCableOrWisp}) {
         action->setEnabled(true);
         action->setProperty("vivevPending", false);
     }

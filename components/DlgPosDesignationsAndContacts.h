@@ -40,6 +40,9 @@ public:
     void fillInitConnectTable();
     // Fills the three filter combo boxes, each list sorted, with its "all" entry in front.
     void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
+    // Creates a harness subassembly through its panel (the texts preset it) and lists it in the tree,
+    // the harness filter and the element list; false when none was made.
+    bool CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation);
     // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
@@ -77,6 +80,10 @@ private slots:
     void on_pushButton_Ok_clicked();
     void on_pushButton_Cancel_clicked();
     void on_action_UpdateContentBlock_triggered();
+    void on_action_AddToListItems_triggered();
+    void on_action_DelFromListItems_triggered();
+    void on_action_SpecModelInAssembly_triggered();
+    void on_action_CreateSelectOfCableOrWisp_triggered();
     void on_action_AssignCableOrWisp_triggered();
 
 private:
@@ -86,6 +93,12 @@ private:
     int partIndexOf(QTreeWidgetItem* item) const;
     // Re-designates a changed entry in the model, keeping its materials and harness rows.
     void redesignateEntry(std::size_t index, const QString& refdesNew);
+    // Picking actions: enabled once built; a designation taken off a block leaves the entries that
+    // carried it (and their rows' in-assembly mark) empty; connector rows of a block under its row.
+    void enablePickingActions();
+    void blankEntriesDesignated(const QString& designation);
+    void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
+                          const QString& mark);
 };
 
 // Command 300: opens the designations dialog by the protocol of modeless windows.

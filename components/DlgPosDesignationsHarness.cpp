@@ -4,6 +4,7 @@
 
 #include "ui_DlgPosDesignationsAndContacts.h"
 
+#include "components/CCreateCordAssembly.h"
 #include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -13,6 +14,42 @@
 #include <QTreeWidgetItem>
 
 using namespace qxapi;
+
+void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggered()
+{
+    ShowWindow(this, false);
+    CreateSelectOfCableOrWisp(QString(), QString(), QString());
+    ShowWindow(this, true);
+}
+
+bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation)
+{
+    CCreateCordAssembly process;
+    process.name = name;
+    process.mark = designation;
+    process.refdes = refdes;
+    process.CreatePanel();
+    if (!process.createdCord)
+        return false;
+
+    listParts.emplace_back(process.createdCord, process.refdes);
+    process.createdCord->SetPartFlag(true);
+
+    addElemToComboBox(ui->comboBox_Wisp, process.name + QLatin1Char(' ') + process.mark);
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, process.name);
+    item->setText(1, process.mark);
+    item->setText(2, process.refdes);
+    item->setText(3, translateTextToQString(L"Да(*)"));
+    item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
+    const QStringList fields{process.name, process.mark, process.refdes, QString(), QString(), QString(), QString()};
+    tableElements.append(fields.join(QLatin1Char('#')));
+    item->setData(1, Qt::UserRole, fields);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    ui->treeWidget->addTopLevelItem(item);
+    ui->treeWidget->viewport()->update();
+    return true;
+}
 
 void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
 {

@@ -7,6 +7,8 @@
 
 #include <qxapi/enums.h>
 
+#include <QFileInfo>
+
 namespace qxhost {
 
 namespace {
@@ -56,8 +58,15 @@ ComponentsSnapshot snapshotComponents(Document& doc)
             s.blocks[refdes1] << refdes2;
         else if (!refdes1.isEmpty()) {
             s.blocks[refdes1];
-            if (!s.blockPaths.contains(refdes1))
+            if (!s.blockPaths.contains(refdes1)) {
                 s.blockPaths.insert(refdes1, key);
+                std::vector<int> path;
+                for (const QString& i : QString::fromStdWString(key).split(u'#', Qt::SkipEmptyParts))
+                    path.push_back(i.toInt());
+                std::wstring file;
+                if (!path.empty() && doc.definitionAt(path, &file) && !file.empty())
+                    s.blockFiles.insert(refdes1, QFileInfo(QString::fromStdWString(file)).fileName());
+            }
         }
     }
     s.children = static_cast<int>(def->children.size());
@@ -102,10 +111,18 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
         if (before.blocks.contains(designation) && before.blocks.value(designation) == it.value() &&
             before.leaders.value(designation) == leaders)
             continue;
-        QString line = designation + " marked: " + plural(static_cast<int>(it.value().size()), "connector", "connectors");
+        // A row of the element list that had no block before now has one: it was linked.
+        bool listed = false;
+        for (const std::wstring& row : before.storages.value(elementList))
+            listed = listed || QString::fromStdWString(row).section(u'#', 2, 2) == designation;
+        QString line = designation +
+                       (listed && !before.blocks.contains(designation) && after.blockFiles.contains(designation)
+                            ? " linked to " + after.blockFiles.value(designation) + " and marked: "
+                            : QStringLiteral(" marked: ")) +
+                       plural(static_cast<int>(it.value().size()), "connector", "connectors");
         if (!it.value().isEmpty())
             line += " (" + it.value().join(", ") + ")";
-        lines << line + ", " + plural(leaders, "leader", "leaders");
+        lines << (leaders > 0 ? line + ", " + plural(leaders, "leader", "leaders") : line);
     }
     const QStringList renamed = renamedFrom.values();
     for (auto it = before.blocks.cbegin(); it != before.blocks.cend(); ++it)

@@ -19,6 +19,8 @@ struct ComponentsSnapshot {
     // Block designation -> path key of the block, so that a block re-designated in place is told
     // as renamed.
     QMap<QString, std::wstring> blockPaths;
+    // Block designation -> file name of the block's model.
+    QMap<QString, QString> blockFiles;
     QStringList harnesses;
     // Harness designation -> the file name of its subassembly ("" when embedded) and whether it has
     // no parts of its own; the number of the top part's children, so that a harness placed by the
@@ -38,7 +40,8 @@ struct ComponentsSnapshot {
 ComponentsSnapshot snapshotComponents(Document& doc);
 
 // One line per change, in a harness engineer's words ("A1 marked: 1 connector (X1), 2 leaders",
-// "M1 renamed M2: 1 connector (X1)").
+// "M1 renamed M2: 1 connector (X1)", "M1 linked to fan.qxa and marked: 1 connector (X1)" for a
+// listed row that got its block).
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after);
 
 } // namespace qxhost

@@ -304,6 +304,8 @@ private:
             const QString args = qs(c.arguments);
             if (c.method == "SetLibraryFlag")
                 out_ << "  library flag set: " << (args == "1" ? "true" : "false") << "\n";
+            else if (c.method == "Close" && c.object == "PropertyManager")
+                out_ << "  panel closed: " << args << "\n";
             else if (c.method == "Close")
                 out_ << "  closed " << QFileInfo(args.section(' ', 1)).fileName()
                      << (args.section(' ', 0, 0) == "1" ? " (saved)" : " (discarded)") << "\n";

@@ -241,8 +241,13 @@ TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialo
 
 TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesItRaises)
 {
+    // The sample lists only M1: A1 and A2 are added on the picking panel first.
     const QString script = write("rename.json", R"({"qxscript": 1, "steps": [
         {"command": 300},
+        {"qt": "trigger", "name": "action_AddToListItems", "on": "Позиционные обозначения, контакты и цепи", "user": [
+          {"select": [{"document": "cabinet.qxa", "part": [0]}, {"document": "cabinet.qxa", "part": [1]}]},
+          {"typeCell": 0, "row": 1, "column": 2, "text": "A1"}, {"typeCell": 0, "row": 2, "column": 2, "text": "A2"},
+          {"pressControl": 2}]},
         {"qt": "editCell", "name": "treeWidget", "row": "A1", "column": 2, "text": "A2",
          "on": "Позиционные обозначения, контакты и цепи", "user": [{"answer": "ok"}]},
         {"qt": "click", "name": "pushButton_Ok", "on": "Позиционные обозначения, контакты и цепи",
@@ -251,7 +256,22 @@ TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesI
     ]})");
     const SessionRun run = runSession(options(script));
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
-    // The duplicate was refused by OK; the window stayed open until Cancel.
+    // The duplicate was refused by OK; the window stayed open until Cancel, which takes the marking
+    // off the blocks added since the dialog opened.
     EXPECT_FALSE(run.out.contains("renamed")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("step 4: the user: qt click pushButton_Cancel\n  host windows unlocked")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("step 5: the user: qt click pushButton_Cancel\n  cabinet.qxa: A1 unmarked; A2 unmarked\n  host windows unlocked")) << run.out.toStdString();
+}
+
+namespace {
+using ComponentPickingRunnerTest = RunnerTest;
+} // namespace
+
+TEST_F(ComponentPickingRunnerTest, TheScenarioMarksTheUnitsPickedOnThePanelAndLinksTheFan)
+{
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("A1 marked: 1 connector (X1); A2 marked: 2 connectors (X1, X2); element list saved: 3 rows"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("M1 linked to fan.qxa and marked: 1 connector (X1)")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("panel closed: Указать компоненты")) << run.out.toStdString();
 }
