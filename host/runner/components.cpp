@@ -126,7 +126,8 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
     }
     const QStringList renamed = renamedFrom.values();
     for (auto it = before.blocks.cbegin(); it != before.blocks.cend(); ++it)
-        if (!after.blocks.contains(it.key()) && !renamed.contains(it.key()))
+        if (!after.blocks.contains(it.key()) && !renamed.contains(it.key()) &&
+            !(after.harnesses.contains(it.key()) && !before.harnesses.contains(it.key())))
             lines << it.key() + " unmarked";
     for (const QString& h : after.harnesses) {
         if (before.harnesses.contains(h))
