@@ -66,12 +66,14 @@ struct Fixture {
     QString nextTarget() { return QDir(world.documentsDir()).filePath(QStringLiteral("copy%1.qxa").arg(copies++)); }
 };
 
+// Made on first use, let go before the application object goes.
+std::unique_ptr<Fixture> theFixture;
+
 Fixture& fixture()
 {
-    static std::unique_ptr<Fixture> f;
-    if (!f)
-        f = std::make_unique<Fixture>();
-    return *f;
+    if (!theFixture)
+        theFixture = std::make_unique<Fixture>();
+    return *theFixture;
 }
 
 void LibraryHarnessCopy(benchmark::State& state)
@@ -140,5 +142,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runWithRatios(argc, argv, {{"LibraryHarnessCopy/iterations:5", "RawFileAndTableCopy/iterations:5"}});
+    const int status = runWithRatios(argc, argv, {{"LibraryHarnessCopy/iterations:5", "RawFileAndTableCopy/iterations:5"}});
+    theFixture.reset();
+    return status;
 }
