@@ -96,6 +96,10 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setProperty("vivevPending", true);
     }
     enablePickingActions();
+    for (QAction* action : {ui->action_CreateSelectOfCableOrWisp, ui->action_AssignCableOrWisp}) {
+        action->setEnabled(true);
+        action->setProperty("vivevPending", false);
+    }
 
     doc = ActiveDocument3D();
     tree->installEventFilter(this);

@@ -40,6 +40,9 @@ public:
     void fillInitConnectTable();
     // Fills the three filter combo boxes, each list sorted, with its "all" entry in front.
     void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
+    // Creates a harness subassembly through its panel (the texts preset it) and lists it in the tree,
+    // the harness filter and the element list; false when none was made.
+    bool CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation);
     // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
@@ -80,6 +83,8 @@ private slots:
     void on_action_AddToListItems_triggered();
     void on_action_DelFromListItems_triggered();
     void on_action_SpecModelInAssembly_triggered();
+    void on_action_CreateSelectOfCableOrWisp_triggered();
+    void on_action_AssignCableOrWisp_triggered();
 
 private:
     void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);

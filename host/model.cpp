@@ -226,6 +226,8 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
                     {"marking", q(def.marking)},
                     {"partFlag", def.partFlag},
                     {"embodiments", QJsonObject{{"count", def.embodimentCount}, {"current", def.embodimentCurrent}}}};
+    if (!def.mass.isEmpty())
+        top.insert("mass", def.mass);
     if (!def.axisOZ)
         top.insert("noAxisOZ", true);
     if (def.bodyBox) {
@@ -321,6 +323,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     def->name = w(top.value("name"));
     def->marking = w(top.value("marking"));
     def->partFlag = top.value("partFlag").toBool();
+    def->mass = top.value("mass").toObject();
     const QJsonObject emb = top.value("embodiments").toObject();
     def->embodimentCount = std::max(1, emb.value("count").toInt(1));
     def->embodimentCurrent = emb.value("current").toInt(0);

@@ -103,6 +103,9 @@ struct Definition {
     std::wstring name;
     std::wstring marking;
     bool partFlag = false;
+    // Mass settings as set through IMassInertiaParam ("massMode", "mass", "secondValue",
+    // "massOption", "textNumber"); empty when never set.
+    QJsonObject mass;
     int embodimentCount = 1;
     int embodimentCurrent = 0;
     // A part made without the default axis OZ (hand-written scenes).

@@ -31,6 +31,8 @@ public:
     qxapi::IPartPtr AddFromFile(const std::wstring& path, bool external, bool option) override;
     // host/subassembly.cpp
     qxapi::IPartPtr FormSubassembly(const std::vector<qxapi::IPartPtr>& parts, const std::wstring& fileName) override;
+    // host/components.cpp
+    qxapi::IPartPtr CreateComponentInFile(const std::wstring& fileName, const qxapi::IModelObjectPtr& plane) override;
 
 private:
     Ref<PartOcc> part_;
@@ -112,6 +114,9 @@ public:
     void EndEdit(bool saveToFile) override;
     void SetUpdateEnabled(bool enabled) override;
     void SetSecondUpdateEnabled(bool enabled) override;
+    // The part flag and the mass settings (host/components.cpp).
+    void SetPartFlag(bool flag) override;
+    qxapi::IMassInertiaParamPtr GetMassInertiaParam() override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }

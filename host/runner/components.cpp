@@ -1,6 +1,9 @@
 #include "host/runner/components.h"
 
 #include "host/document.h"
+#include "host/references.h"
+
+#include <QFileInfo>
 
 #include <qxapi/enums.h>
 
@@ -39,8 +42,18 @@ ComponentsSnapshot snapshotComponents(Document& doc)
         const QString refdes1 = rowValue(tables.front(), L"refdes_1");
         const QString refdes2 = rowValue(tables.front(), L"refdes_2");
         const QString cord = rowValue(tables.front(), L"cord_name");
-        if (!cord.isEmpty())
+        if (!cord.isEmpty()) {
             s.harnesses << cord;
+            // A harness of the top part's children: its file and whether it holds anything.
+            const std::vector<int> path = pathFromKey(QString::fromStdWString(key));
+            if (path.size() == 1 && path.front() < static_cast<int>(def->children.size())) {
+                const ChildData& child = def->children[static_cast<std::size_t>(path.front())];
+                s.harnessFiles.insert(cord, QFileInfo(QString::fromStdWString(child.externalPath)).fileName());
+                const Definition* own = doc.definitionAt(path);
+                s.harnessEmpty.insert(cord, own && own->children.empty() && own->objects.empty());
+                s.harnessPositions.insert(cord, path.front());
+            }
+        }
         else if (!refdes2.isEmpty())
             s.blocks[refdes1] << refdes2;
         else if (!refdes1.isEmpty()) {
@@ -56,6 +69,7 @@ ComponentsSnapshot snapshotComponents(Document& doc)
             }
         }
     }
+    s.children = static_cast<int>(def->children.size());
     for (const ObjectData& o : def->objects) {
         if (o.kind != qxapi::qx3d_leader3D)
             continue;
@@ -112,11 +126,19 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
     }
     const QStringList renamed = renamedFrom.values();
     for (auto it = before.blocks.cbegin(); it != before.blocks.cend(); ++it)
-        if (!after.blocks.contains(it.key()) && !renamed.contains(it.key()))
+        if (!after.blocks.contains(it.key()) && !renamed.contains(it.key()) &&
+            !(after.harnesses.contains(it.key()) && !before.harnesses.contains(it.key())))
             lines << it.key() + " unmarked";
-    for (const QString& h : after.harnesses)
-        if (!before.harnesses.contains(h))
-            lines << h + " marked as a harness";
+    for (const QString& h : after.harnesses) {
+        if (before.harnesses.contains(h))
+            continue;
+        const QString file = after.harnessFiles.value(h);
+        if (after.harnessPositions.value(h, -1) >= before.children)
+            lines << "harness " + h + " created: " + (file.isEmpty() ? QStringLiteral("embedded") : file) +
+                         (after.harnessEmpty.value(h) ? ", empty" : ", copied");
+        else
+            lines << "harness " + h + " marked" + (file.isEmpty() ? QString() : " (" + file + ")");
+    }
     for (const QString& h : before.harnesses)
         if (!after.harnesses.contains(h))
             lines << h + " no longer a harness";

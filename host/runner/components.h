@@ -22,6 +22,13 @@ struct ComponentsSnapshot {
     // Block designation -> file name of the block's model.
     QMap<QString, QString> blockFiles;
     QStringList harnesses;
+    // Harness designation -> the file name of its subassembly ("" when embedded) and whether it has
+    // no parts of its own; the number of the top part's children, so that a harness placed by the
+    // step is told as created.
+    QMap<QString, QString> harnessFiles;
+    QMap<QString, bool> harnessEmpty;
+    QMap<QString, int> harnessPositions;
+    int children = 0;
     // Designation -> leaders named after it or after one of its connectors.
     QMap<QString, int> leaders;
     // "Contact…" and element-list storages -> their values.

@@ -215,7 +215,8 @@ public:
             auto it = answers.find(v.toString());
             *step = Step::answer(it != answers.end() ? it->second : v.toInt(qxapi::qxAnswerOk));
         } else if (n == "openFile") {
-            *step = v.isNull() ? Step::cancelFile() : Step::openFile(v.toString().toStdWString());
+            // A relative path, like that of "open", lies in the output folder.
+            *step = v.isNull() ? Step::cancelFile() : Step::openFile(QDir(folder_).filePath(v.toString()).toStdWString());
         } else if (n == "qt") {
             const QString what = v.toString();
             const QString name = j.value("name").toString();

@@ -234,8 +234,9 @@ TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialo
 {
     const SessionRun run = runSession(options());
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("M1 renamed M2: 1 connector (X1); element list saved: 3 rows")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("M2 renamed M1: 1 connector (X1); element list saved: 3 rows")) << run.out.toStdString();
+    // The list holds the two harnesses added after the component steps as well.
+    EXPECT_TRUE(run.out.contains("M1 renamed M2: 1 connector (X1); element list saved: 5 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("M2 renamed M1: 1 connector (X1); element list saved: 5 rows")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("host windows locked")) << run.out.toStdString();
 }
 
@@ -274,4 +275,20 @@ TEST_F(ComponentPickingRunnerTest, TheScenarioMarksTheUnitsPickedOnThePanelAndLi
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("M1 linked to fan.qxa and marked: 1 connector (X1)")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("panel closed: Указать компоненты")) << run.out.toStdString();
+}
+
+namespace {
+using HarnessSubassemblyRunnerTest = RunnerTest;
+} // namespace
+
+TEST_F(HarnessSubassemblyRunnerTest, TheScenarioMarksThePowerCableAndCreatesAnEmptyCable)
+{
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("cabinet.qxa: harness W2 marked (power_cable.qxa)\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("cabinet.qxa: harness W3 created: W3.qxa, empty\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("W2 unmarked")) << run.out.toStdString();
+    // The new cable's file lies beside the assembly in the output folder; the sample is untouched.
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/W3.qxa")));
+    EXPECT_FALSE(QFile::exists(samples("project/W3.qxa")));
 }

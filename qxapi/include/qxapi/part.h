@@ -32,6 +32,9 @@ struct IParts : IAPIObject {
     // Moves the listed children (list order, empty entries skipped) into a new assembly file and
     // links that file in their place; empty when nothing was formed.
     virtual IPartPtr FormSubassembly(const std::vector<IPartPtr>& parts, const std::wstring& fileName) = 0;
+    // Writes a new, empty assembly file and links it as a component placed on plane (a plane of this
+    // part); empty when the file cannot be written.
+    virtual IPartPtr CreateComponentInFile(const std::wstring& fileName, const IModelObjectPtr& plane) = 0;
 };
 QXAPI_DECLARE_PTR(IParts)
 
@@ -85,6 +88,10 @@ struct IPart : IAPIObject {
     // The part switch and the part's second switch: off before a batch of changes, on after.
     virtual void SetUpdateEnabled(bool enabled) = 0;
     virtual void SetSecondUpdateEnabled(bool enabled) = 0;
+    // The part flag: of the occurrence for a component, of the model for a top part.
+    virtual void SetPartFlag(bool flag) = 0;
+    // The mass settings of the part's model.
+    virtual IMassInertiaParamPtr GetMassInertiaParam() = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 

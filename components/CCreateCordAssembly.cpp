@@ -1,0 +1,159 @@
+#include "components/CCreateCordAssembly.h"
+
+#include "components/HarnessSubassembly.h"
+#include "components/SetAsCord.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+
+#include <QFileDialog>
+
+using namespace qxapi;
+
+namespace {
+
+const wchar_t* const processCaption = L"Создать подсборку жгута";
+
+} // namespace
+
+CCreateCordAssembly::CCreateCordAssembly() : CProcessPanel(L"CCreateCordAssembly") {}
+
+CCreateCordAssembly::~CCreateCordAssembly() = default;
+
+void CCreateCordAssembly::CreatePanel()
+{
+    if (!PrepareProcess(processCaption, pnEscHelp))
+        return;
+    const IPropertyTabsPtr tabs = PanelTabs();
+    const IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
+    pControls = tab ? tab->GetControls() : IPropertyControlsPtr();
+    if (!pControls)
+        return;
+
+    refCord = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"БЦО Жгута", refdesId);
+    markCord = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Обозначение", markId);
+    nameCord = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Наименование", nameId);
+    // A designation given by the caller fixes the harness; its other texts are then fixed when given.
+    if (!refdes.isEmpty() && refCord && markCord && nameCord) {
+        refCord->SetText(refdes.toStdWString());
+        refCord->SetReadOnly(true);
+        nameCord->SetText(name.toStdWString());
+        nameCord->SetReadOnly(!name.isEmpty());
+        markCord->SetText(mark.toStdWString());
+        markCord->SetReadOnly(!mark.isEmpty());
+    }
+
+    checkCopy = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Копировать состав жгута", copyId);
+    if (checkCopy)
+        checkCopy->SetChecked(false);
+    fromCord = AddControl<IPropertyList>(pControls, qxControlListStr, L"", sourceId);
+    partCords = GetCords(QString(), nullptr);
+    if (fromCord) {
+        fromCord->SetReadOnly(true);
+        for (const auto& cord : partCords)
+            fromCord->AddItem(cord.second.toStdWString());
+        if (fromCord->GetCount() > 0) {
+            fromCord->SetListOption(1);
+            fromCord->SetCurrent(0);
+        }
+    }
+    butCreateCordAssembly = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, processCaption, createButtonId);
+    tab->SetVisible(true);
+    m_parent = quorixApp ? quorixApp->GetActiveDocument().get() : nullptr;
+
+    if (const IProcess3DEventsPtr events = ProcessEvents()) {
+        events->AddEndHandler(handlerOwner, [this] { return OnEndProcess(); });
+        events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
+        events->AddPrePickHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& object) { return SelectPart(object); });
+        events->AddCommandHandler(handlerOwner, [this](int command) { return ExecuteCommand(command); });
+        events->AddObjectPickedHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& object) { return SelectObjects(object); });
+    }
+    if (const IPropertiesManagerEventsPtr events = PanelEvents()) {
+        events->AddButtonClickHandler(handlerOwner, [this](int button) { return ButtonClick(button); });
+        events->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& control) { ChangeControlValue(control); });
+        events->AddControlCommandHandler(handlerOwner,
+                                         [this](const IPropertyControlPtr& control, int code) { ControlCommand(control, code); });
+        events->AddCheckItemHandler(handlerOwner, [this](const IPropertyControlPtr& control, int index, bool checked) {
+            CheckItemControl(control, index, checked);
+        });
+    }
+    RunProcess(tab);
+}
+
+bool CCreateCordAssembly::SelectPart(const IQuorixAPIObjectPtr&) { return true; }
+
+bool CCreateCordAssembly::OnEndProcess()
+{
+    EndProcess();
+    return true;
+}
+
+bool CCreateCordAssembly::OnStopProcess() { return true; }
+
+bool CCreateCordAssembly::ExecuteCommand(int) { return true; }
+
+bool CCreateCordAssembly::SelectObjects(const IQuorixAPIObjectPtr& object) { return static_cast<bool>(object); }
+
+void CCreateCordAssembly::ChangeControlValue(const IPropertyControlPtr& control)
+{
+    if (control)
+        control->GetId();
+}
+
+bool CCreateCordAssembly::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    if (!control || control->GetId() != createButtonId)
+        return false;
+    CreateCordAssembly();
+    if (doc)
+        doc->Activate();
+    return false;
+}
+
+bool CCreateCordAssembly::ButtonClick(int) { return true; }
+
+void CCreateCordAssembly::CheckItemControl(const IPropertyControlPtr&, int, bool) {}
+
+bool CCreateCordAssembly::CreateCordAssembly()
+{
+    if (!nameCord || !markCord || !refCord || !doc)
+        return false;
+    name = QString::fromStdWString(nameCord->GetText());
+    mark = QString::fromStdWString(markCord->GetText());
+    refdes = QString::fromStdWString(refCord->GetText());
+    if (const QString problem = HarnessTextsProblem(name, mark, refdes); !problem.isEmpty()) {
+        ShowHarnessError(problem);
+        return false;
+    }
+
+    const QString documentPath = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
+    const QString fileName = QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"),
+                                                          HarnessDefaultPath(documentPath, mark, name), "(*.qxa)");
+    if (fileName.isEmpty() || fileName == "*.qxa")
+        return false;
+
+    // The source of a copy, and the file, are settled while the panel is still open to choose again.
+    IPartPtr source;
+    QString sourceFile;
+    if (checkCopy && checkCopy->IsChecked()) {
+        const QString sourceName = fromCord ? QString::fromStdWString(fromCord->GetCurrentText()) : QString();
+        partCords = GetCords(sourceName, nullptr);
+        if (sourceName.isEmpty() || partCords.empty() || partCords.front().second.isEmpty()) {
+            ShowHarnessError(QStringLiteral("В сборке нет жгута для копирования"));
+            return false;
+        }
+        source = partCords.front().first;
+        sourceFile = QString::fromStdWString(source->GetSourceFileName());
+    }
+    if (const QString problem = HarnessTargetProblem(fileName, sourceFile); !problem.isEmpty()) {
+        ShowHarnessError(problem);
+        return false;
+    }
+
+    OnEndProcess();
+    const IPartPtr partNew = MakeHarnessSubassembly(doc, fileName, refdes, name, mark, source);
+    if (!partNew)
+        return false;
+    createdCord = partNew;
+    return true;
+}

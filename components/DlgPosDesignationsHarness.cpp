@@ -1,0 +1,78 @@
+// The designations dialog's menu "Жгуты": creating a harness subassembly and marking listed
+// subassemblies as harnesses.
+#include "components/DlgPosDesignationsAndContacts.h"
+
+#include "ui_DlgPosDesignationsAndContacts.h"
+
+#include "components/CCreateCordAssembly.h"
+#include "components/SetAsCord.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
+#include "frame/globals.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggered()
+{
+    ShowWindow(this, false);
+    CreateSelectOfCableOrWisp(QString(), QString(), QString());
+    ShowWindow(this, true);
+}
+
+bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation)
+{
+    CCreateCordAssembly process;
+    process.name = name;
+    process.mark = designation;
+    process.refdes = refdes;
+    process.CreatePanel();
+    if (!process.createdCord)
+        return false;
+
+    listParts.emplace_back(process.createdCord, process.refdes);
+    process.createdCord->SetPartFlag(true);
+
+    addElemToComboBox(ui->comboBox_Wisp, process.name + QLatin1Char(' ') + process.mark);
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, process.name);
+    item->setText(1, process.mark);
+    item->setText(2, process.refdes);
+    item->setText(3, translateTextToQString(L"Да(*)"));
+    item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
+    const QStringList fields{process.name, process.mark, process.refdes, QString(), QString(), QString(), QString()};
+    tableElements.append(fields.join(QLatin1Char('#')));
+    item->setData(1, Qt::UserRole, fields);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    ui->treeWidget->addTopLevelItem(item);
+    ui->treeWidget->viewport()->update();
+    return true;
+}
+
+void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
+{
+    QTreeWidget* tree = ui->treeWidget;
+    tree->setFocus();
+    const QString markHarness = translateTextToQString(L"Да(*)");
+    for (QTreeWidgetItem* item : tree->selectedItems()) {
+        // Connectors are never harnesses; a row not placed in the assembly has no part to mark.
+        if (item->parent() || item->text(3).isEmpty())
+            continue;
+        const int index = partIndexOf(item);
+        if (index < 0)
+            continue;
+        auto& entry = listParts[static_cast<std::size_t>(index)];
+        const QString name = item->text(0);
+        const QString designation = item->text(1);
+        const QString refdes = item->text(2);
+        entry.second = refdes;
+        if (!SetAsCord(entry.first, refdes, name, designation))
+            continue;
+        item->setText(3, markHarness);
+        delElemFromComboBox(ui->comboBox_Names, name);
+        addElemToComboBox(ui->comboBox_Wisp, name);
+    }
+    tree->viewport()->update();
+}

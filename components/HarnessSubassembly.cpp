@@ -1,0 +1,231 @@
+#include "components/HarnessSubassembly.h"
+
+#include "components/MarkingRows.h"
+#include "components/SetAsCord.h"
+#include "connections/records.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+using namespace qxapi;
+
+namespace {
+
+QString canonicalOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath(); }
+
+QString documentFile(const IQuorixDocumentPtr& doc) { return doc ? QString::fromStdWString(doc->GetFilePath()) : QString(); }
+
+// A file moved aside while the new one takes its name: when the new one is not kept, it is removed
+// and the earlier file comes back.
+class SetAside {
+public:
+    explicit SetAside(QString path) : path_(std::move(path)) {}
+    ~SetAside()
+    {
+        if (kept_) {
+            if (!aside_.isEmpty())
+                QFile::remove(aside_);
+            return;
+        }
+        if (made_)
+            QFile::remove(path_);
+        if (!aside_.isEmpty())
+            QFile::rename(aside_, path_);
+    }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+
+    // Moves an existing file aside and copies from in its place; false when either fails.
+    bool copyFrom(const QString& from)
+    {
+        if (QFileInfo::exists(path_)) {
+            for (int i = 0; aside_.isEmpty() && i < 1000; ++i) {
+                const QString candidate = path_ + QStringLiteral(".old%1").arg(i);
+                if (!QFileInfo::exists(candidate)) {
+                    if (!QFile::rename(path_, candidate))
+                        return false;
+                    aside_ = candidate;
+                }
+            }
+            if (aside_.isEmpty())
+                return false;
+        }
+        made_ = QFile::copy(from, path_);
+        return made_;
+    }
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    QString aside_;
+    bool made_ = false;
+    bool kept_ = false;
+};
+
+void writeHarnessRow(const IQuorixAPIObjectPtr& object, const char* key, const QString& refdes)
+{
+    QString value;
+    if (ReadRowAttribute(object, markingTable, QString::fromLatin1(key), &value))
+        AddRowAttribute(object, markingTable, QString::fromLatin1(key), refdes, descCordRefdes);
+}
+
+} // namespace
+
+QString HarnessTextsProblem(const QString& name, const QString& mark, const QString& refdes)
+{
+    if (name.isEmpty() || refdes.isEmpty())
+        return QStringLiteral("Не задано наименование или БЦО");
+    // The designation also goes into '#'-separated rows.
+    if (!CheckString(name) || !CheckString(mark) || !CheckDesignation(refdes))
+        return QStringLiteral("Недопустимые символы");
+    return {};
+}
+
+QString HarnessDefaultPath(const QString& documentPath, const QString& mark, const QString& name)
+{
+    return QFileInfo(documentPath).absolutePath() + "/" + mark + "_" + name + ".qxa";
+}
+
+QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
+{
+    const QFileInfo target(fileName);
+    if (!QFileInfo(target.absolutePath()).isDir() || !QFileInfo(target.absolutePath()).isWritable() ||
+        (target.exists() && !target.isWritable()))
+        return QStringLiteral("Нет права записи в папку ") + QDir::toNativeSeparators(target.absolutePath());
+
+    // A file in use is never replaced: the source harness, the assembly, any open document.
+    const QString canonical = canonicalOf(fileName);
+    if (canonical.isEmpty())
+        return {};
+    QStringList inUse{canonicalOf(sourceFile)};
+    if (quorixApp) {
+        inUse.append(canonicalOf(documentFile(quorixApp->GetActiveDocument())));
+        if (const IDocumentsPtr documents = quorixApp->GetDocuments())
+            for (int i = 0; i < documents->GetCount(); ++i)
+                inUse.append(canonicalOf(documentFile(documents->GetItem(i))));
+    }
+    if (inUse.contains(canonical))
+        return QStringLiteral("Нельзя записать жгут в файл исходного жгута, сборки или открытого документа: ") +
+               QDir::toNativeSeparators(fileName);
+    return {};
+}
+
+IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const QString& fileName, const QString& refdes)
+{
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    const IPartsPtr parts = top ? top->GetParts() : IPartsPtr();
+    if (!source || !parts)
+        return {};
+    const QString sourceFile = QString::fromStdWString(source->GetSourceFileName());
+    if (sourceFile.isEmpty() || !HarnessTargetProblem(fileName, sourceFile).isEmpty()) {
+        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
+        return {};
+    }
+
+    // The copy takes the target's name only once it is in the assembly; until then a file that was
+    // there stays aside and comes back.
+    SetAside previous(fileName);
+    if (!previous.copyFrom(sourceFile)) {
+        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
+        return {};
+    }
+    const IPartPtr partNew = parts->AddFromFile(fileName.toStdWString(), true, true);
+    if (!partNew) {
+        ShowHarnessError(QStringLiteral("Файл не является сборкой жгута: ") + QDir::toNativeSeparators(sourceFile));
+        doc->Activate();
+        return {};
+    }
+    previous.keep();
+
+    // Beside the source: at the far corner of its box.
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+    source->GetOverallBox(true, true, x1, y1, z1, x2, y2, z2);
+    if (const IPlacement3DPtr placement = partNew->GetPlacement()) {
+        placement->SetOrigin(std::max(x1, x2), std::max(y1, y2), std::max(z1, z2));
+        partNew->ApplyPlacement(true);
+    }
+    doc->Activate();
+
+    // The copy's objects and parts match the source's by position, since its file is a byte copy.
+    const IModelContainerPtr fromObjects = source->GetModelContainer();
+    const IModelContainerPtr toObjects = partNew->GetModelContainer();
+    const std::vector<IModelObjectPtr> objsSource = fromObjects ? fromObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
+    const std::vector<IModelObjectPtr> objsDest = toObjects ? toObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
+    for (std::size_t i = 0; i < objsSource.size() && i < objsDest.size(); ++i) {
+        const IQuorixAPIObjectPtr from(objsSource[i]);
+        const IQuorixAPIObjectPtr to(objsDest[i]);
+        if (GetCountAttributes(from) > 0)
+            CopyAttributes(from, to);
+        writeHarnessRow(to, keyCordName, refdes);
+    }
+
+    const IPartsPtr partsSource = source->GetParts();
+    const IPartsPtr partsDest = partNew->GetParts();
+    for (int i = 0; partsSource && partsDest && i < partsSource->GetCount() && i < partsDest->GetCount(); ++i) {
+        const IQuorixAPIObjectPtr from(partsSource->GetItem(i));
+        const IQuorixAPIObjectPtr to(partsDest->GetItem(i));
+        if (!from || !to)
+            continue;
+        CopyAttributes(from, to);
+        writeHarnessRow(to, keyRefdes1, refdes);
+    }
+    return partNew;
+}
+
+IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
+                                const QString& name, const QString& mark, IPartPtr source)
+{
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    if (!top || !quorixApp)
+        return {};
+    IPartPtr partNew;
+    if (source) {
+        partNew = CopyHarnessComposition(doc, source, fileName, refdes);
+        if (!partNew)
+            return {};
+    } else {
+        if (const QString problem = HarnessTargetProblem(fileName, QString()); !problem.isEmpty()) {
+            ShowHarnessError(problem);
+            return {};
+        }
+        const IPartsPtr parts = top->GetParts();
+        partNew = parts ? parts->CreateComponentInFile(fileName.toStdWString(), top->GetDefaultObject(qx3d_planeXOY))
+                        : IPartPtr();
+        if (!partNew) {
+            ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+            doc->Activate();
+            return {};
+        }
+        if (const IMassInertiaParamPtr mass = partNew->GetMassInertiaParam()) {
+            mass->SetMassMode(qxManualMass);
+            mass->SetMass(0.0);
+            mass->SetTextNumber(L"", 0.0);
+        }
+        partNew->Update();
+    }
+
+    // The new file's own top part, then the component, carry the same marking.
+    const IDocumentsPtr documents = quorixApp->GetDocuments();
+    const IQuorixDocument3DPtr docCord(documents ? documents->Open(fileName.toStdWString(), false, false)
+                                                 : IQuorixDocumentPtr());
+    if (docCord && !SameObject(docCord, doc)) {
+        const IPartPtr cordTop = docCord->GetTopPart();
+        WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
+        if (cordTop)
+            cordTop->Update();
+        docCord->Rebuild();
+        IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
+    }
+
+    doc->Activate();
+    WriteHarnessMarking(doc, partNew, refdes, name, mark);
+    partNew->Update();
+    doc->Activate();
+    return partNew;
+}

@@ -1,0 +1,34 @@
+// Saving a new harness (or cable) as its own subassembly file of the active assembly: the checks of
+// the texts and of the chosen file, an empty harness made by the host or a copy of an existing
+// harness with its tables carried over, and the harness marking of the file and of the component.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+// The message for texts that cannot make a harness; empty when they can. Name and designation must
+// be given; name and marking hold no character refused in designations, the designation not even '#'.
+QString HarnessTextsProblem(const QString& name, const QString& mark, const QString& refdes);
+
+// The file offered for a new harness: the folder of documentPath, then mark_name.qxa.
+QString HarnessDefaultPath(const QString& documentPath, const QString& mark, const QString& name);
+
+// Why fileName cannot take a new harness; empty when it can. Refused: the file of the source harness
+// (sourceFile, when given), of the active assembly or of any open document, and a folder that cannot
+// be written.
+QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile);
+
+// Makes the harness in the file fileName and inserts it into the active assembly doc: empty
+// (the host makes the file) when source is null, else as a copy of the harness part source placed at
+// the far corner of its box, the source's tables carried over with the harness designation replaced
+// by refdes. Then the file's top part and the component get name, marking and the harness rows; doc
+// is active again. Null, after a message and with every file and the assembly as they were, when the
+// file could not be made or inserted.
+qxapi::IPartPtr MakeHarnessSubassembly(qxapi::IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
+                                       const QString& name, const QString& mark, qxapi::IPartPtr source);
+
+// The copy alone: the source's file copied to fileName, inserted and placed, tables carried over.
+// Null, after a message and with the files and the assembly as they were, when it cannot be done.
+qxapi::IPartPtr CopyHarnessComposition(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr source, const QString& fileName,
+                                       const QString& refdes);

@@ -1,0 +1,23 @@
+// Marking a subassembly as a harness (or cable): its name and product designation, and the five
+// harness rows, on the component in the assembly and on the top part of its own file.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+// Gives part its name and marking, creates its table 0 when it has none and writes the harness rows
+// "cord_name", "refdes", "refdes_1" (all refdes), "name" and "number" there, each in place when the
+// key is present. doc is the document through which part is addressed (null: the active one).
+void WriteHarnessMarking(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr part, const QString& refdes,
+                         const QString& name, const QString& mark);
+
+// Shows the host's error box with the library's caption (text translated).
+void ShowHarnessError(const QString& text);
+
+// Marks the subassembly part of the active assembly as the harness refdes, there and in its own
+// document, which is opened hidden, rebuilt and closed with its changes saved; the assembly is
+// active again afterwards. False, with nothing changed, when refdes is empty (silently), holds a
+// character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
+// designation), or the part's own document cannot be opened.
+bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark);

@@ -1,0 +1,179 @@
+// The panel "Создать подсборку жгута", driven by the scripted user, and the dialog's create action.
+#include "harnessfixture.h"
+
+#include "components/CCreateCordAssembly.h"
+#include "components/DlgPosDesignationsAndContacts.h"
+#include "frame/attributes.h"
+
+#include "host/agent.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+using namespace qxapi;
+using qxhost::Step;
+
+namespace {
+
+class HarnessSubassemblyPanel : public HarnessFixture {
+protected:
+    void TearDown() override
+    {
+        tableElements.clear();
+        activeDocumentForDialog = {};
+        HarnessFixture::TearDown();
+    }
+    qxhost::UserAgent& agent() { return world().agent(); }
+    int handlersLeft() const { return world_->liveHandlers(L"VivevCCreateCordAssembly"); }
+    static std::vector<std::wstring> items(const CCreateCordAssembly& p)
+    {
+        std::vector<std::wstring> texts;
+        for (int i = 0; i < p.fromCord->GetCount(); ++i)
+            texts.push_back(p.fromCord->GetItemText(i));
+        return texts;
+    }
+    // Types the three texts and presses the button.
+    void type(const std::wstring& refdes, const std::wstring& mark, const std::wstring& name)
+    {
+        agent() << Step::typeText(CCreateCordAssembly::refdesId, refdes).on(L"Создать подсборку жгута")
+                << Step::typeText(CCreateCordAssembly::markId, mark) << Step::typeText(CCreateCordAssembly::nameId, name)
+                << Step::pressControl(CCreateCordAssembly::createButtonId);
+    }
+};
+
+} // namespace
+
+TEST_F(HarnessSubassemblyPanel, PresetsFixWhatTheCallerGave)
+{
+    const struct {
+        QString refdes, name, mark;
+        std::wstring shown[3];
+        bool readOnly[3];
+    } cases[] = {
+        {"W3", "Кабель", "ИЗД.03", {L"W3", L"ИЗД.03", L"Кабель"}, {true, true, true}},
+        {"", "Кабель", "ИЗД.03", {L"", L"", L""}, {false, false, false}},
+        {"W3", "", "", {L"W3", L"", L""}, {true, false, false}},
+        {"W3", "", "ИЗД.03", {L"W3", L"ИЗД.03", L""}, {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        CCreateCordAssembly panel;
+        panel.refdes = c.refdes;
+        panel.name = c.name;
+        panel.mark = c.mark;
+        agent() << Step::hostEnd();
+        panel.CreatePanel();
+        const IPropertyEditPtr edits[] = {panel.refCord, panel.markCord, panel.nameCord};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(edits[i]);
+            EXPECT_EQ(edits[i]->GetText(), c.shown[i]) << c.refdes.toStdString() << " " << i;
+            EXPECT_EQ(edits[i]->IsReadOnly(), c.readOnly[i]) << c.refdes.toStdString() << " " << i;
+        }
+        EXPECT_FALSE(panel.checkCopy->IsChecked());
+        EXPECT_EQ(items(panel), std::vector<std::wstring>{L"W1"});
+        EXPECT_EQ(panel.fromCord->GetCurrent(), 0);
+        EXPECT_FALSE(panel.createdCord);
+        EXPECT_EQ(panel.refdes, c.refdes);
+        EXPECT_EQ(handlersLeft(), 0);
+    }
+
+    // Without harnesses the list holds one empty item, current.
+    DeleteAllAttributes(IQuorixAPIObjectPtr(w1()));
+    CCreateCordAssembly panel;
+    agent() << Step::hostEnd();
+    panel.CreatePanel();
+    EXPECT_EQ(items(panel), std::vector<std::wstring>{L""});
+    EXPECT_EQ(panel.fromCord->GetCurrent(), 0);
+}
+
+TEST_F(HarnessSubassemblyPanel, RefusedChecksAndACancelledFileKeepThePanelOpen)
+{
+    const QString target = file("W3.qxa");
+    CCreateCordAssembly panel;
+    type(L"", L"", L"");
+    type(L"A#B", L"ИЗД.03", L"Кабель");
+    type(L"W3", L"ИЗД.03", L"Кабель");
+    agent() << Step::cancelFile();
+    type(L"W3", L"ИЗД.03", L"Кабель");
+    agent() << Step::openFile(target.toStdWString());
+    panel.CreatePanel();
+
+    ASSERT_EQ(world().messages.size(), 2u);
+    EXPECT_EQ(world().messages[0].text, L"Не задано наименование или БЦО");
+    EXPECT_EQ(world().messages[1].text, L"Недопустимые символы");
+    EXPECT_EQ(world().messages[1].type, qxMessageError);
+    ASSERT_TRUE(panel.createdCord);
+    EXPECT_TRUE(SameObject(panel.createdCord, at({4})));
+    EXPECT_EQ(rows(L"4#"), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
+    EXPECT_EQ(panel.name, "Кабель");
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_EQ(handlersLeft(), 0);
+    EXPECT_EQ(fileTopRows(target), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
+}
+
+TEST_F(HarnessSubassemblyPanel, ACopyOntoItsSourceIsRefusedAndAnotherFileTakesIt)
+{
+    const QByteArray sourceBefore = bytes(harnessFile);
+    CCreateCordAssembly panel;
+    agent() << Step::setCheck(CCreateCordAssembly::copyId, true).on(L"Создать подсборку жгута");
+    type(L"W4", L"ИЗД.04", L"Жгут 4");
+    agent() << Step::openFile(harnessFile.toStdWString());
+    agent() << Step::pressControl(CCreateCordAssembly::createButtonId) << Step::openFile(file("W4.qxa").toStdWString());
+    panel.CreatePanel();
+
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(bytes(harnessFile), sourceBefore);
+    ASSERT_TRUE(panel.createdCord);
+    EXPECT_EQ(qxhost::qs(panel.createdCord->GetSourceFileName()), QFileInfo(file("W4.qxa")).canonicalFilePath());
+    EXPECT_EQ(doc()->GetTopPart()->GetParts()->GetCount(), 5);
+    EXPECT_EQ(rows(L"4#1#"), (Rows{{L"refdes_1", L"W4", L"БЦО Жгута"}, {L"refdes_2", L"XP1", L""}}));
+}
+
+TEST_F(HarnessSubassemblyPanel, CopyingWithoutAnyHarnessIsRefused)
+{
+    DeleteAllAttributes(IQuorixAPIObjectPtr(w1()));
+    CCreateCordAssembly panel;
+    agent() << Step::setCheck(CCreateCordAssembly::copyId, true).on(L"Создать подсборку жгута");
+    type(L"W4", L"ИЗД.04", L"Жгут 4");
+    agent() << Step::openFile(file("W4.qxa").toStdWString()) << Step::hostEnd();
+    panel.CreatePanel();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_FALSE(panel.createdCord);
+    EXPECT_FALSE(QFileInfo::exists(file("W4.qxa")));
+    EXPECT_EQ(doc()->GetTopPart()->GetParts()->GetCount(), 4);
+}
+
+TEST_F(HarnessSubassemblyPanel, TheDialogListsACreatedHarnessOnceInTheFilter)
+{
+    DlgPosDesignationsAndContacts dialog;
+    auto* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    auto* wisp = dialog.findChild<QComboBox*>("comboBox_Wisp");
+    const int before = tree->topLevelItemCount();
+    agent() << Step::pressControl(CCreateCordAssembly::createButtonId).on(L"Создать подсборку жгута")
+            << Step::openFile(file("W3.qxa").toStdWString());
+    ASSERT_TRUE(dialog.CreateSelectOfCableOrWisp("W3", "Кабель", "ИЗД.03"));
+    agent() << Step::pressControl(CCreateCordAssembly::createButtonId).on(L"Создать подсборку жгута")
+            << Step::openFile(file("W5.qxa").toStdWString());
+    ASSERT_TRUE(dialog.CreateSelectOfCableOrWisp("W5", "Кабель", "ИЗД.03"));
+    // Ended without creating: nothing is listed.
+    agent() << Step::hostEnd();
+    EXPECT_FALSE(dialog.CreateSelectOfCableOrWisp("W6", "Кабель", "ИЗД.03"));
+
+    ASSERT_EQ(tree->topLevelItemCount(), before + 2);
+    QTreeWidgetItem* item = tree->topLevelItem(before);
+    EXPECT_EQ(item->text(2), "W3");
+    EXPECT_EQ(item->text(3), "Да(*)");
+    const int index = item->data(0, Qt::UserRole).toInt();
+    ASSERT_EQ(static_cast<std::size_t>(index), dialog.listParts.size() - 2);
+    EXPECT_EQ(dialog.listParts[static_cast<std::size_t>(index)].second, "W3");
+    EXPECT_EQ(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    ASSERT_EQ(tableElements.size(), 2);
+    EXPECT_EQ(tableElements[0], "Кабель#ИЗД.03#W3####");
+    EXPECT_EQ(tableElements[0].count('#'), 6);
+    int entries = 0;
+    for (int i = 0; i < wisp->count(); ++i)
+        entries += wisp->itemText(i) == "Кабель ИЗД.03";
+    EXPECT_EQ(entries, 1);
+    // The new components carry the part flag.
+    EXPECT_TRUE(assembly->definition()->children[4].partFlag);
+    EXPECT_TRUE(assembly->definition()->children[5].partFlag);
+}

@@ -1,0 +1,164 @@
+// A new harness saved as its own subassembly file: the checks, an empty harness, and a copy of an
+// existing harness with its tables carried over.
+#include "harnessfixture.h"
+
+#include "components/HarnessSubassembly.h"
+#include "components/MarkingRows.h"
+#include "frame/attributes.h"
+
+using namespace qxapi;
+
+namespace {
+
+class HarnessSubassemblyTest : public HarnessFixture {};
+
+} // namespace
+
+TEST_F(HarnessSubassemblyTest, TextChecksGiveOneMessageEach)
+{
+    const QString missing = "Не задано наименование или БЦО";
+    const QString refused = "Недопустимые символы";
+    const struct {
+        QString name, mark, refdes, expected;
+    } cases[] = {
+        {"", "", "", missing},
+        {"", "ИЗД", "W3", missing},
+        {"Жгут", "ИЗД", "", missing},
+        {"Жгут", "", "W3", ""},
+        {"   ", "", "W3", ""},
+        {"Жгут", "ИЗД", "A/B", refused},
+        {"Жгут", "ИЗД", "A:B", refused},
+        {"Жгут", "ИЗД", "A#B", refused},
+        {"A/B", "ИЗД", "W3", refused},
+        {"A:B", "ИЗД", "W3", refused},
+        {"Жгут", "A/B", "W3", refused},
+        {"Жгут", "A:B", "W3", refused},
+        // '#' is refused only in the designation.
+        {"Жгут #1", "ИЗД", "W3", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HarnessTextsProblem(c.name, c.mark, c.refdes), c.expected)
+            << c.name.toStdString() << "|" << c.mark.toStdString() << "|" << c.refdes.toStdString();
+
+    EXPECT_EQ(HarnessDefaultPath("/data/proj/cabinet.qxa", "ЖГ.01", "Жгут"), "/data/proj/ЖГ.01_Жгут.qxa");
+    EXPECT_TRUE(HarnessDefaultPath("/data/proj/cabinet.qxa", "", "Жгут").endsWith("/_Жгут.qxa"));
+}
+
+TEST_F(HarnessSubassemblyTest, AnEmptyHarnessCarriesTheSameMarkingInItsFileAndInTheAssembly)
+{
+    const QString target = file("W3.qxa");
+    const IPartPtr made = MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(SameObject(made, at({4})));
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_EQ(rows(L"4#"), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
+    EXPECT_EQ(made->GetName(), L"Кабель");
+    EXPECT_EQ(made->GetParts()->GetCount(), 0);
+
+    assembly->Close(qxCloseSave);
+    assembly.reset();
+    EXPECT_EQ(fileTopRows(target), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
+    EXPECT_EQ(name, L"Кабель");
+    EXPECT_EQ(marking, L"ИЗД.03");
+    assembly = world().openDocument(file("cabinet.qxa").toStdWString());
+    EXPECT_EQ(rows(L"4#"), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
+    EXPECT_EQ(at({4})->GetSourceFileName(), qxhost::World::canonical(target.toStdWString()));
+}
+
+TEST_F(HarnessSubassemblyTest, ACopyLandsAtTheSourcesFarCornerWithTheNewDesignation)
+{
+    const QString target = file("W4.qxa");
+    const QByteArray sourceBefore = bytes(harnessFile);
+    const IPartPtr made = MakeHarnessSubassembly(doc(), target, "W4", "Жгут 4", "ИЗД.04", w1());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(bytes(harnessFile), sourceBefore);
+    EXPECT_TRUE(assemblyActive());
+
+    double x = 0, y = 0, z = 0;
+    made->GetPlacement()->GetOrigin(x, y, z);
+    EXPECT_EQ((std::vector<double>{x, y, z}), (std::vector<double>{10, 25, 8}));
+
+    // Objects: table 0 of the copy names W4 wherever it had "cord_name"; the appended source tables
+    // keep the source's values; an object without source tables gets none.
+    const std::vector<IModelObjectPtr> objects = made->GetModelContainer()->GetObjects(0);
+    ASSERT_EQ(objects.size(), 3u);
+    const IQuorixAPIObjectPtr route(objects[0]);
+    QString value;
+    EXPECT_EQ(GetCountAttributes(route), 2);
+    ASSERT_TRUE(ReadRowAttribute(route, 0, "cord_name", &value));
+    EXPECT_EQ(value, "W4");
+    ASSERT_TRUE(ReadRowAttribute(route, 1, "cord_name", &value));
+    EXPECT_EQ(value, "W1");
+    EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr(objects[1])), 0);
+    EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr(objects[2])), 2);
+    EXPECT_FALSE(ReadRowAttribute(IQuorixAPIObjectPtr(objects[2]), 0, "cord_name", &value));
+
+    // Parts: the connector's copy names W4 too; the unmarked part gets no table.
+    EXPECT_EQ(rows(L"4#1#"), (Rows{{L"refdes_1", L"W4", L"БЦО Жгута"}, {L"refdes_2", L"XP1", L""}}));
+    EXPECT_EQ(tableCount(L"4#0#"), 0);
+
+    // The rows the copied file brought are rewritten in place, each key once.
+    EXPECT_EQ(rows(L"4#"), harnessRows(L"W4", L"Жгут 4", L"ИЗД.04"));
+    assembly->Close(qxCloseSave);
+    assembly.reset();
+    EXPECT_EQ(fileTopRows(target), harnessRows(L"W4", L"Жгут 4", L"ИЗД.04"));
+    // The source's own rows stay.
+    EXPECT_EQ(fileTopRows(harnessFile), (Rows{{L"cord_name", L"W1", L"БЦО Жгута"}}));
+}
+
+TEST_F(HarnessSubassemblyTest, FilesInUseAndUnwritableFoldersAreRefused)
+{
+    const QString source = qxhost::qs(w1()->GetSourceFileName());
+    EXPECT_FALSE(HarnessTargetProblem(harnessFile, source).isEmpty());
+    EXPECT_FALSE(HarnessTargetProblem(file("cabinet.qxa"), source).isEmpty());
+    EXPECT_FALSE(HarnessTargetProblem(file("./cabinet.qxa"), {}).isEmpty());
+    EXPECT_TRUE(HarnessTargetProblem(file("W4.qxa"), source).isEmpty());
+    EXPECT_TRUE(HarnessTargetProblem(blockFile, source).isEmpty());
+
+    // A folder that cannot be written: here a "folder" that is a file (permissions do not hold for
+    // every user that may run the tests).
+    const QString locked = file("block.qxa");
+    EXPECT_FALSE(HarnessTargetProblem(locked + "/W4.qxa", source).isEmpty());
+
+    // Copying into it, or copying the source over itself, changes nothing.
+    const QByteArray sourceBefore = bytes(harnessFile);
+    EXPECT_FALSE(CopyHarnessComposition(doc(), w1(), locked + "/W4.qxa", "W4"));
+    EXPECT_FALSE(CopyHarnessComposition(doc(), w1(), harnessFile, "W4"));
+    EXPECT_FALSE(MakeHarnessSubassembly(doc(), locked + "/W4.qxa", "W4", "Жгут", "", IPartPtr()));
+    EXPECT_EQ(bytes(harnessFile), sourceBefore);
+    EXPECT_EQ(doc()->GetTopPart()->GetParts()->GetCount(), 4);
+    EXPECT_EQ(world().messages.size(), 3u);
+}
+
+TEST_F(HarnessSubassemblyTest, ASourceThatIsNoDocumentLeavesEveryFileAsItWas)
+{
+    // The harness's file is replaced behind the host's back by something that is no document.
+    const QString broken = file("broken.qxa");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a document");
+    }
+    world().expectDiagnostics();
+    // Inserting the broken file fails, so the harness to copy is given as a linked part whose file
+    // went bad after it was loaded.
+    const QString target = file("W4.qxa");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier content");
+    }
+    QFile::remove(harnessFile);
+    QFile::copy(broken, harnessFile);
+    world().forgetDefinition(qxhost::World::canonical(harnessFile.toStdWString()));
+    const QByteArray harnessBefore = bytes(harnessFile);
+
+    EXPECT_FALSE(CopyHarnessComposition(doc(), w1(), target, "W4"));
+    EXPECT_EQ(bytes(target), QByteArray("earlier content"));
+    EXPECT_EQ(bytes(harnessFile), harnessBefore);
+    EXPECT_EQ(doc()->GetTopPart()->GetParts()->GetCount(), 4);
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_TRUE(assemblyActive());
+    QDir docs(world().documentsDir());
+    EXPECT_EQ(docs.entryList({"W4.qxa*"}, QDir::Files), QStringList{"W4.qxa"});
+}
