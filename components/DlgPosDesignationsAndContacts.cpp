@@ -95,6 +95,9 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setEnabled(false);
         action->setProperty("vivevPending", true);
     }
+    // Contacts and chains of the selected block or connector.
+    ui->action_Circuit->setEnabled(true);
+    ui->action_Circuit->setProperty("vivevPending", false);
 
     doc = ActiveDocument3D();
     tree->installEventFilter(this);

@@ -77,6 +77,7 @@ private slots:
     void on_pushButton_Ok_clicked();
     void on_pushButton_Cancel_clicked();
     void on_action_UpdateContentBlock_triggered();
+    void on_action_Circuit_triggered();
 
 private:
     void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);

@@ -2,6 +2,8 @@
 // ("designation#number#name#chain#check state#marking"), and the pins named in a connector's model.
 #pragma once
 
+#include "connections/contactrow.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
