@@ -152,7 +152,8 @@ void DlgContactChains::fillTableContact(QString posBlock, QString posPart)
         ui->checkBox_SaveListChains->setChecked(true);
         flagSaveListChains = true;
     }
-    for (const auto& stored : GetPins(posBlock, posPart, true, partSelect)) {
+    // Every stored row, unchecked ones included: OK writes the table back whole.
+    for (const auto& stored : GetPins(posBlock, posPart, true, partSelect, true)) {
         const int row = table->rowCount();
         table->setRowCount(row + 1);
         buildRow(row, RowKind::stored, SplitContactRow(stored.first));

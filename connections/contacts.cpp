@@ -128,7 +128,8 @@ std::vector<QString> GetOnlyPins(IPartPtr part, QString refPart)
     return rows;
 }
 
-std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit)
+std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit,
+                                                 bool allRows)
 {
     std::vector<std::pair<QString, QString>> pinSignals;
     DocumentVisits visits;
@@ -180,7 +181,7 @@ std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPa
             pinSignals.emplace_back(fullTable ? rows[i] : fields[i][cfName], fullTable ? QString() : fields[i][cfChain]);
         }
     };
-    take(true);
+    take(!allRows);
     if (pinSignals.empty())
         take(false);
     return pinSignals;
