@@ -56,7 +56,11 @@ protected:
     }
     void storeInAssembly(const std::wstring& name, const std::vector<std::wstring>& rows)
     {
-        qxhost::Scene::storage(top->document(), name, rows);
+        std::vector<QString> values;
+        for (const std::wstring& row : rows)
+            values.push_back(QString::fromStdWString(row));
+        SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(&top->document())), name,
+                         values);
     }
     std::vector<QString> inAssembly(const std::wstring& name)
     {
