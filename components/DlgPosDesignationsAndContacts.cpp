@@ -98,6 +98,7 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     // Contacts and chains of the selected block or connector.
     ui->action_Circuit->setEnabled(true);
     ui->action_Circuit->setProperty("vivevPending", false);
+    enablePickingActions();
 
     doc = ActiveDocument3D();
     tree->installEventFilter(this);

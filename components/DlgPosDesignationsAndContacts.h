@@ -78,6 +78,9 @@ private slots:
     void on_pushButton_Cancel_clicked();
     void on_action_UpdateContentBlock_triggered();
     void on_action_Circuit_triggered();
+    void on_action_AddToListItems_triggered();
+    void on_action_DelFromListItems_triggered();
+    void on_action_SpecModelInAssembly_triggered();
 
 private:
     void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);
@@ -86,6 +89,12 @@ private:
     int partIndexOf(QTreeWidgetItem* item) const;
     // Re-designates a changed entry in the model, keeping its materials and harness rows.
     void redesignateEntry(std::size_t index, const QString& refdesNew);
+    // Picking actions: enabled once built; a designation taken off a block leaves the entries that
+    // carried it (and their rows' in-assembly mark) empty; connector rows of a block under its row.
+    void enablePickingActions();
+    void blankEntriesDesignated(const QString& designation);
+    void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
+                          const QString& mark);
 };
 
 // Command 300: opens the designations dialog by the protocol of modeless windows.

@@ -820,7 +820,9 @@ bool UserAgent::performOnPanel(const Step& step, PanelBase& panel)
         return mismatch(step, "no control with this id on " + panel.describePanel());
     if (!c->visible || !c->enabled)
         return mismatch(step, c->describeControl() + " is hidden or disabled");
-    const bool edits = step.kind != Kind::PressControl && step.kind != Kind::SelectCell;
+    // A read-only drop-down list takes no typed text, but its items can still be chosen.
+    const bool chooses = step.kind == Kind::ChooseItem && c->kind == qxapi::qxControlListStr;
+    const bool edits = step.kind != Kind::PressControl && step.kind != Kind::SelectCell && !chooses;
     if (edits && c->readOnly)
         return mismatch(step, c->describeControl() + " is read-only");
     switch (step.kind) {

@@ -1,0 +1,163 @@
+#include "components/CSpecifyComponent.h"
+
+#include "frame/attributes.h"
+
+using namespace qxapi;
+
+namespace {
+const std::wstring processCaption = L"Выбрать компонент";
+enum { idRefdes = 0, idListParts = 1 };
+} // namespace
+
+CSpecifyComponent::CSpecifyComponent() : CProcessPanel(L"CSpecifyComponent")
+{
+    PrepareProcess(processCaption, pnEnterEscHelp);
+}
+
+CSpecifyComponent::~CSpecifyComponent() = default;
+
+void CSpecifyComponent::CreatePanel()
+{
+    if (!process3D || !processParam || !doc)
+        return;
+    IPropertyTabPtr tab = PanelTabs()->AddTab(processCaption);
+    IPropertyControlsPtr controls = tab->GetControls();
+
+    listParts = AddControl<IPropertyList>(controls, qxControlListStr, L"Выбран компонент", idListParts);
+    if (listParts) {
+        listParts->SetListOption(0);
+        listParts->SetReadOnly(true);
+    }
+    refdes = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"БЦО компонента", idRefdes);
+    if (refdes) {
+        refdes->SetReadOnly(false);
+        if (!refdes_1.isEmpty()) {
+            refdes->SetText(refdes_1.toStdWString());
+            refdes->SetReadOnly(true);
+        } else {
+            refdes->SetVisible(false);
+        }
+        if (flContactsAndChains)
+            refdes->SetReadOnly(true);
+    }
+    tab->SetVisible(true);
+
+    IProcess3DEventsPtr events = ProcessEvents();
+    events->AddEndHandler(handlerOwner, [this] {
+        OnEndProcess();
+        return true;
+    });
+    events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
+    events->AddPrePickHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectPart(o); });
+    events->AddCommandHandler(handlerOwner, [this](int command) { return ExecuteCommand(command); });
+    events->AddObjectPickedHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectObjects(o); });
+
+    IPropertiesManagerEventsPtr panel = PanelEvents();
+    panel->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
+    panel->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
+    panel->AddControlCommandHandler(handlerOwner,
+                                    [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
+    panel->AddCheckItemHandler(handlerOwner,
+                               [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
+
+    if (selectedObject) {
+        SelectObjects(selectedObject);
+        selectedObject = {};
+    }
+    RunProcess(tab);
+}
+
+bool CSpecifyComponent::SelectObjects(const IQuorixAPIObjectPtr& object)
+{
+    if (select)
+        select->UnselectAll();
+    if (choose)
+        choose->UnchooseAll();
+    if (listParts)
+        listParts->Clear();
+    parts.clear();
+    if (!object)
+        return false;
+
+    const IPartPtr owner(object->GetParent());
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    for (IPartPtr current = owner; current && !SameObject(current, top); current = current->GetParentPart()) {
+        if (listParts)
+            listParts->AddItem(current->GetName());
+        parts.push_back(current);
+    }
+    if (!parts.empty()) {
+        if (listParts)
+            listParts->SetCurrent(int(parts.size()) - 1);
+        if (select)
+            select->Select({IQuorixAPIObjectPtr(parts.back())});
+        partSelect = parts.back();
+    }
+    if (flContactsAndChains && top) {
+        if (select)
+            select->UnselectAll();
+        if (listParts)
+            listParts->AddItem(top->GetName());
+        parts.push_back(top);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (!SameObject(parts[i], owner))
+                continue;
+            if (listParts)
+                listParts->SetCurrent(int(i));
+            if (select)
+                select->Select({IQuorixAPIObjectPtr(parts[i])});
+            partSelect = parts[i];
+            ChangeControlValue(IPropertyControlPtr(listParts));
+        }
+    }
+    return true;
+}
+
+void CSpecifyComponent::ChangeControlValue(const IPropertyControlPtr& control)
+{
+    if (!control || control->GetId() != idListParts || !listParts)
+        return;
+    if (select)
+        select->UnselectAll();
+    const std::wstring current = listParts->GetCurrentText();
+    for (const IPartPtr& part : parts) {
+        if (!part || part->GetName() != current)
+            continue;
+        partSelect = part;
+        if (select)
+            select->Select({IQuorixAPIObjectPtr(part)});
+        QString refdes1, refdes2;
+        ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_1", &refdes1);
+        ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_2", &refdes2);
+        QString shown = refdes1;
+        if (!refdes2.isEmpty())
+            shown += "*" + refdes2;
+        if (refdes)
+            refdes->SetText(shown.toStdWString());
+        break;
+    }
+}
+
+bool CSpecifyComponent::ButtonClick(int code)
+{
+    if (code == pbEnter) {
+        OnEndProcess();
+    } else if (code == pbEsc) {
+        partSelect = {};
+        OnEndProcess();
+    }
+    return true;
+}
+
+bool CSpecifyComponent::OnEndProcess()
+{
+    EndProcess();
+    return true;
+}
+
+bool CSpecifyComponent::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    if (control)
+        control->GetId();
+    return false;
+}

@@ -1,0 +1,50 @@
+// The pick process "Выбрать компонент": the user points at an object of the assembly, the panel
+// lists the parts that own it from the inside out, and the chosen part is handed back in
+// partSelect once the process has ended. Outside contact mode the part directly under the top
+// assembly is chosen; in contact mode the innermost part, with the top part offered as well.
+#pragma once
+
+#include "frame/ProcessPanel.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <vector>
+
+class CSpecifyComponent : public CProcessPanel {
+public:
+    CSpecifyComponent();
+    ~CSpecifyComponent() override;
+
+    // Builds the panel, subscribes and runs the process; returns when it has ended. Returns at once
+    // when there is no 3D document to pick in.
+    void CreatePanel();
+
+    // A pick: rebuilds the list of owning parts and the result; false for an empty pick.
+    bool SelectObjects(const qxapi::IQuorixAPIObjectPtr& object);
+    // The list's current item changed: the first part of that name becomes the result and its
+    // designation is shown ("A1", "A1*X2", "*X2").
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    // 1 ends keeping the result, 2 ends with no result.
+    bool ButtonClick(int code);
+    bool OnEndProcess();
+    bool OnStopProcess() { return true; }
+    bool SelectPart(const qxapi::IQuorixAPIObjectPtr&) { return true; }
+    bool ExecuteCommand(int) { return true; }
+    bool ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
+    void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
+
+    // Inputs.
+    QString refdes_1;
+    bool flContactsAndChains = false;
+    // A pick handed over before the run, as if the user had made it first.
+    qxapi::IQuorixAPIObjectPtr selectedObject;
+
+    // The result.
+    qxapi::IPartPtr partSelect;
+
+    qxapi::IPropertyListPtr listParts;
+    qxapi::IPropertyEditPtr refdes;
+    std::vector<qxapi::IPartPtr> parts;
+};

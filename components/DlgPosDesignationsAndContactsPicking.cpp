@@ -1,0 +1,212 @@
+// The designations dialog's actions that work with picks in the model: adding picked components to
+// the element list, removing rows from it, and linking a row with a picked part.
+#include "components/DlgPosDesignationsAndContacts.h"
+
+#include "ui_DlgPosDesignationsAndContacts.h"
+
+#include "components/CSpecifyComponent.h"
+#include "components/ElementRows.h"
+#include "components/MarkBlock.h"
+#include "components/SelectComponentsForList.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/storages.h"
+#include "src/DialogCallables.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+namespace {
+
+QString markInAssembly() { return translateTextToQString(L"Да"); }
+
+QString partName(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetName()) : QString(); }
+QString partMarking(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetMarking()) : QString(); }
+
+} // namespace
+
+void DlgPosDesignationsAndContacts::enablePickingActions()
+{
+    for (QAction* action : {ui->action_AddToListItems, ui->action_DelFromListItems, ui->action_SpecModelInAssembly}) {
+        action->setEnabled(true);
+        action->setProperty("vivevPending", false);
+    }
+}
+
+void DlgPosDesignationsAndContacts::blankEntriesDesignated(const QString& designation)
+{
+    QTreeWidget* tree = ui->treeWidget;
+    for (std::size_t n = 0; n < listParts.size(); ++n) {
+        if (listParts[n].second != designation)
+            continue;
+        listParts[n] = {IPartPtr(), QString()};
+        // Rows are found by the index they carry: sorting and filtering reorder the tree.
+        for (int r = 0; r < tree->topLevelItemCount(); ++r)
+            if (partIndexOf(tree->topLevelItem(r)) == static_cast<int>(n))
+                tree->topLevelItem(r)->setText(3, QString());
+    }
+    tree->update();
+}
+
+void DlgPosDesignationsAndContacts::addConnectorRows(QTreeWidgetItem* row, const IPartPtr& block,
+                                                     const QString& designation, const QString& mark)
+{
+    const PartList connectors = FindParts(block, designation, QString(), true);
+    for (std::size_t k = 0; k < connectors.size(); ++k) {
+        auto* child = new QTreeWidgetItem(row);
+        child->setText(0, partName(connectors[k].first));
+        child->setText(1, partMarking(connectors[k].first));
+        child->setText(2, connectors[k].second);
+        child->setText(3, mark);
+        child->setData(0, Qt::UserRole, static_cast<int>(k));
+    }
+    ui->treeWidget->update();
+}
+
+void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
+{
+    doc = ActiveDocument3D();
+    select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
+
+    ShowWindow(this, false);
+    std::vector<std::pair<IPartPtr, QString>> picked;
+    {
+        SelectComponentsForList process;
+        process.CreatePanel();
+        isDlgPosDesignationsAndSelect = true;
+        if (process.m_stop != 1)
+            waitForStopFlag(process.m_stop);
+        isDlgPosDesignationsAndSelect = false;
+        picked = process.parts;
+    }
+    ShowWindow(this, true);
+    // The user may have gone to another document meanwhile; the picks belong to this one.
+    if (doc && !qxapi::SameObject(ActiveDocument3D(), doc))
+        doc->Activate();
+
+    dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
+    QTreeWidget* tree = ui->treeWidget;
+    for (const auto& [part, typed] : picked) {
+        if (!part)
+            continue;
+        const QString name = partName(part);
+        const QString marking = partMarking(part);
+        const QString inserted = markInAssembly();
+        QString designation = typed;
+        if (designation.isEmpty())
+            designation = QStringLiteral("RefDes ") + QString::number(listParts.size() + 1);
+
+        const QString designationOld = ReadPartMark(part, "refdes_1");
+        if (!designationOld.isEmpty()) {
+            RemoveBlockAsElectricalComponent(part, designationOld);
+            blankEntriesDesignated(designationOld);
+        }
+        listParts.emplace_back(part, designation);
+
+        const QStringList fields{name, marking, designation, QString(), QString(), QString(), QString()};
+        auto* row = new QTreeWidgetItem();
+        row->setText(0, name);
+        row->setText(1, marking);
+        row->setText(2, designation);
+        row->setText(3, inserted);
+        row->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
+        row->setData(1, Qt::UserRole, fields);
+        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+        tableElements.append(JoinElementRow(fields));
+        tree->addTopLevelItem(row);
+
+        DesignBlockAsElectricalComponent(part, designation, IQuorixDocument3DPtr());
+        addConnectorRows(row, part, designation, inserted);
+
+        if (!name.isEmpty())
+            addElemToComboBox(ui->comboBox_Names, name);
+        if (!marking.isEmpty())
+            addElemToComboBox(ui->comboBox_Designations, marking);
+    }
+
+    if (!doc)
+        return;
+    SaveStoragesData(ActiveDocument3D(), translateTextToWString(L"Перечень_элементов"), tableElements);
+    if (select)
+        select->UnselectAll();
+}
+
+void DlgPosDesignationsAndContacts::on_action_DelFromListItems_triggered()
+{
+    QTreeWidget* tree = ui->treeWidget;
+    // Connector rows selected with their block go with it; they are never touched afterwards.
+    QList<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItem* item : tree->selectedItems())
+        if (!item->parent())
+            rows.append(item);
+    for (QTreeWidgetItem* item : rows) {
+        const int index = tree->indexOfTopLevelItem(item);
+        if (index < 0)
+            continue;
+        tree->takeTopLevelItem(index);
+        const QString textItem = item->text(1);
+        const QString textDesignations = textItem.isEmpty() ? item->text(0) : item->text(0) + QLatin1Char(' ') + textItem;
+        const QStringList fields = item->data(1, Qt::UserRole).toStringList();
+        if (!fields.isEmpty()) {
+            const int at = tableElements.indexOf(JoinElementRow(fields));
+            if (at >= 0)
+                tableElements.removeAt(at);
+        }
+        delete item;
+        tree->update();
+        delElemFromComboBox(ui->comboBox_Names, textDesignations);
+        delElemFromComboBox(ui->comboBox_Designations, textItem);
+        delElemFromComboBox(ui->comboBox_Wisp, textDesignations);
+    }
+}
+
+void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
+{
+    dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
+    QTreeWidget* tree = ui->treeWidget;
+    tree->setFocus(Qt::OtherFocusReason);
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+
+    ShowWindow(this, false);
+    for (QTreeWidgetItem* item : selected) {
+        if (item->parent())
+            continue;
+        const int index = partIndexOf(item);
+        if (index < 0)
+            continue;
+        const std::size_t n = static_cast<std::size_t>(index);
+        const QString designation = item->text(2);
+
+        CSpecifyComponent process;
+        process.refdes_1 = designation;
+        process.CreatePanel();
+        const IPartPtr picked = process.partSelect;
+        if (!picked)
+            continue;
+
+        if (listParts[n].first)
+            RemoveBlockAsElectricalComponent(listParts[n].first, listParts[n].second);
+        const QString designationOld = ReadPartMark(picked, "refdes_1");
+        if (!designationOld.isEmpty() && designationOld != designation) {
+            RemoveBlockAsElectricalComponent(picked, designationOld);
+            blankEntriesDesignated(designationOld);
+        }
+
+        listParts[n] = {picked, designation};
+        item->setText(0, partName(picked));
+        item->setText(1, partMarking(picked));
+        item->setText(2, designation);
+        item->setText(3, markInAssembly());
+
+        DesignBlockAsElectricalComponent(picked, designation, IQuorixDocument3DPtr());
+        // The connectors shown are those of the part now linked, once each.
+        const QList<QTreeWidgetItem*> oldChildren = item->takeChildren();
+        qDeleteAll(oldChildren);
+        addConnectorRows(item, picked, designation, QString());
+    }
+    ShowWindow(this, true);
+}

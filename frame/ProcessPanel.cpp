@@ -1,0 +1,149 @@
+#include "frame/ProcessPanel.h"
+
+#include "frame/PropertyPanels.h"
+#include "frame/globals.h"
+
+using namespace qxapi;
+
+CProcessPanel::CProcessPanel(const std::wstring& className) : handlerOwner(L"Vivev" + className) {}
+
+CProcessPanel::~CProcessPanel() = default;
+
+bool CProcessPanel::TakeActiveDocument()
+{
+    if (!quorixApp)
+        return false;
+    doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+    if (!doc)
+        return false;
+    select = doc->GetSelectionManager();
+    choose = doc->GetChooseManager();
+    return true;
+}
+
+bool CProcessPanel::PrepareProcess(const std::wstring& caption, int toolBar)
+{
+    if (!quorixApp)
+        return false;
+    processParam = quorixApp->CreateProcessParam();
+    if (processParam) {
+        processParam->SetToolBar(toolBar);
+        processParam->SetOption(0);
+        processParam->SetCaption(caption);
+    }
+    if (!TakeActiveDocument())
+        return false;
+    process = doc->CreateProcess(qxProcess3DPlacementAndEntity);
+    process3D = IProcess3DPtr(process);
+    if (process)
+        process->SetCaption(caption);
+    return processParam && process3D;
+}
+
+bool CProcessPanel::PrepareFreePanel(const std::wstring& caption)
+{
+    if (quorixApp && TakeActiveDocument())
+        propertyMng = quorixApp->GetPropertyManager(0);
+    if (!propertyMng) {
+        m_stop = 1;
+        return false;
+    }
+    propertyMng->SetLayout(pmAlignRight);
+    propertyMng->SetCaption(caption);
+    propertyMng->SetToolBar(pnEscHelp);
+    return true;
+}
+
+IPropertyTabsPtr CProcessPanel::PanelTabs() const
+{
+    if (propertyMng)
+        return propertyMng->GetTabs();
+    return processParam ? processParam->GetTabs() : IPropertyTabsPtr();
+}
+
+IPropertiesManagerEventsPtr CProcessPanel::PanelEvents() const
+{
+    if (propertyMng)
+        return propertyMng->GetEvents();
+    return processParam ? processParam->GetEvents() : IPropertiesManagerEventsPtr();
+}
+
+IProcess3DEventsPtr CProcessPanel::ProcessEvents() const
+{
+    return process3D ? process3D->GetEvents() : IProcess3DEventsPtr();
+}
+
+IDocumentFrameEventsPtr CProcessPanel::FrameEvents() const
+{
+    if (!doc)
+        return {};
+    IDocumentFramePtr frame = doc->GetDocumentFrame();
+    return frame ? frame->GetEvents() : IDocumentFrameEventsPtr();
+}
+
+ISelectionManagerEventsPtr CProcessPanel::SelectionEvents() const
+{
+    return select ? select->GetEvents() : ISelectionManagerEventsPtr();
+}
+
+void CProcessPanel::RunProcess(const IPropertyTabPtr& tab)
+{
+    if (!process || !processParam)
+        return;
+    TranslatePropertyTab({}, process, processParam, tab);
+    process->SetParams(processParam);
+    process->Run(1, 1);
+}
+
+void CProcessPanel::ShowFreePanel(const IPropertyTabPtr& tab)
+{
+    if (!propertyMng)
+        return;
+    TranslatePropertyTab(propertyMng, {}, {}, tab);
+    propertyMng->Show();
+    m_stop = 0;
+}
+
+void CProcessPanel::Unsubscribe()
+{
+    if (IProcess3DEventsPtr events = ProcessEvents())
+        events->RemoveHandlers(handlerOwner);
+    if (IPropertiesManagerEventsPtr events = PanelEvents())
+        events->RemoveHandlers(handlerOwner);
+    if (IDocumentFrameEventsPtr events = FrameEvents())
+        events->RemoveHandlers(handlerOwner);
+    if (ISelectionManagerEventsPtr events = SelectionEvents())
+        events->RemoveHandlers(handlerOwner);
+}
+
+void CProcessPanel::EndProcess()
+{
+    Unsubscribe();
+    if (choose)
+        choose->UnchooseAll();
+    if (select)
+        select->UnselectAll();
+    if (process)
+        process->Stop();
+}
+
+void CProcessPanel::CloseFreePanel()
+{
+    if (m_stop == 1 && !propertyMng)
+        return;
+    Unsubscribe();
+    if (doc) {
+        if (IChooseManagerPtr highlight = doc->GetChooseManager())
+            highlight->UnchooseAll();
+        if (ISelectionManagerPtr selection = doc->GetSelectionManager())
+            selection->UnselectAll();
+    }
+    if (propertyMng) {
+        if (IPropertyTabsPtr tabs = propertyMng->GetTabs())
+            tabs->RemoveTab(0);
+        propertyMng->Hide();
+        propertyMng->Close();
+        propertyMng = {};
+    }
+    m_stop = 1;
+}

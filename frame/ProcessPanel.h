@@ -1,0 +1,88 @@
+// What every panel process of the library shares: the panel (a modal process's parameters or the
+// application's free-standing panel), its controls, the owner name its handlers live under, and
+// the end sequence that takes them all away again.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <atomic>
+#include <string>
+
+class CProcessPanel {
+public:
+    virtual ~CProcessPanel();
+    CProcessPanel(const CProcessPanel&) = delete;
+    CProcessPanel& operator=(const CProcessPanel&) = delete;
+
+    // "Vivev" followed by the class name: ending one process never unhooks another one's handlers.
+    const std::wstring handlerOwner;
+
+    // The document the process works in and its selection and highlighting.
+    qxapi::IQuorixDocument3DPtr doc;
+    qxapi::ISelectionManagerPtr select;
+    qxapi::IChooseManagerPtr choose;
+
+    // A modal process: its parameters (the panel) and the process in both of its forms.
+    qxapi::IProcessParamPtr processParam;
+    qxapi::IProcessPtr process;
+    qxapi::IProcess3DPtr process3D;
+
+    // A free-standing panel.
+    qxapi::IPropertyManagerPtr propertyMng;
+
+    // 0 while a free-standing panel is open, 1 once it has ended or could not start; a caller waits
+    // on it with waitForStopFlag.
+    std::atomic<int> m_stop{0};
+
+protected:
+    explicit CProcessPanel(const std::wstring& className);
+
+    // The active 3D document with its selection and highlighting; false when there is none (or no
+    // application object).
+    bool TakeActiveDocument();
+    // Process parameters with the tool bar (SpecPropertyToolBarEnum), option 0 and the caption, the
+    // active 3D document, and a new pick process in it with the same caption. False when any of it
+    // is missing; the process is then not to be run.
+    bool PrepareProcess(const std::wstring& caption, int toolBar);
+    // The application's free-standing panel, on the right, with the caption and the Esc/Help tool
+    // bar, over the active 3D document. False (and m_stop = 1) when any of it is missing.
+    bool PrepareFreePanel(const std::wstring& caption);
+
+    // The tabs and panel events of whichever panel was prepared.
+    qxapi::IPropertyTabsPtr PanelTabs() const;
+    qxapi::IPropertiesManagerEventsPtr PanelEvents() const;
+    qxapi::IProcess3DEventsPtr ProcessEvents() const;
+    qxapi::IDocumentFrameEventsPtr FrameEvents() const;
+    qxapi::ISelectionManagerEventsPtr SelectionEvents() const;
+
+    // A control of the kind (ControlTypeEnum) with its caption (none when empty) and id, held as
+    // interface I; the handle is empty when the host refuses that interface.
+    template <class I>
+    qxapi::SmartPtr<I> AddControl(const qxapi::IPropertyControlsPtr& controls, int kind, const std::wstring& caption,
+                                  int id)
+    {
+        if (!controls)
+            return {};
+        qxapi::IPropertyControlPtr control = controls->AddControl(kind);
+        if (!control)
+            return {};
+        if (!caption.empty())
+            control->SetCaption(caption);
+        control->SetId(id);
+        return qxapi::SmartPtr<I>(control);
+    }
+
+    // Translates the panel's texts, binds the parameters and runs the process modally; returns
+    // when it has ended.
+    void RunProcess(const qxapi::IPropertyTabPtr& tab);
+    // Translates the free-standing panel's texts, shows it and marks it open (m_stop = 0).
+    void ShowFreePanel(const qxapi::IPropertyTabPtr& tab);
+
+    // Removes this owner's handlers from every event source the object may have subscribed to.
+    void Unsubscribe();
+    // The end of a modal process: handlers, highlighting, selection, then the stop. May run twice.
+    void EndProcess();
+    // The end of a free-standing panel: handlers, highlighting, selection, the panel closed, m_stop
+    // = 1. May run twice.
+    void CloseFreePanel();
+};
