@@ -68,3 +68,7 @@ private:
     // The component whose pins "Обновить" compares with, and its designation; empty when none.
     qxapi::IPartPtr componentOfTable(QString* designation) const;
 };
+
+// Command 400: the contacts of the component in edit, or of one picked in the assembly, in the
+// contact-chains dialog run modally.
+void funcDlgContactChains(const qxapi::IQuorixDocument3DPtr& docActive);

@@ -1,5 +1,6 @@
 #include "library/commands.h"
 
+#include "components/DlgContactChains.h"
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/UpdateContentBlock.h"
 #include "frame/AdviseAppEvent.h"
@@ -21,11 +22,13 @@ bool RunEarlyCommand(unsigned int commandId)
 
 void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActive)
 {
-    (void)docActive;
     switch (commandId) {
     case 300:
         adviseAppEvent = CAdviseAppEvent();
         funcDlgPosDesignationsAndContacts();
+        break;
+    case 400:
+        funcDlgContactChains(docActive);
         break;
     default:
         // Commands of subsystems the library does not hold yet run only the preamble and the
