@@ -363,25 +363,25 @@ void DlgContactChains::on_pushButton_Update_clicked()
     // Without a component there are no pins to compare with: the table stays as it is.
     if (!part)
         return;
-    std::vector<QString> pins = GetOnlyPins(part, designation);
     std::vector<QStringList> pinFields;
-    pinFields.reserve(pins.size());
-    for (const QString& pin : pins)
+    QSet<QString> pinNames;
+    for (const QString& pin : GetOnlyPins(part, designation)) {
         pinFields.push_back(SplitContactRow(pin));
+        pinNames.insert(pinFields.back().at(cfName));
+    }
 
+    // From the bottom up, a row takes every pin of its name; a row that finds none left goes. The
+    // pins that no row took are appended in pin order.
     QTableWidget* table = ui->tableWidget;
+    QSet<QString> taken;
     for (int row = table->rowCount() - 1; row >= 0; --row) {
         const QString name = cellText(row, colName);
-        bool matched = false;
-        for (std::size_t k = pinFields.size(); k-- > 0;) {
-            if (pinFields[k].at(cfName) == name) {
-                pinFields.erase(pinFields.begin() + static_cast<std::ptrdiff_t>(k));
-                matched = true;
-            }
-        }
-        if (!matched)
+        if (pinNames.contains(name) && !taken.contains(name))
+            taken.insert(name);
+        else
             table->removeRow(row);
     }
+    std::erase_if(pinFields, [&taken](const QStringList& pin) { return taken.contains(pin.at(cfName)); });
     for (const QStringList& pin : pinFields) {
         const int row = table->rowCount();
         table->setRowCount(row + 1);
