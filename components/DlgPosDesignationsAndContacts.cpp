@@ -95,6 +95,9 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setEnabled(false);
         action->setProperty("vivevPending", true);
     }
+    // Contacts and chains of the selected block or connector.
+    ui->action_Circuit->setEnabled(true);
+    ui->action_Circuit->setProperty("vivevPending", false);
     enablePickingActions();
     for (QAction* action : {ui->action_CreateSelectOfCableOrWisp, ui->action_AssignCableOrWisp}) {
         action->setEnabled(true);

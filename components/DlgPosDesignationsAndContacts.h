@@ -80,6 +80,7 @@ private slots:
     void on_pushButton_Ok_clicked();
     void on_pushButton_Cancel_clicked();
     void on_action_UpdateContentBlock_triggered();
+    void on_action_Circuit_triggered();
     void on_action_AddToListItems_triggered();
     void on_action_DelFromListItems_triggered();
     void on_action_SpecModelInAssembly_triggered();

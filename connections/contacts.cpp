@@ -1,5 +1,6 @@
 #include "connections/contacts.h"
 
+#include "connections/contactrow.h"
 #include "connections/records.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
@@ -11,12 +12,6 @@
 using namespace qxapi;
 
 namespace {
-
-// Check state of a contact in use (Qt::Checked).
-constexpr int contactChecked = 2;
-// Fields of a contact row.
-enum ContactField : int { cfDesignation = 0, cfNumber = 1, cfName = 2, cfChain = 3, cfCheck = 4, cfMarking = 5 };
-constexpr int contactFieldCount = 6;
 
 // The placeholder of a block's connector that is not given.
 const QString noConnector = QStringLiteral("---");
@@ -133,7 +128,8 @@ std::vector<QString> GetOnlyPins(IPartPtr part, QString refPart)
     return rows;
 }
 
-std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit)
+std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit,
+                                                 bool allRows)
 {
     std::vector<std::pair<QString, QString>> pinSignals;
     DocumentVisits visits;
@@ -176,12 +172,8 @@ std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPa
         rows = GetOnlyPins(component, refPart);
 
     std::vector<QStringList> fields;
-    for (const QString& r : rows) {
-        QStringList f = r.split(u'#');
-        while (f.size() < contactFieldCount)
-            f.append(QString());
-        fields.push_back(f);
-    }
+    for (const QString& r : rows)
+        fields.push_back(SplitContactRow(r));
     auto take = [&](bool checkedOnly) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (checkedOnly && fields[i][cfCheck].toInt() != contactChecked)
@@ -189,7 +181,7 @@ std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPa
             pinSignals.emplace_back(fullTable ? rows[i] : fields[i][cfName], fullTable ? QString() : fields[i][cfChain]);
         }
     };
-    take(true);
+    take(!allRows);
     if (pinSignals.empty())
         take(false);
     return pinSignals;

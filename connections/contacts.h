@@ -2,6 +2,8 @@
 // ("designation#number#name#chain#check state#marking"), and the pins named in a connector's model.
 #pragma once
 
+#include "connections/contactrow.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -21,9 +23,10 @@ std::vector<QString> GetOnlyPins(qxapi::IPartPtr part, QString refPart);
 // The contact list of a component: connector refPart of block refBlock, the block itself (refPart
 // empty or "---"), or partUnit when given. Taken from the contacts storages (the block's document,
 // then the component's own), else from the component's model. When any contact is checked, only the
-// checked ones. Each pair is (contact name, chain), or with fullTable (the whole row, "").
+// checked ones (every one with allRows, for an editor that writes the list back). Each pair is
+// (contact name, chain), or with fullTable (the whole row, "").
 std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable,
-                                                 qxapi::IPartPtr partUnit = {});
+                                                 qxapi::IPartPtr partUnit = {}, bool allRows = false);
 
 // For the address vector of a connection: copies the contact lists of the block-side connectors of
 // both ends into the harness's own document, under the designations of the harness connectors that

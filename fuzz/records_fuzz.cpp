@@ -2,6 +2,7 @@
 // lugs, and material records. Every reader must stay inside its fields and give the widths its callers index.
 
 #include "components/ElementRows.h"
+#include "connections/contactrow.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
 #include "connection_table/ConnectionTable.h"
@@ -72,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(ElementRowDesignation(text) == treeFields.at(ElementDesignation));
     for (const auto& item : SplitElementExtras(text))
         require(!item.second.contains(u'=') && !item.first.contains(u'$'));
+
+    // A contact row always gives at least its six fields; joined back it keeps exactly six.
+    const QStringList contact = SplitContactRow(text);
+    require(contact.size() >= contactFieldCount);
+    require(JoinContactRow(contact).count(u'#') >= contactFieldCount - 1);
+    if (!text.contains(u'#'))
+        require(SplitContactRow(JoinContactRow(contact)).size() == contactFieldCount);
 
     // A material record always gives its fifteen fields, each free of the separator.
     const QStringList material = SplitMaterialRecord(text);

@@ -423,6 +423,25 @@ Step Step::qtEditCell(const QString& viewName, const QString& rowText, int colum
         "edit \"" + rowText.toStdString() + "\" to \"" + text.toStdString() + "\" in " + viewName.toStdString());
 }
 
+Step Step::qtChooseInCell(const QString& viewName, const QString& rowText, int textColumn, int column,
+                          const QString& text)
+{
+    return qt(
+        [viewName, rowText, textColumn, column, text](QWidget* w) {
+            auto* view = w->findChild<QAbstractItemView*>(viewName);
+            const QModelIndexList cells = rowsShowing(view, textColumn, rowText);
+            if (cells.isEmpty())
+                return false;
+            auto* combo = qobject_cast<QComboBox*>(view->indexWidget(cells.first().siblingAtColumn(column)));
+            const int index = combo ? combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
+            if (index < 0)
+                return false;
+            combo->setCurrentIndex(index);
+            return true;
+        },
+        "choose \"" + text.toStdString() + "\" in row \"" + rowText.toStdString() + "\" of " + viewName.toStdString());
+}
+
 Step Step::qtTrigger(const QString& actionName)
 {
     return qt(

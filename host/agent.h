@@ -106,6 +106,9 @@ struct Step {
     // there shows rowText, type text and confirm it with Enter.
     static Step qtSelectRows(const QString& viewName, int column, const QStringList& texts);
     static Step qtEditCell(const QString& viewName, const QString& rowText, int column, const QString& text);
+    // Chooses text in the combo box that is the cell widget in column of that row (a table's cell).
+    static Step qtChooseInCell(const QString& viewName, const QString& rowText, int textColumn, int column,
+                               const QString& text);
     // Triggers the dialog's QAction of that object name (it must be enabled).
     static Step qtTrigger(const QString& actionName);
 

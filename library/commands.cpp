@@ -1,5 +1,6 @@
 #include "library/commands.h"
 
+#include "components/DlgContactChains.h"
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/UpdateContentBlock.h"
 #include "connection_table/TableConnectDlg.h"
@@ -22,7 +23,6 @@ bool RunEarlyCommand(unsigned int commandId)
 
 void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActive)
 {
-    (void)docActive;
     switch (commandId) {
     case 200:
         funcTableConnectDlg();
@@ -30,6 +30,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 300:
         adviseAppEvent = CAdviseAppEvent();
         funcDlgPosDesignationsAndContacts();
+        break;
+    case 400:
+        funcDlgContactChains(docActive);
         break;
     default:
         // Commands of subsystems the library does not hold yet run only the preamble and the

@@ -28,6 +28,21 @@ QString rowValue(const TablePtr& table, const wchar_t* key)
 
 QString plural(int n, const QString& one, const QString& many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
 
+// "N rows", and the distinct chains (field 3) of the rows in their order when any is set.
+QString contactRowsText(const std::vector<std::wstring>& values)
+{
+    QStringList chains;
+    for (const std::wstring& v : values) {
+        const QString chain = QString::fromStdWString(v).section(u'#', 3, 3);
+        if (!chain.isEmpty() && !chains.contains(chain))
+            chains << chain;
+    }
+    QString text = plural(static_cast<int>(values.size()), "row", "rows");
+    if (!chains.isEmpty())
+        text += ", chains " + chains.join(", ");
+    return text;
+}
+
 } // namespace
 
 ComponentsSnapshot snapshotComponents(Document& doc)
@@ -85,7 +100,8 @@ ComponentsSnapshot snapshotComponents(Document& doc)
     return s;
 }
 
-QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after)
+QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after,
+                                     const QString& file)
 {
     QStringList lines;
     // A designation gone and a new one at the same block's place: the block was renamed.
@@ -154,10 +170,49 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
         const int rows = static_cast<int>(it.value().size());
         if (it.key() == elementList)
             lines << "element list saved: " + plural(rows, "row", "rows");
+        else if (!file.isEmpty())
+            lines << (it.key().size() > 7 ? "contacts of " + it.key().mid(7) : QStringLiteral("contacts of the component")) +
+                         " saved in " + file + ": " + contactRowsText(it.value());
         else
             lines << (it.key().size() > 7 ? "contacts of " + it.key().mid(7) : QStringLiteral("contacts of the component")) +
                          " saved: " + plural(rows, "row", "rows");
     }
+    return lines;
+}
+
+QStringList describeSavedComponentFile(const std::vector<Document*>& openDocuments, const std::wstring& path)
+{
+    QStringList lines;
+    const DefinitionPtr saved = readDocumentFile(QString::fromStdWString(path), nullptr);
+    if (!saved)
+        return lines;
+    const QString file = QFileInfo(QString::fromStdWString(path)).fileName();
+    const QString canonical = QFileInfo(QString::fromStdWString(path)).canonicalFilePath();
+    // The block designation of the first occurrence inserted from this file.
+    QString block;
+    for (Document* doc : openDocuments) {
+        const DefinitionPtr def = doc && !doc->closed() ? doc->definition() : DefinitionPtr();
+        if (!def)
+            continue;
+        for (std::size_t i = 0; i < def->children.size() && block.isEmpty(); ++i) {
+            const std::wstring& linked = def->children[i].externalPath;
+            if (linked.empty() || QFileInfo(QString::fromStdWString(linked)).canonicalFilePath() != canonical)
+                continue;
+            auto tables = def->occurrenceTables.find(pathKey({static_cast<int>(i)}));
+            if (tables != def->occurrenceTables.end() && !tables->second.empty() && tables->second.front())
+                block = rowValue(tables->second.front(), L"refdes_1");
+        }
+    }
+    for (const auto& collection : saved->collections)
+        for (const auto& storage : collection ? collection->storages : std::vector<StoragePtr>()) {
+            const QString name = QString::fromStdWString(storage->name);
+            if (storage->removed || !name.startsWith(QLatin1String("Contact")))
+                continue;
+            const QString own = name.mid(7);
+            const QString who = own.isEmpty() ? (block.isEmpty() ? QStringLiteral("the component") : block)
+                                              : (block.isEmpty() ? own : block + '*' + own);
+            lines << "contacts of " + who + " saved in " + file + ": " + contactRowsText(storage->values);
+        }
     return lines;
 }
 

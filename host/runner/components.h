@@ -42,6 +42,13 @@ ComponentsSnapshot snapshotComponents(Document& doc);
 // One line per change, in a harness engineer's words ("A1 marked: 1 connector (X1), 2 leaders",
 // "M1 renamed M2: 1 connector (X1)", "M1 linked to fan.qxa and marked: 1 connector (X1)" for a
 // listed row that got its block).
-QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after);
+// With the document's file name, a contacts line also names the file and the chains the rows carry
+// ("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус").
+QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after,
+                                     const QString& file = {});
+
+// The contacts storages of a component file saved by the host, one line each, named after the block
+// that the open documents insert from that file ("contacts of M1*X1 saved in fan.qxa: 2 rows").
+QStringList describeSavedComponentFile(const std::vector<Document*>& openDocuments, const std::wstring& path);
 
 } // namespace qxhost

@@ -237,6 +237,9 @@ public:
                 *step = Step::qtEditCell(name, j.value("row").toString(), j.value("column").toInt(), j.value("text").toString());
             else if (what == "trigger")
                 *step = Step::qtTrigger(name);
+            else if (what == "chooseInCell")
+                *step = Step::qtChooseInCell(name, j.value("row").toString(), j.value("rowColumn").toInt(),
+                                             j.value("column").toInt(), j.value("text").toString());
             else
                 return fail(QStringLiteral("unknown Qt action \"%1\"").arg(what));
         }

@@ -324,7 +324,7 @@ private:
         // One line per document, its changes joined.
         for (auto it = after.components.cbegin(); it != after.components.cend(); ++it) {
             const QStringList lines = before.components.contains(it.key())
-                                          ? describeComponentChanges(before.components.value(it.key()), it.value())
+                                          ? describeComponentChanges(before.components.value(it.key()), it.value(), it.key())
                                           : QStringList();
             if (!lines.isEmpty())
                 componentChanges << it.key() + ": " + lines.join("; ");
@@ -332,6 +332,14 @@ private:
         for (auto it = after.connections.cbegin(); it != after.connections.cend(); ++it)
             if (before.connections.contains(it.key()))
                 componentChanges << describeConnectionChanges(it.key(), before.connections.value(it.key()), it.value());
+        // Component files the step saved and closed: the contacts they now hold.
+        std::vector<Document*> open;
+        for (const auto& d : world_->app().documents())
+            open.push_back(d.get());
+        for (std::size_t i = before.calls; i < calls.size(); ++i)
+            if (calls[i].method == "Close" && qs(calls[i].arguments).section(' ', 0, 0) == "1")
+                for (const QString& line : describeSavedComponentFile(open, ws(qs(calls[i].arguments).section(' ', 1))))
+                    componentChanges << line;
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)

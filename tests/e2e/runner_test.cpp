@@ -292,3 +292,18 @@ TEST_F(HarnessSubassemblyRunnerTest, TheScenarioMarksThePowerCableAndCreatesAnEm
     EXPECT_TRUE(QFile::exists(dir.filePath("out/W3.qxa")));
     EXPECT_FALSE(QFile::exists(samples("project/W3.qxa")));
 }
+
+namespace {
+
+using ContactChainsRunnerTest = RunnerTest;
+
+TEST_F(ContactChainsRunnerTest, TheScenarioSavesTheContactsOfABlockAndOfAPickedConnector)
+{
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("contacts of M1*X1 saved in fan.qxa: 2 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("result: ok")) << run.out.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// Command 400: a detail being edited is the component itself; in an assembly the user picks one.
+#include "components/CSpecifyComponent.h"
+#include "components/DlgContactChains.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+
+using namespace qxapi;
+
+void funcDlgContactChains(const IQuorixDocument3DPtr& docActive)
+{
+    if (!docActive)
+        return;
+    IPartPtr part = docActive->GetPartInEdit();
+    if (!part || !part->IsDetail()) {
+        CSpecifyComponent specify;
+        specify.refdes_1 = QString();
+        specify.flContactsAndChains = true;
+        specify.CreatePanel();
+        part = specify.partSelect;
+    }
+    if (!part)
+        return;
+
+    DlgContactChains dialog;
+    QString posNameBlock, posNamePart;
+    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_1", &posNameBlock);
+    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_2", &posNamePart);
+    // A designated component is found by its designations; only an undesignated one is handed over.
+    dialog.partSelect = nullptr;
+    if (posNameBlock.isEmpty())
+        dialog.partSelect = part;
+    dialog.funcInitUI(posNameBlock, posNamePart);
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    dialog.exec();
+    dialog.close();
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+}
