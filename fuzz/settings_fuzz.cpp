@@ -3,6 +3,7 @@
 
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
+#include "fuzz/fuzzfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,24 +22,9 @@ qxapi::IQuorixDictionaryPtr dictionary;
 
 namespace {
 
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-const QTemporaryDir& folder()
-{
-    static const QTemporaryDir dir;
-    return dir;
-}
-
-void put(const QString& path, const std::uint8_t* data, std::size_t size)
-{
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-}
+using fuzzfiles::folder;
+using fuzzfiles::put;
+using fuzzfiles::require;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the stand-in's readers: as a document file, as a script and as a scene.
 // None may crash or hang, and a document that reads must write a file that reads back.
 
+#include "fuzz/fuzzfiles.h"
 #include "host/files.h"
 #include "host/model.h"
 #include "host/runner/project.h"
@@ -15,21 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-const QTemporaryDir& folder()
-{
-    static const QTemporaryDir dir;
-    return dir;
-}
-
-} // namespace
+using fuzzfiles::folder;
+using fuzzfiles::require;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -5,6 +5,7 @@
 #include "frame/funcReadColoursFile.h"
 #include "settings/ReferenceTableFiles.h"
 #include "settings/TextTableFile.h"
+#include "fuzz/fuzzfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,26 +16,9 @@
 
 namespace {
 
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-const QTemporaryDir& folder()
-{
-    static const QTemporaryDir dir;
-    return dir;
-}
-
-QByteArray put(const QString& path, const std::uint8_t* data, std::size_t size)
-{
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    return bytes;
-}
+using fuzzfiles::folder;
+using fuzzfiles::put;
+using fuzzfiles::require;
 
 QByteArray bytesOf(const QString& path)
 {
