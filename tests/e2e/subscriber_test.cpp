@@ -2,7 +2,13 @@
 // stacking handlers.
 #include "host/runner/module.h"
 
+#include "host/agent.h"
+#include "host/document.h"
 #include "support/hostfixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
 namespace {
 
@@ -14,7 +20,7 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        scene().assembly("cabinet.qxa");
+        assembly = &scene().assembly("cabinet.qxa").document();
         QString error;
         ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
         ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
@@ -26,6 +32,7 @@ protected:
     }
 
     qxhost::Module module;
+    qxhost::Document* assembly = nullptr;
 };
 
 } // namespace
@@ -42,4 +49,22 @@ TEST_F(ModuleSubscriberTest, WithNoHarnessDocumentAnyCommandLeavesTheLibrarySubs
     module.run(4242);
     EXPECT_EQ(world().liveHandlers(appOwner), 3);
     EXPECT_EQ(world().liveHandlers(docOwner), docHandlers);
+}
+
+TEST_F(ModuleSubscriberTest, AnOpenLibraryWindowGuardsItsDocumentAgainstClosing)
+{
+    module.run(300);
+    const qxapi::IQuorixDocumentPtr doc(assembly);
+    ASSERT_TRUE(world().agent().play(qxhost::Step::close(doc, qxapi::qxCloseSave)));
+    EXPECT_FALSE(assembly->closed());
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Необходимо завершить текущую операцию");
+
+    ASSERT_TRUE(world().agent().play(qxhost::Step::qt([](QWidget* w) { return w->close(); }, "close the dialog")
+                                         .on(L"Позиционные обозначения, контакты и цепи")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world().messages.size(), 1u);
+    ASSERT_TRUE(world().agent().play(qxhost::Step::close(doc, qxapi::qxCloseDiscard)));
+    EXPECT_TRUE(assembly->closed());
 }
