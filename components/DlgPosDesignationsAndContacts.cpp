@@ -98,6 +98,8 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     // Contacts and chains of the selected block or connector.
     ui->action_Circuit->setEnabled(true);
     ui->action_Circuit->setProperty("vivevPending", false);
+    ui->action_InsertModelToAssembly->setEnabled(true);
+    ui->action_InsertModelToAssembly->setProperty("vivevPending", false);
     enablePickingActions();
     for (QAction* action : {ui->action_CreateSelectOfCableOrWisp, ui->action_AssignCableOrWisp}) {
         action->setEnabled(true);

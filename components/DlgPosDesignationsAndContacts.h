@@ -47,6 +47,9 @@ public:
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
     QMenu* buildTreeContextMenu(const QPoint& pos);
+    // Copies a row's extras (Key=value, where a host property has that name) and, for a catalogue
+    // model, its reference ("ID PartLib") onto the part.
+    static void SetPropertiesPart(qxapi::IPartPtr part, QString stringParam);
 
     QStringList titleTable;
     int countRow = 0;
@@ -81,6 +84,7 @@ private slots:
     void on_pushButton_Cancel_clicked();
     void on_action_UpdateContentBlock_triggered();
     void on_action_Circuit_triggered();
+    void on_action_InsertModelToAssembly_triggered();
     void on_action_AddToListItems_triggered();
     void on_action_DelFromListItems_triggered();
     void on_action_SpecModelInAssembly_triggered();

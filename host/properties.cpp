@@ -35,10 +35,10 @@ void Property::Update() { world_.record("Property", "Update", name_); }
 
 void Property::SetState(bool state) { world_.record("Property", "SetState", name_ + (state ? L" 1" : L" 0")); }
 
-PropertyMng::PropertyMng(World& world, const std::vector<std::wstring>& names)
+PropertyMng::PropertyMng(World& world, const std::vector<std::wstring>& names, const std::wstring& source)
 {
     for (const auto& name : names)
-        items_.push_back(make<Property>(world, name));
+        items_.push_back(make<Property>(world, name, source));
 }
 
 qxapi::IPropertyPtr PropertyMng::GetItem(int index)
@@ -63,7 +63,7 @@ qxapi::IPropertyMngPtr Application::GetPropertyMng(const std::wstring& libraryPa
             break;
         }
     }
-    return qxapi::IPropertyMngPtr(make<PropertyMng>(world_, *names).get());
+    return qxapi::IPropertyMngPtr(make<PropertyMng>(world_, *names, libraryPath).get());
 }
 
 qxapi::IPropertyMngPtr Document::GetPropertyMng()

@@ -20,7 +20,10 @@ QString propertyLibraryFolder();
 
 class Property : public Impl<qxapi::IProperty> {
 public:
-    Property(World& world, std::wstring name) : world_(world), name_(std::move(name)) {}
+    Property(World& world, std::wstring name, std::wstring source = {})
+        : world_(world), name_(std::move(name)), source_(std::move(source)) {}
+    // The manager that gave the property out: "" for a document, else the library path asked for.
+    const std::wstring& source() const { return source_; }
     std::string describe() const override;
     std::wstring GetName() override { return name_; }
     void Update() override;
@@ -29,11 +32,12 @@ public:
 private:
     World& world_;
     std::wstring name_;
+    std::wstring source_;
 };
 
 class PropertyMng : public Impl<qxapi::IPropertyMng> {
 public:
-    PropertyMng(World& world, const std::vector<std::wstring>& names);
+    PropertyMng(World& world, const std::vector<std::wstring>& names, const std::wstring& source = {});
     int GetCount() override { return static_cast<int>(items_.size()); }
     qxapi::IPropertyPtr GetItem(int index) override;
 

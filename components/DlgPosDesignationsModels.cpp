@@ -1,0 +1,92 @@
+// Placing the models of element-list rows from the designations dialog.
+#include "components/DlgPosDesignationsAndContacts.h"
+
+#include "components/MarkBlock.h"
+#include "components/ModelInsertion.h"
+#include "components/ElementRows.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/globals.h"
+#include "materials/PropertyList.h"
+
+#include "ui_DlgPosDesignationsAndContacts.h"
+
+#include <qxapi/properties.h>
+
+#include <QTreeWidget>
+
+void DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QString stringParam)
+{
+    if (!part)
+        return;
+    QList<QString> names;
+    QList<qxapi::IPropertyPtr> properties;
+    GetPropertyes(names, properties);
+    const qxapi::IPropertyKeeperPtr keeper(part);
+    // One value onto the property of that name, when the host knows it.
+    const auto write = [&](const QString& name, const QString& value) {
+        const qsizetype index = names.indexOf(name);
+        if (index < 0 || !properties.at(index) || value.isEmpty() || !keeper)
+            return;
+        keeper->SetValue(properties.at(index), qxapi::PropertyValue(value.toStdWString()), true);
+        properties.at(index)->Update();
+    };
+    const QStringList fields = stringParam.split('#');
+    if (fields.size() >= 4) {
+        for (const auto& [key, value] : SplitElementExtras(ElementRowField(fields, ElementExtras)))
+            write(key, value);
+        if (fields.at(ElementModel).contains("BOSimple"))
+            write("ID PartLib", fields.at(ElementModel));
+    }
+    part->Update();
+}
+
+void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
+{
+    const Qt::WindowFlags flags = windowFlags();
+    setWindowFlags(flags & ~Qt::WindowCloseButtonHint);
+    show();
+    const QPoint position = pos();
+    move(0, 0);
+    setEnabled(false);
+
+    QTreeWidget* tree = ui->treeWidget;
+    for (QTreeWidgetItem* item : tree->selectedItems()) {
+        const int index = item->data(0, Qt::UserRole).toInt();
+        if (index < 0 || index >= static_cast<int>(listParts.size()))
+            continue;
+        const QString refdes = item->text(2);
+        if (listParts[static_cast<std::size_t>(index)].first)
+            RemoveBlockAsElectricalComponent(listParts[static_cast<std::size_t>(index)].first,
+                                             listParts[static_cast<std::size_t>(index)].second);
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes);
+        if (!part)
+            continue;
+        // The row by its designation: the tree's index follows the designation order, not the
+        // stored order of the element list.
+        QString row;
+        for (const QString& candidate : std::as_const(tableElements)) {
+            const QStringList fields = candidate.split('#');
+            if (fields.size() >= 4 && fields.at(2) == refdes) {
+                row = candidate;
+                break;
+            }
+        }
+        SetPropertiesPart(part, row);
+        item->setText(3, translateTextToQString(L"Да"));
+        listParts[static_cast<std::size_t>(index)] = {part, refdes};
+        int counter = 0;
+        for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
+            auto* child = new QTreeWidgetItem(item);
+            child->setText(0, connector ? QString::fromStdWString(connector->GetName()) : QString());
+            child->setText(1, connector ? QString::fromStdWString(connector->GetMarking()) : QString());
+            child->setText(2, designation);
+            child->setData(0, Qt::UserRole, counter++);
+        }
+        tree->viewport()->update();
+    }
+
+    move(position);
+    setEnabled(true);
+    setWindowFlags(flags);
+    show();
+}

@@ -1,0 +1,142 @@
+#include "components/ModelInsertion.h"
+
+#include "components/MarkBlock.h"
+
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "materials/CatalogueConnection.h"
+
+#include <qxapi/application.h>
+#include <qxapi/dialogs.h>
+#include <qxapi/document.h>
+#include <qxapi/geometry.h>
+#include <qxequip/equipment.h>
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+
+// The new part's origin goes to the far corner of the top part's box, measured with the part in it.
+void PlaceAtFarCorner(const qxapi::IPartPtr& top, const qxapi::IPartPtr& part)
+{
+    if (!top || !part)
+        return;
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+    top->GetOverallBox(true, true, x1, y1, z1, x2, y2, z2);
+    if (const qxapi::IPlacement3DPtr placement = part->GetPlacement())
+        placement->SetOrigin(std::max(x1, x2), std::max(y1, y2), std::max(z1, z2));
+    part->ApplyPlacement(true);
+}
+
+// The model file of the first placed block with this name and marking, "" when that file is gone.
+QString IdenticalBlockFile(const QString& name, const QString& marking)
+{
+    for (const auto& [block, designation] : FindParts({}, {}, {}, false)) {
+        if (!block || QString::fromStdWString(block->GetName()) != name ||
+            QString::fromStdWString(block->GetMarking()) != marking)
+            continue;
+        const QString file = QString::fromStdWString(block->GetSourceFileName());
+        return QFileInfo(file).isFile() ? file : QString();
+    }
+    return {};
+}
+
+} // namespace
+
+QString SearchFile(const QString& dir, const QString& fileName)
+{
+    if (dir.isEmpty() || fileName.isEmpty())
+        return {};
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName() == fileName)
+            return it.fileInfo().absoluteFilePath();
+    }
+    return {};
+}
+
+qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking)
+{
+    const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return {};
+    const QString modelsFolder = dataConfig.value(0);
+    QString path = SearchFile(modelsFolder, nameModel);
+    if (path.isEmpty())
+        path = IdenticalBlockFile(name, marking);
+    if (path.isEmpty()) {
+        const qxapi::IApplicationDialogsPtr dialogs = quorixApp->GetApplicationDialogs();
+        if (dialogs) {
+            const QString suggested = modelsFolder + "/" + QString(name).replace('/', ' ') + ".qxa";
+            path = QString::fromStdWString(dialogs->OpenFile(quorixApp->GetMainWindow(), L".qxa", L"*.qxa||*.qxp",
+                                                             suggested.toStdWString(), 6, 1));
+        }
+    }
+    doc->Activate();
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return {};
+    const qxapi::IPartPtr top = doc->GetTopPart();
+    const qxapi::IPartsPtr parts = top ? top->GetParts() : qxapi::IPartsPtr{};
+    if (!parts)
+        return {};
+    if (dataConfig.isEmpty())
+        dataConfig.append(QString());
+    dataConfig[0] = file.absolutePath();
+    const qxapi::IPartPtr part = parts->AddFromFile(file.absoluteFilePath().toStdWString(), true, true);
+    PlaceAtFarCorner(top, part);
+    return part;
+}
+
+qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*marking*/)
+{
+    const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return {};
+    const qxapi::IPartPtr top = doc->GetTopPart();
+    const qxapi::IPartsPtr parts = top ? top->GetParts() : qxapi::IPartsPtr{};
+    const int countBefore = parts ? parts->GetCount() : 0;
+    qxapi::IPartPtr part;
+    DRSessionHolder& holder = Singleton<DRSessionHolder>::Instance();
+    if (const std::shared_ptr<BaseDRIntegrator> integrator = holder.GetIntegrator()) {
+        bool numeric = false;
+        const bool integrated = dataConfig.value(20).toInt(&numeric) != 0 && numeric;
+        integrator->Connect(GetConnectionString().toStdWString(), integrated, dataConfig.value(14).toStdWString(),
+                            dataConfig.value(15).toStdWString());
+        part = integrator->InsertObjectModel(L"", loc.toStdWString(), InsertOptions{}, qxapi::IPlacement3DPtr{}, 0);
+        if (!part && parts && parts->GetCount() > countBefore)
+            part = parts->GetItem(parts->GetCount() - 1);
+    }
+    holder.Reset();
+    PlaceAtFarCorner(top, part);
+    return part;
+}
+
+qxapi::IPartPtr InsertModelToAssembly(QString refdes)
+{
+    if (refdes.isEmpty())
+        return {};
+    for (const QString& row : std::as_const(tableElements)) {
+        const QStringList fields = row.split('#');
+        if (fields.size() < 4 || fields.at(2) != refdes)
+            continue;
+        const QString& reference = fields.at(3);
+        const qxapi::IPartPtr part = reference.contains("BOSimple")
+                                         ? InsertModelFromLibrary(reference, fields.at(0), fields.at(1))
+                                         : InsertModelFromPath(reference, fields.at(0), fields.at(1));
+        if (part) {
+            part->SetPartFlag(true);
+            part->SetName(fields.at(0).toStdWString());
+            part->SetMarking(fields.at(1).toStdWString());
+            part->Update();
+            DesignBlockAsElectricalComponent(part, refdes, {});
+        }
+        return part;
+    }
+    return {};
+}

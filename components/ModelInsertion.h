@@ -1,0 +1,25 @@
+// Bringing the 3D model of one element-list row into the active assembly: from the reference
+// catalogue, or from a model file found in the models folder, taken from an identical block already
+// placed, or chosen by the user. The new part lands at the far corner of the assembly's box; it is
+// neither named nor designated here. Every failure gives a null part and no message.
+#pragma once
+
+#include <qxapi/part.h>
+
+#include <QString>
+
+// The first file called fileName (exact, case-sensitive) in dir or below, in the order the file
+// system lists them; symbolic links to folders are not followed. "" when there is none.
+QString SearchFile(const QString& dir, const QString& fileName);
+
+// The model file nameModel from the models folder (settings entry 0), else the model file of the
+// first placed block with this name and marking, else the file the user picks. After an insertion
+// the models folder follows the file's folder (in memory only).
+qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking);
+
+// The model of catalogue object loc, through a fresh integrator of the catalogue.
+qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString name, QString marking);
+
+// Inserts the model of the first element-list row designated refdes, names it and marks it as the
+// block refdes with its connectors; null when there is no such row or no model came in.
+qxapi::IPartPtr InsertModelToAssembly(QString refdes);

@@ -1,0 +1,47 @@
+#include "materials/PropertyList.h"
+
+#include "frame/globals.h"
+
+#include <qxapi/application.h>
+#include <qxapi/document.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString PropertyLibraryRoot(const QString& appDir)
+{
+    return QFileInfo(QDir::cleanPath(appDir)).path() + "/";
+}
+
+namespace {
+
+void AppendFrom(const qxapi::IPropertyMngPtr& mng, QList<QString>& names, QList<qxapi::IPropertyPtr>& properties)
+{
+    if (!mng)
+        return;
+    for (int i = 0; i < mng->GetCount(); ++i) {
+        const qxapi::IPropertyPtr property = mng->GetItem(i);
+        if (!property)
+            continue;
+        const QString name = QString::fromStdWString(property->GetName());
+        if (names.contains(name))
+            continue;
+        names.append(name);
+        properties.append(property);
+    }
+}
+
+} // namespace
+
+void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& propertyes)
+{
+    if (!quorixApp)
+        return;
+    const QString libPath = PropertyLibraryRoot(QCoreApplication::applicationDirPath());
+    if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D())
+        AppendFrom(doc->GetPropertyMng(), namePropertyes, propertyes);
+    for (const char* file : {"ecad.lpt", "PDM_data.lpt"})
+        AppendFrom(quorixApp->GetPropertyMng((libPath + "Sys" + "/" + file).toStdWString()), namePropertyes,
+                   propertyes);
+}

@@ -1,0 +1,16 @@
+// The specification properties that the library may write on parts: the active document's, then
+// those of the host's property libraries "ecad.lpt" and "PDM_data.lpt", each name once.
+#pragma once
+
+#include <qxapi/properties.h>
+
+#include <QList>
+#include <QString>
+
+// The folder that holds "Sys" with the host's property libraries, ending in "/": the parent of the
+// host program's folder.
+QString PropertyLibraryRoot(const QString& appDir);
+
+// Appends the properties not yet named in `namePropertyes`; entry j of `propertyes` is the handle
+// of name j. A name that two sources define keeps the handle of the first.
+void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& propertyes);

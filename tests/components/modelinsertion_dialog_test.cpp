@@ -1,0 +1,116 @@
+// "Разместить модель" in the designations dialog: the selected rows' models placed, named,
+// designated and given their own row's properties.
+#include "components/ModelInsertion.h"
+#include "designationsfixture.h"
+#include "frame/partsearch.h"
+#include "support/qtprinters.h"
+
+#include "host/agent.h"
+
+#include <qxequip/standin.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class ModelInsertionDialog : public DesignationsTest {
+protected:
+    void SetUp() override
+    {
+        DesignationsTest::SetUp();
+        models = world().root() + "/models";
+        QDir().mkpath(models);
+        const QString built = scene().file("relay.qxa", L"Реле", [](qxhost::PartBuilder& b) {
+            b.child(L"Разъём X1").designate(L"X1");
+        });
+        ASSERT_TRUE(QFile::rename(built, models + "/relay.qxa"));
+        dataConfig = QStringList(21);
+        dataConfig[0] = models;
+    }
+    void place() { dialog->findChild<QAction*>("action_InsertModelToAssembly")->trigger(); }
+    int children() const { return top->part()->GetParts()->GetCount(); }
+    static QString MaksId(const qxapi::IPartPtr& part)
+    {
+        const qxapi::IPropertyMngPtr mng = ActiveDocument3D()->GetPropertyMng();
+        for (int i = 0; i < mng->GetCount(); ++i)
+            if (mng->GetItem(i)->GetName() == L"MaksId") {
+                qxapi::PropertyValue value;
+                bool fromSource = false;
+                qxapi::IPropertyKeeperPtr(part)->GetValue(mng->GetItem(i), value, true, fromSource);
+                return QString::fromStdWString(value.GetString());
+            }
+        return {};
+    }
+
+    QString models;
+};
+
+TEST_F(ModelInsertionDialog, TheRowIsTakenByDesignationAndReinsertingUnmarksTheOldPart)
+{
+    list({L"Реле#РЭС-9#B2#relay.qxa#MaksId=2", L"Реле#РЭС-10#A1#relay.qxa#MaksId=1"});
+    open();
+    ASSERT_NE(rowOf("A1"), nullptr);
+    rowOf("A1")->setSelected(true);
+    place();
+
+    ASSERT_EQ(children(), 1);
+    const qxapi::IPartPtr first = top->part()->GetParts()->GetItem(0);
+    EXPECT_EQ(QString::fromStdWString(first->GetMarking()), "РЭС-10");
+    EXPECT_EQ(ReadPartMark(first, "refdes_1"), "A1");
+    EXPECT_EQ(MaksId(first), "1");
+    EXPECT_EQ(rowOf("A1")->text(3), "Да");
+    ASSERT_EQ(rowOf("A1")->childCount(), 1);
+    EXPECT_EQ(rowOf("A1")->child(0)->text(2), "X1");
+    EXPECT_EQ(rowOf("B2")->childCount(), 0);
+    EXPECT_TRUE(dialog->isEnabled());
+
+    place();
+    ASSERT_EQ(children(), 2);
+    EXPECT_EQ(ReadPartMark(top->part()->GetParts()->GetItem(0), "refdes_1"), "");
+    EXPECT_EQ(ReadPartMark(top->part()->GetParts()->GetItem(1), "refdes_1"), "A1");
+    EXPECT_EQ(rowOf("A1")->childCount(), 2);
+}
+
+TEST_F(ModelInsertionDialog, NothingSelectedOnlyMovesAndRestoresTheDialog)
+{
+    list({L"Реле#РЭС-9#B2#relay.qxa#"});
+    open();
+    dialog->move(120, 90);
+    const QPoint before = dialog->pos();
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    place();
+    EXPECT_EQ(dialog->pos(), before);
+    EXPECT_EQ(dialog->windowFlags(), flags);
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(children(), 0);
+    EXPECT_EQ(rowOf("B2")->childCount(), 0);
+}
+
+struct RouteCase {
+    const char* reference;
+    bool catalogue;
+};
+
+class ModelInsertionRoute : public ModelInsertionDialog, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(ModelInsertionRoute, OnlyTheExactCatalogueWordGoesToTheCatalogue)
+{
+    qxequip::standin::SetCatalogueAvailable(true);
+    if (!GetParam().catalogue)
+        world().agent() << qxhost::Step::cancelFile();
+    tableElements = {QString("Реле#РЭС#K1#") + GetParam().reference};
+    EXPECT_FALSE(InsertModelToAssembly("K1"));
+    EXPECT_EQ(qxequip::standin::Calls("InsertObjectModel").size(), GetParam().catalogue ? 1u : 0u);
+    EXPECT_EQ(world().calls("OpenFile").size(), GetParam().catalogue ? 0u : 1u);
+    EXPECT_FALSE(InsertModelToAssembly("K9"));
+    EXPECT_FALSE(InsertModelToAssembly(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(References, ModelInsertionRoute,
+                         ::testing::Values(RouteCase{"lib:BOSimple:17", true}, RouteCase{"BOSimple", true},
+                                           RouteCase{"bosimple:17", false}));
+
+} // namespace
