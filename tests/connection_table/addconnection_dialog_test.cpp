@@ -162,8 +162,8 @@ TEST_F(AddConnectionDialog, ChoosingABlockListsItsConnectorsAndContacts)
     EXPECT_FALSE(ui().pushButton_ContactCreate->isEnabled());
 }
 
-// The harness subassembly opened on its own: its top part carries "cord_name".
-class AddConnectionHarnessContext : public LibraryTest {
+// Each test builds its own assembly.
+class AddConnectionOwnAssembly : public LibraryTest {
 protected:
     void TearDown() override
     {
@@ -172,7 +172,7 @@ protected:
     }
 };
 
-TEST_F(AddConnectionHarnessContext, ListsOnlyItsOwnHarness)
+TEST_F(AddConnectionOwnAssembly, HarnessDocumentListsOnlyItsOwnHarness)
 {
     PartBuilder top = scene().assembly("w.qxa");
     top.harness(L"W7");
@@ -184,6 +184,21 @@ TEST_F(AddConnectionHarnessContext, ListsOnlyItsOwnHarness)
     EXPECT_EQ(itemsOf(dialog->ui->comboBox_NameWispMid), QStringList{"W7"});
     EXPECT_EQ(itemsOf(dialog->ui->comboBox_StartAdrLeft), QStringList{"---"});
     EXPECT_EQ(itemsOf(dialog->ui->comboBox_EndAdrLeft), QStringList{"---"});
+    dialog.reset();
+}
+
+
+TEST_F(AddConnectionOwnAssembly, TwiceCarriedDesignationListsTheLaterBlocksConnectors)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    top.block(L"Блок", L"A1").connector(L"X1", {L"pin_1"}).designate(L"A1", L"X1");
+    top.block(L"Блок копия", L"A1").connector(L"X5", {L"pin_1"}).designate(L"A1", L"X5");
+    auto dialog = std::make_unique<DlgAddConnect>();
+    dialog->initDlgAddConnect();
+    EXPECT_EQ(itemsOf(dialog->ui->comboBox_StartAdrLeft), (QStringList{"---", "A1", "A1"}));
+    EXPECT_EQ(dialog->dataToAdrRight("A1"), QStringList{"X5"});
+    // A text no block carries is looked for in the whole assembly.
+    EXPECT_TRUE(dialog->dataToAdrRight("A9").isEmpty());
     dialog.reset();
 }
 
