@@ -1,0 +1,443 @@
+#include "connection_table/DlgAddConnect.h"
+
+#include "ui_DlgAddConnect.h"
+
+#include "connection_table/NumberDelegates.h"
+#include "connections/contacts.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/sortStringList.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+namespace {
+
+const QString dash = QStringLiteral("---");
+const QString headerStyle = QStringLiteral("QHeaderView::section { background-color:lightgrey }");
+const QString formConnectStyle = QStringLiteral(
+    "QToolButton {    padding: 6px;    padding-left: 10px;    padding-right: 10px;    border-radius: 4px;"
+    "    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,                                      "
+    "stop:0 #f6f7fa, stop:1 #dadbde);}QToolButton:pressed {    background-color: qlineargradient(x1:0, "
+    "y1:0, x2:0, y2:1,                                      stop:0 #dadbde, stop:1 #f6f7fa);}");
+
+QStringList translated(std::initializer_list<const wchar_t*> texts)
+{
+    QStringList out;
+    for (const wchar_t* t : texts)
+        out << translateTextToQString(t);
+    return out;
+}
+
+// A field of a split record, empty where a short record lacks it.
+QString fieldAt(const std::vector<QString>& v, int i)
+{
+    return i < int(v.size()) ? v[size_t(i)] : QString();
+}
+
+bool hasCordRow(const qxapi::IPartPtr& part, QString* value)
+{
+    return part && ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(part), 0, QStringLiteral("cord_name"), value);
+}
+
+} // namespace
+
+QString createStr(QString startAdr, QString endAdr)
+{
+    if (startAdr.isEmpty())
+        return {};
+    return endAdr.isEmpty() ? startAdr : startAdr + "*" + endAdr;
+}
+
+DlgAddConnect::DlgAddConnect(QWidget* parent)
+    : QDialog(parent)
+{
+    titleBlock = translated({L"Марка", L"Кол-во", L"Документ", L"Кол-во жил", L"Диаметр, мм"});
+    titleContact = translated({L"Жгут", L"В жгуте, откуда", L"В жгуте, куда", L"Соединение", L"Цепь",
+                               L"Провод, кабель", L"Номер жилы"});
+    titleAddContactTable = translated({L"Жгут", L"В блоке, откуда", L"В блоке, куда", L"В жгуте, откуда",
+                                       L"В жгуте, куда", L"Провода, кабели", L"Цепь"});
+    MsgWarningSelectWire = translateTextToQString(L"Был выбран провод!");
+    MsgWarningSelectCable = translateTextToQString(L"Был выбран кабель!");
+    MsgWarningNoSelectRows = translateTextToQString(L"Выберите строки!");
+    MsgWarningAdrParam = translateTextToQString(L"Некорректные параметры адресации!");
+    MsgWarningAddListIsEmpty = translateTextToQString(L"Нет сформированных связей!");
+    MsgWarningNoCable = translateTextToQString(L"Выберите провод!");
+    MsgWarningNoCableOrWire = translateTextToQString(L"Выберите для соединений провод или кабель!");
+    MsgWarningNumVein = translateTextToQString(L"Количество жил выбранного кабеля меньше количества контактов!");
+
+    ui = new Ui::DlgAddConnect;
+    ui->setupUi(this);
+    setWindowTitle(translateTextToQString(L"Таблица соединений"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
+    ui->radioButton_FromTxtFile->setChecked(true);
+    ui->pushButton_FormConnect->setArrowType(Qt::DownArrow);
+    ui->pushButton_FormConnect->setText(translateTextToQString(L"Добавить в список соединений"));
+    ui->pushButton_FormConnect->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ui->pushButton_FormConnect->setStyleSheet(formConnectStyle);
+    activeDocumentForDialog = ActiveDocument3D();
+    setWidgetTextsUI(this);
+}
+
+DlgAddConnect::~DlgAddConnect()
+{
+    // The caller locked the host's interface before building the dialog.
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    delete ui;
+}
+
+bool DlgAddConnect::event(QEvent* e)
+{
+    if (m_activateEvent && e->type() == QEvent::WindowDeactivate)
+        raise();
+    return QDialog::event(e);
+}
+
+void DlgAddConnect::fitColumns(QTableWidget* table)
+{
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void DlgAddConnect::setupTable(QTableWidget* table, const QStringList& titles)
+{
+    table->clear();
+    table->setColumnCount(int(titles.size()));
+    table->setShowGrid(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->setVisible(false);
+    table->setHorizontalHeaderLabels(titles);
+    table->horizontalHeader()->setStyleSheet(headerStyle);
+}
+
+void DlgAddConnect::initDlgAddConnect()
+{
+    buttonGroupTypeConnect = new QButtonGroup(this);
+    buttonGroupTypeConnect->addButton(ui->radioButton_Block, 0);
+    buttonGroupTypeConnect->addButton(ui->radioButton_Contact, 1);
+    connect(buttonGroupTypeConnect, &QButtonGroup::idToggled, this, &DlgAddConnect::onRadioButtonTypeConnectToggled);
+    ui->radioButton_Contact->setChecked(true);
+    ui->radioButton_FromTxtFile->setChecked(true);
+    connect(ui->checkBox_Auto, &QCheckBox::toggled, this, &DlgAddConnect::onCheckBox_AutoToggled);
+    ui->radioButton_byContactName->setEnabled(true);
+    ui->radioButton_byTargetName->setEnabled(true);
+    buttonGroupAddContacts = new QButtonGroup(this);
+    buttonGroupAddContacts->addButton(ui->radioButton_byContactName, 0);
+    buttonGroupAddContacts->addButton(ui->radioButton_byTargetName, 1);
+    buttonGroupAddContacts->button(0)->setChecked(true);
+
+    QTableWidget* added = ui->tableWidget_addConnect;
+    setupTable(added, titleAddContactTable);
+    fitColumns(added);
+
+    const QList<QComboBox*> combos = {ui->comboBox_StartAdrRight, ui->comboBox_StartAdrLeft, ui->comboBox_EndAdrLeft,
+                                      ui->comboBox_EndAdrRight,   ui->comboBox_NameWispMid,  ui->comboBox_NameWispLeft,
+                                      ui->comboBox_NameWispRight, ui->comboBox_RightNumContact,
+                                      ui->comboBox_LeftNumContact};
+    for (QComboBox* c : combos)
+        c->blockSignals(true);
+    GetBlocksAndCords();
+    for (QComboBox* c : combos)
+        c->blockSignals(false);
+    on_comboBox_NameWispMid_currentTextChanged(ui->comboBox_NameWispMid->itemText(0));
+    fitColumns(ui->tableWidget_newConnect);
+
+    numRowInTableConnections = int(tableConnections.size());
+    added->setRowCount(numRowInTableConnections);
+    for (int r = 0; r < numRowInTableConnections; ++r) {
+        const QString& record = tableConnections[size_t(r)];
+        const std::vector<QString> adr = GetConnectionAdress(record);
+        const std::vector<QString> prm = GetConnectionParams(record);
+        QStringList marks;
+        const QString cables = fieldAt(prm, prmCables);
+        if (!cables.isEmpty())
+            for (const QString& cable : cables.split('&', Qt::KeepEmptyParts))
+                marks << cable.section('$', 0, 0);
+        const QString texts[7] = {fieldAt(adr, adrCord),          fieldAt(adr, adrBeginField),
+                                  fieldAt(adr, adrEndField),      fieldAt(adr, adrCordBeginField),
+                                  fieldAt(adr, adrCordEndField),  marks.join(';'),
+                                  fieldAt(prm, prmChain)};
+        for (int c = 0; c < 7; ++c) {
+            QTableWidgetItem* item = added->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem(texts[c]);
+                item->setData(Qt::UserRole, false);
+                added->setItem(r, c, item);
+            }
+            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+        }
+    }
+    fitColumns(added);
+}
+
+void DlgAddConnect::onRadioButtonTypeConnectToggled(int id, bool checked)
+{
+    if (!checked)
+        return;
+    QTableWidget* table = ui->tableWidget_newConnect;
+    QList<QStringList>& left = id == 1 ? ListBlockData : ListContactData;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        while (left.size() <= r)
+            left.append(QStringList());
+        QStringList& row = left[r];
+        for (int c = 0; c < table->columnCount(); ++c) {
+            while (row.size() <= c)
+                row.append(QString());
+            const QTableWidgetItem* item = table->item(r, c);
+            row[c] = item ? item->text() : QString();
+        }
+    }
+    table->clear();
+
+    const bool contact = id == 1;
+    ui->pushButton_SelectAdd->setEnabled(!contact);
+    ui->pushButton_SelectWire->setEnabled(contact);
+    ui->pushButton_SelectCable->setEnabled(contact);
+    for (QWidget* w : {static_cast<QWidget*>(ui->comboBox_LeftNumContact),
+                       static_cast<QWidget*>(ui->comboBox_RightNumContact),
+                       static_cast<QWidget*>(ui->pushButton_ContactCreate), static_cast<QWidget*>(ui->checkBox_Auto),
+                       static_cast<QWidget*>(ui->radioButton_byContactName),
+                       static_cast<QWidget*>(ui->radioButton_byTargetName), static_cast<QWidget*>(ui->groupBox_8)}) {
+        w->setVisible(contact);
+        w->setEnabled(contact);
+    }
+    if (contact) {
+        updateContactCreate();
+        const bool automatic = ui->checkBox_Auto->isChecked();
+        ui->radioButton_byContactName->setEnabled(automatic);
+        ui->radioButton_byTargetName->setEnabled(automatic);
+        fillTableContact();
+    } else {
+        fillTableBlock();
+    }
+    fitColumns(table);
+}
+
+void DlgAddConnect::onCheckBox_AutoToggled(bool) {}
+
+void DlgAddConnect::fillTableContact()
+{
+    QTableWidget* table = ui->tableWidget_newConnect;
+    setupTable(table, titleContact);
+    table->setRowCount(int(ListContactData.size()));
+    for (int r = 0; r < ListContactData.size(); ++r) {
+        const QStringList& row = ListContactData[r];
+        const bool core = row.value(7) != QLatin1String("0");
+        for (int c = 0; c < 7; ++c) {
+            auto* item = new QTableWidgetItem(row.value(c));
+            if (c != 6 || !core)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(r, c, item);
+        }
+    }
+    fitColumns(table);
+}
+
+void DlgAddConnect::fillTableBlock()
+{
+    QTableWidget* table = ui->tableWidget_newConnect;
+    setupTable(table, titleBlock);
+    table->setRowCount(int(ListBlockData.size()));
+    for (int r = 0; r < ListBlockData.size(); ++r) {
+        const QStringList& row = ListBlockData[r];
+        for (int c = 0; c < table->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(row.value(c));
+            if (c != 1)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(r, c, item);
+        }
+    }
+    fitColumns(table);
+    auto* decimals = new DoubleNumberDelegate(table);
+    for (int c : {2, 3, 6, 7})
+        table->setItemDelegateForColumn(c, decimals);
+    table->setItemDelegateForColumn(5, new IntNumberDelegate(table));
+    table->setItemDelegateForColumn(1, new IntNumberMoreZeroDelegate(table));
+    fitColumns(table);
+}
+
+int DlgAddConnect::selectOrAddDash(QComboBox* comboBox, QString text)
+{
+    if (!comboBox)
+        return -1;
+    int index = comboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        index = comboBox->findText(dash, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        index = comboBox->count();
+        comboBox->addItem(dash);
+    }
+    comboBox->setCurrentIndex(index);
+    return index;
+}
+
+void DlgAddConnect::GetBlocksAndCords()
+{
+    const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const qxapi::IPartPtr top = doc ? doc->GetTopPart() : qxapi::IPartPtr();
+    QString refCord;
+    if (hasCordRow(top, &refCord))
+        contextCord = true;
+    blocks = FindParts({}, {}, {}, true);
+
+    QStringList startLeft{dash}, endLeft{dash}, startRight{dash}, endRight{dash}, wispRight{dash}, wispLeft{dash};
+    QStringList wispMid;
+    if (contextCord) {
+        wispMid << refCord;
+        for (const auto& [part, designation] : blocks) {
+            wispRight << designation;
+            wispLeft << designation;
+        }
+    } else {
+        for (const auto& [part, designation] : blocks) {
+            QString refdes;
+            if (hasCordRow(part, &refdes)) {
+                wispMid << designation;
+            } else {
+                startLeft << designation;
+                endLeft << designation;
+            }
+        }
+    }
+    for (QStringList* list : {&startLeft, &endLeft, &startRight, &endRight, &wispRight, &wispLeft, &wispMid})
+        sortStringList(*list);
+    ui->comboBox_StartAdrRight->addItems(startRight);
+    ui->comboBox_EndAdrRight->addItems(endRight);
+    ui->comboBox_StartAdrLeft->addItems(startLeft);
+    ui->comboBox_EndAdrLeft->addItems(endLeft);
+    ui->comboBox_NameWispMid->addItems(wispMid);
+    ui->comboBox_NameWispRight->addItems(wispRight);
+    ui->comboBox_NameWispLeft->addItems(wispLeft);
+}
+
+void DlgAddConnect::on_comboBox_NameWispMid_currentTextChanged(const QString& arg1)
+{
+    QStringList listData = dataToAdrRight(arg1);
+    sortStringList(listData);
+    listData << dash;
+    for (QComboBox* c : {ui->comboBox_NameWispLeft, ui->comboBox_NameWispRight}) {
+        c->blockSignals(true);
+        c->clear();
+        c->addItems(listData);
+        c->blockSignals(false);
+    }
+    on_comboBox_NameWispLeft_currentTextChanged(QString());
+    on_comboBox_NameWispRight_currentTextChanged(QString());
+}
+
+QStringList DlgAddConnect::dataToAdrRight(QString designation)
+{
+    PartList found;
+    bool matched = false;
+    for (const auto& [part, text] : blocks)
+        if (text == designation) {
+            // A designation carried twice: the later block's connectors win.
+            found = FindParts(part, designation, {}, true);
+            matched = true;
+        }
+    if (!matched)
+        found = FindParts({}, designation, {}, true);
+    QStringList out;
+    for (const auto& entry : found)
+        out << entry.second;
+    return out;
+}
+
+QStringList DlgAddConnect::dataToRange(QString block, QString part, bool start)
+{
+    auto pins = GetPins(block, part, false);
+    if (pins.empty())
+        pins = GetPins(ui->comboBox_NameWispMid->currentText(),
+                       (start ? ui->comboBox_NameWispLeft : ui->comboBox_NameWispRight)->currentText(), false);
+    QStringList items;
+    for (const auto& [name, chain] : pins)
+        items << name + ":" + chain;
+    return items;
+}
+
+void DlgAddConnect::GetPinsForAdress(bool start)
+{
+    QComboBox* contacts = start ? ui->comboBox_LeftNumContact : ui->comboBox_RightNumContact;
+    const QStringList items = start ? dataToRange(ui->comboBox_StartAdrLeft->currentText(),
+                                                  ui->comboBox_StartAdrRight->currentText(), true)
+                                    : dataToRange(ui->comboBox_EndAdrLeft->currentText(),
+                                                  ui->comboBox_EndAdrRight->currentText(), false);
+    contacts->clear();
+    for (const QString& item : items)
+        contacts->addItem(item);
+}
+
+void DlgAddConnect::updateContactCreate()
+{
+    ui->pushButton_ContactCreate->setEnabled(ui->comboBox_LeftNumContact->count() > 0 &&
+                                             ui->comboBox_RightNumContact->count() > 0);
+}
+
+void DlgAddConnect::rebuildContacts(bool start)
+{
+    QComboBox* contacts = start ? ui->comboBox_LeftNumContact : ui->comboBox_RightNumContact;
+    const QStringList items = start ? dataToRange(ui->comboBox_StartAdrLeft->currentText(),
+                                                  ui->comboBox_StartAdrRight->currentText(), true)
+                                    : dataToRange(ui->comboBox_EndAdrLeft->currentText(),
+                                                  ui->comboBox_EndAdrRight->currentText(), false);
+    contacts->blockSignals(true);
+    contacts->clear();
+    contacts->addItems(items);
+    contacts->blockSignals(false);
+    updateContactCreate();
+}
+
+void DlgAddConnect::addressChosen(bool start, const QString& block)
+{
+    QComboBox* connectors = start ? ui->comboBox_StartAdrRight : ui->comboBox_EndAdrRight;
+    QStringList list = dataToAdrRight(block);
+    sortStringList(list);
+    list << dash;
+    connectors->blockSignals(true);
+    connectors->clear();
+    connectors->addItems(list);
+    rebuildContacts(start);
+    connectors->blockSignals(false);
+    GetPinsForAdress(start);
+}
+
+void DlgAddConnect::on_comboBox_StartAdrLeft_currentTextChanged(const QString& arg1) { addressChosen(true, arg1); }
+void DlgAddConnect::on_comboBox_EndAdrLeft_currentTextChanged(const QString& arg1) { addressChosen(false, arg1); }
+
+void DlgAddConnect::on_comboBox_StartAdrRight_currentTextChanged(const QString&)
+{
+    rebuildContacts(true);
+    GetPinsForAdress(true);
+}
+
+void DlgAddConnect::on_comboBox_EndAdrRight_currentTextChanged(const QString&)
+{
+    rebuildContacts(false);
+    GetPinsForAdress(false);
+}
+
+void DlgAddConnect::on_comboBox_NameWispLeft_currentTextChanged(const QString&)
+{
+    rebuildContacts(true);
+    if (ui->comboBox_LeftNumContact->count() == 0)
+        GetPinsForAdress(true);
+}
+
+void DlgAddConnect::on_comboBox_NameWispRight_currentTextChanged(const QString&)
+{
+    rebuildContacts(false);
+    if (ui->comboBox_RightNumContact->count() == 0)
+        GetPinsForAdress(false);
+}
+
+void DlgAddConnect::on_comboBox_RightNumContact_currentTextChanged(const QString&) { updateContactCreate(); }
+void DlgAddConnect::on_comboBox_LeftNumContact_currentTextChanged(const QString&) { updateContactCreate(); }
+
+void DlgAddConnect::on_pushButton_Cancel_clicked() { reject(); }

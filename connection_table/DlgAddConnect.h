@@ -1,0 +1,102 @@
+// The modal add-connection dialog opened from the table of connections: the ends of a connection
+// (block, connector, harness and its two connectors), the contact rows or block rows being
+// composed, and the list of connections formed so far beneath the stored ones.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QTableWidget;
+
+namespace Ui {
+class DlgAddConnect;
+}
+
+// A block and its part joined into one record address: "A1*X1", "A1", or "" without a block.
+QString createStr(QString startAdr, QString endAdr);
+
+class DlgAddConnect : public QDialog {
+    Q_OBJECT
+
+public:
+    enum TypeProcessAddByButton { ContactBlock = 0, ContactCable = 1, ContactWire = 2 };
+
+    explicit DlgAddConnect(QWidget* parent = nullptr);
+    ~DlgAddConnect() override;
+
+    bool event(QEvent* e) override;
+
+    void initDlgAddConnect();
+    void fillTableBlock();
+    void fillTableContact();
+    // Makes the item of that text current, else "---", appending "---" when absent; -1 without a combo.
+    int selectOrAddDash(QComboBox* comboBox, QString text);
+
+    void GetBlocksAndCords();
+    // Connector designations of a block; the whole assembly is searched when no block carries it.
+    QStringList dataToAdrRight(QString designation);
+    // Contact items "n:chain" of an end, falling back on the harness-side connector.
+    QStringList dataToRange(QString block, QString part, bool start);
+    void GetPinsForAdress(bool start);
+
+    unsigned int numCable = 0;
+    unsigned int numConnect = 0;
+    QString pathToConfigFile;
+    bool flgAddConnect = true;
+    QString IDChangeBlock;
+    QString pathColoursFile;
+    int numRowInTableConnections = 0;
+    std::vector<QString> tableChangeConnections;
+    std::vector<QString> tableConnections;
+    QButtonGroup* buttonGroupTypeConnect = nullptr;
+    QButtonGroup* buttonGroupAddContacts = nullptr;
+    QStringList titleBlock;
+    QStringList titleContact;
+    QStringList titleAddContactTable;
+    QList<QStringList> ListBlockData;
+    QList<QStringList> ListContactData;
+    QList<QStringList> ListAddData;
+    QStringList listStrAddConnect;
+    QString MsgWarningSelectWire;
+    QString MsgWarningSelectCable;
+    QString MsgWarningNoSelectRows;
+    QString MsgWarningAdrParam;
+    QString MsgWarningAddListIsEmpty;
+    QString MsgWarningNoCable;
+    QString MsgWarningNoCableOrWire;
+    QString MsgWarningNumVein;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> blocks;
+    bool contextCord = false;
+    bool m_activateEvent = true;
+    Ui::DlgAddConnect* ui;
+
+public slots:
+    void on_comboBox_StartAdrLeft_currentTextChanged(const QString& arg1);
+    void on_comboBox_StartAdrRight_currentTextChanged(const QString& arg1);
+    void on_comboBox_EndAdrLeft_currentTextChanged(const QString& arg1);
+    void on_comboBox_EndAdrRight_currentTextChanged(const QString& arg1);
+    void on_comboBox_NameWispMid_currentTextChanged(const QString& arg1);
+    void on_comboBox_NameWispLeft_currentTextChanged(const QString& arg1);
+    void on_comboBox_NameWispRight_currentTextChanged(const QString& arg1);
+    void on_comboBox_RightNumContact_currentTextChanged(const QString& arg1);
+    void on_comboBox_LeftNumContact_currentTextChanged(const QString& arg1);
+    void on_pushButton_Cancel_clicked();
+    void onRadioButtonTypeConnectToggled(int id, bool checked);
+    void onCheckBox_AutoToggled(bool checked);
+
+private:
+    void setupTable(QTableWidget* table, const QStringList& titles);
+    void fitColumns(QTableWidget* table);
+    void addressChosen(bool start, const QString& block);
+    void rebuildContacts(bool start);
+    void updateContactCreate();
+};

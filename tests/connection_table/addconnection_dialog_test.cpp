@@ -1,0 +1,205 @@
+#include "connection_table/DlgAddConnect.h"
+
+#include "ui_DlgAddConnect.h"
+
+#include "support/libraryfixture.h"
+
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace qxhost;
+
+namespace {
+
+QStringList itemsOf(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+// Blocks A10 and A2 (A2 with connector X1 and its contact list), harness W1 with connectors XS2
+// and XS1, the harness's contact list of XS1.
+class AddConnectionDialog : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        PartBuilder top = scene().assembly("a.qxa");
+        top.block(L"Блок 10", L"A10");
+        PartBuilder a2 = top.block(L"Блок 2", L"A2");
+        a2.connector(L"X1", {L"pin_1"}).designate(L"A2", L"X1");
+        PartBuilder w1 = top.harnessPart(L"Жгут", L"W1");
+        w1.connector(L"XS2", {L"pin_1"}).designate(L"W1", L"XS2");
+        w1.connector(L"XS1", {L"pin_1"}).designate(L"W1", L"XS1");
+        Scene::storage(top.document(), L"ContactA2", {L"A2#7#G#Ц7#2#", L"A2#8#H#Ц8#2#"});
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        activeDocumentForDialog = {};
+        LibraryTest::TearDown();
+    }
+    void open(std::vector<QString> records = {})
+    {
+        dialog = std::make_unique<DlgAddConnect>();
+        dialog->tableConnections = std::move(records);
+        dialog->initDlgAddConnect();
+    }
+    Ui::DlgAddConnect& ui() { return *dialog->ui; }
+
+    std::unique_ptr<DlgAddConnect> dialog;
+};
+
+TEST_F(AddConnectionDialog, OpensInContactModeWithStoredRecordsGreyed)
+{
+    open({"A1*X1:1#W1*XS1:1#A2*X1:2#W1*XS2:2#m#c#1#A$1$d&B$1$d#e#1#Ц1#", "A1*X1:3#W1*XS1:3#A2*X1:4#W1*XS2:4#m#c#2##e#1#Ц2#",
+          "", "garbage"});
+    EXPECT_TRUE(ui().radioButton_Contact->isChecked());
+    EXPECT_TRUE(ui().radioButton_byContactName->isChecked());
+    EXPECT_TRUE(ui().radioButton_byContactName->isEnabled());
+    EXPECT_TRUE(ui().radioButton_byTargetName->isEnabled());
+    EXPECT_FALSE(ui().pushButton_SelectAdd->isEnabled());
+    EXPECT_TRUE(ui().pushButton_SelectWire->isEnabled());
+
+    QTableWidget* added = ui().tableWidget_addConnect;
+    EXPECT_EQ(added->columnCount(), 7);
+    ASSERT_EQ(added->rowCount(), 4);
+    EXPECT_EQ(dialog->numRowInTableConnections, 4);
+    EXPECT_EQ(added->item(0, 0)->text(), "W1");
+    EXPECT_EQ(added->item(0, 5)->text(), "A;B");
+    EXPECT_EQ(added->item(0, 6)->text(), "Ц1");
+    EXPECT_EQ(added->item(1, 5)->text(), "");
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 7; ++c) {
+            const QTableWidgetItem* item = added->item(r, c);
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(item->flags() & (Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+            EXPECT_FALSE(item->data(Qt::UserRole).toBool());
+        }
+}
+
+TEST_F(AddConnectionDialog, EachModeKeepsItsRows)
+{
+    open();
+    dialog->ListContactData = {{"W1", "XS1:1", "XS2:1", "A2*X1:1", "Ц1", "ПВ", "0", "0"},
+                               {"W1", "XS1:2", "XS2:2", "A2*X1:2", "Ц2", "КАБ", "3", "1"}};
+    dialog->fillTableContact();
+    QTableWidget* table = ui().tableWidget_newConnect;
+    EXPECT_FALSE(table->item(0, 6)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(table->item(1, 6)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->item(1, 5)->flags() & Qt::ItemIsEditable);
+
+    ui().radioButton_Block->click();
+    EXPECT_FALSE(ui().groupBox_8->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(ui().pushButton_ContactCreate->isEnabled());
+    EXPECT_TRUE(ui().pushButton_SelectAdd->isEnabled());
+    dialog->ListBlockData = {{"ПВ", "1", "doc", "1", "1.5", "x"}};
+    dialog->fillTableBlock();
+    ASSERT_EQ(table->columnCount(), 5);
+    EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
+    table->item(0, 1)->setText("4");
+
+    ui().radioButton_Contact->click();
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(1, 5)->text(), "КАБ");
+    ui().radioButton_Block->click();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 1)->text(), "4");
+    // Fields past the table's columns survive the round trip.
+    EXPECT_EQ(dialog->ListBlockData[0].value(5), "x");
+}
+
+TEST_F(AddConnectionDialog, SelectOrAddDashAndCreateStr)
+{
+    open();
+    QComboBox combo;
+    combo.addItems({"A1", "A2"});
+    EXPECT_EQ(dialog->selectOrAddDash(&combo, "A2"), 1);
+    EXPECT_EQ(dialog->selectOrAddDash(&combo, "a2"), 2);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentText(), "---");
+    EXPECT_EQ(dialog->selectOrAddDash(&combo, "A9"), 2);
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(dialog->selectOrAddDash(nullptr, "A1"), -1);
+
+    const struct {
+        const char *block, *part, *out;
+    } cases[] = {{"", "X1", ""}, {"A1", "", "A1"}, {"A1", "X1", "A1*X1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(createStr(c.block, c.part), QString(c.out)) << c.block << "|" << c.part;
+}
+
+TEST_F(AddConnectionDialog, ListsBlocksAndHarnessesOfTheAssembly)
+{
+    open();
+    const QStringList blocks{"---", "A2", "A10"};
+    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrLeft), blocks);
+    EXPECT_EQ(itemsOf(ui().comboBox_EndAdrLeft), blocks);
+    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrRight), QStringList{"---"});
+    EXPECT_EQ(itemsOf(ui().comboBox_NameWispMid), QStringList{"W1"});
+    const QStringList harnessSide{"XS1", "XS2", "---"};
+    EXPECT_EQ(itemsOf(ui().comboBox_NameWispLeft), harnessSide);
+    EXPECT_EQ(itemsOf(ui().comboBox_NameWispRight), harnessSide);
+    EXPECT_FALSE(dialog->contextCord);
+}
+
+TEST_F(AddConnectionDialog, ChoosingABlockListsItsConnectorsAndContacts)
+{
+    open();
+    // No block chosen: each end falls back on its harness-side connector's contacts.
+    EXPECT_EQ(itemsOf(ui().comboBox_LeftNumContact), QStringList{"1:"});
+    EXPECT_EQ(itemsOf(ui().comboBox_RightNumContact), QStringList{"1:"});
+    ui().comboBox_StartAdrLeft->setCurrentText("A2");
+    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrRight), (QStringList{"X1", "---"}));
+    ui().comboBox_StartAdrRight->setCurrentText("---");
+    EXPECT_EQ(itemsOf(ui().comboBox_LeftNumContact), (QStringList{"G:Ц7", "H:Ц8"}));
+    EXPECT_TRUE(ui().pushButton_ContactCreate->isEnabled());
+    ui().comboBox_LeftNumContact->clear();
+    EXPECT_FALSE(ui().pushButton_ContactCreate->isEnabled());
+}
+
+// Each test builds its own assembly.
+class AddConnectionOwnAssembly : public LibraryTest {
+protected:
+    void TearDown() override
+    {
+        activeDocumentForDialog = {};
+        LibraryTest::TearDown();
+    }
+};
+
+TEST_F(AddConnectionOwnAssembly, HarnessDocumentListsOnlyItsOwnHarness)
+{
+    PartBuilder top = scene().assembly("w.qxa");
+    top.harness(L"W7");
+    top.connector(L"XS2", {L"pin_1"}).designate(L"XS2");
+    top.connector(L"XS1", {L"pin_1"}).designate(L"XS1");
+    auto dialog = std::make_unique<DlgAddConnect>();
+    dialog->initDlgAddConnect();
+    EXPECT_TRUE(dialog->contextCord);
+    EXPECT_EQ(itemsOf(dialog->ui->comboBox_NameWispMid), QStringList{"W7"});
+    EXPECT_EQ(itemsOf(dialog->ui->comboBox_StartAdrLeft), QStringList{"---"});
+    EXPECT_EQ(itemsOf(dialog->ui->comboBox_EndAdrLeft), QStringList{"---"});
+    dialog.reset();
+}
+
+
+TEST_F(AddConnectionOwnAssembly, TwiceCarriedDesignationListsTheLaterBlocksConnectors)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    top.block(L"Блок", L"A1").connector(L"X1", {L"pin_1"}).designate(L"A1", L"X1");
+    top.block(L"Блок копия", L"A1").connector(L"X5", {L"pin_1"}).designate(L"A1", L"X5");
+    auto dialog = std::make_unique<DlgAddConnect>();
+    dialog->initDlgAddConnect();
+    EXPECT_EQ(itemsOf(dialog->ui->comboBox_StartAdrLeft), (QStringList{"---", "A1", "A1"}));
+    EXPECT_EQ(dialog->dataToAdrRight("A1"), QStringList{"X5"});
+    // A text no block carries is looked for in the whole assembly.
+    EXPECT_TRUE(dialog->dataToAdrRight("A9").isEmpty());
+    dialog.reset();
+}
+
+} // namespace
