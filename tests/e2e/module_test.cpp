@@ -51,7 +51,8 @@ protected:
 TEST(ModuleExports, OnlyTheTwoEntriesAreVisible)
 {
     QProcess nm;
-    nm.start("nm", {"-D", "--defined-only", modulePath()});
+    // Local entries the sanitizer build leaves in the dynamic table are not visible to other modules.
+    nm.start("nm", {"-D", "--defined-only", "--extern-only", modulePath()});
     ASSERT_TRUE(nm.waitForFinished()) << "nm did not run";
     QStringList symbols;
     for (const QString& line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
