@@ -2,6 +2,7 @@
 
 #include "ui_DlgAddConnect.h"
 
+#include "connection_table/ConnectionForming.h"
 #include "connection_table/NumberDelegates.h"
 #include "connections/contacts.h"
 #include "connections/records.h"
@@ -188,10 +189,11 @@ void DlgAddConnect::onRadioButtonTypeConnectToggled(int id, bool checked)
             left.append(QStringList());
         QStringList& row = left[r];
         for (int c = 0; c < table->columnCount(); ++c) {
-            while (row.size() <= c)
+            const int field = id == 1 ? WireRowFieldOfColumn(c) : c;
+            while (row.size() <= field)
                 row.append(QString());
             const QTableWidgetItem* item = table->item(r, c);
-            row[c] = item ? item->text() : QString();
+            row[field] = item ? item->text() : QString();
         }
     }
     table->clear();
@@ -248,7 +250,7 @@ void DlgAddConnect::fillTableBlock()
     for (int r = 0; r < ListBlockData.size(); ++r) {
         const QStringList& row = ListBlockData[r];
         for (int c = 0; c < table->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(row.value(c));
+            auto* item = new QTableWidgetItem(row.value(WireRowFieldOfColumn(c)));
             if (c != 1)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             table->setItem(r, c, item);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,31 @@ public slots:
     void on_pushButton_Cancel_clicked();
     void onRadioButtonTypeConnectToggled(int id, bool checked);
     void onCheckBox_AutoToggled(bool checked);
+
+public:
+    // Wires and cables of the new connection, contact pairs, forming and acceptance.
+    // Fetches one wire or cable from the chosen source and applies it as type says; true when a
+    // contact-mode choice looks like the other kind.
+    bool processAddByButton(int type, QSet<int> setRows);
+    // Pairs one start item with one end item (each split at ':') by the chosen rule.
+    void funcContactCreate(QStringList listL, QStringList listR);
+    QString formNameConnection(QString startContact, QString endContact);
+    // Appends a contact row unless an equal one stands in the table (which is then selected).
+    void addNewConnectionToTable(QString name, QString chain, QString startContact, QString endContact);
+    bool checkDataInTableNewConnect(QStringList row);
+    // True when no formed or stored connection has the harness and addresses of listRow.
+    bool checkDataBlockInTable(QStringList listRow);
+    QString createCableString(QStringList data);
+
+public slots:
+    void on_pushButton_SelectAdd_clicked();
+    void on_pushButton_SelectCable_clicked();
+    void on_pushButton_SelectWire_clicked();
+    void on_pushButton_Delete_clicked();
+    void on_pushButton_ContactCreate_clicked();
+    void on_pushButton_FormConnect_clicked();
+    void on_pushButton_Delete_Connect_clicked();
+    void on_pushButton_Ok_clicked();
 
 private:
     void setupTable(QTableWidget* table, const QStringList& titles);

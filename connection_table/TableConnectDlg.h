@@ -81,6 +81,8 @@ public slots:
 private slots:
     void on_pushButton_Ok_clicked();
     void on_pushButton_Cancel_clicked();
+    // Opens the add-connection dialog over the working list; the new records join it and the storage.
+    void on_pushButton_Connect_Add_clicked();
 
 private:
     void resizeColumns();

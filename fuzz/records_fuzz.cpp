@@ -6,6 +6,9 @@
 #include "connections/diameter.h"
 #include "connections/records.h"
 #include "connection_table/ConnectionTable.h"
+#include "connection_table/ConnectionForming.h"
+#include "connection_table/ContactPairing.h"
+#include "settings/ReferenceTableFiles.h"
 #include "materials/MaterialRecord.h"
 
 #include <QString>
@@ -130,5 +133,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(found >= -1 && found < static_cast<int>(records));
         require(SetLugCountInRecord(table.front(), 1, QStringLiteral("3")).count(u'#') >= recordFieldCount - 1);
     }
+
+    // The stored ids read for numbering new connections and wires never exceed what a record holds.
+    const quint32 largestConnection = LargestConnectionId(table);
+    const quint32 largestCable = LargestCableId(table);
+    if (!table.empty() && largestConnection == 0 && largestCable == 0)
+        require(StoredIdValue(table.front().section(u'#', 6, 6)) == 0);
+
+    // Reference-table lines: each non-empty line one row of exactly the column count.
+    const QStringList lines = text.split(u'\n');
+    for (int columns : {1, 8, 9}) {
+        const QList<QStringList> rows = ReferenceRowsFromLines(lines, columns);
+        require(rows.size() <= lines.size());
+        for (const QStringList& row : rows)
+            require(row.size() == columns);
+    }
+
+    // The text's '#'-fields as a formed row: its record keeps twelve fields and every cable entry
+    // fourteen, whatever separators the values hold.
+    QStringList formed = text.split(u'#');
+    formed.resize(formedRowFieldCount);
+    const QString cables = FormedRowCableString(formed, text.left(8), text.right(8));
+    for (const QString& entry : cables.split(u'&'))
+        require(entry.count(u'$') == cableFieldCount - 1);
+    require(FormedRowRecord(formed, text.left(4), cables, true).count(u'#') == recordFieldCount - 1);
+    require(FormedRowRecord(formed, QString(), cables, false).count(u'#') == recordFieldCount - 1);
+    ContactsKey(text);
+
+    // Contact items one a line on either side: every pair names contacts of the lists.
+    const QStringList halves = text.split(u'|');
+    const QStringList starts = halves.value(0).split(u'\n');
+    const QStringList ends = halves.value(1).split(u'\n');
+    for (int rule : {PairByContactNumbers, PairByChainNames})
+        for (const ContactPair& pair : PairContactLists(starts, ends, rule))
+            require(!pair.start.contains(u':') && !pair.end.contains(u':'));
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "host/document.h"
 
+#include <algorithm>
+
 namespace qxhost {
 
 namespace {
@@ -27,6 +29,74 @@ int oldEntries(const std::vector<std::wstring>& records)
 
 QString records(std::size_t n) { return QString::number(n) + (n == 1 ? " record" : " records"); }
 
+// An address without its contact number.
+QString withoutContact(const QString& address) { return address.section(u':', 0, 0); }
+
+// The connection a record belongs to as the user formed it: a block-to-block record alone, the
+// contact records of one pair of connectors through one pair of harness connectors together.
+QString connectionKey(const QStringList& f, int index)
+{
+    if (f.value(9) != QLatin1String("1"))
+        return "#" + QString::number(index);
+    return QStringList{withoutContact(f.value(0)), withoutContact(f.value(1)), withoutContact(f.value(2)),
+                       withoutContact(f.value(3))}
+        .join(u'#');
+}
+
+struct Connection {
+    QStringList first;
+    QStringList wires;
+    QStringList cables;
+};
+
+QList<Connection> connectionsOf(const std::vector<std::wstring>& stored)
+{
+    QList<Connection> out;
+    QStringList keys;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const QStringList f = QString::fromStdWString(stored[i]).split(u'#');
+        if (f.size() < 10)
+            continue;
+        const QString key = connectionKey(f, int(i));
+        qsizetype at = keys.indexOf(key);
+        if (at < 0) {
+            keys << key;
+            out.append({f, {}, {}});
+            at = keys.size() - 1;
+        }
+        Connection& c = out[at];
+        for (const QString& entry : f.value(7).split(u'&', Qt::SkipEmptyParts)) {
+            const QStringList e = entry.split(u'$');
+            const QString mark = e.value(0).trimmed();
+            // A contact wire counts once per record; a cable, or a block-to-block entry of several
+            // cores, by its mark.
+            const bool cable = e.value(11) == QLatin1String("1") || e.value(3).toInt() > 1;
+            if (cable && !c.cables.contains(mark))
+                c.cables << mark;
+            else if (!cable)
+                c.wires << mark;
+        }
+    }
+    return out;
+}
+
+QString describeConnection(const Connection& c)
+{
+    const QStringList& f = c.first;
+    const auto harnessPart = [](const QString& field) { return withoutContact(field.section(u'*', 1)); };
+    QStringList what;
+    if (f.value(9) == QLatin1String("1") && !c.wires.isEmpty())
+        what << QString::number(c.wires.size()) + (c.wires.size() == 1 ? " wire" : " wires");
+    else
+        for (const QString& wire : c.wires)
+            what << "wire " + wire;
+    for (const QString& cable : c.cables)
+        what << "cable " + cable;
+    return withoutContact(f.value(0)) + QString::fromUtf8(" \u2013 ") + withoutContact(f.value(2)) + " through " +
+           f.value(1).section(u'*', 0, 0) + " (" + harnessPart(f.value(1)) + ", " + harnessPart(f.value(3)) + ")" +
+           (what.isEmpty() ? QString() : ", " + what.join(", "));
+}
+
 } // namespace
 
 std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc)
@@ -49,7 +119,17 @@ QStringList describeConnectionChanges(const QString& file, const std::optional<s
     const QString what = "table of connections of " + file;
     if (before && before->size() == after->size() && oldEntries(*before) > 0 && oldEntries(*after) == 0)
         return {what + " upgraded: " + records(after->size()) + ", wire ids renumbered"};
-    return {what + " saved: " + records(after->size())};
+    QStringList lines = {what + " saved: " + records(after->size())};
+    // Records appended behind the earlier ones: the connections added, numbered on.
+    const std::vector<std::wstring> none;
+    const std::vector<std::wstring>& was = before ? *before : none;
+    if (after->size() > was.size() && std::equal(was.begin(), was.end(), after->begin())) {
+        const QList<Connection> earlier = connectionsOf(was);
+        const QList<Connection> now = connectionsOf(*after);
+        for (qsizetype i = earlier.size(); i < now.size(); ++i)
+            lines << "connection " + QString::number(i + 1) + " added: " + describeConnection(now[i]);
+    }
+    return lines;
 }
 
 } // namespace qxhost

@@ -1,0 +1,53 @@
+// The Add button of the table of connections: the add-connection dialog over the working list, and
+// the records it hands back appended, their contacts copied into their harnesses and stored.
+#include "connection_table/TableConnectDlg.h"
+
+#include "connection_table/ConnectionForming.h"
+#include "connection_table/DlgAddConnect.h"
+#include "connections/contacts.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+
+void TableConnectDlg::on_pushButton_Connect_Add_clicked()
+{
+    const std::wstring storage = translateTextToWString(L"Таблица соединений");
+    m_activateEvent = false;
+    ShowWindow(this, false);
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    {
+        DlgAddConnect dialog(this);
+        if (!titlesDialog.contains(dialog.windowTitle()))
+            titlesDialog.append(dialog.windowTitle());
+        countRow = int(tableConnections.size());
+        dialog.numConnect = LargestConnectionId(tableConnections);
+        dialog.numCable = LargestCableId(tableConnections);
+        dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
+        dialog.pathColoursFile = pathColoursFile;
+        // Written before the dialog opens, whatever its outcome.
+        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections);
+        dialog.tableConnections = tableConnections;
+        dialog.initDlgAddConnect();
+        if (dialog.exec() == QDialog::Accepted) {
+            flagAddConnection = true;
+            const QStringList added = dialog.listStrAddConnect;
+            QStringList wispExpand;
+            for (const QString& record : added) {
+                const QString harness = record.section(u'#', 3, 3).section(u'*', 0, 0);
+                if (!wispExpand.contains(harness))
+                    wispExpand.append(harness);
+            }
+            for (int i : FirstRecordOfEachKey(added))
+                ReWriteContacts(GetConnectionAdress(added[i]));
+            for (const QString& record : added)
+                tableConnections.push_back(record);
+            SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections);
+            fillInitConnectTable(wispExpand);
+        }
+        m_activateEvent = true;
+        ShowWindow(this, true);
+    }
+}
