@@ -444,6 +444,19 @@ TEST_F(ConnectionFormingDialog, BlockRowsFromTheThreeSources)
     EXPECT_EQ(dialog->ListBlockData[0].value(0), "ПВ");
 }
 
+TEST_F(ConnectionFormingDialog, AnUnreadableFavouritesFileIsNeverRewritten)
+{
+    const QByteArray damaged("\xff\xfe\tnot text\n");
+    writeBytes(file("vuror3U_cab.sel"), damaged);
+    open();
+    ui().radioButton_Block->click();
+    ModalScript script(world());
+    chooseRow(script, "КАБ-4");
+    ui().pushButton_SelectAdd->click();
+    EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4"}));
+    EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), damaged);
+}
+
 TEST_F(ConnectionFormingDialog, OkBuildsTheRecordsOfBlockAndContactConnections)
 {
     open({"A9#W1*#A8#W1*#ПВ#0#7##"});

@@ -76,33 +76,41 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        auto blockFile = [this](const char* file, const wchar_t* refdes, const wchar_t* chain) {
-            return scene().file(file, L"Блок", [refdes, chain](qxhost::PartBuilder& b) {
-                b.connector(L"X1", {L"pin_1", L"pin_2", L"pin_3"}).designate(refdes, L"X1");
+        auto blockFile = [this](const char* file, const wchar_t* chain) {
+            return scene().file(file, L"Блок", [chain](qxhost::PartBuilder& b) {
+                b.connector(L"X1", {L"pin_1", L"pin_2", L"pin_3"});
                 qxhost::Scene::storage(b.document(), L"ContactX1",
                                        {std::wstring(L"X1#1#pin_1#") + chain + L"#2#", L"X1#2#pin_2##2#",
                                         L"X1#3#pin_3##2#"});
             });
         };
-        const QString a1 = blockFile("A1.qxa", L"A1", L"Ц1");
-        const QString a2 = blockFile("A2.qxa", L"A2", L"Ц1");
-        auto harnessFile = [this](const char* file, const wchar_t* name) {
-            return scene().file(file, L"Жгут", [name](qxhost::PartBuilder& h) {
-                h.connector(L"XS1", {L"pin_1"}).designate(name, L"XS1");
-                h.connector(L"XS2", {L"pin_1"}).designate(name, L"XS2");
+        const QString a1 = blockFile("A1.qxa", L"Ц1");
+        const QString a2 = blockFile("A2.qxa", L"Ц1");
+        auto harnessFile = [this](const char* file) {
+            return scene().file(file, L"Жгут", [](qxhost::PartBuilder& h) {
+                h.connector(L"XS1", {L"pin_1"});
+                h.connector(L"XS2", {L"pin_1"});
             });
         };
-        w1 = harnessFile("W1.qxa", L"W1");
-        w2 = harnessFile("W2.qxa", L"W2");
+        w1 = harnessFile("W1.qxa");
+        w2 = harnessFile("W2.qxa");
         top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
         top->insert(a1).designate(L"A1");
         top->insert(a2).designate(L"A2");
         top->insert(w1).harness(L"W1").designate(L"W1");
         top->insert(w2).harness(L"W2").designate(L"W2");
+        // The connectors are designated in the assembly, on their occurrences.
+        const struct {
+            int block, connector;
+            const wchar_t *refdes1, *refdes2;
+        } connectors[] = {{0, 0, L"A1", L"X1"}, {1, 0, L"A2", L"X1"}, {2, 0, L"W1", L"XS1"},
+                          {2, 1, L"W1", L"XS2"}, {3, 0, L"W2", L"XS1"}, {3, 1, L"W2", L"XS2"}};
+        for (const auto& c : connectors)
+            qxhost::PartBuilder(top->document(), {c.block, c.connector}).designate(c.refdes1, c.refdes2);
         qxhost::Scene::storage(top->document(), title,
                                {L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#3#ПВ$1$$1$$$$$$40$$0$1$#$#1##$&$",
-                                L"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ#0#12#ПВ$1$$1$$$$$$7$$0$1$#$#1##$&$",
-                                L"A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ#0#x#ПВ$1$$1$$$$$$x$$0$1$#$#1##$&$"});
+                                L"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ#0#12#ПВ$1$$1$$$$$$39$$0$1$#$#1##$&$",
+                                L"A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ#0#x#ПВ$1$$1$$$$$$7$$0$1$#$#1##$&$"});
         standin::SetCatalogueAvailable(true);
         standin::SetDescription(L"wire", wireDescription);
     }
@@ -172,14 +180,14 @@ TEST_F(ConnectionFormingCommand, AddedConnectionsAreNumberedOnAndTheirContactsRe
     load();
     module.run(200);
     ASSERT_TRUE(table());
-    world().clearCalls();
     int formedRows = -1;
     world().agent() << Step::qt(
-                           [&formedRows](QWidget* w) {
+                           [this, &formedRows](QWidget* w) {
                                pairThrough(w, "W1");
                                formedRows = child<QTableWidget>(w, "tableWidget_newConnect")->rowCount();
                                // One wire per pair.
                                wireAll(w, 1);
+                               world().clearCalls();
                                child<QAbstractButton>(w, "pushButton_Ok")->click();
                                return true;
                            },
@@ -202,7 +210,7 @@ TEST_F(ConnectionFormingCommand, AddedConnectionsAreNumberedOnAndTheirContactsRe
     // Numbered on from the largest stored ids ("x" counts nothing), the lower rows first.
     EXPECT_EQ(ids, QStringList({"15", "14", "13"}));
     EXPECT_EQ(wireIds, QStringList({"43", "42", "41"}));
-    EXPECT_EQ(QString::fromStdWString(values[3]).section('#', 0, 3), "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1");
+    EXPECT_EQ(QString::fromStdWString(values[3]).section('#', 0, 3), "A1*X1:pin_1#W1*XS1:pin_1#A2*X1:pin_1#W1*XS2:pin_1");
 
     // The three records share one key: the harness was opened once on acceptance and once by the
     // table, and holds both ends' contacts in its file.
