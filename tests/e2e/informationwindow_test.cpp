@@ -23,8 +23,8 @@ qxapi::IQuorixAPIObjectPtr api(const qxhost::Ref<qxhost::ModelObj>& o)
     return qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(o.get()));
 }
 
-// Block A1 with connector X1, harness W1 with connector XS1, and block A5 holding harness W5; one
-// connection through X1 and XS1.
+// Block A1 with connector X1, harness W1 with connector XS1 and one route, and block A5 holding
+// harness W5; one connection through X1 and XS1.
 class InformationWindowReportModule : public HostTest {
 protected:
     void SetUp() override
@@ -32,7 +32,10 @@ protected:
         HostTest::SetUp();
         top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
         x1 = top->block(L"Блок питания", L"A1").connector(L"Вилка X1", {L"pin_1"}).designate(L"A1", L"X1").object(qxapi::qx3d_face, L"грань");
-        xs1 = top->harnessPart(L"Жгут", L"W1").connector(L"Розетка XS1", {L"pin_1"}).designate(L"W1", L"XS1").object(qxapi::qx3d_face, L"грань");
+        qxhost::PartBuilder w1 = top->harnessPart(L"Жгут", L"W1");
+        xs1 = w1.connector(L"Розетка XS1", {L"pin_1"}).designate(L"W1", L"XS1").object(qxapi::qx3d_face, L"грань");
+        route = w1.route(L"Трасса_1", {w1.spline(L"s1", {{0, 0, 0}, {10, 0, 0}})}, L"1");
+        qxhost::PartBuilder::rows(*route, {{L"refBeginBlock", L"A1*X1:1", {}}, {L"refEndBlock", L"A2*X2:1", {}}});
         curve = top->block(L"Шкаф управления", L"A5").harnessPart(L"Жгут внутренний", L"W5").spline(L"кривая", {{0, 0, 0}, {5, 0, 0}});
         qxhost::Scene::storage(top->document(), table, {L"A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#"});
         QString error;
@@ -45,6 +48,7 @@ protected:
         x1.reset();
         xs1.reset();
         curve.reset();
+        route.reset();
         top.reset();
         HostTest::TearDown();
     }
@@ -77,7 +81,7 @@ protected:
     }
 
     std::unique_ptr<qxhost::PartBuilder> top;
-    qxhost::Ref<qxhost::ModelObj> x1, xs1, curve;
+    qxhost::Ref<qxhost::ModelObj> x1, xs1, curve, route;
     qxhost::Module module;
 };
 
@@ -115,8 +119,10 @@ TEST_F(InformationWindowReportModule, ASelectionTheWindowMakesItselfStartsNoSeco
 {
     world().hooks().librarySelectFires = true;
     module.run(592);
-    select({api(x1)});
-    EXPECT_EQ(text().count("БЦО: X1"), 1) << text().toStdString();
+    // The report clears the selection and selects the route it describes.
+    select({api(route)});
+    EXPECT_EQ(text().count("Трасса A1*X1:1_A2*X2:1 (_)"), 1) << text().toStdString();
+    EXPECT_EQ(text().count("БЦО: W1"), 1) << text().toStdString();
     close(info);
 }
 
