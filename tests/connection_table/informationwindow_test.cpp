@@ -297,6 +297,9 @@ TEST_F(InformationWindowReport, ConnectorOfAHarnessAndObjectsOutsideEverything)
     selection->Select({api(outside)});
     EXPECT_EQ(report(api(outside)), "");
     EXPECT_TRUE(selection->GetSelectedObjects().empty());
+    // So does an object of a part that carries no rows at all.
+    Ref<ModelObj> plain = top->child(L"Кронштейн", true).object(qxapi::qx3d_face, L"грань");
+    EXPECT_EQ(report(api(plain)), "");
 }
 
 TEST_F(InformationWindowReport, AHarnessInsideABlockIsReportedAsTheHarness)
