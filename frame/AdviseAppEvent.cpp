@@ -125,14 +125,24 @@ void CAdviseAppEvent::OpenDocumentHandler(const IQuorixDocumentPtr& document)
         adviseDocEvents = CAdviseDocEvents();
 }
 
+void CAdviseAppEvent::setDialog(QDialog* dialog) { m_dialog = dialog; }
+
 void CAdviseAppEvent::ViewParams(const std::vector<IQuorixAPIObjectPtr>& objects)
 {
-    (void)objects;
+    // A selection the report makes itself, echoed back by the host, starts no second report.
+    static bool reporting = false;
+    if (reporting)
+        return;
     if (m_dialog) {
         const QString title = m_dialog->windowTitle();
         bool shown = false;
         for (QWidget* w : findWindowByTitle())
             shown = shown || w->windowTitle() == title;
+        if (shown && !objects.empty() && libraryHooks().reportSelection) {
+            reporting = true;
+            libraryHooks().reportSelection(m_dialog, objects.front());
+            reporting = false;
+        }
         // A registered window that is no longer among the open ones is forgotten alone; the other
         // windows stay listed, so that they keep guarding their documents.
         if (!shown) {

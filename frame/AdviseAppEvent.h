@@ -35,6 +35,8 @@ public:
     std::wstring handlerOwner;
     // The open information window; empties itself when the window is destroyed.
     static QPointer<QDialog> m_dialog;
+    // Registers the open information window (none: forgets it).
+    static void setDialog(QDialog* dialog);
 };
 
 // Subscribes to the active 3D document when it is shown to the user. Each handler works on the

@@ -144,7 +144,7 @@ void SetLibraryHooks(LibraryHooks hooks) { hooksInForce() = std::move(hooks); }
 bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, LibraryHooks hooks)
 {
     // A load without hooks keeps those a test fixture has installed.
-    if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed)
+    if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed || hooks.reportSelection)
         SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
     quorixApp = &app;

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // What the library's top layer hands the frame at load: the command table and the event hooks
@@ -22,6 +23,9 @@ struct LibraryHooks {
     // A harness document has closed: assembly (the active document) re-applies the harness's
     // designation to its copy of the harness.
     std::function<void(const qxapi::IQuorixDocument3DPtr& assembly, const QString& designation)> harnessDocumentClosed;
+    // The selection changed while the information window is open: dialog (the registered window)
+    // reports on object, the first object of the selection.
+    std::function<void(QDialog* dialog, const qxapi::IQuorixAPIObjectPtr& object)> reportSelection;
 };
 
 // The hooks in force; empty until the library's top layer hands them over.

@@ -66,6 +66,8 @@ void SelectionManager::Select(const std::vector<qxapi::IQuorixAPIObjectPtr>& obj
     doc_->world().record("SelectionManager", "Select", std::to_wstring(objects.size()));
     for (const auto& o : objects)
         add(o);
+    if (doc_->world().hooks().librarySelectFires)
+        events->fireChanged(GetSelectedObjects());
 }
 
 void SelectionManager::Unselect(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
@@ -84,6 +86,8 @@ void SelectionManager::UnselectAll()
         return;
     doc_->world().record("SelectionManager", "UnselectAll");
     items.clear();
+    if (doc_->world().hooks().librarySelectFires)
+        events->fireChanged({});
 }
 
 bool SelectionManager::IsSelected(const qxapi::IQuorixAPIObjectPtr& object)

@@ -52,6 +52,9 @@ struct Hooks {
     bool strictMessages = false;
     // An accepted pick also joins the document selection and fires selection-changed.
     bool pickSelects = false;
+    // The library's own Select and UnselectAll fire selection-changed too, as a host that reports
+    // every change of the selection would.
+    bool librarySelectFires = false;
     // Objects (by identity) whose next Update fails once.
     std::set<const void*> failNextUpdate;
     // Contour segments chain where their ends lie this close on every axis.

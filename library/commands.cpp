@@ -4,6 +4,7 @@
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/UpdateContentBlock.h"
 #include "connection_table/TableConnectDlg.h"
+#include "connection_table/PropertyPartsDlg.h"
 #include "frame/AdviseAppEvent.h"
 #include "settings/MainAppConfig.h"
 
@@ -34,6 +35,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 400:
         funcDlgContactChains(docActive);
         break;
+    case 592:
+        funcPropertyPartsDlg();
+        break;
     default:
         // Commands of subsystems the library does not hold yet run only the preamble and the
         // closing sequence.
@@ -54,6 +58,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.runEarlyCommand = &RunEarlyCommand;
     hooks.runCommand = &RunTableCommand;
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
+    hooks.reportSelection = &ReportSelection;
     return hooks;
 }
 

@@ -1,0 +1,186 @@
+#include "connection_table/CProcessCreateConnection.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/pickedobjects.h"
+
+using namespace qxapi;
+
+namespace {
+
+const std::wstring processCaption = L"Создать связь";
+enum { idCord = 1, idList = 1, idGrid = 4, idNotSet = -1 };
+
+const wchar_t* const ends[] = {L"(1) Соединитель откуда", L"(2) В жгуте откуда", L"(3) В жгуте куда",
+                               L"(4) Соединитель куда"};
+const wchar_t* const columns[] = {L"Откуда", L"В жгуте от", L"В жгуте до", L"Куда"};
+
+} // namespace
+
+CProcessCreateConnection::CProcessCreateConnection() : CProcessPanel(L"CProcessCreateConnection") {}
+
+CProcessCreateConnection::~CProcessCreateConnection() = default;
+
+void CProcessCreateConnection::CreatePanel()
+{
+    if (!PrepareProcess(processCaption, pnEscHelp))
+        return;
+    IPropertyTabPtr tab = PanelTabs()->AddTab(processCaption);
+    if (!tab)
+        return;
+    IPropertyControlsPtr controls = tab->GetControls();
+
+    cordBox = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"БЦО жгута", idCord);
+    nameBox = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"Наименование", idNotSet);
+    markBox = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"Обозначение", idNotSet);
+    // The harness, when given, is shown read-only.
+    const bool harnessGiven = !nameCord.isEmpty();
+    const std::pair<IPropertyEditPtr, QString> boxes[] = {{cordBox, refCord}, {nameBox, nameCord}, {markBox, markCord}};
+    for (const auto& [box, text] : boxes) {
+        if (!box)
+            continue;
+        if (harnessGiven)
+            box->SetText(text.toStdWString());
+        box->SetEditOption(harnessGiven ? 1 : 0);
+    }
+    if (harnessGiven && markBox)
+        markBox->SetSecondOption(0);
+
+    listBox = AddControl<IPropertyList>(controls, qxControlListStr, L"Указать", idList);
+    if (listBox) {
+        listBox->SetReadOnly(true);
+        for (const wchar_t* item : ends)
+            listBox->AddItem(item);
+        listBox->SetListOption(0);
+        listBox->SetCurrent(0);
+    }
+
+    gridAdress = AddControl<IPropertyParamGrid>(controls, qxControlParamGrid, L"", idGrid);
+    if (gridAdress) {
+        gridAdress->SetGridOption(2, 4);
+        gridAdress->SetGridOptions(1, 1);
+        gridAdress->SetColumnCount(4);
+        gridAdress->SetRowCount(2);
+        for (int c = 0; c < 4; ++c)
+            gridAdress->SetCellText(0, c, columns[c]);
+        gridAdress->Refresh();
+        gridAdress->SetColumnOption(0, 10);
+        gridAdress->Refresh();
+    }
+
+    lst = AddControl<IPropertyEditList>(controls, qxControlEditList, L"", idNotSet);
+    if (lst)
+        lst->SetText(L"1");
+
+    refFrom.clear();
+    refTo.clear();
+    cordFrom.clear();
+    cordTo.clear();
+    tab->SetVisible(true);
+    m_parent = doc.get();
+
+    IProcess3DEventsPtr events = ProcessEvents();
+    events->AddEndHandler(handlerOwner, [this] {
+        OnEndProcess();
+        return true;
+    });
+    events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
+    events->AddPrePickHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectPart(o); });
+    events->AddCommandHandler(handlerOwner, [this](int command) { return ExecuteCommand(command); });
+    events->AddObjectPickedHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectObjects(o); });
+
+    IPropertiesManagerEventsPtr panel = PanelEvents();
+    panel->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
+    panel->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
+    panel->AddControlCommandHandler(handlerOwner,
+                                    [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
+    panel->AddCheckItemHandler(handlerOwner,
+                               [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
+
+    RunProcess(tab);
+}
+
+bool CProcessCreateConnection::SelectObjects(const IQuorixAPIObjectPtr& object)
+{
+    if (!object)
+        return false;
+    const IPartPtr part = GetSelectedPart(IModelObjectPtr(object));
+    const IQuorixAPIObjectPtr partObject(part);
+    QString refdes1, refdes2;
+    ReadRowAttribute(partObject, 0, QStringLiteral("refdes_2"), &refdes2);
+    ReadRowAttribute(partObject, 0, QStringLiteral("refdes_1"), &refdes1);
+    // An object outside every designated part is passed over.
+    if (!part || (refdes1.isEmpty() && refdes2.isEmpty()))
+        return true;
+    QString address = refdes1;
+    if (!refdes2.isEmpty())
+        address += u'*' + refdes2;
+
+    const QString current = listBox ? QString::fromStdWString(listBox->GetCurrentText()) : QString();
+    QChar end;
+    for (QChar digit : {u'1', u'2', u'3', u'4'})
+        if (current.contains(digit)) {
+            end = digit;
+            break;
+        }
+    const auto moveTo = [this](int item) {
+        if (listBox)
+            listBox->SetCurrent(item);
+    };
+    if (end == u'1') {
+        refFrom = address;
+        moveTo(1);
+    } else if (end == u'2') {
+        if (refdes1 != refCord) {
+            if (quorixApp)
+                quorixApp->MessageBox(translateTextToWString(L"Соединитель не в жгуте"), translateTextToWString(L"Внимание"),
+                                      qxMessageWarning, qxButtonSetOk, 1);
+            return true;
+        }
+        cordFrom = address;
+        moveTo(2);
+    } else if (end == u'3') {
+        // Outside the harness the end pick is ignored quietly, as the start warned already.
+        if (refdes1 != refCord)
+            return true;
+        cordTo = address;
+        moveTo(3);
+    } else if (end == u'4') {
+        refTo = address;
+    } else {
+        return true;
+    }
+    ShowAdresses();
+    return true;
+}
+
+void CProcessCreateConnection::ShowAdresses()
+{
+    strAdress = refFrom + u'-' + cordFrom + u'-' + cordTo + u'-' + refTo;
+    if (!gridAdress)
+        return;
+    const QString cells[] = {refFrom, cordFrom, cordTo, refTo};
+    for (int c = 0; c < 4; ++c)
+        gridAdress->SetCellText(1, c, cells[c].toStdWString());
+    gridAdress->Refresh();
+}
+
+bool CProcessCreateConnection::OnEndProcess()
+{
+    EndProcess();
+    return true;
+}
+
+void CProcessCreateConnection::ChangeControlValue(const IPropertyControlPtr& control)
+{
+    if (control)
+        control->GetId();
+}
+
+bool CProcessCreateConnection::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    if (control)
+        control->GetId();
+    return false;
+}

@@ -1,0 +1,183 @@
+// The pick process "Создать связь" on a stand-in assembly, driven by the scripted user: its panel,
+// the four picks and what its end leaves behind.
+#include "connection_table/CProcessCreateConnection.h"
+
+#include "support/libraryfixture.h"
+#include "support/qtprinters.h"
+
+#include "host/agent.h"
+#include "host/docruntime.h"
+
+#include <memory>
+
+using namespace qxhost;
+
+namespace {
+
+// Blocks A1 (connector X1), A2 (connector X4) and A3 (connector X5), harness W1 with connectors X2
+// and X3; every connector has one pin.
+class CreateConnectionProcess : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+        PartBuilder a1 = top->block(L"Блок 1", L"A1");
+        pins[0] = a1.connector(L"Вилка X1", {L"pin_1"}).designate(L"A1", L"X1").object(qxapi::qx3d_face, L"грань");
+        PartBuilder w1 = top->harnessPart(L"Жгут", L"W1");
+        pins[1] = w1.connector(L"Розетка X2", {L"pin_1"}).designate(L"W1", L"X2").object(qxapi::qx3d_face, L"грань");
+        pins[2] = w1.connector(L"Розетка X3", {L"pin_1"}).designate(L"W1", L"X3").object(qxapi::qx3d_face, L"грань");
+        PartBuilder a2 = top->block(L"Блок 2", L"A2");
+        pins[3] = a2.connector(L"Вилка X4", {L"pin_1"}).designate(L"A2", L"X4").object(qxapi::qx3d_face, L"грань");
+        PartBuilder a3 = top->block(L"Блок 3", L"A3");
+        pins[4] = a3.connector(L"Вилка X5", {L"pin_1"}).designate(L"A3", L"X5").object(qxapi::qx3d_face, L"грань");
+        blockFace = a3.object(qxapi::qx3d_face, L"корпус");
+        topFace = top->object(qxapi::qx3d_face, L"панель");
+    }
+    void TearDown() override
+    {
+        for (auto& p : pins)
+            p.reset();
+        blockFace.reset();
+        topFace.reset();
+        top.reset();
+        LibraryTest::TearDown();
+    }
+
+    static qxapi::IQuorixAPIObjectPtr api(const Ref<ModelObj>& o)
+    {
+        return qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(o.get()));
+    }
+    UserAgent& agent() { return world().agent(); }
+    std::vector<std::wstring> row(const CProcessCreateConnection& p, int r) const
+    {
+        std::vector<std::wstring> cells;
+        for (int c = 0; c < 4; ++c)
+            cells.push_back(p.gridAdress->GetCellText(r, c));
+        return cells;
+    }
+    int handlersLeft() const { return world_->liveHandlers(L"VivevCProcessCreateConnection"); }
+
+    std::unique_ptr<PartBuilder> top;
+    Ref<ModelObj> pins[5];
+    Ref<ModelObj> blockFace, topFace;
+};
+
+} // namespace
+
+TEST_F(CreateConnectionProcess, ThePanelListsItsControlsAndShowsAGivenHarness)
+{
+    CProcessCreateConnection process;
+    process.refCord = "W1";
+    process.nameCord = "Жгут";
+    process.markCord = "ЖГ.001";
+    agent() << Step::pressButton(qxapi::pbEsc).on(L"Создать связь");
+    process.CreatePanel();
+    ASSERT_FALSE(agent().failed());
+
+    const struct {
+        qxapi::IPropertyControlPtr control;
+        int kind;
+        int id;
+        std::wstring caption;
+    } controls[] = {
+        {process.cordBox, qxapi::qxControlEditStr, 1, L"БЦО жгута"},
+        {process.nameBox, qxapi::qxControlEditStr, -1, L"Наименование"},
+        {process.markBox, qxapi::qxControlEditStr, -1, L"Обозначение"},
+        {process.listBox, qxapi::qxControlListStr, 1, L"Указать"},
+        {process.gridAdress, qxapi::qxControlParamGrid, 4, L""},
+        {process.lst, qxapi::qxControlEditList, -1, L""},
+    };
+    for (const auto& c : controls) {
+        ASSERT_TRUE(c.control) << qs(c.caption).toStdString();
+        EXPECT_EQ(c.control->GetType(), c.kind) << qs(c.caption).toStdString();
+        EXPECT_EQ(c.control->GetId(), c.id) << qs(c.caption).toStdString();
+        EXPECT_EQ(c.control->GetCaption(), c.caption);
+    }
+    EXPECT_EQ(process.cordBox->GetText(), L"W1");
+    EXPECT_EQ(process.nameBox->GetText(), L"Жгут");
+    EXPECT_EQ(process.markBox->GetText(), L"ЖГ.001");
+    std::vector<std::wstring> items;
+    for (int i = 0; i < process.listBox->GetCount(); ++i)
+        items.push_back(process.listBox->GetItemText(i));
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"(1) Соединитель откуда", L"(2) В жгуте откуда", L"(3) В жгуте куда",
+                                                L"(4) Соединитель куда"}));
+    EXPECT_EQ(process.listBox->GetCurrent(), 0);
+    EXPECT_EQ(row(process, 0), (std::vector<std::wstring>{L"Откуда", L"В жгуте от", L"В жгуте до", L"Куда"}));
+    EXPECT_EQ(process.process->GetCaption(), L"Создать связь");
+    EXPECT_EQ(process.m_parent, &top->document());
+
+    // Without a harness name the boxes stay empty.
+    CProcessCreateConnection bare;
+    bare.refCord = "W1";
+    agent() << Step::pressButton(qxapi::pbEsc);
+    bare.CreatePanel();
+    EXPECT_EQ(bare.cordBox->GetText(), L"");
+}
+
+TEST_F(CreateConnectionProcess, FourPicksGiveTheJoinedAddressAndTheGridRow)
+{
+    CProcessCreateConnection process;
+    process.refCord = "W1";
+    agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[1])) << Step::pick(api(pins[2]))
+            << Step::pick(api(pins[3])) << Step::pressButton(qxapi::pbEnter);
+    process.CreatePanel();
+    ASSERT_FALSE(agent().failed());
+    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2-W1*X3-A2*X4");
+    EXPECT_EQ(row(process, 1), (std::vector<std::wstring>{L"A1*X1", L"W1*X2", L"W1*X3", L"A2*X4"}));
+    EXPECT_EQ(process.listBox->GetCurrent(), 3);
+    EXPECT_EQ(handlersLeft(), 0);
+}
+
+TEST_F(CreateConnectionProcess, PicksOutsideTheHarnessAreRefusedAndALaterPickReplacesAnEnd)
+{
+    CProcessCreateConnection process;
+    process.refCord = "W1";
+    agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[4])) << Step::pick(api(pins[1]))
+            << Step::pick(api(pins[4])) << Step::pick(api(topFace)) << Step::pick(api(pins[2]))
+            << Step::pick(api(pins[3])) << Step::pick(api(blockFace)) << Step::pressButton(qxapi::pbEnter);
+    process.CreatePanel();
+    ASSERT_FALSE(agent().failed());
+
+    // Only the start inside the harness warns; the end inside it is passed over quietly.
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Соединитель не в жгуте");
+    EXPECT_EQ(world().messages[0].caption, L"Внимание");
+    EXPECT_EQ(world().messages[0].type, qxapi::qxMessageWarning);
+    // A block picked outside its connectors gives its designation alone.
+    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2-W1*X3-A3");
+    EXPECT_EQ(process.refTo, "A3");
+}
+
+TEST_F(CreateConnectionProcess, UnfinishedEndsLeaveEmptyPlacesAndAPickOnNothingAnswersFalse)
+{
+    CProcessCreateConnection process;
+    process.refCord = "W1";
+    agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[1])) << Step::pressButton(qxapi::pbEsc);
+    process.CreatePanel();
+    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2--");
+    EXPECT_EQ(row(process, 1), (std::vector<std::wstring>{L"A1*X1", L"W1*X2", L"", L""}));
+    EXPECT_FALSE(process.SelectObjects({}));
+    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2--");
+}
+
+TEST_F(CreateConnectionProcess, TheEndLeavesNoHighlightNoSelectionNothingWrittenAndNoHandler)
+{
+    qxapi::IQuorixDocument3DPtr doc(&top->document());
+    ASSERT_TRUE(doc->Save());
+    ASSERT_FALSE(top->document().changed());
+    doc->GetSelectionManager()->Select({api(pins[3])});
+    doc->GetChooseManager()->Choose({api(pins[2])});
+
+    CProcessCreateConnection process;
+    process.refCord = "W1";
+    agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[1])) << Step::pick(api(pins[2]))
+            << Step::pick(api(pins[3])) << Step::pressButton(qxapi::pbEnter);
+    process.CreatePanel();
+
+    EXPECT_EQ(handlersLeft(), 0);
+    EXPECT_TRUE(doc->GetSelectionManager()->GetSelectedObjects().empty());
+    EXPECT_TRUE(top->document().runtime().highlight.empty());
+    EXPECT_FALSE(top->document().changed());
+    EXPECT_TRUE(world().diagnostics().empty());
+}
