@@ -22,6 +22,9 @@ struct LibraryHooks {
     // A harness document has closed: assembly (the active document) re-applies the harness's
     // designation to its copy of the harness.
     std::function<void(const qxapi::IQuorixDocument3DPtr& assembly, const QString& designation)> harnessDocumentClosed;
+    // The library is being unloaded: the subsystems close their open panels and let go of the host
+    // objects they hold, while the application object is still there.
+    std::function<void()> libraryUnloading;
 };
 
 // The hooks in force; empty until the library's top layer hands them over.

@@ -7,6 +7,7 @@
 #include "connections/records.h"
 #include "connection_table/ConnectionTable.h"
 #include "materials/MaterialRecord.h"
+#include "routing/cordlisting.h"
 
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int found = FindConnectionRecord(table, table.front().section(u'#', 6, 6));
         require(found >= -1 && found < static_cast<int>(records));
         require(SetLugCountInRecord(table.front(), 1, QStringLiteral("3")).count(u'#') >= recordFieldCount - 1);
+    }
+
+    // The same table listed for the harness of its first record: every row points at a record of
+    // that harness, and the quick harness name agrees with the parsed one.
+    const QString cord = RecordCordName(text);
+    require(text.isEmpty() || cord == adress[adrCord]);
+    const CordListing listing = ListCordConnections(table, cord);
+    int counted = 0;
+    for (int n : listing.mapIdCable)
+        counted += n;
+    require(counted >= 0);
+    for (const CordRow& row : listing.rows) {
+        require(row.record >= 0 && row.record < static_cast<int>(table.size()));
+        require(GetConnectionAdress(table[static_cast<std::size_t>(row.record)])[adrCord] == cord);
+        require(row.id == ConnectionIdValue(row.idText));
     }
     return 0;
 }

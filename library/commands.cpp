@@ -5,6 +5,7 @@
 #include "components/UpdateContentBlock.h"
 #include "connection_table/TableConnectDlg.h"
 #include "frame/AdviseAppEvent.h"
+#include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
 
 using namespace qxapi;
@@ -34,6 +35,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 400:
         funcDlgContactChains(docActive);
         break;
+    case 940:
+        buildCord.CreatePanel();
+        break;
     default:
         // Commands of subsystems the library does not hold yet run only the preamble and the
         // closing sequence.
@@ -54,6 +58,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.runEarlyCommand = &RunEarlyCommand;
     hooks.runCommand = &RunTableCommand;
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
+    hooks.libraryUnloading = [] { buildCord.Release(); };
     return hooks;
 }
 
