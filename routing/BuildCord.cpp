@@ -445,6 +445,7 @@ void CBuildCord::ReadCord(std::vector<QString> connections)
     if (listing.rows.empty())
         return;
     vertexesPin.clear();
+    const PartsPinsSearchScope samePartsForEveryRow;
     for (int record : numConnections) {
         if (record < 0 || record >= int(connections.size()))
             continue;

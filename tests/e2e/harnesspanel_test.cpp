@@ -3,6 +3,7 @@
 #include "host/runner/module.h"
 
 #include "host/agent.h"
+#include "host/panel.h"
 #include "support/hostfixture.h"
 
 namespace {

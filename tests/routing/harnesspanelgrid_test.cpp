@@ -109,3 +109,21 @@ TEST_F(HarnessPanelGrid, OnlyAnExistingTrassaIdEqualToANonEmptyIdClearsAMark)
     EXPECT_EQ(buildCord.gridCord->GetCellText(4, 0), L"#");
     EXPECT_EQ(buildCord.idConnections, (std::vector<int>{0, 2, 0, 0}));
 }
+
+TEST_F(HarnessPanelGrid, GarbledRecordsFillTheGridWithoutFaults)
+{
+    storeRecords({L"", L"#W1", L"A1*X1#W1*#A2", L"A1*X1:1#W1*#A2*X2:1#W1*#w#c#не число#ПВ$1&&$$", L"###"});
+    buildCord.CreatePanel();
+    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 4);
+    EXPECT_EQ(buildCord.idConnections, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(buildCord.mapIdCable, (QMap<int, int>{{0, 2}}));
+    buildCord.butCreateBrush->SetChecked(true);
+    // Ends without a pin number start from their connector's main connection point; each preview
+    // leaves only its own segments.
+    const QStringList segments[] = {{}, {"Контакт_A1*X1", "Контакт_A2"}, {}};
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(play(Step::selectCell(idGridCord, row, 0)));
+        EXPECT_EQ(contactSegments(), segments[row - 1]);
+    }
+}
