@@ -100,6 +100,8 @@ public:
                                                   std::vector<QString> adress, bool from);
 
 private:
+    // Opens the harness part for editing in place; the document when it could be opened.
+    static qxapi::IQuorixDocument3DPtr BeginEditHarness(const qxapi::IPartPtr& part);
     void AddControls();
     void Subscribe();
     void SetForming(bool forming);
