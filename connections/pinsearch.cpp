@@ -5,6 +5,8 @@
 #include "frame/partsearch.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 using namespace qxapi;
 
@@ -21,14 +23,29 @@ struct End {
     QString pin;
 };
 
+// The assembly's parts by designation pair while a PartsPinsSearchScope lives.
+using PartMemo = std::map<std::pair<QString, QString>, IPartPtr>;
+PartMemo* partMemo = nullptr;
+
 void searchAssembly(End& end, const QString& refdes1, const QString& refdes2, const QString& pin)
 {
     if (end.part)
         return;
-    const PartList found = FindParts({}, refdes1.isEmpty() ? missingDesignation : refdes1, refdes2, false);
-    if (found.empty())
+    const QString block = refdes1.isEmpty() ? missingDesignation : refdes1;
+    IPartPtr part;
+    const auto remembered = partMemo ? partMemo->find({block, refdes2}) : PartMemo::iterator();
+    if (partMemo && remembered != partMemo->end()) {
+        part = remembered->second;
+    } else {
+        const PartList found = FindParts({}, block, refdes2, false);
+        if (!found.empty())
+            part = found.front().first;
+        if (partMemo)
+            partMemo->emplace(std::make_pair(block, refdes2), part);
+    }
+    if (!part)
         return;
-    end.part = found.front().first;
+    end.part = part;
     end.pin = pin;
 }
 
@@ -92,6 +109,22 @@ bool splineEnds(const IModelObjectPtr& object, Point& first, Point& last)
 }
 
 } // namespace
+
+PartsPinsSearchScope::PartsPinsSearchScope()
+{
+    if (!partMemo) {
+        partMemo = new PartMemo;
+        owner_ = true;
+    }
+}
+
+PartsPinsSearchScope::~PartsPinsSearchScope()
+{
+    if (owner_) {
+        delete partMemo;
+        partMemo = nullptr;
+    }
+}
 
 bool CoincidenceOfPoint3D(double x1, double y1, double z1, double x2, double y2, double z2, double tolerance)
 {

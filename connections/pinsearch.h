@@ -25,6 +25,20 @@ inline constexpr int partsPinsCount = 6;
 // vertices of their pins and main connection points. Empty for an empty address vector.
 std::vector<qxapi::IModelObjectPtr> GetConnectionPartsPins(qxapi::IPartPtr partCord, std::vector<QString> adress);
 
+// While one lives, GetConnectionPartsPins remembers which assembly part each designation pair
+// finds, so that a pass over many connections walks the part tree once per designation instead of
+// once per connection. The model must not change its designations meanwhile. Scopes may nest.
+class PartsPinsSearchScope {
+public:
+    PartsPinsSearchScope();
+    ~PartsPinsSearchScope();
+    PartsPinsSearchScope(const PartsPinsSearchScope&) = delete;
+    PartsPinsSearchScope& operator=(const PartsPinsSearchScope&) = delete;
+
+private:
+    bool owner_ = false;
+};
+
 // The route splines of the harness whose first or last point lies on the start pin (first) and on the
 // end pin (second), within 0.1 on every axis. A pin that is missing is replaced by its connector's
 // main connection point; with isConnect, a side that no spline touches at its pin takes the spline at

@@ -144,7 +144,8 @@ void SetLibraryHooks(LibraryHooks hooks) { hooksInForce() = std::move(hooks); }
 bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, LibraryHooks hooks)
 {
     // A load without hooks keeps those a test fixture has installed.
-    if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed || hooks.reportSelection)
+    if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed || hooks.reportSelection
+        || hooks.libraryUnloading)
         SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
     quorixApp = &app;
@@ -157,6 +158,8 @@ bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, Librar
 
 void ReleaseLibrary()
 {
+    if (libraryHooks().libraryUnloading && quorixApp)
+        libraryHooks().libraryUnloading();
     // Windows of the library must not outlive its code; closing one may close another.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : findWindowByTitle())

@@ -26,6 +26,9 @@ struct LibraryHooks {
     // The selection changed while the information window is open: dialog (the registered window)
     // reports on object, the first object of the selection.
     std::function<void(QDialog* dialog, const qxapi::IQuorixAPIObjectPtr& object)> reportSelection;
+    // The library is being unloaded: the subsystems close their open panels and let go of the host
+    // objects they hold, while the application object is still there.
+    std::function<void()> libraryUnloading;
 };
 
 // The hooks in force; empty until the library's top layer hands them over.

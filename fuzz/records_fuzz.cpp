@@ -10,6 +10,7 @@
 #include "connection_table/ContactPairing.h"
 #include "settings/ReferenceTableFiles.h"
 #include "materials/MaterialRecord.h"
+#include "routing/cordlisting.h"
 
 #include <QString>
 #include <QStringList>
@@ -167,5 +168,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int rule : {PairByContactNumbers, PairByChainNames})
         for (const ContactPair& pair : PairContactLists(starts, ends, rule))
             require(!pair.start.contains(u':') && !pair.end.contains(u':'));
+    // The same table listed for the harness of its first record: every row points at a record of
+    // that harness, and the quick harness name agrees with the parsed one.
+    const QString cord = RecordCordName(text);
+    require(text.isEmpty() || cord == adress[adrCord]);
+    const CordListing listing = ListCordConnections(table, cord);
+    int counted = 0;
+    for (int n : listing.mapIdCable)
+        counted += n;
+    require(counted >= 0);
+    for (const CordRow& row : listing.rows) {
+        require(row.record >= 0 && row.record < static_cast<int>(table.size()));
+        require(GetConnectionAdress(table[static_cast<std::size_t>(row.record)])[adrCord] == cord);
+        require(row.id == ConnectionIdValue(row.idText));
+    }
     return 0;
 }

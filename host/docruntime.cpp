@@ -292,6 +292,15 @@ bool Document::holds(const qxapi::IQuorixAPIObjectPtr& object)
         Definition* def = definitionAt(o->path());
         return def && (o->isDefault() || def->object(o->id()));
     }
+    // A vertex object lives while its owner object still lists it (a pin's contact point selected
+    // with the curves that end there).
+    if (auto* v = dynamic_cast<VertexObj*>(object.get())) {
+        if (v->documentOrNull() != this)
+            return false;
+        Definition* def = definitionAt(v->path());
+        ObjectData* owner = def ? def->object(v->ownerId()) : nullptr;
+        return owner && v->heldIn(*owner);
+    }
     return false;
 }
 

@@ -344,6 +344,8 @@ public:
 
     void release() { doc_.reset(); }
     Document* documentOrNull() const { return doc_.get(); }
+    // Whether the owner's data holds this sub-object, without a diagnostic.
+    bool heldIn(ObjectData& owner) { return heldBy(owner); }
     const std::vector<int>& path() const { return path_; }
     void setPath(std::vector<int> path) { path_ = std::move(path); }
     int ownerId() const { return ownerId_; }

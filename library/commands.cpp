@@ -6,6 +6,7 @@
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
 #include "frame/AdviseAppEvent.h"
+#include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
 
 using namespace qxapi;
@@ -38,6 +39,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 592:
         funcPropertyPartsDlg();
         break;
+    case 940:
+        buildCord.CreatePanel();
+        break;
     default:
         // Commands of subsystems the library does not hold yet run only the preamble and the
         // closing sequence.
@@ -59,6 +63,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.runCommand = &RunTableCommand;
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
     hooks.reportSelection = &ReportSelection;
+    hooks.libraryUnloading = [] { buildCord.Release(); };
     return hooks;
 }
 

@@ -281,3 +281,26 @@ TEST(Coincidence, StrictPerAxisAndNotANumberMeetsNothing)
     EXPECT_FALSE(CoincidenceOfPoint3D(0, 0, 0, 0, 0, -0.1, 0.1));
     EXPECT_FALSE(CoincidenceOfPoint3D(std::nan(""), 0, 0, 0, 0, 0, 0.1));
 }
+
+TEST_F(PinSearch, ASearchScopeFindsTheSamePartsAndPins)
+{
+    const QStringList addresses[] = {{"A1", "X1", "2", "A2", "X2", "2"},
+                                     {"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "2", "", ""},
+                                     {"A9", "X9", "1", "A1", "", "1"},
+                                     {"", "", "", "A2", "X2", "2"},
+                                     {"A1", "X1", "2", "A2", "X2", "2"}};
+    std::vector<std::vector<qxapi::IModelObjectPtr>> plain;
+    for (const QStringList& a : addresses)
+        plain.push_back(pins(a));
+    const PartsPinsSearchScope scope;
+    for (int pass = 0; pass < 2; ++pass) {
+        const PartsPinsSearchScope nested;
+        for (std::size_t i = 0; i < std::size(addresses); ++i) {
+            SCOPED_TRACE(i);
+            const auto found = pins(addresses[i]);
+            ASSERT_EQ(found.size(), plain[i].size());
+            for (std::size_t k = 0; k < found.size(); ++k)
+                EXPECT_TRUE(same(found[k], plain[i][k]));
+        }
+    }
+}

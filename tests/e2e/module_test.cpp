@@ -77,7 +77,7 @@ TEST(ModuleOpen, AMissingModuleOrEntryIsNamed)
 
 TEST_F(ModuleTest, FirstCommandCopiesTheWorkingFilesIntoTheSettingsFolder)
 {
-    module.run(940);
+    module.run(941);
     const QDir settings(world().folder(qxapi::qxConfigurations) + "/Vuror3U");
     for (const char* name : {"vuror3U.ini", "vuror3U_cab.loa", "vuror3U_mat.loa", "vuror3U_dev.loa", "vuror3U_pin.loa",
                              "vuror3U_colours.loa", "vuror3U.pth"})
@@ -127,19 +127,19 @@ TEST_F(ModuleTest, AComponentEditedInPlaceStopsTheCommand)
 TEST_F(ModuleTest, WithoutAnActiveDocumentNothingIsFinished)
 {
     assembly->Close(qxapi::qxCloseDiscard);
-    module.run(940);
+    module.run(941);
     EXPECT_EQ(world().app().error().clears, 0);
 }
 
 TEST_F(ModuleTest, RenewedSubscribersNeverRegisterTwice)
 {
     openHarness("W1.qxa", L"W1");
-    module.run(940);
+    module.run(941);
     const int once = world().liveHandlers(L"VivevCAdviseDocEvents");
     ASSERT_GT(once, 0);
     for (const wchar_t* name : {L"W2", L"W3"}) {
         openHarness(QString::fromWCharArray(name) + ".qxa", name);
-        module.run(940);
+        module.run(941);
     }
     EXPECT_EQ(world().liveHandlers(L"VivevCAdviseDocEvents"), once);
     EXPECT_EQ(world().liveHandlers(L"VivevCAdviseAppEvent"), 3);
@@ -148,7 +148,7 @@ TEST_F(ModuleTest, RenewedSubscribersNeverRegisterTwice)
 TEST_F(ModuleTest, AfterUnloadNoHandlerOfTheLibraryIsLeft)
 {
     openHarness("W1.qxa", L"W1");
-    module.run(940);
+    module.run(941);
     const QString path = scene().file("rack.qxa", L"Стойка", [](qxhost::PartBuilder&) {});
     ASSERT_TRUE(world().agent().play(qxhost::Step::open(path.toStdWString())));
     ASSERT_GT(world().liveHandlers(), 0);

@@ -140,9 +140,9 @@ TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
         {"an object that is not there", R"({"qxscript": 1, "steps": [{"select": [{"part": [0], "object": "pin_9"}]}]})",
          qxhost::ExitInput, "no object \"pin_9\""},
         {"an action the command never asked for",
-         R"({"qxscript": 1, "steps": [{"command": 940, "user": [{"pressButton": "enter"}]}]})", qxhost::ExitHostFailures,
+         R"({"qxscript": 1, "steps": [{"command": 941, "user": [{"pressButton": "enter"}]}]})", qxhost::ExitHostFailures,
          "were not used"},
-        {"a user action that is no action", R"({"qxscript": 1, "steps": [{"command": 940, "user": [{"command": 1}]}]})",
+        {"a user action that is no action", R"({"qxscript": 1, "steps": [{"command": 941, "user": [{"command": 1}]}]})",
          qxhost::ExitInput, "is not one user action"},
     };
     for (const Case& c : cases) {

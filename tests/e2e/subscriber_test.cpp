@@ -39,7 +39,7 @@ protected:
 
 TEST_F(ModuleSubscriberTest, WithNoHarnessDocumentAnyCommandLeavesTheLibrarySubscribedOnce)
 {
-    for (unsigned int id : {4242u, 940u}) {
+    for (unsigned int id : {4242u, 941u}) {
         SCOPED_TRACE(id);
         module.run(id);
         EXPECT_EQ(world().liveHandlers(appOwner), 3);

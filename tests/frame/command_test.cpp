@@ -25,7 +25,7 @@ protected:
 TEST_F(CommandTest, WithoutAnApplicationNothingHappens)
 {
     quorixApp = nullptr;
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_TRUE(dataConfig.isEmpty());
     EXPECT_FALSE(flRunCommandLibrary);
     EXPECT_EQ(assembly->finishes, 0);
@@ -34,8 +34,8 @@ TEST_F(CommandTest, WithoutAnApplicationNothingHappens)
 TEST_F(CommandTest, FirstCommandSetsUpSettingsAndTranslatesTheCaptionOnce)
 {
     world().setDictionaryMode(qxhost::DictionaryMode::Mark);
-    RunCommand(940, qxapi::qxRunCommandDefault);
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
 
     EXPECT_GE(dataConfig.size(), 21);
     EXPECT_EQ(captionMessage, QString::fromUtf8("\u2039Вельтрон\u203A"));
@@ -46,20 +46,20 @@ TEST_F(CommandTest, FirstCommandSetsUpSettingsAndTranslatesTheCaptionOnce)
 TEST_F(CommandTest, WithoutSettingsNoCommandRunsAndTheNextOneTriesAgain)
 {
     world().hooks().noSystemSettings = true;
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_TRUE(dataConfig.isEmpty());
     EXPECT_FALSE(flRunCommandLibrary);
     EXPECT_EQ(assembly->finishes, 0);
 
     world().hooks().noSystemSettings = false;
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_FALSE(dataConfig.isEmpty());
     EXPECT_EQ(assembly->finishes, 1);
 }
 
 TEST_F(CommandTest, AnOpenModelessWindowBlocksCommandsButNotTheLibraryFlag)
 {
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     dataConfig[11] = "1";
     flStartNoModalDlg = true;
     const int finishes = assembly->finishes;
@@ -105,7 +105,7 @@ TEST_F(CommandTest, TheActiveHarnessDocumentItselfIsNeverClosed)
 {
     Ref<Document> w1 = openHarness("W1.qxa", L"W1");
     w1->Activate();
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_TRUE(isOpen(w1));
     EXPECT_TRUE(isOpen(assembly));
     EXPECT_EQ(w1->finishes, 1);
@@ -113,9 +113,9 @@ TEST_F(CommandTest, TheActiveHarnessDocumentItselfIsNeverClosed)
 
 TEST_F(CommandTest, EntryElevenIsZeroOnlyWhileACommandRuns)
 {
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     dataConfig[11] = "1";
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_EQ(dataConfig[11], "1");
 }
 
@@ -123,21 +123,21 @@ TEST_F(CommandTest, AComponentEditedInPlaceStopsTheCommand)
 {
     scene().assembly("rack.qxa").child(L"Панель");
     Ref<Document> rack(world().app().active());
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     const int finishes = rack->finishes;
 
     rack->setPartInEdit({0});
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_EQ(rack->finishes, finishes);
     EXPECT_EQ(world().app().error().clears, 1);
 }
 
 TEST_F(CommandTest, NoActiveDocumentStopsBeforeTheLibraryCountsAsRunning)
 {
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     flRunCommandLibrary = false;
     assembly->Close(qxapi::qxCloseDiscard);
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     EXPECT_FALSE(flRunCommandLibrary);
 }
 
@@ -159,7 +159,7 @@ TEST_F(CommandTest, AModelessWindowIsListedOnceWhileOpenAndNotAfter)
 
 TEST_F(CommandTest, UnloadClosesTheLibraryWindowsAndLetsGoOfTheHost)
 {
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     QPointer<QDialog> dialog = new QDialog;
     dialog->setWindowTitle("Информация");
     ShowModelessDialog(dialog, false);

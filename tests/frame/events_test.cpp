@@ -35,7 +35,7 @@ TEST_F(EventsTest, AnOpenLibraryWindowRefusesACloseWithOneMessageAfterThreeComma
 {
     for (const char* name : {"W1", "W2", "W3"}) {
         openHarness(QString(name) + ".qxa", QString(name).toStdWString());
-        RunCommand(940, qxapi::qxRunCommandDefault);
+        RunCommand(941, qxapi::qxRunCommandDefault);
     }
     const int handlers = world().liveHandlers(docOwner);
     QDialog* window = openWindow("Таблица соединений");
@@ -148,7 +148,7 @@ TEST_F(EventsTest, AClosedInformationWindowLeavesTheOtherWindowsGuarding)
 TEST_F(EventsTest, UnloadLeavesNoHandlerAndLaterEventsReachNothing)
 {
     Ref<Document> w1 = openHarness("W1.qxa", L"W1");
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
     const QString shown = scene().file("shown.qxa", L"Видимый", [](qxhost::PartBuilder&) {});
     ASSERT_TRUE(play(Step::open(shown.toStdWString())));
     Ref<Document> second(world().app().active());
@@ -168,7 +168,7 @@ TEST_F(EventsTest, UnloadLeavesNoHandlerAndLaterEventsReachNothing)
 TEST_F(EventsTest, AHarnessDocumentClosedByACommandIsHandledAsItself)
 {
     openHarness("W1.qxa", L"W1");
-    RunCommand(940, qxapi::qxRunCommandDefault); // closes W1, then subscribes the assembly
+    RunCommand(941, qxapi::qxRunCommandDefault); // closes W1, then subscribes the assembly
     const int assemblyOnly = world().liveHandlers(docOwner);
     const QString path = scene().file("W2.qxa", L"Жгут W2", [](qxhost::PartBuilder& top) { top.harness(L"W2"); });
     ASSERT_TRUE(play(Step::open(path.toStdWString())));
@@ -180,7 +180,7 @@ TEST_F(EventsTest, AHarnessDocumentClosedByACommandIsHandledAsItself)
     });
     ASSERT_TRUE(play(Step::activate(handle(assembly))));
 
-    RunCommand(940, qxapi::qxRunCommandDefault);
+    RunCommand(941, qxapi::qxRunCommandDefault);
 
     EXPECT_TRUE(w2->closed());
     EXPECT_EQ(nameWhileClosing, "W2");

@@ -1,0 +1,416 @@
+#include "routing/BuildCord.h"
+
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
+#include "frame/storages.h"
+#include "routing/cordlisting.h"
+
+#include <QSet>
+
+using namespace qxapi;
+
+CBuildCord buildCord;
+
+namespace {
+
+void show(const IPropertyControlPtr& control, bool visible)
+{
+    if (control)
+        control->SetVisible(visible);
+}
+
+void enable(const IPropertyControlPtr& control, bool enabled)
+{
+    if (control)
+        control->SetEnabled(enabled);
+}
+
+bool checked(const IPropertyCheckBoxPtr& box) { return box && box->IsChecked(); }
+
+void uncheck(const IPropertyCheckBoxPtr& box)
+{
+    if (box)
+        box->SetChecked(false);
+}
+
+QString currentText(const IPropertyListPtr& list)
+{
+    return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
+}
+
+} // namespace
+
+CBuildCord::CBuildCord() : CProcessPanel(L"CBuildCord") {}
+
+CBuildCord::~CBuildCord() = default;
+
+IQuorixDocument3DPtr CBuildCord::BeginEditHarness(const IPartPtr& part)
+{
+    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    IOpenDocumentParamPtr param = documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    return part ? part->BeginEdit(param) : IQuorixDocument3DPtr();
+}
+
+void CBuildCord::CreatePanel()
+{
+    if (!quorixApp)
+        return;
+    // A second command 940 replaces the open panel instead of leaving its handlers on the new one.
+    if (IsOpen())
+        OnStopProcess();
+    if (!PrepareFreePanel(L"Создать модель жгута"))
+        return;
+    if (IDocumentFrameEventsPtr frame = FrameEvents())
+        frame->AddDeactivateHandler(handlerOwner, [this] { DocumentDeactivate(); });
+
+    pTabs = propertyMng->GetTabs();
+    pTab = pTabs ? pTabs->AddTab(L"Создать модель жгута/кабеля") : IPropertyTabPtr();
+    pControls = pTab ? pTab->GetControls() : IPropertyControlsPtr();
+    AddControls();
+    if (pTab)
+        pTab->SetVisible(true);
+    Subscribe();
+    // Harness names are shown as they are: the tab is translated before they are added.
+    ShowFreePanel(pTab);
+
+    int index = 0;
+    partCords = GetCords(QString(), &index);
+    phantomEdges = {};
+    tableConnections = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    for (const auto& entry : partCords)
+        if (cordList)
+            cordList->AddItem(entry.second.toStdWString());
+
+    if (cordList && cordList->GetCount() > 0 && !tableConnections.empty()) {
+        cordList->SetListOption(1);
+        cordList->SetCurrent(0);
+        ReadCord(tableConnections);
+    } else if (pControls) {
+        for (int i = 0; i < pControls->GetCount(); ++i)
+            enable(pControls->GetItem(i), false);
+    }
+}
+
+void CBuildCord::AddControls()
+{
+    cordList = AddControl<IPropertyList>(pControls, qxControlListStr, L"БЦО жгута", idCordList);
+    nameBox = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Наименование", -1);
+    markBox = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Обозначение", -1);
+    for (const IPropertyControlPtr& control :
+         {IPropertyControlPtr(nameBox), IPropertyControlPtr(markBox), IPropertyControlPtr(cordList)})
+        if (control)
+            control->SetReadOnly(true);
+
+    gridCord = AddControl<IPropertyGrid>(pControls, qxControlGrid, {}, idGridCord);
+    if (gridCord) {
+        gridCord->SetColumnCount(cordGridColumns);
+        gridCord->SetGridOptions(1, 1);
+        gridCord->SetRowCount(1);
+        const wchar_t* titles[cordGridColumns] = {L" ", L"Нач. адрес", L"Кон. адрес", L"Провод", L"Внешняя адресация"};
+        for (int c = 0; c < cordGridColumns; ++c)
+            gridCord->SetCellText(0, c, titles[c]);
+        gridCord->SetColumnOption(0, 10);
+        gridCord->Refresh();
+    }
+
+    buttonCord = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Сформировать трассы/жгут", idButtonCord);
+    buttonBuildRoute = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Построить трассу", idBuildRoute);
+    buttonGetRoute = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Указать маршрут", idGetRoute);
+    for (const IPropertyControlPtr& c :
+         {IPropertyControlPtr(buttonCord), IPropertyControlPtr(buttonBuildRoute), IPropertyControlPtr(buttonGetRoute)})
+        show(c, true);
+
+    butCreateSelectPath = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Сформировать выбранную трассу",
+                                                          idCreateSelectPath);
+    show(butCreateSelectPath, false);
+    butCreateBrush = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Строить контакты", idCreateBrush);
+    uncheck(butCreateBrush);
+    show(butCreateBrush, false);
+    listBrush = AddControl<IPropertyList>(pControls, qxControlListStr, {}, idListBrush);
+    if (listBrush) {
+        listBrush->AddItem(L"Автоматически");
+        listBrush->AddItem(L"Вручную");
+        listBrush->SetReadOnly(true);
+        listBrush->SetListOption(0);
+        listBrush->SetCurrent(0);
+    }
+    show(listBrush, false);
+    enterSmoothly = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Плавно входить в маршрут", idEnterSmoothly);
+    uncheck(enterSmoothly);
+    show(enterSmoothly, false);
+    butCreateAllPath = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Сформировать все трассы", idCreateAllPath);
+    show(butCreateAllPath, false);
+    butSearchMinPath = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Искать кратчайший маршрут", idSearchMinPath);
+    uncheck(butSearchMinPath);
+    show(butSearchMinPath, false);
+    butCreateCord = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Сформировать жгут", idCreateCord);
+    show(butCreateCord, false);
+    butReturn = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Вернуться", idReturn);
+    show(butReturn, false);
+
+    uncheck(butCreateBrush);
+    enable(listBrush, false);
+    enable(enterSmoothly, false);
+}
+
+void CBuildCord::Subscribe()
+{
+    IPropertiesManagerEventsPtr events = PanelEvents();
+    if (!events)
+        return;
+    events->AddNotifyHandler(handlerOwner, [] {});
+    events->AddButtonClickHandler(handlerOwner, [this](int id) { return ButtonClick(id); });
+    events->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
+    events->AddControlCommandHandler(handlerOwner, [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
+    events->AddCheckItemHandler(handlerOwner,
+                                [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
+    events->AddSelectCellHandler(handlerOwner,
+                                 [this](const IPropertyControlPtr& c, int row, int column) { SelectCell(c, row, column); });
+}
+
+bool CBuildCord::OnStopProcess()
+{
+    DeletePhantomEdges(phantomEdges);
+    CloseFreePanel();
+    if (doc)
+        select = doc->GetSelectionManager();
+    vertexesPin.clear();
+    return true;
+}
+
+void CBuildCord::Release()
+{
+    if (IsOpen())
+        OnStopProcess();
+    phantomEdges = {};
+    vertexesPin.clear();
+    partCords.clear();
+    tableConnections.clear();
+    idConnections.clear();
+    numConnections.clear();
+    commonsVector.clear();
+    mapIdCable.clear();
+    pTabs = {};
+    pTab = {};
+    pControls = {};
+    cordList = {};
+    nameBox = {};
+    markBox = {};
+    gridCord = {};
+    buttonCord = {};
+    buttonBuildRoute = {};
+    buttonGetRoute = {};
+    butCreateSelectPath = {};
+    butCreateBrush = {};
+    listBrush = {};
+    enterSmoothly = {};
+    butCreateAllPath = {};
+    butSearchMinPath = {};
+    butCreateCord = {};
+    butReturn = {};
+    propertyMng = {};
+    choose = {};
+    select = {};
+    doc = {};
+}
+
+void CBuildCord::ChangeControlValue(const IPropertyControlPtr& control)
+{
+    DeletePhantomEdges(phantomEdges);
+    if (!control)
+        return;
+    switch (control->GetId()) {
+    case idCordList:
+        ReadCord(tableConnections);
+        break;
+    case idSearchMinPath:
+        PreviewCurrentRow();
+        break;
+    case idCreateBrush:
+        if (checked(butCreateBrush)) {
+            enable(listBrush, true);
+            if (BrushMode() == 0) {
+                enable(enterSmoothly, true);
+                PreviewCurrentRow();
+            } else {
+                uncheck(enterSmoothly);
+                enable(enterSmoothly, false);
+            }
+        } else {
+            enable(listBrush, false);
+            enable(enterSmoothly, false);
+        }
+        break;
+    case idListBrush:
+        if (BrushMode() == 0) {
+            enable(enterSmoothly, true);
+            PreviewCurrentRow();
+        } else {
+            uncheck(enterSmoothly);
+            enable(enterSmoothly, false);
+        }
+        break;
+    case idEnterSmoothly:
+        if (checked(butCreateBrush))
+            PreviewCurrentRow();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_id)
+{
+    (void)button_id;
+    if (ComponentEditedInPlace())
+        return false;
+    const int id = control ? control->GetId() : -1;
+    DeletePhantomEdges(phantomEdges);
+    switch (id) {
+    case idButtonCord:
+        SetForming(true);
+        break;
+    case idReturn:
+        SetForming(false);
+        break;
+    default:
+        // Building routes, picking them and forming the harness are not part of the panel yet.
+        break;
+    }
+    return false;
+}
+
+bool CBuildCord::ButtonClick(int id)
+{
+    if (id == pbEsc)
+        OnStopProcess();
+    return true;
+}
+
+void CBuildCord::CheckItemControl(const IPropertyControlPtr& control, int index, bool select)
+{
+    (void)control;
+    (void)index;
+    (void)select;
+    DeletePhantomEdges(phantomEdges);
+}
+
+void CBuildCord::SetForming(bool forming)
+{
+    for (const IPropertyControlPtr& c :
+         {IPropertyControlPtr(butCreateSelectPath), IPropertyControlPtr(butCreateAllPath), IPropertyControlPtr(butSearchMinPath),
+          IPropertyControlPtr(butCreateCord), IPropertyControlPtr(butReturn)})
+        show(c, forming);
+    show(buttonCord, !forming);
+    for (const IPropertyControlPtr& c :
+         {IPropertyControlPtr(butCreateBrush), IPropertyControlPtr(listBrush), IPropertyControlPtr(enterSmoothly)})
+        show(c, forming);
+    uncheck(butCreateBrush);
+    if (listBrush)
+        listBrush->SetCurrent(0);
+    show(buttonBuildRoute, !forming);
+    show(buttonGetRoute, !forming);
+}
+
+int CBuildCord::BrushMode() const
+{
+    return listBrush ? listBrush->IndexOf(listBrush->GetCurrentText()) : -1;
+}
+
+void CBuildCord::PreviewCurrentRow()
+{
+    if (gridCord)
+        SelectCell(IPropertyControlPtr(gridCord), gridCord->GetCurrentRow(), gridCord->GetCurrentColumn());
+}
+
+bool CBuildCord::ComponentEditedInPlace()
+{
+    if (!doc || SameOrBothEmpty(doc->GetPartInEdit(), doc->GetTopPart()))
+        return false;
+    if (quorixApp)
+        quorixApp->MessageBox(L"Редактируется компонент на месте. Завершите редактирование", captionMessage.toStdWString(),
+                              qxMessageInformation, qxButtonSetOk, 1);
+    return true;
+}
+
+void CBuildCord::ReadCord(std::vector<QString> connections)
+{
+    const QString cord = currentText(cordList);
+    IPartPtr part;
+    for (const auto& entry : partCords) {
+        if (entry.second == cord) {
+            part = entry.first;
+            break;
+        }
+    }
+    std::vector<IModelObjectPtr> contours;
+    if (part) {
+        if (nameBox)
+            nameBox->SetText(part->GetName());
+        if (markBox)
+            markBox->SetText(part->GetMarking());
+        if (IModelContainerPtr container = part->GetModelContainer())
+            contours = container->GetObjects(qx3d_Contour3D);
+    }
+
+    idConnections.clear();
+    numConnections.clear();
+    mapIdCable.clear();
+    const CordListing listing = ListCordConnections(connections, cord);
+
+    // The ids that built routes carry, read once per contour: a route is found only through a row
+    // it really has and an id that is not empty.
+    QSet<int> routed;
+    for (const IModelObjectPtr& contour : contours) {
+        QString strId;
+        if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
+            routed.insert(ConnectionIdValue(strId));
+    }
+
+    if (gridCord) {
+        // A harness without records goes back to the header row: no row may stand for a record
+        // that is not listed.
+        gridCord->SetRowCount(int(listing.rows.size()) + 1);
+        int r = 1;
+        for (const CordRow& row : listing.rows) {
+            const bool hasRoute = !row.idText.isEmpty() && routed.contains(row.id);
+            for (int c = 0; c < cordGridColumns; ++c)
+                gridCord->SetCellText(r, c, c == 0 && hasRoute ? std::wstring() : row.cells[std::size_t(c)].toStdWString());
+            ++r;
+        }
+    }
+    for (const CordRow& row : listing.rows) {
+        idConnections.push_back(row.id);
+        numConnections.push_back(row.record);
+    }
+    mapIdCable = listing.mapIdCable;
+    if (gridCord) {
+        gridCord->SetCurrentRow(1);
+        gridCord->Refresh();
+    }
+
+    if (!part)
+        return;
+    BeginEditHarness(part);
+    HiddenModels(part, {qx3d_spline}, false);
+    part->EndEdit(true);
+
+    if (listing.rows.empty())
+        return;
+    vertexesPin.clear();
+    const PartsPinsSearchScope samePartsForEveryRow;
+    for (int record : numConnections) {
+        if (record < 0 || record >= int(connections.size()))
+            continue;
+        const std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, GetConnectionAdress(connections[std::size_t(record)]));
+        for (int k : {int(ppPinFrom), int(ppPinTo)})
+            if (int(pins.size()) > k && pins[std::size_t(k)])
+                vertexesPin.append(IVertexPtr(pins[std::size_t(k)]));
+    }
+    SelectCell(IPropertyControlPtr(gridCord), 1, 0);
+}

@@ -1,0 +1,116 @@
+// Command 940, the harness-building panel: a free-standing panel over the active assembly that lists
+// its harnesses and the connections of the chosen one, marks those without a route contour, and
+// previews the route of a selected row in the model (pins, end curves, the chain between them and
+// the contour already built). An end without a route curve gets a temporary contact segment for the
+// preview when contacts are built automatically. The panel stays open after the command returns
+// and lives in its handlers until Esc or the deactivation of the document frame.
+#pragma once
+
+#include "frame/ProcessPanel.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <utility>
+#include <vector>
+
+// Ids of the panel's controls.
+enum BuildCordControlId : int {
+    idCordList = 1,
+    idGridCord = 4,
+    idButtonCord = 6,
+    idBuildRoute = 7,
+    idGetRoute = 8,
+    idCreateSelectPath = 61,
+    idCreateAllPath = 62,
+    idSearchMinPath = 63,
+    idCreateCord = 64,
+    idReturn = 65,
+    idCreateBrush = 66,
+    idListBrush = 67,
+    idEnterSmoothly = 68,
+};
+
+class CBuildCord : public CProcessPanel {
+public:
+    CBuildCord();
+    ~CBuildCord() override;
+
+    // Temporary contact segments of the current preview: at the start pin, at the end pin.
+    std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> phantomEdges;
+    // Pin vertices of the listed connections, start and end of each row in row order.
+    QVector<qxapi::IVertexPtr> vertexesPin;
+    // The harness parts of the assembly with their harness names, in the order of the cord list.
+    std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
+    // The records of the storage "Таблица соединений", in storage order.
+    std::vector<QString> tableConnections;
+    // Per grid row r >= 1 (entry r - 1): the connection id and the index of the record.
+    std::vector<int> idConnections;
+    std::vector<int> numConnections;
+    std::vector<qxapi::IModelObjectPtr> commonsVector;
+    // Cable id -> number of cable entries with that id over the listed connections.
+    QMap<int, int> mapIdCable;
+
+    qxapi::IPropertyTabsPtr pTabs;
+    qxapi::IPropertyTabPtr pTab;
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertyListPtr cordList;
+    qxapi::IPropertyEditPtr nameBox;
+    qxapi::IPropertyEditPtr markBox;
+    qxapi::IPropertyGridPtr gridCord;
+    qxapi::IPropertyTextButtonPtr buttonCord;
+    qxapi::IPropertyTextButtonPtr buttonBuildRoute;
+    qxapi::IPropertyTextButtonPtr buttonGetRoute;
+    qxapi::IPropertyTextButtonPtr butCreateSelectPath;
+    qxapi::IPropertyCheckBoxPtr butCreateBrush;
+    qxapi::IPropertyListPtr listBrush;
+    qxapi::IPropertyCheckBoxPtr enterSmoothly;
+    qxapi::IPropertyTextButtonPtr butCreateAllPath;
+    qxapi::IPropertyCheckBoxPtr butSearchMinPath;
+    qxapi::IPropertyTextButtonPtr butCreateCord;
+    qxapi::IPropertyTextButtonPtr butReturn;
+
+    // Opens the panel over the active assembly and returns at once; an open panel is closed first.
+    void CreatePanel();
+    // Closes the panel: preview segments, handlers, highlighting, selection, the panel. Always true.
+    bool OnStopProcess();
+    // True while the panel is open.
+    bool IsOpen() const { return propertyMng && m_stop == 0; }
+    // Closes an open panel and lets go of every host object (the library is being unloaded).
+    void Release();
+
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    bool ControlCommand(const qxapi::IPropertyControlPtr& control, int button_id);
+    // Esc (2) closes the panel; every code is answered true, so Enter keeps it open.
+    bool ButtonClick(int id);
+    void CheckItemControl(const qxapi::IPropertyControlPtr& control, int index, bool select);
+    // Previews the route of grid row `row`; the control and the column do not matter.
+    void SelectCell(const qxapi::IPropertyControlPtr& control, int row, int col);
+    // Deletes the given preview segments from their harness part and empties phantomEdges.
+    void DeletePhantomEdges(std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> edges);
+    void DocumentDeactivate() { OnStopProcess(); }
+    // Fills the grid with the connections of the harness named by the cord list.
+    void ReadCord(std::vector<QString> connections);
+    // A contact segment from the pin of one end (from: the start) to the nearest free route end;
+    // empty when the end has no pin or no free route end exists.
+    qxapi::IModelObjectPtr CreateContactForAdress(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> PartsPins,
+                                                  std::vector<QString> adress, bool from);
+
+private:
+    // Opens the harness part for editing in place; the document when it could be opened.
+    static qxapi::IQuorixDocument3DPtr BeginEditHarness(const qxapi::IPartPtr& part);
+    void AddControls();
+    void Subscribe();
+    void SetForming(bool forming);
+    // Mode index of the contact list: 0 automatic, 1 by hand.
+    int BrushMode() const;
+    void PreviewCurrentRow();
+    // True (with the message shown) while a component is edited in place.
+    bool ComponentEditedInPlace();
+};
+
+// The one harness-building panel of the library.
+extern CBuildCord buildCord;

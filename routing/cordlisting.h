@@ -1,0 +1,45 @@
+// The rows of one harness in the harness-building grid, worked out from the stored records alone:
+// which records belong to the harness, the texts of their cells, their ids, and how many cable
+// entries of the harness share each cable id. Qt Core only, so that the parsers' fuzz target can
+// feed it.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// Columns of the harness grid: route mark, start and end address in the harness, wire, outer
+// addresses.
+inline constexpr int cordGridColumns = 5;
+
+struct CordRow {
+    std::array<QString, cordGridColumns> cells;
+    // The connection id as stored (parameter 2) and as a number.
+    QString idText;
+    int id = 0;
+    // Index of the record in the table.
+    int record = 0;
+};
+
+struct CordListing {
+    std::vector<CordRow> rows;
+    // Cable id -> number of cable entries with that id over the listed connections.
+    QMap<int, int> mapIdCable;
+};
+
+// A stored id as a base-10 32-bit integer; empty text, text that is no number and values out of
+// range read as 0.
+int ConnectionIdValue(const QString& text);
+
+// The harness name of a record (address entry 6) without splitting the whole record.
+QString RecordCordName(const QString& record);
+
+// Counts the cable entries of a cable list by their id (field 9) into mapIdCable; empty entries are
+// skipped, entries without a readable id count under 0.
+void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
+
+// The records of table whose harness name is exactly cord, in table order; each row starts marked
+// "#" (no route). Empty records are skipped.
+CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord);

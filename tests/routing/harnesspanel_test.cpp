@@ -1,0 +1,273 @@
+// The harness-building panel of command 940: what it lists on opening, its controls and modes, the
+// in-place guard, and how it closes.
+#include "harnesspanelfixture.h"
+
+#include "host/agent.h"
+
+#include <functional>
+
+using namespace qxhost;
+
+namespace {
+
+class HarnessPanel : public HarnessPanelFixture {
+protected:
+    std::vector<std::wstring> cordItems() const
+    {
+        std::vector<std::wstring> items;
+        for (int i = 0; i < buildCord.cordList->GetCount(); ++i)
+            items.push_back(buildCord.cordList->GetItemText(i));
+        return items;
+    }
+    bool allDisabled() const
+    {
+        for (int i = 0; i < buildCord.pControls->GetCount(); ++i)
+            if (buildCord.pControls->GetItem(i)->IsEnabled())
+                return false;
+        return true;
+    }
+    std::vector<int> visibleIds() const
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < buildCord.pControls->GetCount(); ++i)
+            if (buildCord.pControls->GetItem(i)->IsVisible())
+                ids.push_back(buildCord.pControls->GetItem(i)->GetId());
+        return ids;
+    }
+    int gridRows() const { return buildCord.gridCord->GetRowCount(); }
+    std::wstring cell(int r, int c) const { return buildCord.gridCord->GetCellText(r, c); }
+    // Opens the panel on W1 with contacts built automatically and previews connection 2, which
+    // makes both of its contact segments.
+    void openWithSegments()
+    {
+        storeTwoConnections();
+        buildCord.CreatePanel();
+        ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+        buildCord.butCreateBrush->SetChecked(true);
+        buildCord.listBrush->SetEnabled(true);
+        buildCord.enterSmoothly->SetEnabled(true);
+        ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 1)));
+        ASSERT_EQ(contactSegments().size(), 2);
+    }
+};
+
+} // namespace
+
+TEST_F(HarnessPanel, WhatTheHarnessListAndTheGridShowOnOpening)
+{
+    const struct {
+        const char* what;
+        std::function<void()> build; // builds and activates an assembly
+        std::vector<std::wstring> items;
+        bool disabled;
+        int rows;
+    } cases[] = {
+        {"harnesses with records",
+         [this] { storeTwoConnections(); },
+         {L"W1"}, false, 3},
+        {"no harness and no table: one empty item",
+         [this] { scene().assembly("empty.qxa"); },
+         {L""}, true, 1},
+        {"no harness: the records without a harness are listed",
+         [this] {
+             PartBuilder bare = scene().assembly("bare.qxa");
+             Scene::storage(bare.document(), L"Таблица соединений",
+                            {record("A1*X1:1", "A2*X2:1", "1", "").toStdWString(), record("A1*X1:2", "A2*X2:2", "2").toStdWString()});
+         },
+         {L""}, false, 2},
+        {"harnesses without a table of connections",
+         [this] {
+             PartBuilder cords = scene().assembly("cords.qxa");
+             cords.harnessPart(L"Жгут 1", L"W1");
+             cords.harnessPart(L"Жгут 2", L"W2");
+         },
+         {L"W1", L"W2"}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.build();
+        buildCord.CreatePanel();
+        ASSERT_TRUE(buildCord.IsOpen());
+        EXPECT_EQ(cordItems(), c.items);
+        EXPECT_EQ(allDisabled(), c.disabled);
+        EXPECT_EQ(gridRows(), c.rows);
+        // Route arrangement: list, name, designation, grid and the buttons 6, 7, 8.
+        EXPECT_EQ(visibleIds(), (std::vector<int>{idCordList, -1, -1, idGridCord, idButtonCord, idBuildRoute, idGetRoute}));
+        buildCord.OnStopProcess();
+    }
+}
+
+TEST_F(HarnessPanel, ATranslatedStorageNameChangesTheTableRead)
+{
+    storeTwoConnections();
+    Scene::storage(top->document(), L"Connections", {record("A1*X1:1", "A2*X2:1", "7").toStdWString()});
+    world().setDictionaryMode(DictionaryMode::Map);
+    world().setDictionaryMap({{L"Таблица соединений", L"Connections"}});
+    dictionary = quorixApp->GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
+    buildCord.CreatePanel();
+    EXPECT_EQ(gridRows(), 2);
+    EXPECT_EQ(buildCord.idConnections, std::vector<int>{7});
+}
+
+TEST_F(HarnessPanel, NameDesignationAndRowsOfTheFirstHarness)
+{
+    harness->marking(L"ВЛТР.685621.001");
+    storeTwoConnections();
+    buildCord.CreatePanel();
+    EXPECT_EQ(buildCord.nameBox->GetText(), L"Жгут");
+    EXPECT_EQ(buildCord.markBox->GetText(), L"ВЛТР.685621.001");
+    EXPECT_EQ(cell(1, 0), L"#");
+    EXPECT_EQ(cell(2, 1), L"");
+    EXPECT_EQ(cell(2, 3), L"ПВ-3 0,5");
+    EXPECT_EQ(cell(2, 4), L"A1*X1:2-A2*X2:2");
+    EXPECT_EQ(buildCord.numConnections, (std::vector<int>{0, 1}));
+    EXPECT_EQ(buildCord.vertexesPin.size(), 4);
+}
+
+TEST_F(HarnessPanel, ValueChangesOfTheContactControls)
+{
+    const struct {
+        const char* what;
+        bool brushBefore;
+        int modeBefore;
+        bool smoothBefore;
+        Step change;
+        bool listEnabled;
+        bool smoothEnabled;
+        bool smoothChecked;
+        bool previewed;
+    } cases[] = {
+        {"contacts on, automatic", false, 0, false, Step::setCheck(idCreateBrush, true), true, true, false, true},
+        {"contacts on, by hand", false, 1, true, Step::setCheck(idCreateBrush, true), true, false, false, false},
+        {"contacts off keeps the smooth check", true, 0, true, Step::setCheck(idCreateBrush, false), false, false, true, false},
+        {"mode by hand", true, 0, true, Step::chooseItem(idListBrush, 1), true, false, false, false},
+        {"mode automatic", true, 1, false, Step::chooseItem(idListBrush, 0), true, true, false, true},
+        {"smooth entry with contacts on", true, 0, false, Step::setCheck(idEnterSmoothly, true), true, true, true, true},
+        {"smooth entry with contacts off", false, 0, false, Step::setCheck(idEnterSmoothly, true), true, true, true, false},
+        {"shortest route", true, 1, false, Step::setCheck(idSearchMinPath, true), true, true, false, true},
+    };
+    openWithSegments();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The state before the change, set without events, and a preview with segments.
+        buildCord.butCreateBrush->SetChecked(true);
+        buildCord.listBrush->SetCurrent(0);
+        ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0)));
+        const auto segments = buildCord.phantomEdges;
+        ASSERT_TRUE(segments.first && segments.second);
+        buildCord.butCreateBrush->SetChecked(c.brushBefore);
+        buildCord.listBrush->SetCurrent(c.modeBefore);
+        buildCord.enterSmoothly->SetChecked(c.smoothBefore);
+        buildCord.listBrush->SetEnabled(true);
+        buildCord.enterSmoothly->SetEnabled(true);
+        buildCord.butSearchMinPath->SetChecked(false);
+        ActiveDocument3D()->GetSelectionManager()->UnselectAll();
+
+        ASSERT_TRUE(play(c.change));
+        // The old segments are gone whatever follows.
+        for (const auto& o : harness->part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline)) {
+            EXPECT_FALSE(qxapi::SameObject(o, segments.first));
+            EXPECT_FALSE(qxapi::SameObject(o, segments.second));
+        }
+        EXPECT_EQ(buildCord.listBrush->IsEnabled(), c.listEnabled);
+        EXPECT_EQ(buildCord.enterSmoothly->IsEnabled(), c.smoothEnabled);
+        EXPECT_EQ(buildCord.enterSmoothly->IsChecked(), c.smoothChecked);
+        EXPECT_EQ(!selection().empty(), c.previewed);
+    }
+}
+
+TEST_F(HarnessPanel, AComponentEditedInPlaceRefusesEveryButtonAndKeepsThePreview)
+{
+    openWithSegments();
+    const auto segments = buildCord.phantomEdges;
+    const qxapi::IPartPtr block = x1->part()->GetParentPart();
+    ASSERT_TRUE(block->BeginEdit(world().application().GetDocuments()->CreateOpenDocumentParam()));
+    const int before = int(world().messages.size());
+    for (int id : {idButtonCord, idBuildRoute, idGetRoute, idCreateSelectPath, idCreateAllPath, idCreateCord, idReturn}) {
+        SCOPED_TRACE(id);
+        buildCord.ControlCommand(panel()->control(id), id);
+        EXPECT_EQ(world().messages.back().text, L"Редактируется компонент на месте. Завершите редактирование");
+    }
+    EXPECT_EQ(int(world().messages.size()) - before, 7);
+    EXPECT_EQ(contactSegments().size(), 2);
+    EXPECT_TRUE(qxapi::SameObject(buildCord.phantomEdges.first, segments.first));
+    // The forming arrangement stays: "Вернуться" was refused as well.
+    EXPECT_TRUE(buildCord.butReturn->IsVisible());
+    block->EndEdit(false);
+}
+
+TEST_F(HarnessPanel, FormingAndReturnSwapTheControls)
+{
+    storeTwoConnections();
+    buildCord.CreatePanel();
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    EXPECT_EQ(visibleIds(), (std::vector<int>{idCordList, -1, -1, idGridCord, idCreateSelectPath, idCreateBrush, idListBrush,
+                                              idEnterSmoothly, idCreateAllPath, idSearchMinPath, idCreateCord, idReturn}));
+    buildCord.butCreateBrush->SetChecked(true);
+    buildCord.listBrush->SetCurrent(1);
+    buildCord.butSearchMinPath->SetChecked(true);
+    ASSERT_TRUE(play(Step::pressControl(idReturn)));
+    EXPECT_EQ(visibleIds(), (std::vector<int>{idCordList, -1, -1, idGridCord, idButtonCord, idBuildRoute, idGetRoute}));
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    EXPECT_FALSE(buildCord.butCreateBrush->IsChecked());
+    EXPECT_EQ(buildCord.listBrush->GetCurrent(), 0);
+    // The shortest-route check is left as it was.
+    EXPECT_TRUE(buildCord.butSearchMinPath->IsChecked());
+}
+
+TEST_F(HarnessPanel, EscAndFrameDeactivationCloseEnterKeepsItOpen)
+{
+    const struct {
+        const char* what;
+        Step step;
+        bool closes;
+    } cases[] = {
+        {"Enter", Step::pressButton(qxapi::pbEnter), false},
+        {"Esc", Step::pressButton(qxapi::pbEsc), true},
+        {"frame deactivation", Step::deactivateFrame(), true},
+    };
+    storeTwoConnections();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mo(r2)->SetHidden(true);
+        buildCord.CreatePanel(); // shows the harness's curves again
+        ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+        buildCord.butCreateBrush->SetChecked(true);
+        ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0)));
+        ASSERT_EQ(contactSegments().size(), 2);
+        ASSERT_TRUE(play(c.step));
+        EXPECT_EQ(buildCord.IsOpen(), !c.closes);
+        EXPECT_FALSE(mo(r2)->IsHidden());
+        if (c.closes) {
+            EXPECT_EQ(world().liveHandlers(ownerName()), 0);
+            EXPECT_TRUE(contactSegments().isEmpty());
+            EXPECT_TRUE(selection().empty());
+            EXPECT_TRUE(buildCord.vertexesPin.isEmpty());
+        }
+        buildCord.OnStopProcess();
+    }
+}
+
+TEST_F(HarnessPanel, OpeningTwiceLeavesOnePanelWithEachHandlerOnce)
+{
+    storeTwoConnections();
+    buildCord.CreatePanel();
+    const int handlers = world().liveHandlers(ownerName());
+    EXPECT_EQ(handlers, 7);
+    buildCord.CreatePanel();
+    EXPECT_EQ(world().liveHandlers(ownerName()), handlers);
+    ASSERT_TRUE(play(Step::pressButton(qxapi::pbEsc)));
+    EXPECT_EQ(world().liveHandlers(ownerName()), 0);
+    EXPECT_FALSE(buildCord.IsOpen());
+}
+
+TEST_F(HarnessPanel, ACheckItemEventRemovesThePreviewOnceAndASecondDoesNothing)
+{
+    openWithSegments();
+    buildCord.CheckItemControl(buildCord.gridCord, 0, true);
+    EXPECT_TRUE(contactSegments().isEmpty());
+    EXPECT_FALSE(buildCord.phantomEdges.first || buildCord.phantomEdges.second);
+    const auto deletions = world().calls("DeleteObjects").size();
+    buildCord.CheckItemControl(buildCord.gridCord, 0, false);
+    EXPECT_EQ(world().calls("DeleteObjects").size(), deletions);
+}

@@ -1,0 +1,129 @@
+// The connection grid of the harness-building panel: which records a harness lists, the cable
+// count behind the bundle diameters, and the route marks.
+#include "harnesspanelfixture.h"
+
+#include "routing/cordlisting.h"
+
+#include "connections/records.h"
+
+#include "host/agent.h"
+
+using namespace qxhost;
+
+namespace {
+
+using HarnessPanelGrid = HarnessPanelFixture;
+
+QMap<int, int> counts(const std::vector<QString>& table, const QString& cord = "W1")
+{
+    return ListCordConnections(table, cord).mapIdCable;
+}
+
+} // namespace
+
+TEST(HarnessPanelCableCount, CountsCableEntriesByIdOverTheListedConnections)
+{
+    using F = HarnessPanelFixture;
+    const struct {
+        const char* what;
+        std::vector<QString> table;
+        QMap<int, int> expected;
+    } cases[] = {
+        {"one id in two connections plus twice in a third",
+         {F::record("A", "B", "1", "W1", F::cable("5")), F::record("A", "B", "2", "W1", F::cable("5") + "&" + F::cable("6")),
+          F::record("A", "B", "3", "W1", F::cable("5") + "&" + F::cable("5"))},
+         {{5, 4}, {6, 1}}},
+        {"empty pieces are skipped; a piece without field 9 counts under 0",
+         {F::record("A", "B", "1", "W1", "&&ПВ&")}, {{0, 1}}},
+        {"a non-numeric or out-of-range id counts under 0",
+         {F::record("A", "B", "1", "W1", F::cable("x7") + "&" + F::cable("99999999999"))}, {{0, 2}}},
+        {"other harnesses do not count",
+         {F::record("A", "B", "1", "W2", F::cable("5")), F::record("A", "B", "2", "w1", F::cable("5"))}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(counts(c.table), c.expected);
+    }
+}
+
+TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
+{
+    const std::vector<QString> table{"", "#W1", "A#W1*X:1", "A#W1*#B#W1*#wire", "A#W1*#B#W1*#w#c#abc#&$$$#", "#W1#####"};
+    const CordListing listing = ListCordConnections(table, "W1");
+    ASSERT_EQ(listing.rows.size(), 5u);
+    for (const CordRow& row : listing.rows)
+        EXPECT_EQ(row.cells[0], "#");
+    EXPECT_EQ(listing.rows[2].cells[3], "wire");
+    EXPECT_EQ(listing.rows[3].idText, "abc");
+    EXPECT_EQ(listing.rows[3].id, 0);
+    EXPECT_EQ(listing.rows[1].record, 2);
+    EXPECT_EQ(listing.mapIdCable, (QMap<int, int>{{0, 1}}));
+    for (const QString& record : table) {
+        if (!record.isEmpty()) {
+            EXPECT_EQ(RecordCordName(record), GetConnectionAdress(record)[adrCord]);
+        }
+    }
+}
+
+TEST_F(HarnessPanelGrid, ACaseDifferentHarnessNameIsNotListed)
+{
+    storeRecords({record("A1*X1:1", "A2*X2:1", "1").toStdWString(), record("A1*X1:2", "A2*X2:2", "2", "w1").toStdWString()});
+    buildCord.CreatePanel();
+    EXPECT_EQ(buildCord.gridCord->GetRowCount(), 2);
+    EXPECT_EQ(buildCord.numConnections, std::vector<int>{0});
+}
+
+TEST_F(HarnessPanelGrid, AHarnessWithoutRecordsResetsTheGridToItsHeader)
+{
+    top->harnessPart(L"Жгут 2", L"W2");
+    storeTwoConnections();
+    buildCord.CreatePanel();
+    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 3);
+    const auto pinsBefore = buildCord.vertexesPin;
+    ActiveDocument3D()->GetSelectionManager()->UnselectAll();
+    ASSERT_TRUE(play(Step::chooseItem(idCordList, L"W2")));
+    EXPECT_EQ(buildCord.gridCord->GetRowCount(), 1);
+    EXPECT_EQ(buildCord.gridCord->GetCellText(0, 1), L"Нач. адрес");
+    EXPECT_TRUE(buildCord.idConnections.empty());
+    EXPECT_TRUE(buildCord.numConnections.empty());
+    EXPECT_TRUE(buildCord.mapIdCable.isEmpty());
+    // Nothing is previewed, and the pins of the earlier harness stay.
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(buildCord.vertexesPin.size(), pinsBefore.size());
+    EXPECT_EQ(buildCord.nameBox->GetText(), L"Жгут 2");
+}
+
+TEST_F(HarnessPanelGrid, OnlyAnExistingTrassaIdEqualToANonEmptyIdClearsAMark)
+{
+    // A user's contour without the row, a route with an empty id, and two routes of connection 2.
+    harness->object(qxapi::qx3d_Contour3D, L"Контур");
+    harness->route(L"Трасса пустая", {r1}, L"");
+    harness->route(L"Трасса 2", {r2}, L"2");
+    harness->route(L"Трасса 2 again", {r2}, L"2");
+    storeRecords({record("A1*X1:1", "A2*X2:1", "").toStdWString(), record("A1*X1:2", "A2*X2:2", "2").toStdWString(),
+                  record("A1*X1:1", "A2*X2:2", "0").toStdWString(), record("A1*X1:2", "A2*X2:1", "zz").toStdWString()});
+    buildCord.CreatePanel();
+    EXPECT_EQ(buildCord.gridCord->GetCellText(1, 0), L"#");
+    EXPECT_EQ(buildCord.gridCord->GetCellText(2, 0), L"");
+    EXPECT_EQ(buildCord.gridCord->GetCellText(3, 0), L"#");
+    EXPECT_EQ(buildCord.gridCord->GetCellText(4, 0), L"#");
+    EXPECT_EQ(buildCord.idConnections, (std::vector<int>{0, 2, 0, 0}));
+}
+
+TEST_F(HarnessPanelGrid, GarbledRecordsFillTheGridWithoutFaults)
+{
+    storeRecords({L"", L"#W1", L"A1*X1#W1*#A2", L"A1*X1:1#W1*#A2*X2:1#W1*#w#c#не число#ПВ$1&&$$", L"###"});
+    buildCord.CreatePanel();
+    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 4);
+    EXPECT_EQ(buildCord.idConnections, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(buildCord.mapIdCable, (QMap<int, int>{{0, 2}}));
+    buildCord.butCreateBrush->SetChecked(true);
+    // Ends without a pin number start from their connector's main connection point; each preview
+    // leaves only its own segments.
+    const QStringList segments[] = {{}, {"Контакт_A1*X1", "Контакт_A2"}, {}};
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(play(Step::selectCell(idGridCord, row, 0)));
+        EXPECT_EQ(contactSegments(), segments[row - 1]);
+    }
+}
