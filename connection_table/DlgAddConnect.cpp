@@ -168,9 +168,12 @@ void DlgAddConnect::initDlgAddConnect()
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
+                // Made whole before it joins the table, so the table hears of it once.
                 item = new QTableWidgetItem(texts[c]);
                 item->setData(Qt::UserRole, false);
+                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
                 added->setItem(r, c, item);
+                continue;
             }
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
         }
@@ -353,7 +356,8 @@ QStringList DlgAddConnect::dataToAdrRight(QString designation)
 
 QStringList DlgAddConnect::dataToRange(QString block, QString part, bool start)
 {
-    auto pins = GetPins(block, part, false);
+    // "---" chooses no block: there is nothing to look for in the assembly.
+    auto pins = block == dash ? std::vector<std::pair<QString, QString>>() : GetPins(block, part, false);
     if (pins.empty())
         pins = GetPins(ui->comboBox_NameWispMid->currentText(),
                        (start ? ui->comboBox_NameWispLeft : ui->comboBox_NameWispRight)->currentText(), false);
