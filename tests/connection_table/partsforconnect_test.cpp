@@ -46,8 +46,7 @@ QStringList itemsOf(const QComboBox* c)
     return out;
 }
 
-// Blocks A1 and A2, each with connector X1; harness W1 with XS1 and XS2, harness W2 with XS5; an
-// edge of the assembly itself.
+// Blocks A1 and A2, each with connector X1; harness W1 with XS1 and XS2, harness W2 with XS5.
 class PartsForConnect : public LibraryTest {
 protected:
     void SetUp() override
@@ -65,7 +64,6 @@ protected:
         take(w1.connector(L"Розетка 4", {L"pin_1", L"pin_2"}).designate(L"W1", L"XS2"), xs2, pinXS2);
         qxhost::PartBuilder w2 = top->harnessPart(L"Жгут вентилятора", L"W2");
         take(w2.connector(L"Розетка 2", {L"pin_1"}).designate(L"W2", L"XS5"), xs5, pinXS5);
-        edge = top->object(qx3d_edge, L"edge");
         probeWindow.setObjectName("probe");
         probeWindow.show();
     }
@@ -73,7 +71,6 @@ protected:
     {
         a1Body.reset();
         w1Body.reset();
-        edge.reset();
         a1x1 = a2x1 = xs1 = xs2 = xs5 = {};
         pinA1 = pinA2 = pinXS1 = pinXS2 = pinXS5 = {};
         top.reset();
@@ -135,7 +132,7 @@ protected:
     std::unique_ptr<qxhost::PartBuilder> top;
     IPartPtr a1x1, a2x1, xs1, xs2, xs5;
     IQuorixAPIObjectPtr pinA1, pinA2, pinXS1, pinXS2, pinXS5;
-    qxhost::Ref<qxhost::ModelObj> a1Body, w1Body, edge;
+    qxhost::Ref<qxhost::ModelObj> a1Body, w1Body;
     QWidget probeWindow;
 };
 
