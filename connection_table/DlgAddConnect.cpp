@@ -2,6 +2,7 @@
 
 #include "ui_DlgAddConnect.h"
 
+#include "connection_table/CGetPartsForConnect.h"
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/NumberDelegates.h"
 #include "connections/contacts.h"
@@ -168,9 +169,12 @@ void DlgAddConnect::initDlgAddConnect()
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
+                // Made whole before it joins the table, so the table hears of it once.
                 item = new QTableWidgetItem(texts[c]);
                 item->setData(Qt::UserRole, false);
+                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
                 added->setItem(r, c, item);
+                continue;
             }
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
         }
@@ -354,7 +358,8 @@ QStringList DlgAddConnect::dataToAdrRight(QString designation)
 
 QStringList DlgAddConnect::dataToRange(QString block, QString part, bool start)
 {
-    auto pins = GetPins(block, part, false);
+    // "---" chooses no block: there is nothing to look for in the assembly.
+    auto pins = block == dash ? std::vector<std::pair<QString, QString>>() : GetPins(block, part, false);
     if (pins.empty())
         pins = GetPins(ui->comboBox_NameWispMid->currentText(),
                        (start ? ui->comboBox_NameWispLeft : ui->comboBox_NameWispRight)->currentText(), false);
@@ -443,3 +448,63 @@ void DlgAddConnect::on_comboBox_RightNumContact_currentTextChanged(const QString
 void DlgAddConnect::on_comboBox_LeftNumContact_currentTextChanged(const QString&) { updateContactCreate(); }
 
 void DlgAddConnect::on_pushButton_Cancel_clicked() { reject(); }
+
+std::vector<std::pair<qxapi::IPartPtr, QString>>
+DlgAddConnect::GetPartsForBlock(const std::pair<qxapi::IPartPtr, QString>& block)
+{
+    return FindParts(block.first, block.second, {}, true);
+}
+
+void DlgAddConnect::on_pushButton_SelectInAssembly_clicked()
+{
+    // The host takes the user's picks while the dialog stays open but out of sight.
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    setWindowOpacity(0.0);
+    CGetPartsForConnect process;
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    setWindowOpacity(1.0);
+    showNormal();
+    if (!process.selectedComponents.empty())
+        takePickedEnds(process.selectedComponents);
+}
+
+void DlgAddConnect::takePickedEnds(const std::vector<std::pair<qxapi::IPartPtr, QString>>& picked)
+{
+    if (picked.size() < size_t(CGetPartsForConnect::slotCount))
+        return;
+    using Slot = CGetPartsForConnect::Slot;
+    const auto text = [&](Slot s) { return picked[size_t(s)].second; };
+    // A text the combo does not hold keeps its current item.
+    const auto choose = [](QComboBox* combo, const QString& wanted) {
+        const int index = combo->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+    };
+    // The pick lists a component's connectors as found, "---" first.
+    const auto refill = [](QComboBox* combo, const std::vector<std::pair<qxapi::IPartPtr, QString>>& parts) {
+        combo->clear();
+        combo->addItem(dash);
+        combo->setCurrentIndex(0);
+        for (const auto& part : parts)
+            combo->addItem(part.second);
+    };
+
+    choose(ui->comboBox_StartAdrLeft, text(Slot::slotBlockFrom));
+    refill(ui->comboBox_StartAdrRight, GetPartsForBlock(picked[Slot::slotBlockFrom]));
+    choose(ui->comboBox_StartAdrRight, text(Slot::slotPartFrom));
+    choose(ui->comboBox_NameWispMid, text(Slot::slotCord));
+    if (!contextCord) {
+        const auto cordParts = GetPartsForBlock(picked[Slot::slotCord]);
+        refill(ui->comboBox_NameWispLeft, cordParts);
+        refill(ui->comboBox_NameWispRight, cordParts);
+    }
+    choose(ui->comboBox_NameWispLeft, text(Slot::slotCordPartFrom));
+    choose(ui->comboBox_NameWispRight, text(Slot::slotCordPartTo));
+    choose(ui->comboBox_EndAdrLeft, text(Slot::slotBlockTo));
+    refill(ui->comboBox_EndAdrRight, GetPartsForBlock(picked[Slot::slotBlockTo]));
+    choose(ui->comboBox_EndAdrRight, text(Slot::slotPartTo));
+    GetPinsForAdress(true);
+    GetPinsForAdress(false);
+}

@@ -80,6 +80,12 @@ public:
     bool m_activateEvent = true;
     Ui::DlgAddConnect* ui;
 
+    // Taking the ends from the model: the connectors below a component, and the seven picked
+    // entries (block, connector at each end; harness; harness-side connector at each end) put into
+    // the address combos.
+    std::vector<std::pair<qxapi::IPartPtr, QString>> GetPartsForBlock(const std::pair<qxapi::IPartPtr, QString>& block);
+    void takePickedEnds(const std::vector<std::pair<qxapi::IPartPtr, QString>>& picked);
+
 public slots:
     void on_comboBox_StartAdrLeft_currentTextChanged(const QString& arg1);
     void on_comboBox_StartAdrRight_currentTextChanged(const QString& arg1);
@@ -93,6 +99,7 @@ public slots:
     void on_pushButton_Cancel_clicked();
     void onRadioButtonTypeConnectToggled(int id, bool checked);
     void onCheckBox_AutoToggled(bool checked);
+    void on_pushButton_SelectInAssembly_clicked();
 
 public:
     // Wires and cables of the new connection, contact pairs, forming and acceptance.

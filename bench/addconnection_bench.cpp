@@ -1,0 +1,102 @@
+// Opening the add-connection dialog on an assembly of 2,000 blocks and a harness, with a table of
+// 10,000 stored connections, beside a baseline that only splits the records and natural-sorts the
+// block designations.
+#include "ratio.h"
+
+#include "connection_table/DlgAddConnect.h"
+#include "frame/globals.h"
+#include "host/scene.h"
+#include "host/world.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace qxapi;
+
+namespace {
+
+constexpr int blockCount = 2000;
+constexpr int recordCount = 10000;
+
+std::vector<QString> records()
+{
+    std::vector<QString> out;
+    out.reserve(recordCount);
+    for (int i = 0; i < recordCount; ++i)
+        out.push_back(QString("A%1*X1:%2#W1*XS1:%2#A%3*X1:%2#W1*XS2:%2#ПВ 0,5#255#%4#ПВ$1$$1$0.5$1.5$0.2$0$0$%4$$$$$#"
+                              "#0#Ц%2#")
+                          .arg(i % blockCount + 1)
+                          .arg(i % 40 + 1)
+                          .arg((i * 7) % blockCount + 1)
+                          .arg(i + 1));
+    return out;
+}
+
+struct Fixture {
+    qxhost::World world;
+    std::vector<QString> data = records();
+    QStringList designations;
+    Fixture()
+    {
+        qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
+        for (int i = 1; i <= blockCount; ++i) {
+            const QString refdes = QString("A%1").arg(i);
+            designations << refdes;
+            top.block(L"Блок", refdes.toStdWString()).connector(L"X1", {L"pin_1", L"pin_2"}).designate(
+                refdes.toStdWString(), L"X1");
+        }
+        qxhost::PartBuilder harness = top.harnessPart(L"Жгут", L"W1");
+        harness.connector(L"XS1", {L"pin_1", L"pin_2"}).designate(L"W1", L"XS1");
+        harness.connector(L"XS2", {L"pin_1", L"pin_2"}).designate(L"W1", L"XS2");
+        quorixApp = &world.application();
+    }
+    ~Fixture()
+    {
+        activeDocumentForDialog = {};
+        quorixApp = nullptr;
+    }
+};
+
+void LibraryOpenAddConnection(benchmark::State& state)
+{
+    Fixture f;
+    for (auto _ : state) {
+        DlgAddConnect dialog;
+        dialog.tableConnections = f.data;
+        dialog.initDlgAddConnect();
+        benchmark::DoNotOptimize(dialog.numRowInTableConnections);
+    }
+}
+
+void SplitAndSortBaseline(benchmark::State& state)
+{
+    Fixture f;
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (auto _ : state) {
+        std::size_t fields = 0;
+        for (const QString& record : f.data)
+            fields += std::size_t(record.split(u'#').size());
+        QStringList sorted = f.designations;
+        std::sort(sorted.begin(), sorted.end(), collator);
+        benchmark::DoNotOptimize(fields);
+        benchmark::DoNotOptimize(sorted.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(LibraryOpenAddConnection)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitAndSortBaseline)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    return runWithRatios(argc, argv, {{"LibraryOpenAddConnection", "SplitAndSortBaseline"}});
+}

@@ -1,0 +1,72 @@
+// The pick process "Выбор компонентов" of the add-connection dialog: the user points in the model at
+// the external component and the mating harness-side connector of each end of a connection; the
+// process hands back seven (part, designation) entries, or none when the user cancelled.
+#pragma once
+
+#include "frame/ProcessPanel.h"
+#include "frame/pickedobjects.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <vector>
+
+class CGetPartsForConnect : public CProcessPanel {
+public:
+    // The entries of selectedComponents.
+    enum Slot {
+        slotBlockFrom = 0,
+        slotPartFrom = 1,
+        slotBlockTo = 2,
+        slotPartTo = 3,
+        slotCord = 4,
+        slotCordPartFrom = 5,
+        slotCordPartTo = 6,
+        slotCount = 7
+    };
+    // Ids of the panel's controls.
+    enum ControlId {
+        idNamePartFrom = 0,
+        idCheckPartFrom = 1,
+        idNameCordFrom = 2,
+        idCheckCordFrom = 3,
+        idNamePartTo = 4,
+        idCheckPartTo = 5,
+        idNameCordTo = 6,
+        idCheckCordTo = 7
+    };
+
+    // Builds the panel and runs the process; returns when it has ended. With no 3D document to pick
+    // in nothing runs and selectedComponents stays empty.
+    CGetPartsForConnect();
+    ~CGetPartsForConnect() override;
+
+    bool OnEndProcess();
+    bool OnStopProcess() { return true; }
+    bool SelectPart(const qxapi::IQuorixAPIObjectPtr&) { return true; }
+    bool ExecuteCommand(int) { return true; }
+    // One pick, for the first checked end that takes it; false for an empty object and for one that
+    // lies outside the model of the active document.
+    bool SelectObjects(const qxapi::IQuorixAPIObjectPtr& object);
+    // Esc (2) drops the picks; every button ends the process.
+    bool ButtonClick(int button);
+    // Keeps one end's box checked at a time (both harness-side boxes in a harness document).
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    void ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
+    void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
+
+    qxapi::IQuorixDocument* m_parent = nullptr;
+    qxapi::IPropertyEditPtr namePartFrom, namePartTo, nameCordFrom, nameCordTo;
+    qxapi::IPropertyCheckBoxPtr checkPartFrom, checkPartTo, checkCordFrom, checkCordTo;
+    std::vector<FoundPart> selectedComponents;
+    bool contextCord = false;
+    QString refCord;
+
+private:
+    enum class Outcome { Accepted, Refused, NotFound };
+    Outcome pickExternal(bool from, const FoundPart& block, const FoundPart& cord, const FoundPart& part);
+    Outcome pickHarnessSide(bool from, const FoundPart& block, const FoundPart& cord, const FoundPart& part);
+    void selectFound(const FoundPart& block, const FoundPart& cord, const FoundPart& part);
+    bool insideModel(const qxapi::IQuorixAPIObjectPtr& object) const;
+};
