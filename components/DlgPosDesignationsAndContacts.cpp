@@ -100,6 +100,8 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     ui->action_Circuit->setProperty("vivevPending", false);
     ui->action_InsertModelToAssembly->setEnabled(true);
     ui->action_InsertModelToAssembly->setProperty("vivevPending", false);
+    ui->action_CreateTerminalBlockKit->setEnabled(true);
+    ui->action_CreateTerminalBlockKit->setProperty("vivevPending", false);
     enablePickingActions();
     for (QAction* action : {ui->action_CreateSelectOfCableOrWisp, ui->action_AssignCableOrWisp}) {
         action->setEnabled(true);

@@ -90,6 +90,7 @@ private slots:
     void on_action_SpecModelInAssembly_triggered();
     void on_action_CreateSelectOfCableOrWisp_triggered();
     void on_action_AssignCableOrWisp_triggered();
+    void on_action_CreateTerminalBlockKit_triggered();
 
 private:
     void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);

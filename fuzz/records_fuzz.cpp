@@ -2,6 +2,7 @@
 // lugs, and material records. Every reader must stay inside its fields and give the widths its callers index.
 
 #include "components/ElementRows.h"
+#include "components/TerminalKitNames.h"
 #include "connections/contactrow.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
@@ -12,6 +13,7 @@
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(ElementRowDesignation(text) == treeFields.at(ElementDesignation));
     for (const auto& item : SplitElementExtras(text))
         require(!item.second.contains(u'=') && !item.first.contains(u'$'));
+
+    // The same text as a terminal's designation: a prefix that passes may only name a file in the
+    // kit's own folder.
+    const TerminalDesignation terminal = SplitTerminalDesignation(text, 3);
+    require(terminal.pin.startsWith(QStringLiteral("Pin_")));
+    if (CheckTerminalPrefix(terminal.prefix)) {
+        const QString file = TerminalKitFileName(terminal.prefix);
+        require(!file.contains(u'/') && !file.contains(u'\\') && !file.contains(u'#'));
+        require(terminal.prefix != QStringLiteral("..") && !terminal.prefix.isEmpty());
+        const QString path = QDir::cleanPath(QDir(QStringLiteral("/kit")).filePath(file));
+        require(path.section(u'/', 0, -2) == QStringLiteral("/kit"));
+    }
+    IsTerminalContactName(text, static_cast<int>(size));
 
     // A contact row always gives at least its six fields; joined back it keeps exactly six.
     const QStringList contact = SplitContactRow(text);

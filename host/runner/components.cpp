@@ -79,8 +79,19 @@ ComponentsSnapshot snapshotComponents(Document& doc)
                 for (const QString& i : QString::fromStdWString(key).split(u'#', Qt::SkipEmptyParts))
                     path.push_back(i.toInt());
                 std::wstring file;
-                if (!path.empty() && doc.definitionAt(path, &file) && !file.empty())
+                const Definition* model = path.empty() ? nullptr : doc.definitionAt(path, &file);
+                if (model && !file.empty())
                     s.blockFiles.insert(refdes1, QFileInfo(QString::fromStdWString(file)).fileName());
+                if (path.size() == 1)
+                    s.blockPositions.insert(refdes1, path.front());
+                if (model && !model->children.empty()) {
+                    QStringList pins;
+                    for (const ObjectData& o : model->objects)
+                        if (o.kind == qxapi::qx3d_conjunctivePoint || o.kind == qxapi::qx3d_controlPoint)
+                            pins << QString::fromStdWString(o.name);
+                    if (!pins.isEmpty())
+                        s.kitPins.insert(refdes1, pins);
+                }
             }
         }
     }
@@ -127,10 +138,31 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
         if (before.blocks.contains(designation) && before.blocks.value(designation) == it.value() &&
             before.leaders.value(designation) == leaders)
             continue;
-        // A row of the element list that had no block before now has one: it was linked.
+        const QString connectors = plural(static_cast<int>(it.value().size()), "connector", "connectors") +
+                                   (it.value().isEmpty() ? QString() : " (" + it.value().join(", ") + ")");
+        if (!before.blocks.contains(designation) && after.kitPins.contains(designation)) {
+            lines << "terminal-block kit " + designation + " formed: " + after.blockFiles.value(designation) +
+                         ", pins " + after.kitPins.value(designation).join(", ");
+            continue;
+        }
+        // A row of the element list that had no block before now has one: it was linked, or its
+        // model was placed as a new component.
         bool listed = false;
-        for (const std::wstring& row : before.storages.value(elementList))
-            listed = listed || QString::fromStdWString(row).section(u'#', 2, 2) == designation;
+        bool catalogue = false;
+        for (const std::wstring& row : before.storages.value(elementList)) {
+            const QString text = QString::fromStdWString(row);
+            if (text.section(u'#', 2, 2) != designation)
+                continue;
+            listed = true;
+            catalogue = catalogue || text.section(u'#', 3, 3).contains(QLatin1String("BOSimple"));
+        }
+        if (listed && !before.blocks.contains(designation) &&
+            after.blockPositions.value(designation, -1) >= before.children) {
+            const QString from = catalogue ? QStringLiteral("the catalogue") : after.blockFiles.value(designation);
+            lines << designation + " placed from " + from + ": " + connectors +
+                         (leaders > 0 ? ", " + plural(leaders, "leader", "leaders") : QString());
+            continue;
+        }
         QString line = designation +
                        (listed && !before.blocks.contains(designation) && after.blockFiles.contains(designation)
                             ? " linked to " + after.blockFiles.value(designation) + " and marked: "

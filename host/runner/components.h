@@ -21,6 +21,11 @@ struct ComponentsSnapshot {
     QMap<QString, std::wstring> blockPaths;
     // Block designation -> file name of the block's model.
     QMap<QString, QString> blockFiles;
+    // Block designation -> its position among the top part's children, for blocks placed there; and,
+    // for a block whose model holds parts of its own and contact points at its top (a terminal-block
+    // kit), the names of those points.
+    QMap<QString, int> blockPositions;
+    QMap<QString, QStringList> kitPins;
     QStringList harnesses;
     // Harness designation -> the file name of its subassembly ("" when embedded) and whether it has
     // no parts of its own; the number of the top part's children, so that a harness placed by the
@@ -41,7 +46,9 @@ ComponentsSnapshot snapshotComponents(Document& doc);
 
 // One line per change, in a harness engineer's words ("A1 marked: 1 connector (X1), 2 leaders",
 // "M1 renamed M2: 1 connector (X1)", "M1 linked to fan.qxa and marked: 1 connector (X1)" for a
-// listed row that got its block).
+// listed row that got its block, "K1 placed from relay.qxa: 1 connector (X1)" for a listed row whose
+// model was put into the assembly, "… placed from the catalogue" when the row names a catalogue object,
+// "terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2").
 // With the document's file name, a contacts line also names the file and the chains the rows carry
 // ("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус").
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after,

@@ -95,6 +95,16 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
             }
             script->cataloguePicks.push_back(pick.isNull() ? std::nullopt : std::optional<QString>(pick.toString()));
         }
+        const QJsonObject models = catalogue.value("models").toObject();
+        for (auto it = models.begin(); it != models.end(); ++it) {
+            const QString file = it.value().toString();
+            // A bare file name of the project: nothing outside the output folder is ever linked.
+            if (file.isEmpty() || file != QFileInfo(file).fileName() || file == ".." || file == ".") {
+                *error = QStringLiteral("a catalogue model is not a file name of the project");
+                return false;
+            }
+            script->catalogueModels.emplace_back(it.key(), file);
+        }
     }
     script->dictionary = json.value("dictionary").toString("identity");
     if (script->dictionary != "identity" && script->dictionary != "mark") {

@@ -8,6 +8,8 @@
 // "catalogue": {"folder": "catalogue", "picks": ["id", null, ...]} switches the stand-in reference
 // catalogue on with the object descriptions (and models) of that folder, relative to the script;
 // "picks" are the answers of its pick dialog in order, an id or null for the user's cancel.
+// "models": {"id": "file", ...} gives catalogue objects their models: files of the copied project,
+// so that what an insertion changes in them lands in the output, never in the samples.
 // A top-level step is a library command, whose "user" steps are
 // queued for the dialogs and processes it opens, or one user action played at once, which may
 // carry "user" steps too, queued for the modal windows it opens:
@@ -38,6 +40,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qxhost {
@@ -59,6 +62,8 @@ struct Script {
     // The stand-in catalogue: its folder (empty: no catalogue) and the pick answers (null: cancel).
     QString catalogueDir;
     std::vector<std::optional<QString>> cataloguePicks;
+    // Catalogue object id -> model file name in the output folder.
+    std::vector<std::pair<QString, QString>> catalogueModels;
 };
 
 // Checks the whole script before anything runs; false with a reason.

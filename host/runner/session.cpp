@@ -177,6 +177,8 @@ private:
             return false;
         for (const std::optional<QString>& pick : script.cataloguePicks)
             qxequip::standin::QueuePick(pick ? std::optional<std::wstring>(ws(*pick)) : std::nullopt);
+        for (const auto& [id, file] : script.catalogueModels)
+            qxequip::standin::SetModel(ws(id), ws(QDir(out_dir()).filePath(file)), qxequip::standin::Insertion::AddAndReturn);
         out_ << "catalogue: " << qxequip::standin::Descriptions().size() << " objects from "
              << QFileInfo(script.catalogueDir).fileName() << ", " << script.cataloguePicks.size() << " pick answers\n";
         return true;

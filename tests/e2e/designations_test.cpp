@@ -96,7 +96,7 @@ TEST_F(DesignationsCommandTest, TheScriptedUserSelectsAndEditsRowsOfTheOpenWindo
     play(Step::qtEditCell("treeWidget", "A1", 2, "A7"));
     EXPECT_EQ(tree->topLevelItem(0)->text(2), "A7");
     // An action still waiting for its work cannot be triggered.
-    EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_CreateTerminalBlockKit").on(title)));
+    EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_ImportFromQuorixElectric").on(title)));
     world().agent().takeFailures();
     play(Step::qtClick("pushButton_Cancel"));
 }

@@ -40,3 +40,33 @@ TEST_F(MarkingReport, ChangesOfBlocksLeadersAndStoragesAreToldInWords)
                                   "element list saved: 2 rows"}));
     EXPECT_TRUE(describeComponentChanges(before, before).isEmpty());
 }
+
+TEST_F(MarkingReport, PlacedModelsAndTerminalKitsAreToldByWhereTheyCameFrom)
+{
+    const QString relay = scene().file("relay.qxa", L"Реле", [](PartBuilder& b) { b.child(L"Разъём").designate(L"X1"); });
+    const QString kit = scene().file("Terminal_XT1.qxa", L"Клеммник", [](PartBuilder& b) {
+        b.child(L"Клемма");
+        b.pointPin(L"Pin_1", qxapi::qx3d_conjunctivePoint, {0, 0, 5});
+        b.pointPin(L"Pin_2", qxapi::qx3d_controlPoint, {6, 0, 5});
+    });
+    PartBuilder top = scene().assembly("cabinet.qxa");
+    top.insert(relay).designate(L"A1");
+    top.insert(relay);
+    Document& doc = top.document();
+    Scene::storage(doc, L"Перечень_элементов",
+                   {L"Реле##A1#relay.qxa#", L"Реле##K1#relay.qxa#", L"Реле##K2#lib:BOSimple:7#", L"Реле##K3#relay.qxa#"});
+    const ComponentsSnapshot before = snapshotComponents(doc);
+
+    for (const wchar_t* refdes : {L"K1", L"K2"}) {
+        PartBuilder placed = top.insert(relay).designate(refdes);
+        PartBuilder(doc, {placed.path().front(), 0}).designate(refdes, L"X1");
+    }
+    top.insert(kit).designate(L"XT1");
+    // A row whose block was already there is linked, not placed.
+    PartBuilder(doc, {1}).designate(L"K3");
+
+    EXPECT_EQ(describeComponentChanges(before, snapshotComponents(doc)),
+              (QStringList{"K1 placed from relay.qxa: 1 connector (X1)", "K2 placed from the catalogue: 1 connector (X1)",
+                           "K3 linked to relay.qxa and marked: 0 connectors",
+                           "terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2"}));
+}

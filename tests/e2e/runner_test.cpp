@@ -234,9 +234,10 @@ TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialo
 {
     const SessionRun run = runSession(options());
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-    // The list holds the two harnesses added after the component steps as well.
-    EXPECT_TRUE(run.out.contains("M1 renamed M2: 1 connector (X1); element list saved: 5 rows")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("M2 renamed M1: 1 connector (X1); element list saved: 5 rows")) << run.out.toStdString();
+    // The list holds the two harnesses added after the component steps as well, and the terminal
+    // kit in place of its two terminals.
+    EXPECT_TRUE(run.out.contains("M1 renamed M2: 1 connector (X1); element list saved: 8 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("M2 renamed M1: 1 connector (X1); element list saved: 8 rows")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("host windows locked")) << run.out.toStdString();
 }
 
@@ -271,7 +272,7 @@ TEST_F(ComponentPickingRunnerTest, TheScenarioMarksTheUnitsPickedOnThePanelAndLi
 {
     const SessionRun run = runSession(options());
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("A1 marked: 1 connector (X1); A2 marked: 2 connectors (X1, X2); element list saved: 3 rows"))
+    EXPECT_TRUE(run.out.contains("A1 marked: 1 connector (X1); A2 marked: 2 connectors (X1, X2); element list saved: 7 rows"))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("M1 linked to fan.qxa and marked: 1 connector (X1)")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("panel closed: Указать компоненты")) << run.out.toStdString();
@@ -304,6 +305,40 @@ TEST_F(ContactChainsRunnerTest, TheScenarioSavesTheContactsOfABlockAndOfAPickedC
     EXPECT_TRUE(run.out.contains("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("contacts of M1*X1 saved in fan.qxa: 2 rows")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("result: ok")) << run.out.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+using ModelPlacementRunnerTest = RunnerTest;
+
+TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKitInTheOutputOnly)
+{
+    QFile catalogueModel(samples("project/relay_rp21.qxa"));
+    ASSERT_TRUE(catalogueModel.open(QIODevice::ReadOnly));
+    const QByteArray sample = catalogueModel.readAll();
+    catalogueModel.close();
+
+    const SessionRun run = runSession(options());
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("cabinet.qxa: K1 placed from relay.qxa: 1 connector (X1); K2 placed from the catalogue: "
+                                 "1 connector (X1)\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("cabinet.qxa: terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/Terminal_XT1.qxa")));
+    EXPECT_FALSE(QFile::exists(samples("project/Terminal_XT1.qxa")));
+    ASSERT_TRUE(catalogueModel.open(QIODevice::ReadOnly));
+    EXPECT_EQ(catalogueModel.readAll(), sample);
+
+    // A catalogue model is a file of the project, never a path.
+    const QString script = write("models.json", R"({"qxscript": 1, "catalogue": {"folder": "catalogue",
+        "models": {"BOSimple.X": "../cabinet.qxa"}}, "steps": []})");
+    QDir().mkpath(dir.filePath("catalogue"));
+    const SessionRun refused = runSession(options(script));
+    EXPECT_EQ(refused.status, qxhost::ExitInput);
+    EXPECT_TRUE(refused.err.contains("a catalogue model is not a file name of the project")) << refused.err.toStdString();
 }
 
 } // namespace

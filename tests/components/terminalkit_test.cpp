@@ -1,0 +1,290 @@
+// "Создать наборный клеммник": selected terminal rows become one kit subassembly beside the assembly,
+// lined up, with the terminals' contacts repeated at its top under their pin names; designations that
+// would put the kit's file elsewhere, or over an existing file, are refused before anything changes.
+#include "components/TerminalKitNames.h"
+#include "designationsfixture.h"
+#include "frame/partsearch.h"
+#include "support/qtprinters.h"
+
+#include "host/agent.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+TEST(TerminalKitNames, DesignationsPrefixesAndContacts)
+{
+    struct Split {
+        const char* designation;
+        int position;
+        const char* prefix;
+        const char* pin;
+    };
+    for (const Split& c : {Split{"XT1_5", 0, "XT1", "Pin_5"}, Split{"XT3", 2, "XT3", "Pin_2"},
+                           Split{"A__1", 0, "A", "Pin_1"}, Split{"_7", 1, "_7", "Pin_1"},
+                           Split{"X1_2_3", 4, "X1", "Pin_2"}, Split{"", 0, "", "Pin_0"}}) {
+        const TerminalDesignation got = SplitTerminalDesignation(c.designation, c.position);
+        EXPECT_EQ(got.prefix, c.prefix) << c.designation;
+        EXPECT_EQ(got.pin, c.pin) << c.designation;
+    }
+
+    for (const char* good : {"X1", "XT-2", "Клеммы.1", "..a"})
+        EXPECT_TRUE(CheckTerminalPrefix(good)) << good;
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "X#1", "X*1", "C:", "a;b"})
+        EXPECT_FALSE(CheckTerminalPrefix(bad)) << bad;
+    EXPECT_EQ(TerminalKitFileName("X1"), "Terminal_X1.qxa");
+
+    struct Contact {
+        const char* name;
+        int number;
+        bool contact;
+    };
+    for (const Contact& c : {Contact{"Cont_3", 0, true}, Contact{"PIN_1", 9, true}, Contact{"A;4; b", 4, true},
+                             Contact{"A;4; b", 3, false}, Contact{"A;4;b", 4, false}, Contact{"MTG_1", 0, false},
+                             Contact{"pin1", 0, false}})
+        EXPECT_EQ(IsTerminalContactName(c.name, c.number), c.contact) << c.name << " " << c.number;
+}
+
+class TerminalKit : public DesignationsTest {
+protected:
+    void SetUp() override
+    {
+        DesignationsTest::SetUp();
+        models = world().root() + "/models";
+        QDir().mkpath(models);
+        dataConfig = QStringList(21);
+        dataConfig[0] = models;
+        folder = QFileInfo(QString::fromStdWString(top->document().path())).absolutePath();
+    }
+    // A terminal model with mating surfaces and one conjunctive-point contact at (0, 0, 5).
+    void matedTerminal(const QString& file)
+    {
+        model(file, [](qxhost::PartBuilder& b) {
+            b.point(L"MTG_1", {0, 0, 0});
+            b.point(L"MTG_2", {6, 0, 0});
+            b.pointPin(L"pin_1", qxapi::qx3d_conjunctivePoint, {0, 0, 5});
+        });
+    }
+    // A terminal without mating surfaces: a 3 x 4 box, a control-point contact.
+    void plainTerminal(const QString& file)
+    {
+        model(file, [](qxhost::PartBuilder& b) {
+            b.bodyBox({0, 0, 0}, {3, 4, 0});
+            b.pointPin(L"Cont_1", qxapi::qx3d_controlPoint, {1, 1, 0});
+        });
+    }
+    void model(const QString& file, const std::function<void(qxhost::PartBuilder&)>& build)
+    {
+        const QString built = scene().file(file, L"Клемма", build);
+        ASSERT_TRUE(QFile::rename(built, models + "/" + file));
+    }
+    void makeKit() { dialog->findChild<QAction*>("action_CreateTerminalBlockKit")->trigger(); }
+    void select(const QStringList& designations)
+    {
+        tree()->clearSelection();
+        for (const QString& d : designations) {
+            ASSERT_NE(rowOf(d), nullptr) << d.toStdString();
+            rowOf(d)->setSelected(true);
+        }
+    }
+    qxapi::IPartsPtr children() const { return top->part()->GetParts(); }
+    static Point origin(const qxapi::IPartPtr& part)
+    {
+        Point p{};
+        part->GetPlacement()->GetOrigin(p[0], p[1], p[2]);
+        return p;
+    }
+    // The kit's own top-level points of a kind, by name, with their points in the kit's frame.
+    static std::map<QString, Point> points(const qxapi::IPartPtr& kit, int kind)
+    {
+        std::map<QString, Point> out;
+        for (const qxapi::IModelObjectPtr& o : kit->GetModelContainer()->GetObjects(kind)) {
+            Point p{};
+            if (kind == qxapi::qx3d_conjunctivePoint)
+                qxapi::IConjunctivePointPtr(o)->GetPoint(p[0], p[1], p[2]);
+            else
+                qxapi::IControlPointPtr(o)->GetPoint(p[0], p[1], p[2]);
+            out[QString::fromStdWString(o->GetName())] = p;
+        }
+        return out;
+    }
+    static Point plus(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+
+    QString models;
+    QString folder;
+};
+
+TEST_F(TerminalKit, ThreeMatedTerminalsBecomeOneKitBesideTheAssembly)
+{
+    matedTerminal("terminal.qxa");
+    list({L"Клемма#ЗНИ#X1_1#terminal.qxa#", L"Клемма#ЗНИ#X1_2#terminal.qxa#", L"Клемма#ЗНИ#X1_3#terminal.qxa#",
+          L"Реле#РЭС#K1##"});
+    open();
+    select({"X1_1", "X1_2", "X1_3"});
+    makeKit();
+    EXPECT_TRUE(world().calls("OpenFile").empty());
+
+    const QString file = folder + "/Terminal_X1.qxa";
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(children()->GetCount(), 1);
+    const qxapi::IPartPtr kit = children()->GetItem(0);
+    EXPECT_EQ(QFileInfo(QString::fromStdWString(kit->GetSourceFileName())).canonicalFilePath(),
+              QFileInfo(file).canonicalFilePath());
+    EXPECT_EQ(QString::fromStdWString(kit->GetName()), "Клеммник наборный X1");
+    EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "X1");
+
+    // Terminals: the first at the kit's origin, unmarked; each contact repeated as its pin.
+    const qxapi::IPartsPtr terminals = kit->GetParts();
+    ASSERT_EQ(terminals->GetCount(), 3);
+    EXPECT_EQ(origin(terminals->GetItem(0)), (Point{0, 0, 0}));
+    const std::map<QString, Point> pins = points(kit, qxapi::qx3d_conjunctivePoint);
+    ASSERT_EQ(pins.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(ReadPartMark(terminals->GetItem(k), "refdes_1"), "") << k;
+        const QString pin = QString("Pin_%1").arg(k + 1);
+        ASSERT_TRUE(pins.count(pin)) << pin.toStdString();
+        EXPECT_EQ(pins.at(pin), plus(origin(terminals->GetItem(k)), {0, 0, 5})) << pin.toStdString();
+    }
+
+    // The kit document holds the two mates between neighbours; the assembly keeps no mate on the kit.
+    const qxapi::IQuorixDocument3DPtr kitDoc(quorixApp->GetDocuments()->Open(file.toStdWString(), false, false));
+    ASSERT_TRUE(kitDoc);
+    const qxapi::IMateConstraints3DPtr mates = kitDoc->GetMateConstraints();
+    ASSERT_EQ(mates->GetCount(), 2);
+    for (int m = 0; m < 2; ++m) {
+        const qxapi::IMateConstraint3DPtr mate = mates->GetItem(m);
+        EXPECT_EQ(mate->GetType(), qxapi::mc_Coincidence);
+        EXPECT_EQ(QString::fromStdWString(mate->GetFirstObject()->GetName()), "MTG_1");
+        EXPECT_EQ(QString::fromStdWString(mate->GetSecondObject()->GetName()), "MTG_2");
+    }
+    kitDoc->Close(0);
+    EXPECT_EQ(dialog->doc->GetMateConstraints()->GetCount(), 0);
+
+    // The dialog: the terminal rows are gone, the kit is one row of the element list.
+    EXPECT_EQ(column(2), (QStringList{"K1", "X1"}));
+    EXPECT_EQ(rowOf("X1")->text(3), "Да");
+    EXPECT_EQ(tableElements.last(), "Клеммник наборный X1##X1####");
+    EXPECT_EQ(rowOf("X1")->data(1, Qt::UserRole).toStringList().size(), 7);
+    EXPECT_EQ(dialog->listParts.back().second, "X1");
+    EXPECT_TRUE(dialog->isEnabled());
+}
+
+TEST_F(TerminalKit, UnmatedTerminalsGoOneDiagonalApartAndTheLastPrefixWins)
+{
+    plainTerminal("plain.qxa");
+    top->child(L"Корпус", true).bodyBox({0, 0, 0}, {10, 20, 5});
+    list({L"Клемма#ЗНИ#XT5#plain.qxa#", L"Клемма#ЗНИ#XT6#plain.qxa#"});
+    open();
+    select({"XT5", "XT6"});
+    makeKit();
+
+    ASSERT_TRUE(QFileInfo::exists(folder + "/Terminal_XT6.qxa"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT5.qxa"));
+    ASSERT_EQ(children()->GetCount(), 2);
+    const qxapi::IPartPtr kit = children()->GetItem(1);
+    EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT6");
+    // The first terminal went to the far corner of the cabinet's box; the kit takes its place.
+    EXPECT_EQ(origin(kit), (Point{10, 20, 5}));
+    const qxapi::IPartsPtr terminals = kit->GetParts();
+    ASSERT_EQ(terminals->GetCount(), 2);
+    EXPECT_EQ(origin(terminals->GetItem(1)), (Point{5, 0, 0}));
+    const std::map<QString, Point> pins = points(kit, qxapi::qx3d_controlPoint);
+    EXPECT_EQ(pins, (std::map<QString, Point>{{"Pin_0", {1, 1, 0}}, {"Pin_1", {6, 1, 0}}}));
+}
+
+TEST_F(TerminalKit, APlacedTerminalIsFoundAndARowWithoutAModelPutsTheKitAtTheOrigin)
+{
+    plainTerminal("plain.qxa");
+    top->child(L"Корпус", true).bodyBox({0, 0, 0}, {10, 20, 5});
+    // XT1_1 is placed already, with a designated connector below it.
+    const QString placed = scene().file("placed.qxa", L"Клемма", [](qxhost::PartBuilder& b) {
+        b.child(L"Гнездо").designate(L"XS");
+    });
+    qxhost::PartBuilder block = top->insert(placed);
+    block.designate(L"XT1_1").origin(40, 0, 0);
+    qxhost::PartBuilder(block.document(), {1, 0}).designate(L"XT1_1", L"XS");
+    list({L"Клемма#ЗНИ#XT1_0#missing.qxa#", L"Клемма#ЗНИ#XT1_1##", L"Клемма#ЗНИ#XT1_2#plain.qxa#"});
+    open();
+    ASSERT_EQ(rowOf("XT1_1")->childCount(), 1);
+    select({"XT1_0", "XT1_1", "XT1_2"});
+    rowOf("XT1_1")->child(0)->setSelected(true); // a connector row goes with its block's row
+    world().agent() << qxhost::Step::cancelFile();
+    makeKit();
+
+    ASSERT_TRUE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
+    ASSERT_EQ(children()->GetCount(), 2);
+    const qxapi::IPartPtr kit = children()->GetItem(1);
+    EXPECT_EQ(origin(kit), (Point{0, 0, 0}));
+    EXPECT_EQ(kit->GetParts()->GetCount(), 2);
+    EXPECT_EQ(points(kit, qxapi::qx3d_controlPoint).count("Pin_2"), 1u);
+    EXPECT_EQ(column(2), (QStringList{"XT1"}));
+}
+
+TEST_F(TerminalKit, PrefixesThatLeaveTheFolderAreRefusedBeforeAnyChange)
+{
+    plainTerminal("plain.qxa");
+    for (const char* bad : {"../x_1", "a/b_2"}) {
+        SCOPED_TRACE(bad);
+        const std::wstring row = L"Клемма#ЗНИ#" + QString(bad).toStdWString() + L"#plain.qxa#";
+        list({L"Клемма#ЗНИ#X2_1#plain.qxa#", row});
+        open();
+        select({"X2_1", bad});
+        const QStringList before = column(2);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+        const QStringList aboveBefore = QDir(folder + "/..").entryList(QDir::Files);
+        {
+            ModalScript modal(world());
+            modal.answerMessage();
+            makeKit();
+            ASSERT_EQ(modal.messages().size(), 1u);
+            EXPECT_EQ(modal.messages()[0].text, QString("Недопустимые символы БЦО ") + bad);
+        }
+        EXPECT_EQ(children()->GetCount(), 0);
+        EXPECT_EQ(column(2), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), filesBefore);
+        EXPECT_EQ(QDir(folder + "/..").entryList(QDir::Files), aboveBefore);
+        EXPECT_TRUE(world().calls("FormSubassembly").empty());
+        EXPECT_TRUE(dialog->isEnabled());
+        dialog.reset();
+    }
+}
+
+TEST_F(TerminalKit, AnExistingKitFileIsNeverOverwrittenAndAnEmptyGatheringDoesNothing)
+{
+    plainTerminal("plain.qxa");
+    QFile existing(folder + "/Terminal_X3.qxa");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    list({L"Клемма#ЗНИ#X3_1#plain.qxa#", L"Клемма#ЗНИ#XT9", L"Клемма#ЗНИ#XT9_1"});
+    open();
+    select({"X3_1"});
+    {
+        ModalScript modal(world());
+        modal.answerMessage();
+        makeKit();
+        ASSERT_EQ(modal.messages().size(), 1u);
+        EXPECT_TRUE(modal.messages()[0].text.contains("Terminal_X3.qxa"));
+    }
+    QFile kept(folder + "/Terminal_X3.qxa");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep");
+    EXPECT_EQ(children()->GetCount(), 0);
+
+    // Rows that give no model: nothing is formed and the rows stay.
+    select({"XT9", "XT9_1"});
+    makeKit();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT9.qxa"));
+    EXPECT_TRUE(world().calls("FormSubassembly").empty());
+    EXPECT_EQ(column(2), (QStringList{"X3_1", "XT9", "XT9_1"}));
+    EXPECT_TRUE(dialog->isEnabled());
+}
+
+} // namespace
