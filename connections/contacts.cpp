@@ -221,7 +221,9 @@ void ReWriteContacts(std::vector<QString> vecAdress)
             return false;
         }
         *rows = visits.read(doc, ContactStorageName(refPart));
-        return true;
+        // A connector without a contact list of its own leaves the harness's copy as it is rather
+        // than wiping it.
+        return !rows->empty();
     };
     std::vector<QString> contactsFrom, contactsTo;
     const bool readFrom = readEnd(blockFrom, refBlockFrom, refPartFrom, &contactsFrom);

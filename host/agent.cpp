@@ -384,14 +384,18 @@ Step Step::qtSelectRows(const QString& viewName, int column, const QStringList& 
             if (!view || !view->selectionModel())
                 return false;
             view->clearSelection();
-            bool any = false;
+            QModelIndex first;
             for (const QString& text : texts) {
                 for (const QModelIndex& cell : rowsShowing(view, column, text)) {
                     view->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                    any = true;
+                    if (!first.isValid())
+                        first = cell;
                 }
             }
-            return any;
+            // As with a click, the first row chosen also becomes the current one.
+            if (first.isValid())
+                view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            return first.isValid();
         },
         "select the rows " + texts.join(", ").toStdString() + " of " + viewName.toStdString());
 }

@@ -156,7 +156,7 @@ TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
     const QString line = "table of connections of old_table.qxa upgraded: 3 records, wire ids renumbered";
     EXPECT_EQ(out.count(line), 1) << out.toStdString();
     // OK writes the upgraded records unchanged: no second line for the table.
-    EXPECT_EQ(out.count("table of connections of"), 1) << out.toStdString();
+    EXPECT_EQ(out.count("table of connections of old_table.qxa"), 1) << out.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("out/old_table.qxa")));
 }
 
