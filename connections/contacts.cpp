@@ -206,14 +206,15 @@ void ReWriteContacts(std::vector<QString> vecAdress)
     DocumentVisits visits;
 
     // An end is read when its block is found and, for a connector, its document opens; an end not
-    // read leaves the harness's list of that end as it is.
+    // read, or without a contact list of its own, leaves the harness's list of that end as it is
+    // rather than wiping it.
     auto readEnd = [&visits](const IPartPtr& block, const QString& refBlock, const QString& refPart,
                              std::vector<QString>* rows) {
         if (!block)
             return false;
         if (!usable(refPart)) {
             *rows = GetStoragesData(IQuorixDocument3DPtr(), ContactStorageName(refBlock));
-            return true;
+            return !rows->empty();
         }
         IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(block, false);
         if (!doc) {
@@ -221,8 +222,6 @@ void ReWriteContacts(std::vector<QString> vecAdress)
             return false;
         }
         *rows = visits.read(doc, ContactStorageName(refPart));
-        // A connector without a contact list of its own leaves the harness's copy as it is rather
-        // than wiping it.
         return !rows->empty();
     };
     std::vector<QString> contactsFrom, contactsTo;

@@ -279,12 +279,21 @@ TEST_F(HarnessContacts, AnEndWithoutConnectorReadsTheBlocksListInTheAssembly)
 {
     world().clearCalls();
     ReWriteContacts(adressOf({"A1", "--", "", "A2", "", "", "W1", "XP1", "", "XP2", ""}));
-    // A1 has no list of its own in the assembly: XP1 is written empty; A2's is copied.
-    EXPECT_EQ(inHarness(L"ContactXP1"), std::vector<std::wstring>{});
+    // A1 has no list of its own in the assembly: XP1 is left as it was; A2's is copied.
+    EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"A2#7#G#Ц7#2#"}));
     // No block document was opened, only the harness's.
     ASSERT_EQ(world().calls("Open").size(), 1u);
     EXPECT_EQ(world().calls("Open")[0].arguments, ws(cord) + L" hidden");
+}
+
+TEST_F(HarnessContacts, AConnectorWithoutAListKeepsTheHarnessCopy)
+{
+    // A2's model has no list for X9: the harness's list of XP2 stays as it was.
+    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X9", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_EQ(inHarness(L"ContactXP1"), (std::vector<std::wstring>{L"X1#1#A#Ц1#2#", L"X1#2#B#Ц2#0#"}));
+    EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
+    EXPECT_EQ(world().app().active(), &top->document());
 }
 
 TEST_F(HarnessContacts, HarnessConnectorNotGivenIsNotWritten)
