@@ -61,22 +61,7 @@ void CCreateCordAssembly::CreatePanel()
     tab->SetVisible(true);
     m_parent = quorixApp ? quorixApp->GetActiveDocument().get() : nullptr;
 
-    if (const IProcess3DEventsPtr events = ProcessEvents()) {
-        events->AddEndHandler(handlerOwner, [this] { return OnEndProcess(); });
-        events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
-        events->AddPrePickHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& object) { return SelectPart(object); });
-        events->AddCommandHandler(handlerOwner, [this](int command) { return ExecuteCommand(command); });
-        events->AddObjectPickedHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& object) { return SelectObjects(object); });
-    }
-    if (const IPropertiesManagerEventsPtr events = PanelEvents()) {
-        events->AddButtonClickHandler(handlerOwner, [this](int button) { return ButtonClick(button); });
-        events->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& control) { ChangeControlValue(control); });
-        events->AddControlCommandHandler(handlerOwner,
-                                         [this](const IPropertyControlPtr& control, int code) { ControlCommand(control, code); });
-        events->AddCheckItemHandler(handlerOwner, [this](const IPropertyControlPtr& control, int index, bool checked) {
-            CheckItemControl(control, index, checked);
-        });
-    }
+    SubscribeCallbacks(this);
     RunProcess(tab);
 }
 

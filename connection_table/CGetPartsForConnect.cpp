@@ -94,22 +94,7 @@ CGetPartsForConnect::CGetPartsForConnect() : CProcessPanel(L"CGetPartsForConnect
     tab->SetVisible(true);
     m_parent = quorixApp ? quorixApp->GetActiveDocument().get() : nullptr;
 
-    if (IProcess3DEventsPtr events = ProcessEvents()) {
-        events->AddEndHandler(handlerOwner, [this] { return OnEndProcess(); });
-        events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
-        events->AddPrePickHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectPart(o); });
-        events->AddCommandHandler(handlerOwner, [this](int command) { return ExecuteCommand(command); });
-        events->AddObjectPickedHandler(handlerOwner,
-                                       [this](const IQuorixAPIObjectPtr& o) { return SelectObjects(o); });
-    }
-    if (IPropertiesManagerEventsPtr panel = PanelEvents()) {
-        panel->AddButtonClickHandler(handlerOwner, [this](int button) { return ButtonClick(button); });
-        panel->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
-        panel->AddControlCommandHandler(handlerOwner,
-                                        [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
-        panel->AddCheckItemHandler(handlerOwner,
-                                   [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
-    }
+    SubscribeCallbacks(this);
     RunProcess(tab);
 }
 

@@ -80,23 +80,7 @@ void CProcessCreateConnection::CreatePanel()
     tab->SetVisible(true);
     m_parent = doc.get();
 
-    IProcess3DEventsPtr events = ProcessEvents();
-    events->AddEndHandler(handlerOwner, [this] {
-        OnEndProcess();
-        return true;
-    });
-    events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
-    events->AddPrePickHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectPart(o); });
-    events->AddCommandHandler(handlerOwner, [this](int command) { return ExecuteCommand(command); });
-    events->AddObjectPickedHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) { return SelectObjects(o); });
-
-    IPropertiesManagerEventsPtr panel = PanelEvents();
-    panel->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
-    panel->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
-    panel->AddControlCommandHandler(handlerOwner,
-                                    [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
-    panel->AddCheckItemHandler(handlerOwner,
-                               [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
+    SubscribeCallbacks(this);
 
     RunProcess(tab);
 }

@@ -72,6 +72,30 @@ protected:
         return qxapi::SmartPtr<I>(control);
     }
 
+    // Hooks the events of the prepared process and panel, under this owner, to the callbacks of
+    // the same names on the process object p.
+    template <class P>
+    void SubscribeCallbacks(P* p)
+    {
+        using qxapi::IPropertyControlPtr;
+        using qxapi::IQuorixAPIObjectPtr;
+        if (qxapi::IProcess3DEventsPtr events = ProcessEvents()) {
+            events->AddEndHandler(handlerOwner, [p] { return p->OnEndProcess(); });
+            events->AddStopHandler(handlerOwner, [p] { return p->OnStopProcess(); });
+            events->AddPrePickHandler(handlerOwner, [p](const IQuorixAPIObjectPtr& o) { return p->SelectPart(o); });
+            events->AddCommandHandler(handlerOwner, [p](int command) { return p->ExecuteCommand(command); });
+            events->AddObjectPickedHandler(handlerOwner,
+                                           [p](const IQuorixAPIObjectPtr& o) { return p->SelectObjects(o); });
+        }
+        if (qxapi::IPropertiesManagerEventsPtr panel = PanelEvents()) {
+            panel->AddButtonClickHandler(handlerOwner, [p](int button) { return p->ButtonClick(button); });
+            panel->AddValueChangedHandler(handlerOwner, [p](const IPropertyControlPtr& c) { p->ChangeControlValue(c); });
+            panel->AddControlCommandHandler(handlerOwner,
+                                            [p](const IPropertyControlPtr& c, int code) { p->ControlCommand(c, code); });
+            panel->AddCheckItemHandler(handlerOwner,
+                                       [p](const IPropertyControlPtr& c, int k, bool on) { p->CheckItemControl(c, k, on); });
+        }
+    }
     // Translates the panel's texts, binds the parameters and runs the process modally; returns
     // when it has ended.
     void RunProcess(const qxapi::IPropertyTabPtr& tab);
