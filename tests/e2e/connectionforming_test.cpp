@@ -6,7 +6,7 @@
 #include "host/model.h"
 #include "host/runner/connections.h"
 #include "host/runner/module.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 
 #include <qxequip/standin.h>
 
@@ -71,7 +71,7 @@ void choose(QWidget* w, const char* combo, const QString& text)
 
 // Blocks A1 and A2 from their own files, connector X1 with three contacts each; harnesses W1 and W2
 // from their own files with connectors XS1 and XS2.
-class ConnectionFormingCommand : public HostTest {
+class ConnectionFormingCommand : public ModuleHostTest {
 protected:
     void SetUp() override
     {
@@ -116,9 +116,7 @@ protected:
     }
     void load()
     {
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
@@ -172,7 +170,6 @@ protected:
 
     QString w1, w2;
     std::unique_ptr<qxhost::PartBuilder> top;
-    qxhost::Module module;
 };
 
 TEST_F(ConnectionFormingCommand, AddedConnectionsAreNumberedOnAndTheirContactsReachTheHarness)

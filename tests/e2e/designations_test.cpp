@@ -2,7 +2,7 @@
 // the scripted user through its window title.
 #include "host/agent.h"
 #include "host/runner/module.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,7 +14,7 @@ namespace {
 
 const std::wstring title = L"Позиционные обозначения, контакты и цепи";
 
-class DesignationsCommandTest : public HostTest {
+class DesignationsCommandTest : public ModuleHostTest {
 protected:
     void SetUp() override
     {
@@ -22,9 +22,7 @@ protected:
         top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
         top->block(L"Блок питания", L"A1");
         qxhost::Scene::storage(top->document(), L"Перечень_элементов", {L"Блок питания#ВЛТР.1#A1##"});
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
@@ -46,7 +44,6 @@ protected:
     }
 
     std::unique_ptr<qxhost::PartBuilder> top;
-    qxhost::Module module;
 };
 
 TEST_F(DesignationsCommandTest, OpenLocksTheHostAndEveryWayOfClosingGivesItBack)

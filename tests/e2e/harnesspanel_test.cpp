@@ -4,13 +4,13 @@
 
 #include "host/agent.h"
 #include "host/panel.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 
 namespace {
 
 const std::wstring panelOwner = L"VivevCBuildCord";
 
-class HarnessPanelModule : public HostTest {
+class HarnessPanelModule : public ModuleHostTest {
 protected:
     void SetUp() override
     {
@@ -18,16 +18,13 @@ protected:
         qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
         top.harnessPart(L"Жгут", L"W1");
         qxhost::Scene::storage(top.document(), L"Таблица соединений", {L"A1*X1:1#W1*#A2*X2:1#W1*#ПВ#255#1#####"});
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
         module.unload();
         HostTest::TearDown();
     }
-    qxhost::Module module;
 };
 
 } // namespace

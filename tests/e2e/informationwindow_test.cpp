@@ -4,7 +4,7 @@
 #include "host/agent.h"
 #include "host/document.h"
 #include "host/runner/module.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ qxapi::IQuorixAPIObjectPtr api(const qxhost::Ref<qxhost::ModelObj>& o)
 
 // Block A1 with connector X1, harness W1 with connector XS1 and one route, and block A5 holding
 // harness W5; one connection through X1 and XS1.
-class InformationWindowReportModule : public HostTest {
+class InformationWindowReportModule : public ModuleHostTest {
 protected:
     void SetUp() override
     {
@@ -38,9 +38,7 @@ protected:
         qxhost::PartBuilder::rows(*route, {{L"refBeginBlock", L"A1*X1:1", {}}, {L"refEndBlock", L"A2*X2:1", {}}});
         curve = top->block(L"Шкаф управления", L"A5").harnessPart(L"Жгут внутренний", L"W5").spline(L"кривая", {{0, 0, 0}, {5, 0, 0}});
         qxhost::Scene::storage(top->document(), table, {L"A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#"});
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
@@ -82,7 +80,6 @@ protected:
 
     std::unique_ptr<qxhost::PartBuilder> top;
     qxhost::Ref<qxhost::ModelObj> x1, xs1, curve, route;
-    qxhost::Module module;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "host/runner/module.h"
 #include "support/filebytes.h"
 #include "support/modalscript.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 #include "support/qtprinters.h"
 
 #include <QCheckBox>
@@ -29,15 +29,13 @@ const QByteArray fixtureIni = QString("<Root Path3DModel=\"/models\" kd=\"1.4\" 
                                       "</Root>\n")
                                   .toUtf8();
 
-class SettingsCommandTest : public HostTest {
+class SettingsCommandTest : public ModuleHostTest {
 protected:
     void SetUp() override
     {
         HostTest::SetUp();
         scene().assembly("cabinet.qxa");
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
         // The user keeps the settings in a folder of their own, named by the redirect file.
         QDir().mkpath(defaultDir());
         QDir().mkpath(folder());
@@ -67,7 +65,6 @@ protected:
     }
     static QString text(QWidget& w, const char* edit) { return w.findChild<QLineEdit*>(edit)->text(); }
 
-    qxhost::Module module;
 };
 
 TEST_F(SettingsCommandTest, TheDialogShowsTheSettingsFileAndOkWritesItWithoutThePassword)

@@ -4,7 +4,7 @@
 
 #include "host/agent.h"
 #include "host/document.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,15 +15,13 @@ namespace {
 const std::wstring appOwner = L"VivevCAdviseAppEvent";
 const std::wstring docOwner = L"VivevCAdviseDocEvents";
 
-class ModuleSubscriberTest : public HostTest {
+class ModuleSubscriberTest : public ModuleHostTest {
 protected:
     void SetUp() override
     {
         HostTest::SetUp();
         assembly = &scene().assembly("cabinet.qxa").document();
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
@@ -31,7 +29,6 @@ protected:
         HostTest::TearDown();
     }
 
-    qxhost::Module module;
     qxhost::Document* assembly = nullptr;
 };
 

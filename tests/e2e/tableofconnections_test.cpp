@@ -4,7 +4,7 @@
 #include "host/document.h"
 #include "host/runner/module.h"
 #include "host/runner/session.h"
-#include "support/hostfixture.h"
+#include "support/modulefixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,7 +19,7 @@ namespace {
 
 const std::wstring title = L"Таблица соединений";
 
-class TableOfConnectionsCommandTest : public HostTest {
+class TableOfConnectionsCommandTest : public ModuleHostTest {
 protected:
     void SetUp() override
     {
@@ -29,9 +29,7 @@ protected:
     }
     void load()
     {
-        QString error;
-        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error)) << error.toStdString();
-        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
@@ -62,7 +60,6 @@ protected:
     }
 
     std::unique_ptr<qxhost::PartBuilder> top;
-    qxhost::Module module;
 };
 
 TEST_F(TableOfConnectionsCommandTest, AnAssemblyWithoutTheStorageShowsAnEmptyTreeAndOkCreatesIt)
