@@ -11,6 +11,7 @@
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/catalogue.h"
 
 #include <qxequip/standin.h>
 
@@ -176,16 +177,6 @@ TEST(ConnectionFormingRecords, StoredIdsAndContactKeys)
 }
 
 // ---------------------------------------------------------------- the dialog
-
-QString Description(const std::vector<std::pair<QString, QString>>& properties)
-{
-    QString xml = "<object><attributecollection>";
-    for (const auto& [title, value] : properties)
-        xml += "<attribute><name>PropertyName</name><value>" + title +
-               "</value><attributecollection><attribute><name>Value</name><value>" + value +
-               "</value></attribute></attributecollection></attribute>";
-    return xml + "</attributecollection></object>";
-}
 
 // Blocks A1 and A2 with connector X1 each, harness W1 with XS1 and XS2; the settings folder holds a
 // reference table of cables and wires, its favourites, the colours and the settings file.

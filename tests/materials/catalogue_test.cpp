@@ -5,6 +5,7 @@
 #include "materials/CatalogueReaders.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
+#include "support/catalogue.h"
 
 #include <qxequip/standin.h>
 
@@ -18,17 +19,6 @@ namespace {
 const QString fixtures = QStringLiteral(VIVEV_SOURCE_DIR "/tests/fixtures/catalogue");
 // A dummy password: the stand-in records it masked and no test prints it.
 const QString password = QStringLiteral("dummy-pass");
-
-// A description with the given properties, each with its "Value" facet.
-QString Description(const std::vector<std::pair<QString, QString>>& properties)
-{
-    QString xml = "<object><attributecollection>";
-    for (const auto& [title, value] : properties)
-        xml += "<attribute><name>PropertyName</name><value>" + title +
-               "</value><attributecollection><attribute><name>Value</name><value>" + value +
-               "</value></attribute></attributecollection></attribute>";
-    return xml + "</attributecollection></object>";
-}
 
 QByteArray Bytes(const QString& path)
 {
