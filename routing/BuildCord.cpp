@@ -224,6 +224,16 @@ void CBuildCord::ChangeControlValue(const IPropertyControlPtr& control)
     DeletePhantomEdges(phantomEdges);
     if (!control)
         return;
+    // Smooth entry only for brushes of the first kind, which also get their preview.
+    auto followBrushMode = [this] {
+        if (BrushMode() == 0) {
+            enable(enterSmoothly, true);
+            PreviewCurrentRow();
+        } else {
+            uncheck(enterSmoothly);
+            enable(enterSmoothly, false);
+        }
+    };
     switch (control->GetId()) {
     case idCordList:
         ReadCord(tableConnections);
@@ -234,26 +244,14 @@ void CBuildCord::ChangeControlValue(const IPropertyControlPtr& control)
     case idCreateBrush:
         if (checked(butCreateBrush)) {
             enable(listBrush, true);
-            if (BrushMode() == 0) {
-                enable(enterSmoothly, true);
-                PreviewCurrentRow();
-            } else {
-                uncheck(enterSmoothly);
-                enable(enterSmoothly, false);
-            }
+            followBrushMode();
         } else {
             enable(listBrush, false);
             enable(enterSmoothly, false);
         }
         break;
     case idListBrush:
-        if (BrushMode() == 0) {
-            enable(enterSmoothly, true);
-            PreviewCurrentRow();
-        } else {
-            uncheck(enterSmoothly);
-            enable(enterSmoothly, false);
-        }
+        followBrushMode();
         break;
     case idEnterSmoothly:
         if (checked(butCreateBrush))
