@@ -338,10 +338,17 @@ private:
         std::vector<Document*> open;
         for (const auto& d : world_->app().documents())
             open.push_back(d.get());
+        // A file saved several times by one step is told once, as it was left.
+        QStringList savedFiles;
         for (std::size_t i = before.calls; i < calls.size(); ++i)
-            if (calls[i].method == "Close" && qs(calls[i].arguments).section(' ', 0, 0) == "1")
-                for (const QString& line : describeSavedComponentFile(open, ws(qs(calls[i].arguments).section(' ', 1))))
-                    componentChanges << line;
+            if (calls[i].method == "Close" && qs(calls[i].arguments).section(' ', 0, 0) == "1") {
+                const QString file = qs(calls[i].arguments).section(' ', 1);
+                savedFiles.removeAll(file);
+                savedFiles << file;
+            }
+        for (const QString& file : savedFiles)
+            for (const QString& line : describeSavedComponentFile(open, ws(file)))
+                componentChanges << line;
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)
