@@ -170,3 +170,32 @@ TEST_F(CommonTubes, FormingFromThePanelBuildsMissingRoutesFirst)
     EXPECT_EQ(commonMacro()->GetCount(), int(diameters.size()));
     expectBalancedLog();
 }
+
+TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
+{
+    const Ref<ModelObj> a = route({r2}, L"1", L"4");
+    const auto edges = mo(a)->GetFeature()->GetObjects({qxapi::qx3d_edge});
+    ASSERT_FALSE(edges.empty());
+    const qxapi::IEdgePtr edge(edges.front());
+    openRouted({"1"});
+    buildCord.commonsVector.clear();
+
+    buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280);
+    ASSERT_EQ(buildCord.commonsVector.size(), 1u);
+    const qxapi::IModelObjectPtr tube = buildCord.commonsVector.front();
+    EXPECT_EQ(tube->GetName(), L"Common");
+    EXPECT_EQ(tube->GetColorParam()->GetColor(), 65280u);
+    EXPECT_EQ(qxapi::IPipeElementPtr(tube)->GetDiameter(), 5.0);
+    const QJsonObject body = dynamic_cast<ModelObj*>(tube.get())->data("test")->extra.value("bodies").toArray().at(0).toObject();
+    EXPECT_EQ(body.value("name").toString(), "Common");
+    EXPECT_EQ(body.value("mass").toDouble(-1), 0.0);
+    EXPECT_EQ(body.value("secondValue").toDouble(-1), 0.0);
+    EXPECT_EQ(body.value("massOption").toInt(), 1);
+
+    // No edge makes nothing; a tube the host cannot build is not kept.
+    const auto before = tubes(*harness).size();
+    buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0);
+    EXPECT_EQ(tubes(*harness).size(), before);
+    buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0);
+    EXPECT_EQ(buildCord.commonsVector.size(), 1u);
+}

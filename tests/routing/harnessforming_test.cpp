@@ -213,3 +213,40 @@ TEST_F(HarnessForming, MissingPinsOrAFailedContourLeaveNothingBehindAndKeepTheMa
     }
     expectBalancedLog();
 }
+
+TEST_F(HarnessForming, TheReportListsEveryMarkedRowOfTheRangeByItsAddresses)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2"), record("A1*X1:2", "A2*X2:1", "3")});
+    auto& grid = buildCord.gridCord;
+    grid->SetCellText(1, 0, L"#");
+    grid->SetCellText(2, 0, L"x");
+    grid->SetCellText(3, 0, L"");
+    const std::wstring tail = L"\nПроверьте разрывы или наложения траекторий в точках сопряжений";
+    const std::wstring line1 = reportLine(1), line2 = reportLine(2);
+    const struct {
+        const char* what;
+        int first, end;
+        bool blankAddress;
+        std::wstring text;
+    } cases[] = {
+        {"an empty range", 2, 2, false, {}},
+        {"a reversed range", 3, 1, false, {}},
+        {"an unmarked row", 3, 4, false, {}},
+        {"one marked row", 1, 2, false, L"Не созданы трассы\n" + line1 + tail},
+        {"any mark counts", 1, 4, false, L"Не созданы трассы\n" + line1 + L"\n" + line2 + tail},
+        {"an empty address still gives its entry", 2, 3, true, L"Не созданы трассы\n - " + grid->GetCellText(2, 2) + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.blankAddress)
+            grid->SetCellText(2, 1, L"");
+        const int before = messageCount();
+        EXPECT_EQ(buildCord.IsCreatedPath(c.first, c.end), c.text.empty());
+        if (c.text.empty()) {
+            EXPECT_EQ(messageCount(), before);
+        } else {
+            ASSERT_EQ(messageCount(), before + 1);
+            EXPECT_EQ(world().messages.back().text, c.text);
+        }
+    }
+}
