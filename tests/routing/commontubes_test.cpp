@@ -94,18 +94,17 @@ TEST_F(CommonTubes, StretchesOfOneRouteOrOneDiameterGiveNoTube)
 {
     const struct {
         const char* what;
-        bool secondDiam;
         bool second;
     } cases[] = {
-        {"one route only", false, false},
-        {"a second contour without a diameter", false, true},
+        {"one route only", false},
+        {"a second contour without a diameter", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Ref<ModelObj> a = route({r2}, L"1", L"5", 1);
         Ref<ModelObj> b;
         if (c.second)
-            b = route({r2}, L"2", c.secondDiam ? L"5" : L"", 1);
+            b = route({r2}, L"2", L"", 1);
         openRouted({"1"});
         buildCord.CreateCommonAreas();
         EXPECT_TRUE(commonDiameters().empty());
