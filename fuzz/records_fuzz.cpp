@@ -12,6 +12,7 @@
 #include "settings/ReferenceTableFiles.h"
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
+#include "routing/routename.h"
 
 #include <QDir>
 #include <QString>
@@ -61,6 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float radius = 0;
     GetConnectionDiametr(asCables, {{0, 1}}, &diametr, &radius);
     require(std::isfinite(diametr) && std::isfinite(radius));
+
+    // A route name keeps both addresses as they are, whatever they hold.
+    if (!adress.empty()) {
+        const QString name = RoutePathName(adress);
+        require(name.startsWith(QStringLiteral("Трасса_")));
+        const QString& from = adress[adrCordBeginField].isEmpty() ? adress[adrBeginField] : adress[adrCordBeginField];
+        const QString& to = adress[adrCordEndField].isEmpty() ? adress[adrEndField] : adress[adrCordEndField];
+        require(name == QStringLiteral("Трасса_") + from + QLatin1Char('_') + to);
+    }
 
     // A record built from the parsed address keeps its twelve fields when nothing holds a '#'.
     if (!adress.empty() && !text.contains(u'#')) {

@@ -457,6 +457,7 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     }
     def->objects.erase(it);
     def->dirty = true;
+    leaveMacros(*this, o->path(), o->id());
     markChanged();
     for (const auto& dependant : built)
         if (deleteObject(qxapi::IQuorixAPIObjectPtr(dependant)))

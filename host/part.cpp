@@ -563,7 +563,7 @@ bool ModelObj::Update()
         return rebuildCurve();
     const int kind = GetType();
     if (kind == qxapi::qx3d_Contour3D)
-        return rebuildContour();
+        return !doc_->world().hooks().failContourUpdates && rebuildContour();
     if (kind == qxapi::qx3d_PipeElement)
         return rebuildPipe();
     return true;
@@ -648,6 +648,8 @@ qxapi::IAPIObject* ModelObj::queryBase(const char* iid)
         return static_cast<qxapi::IControlPoint*>(this);
     if (qxapi::SameIID(iid, qxapi::IConjunctivePoint::IID) && d->kind == qxapi::qx3d_conjunctivePoint)
         return static_cast<qxapi::IConjunctivePoint*>(this);
+    if (qxapi::SameIID(iid, qxapi::IMacroObject3D::IID) && d->kind == qxapi::qx3d_MacroObject)
+        return static_cast<qxapi::IMacroObject3D*>(this);
     return nullptr;
 }
 

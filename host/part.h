@@ -56,10 +56,27 @@ public:
     explicit ModelContainer(PartOcc& part);
     std::vector<qxapi::IModelObjectPtr> GetObjects(int type) override;
     qxapi::IModelObjectPtr CreateObject(int type) override;
+    qxapi::IMacroObjects3DPtr GetMacroObjects() override;
 
 private:
     Ref<PartOcc> part_;
 };
+
+// The macro objects of a part occurrence, looked up afresh on every call (host/macros.cpp).
+class MacroObjects : public Impl<qxapi::IMacroObjects3D> {
+public:
+    explicit MacroObjects(PartOcc& part);
+    int GetCount() override;
+    qxapi::IMacroObject3DPtr GetItem(int index) override;
+    qxapi::IMacroObject3DPtr FindByName(const std::wstring& name) override;
+
+private:
+    std::vector<qxapi::IMacroObject3DPtr> macros();
+    Ref<PartOcc> part_;
+};
+
+// Removes every reference to the object at path/id from the members of the document's macros.
+void leaveMacros(Document& doc, const std::vector<int>& path, int id);
 
 // The embodiments of an occurrence: the count of its definition, the current index of the occurrence
 // (of the definition for a top part).
@@ -168,7 +185,8 @@ class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi
                  public qxapi::ILeader,
                  public qxapi::IPipeElement,
                  public qxapi::IControlPoint,
-                 public qxapi::IConjunctivePoint {
+                 public qxapi::IConjunctivePoint,
+                 public qxapi::IMacroObject3D {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
     std::string describe() const override;
@@ -270,6 +288,11 @@ public:
     void SetSecondEdgeSwitch(bool on) override;
     bool GetGuideFlag() override;
     void SetGuideFlag(bool flag) override;
+    // IMacroObject3D (host/macros.cpp): members kept as references in the macro's data.
+    int GetCount() override;
+    qxapi::IModelObjectPtr GetItem(int index) override;
+    std::vector<qxapi::IModelObjectPtr> GetObjects() override;
+    void AddObjects(const std::vector<qxapi::IModelObjectPtr>& objects) override;
 
     // The curve of a spline or polyline as last built, built now when it never was; nullptr when it
     // cannot be built.

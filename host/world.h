@@ -57,6 +57,8 @@ struct Hooks {
     bool librarySelectFires = false;
     // Objects (by identity) whose next Update fails once.
     std::set<const void*> failNextUpdate;
+    // Every contour update fails while set.
+    bool failContourUpdates = false;
     // Contour segments chain where their ends lie this close on every axis.
     double contourTolerance = 1e-3;
     // FormSubassembly adds a coincidence mate fixing the new component, last among the parent's mates.

@@ -276,8 +276,24 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
     case idReturn:
         SetForming(false);
         break;
+    case idCreateSelectPath:
+        CreateSelectPath();
+        break;
+    case idCreateAllPath:
+        CreateAllPath();
+        break;
+    case idCreateCord:
+        // Rows still without a route are built first, all of them afresh.
+        if (gridCord)
+            for (int r = 1; r < gridCord->GetRowCount(); ++r)
+                if (!gridCord->GetCellText(r, 0).empty()) {
+                    CreateAllPath();
+                    break;
+                }
+        CreateCommonAreas();
+        break;
     default:
-        // Building routes, picking them and forming the harness are not part of the panel yet.
+        // Drawing a route by hand and picking routes are not part of the panel yet.
         break;
     }
     return false;

@@ -99,6 +99,20 @@ public:
     qxapi::IModelObjectPtr CreateContactForAdress(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> PartsPins,
                                                   std::vector<QString> adress, bool from);
 
+    // Route contour and tube of the connection in the grid's current row, in every harness part of
+    // the chosen name; its earlier contour goes first. The row is reported when it keeps its mark.
+    void CreateSelectPath();
+    // Every contour of the chosen harness goes, then each grid row gets its route and tube; one
+    // report lists the rows left without a route.
+    void CreateAllPath();
+    // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
+    // radii of the routes through them widened. Stops with the report while a row has no route.
+    void CreateCommonAreas();
+    // True when no row of [first, end) is marked; otherwise one message lists them and false.
+    bool IsCreatedPath(int first, int end);
+    // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.
+    void CreateCommonTube(qxapi::IPartPtr part, qxapi::IEdgePtr edge, double radius, long color);
+
 private:
     // Opens the harness part for editing in place; the document when it could be opened.
     static qxapi::IQuorixDocument3DPtr BeginEditHarness(const qxapi::IPartPtr& part);
@@ -110,6 +124,9 @@ private:
     void PreviewCurrentRow();
     // True (with the message shown) while a component is edited in place.
     bool ComponentEditedInPlace();
+    // The route and tube of one grid row in the part; the new contour, or empty when none was built
+    // (then nothing this build made is left in the part).
+    qxapi::IContour3DPtr BuildRowRoute(const qxapi::IPartPtr& part, int row);
 };
 
 // The one harness-building panel of the library.

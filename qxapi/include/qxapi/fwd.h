@@ -137,6 +137,10 @@ struct IBody;
 using IBodyPtr = SmartPtr<IBody>;
 struct IMassInertiaParam;
 using IMassInertiaParamPtr = SmartPtr<IMassInertiaParam>;
+struct IMacroObject3D;
+using IMacroObject3DPtr = SmartPtr<IMacroObject3D>;
+struct IMacroObjects3D;
+using IMacroObjects3DPtr = SmartPtr<IMacroObjects3D>;
 
 struct IProperty;
 using IPropertyPtr = SmartPtr<IProperty>;

@@ -69,8 +69,31 @@ struct IModelContainer : IAPIObject {
     // The part's own objects of a kind (0 = all), in creation order.
     virtual std::vector<IModelObjectPtr> GetObjects(int type) = 0;
     virtual IModelObjectPtr CreateObject(int type) = 0;
+    // The part's macro objects.
+    virtual IMacroObjects3DPtr GetMacroObjects() = 0;
 };
 QXAPI_DECLARE_PTR(IModelContainer)
+
+// A macro object: a named group of model objects of its part, built by IModelObject::Update. A
+// deleted object leaves every macro at once.
+struct IMacroObject3D : IAPIObject {
+    static constexpr char IID[37] = "c4a71e38-9b2d-4f65-8e03-5d7f21b6a94c";
+    virtual int GetCount() = 0;
+    virtual IModelObjectPtr GetItem(int index) = 0;
+    virtual std::vector<IModelObjectPtr> GetObjects() = 0;
+    virtual void AddObjects(const std::vector<IModelObjectPtr>& objects) = 0;
+};
+QXAPI_DECLARE_PTR(IMacroObject3D)
+
+// The macro objects of a part, in creation order.
+struct IMacroObjects3D : IAPIObject {
+    static constexpr char IID[37] = "6e19d0b4-27c8-4a5f-b3e1-80f4c9a2d715";
+    virtual int GetCount() = 0;
+    virtual IMacroObject3DPtr GetItem(int index) = 0;
+    // The first macro of that name; empty when there is none.
+    virtual IMacroObject3DPtr FindByName(const std::wstring& name) = 0;
+};
+QXAPI_DECLARE_PTR(IMacroObjects3D)
 
 // A pipe swept along a trajectory (a route contour, an edge or a curve); its colour and name are
 // those of its model object, its bodies those of its feature, its rebuild IModelObject::Update.

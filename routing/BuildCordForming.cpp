@@ -1,0 +1,402 @@
+// Forming a harness from the 940 panel: the route contour and tube of one connection or of all of
+// them, the "Common" tubes of shared stretches and the report of connections left without a route.
+#include "routing/BuildCord.h"
+
+#include "connections/diameter.h"
+#include "connections/pathparams.h"
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
+#include "routing/routecontour.h"
+#include "routing/routename.h"
+#include "routing/routesearch.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+using namespace qxapi;
+
+namespace {
+
+// Below this the cables give no usable bundle diameter and a route of the fallback size is built.
+constexpr double smallestDiameter = 0.001;
+constexpr float fallbackDiameter = 3.0f;
+// A point this close to its projection lies on the spline.
+constexpr double onSplineTolerance = 0.1;
+const QString commonName = QStringLiteral("Common");
+
+bool checked(const IPropertyCheckBoxPtr& box) { return box && box->IsChecked(); }
+
+QString currentText(const IPropertyListPtr& list)
+{
+    return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
+}
+
+QString configEntry(int index) { return index < dataConfig.size() ? dataConfig[index] : QString(); }
+
+IQuorixDocument3DPtr activeDocument3D()
+{
+    return IQuorixDocument3DPtr(quorixApp ? quorixApp->GetActiveDocument() : IQuorixDocumentPtr());
+}
+
+void refreshActiveDocument()
+{
+    if (IQuorixDocument3DPtr active = activeDocument3D())
+        active->Refresh();
+}
+
+void deleteObject(const IQuorixDocument3DPtr& document, const IModelObjectPtr& object)
+{
+    if (document && object)
+        document->DeleteObjects({IQuorixAPIObjectPtr(object)});
+}
+
+// How far a point lies from its projection onto the curve; nothing when it does not project.
+std::optional<double> offCurve(const IMathCurve3DPtr& curve, double x, double y, double z)
+{
+    double t = 0;
+    if (!curve->Project(x, y, z, false, t))
+        return std::nullopt;
+    double px = 0, py = 0, pz = 0;
+    if (!curve->GetPointAt(t, px, py, pz))
+        return std::nullopt;
+    return std::sqrt((px - x) * (px - x) + (py - y) * (py - y) + (pz - z) * (pz - z));
+}
+
+} // namespace
+
+bool CBuildCord::IsCreatedPath(int first, int end)
+{
+    QStringList lines;
+    for (int r = first; gridCord && r < end; ++r)
+        if (!gridCord->GetCellText(r, 0).empty())
+            lines << QString::fromStdWString(gridCord->GetCellText(r, 1)) + QStringLiteral(" - ") +
+                         QString::fromStdWString(gridCord->GetCellText(r, 2));
+    if (lines.isEmpty())
+        return true;
+    QString text = QString::fromStdWString(translateTextToWString(L"Не созданы трассы"));
+    for (const QString& line : lines)
+        text += QLatin1Char('\n') + line;
+    text += QLatin1Char('\n') +
+            QString::fromStdWString(translateTextToWString(L"Проверьте разрывы или наложения траекторий в точках сопряжений"));
+    if (quorixApp)
+        quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
+    return false;
+}
+
+void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, long color)
+{
+    const IModelObjectPtr trajectory(edge);
+    if (!part || !trajectory)
+        return;
+    IModelContainerPtr container = part->GetModelContainer();
+    IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    IPipeElementPtr pipe(object);
+    if (!pipe)
+        return;
+    pipe->SetDiameter(2 * radius);
+    pipe->SetTrajectory({trajectory});
+    if (IColorParamPtr colour = object->GetColorParam())
+        colour->SetColor(std::uint32_t(int(color)));
+    object->SetName(commonName.toStdWString());
+    pipe->SetOperationResult(1);
+    if (!object->Update())
+        return;
+    commonsVector.push_back(object);
+    IFeaturePtr feature = object->GetFeature();
+    for (const IBodyPtr& body : feature ? feature->GetBodies() : std::vector<IBodyPtr>()) {
+        if (!body)
+            continue;
+        body->SetName(commonName.toStdWString());
+        body->SetOption(false);
+        if (IMassInertiaParamPtr mass = body->GetMassInertiaParam()) {
+            mass->SetMass(0.0);
+            mass->SetSecondValue(0.0);
+            mass->SetOption(1);
+        }
+        body->Update();
+    }
+}
+
+IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
+{
+    if (!part || row < 1 || row > int(numConnections.size()))
+        return {};
+    const int record = numConnections[std::size_t(row - 1)];
+    if (record < 0 || record >= int(tableConnections.size()))
+        return {};
+    const std::vector<QString> adress = GetConnectionAdress(tableConnections[std::size_t(record)]);
+    const std::vector<QString> params = GetConnectionParams(tableConnections[std::size_t(record)]);
+    if (int(adress.size()) < adressCount || int(params.size()) < recordParamCount)
+        return {};
+
+    std::vector<IModelObjectPtr> PartsPins = GetConnectionPartsPins(part, adress);
+    PartsPins.resize(partsPinsCount);
+    std::pair<IModelObjectPtr, IModelObjectPtr> edges = GetConnectionEdges(part, PartsPins, false);
+    // Contact segments this build makes; they go again when no route comes of them.
+    std::vector<IModelObjectPtr> contacts;
+    if ((!edges.first || !edges.second) && checked(butCreateBrush)) {
+        if (BrushMode() == 1) {
+            // Contacts drawn by hand: the curves at the connection points are taken as well.
+            edges = GetConnectionEdges(part, PartsPins, true);
+        } else {
+            if (!edges.first && (edges.first = CreateContactForAdress(part, PartsPins, adress, true)))
+                contacts.push_back(edges.first);
+            if (!edges.second && (edges.second = CreateContactForAdress(part, PartsPins, adress, false)))
+                contacts.push_back(edges.second);
+        }
+    }
+    if ((!edges.first || !edges.second) && !checked(butCreateBrush))
+        edges = GetConnectionEdges(part, PartsPins, true);
+    vecPath.clear();
+
+    IContour3DPtr path;
+    if (edges.first && edges.second) {
+        GetPath(part, edges.second, edges.first);
+        if (checked(butSearchMinPath))
+            FindMinimumPath(part, edges.second, edges.first);
+        float diametr = 0, radius = 0;
+        GetConnectionDiametr(params, mapIdCable, &diametr, &radius);
+        bool flRealDiametr = true;
+        if (!(double(diametr) >= smallestDiameter) || !std::isfinite(diametr) || !std::isfinite(radius)) {
+            flRealDiametr = false;
+            diametr = fallbackDiameter;
+            radius = fallbackDiameter;
+        }
+        if (!vecPath.empty())
+            path = CreatePath(part, vecPath, radius, RoutePathName(adress));
+        if (path) {
+            AddConnectionParams(path, params, adress, double(diametr));
+            bool colourOk = false;
+            const long colour = params[prmColor].toLong(&colourOk, 10);
+            CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);
+            if (flRealDiametr && gridCord) {
+                gridCord->SetCellText(row, 0, std::wstring());
+                gridCord->Refresh();
+            }
+        }
+    }
+    if (!path && !contacts.empty())
+        if (IQuorixDocument3DPtr document = activeDocument3D())
+            for (const IModelObjectPtr& contact : contacts)
+                deleteObject(document, contact);
+    return path;
+}
+
+void CBuildCord::CreateSelectPath()
+{
+    const int row = gridCord ? gridCord->GetCurrentRow() : 0;
+    if (row < 1 || row > int(numConnections.size()))
+        return;
+    const QString cord = currentText(cordList);
+    const int record = numConnections[std::size_t(row - 1)];
+    const std::vector<QString> params = record >= 0 && record < int(tableConnections.size())
+                                            ? GetConnectionParams(tableConnections[std::size_t(record)])
+                                            : std::vector<QString>();
+    const QString id = int(params.size()) > prmId ? params[prmId] : QString();
+
+    for (const auto& entry : partCords) {
+        const IPartPtr& part = entry.first;
+        if (entry.second != cord || !part)
+            continue;
+        const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+        IModelContainerPtr modCord = part->GetModelContainer();
+        const std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
+        part->SetUpdateEnabled(false);
+        // Only the contour that really carries this connection's id goes, never a user contour.
+        if (docCord && !id.isEmpty())
+            for (const IModelObjectPtr& contour : contours) {
+                QString strId;
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
+                    deleteObject(activeDocument3D(), contour);
+            }
+        if (IContour3DPtr path = BuildRowRoute(part, row); path && select) {
+            select->UnselectAll();
+            select->Select({IQuorixAPIObjectPtr(path)});
+        }
+        part->SetUpdateEnabled(true);
+        if (docCord) {
+            HiddenModels(part, {qx3d_spline}, false);
+            HiddenModels(part, {qx3d_Contour3D}, true);
+            part->EndEdit(true);
+        }
+    }
+    if (doc)
+        doc->SetUpdateEnabled(true);
+    refreshActiveDocument();
+    if (gridCord)
+        gridCord->Refresh();
+    IsCreatedPath(row, row + 1);
+}
+
+void CBuildCord::CreateAllPath()
+{
+    if (doc)
+        doc->SetUpdateEnabled(false);
+    const QString cord = currentText(cordList);
+    // The part the rows are built in is the last of that name; only it loses its contours.
+    IPartPtr part;
+    for (const auto& entry : partCords)
+        if (entry.second == cord && entry.first)
+            part = entry.first;
+    if (!part) {
+        if (doc)
+            doc->SetUpdateEnabled(true);
+        return;
+    }
+    const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+    part->SetUpdateEnabled(false);
+    IModelContainerPtr modCord = part->GetModelContainer();
+    std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
+    if (docCord)
+        for (auto it = contours.rbegin(); it != contours.rend(); ++it)
+            deleteObject(docCord, *it);
+
+    for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row)
+        BuildRowRoute(part, row);
+
+    part->SetUpdateEnabled(true);
+    HiddenModels(part, {qx3d_spline}, false);
+    HiddenModels(part, {qx3d_Contour3D}, true);
+    if (docCord)
+        part->EndEdit(true);
+    if (doc)
+        doc->SetUpdateEnabled(true);
+    refreshActiveDocument();
+    if (gridCord)
+        gridCord->Refresh();
+    IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
+    if (select)
+        select->UnselectAll();
+}
+
+void CBuildCord::CreateCommonAreas()
+{
+    const QString cord = currentText(cordList);
+    IPartPtr part;
+    for (const auto& entry : partCords)
+        if (entry.second == cord && entry.first)
+            part = entry.first;
+    if (!part)
+        return;
+    if (!IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0))
+        return;
+    const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+    IModelContainerPtr modCord = part->GetModelContainer();
+    if (!docCord || !modCord) {
+        if (docCord)
+            part->EndEdit(false);
+        return;
+    }
+    IMacroObjects3DPtr macros = modCord->GetMacroObjects();
+    const IQuorixDocument3DPtr docMain = activeDocument3D();
+
+    // What the previous run left: its macro and every tube named with "Common".
+    const IMacroObject3DPtr oldMacro = macros ? macros->FindByName(commonName.toStdWString()) : IMacroObject3DPtr();
+    const std::vector<IModelObjectPtr> tubes = modCord->GetObjects(qx3d_PipeElement);
+    if (oldMacro)
+        deleteObject(docMain ? docMain : docCord, IModelObjectPtr(oldMacro));
+    IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
+    if (macroObject)
+        macroObject->SetName(commonName.toStdWString());
+    for (const IModelObjectPtr& tube : tubes)
+        if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
+            deleteObject(docCord, tube);
+    commonsVector.clear();
+
+    if (doc)
+        doc->SetUpdateEnabled(false);
+    part->SetUpdateEnabled(false);
+
+    const float kd = configEntry(7).toFloat();
+    bool colourOk = false;
+    long color = configEntry(1).toLong(&colourOk, 10);
+    if (!colourOk)
+        color = 0;
+    std::map<QString, double> bendingRadius;
+    for (const IModelObjectPtr& spline : modCord->GetObjects(qx3d_spline)) {
+        IMathCurve3DPtr curve = spline ? spline->GetMathCurve() : IMathCurve3DPtr();
+        if (!curve)
+            continue;
+        const std::vector<IModelObjectPtr> related = spline->GetRelatedObjects(qxRelDependents);
+        double diametrCommon = 0;
+        int countCommon = 0;
+        IEdgePtr edgeCommon;
+        IEdgePtr edgeCommonArc;
+        for (const IModelObjectPtr& object : related) {
+            IQuorixAPIObjectPtr api(object);
+            QString diam;
+            if (!api || api->GetAPIObjectType() != qxObjectContour3D || !ReadRowAttribute(api, 0, QStringLiteral("diam"), &diam))
+                continue;
+            diametrCommon += diam.toDouble();
+            IFeaturePtr feature = object->GetFeature();
+            for (const IModelObjectPtr& edgeObject : feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>()) {
+                IEdgePtr edge(edgeObject);
+                if (!edge)
+                    continue;
+                double p[2][3] = {};
+                edge->GetEndPoint(1, p[0][0], p[0][1], p[0][2]);
+                edge->GetEndPoint(0, p[1][0], p[1][1], p[1][2]);
+                const std::optional<double> d1 = offCurve(curve, p[0][0], p[0][1], p[0][2]);
+                const std::optional<double> d2 = offCurve(curve, p[1][0], p[1][1], p[1][2]);
+                const bool alongSpline = edge->GetCurveType() == qxNurbs3D;
+                if (!edgeCommon && alongSpline && d1 && d2 && *d1 < onSplineTolerance && *d2 < onSplineTolerance)
+                    edgeCommon = edge;
+                if (!edgeCommonArc && !alongSpline &&
+                    ((d1 && *d1 < onSplineTolerance) || (d2 && *d2 < onSplineTolerance)))
+                    edgeCommonArc = edge;
+            }
+            ++countCommon;
+        }
+        if (countCommon < 2 || !edgeCommon)
+            continue;
+        const double dc = (double(kd) * std::sqrt(double(countCommon))) * diametrCommon / double(countCommon);
+        if (!std::isfinite(dc))
+            continue;
+        CreateCommonTube(part, edgeCommon, 0.5 * dc, color);
+        if (edgeCommonArc)
+            CreateCommonTube(part, edgeCommonArc, 0.5 * dc, color);
+        for (const IModelObjectPtr& object : related) {
+            IQuorixAPIObjectPtr api(object);
+            QString id;
+            if (!api || api->GetAPIObjectType() != qxObjectContour3D ||
+                !ReadRowAttribute(api, 0, QStringLiteral("trassa_id"), &id))
+                continue;
+            auto [it, inserted] = bendingRadius.emplace(id, dc);
+            if (!inserted && dc > it->second)
+                it->second = dc;
+        }
+    }
+    part->SetUpdateEnabled(true);
+
+    const double kr = configEntry(8).toDouble();
+    for (const auto& [id, dmax] : bendingRadius) {
+        if (id.isEmpty())
+            continue;
+        const ObjectList found = GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), {id});
+        IContour3DPtr contour = found.empty() ? IContour3DPtr() : IContour3DPtr(found.front().first);
+        const double r = dmax * kr;
+        if (contour && std::isfinite(r) && r > contour->GetBendRadius()) {
+            contour->SetBendRadius(r);
+            found.front().first->Update();
+        }
+    }
+
+    part->SetUpdateEnabled(true);
+    part->SetSecondUpdateEnabled(true);
+    if (IMacroObject3DPtr macro(macroObject); macro && !commonsVector.empty()) {
+        macro->AddObjects(commonsVector);
+        macroObject->Update();
+    }
+    part->EndEdit(true);
+    if (doc)
+        doc->SetUpdateEnabled(true);
+    refreshActiveDocument();
+    // The local material parts are brought up to date here once they exist.
+    refreshActiveDocument();
+}

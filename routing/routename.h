@@ -1,0 +1,10 @@
+// The name of a route contour, made from the addresses of its connection.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// "Трасса_<from>_<to>": from is the start address inside the harness, else the start address at the
+// block; to likewise. The addresses go in as they are ("%" included); missing entries read as empty.
+QString RoutePathName(const std::vector<QString>& adress);

@@ -1,0 +1,119 @@
+// Macro objects of the stand-in: the collection of a part, members added and read back, members
+// leaving every macro when deleted, and all of it kept in the file.
+#include "support/hostfixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace qxapi;
+
+namespace {
+
+class StandinMacros : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
+        harness = std::make_unique<qxhost::PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        a = harness->spline(L"A", {{0, 0, 0}, {10, 0, 0}});
+        b = harness->spline(L"B", {{10, 0, 0}, {10, 10, 0}});
+    }
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        harness.reset();
+        top.reset();
+        HostTest::TearDown();
+    }
+    IModelContainerPtr container() { return harness->part()->GetModelContainer(); }
+    IMacroObject3DPtr newMacro(const std::wstring& name)
+    {
+        IModelObjectPtr object = container()->CreateObject(qx3d_MacroObject);
+        object->SetName(name);
+        return IMacroObject3DPtr(object);
+    }
+    static IModelObjectPtr mo(const qxhost::Ref<qxhost::ModelObj>& o)
+    {
+        return IModelObjectPtr(static_cast<IModelObject*>(o.get()));
+    }
+    static std::vector<std::wstring> names(const std::vector<IModelObjectPtr>& objects)
+    {
+        std::vector<std::wstring> out;
+        for (const auto& o : objects)
+            out.push_back(o->GetName());
+        return out;
+    }
+    IQuorixDocument3DPtr document() { return IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(&top->document())); }
+
+    std::unique_ptr<qxhost::PartBuilder> top, harness;
+    qxhost::Ref<qxhost::ModelObj> a, b;
+};
+
+} // namespace
+
+TEST_F(StandinMacros, TheCollectionFindsMacrosByNameAndMembersReadBackInOrderOnce)
+{
+    IMacroObject3DPtr first = newMacro(L"Common");
+    IMacroObject3DPtr second = newMacro(L"Other");
+    ASSERT_TRUE(first && second);
+    // Only macros answer as macros.
+    EXPECT_FALSE(IMacroObject3DPtr(mo(a)));
+
+    first->AddObjects({mo(b), mo(a), mo(b)});
+    EXPECT_TRUE(IModelObjectPtr(first)->Update());
+    IMacroObjects3DPtr macros = container()->GetMacroObjects();
+    ASSERT_TRUE(macros);
+    EXPECT_EQ(macros->GetCount(), 2);
+    EXPECT_TRUE(SameObject(macros->GetItem(1), second));
+    EXPECT_FALSE(macros->GetItem(2));
+    EXPECT_TRUE(SameObject(macros->FindByName(L"Common"), first));
+    EXPECT_FALSE(macros->FindByName(L"common"));
+    EXPECT_EQ(first->GetCount(), 2);
+    EXPECT_EQ(names(first->GetObjects()), (std::vector<std::wstring>{L"B", L"A"}));
+    EXPECT_TRUE(SameObject(first->GetItem(0), mo(b)));
+    EXPECT_FALSE(first->GetItem(-1));
+    EXPECT_EQ(second->GetCount(), 0);
+}
+
+TEST_F(StandinMacros, ADeletedObjectLeavesEveryMacroAndADeletedMacroKeepsItsMembers)
+{
+    IMacroObject3DPtr first = newMacro(L"Common");
+    IMacroObject3DPtr second = newMacro(L"Other");
+    first->AddObjects({mo(a), mo(b)});
+    second->AddObjects({mo(a)});
+    document()->DeleteObjects({IQuorixAPIObjectPtr(mo(a))});
+    EXPECT_EQ(names(first->GetObjects()), (std::vector<std::wstring>{L"B"}));
+    EXPECT_EQ(second->GetCount(), 0);
+
+    document()->DeleteObjects({IQuorixAPIObjectPtr(first)});
+    EXPECT_EQ(container()->GetMacroObjects()->GetCount(), 1);
+    EXPECT_EQ(container()->GetObjects(qx3d_spline).size(), 1u);
+}
+
+TEST_F(StandinMacros, MacrosAndTheirMembersReadBackAfterSaveAndReopen)
+{
+    IMacroObject3DPtr macro = newMacro(L"Common");
+    macro->AddObjects({mo(b), mo(a)});
+    IModelObjectPtr(macro)->Update();
+    macro = {};
+    a.reset();
+    b.reset();
+    harness.reset();
+    IQuorixDocument3DPtr doc = document();
+    ASSERT_TRUE(doc->Save());
+    const QString copy = QDir(world().documentsDir()).filePath("copy.qxa");
+    ASSERT_TRUE(QFile::copy(QString::fromStdWString(doc->GetFilePath()), copy));
+    top.reset();
+    EXPECT_TRUE(doc->Close(qxCloseDiscard));
+    doc = {};
+
+    IQuorixDocument3DPtr reopened(world().application().GetDocuments()->Open(copy.toStdWString(), true, false));
+    ASSERT_TRUE(reopened);
+    IPartPtr w1 = reopened->GetTopPart()->GetParts()->FindByName(L"Жгут");
+    ASSERT_TRUE(w1);
+    IMacroObject3DPtr back = w1->GetModelContainer()->GetMacroObjects()->FindByName(L"Common");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(names(back->GetObjects()), (std::vector<std::wstring>{L"B", L"A"}));
+}

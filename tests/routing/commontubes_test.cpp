@@ -1,0 +1,200 @@
+// Forming the harness: "Common" tubes along the splines that several routes share, sized from the
+// routes' diameters, gathered in the macro "Common", and the bend radii of those routes widened.
+#include "formingfixture.h"
+
+#include <cmath>
+
+using namespace qxhost;
+
+namespace {
+
+class CommonTubes : public FormingFixture {
+protected:
+    // A route over the curves with its id, diameter (none when empty) and bend radius.
+    Ref<ModelObj> route(const std::vector<Ref<ModelObj>>& curves, const std::wstring& id, const std::wstring& diam, double bend = 0)
+    {
+        Ref<ModelObj> c = harness->route(L"Трасса " + id, curves, id, bend);
+        if (!diam.empty())
+            PartBuilder::rows(*c, {{L"diam", diam, {}}});
+        return c;
+    }
+    // The panel over routed connections with these ids: no row is marked.
+    void openRouted(const std::vector<QString>& ids)
+    {
+        std::vector<QString> records;
+        for (const QString& id : ids)
+            records.push_back(record("A1*X1:1", "A2*X2:1", id, "W1", wire("2")));
+        openPanel(records);
+    }
+    std::vector<double> commonDiameters()
+    {
+        std::vector<double> out;
+        for (const auto& t : tubes(*harness))
+            if (t->GetName() == L"Common")
+                out.push_back(qxapi::IPipeElementPtr(t)->GetDiameter());
+        return out;
+    }
+    double bendOf(const Ref<ModelObj>& contour) { return qxapi::IContour3DPtr(mo(contour))->GetBendRadius(); }
+    qxapi::IMacroObject3DPtr commonMacro()
+    {
+        return harness->part()->GetModelContainer()->GetMacroObjects()->FindByName(L"Common");
+    }
+};
+
+} // namespace
+
+TEST_F(CommonTubes, ThreeRoutesOnOneSplineGiveOneTubeOfTheBundleAndWiderBends)
+{
+    const Ref<ModelObj> a = route({r2}, L"1", L"4"), b = route({r2}, L"2", L"6"), c = route({r2}, L"3", L"8");
+    openRouted({"1", "2", "3"});
+    const int before = messageCount();
+    buildCord.CreateCommonAreas();
+    const double dc = std::sqrt(3.0) * 18 / 3;
+    ASSERT_EQ(commonDiameters().size(), 1u);
+    EXPECT_NEAR(commonDiameters()[0], dc, 1e-9);
+    EXPECT_NEAR(dc, 10.392, 1e-3);
+    for (const auto& r : {a, b, c})
+        EXPECT_NEAR(bendOf(r), 2 * dc, 1e-9);
+    EXPECT_EQ(messageCount(), before);
+    const qxapi::IModelObjectPtr tube = tubes(*harness).back();
+    EXPECT_EQ(tube->GetColorParam()->GetColor(), 255u);
+    ASSERT_TRUE(commonMacro());
+    ASSERT_EQ(commonMacro()->GetCount(), 1);
+    EXPECT_TRUE(qxapi::SameObject(commonMacro()->GetItem(0), tube));
+    expectBalancedLog();
+}
+
+TEST_F(CommonTubes, TwoRoutesThroughABendGetASecondTubeOnTheBendAndRerunsChangeNothing)
+{
+    const Ref<ModelObj> a = route({r1, r2}, L"1", L"5", 1), b = route({r2, r3}, L"2", L"5", 1);
+    const Ref<ModelObj> replaced = harness->tube(L"xCommon", a, 1.0);
+    const Ref<ModelObj> kept = harness->tube(L"common", b, 1.0);
+    openRouted({"1", "2"});
+    const double dc = std::sqrt(2.0) * 10 / 2;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        buildCord.CreateCommonAreas();
+        const std::vector<double> diameters = commonDiameters();
+        ASSERT_EQ(diameters.size(), 2u);
+        for (double d : diameters)
+            EXPECT_NEAR(d, dc, 1e-9);
+        EXPECT_NEAR(dc, 7.071, 1e-3);
+        EXPECT_NEAR(bendOf(a), 2 * dc, 1e-9);
+        EXPECT_NEAR(bendOf(b), 2 * dc, 1e-9);
+        // The user's tube with "Common" in its name went, the lower-case one stays.
+        EXPECT_EQ(tubes(*harness).size(), 3u);
+        EXPECT_EQ(tubes(*harness).front()->GetName(), L"common");
+        ASSERT_EQ(harness->part()->GetModelContainer()->GetMacroObjects()->GetCount(), 1);
+        EXPECT_EQ(commonMacro()->GetCount(), 2);
+    }
+    expectBalancedLog();
+}
+
+TEST_F(CommonTubes, StretchesOfOneRouteOrOneDiameterGiveNoTube)
+{
+    const struct {
+        const char* what;
+        bool second;
+    } cases[] = {
+        {"one route only", false},
+        {"a second contour without a diameter", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ref<ModelObj> a = route({r2}, L"1", L"5", 1);
+        Ref<ModelObj> b;
+        if (c.second)
+            b = route({r2}, L"2", L"", 1);
+        openRouted({"1"});
+        buildCord.CreateCommonAreas();
+        EXPECT_TRUE(commonDiameters().empty());
+        EXPECT_EQ(bendOf(a), 1.0);
+        ASSERT_TRUE(commonMacro());
+        EXPECT_EQ(commonMacro()->GetCount(), 0);
+        for (const auto& contour : contours(*harness))
+            ASSERT_NO_FATAL_FAILURE(top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(contour)}));
+    }
+}
+
+TEST_F(CommonTubes, ARouteThroughTwoStretchesTakesTheLargerOnceAndALargerRadiusStays)
+{
+    // R1 is shared by routes 1 and 2, R2 by routes 1 and 3.
+    const Ref<ModelObj> one = route({r1, r2}, L"1", L"4", 1);
+    const Ref<ModelObj> two = route({r1}, L"2", L"4", 50);
+    const Ref<ModelObj> three = route({r2}, L"3", L"12", 1);
+    openRouted({"1", "2", "3"});
+    buildCord.CreateCommonAreas();
+    const double small = std::sqrt(2.0) * 8 / 2, large = std::sqrt(2.0) * 16 / 2;
+    EXPECT_NEAR(bendOf(one), 2 * large, 1e-9);
+    EXPECT_EQ(bendOf(two), 50.0);
+    EXPECT_NEAR(bendOf(three), 2 * large, 1e-9);
+    int smallTubes = 0, largeTubes = 0;
+    for (double d : commonDiameters()) {
+        smallTubes += std::abs(d - small) < 1e-9;
+        largeTubes += std::abs(d - large) < 1e-9;
+    }
+    EXPECT_GE(smallTubes, 1);
+    EXPECT_GE(largeTubes, 1);
+}
+
+TEST_F(CommonTubes, AMarkedRowStopsFormingWithTheReport)
+{
+    const Ref<ModelObj> a = route({r2}, L"1", L"4"), b = route({r2}, L"2", L"6");
+    openRouted({"1", "2", "3"});
+    ASSERT_EQ(mark(3), L"#");
+    world().clearCalls();
+    const int before = messageCount();
+    buildCord.CreateCommonAreas();
+    EXPECT_EQ(messageCount(), before + 1);
+    EXPECT_TRUE(commonDiameters().empty());
+    EXPECT_FALSE(commonMacro());
+    EXPECT_TRUE(world().calls("BeginEdit").empty());
+}
+
+TEST_F(CommonTubes, FormingFromThePanelBuildsMissingRoutesFirst)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2", "7")), record("A1*X1:1", "A2*X2:1", "2", "W1", wire("2", "8"))});
+    const int before = messageCount();
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    ASSERT_TRUE(play(Step::pressControl(idCreateCord)));
+    EXPECT_EQ(mark(1), L"");
+    EXPECT_EQ(mark(2), L"");
+    EXPECT_EQ(messageCount(), before);
+    EXPECT_EQ(contours(*harness).size(), 2u);
+    const std::vector<double> diameters = commonDiameters();
+    ASSERT_FALSE(diameters.empty());
+    for (double d : diameters)
+        EXPECT_NEAR(d, std::sqrt(2.0) * 4 / 2, 1e-6);
+    ASSERT_TRUE(commonMacro());
+    EXPECT_EQ(commonMacro()->GetCount(), int(diameters.size()));
+    expectBalancedLog();
+}
+
+TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
+{
+    const Ref<ModelObj> a = route({r2}, L"1", L"4");
+    const auto edges = mo(a)->GetFeature()->GetObjects({qxapi::qx3d_edge});
+    ASSERT_FALSE(edges.empty());
+    const qxapi::IEdgePtr edge(edges.front());
+    openRouted({"1"});
+    buildCord.commonsVector.clear();
+
+    buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280);
+    ASSERT_EQ(buildCord.commonsVector.size(), 1u);
+    const qxapi::IModelObjectPtr tube = buildCord.commonsVector.front();
+    EXPECT_EQ(tube->GetName(), L"Common");
+    EXPECT_EQ(tube->GetColorParam()->GetColor(), 65280u);
+    EXPECT_EQ(qxapi::IPipeElementPtr(tube)->GetDiameter(), 5.0);
+    const QJsonObject body = dynamic_cast<ModelObj*>(tube.get())->data("test")->extra.value("bodies").toArray().at(0).toObject();
+    EXPECT_EQ(body.value("name").toString(), "Common");
+    EXPECT_EQ(body.value("mass").toDouble(-1), 0.0);
+    EXPECT_EQ(body.value("secondValue").toDouble(-1), 0.0);
+    EXPECT_EQ(body.value("massOption").toInt(), 1);
+
+    // No edge makes nothing; a tube the host cannot build is not kept.
+    const auto before = tubes(*harness).size();
+    buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0);
+    EXPECT_EQ(tubes(*harness).size(), before);
+    buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0);
+    EXPECT_EQ(buildCord.commonsVector.size(), 1u);
+}

@@ -1,0 +1,252 @@
+// Forming a harness from the 940 panel: the route contour and tube of the current row or of every
+// row, the report of rows left without a route, and the "Common" tubes of shared stretches.
+#include "formingfixture.h"
+
+#include "connections/records.h"
+#include "frame/attributes.h"
+#include "routing/routecontour.h"
+#include "routing/routename.h"
+
+#include <cmath>
+#include <map>
+
+using namespace qxhost;
+
+namespace {
+
+class HarnessForming : public FormingFixture {};
+
+} // namespace
+
+TEST(HarnessFormingNames, RouteNamesTakeTheHarnessAddressesElseTheBlockAddressesLiterally)
+{
+    const struct {
+        const char* what;
+        QString begin, end, cordBegin, cordEnd;
+        QString name;
+    } cases[] = {
+        {"block addresses", "X1:1", "X2:5", "", "", "Трасса_X1:1_X2:5"},
+        {"all empty", "", "", "", "", "Трасса__"},
+        {"harness addresses first", "X1:1", "X2:5", "XS1:1", "", "Трасса_XS1:1_X2:5"},
+        {"percent signs stay", "X%1:1", "%2", "", "", "Трасса_X%1:1_%2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QString> adress(adressCount);
+        adress[adrBeginField] = c.begin;
+        adress[adrEndField] = c.end;
+        adress[adrCordBeginField] = c.cordBegin;
+        adress[adrCordEndField] = c.cordEnd;
+        EXPECT_EQ(RoutePathName(adress), c.name);
+    }
+    // A short address list reads its missing entries as empty.
+    EXPECT_EQ(RoutePathName({}), "Трасса__");
+}
+
+TEST_F(HarnessForming, TheSelectedRowGetsContourAndTubeSizedFromItsCablesOrTheFallback)
+{
+    // Cables that give no usable diameter (none, negative or garbled wire counts) build a route of
+    // the fallback size and keep the row marked.
+    const struct {
+        const char* what;
+        QString cables;
+        bool clearMap;
+        double diameter;
+        bool keepsMark;
+    } cases[] = {
+        {"one wire of 2.0", wire("2.0"), false, 2.0, false},
+        {"no cables", "", false, 3.0, true},
+        {"cable id missing from the map", wire("4.5"), true, 4.5, false},
+        {"wire counts 1 and -3", wire("2.5", "7") + "&" + wire("2.5", "8", "-3"), false, 3.0, true},
+        {"garbled cable entries", "$$x$&&$$$$nan$$$$$", false, 3.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& contour : contours(*harness))
+            top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(contour)});
+        openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", c.cables)});
+        if (c.clearMap)
+            buildCord.mapIdCable.clear();
+        const int before = messageCount();
+        buildCord.CreateSelectPath();
+
+        ASSERT_EQ(contours(*harness).size(), 1u);
+        const qxapi::IModelObjectPtr contour = routeOf("1", *harness);
+        ASSERT_TRUE(contour);
+        const qxapi::IPipeElementPtr tube = tubeOf(contour, *harness);
+        ASSERT_TRUE(tube);
+        EXPECT_EQ(tubes(*harness).size(), 1u);
+        const double bend = c.keepsMark ? 3.0 : 2 * c.diameter;
+        EXPECT_NEAR(qxapi::IContour3DPtr(contour)->GetBendRadius(), bend, 1e-6);
+        EXPECT_NEAR(tube->GetDiameter(), c.diameter, 1e-6);
+        EXPECT_EQ(row(contour, "diam").toDouble(), c.diameter);
+        EXPECT_EQ(row(contour, "trassa_id"), "1");
+        EXPECT_EQ(contour->GetName(), L"Трасса_A1*X1:1_A2*X2:1");
+        EXPECT_TRUE(contour->IsHidden());
+        EXPECT_EQ(mark(1), c.keepsMark ? L"#" : L"");
+        EXPECT_TRUE(selectedExactly({contour}));
+        if (c.keepsMark) {
+            ASSERT_EQ(messageCount(), before + 1);
+            const auto& message = world().messages.back();
+            EXPECT_EQ(message.text, L"Не созданы трассы\n" + reportLine(1) +
+                                        L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+            EXPECT_EQ(message.caption, captionMessage.toStdWString());
+            EXPECT_EQ(message.type, 64);
+        } else {
+            EXPECT_EQ(messageCount(), before);
+        }
+    }
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, ARebuildDeletesOnlyTheContourOfThatId)
+{
+    const Ref<ModelObj> other = harness->route(L"Другая", {r1, r2, r3}, L"2");
+    const qxapi::IContour3DPtr user = CreatePath(harness->part(), {mo(r1)}, 0, "Своя");
+    ASSERT_TRUE(user);
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:1", "A2*X2:1", "", "W1", wire("2"))});
+    buildCord.CreateSelectPath();
+    buildCord.CreateSelectPath();
+    EXPECT_EQ(contours(*harness).size(), 3u);
+    // The row without an id deletes nothing of the others, user contours included.
+    buildCord.gridCord->SetCurrentRow(2);
+    buildCord.CreateSelectPath();
+    EXPECT_EQ(contours(*harness).size(), 4u);
+    EXPECT_TRUE(routeOf("1", *harness));
+    EXPECT_TRUE(routeOf("2", *harness));
+    EXPECT_EQ(tubes(*harness).size(), 2u);
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, TwoPartsOfTheChosenNameBothGetTheRoute)
+{
+    PartBuilder twin = top->harnessPart(L"Жгут 2", L"W1");
+    twin.spline(L"R1", {{2.5, 0, 0}, {2.5, 20, 0}});
+    twin.spline(L"R2", {{2.5, 20, 0}, {102.5, 20, 0}});
+    twin.spline(L"R3", {{102.5, 20, 0}, {102.5, 0, 0}});
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    ASSERT_EQ(buildCord.partCords.size(), 2u);
+    buildCord.CreateSelectPath();
+    EXPECT_TRUE(routeOf("1", *harness));
+    EXPECT_TRUE(routeOf("1", twin));
+    EXPECT_EQ(mark(1), L"");
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, AllRoutesRebuildEveryRowAndReportTheFailedOnesOnce)
+{
+    const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:2", "A2*X2:2", "2", "W1", wire("2"))});
+    const int before = messageCount();
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+
+    ASSERT_EQ(contours(*harness).size(), 1u);
+    EXPECT_TRUE(routeOf("1", *harness));
+    EXPECT_EQ(tubes(*harness).size(), 1u);
+    EXPECT_EQ(mark(1), L"");
+    EXPECT_EQ(mark(2), L"#");
+    ASSERT_EQ(messageCount(), before + 1);
+    EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(2) +
+                                                L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+    EXPECT_TRUE(contactSegments().isEmpty());
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, AHeaderOnlyGridDeletesTheContoursAndBuildsNothing)
+{
+    const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W2")});
+    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 1);
+    const int before = messageCount();
+    buildCord.CreateAllPath();
+    EXPECT_TRUE(contours(*harness).empty());
+    EXPECT_TRUE(tubes(*harness).empty());
+    EXPECT_EQ(messageCount(), before);
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, WithTwoPartsOfTheNameOnlyTheOneBuiltInLosesItsContours)
+{
+    PartBuilder twin = top->harnessPart(L"Жгут 2", L"W1");
+    twin.spline(L"R1", {{2.5, 0, 0}, {2.5, 20, 0}});
+    twin.spline(L"R2", {{2.5, 20, 0}, {102.5, 20, 0}});
+    twin.spline(L"R3", {{102.5, 20, 0}, {102.5, 0, 0}});
+    const Ref<ModelObj> kept = harness->route(L"Ручная", {r1, r2, r3}, L"9");
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    world().clearCalls();
+    buildCord.CreateAllPath();
+    EXPECT_EQ(contours(*harness).size(), 1u);
+    EXPECT_TRUE(routeOf("9", *harness));
+    EXPECT_TRUE(routeOf("1", twin));
+    const std::wstring firstKey = pathKey(dynamic_cast<PartOcc*>(harness->part().get())->path());
+    for (const auto& c : world().calls("SetUpdateEnabled"))
+        EXPECT_NE(c.arguments, firstKey + L" 0");
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, MissingPinsOrAFailedContourLeaveNothingBehindAndKeepTheMark)
+{
+    const struct {
+        const char* what;
+        QString record;
+        bool failContours;
+    } cases[] = {
+        {"pins that are nowhere", record("A9*X9:1", "A8*X8:1", "1", "W1", wire("2")), false},
+        {"a contour that cannot be built", record("A1*X1:2", "A2*X2:1", "1", "W1", wire("2")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openPanel({c.record});
+        buildCord.butCreateBrush->SetChecked(true);
+        buildCord.listBrush->SetCurrent(0);
+        world().hooks().failContourUpdates = c.failContours;
+        const int before = messageCount();
+        const auto splines = objects(*harness, qxapi::qx3d_spline).size();
+        buildCord.CreateSelectPath();
+        world().hooks().failContourUpdates = false;
+        EXPECT_TRUE(contours(*harness).empty());
+        EXPECT_TRUE(tubes(*harness).empty());
+        EXPECT_EQ(objects(*harness, qxapi::qx3d_spline).size(), splines);
+        EXPECT_EQ(mark(1), L"#");
+        EXPECT_EQ(messageCount(), before + 1);
+    }
+    expectBalancedLog();
+}
+
+TEST_F(HarnessForming, TheReportListsEveryMarkedRowOfTheRangeByItsAddresses)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2"), record("A1*X1:2", "A2*X2:1", "3")});
+    auto& grid = buildCord.gridCord;
+    grid->SetCellText(1, 0, L"#");
+    grid->SetCellText(2, 0, L"x");
+    grid->SetCellText(3, 0, L"");
+    const std::wstring tail = L"\nПроверьте разрывы или наложения траекторий в точках сопряжений";
+    const std::wstring line1 = reportLine(1), line2 = reportLine(2);
+    const struct {
+        const char* what;
+        int first, end;
+        bool blankAddress;
+        std::wstring text;
+    } cases[] = {
+        {"an empty range", 2, 2, false, {}},
+        {"a reversed range", 3, 1, false, {}},
+        {"an unmarked row", 3, 4, false, {}},
+        {"one marked row", 1, 2, false, L"Не созданы трассы\n" + line1 + tail},
+        {"any mark counts", 1, 4, false, L"Не созданы трассы\n" + line1 + L"\n" + line2 + tail},
+        {"an empty address still gives its entry", 2, 3, true, L"Не созданы трассы\n - " + grid->GetCellText(2, 2) + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.blankAddress)
+            grid->SetCellText(2, 1, L"");
+        const int before = messageCount();
+        EXPECT_EQ(buildCord.IsCreatedPath(c.first, c.end), c.text.empty());
+        if (c.text.empty()) {
+            EXPECT_EQ(messageCount(), before);
+        } else {
+            ASSERT_EQ(messageCount(), before + 1);
+            EXPECT_EQ(world().messages.back().text, c.text);
+        }
+    }
+}
