@@ -30,7 +30,7 @@ WindowsSnapshot snapshotWindows(World& world);
 // The lines of the report: what the information window appended ("information window: БЦО: XS1 |
 // … | Соединения: | …", its lines joined, the separator lines left out), and while the harness
 // panel is open what it shows after the step ("harness panel on W1: 5 of 5 rows without route;
-// preview of row 1, A1*X1:1 – A2*X1:1, selects its 2 pins and route curves").
+// preview of row 1, XS1:1 – XS2:1, selects its 2 pins and route curves": the row's harness addresses).
 QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSnapshot& after);
 
 } // namespace qxhost
