@@ -274,6 +274,10 @@ void CAdviseDocEvents::FindAssemblyOfHarness()
 
 bool CAdviseDocEvents::DocumentClose(const IQuorixDocument3DPtr& document)
 {
+    // The dialogs' document goes with its document: a closed document answers nothing, and the
+    // windows follow no document until a dialog sets another.
+    if (activeDocumentForDialog && SameObject(activeDocumentForDialog, document))
+        activeDocumentForDialog = nullptr;
     if (DocumentSubscription* s = subscriptionOf(document)) {
         if (s->events)
             s->events->RemoveHandlers(handlerOwner);

@@ -7,6 +7,7 @@
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
+#include "host/runner/windows.h"
 #include "host/world.h"
 #include "qxequip/standin.h"
 
@@ -51,6 +52,8 @@ struct Snapshot {
     QMap<QString, ComponentsSnapshot> components;
     // The connection records of each open document that has a table of connections, by file name.
     QMap<QString, std::optional<std::vector<std::wstring>>> connections;
+    // The information window's text and the harness-building panel.
+    WindowsSnapshot windows;
 };
 
 class Session {
@@ -247,6 +250,7 @@ private:
                 digest.addData(&file);
             s.settingsFiles.insert(QFileInfo(file).fileName(), digest.result());
         }
+        s.windows = snapshotWindows(*world_);
         return s;
     }
 
@@ -351,6 +355,9 @@ private:
                 componentChanges << line;
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
+        const QStringList windowChanges = describeWindowChanges(before.windows, after.windows);
+        for (const QString& line : windowChanges)
+            out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)
             out_ << "  host error state cleared\n";
         for (std::size_t i = before.messages; i < world_->messages.size(); ++i)
@@ -364,7 +371,7 @@ private:
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
             after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty() &&
-            componentChanges.isEmpty())
+            componentChanges.isEmpty() && windowChanges.isEmpty())
             out_ << "  nothing changed\n";
     }
 

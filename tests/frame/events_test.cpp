@@ -236,3 +236,32 @@ TEST_F(EventsTest, AHarnessNoOpenAssemblyHoldsLeavesTheLastDocumentActive)
     ASSERT_TRUE(play(Step::close(handle(w9), qxapi::qxCloseSave)));
     EXPECT_TRUE(searched);
 }
+
+TEST_F(EventsTest, TheDialogsDocumentIsForgottenWhenItCloses)
+{
+    adviseAppEvent = CAdviseAppEvent();
+    const QString rackFile = scene().file("rack.qxa", L"Стойка", [](qxhost::PartBuilder&) {});
+    const QString shelfFile = scene().file("shelf.qxa", L"Полка", [](qxhost::PartBuilder&) {});
+    Ref<Document> rack = world().openDocument(rackFile.toStdWString(), true);
+    Ref<Document> shelf = world().openDocument(shelfFile.toStdWString(), true);
+
+    // Closing another document keeps the handle.
+    activeDocumentForDialog = qxapi::IQuorixDocument3DPtr(handle(assembly));
+    ASSERT_TRUE(play(Step::close(handle(shelf), qxapi::qxCloseDiscard)));
+    EXPECT_TRUE(SameObject(activeDocumentForDialog, handle(assembly)));
+
+    // A dialog worked on the rack, then the user closed the rack.
+    activeDocumentForDialog = qxapi::IQuorixDocument3DPtr(handle(rack));
+    ASSERT_TRUE(play(Step::close(handle(rack), qxapi::qxCloseDiscard)));
+    ASSERT_TRUE(rack->closed());
+    EXPECT_FALSE(activeDocumentForDialog);
+
+    // A window opened later follows the document switches without asking the closed document.
+    QDialog* window = openWindow("Информация");
+    shelf = world().openDocument(shelfFile.toStdWString(), true);
+    ASSERT_TRUE(play(Step::activate(handle(assembly))));
+    ASSERT_TRUE(play(Step::activate(handle(shelf))));
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_TRUE(world().diagnostics().empty());
+    window->reject();
+}

@@ -1,0 +1,36 @@
+// What the report tells of the library's modeless windows between two steps: the text the
+// information window appended, and what the harness-building panel shows and has selected.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qxhost {
+
+class World;
+
+struct WindowsSnapshot {
+    // The text of the visible window "Информация"; empty when none is open.
+    QString information;
+    // The panel "Создать модель жгута" while it is open.
+    bool harnessPanel = false;
+    QString harness;
+    int rows = 0;
+    int withoutRoute = 0;
+    int currentRow = -1;
+    // The begin and end addresses of the current row.
+    QString from, to;
+    // The active document's selection: pin contacts, and curves and contours.
+    int selectedPins = 0;
+    int selectedCurves = 0;
+};
+
+WindowsSnapshot snapshotWindows(World& world);
+
+// The lines of the report: what the information window appended ("information window: БЦО: XS1 |
+// … | Соединения: | …", its lines joined, the separator lines left out), and while the harness
+// panel is open what it shows after the step ("harness panel on W1: 5 of 5 rows without route;
+// preview of row 1, XS1:1 – XS2:1, selects its 2 pins and route curves": the row's harness addresses).
+QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSnapshot& after);
+
+} // namespace qxhost

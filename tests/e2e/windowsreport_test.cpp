@@ -1,0 +1,128 @@
+// What the stand-in host's report tells of the library's modeless windows: the text the information
+// window appends at each selection, and the harness-building panel's grid and preview.
+#include "host/runner/session.h"
+#include "host/runner/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+const QString separator = QString(63, u'-');
+
+qxhost::WindowsSnapshot information(const QString& text)
+{
+    qxhost::WindowsSnapshot s;
+    s.information = text;
+    return s;
+}
+
+qxhost::WindowsSnapshot panel(const QString& harness, int rows, int withoutRoute, int pins = 0, int curves = 0)
+{
+    qxhost::WindowsSnapshot s;
+    s.harnessPanel = true;
+    s.harness = harness;
+    s.rows = rows;
+    s.withoutRoute = withoutRoute;
+    s.currentRow = rows > 0 ? 1 : -1;
+    s.from = rows > 0 ? "XS1:1" : "";
+    s.to = rows > 0 ? "XS2:1" : "";
+    s.selectedPins = pins;
+    s.selectedCurves = curves;
+    return s;
+}
+
+TEST(InformationWindowReportLines, OnlyTheAppendedTextIsReportedWithoutItsSeparators)
+{
+    const QString first = "БЦО: XS1\r\nВходит в: W1 Жгут\r\n" + separator + "\r\n";
+    const struct {
+        const char* what;
+        qxhost::WindowsSnapshot before, after;
+        QStringList lines;
+    } cases[] = {
+        {"first report", information({}), information(first), {"information window: БЦО: XS1 | Входит в: W1 Жгут"}},
+        {"second report", information(first), information(first + "БЦО: A2\r\n\r\nСоединения:\r\n" + separator + "\r\n"),
+         {"information window: БЦО: A2 | Соединения:"}},
+        {"plain line ends", information({}), information("БЦО: X1\nКонтакт - Цепь\n"),
+         {"information window: БЦО: X1 | Контакт - Цепь"}},
+        {"unchanged", information(first), information(first), {}},
+        {"only a separator", information(first), information(first + separator + "\r\n"), {}},
+        // The user edited the text (the box is editable) or a new window opened: nothing was appended.
+        {"rewritten", information(first), information("БЦО: X2\r\n"), {}},
+        {"closed", information(first), information({}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qxhost::describeWindowChanges(c.before, c.after), c.lines);
+    }
+}
+
+TEST(HarnessPanelReportLines, WhileThePanelIsOpenEachStepTellsWhatItShowsAndPreviews)
+{
+    const qxhost::WindowsSnapshot closed;
+    const struct {
+        const char* what;
+        qxhost::WindowsSnapshot after;
+        QStringList lines;
+    } cases[] = {
+        {"nothing previewed", panel("W1", 5, 5), {"harness panel on W1: 5 of 5 rows without route"}},
+        {"pins and curves", panel("W1", 3, 1, 2, 3),
+         {"harness panel on W1: 1 of 3 rows without route; preview of row 1, XS1:1 – XS2:1, selects its 2 pins and route "
+          "curves"}},
+        {"one pin", panel("W2", 1, 0, 1), {"harness panel on W2: 0 of 1 rows without route; preview of row 1, XS1:1 – XS2:1, "
+                                           "selects its 1 pin"}},
+        // A selection left without a current row is no preview.
+        {"no rows", panel("W3", 0, 0, 2), {"harness panel on W3: 0 of 0 rows without route"}},
+        {"no harness listed", panel({}, 0, 0), {}},
+        {"closed", closed, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qxhost::describeWindowChanges(c.after, c.after), c.lines);
+    }
+}
+
+TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorThenTheHarnessPanelPreviewsRow1)
+{
+    QTemporaryDir dir;
+    qxhost::SessionOptions options;
+    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
+    options.outDir = dir.filePath("out");
+    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
+    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
+    outStream.flush();
+
+    // Each selection appends one report: XS1 in W1, then A2's connector X1 with the cable to M1.
+    EXPECT_EQ(out.count("information window: "), 2) << out.toStdString();
+    const qsizetype xs1 = out.indexOf("information window: БЦО: XS1 | ");
+    const qsizetype a2 = out.indexOf("information window: БЦО: X1 | ");
+    ASSERT_GE(xs1, 0) << out.toStdString();
+    ASSERT_GT(a2, xs1) << out.toStdString();
+    EXPECT_EQ(out.indexOf("| Входит в: W1 ", xs1), out.indexOf("| Входит в: ", xs1));
+    const QString a2Report = out.mid(a2, out.indexOf(u'\n', a2) - a2);
+    EXPECT_TRUE(a2Report.contains("| Входит в: A2 ")) << a2Report.toStdString();
+    EXPECT_TRUE(a2Report.endsWith("| A2*X1_M1*X1 (XS2_XS3)")) << a2Report.toStdString();
+    EXPECT_FALSE(out.contains("--------")) << out.toStdString();
+
+    // The panel opens on W1 and previews its first row at once; choosing W1 and its first row keeps
+    // that preview. No route curve ends at a pin of the sample, so only the two pins are selected.
+    const QString panelLine = "harness panel on W1: 5 of 5 rows without route; preview of row 1, XS1:1 – XS2:1, selects "
+                              "its 2 pins\n";
+    const qsizetype opened = out.indexOf("command 940\n");
+    ASSERT_GT(opened, a2) << out.toStdString();
+    EXPECT_EQ(out.count(panelLine), 3) << out.toStdString();
+    EXPECT_GT(out.indexOf(panelLine), opened);
+    // Esc closes the panel; nothing of it is reported after that.
+    const qsizetype esc = out.indexOf("panel closed: Создать модель жгута", opened);
+    EXPECT_GT(esc, out.lastIndexOf(panelLine)) << out.toStdString();
+    EXPECT_EQ(out.indexOf("harness panel on", esc), -1) << out.toStdString();
+}
+
+} // namespace
