@@ -133,6 +133,9 @@ void funcPropertyPartsDlg()
     adviseAppEvent = CAdviseAppEvent();
     flStartNoModalDlg = true;
     dialog->SetInitText(QString());
+    // Without its document the window, greyed when a report reads another document, would never
+    // come back.
+    activeDocumentForDialog = ActiveDocument3D();
     CAdviseAppEvent::setDialog(dialog);
     // The host's own windows stay usable: the user picks in the model while the window reports.
     ShowModelessDialog(dialog, false);

@@ -162,3 +162,16 @@ TEST(InformationWindowReportLayers, TheFrameReachesTheWindowOnlyThroughItsHook)
         EXPECT_FALSE(file.readAll().contains("#include \"connection_table/")) << name.toStdString();
     }
 }
+
+TEST_F(InformationWindowReportModule, TheWindowFollowsItsDocumentWhenTheUserSwitchesBack)
+{
+    module.run(592);
+    ASSERT_TRUE(window(info));
+    // Reading a component's contacts for a report switches documents the same way.
+    qxhost::PartBuilder other = scene().assembly("other.qxa");
+    other.document().Activate();
+    EXPECT_FALSE(window(info)->isEnabled());
+    top->document().Activate();
+    EXPECT_TRUE(window(info)->isEnabled());
+    close(info);
+}
