@@ -443,3 +443,22 @@ TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConnectionEditingTable, AfterAFilterDeleteStillFindsTheConnectionsTraces)
+{
+    store({contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2"))});
+    open();
+    dialog->fillConnectTableWithFilter(TableConnectDlg::filterByCircuits, "Ц2");
+    QTreeWidgetItem* second = row("W1", 0);
+    ASSERT_EQ(second->text(7), "Ц2");
+    EXPECT_EQ(second->data(1, Qt::UserRole).toString(), "2");
+    select({second});
+    click("pushButton_Connect_Del");
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1", "Трасса 1б"}));
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_spline).filter("Связь"), QStringList({"Связь 1"}));
+    EXPECT_EQ(dialog->tableConnections.size(), 1u);
+}
+
+} // namespace
