@@ -83,7 +83,9 @@ QStringList RestoredWireRow(const QString& record, int cable, const QString& col
 QStringList RestoredContactRow(const QString& record, const QString& colourName)
 {
     const QStringList fields = recordFields(record);
-    const std::vector<QString> adress = GetConnectionAdress(record);
+    std::vector<QString> adress = GetConnectionAdress(record);
+    // An empty record gives no address at all.
+    adress.resize(adressCount);
     const QStringList data = padded(fields[7].split(u'$'), cableFieldCount);
     // "block*connector:contact - block*connector:contact"; a ':' inside a contact number is dropped.
     auto end = [&](int block, int part, int pin) {

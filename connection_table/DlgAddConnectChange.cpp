@@ -60,7 +60,9 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
     if (tableChangeConnections.size() != 1)
         return;
     const QString record = tableChangeConnections.front();
-    const std::vector<QString> adress = GetConnectionAdress(record);
+    std::vector<QString> adress = GetConnectionAdress(record);
+    // An empty record gives no address at all.
+    adress.resize(adressCount);
     const std::pair<QComboBox*, int> ends[] = {
         {ui->comboBox_StartAdrLeft, adrBeginBlock}, {ui->comboBox_StartAdrRight, adrBeginPart},
         {ui->comboBox_NameWispLeft, adrCordBeginPart}, {ui->comboBox_NameWispMid, adrCord},

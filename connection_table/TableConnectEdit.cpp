@@ -21,7 +21,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelection>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -181,6 +183,9 @@ void TableConnectDlg::fillConnectTableWithFilter(int kind, QString text)
 
     const QList<int> columns = FilterColumns(kind);
     tree->clear();
+    // The matches of a harness come first, so they are one range; all ranges are selected at once.
+    QItemSelection matches;
+    QAbstractItemModel* model = tree->model();
     for (auto it = mapDataTable.cbegin(); it != mapDataTable.cend(); ++it) {
         // A harness whose rows were all deleted keeps its key without rows; it gets no row back.
         if (it.value().isEmpty())
@@ -192,25 +197,28 @@ void TableConnectDlg::fillConnectTableWithFilter(int kind, QString text)
         auto* top = new QTreeWidgetItem();
         funcCreateTopLevelItem(top, it.key());
         tree->addTopLevelItem(top);
-        auto addRow = [&](int r, bool select) {
+        auto addRow = [&](int r) {
             const QStringList& cached = it.value().at(r);
-            auto* item = new QTreeWidgetItem();
-            for (int c = 0; c < cachedShownCount; ++c)
-                item->setText(c, cached.value(c));
+            auto* item = new QTreeWidgetItem(cached.mid(0, cachedShownCount));
             // The same user data as a fill gives its rows, so that the buttons find the connection.
             const QString type = cached.value(colTypeConnect);
             item->setData(0, Qt::UserRole, type.isEmpty() ? TypeСonnectionBlock : type);
             item->setData(1, Qt::UserRole, cached.value(colID));
             top->addChild(item);
-            item->setSelected(select);
         };
         for (int r : std::as_const(matching))
-            addRow(r, true);
-        if (!matching.isEmpty())
-            top->setExpanded(true);
+            addRow(r);
         for (int r : std::as_const(others))
-            addRow(r, false);
+            addRow(r);
+        if (!matching.isEmpty()) {
+            // Columns are fitted once at the end, not at every expansion.
+            const QSignalBlocker quiet(tree);
+            top->setExpanded(true);
+            const QModelIndex parent = model->index(tree->topLevelItemCount() - 1, 0);
+            matches.select(model->index(0, 0, parent), model->index(int(matching.size()) - 1, 0, parent));
+        }
     }
+    tree->selectionModel()->select(matches, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     tree->setUpdatesEnabled(true);
     tree->show();
     for (int c = 0; c < tree->columnCount(); ++c)
@@ -299,7 +307,9 @@ void TableConnectDlg::onSelectionChanged()
     const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
     if (row < 0)
         return;
-    const std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(row)]);
+    std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(row)]);
+    // An empty record gives no address at all.
+    adress.resize(adressCount);
     for (const auto& [part, name] : cords) {
         if (!part || name != adress[adrCord])
             continue;
