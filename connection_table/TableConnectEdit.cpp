@@ -423,6 +423,10 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
     }
+    // Without harnesses the list holds one empty entry: there is nowhere to move to, and a nameless
+    // harness would leave the records' addresses without one.
+    if (target.isEmpty())
+        return;
     // Connection rows only, fixed before anything moves; a harness row emptied by the move is
     // deleted and never visited.
     QList<QTreeWidgetItem*> items;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -176,6 +177,16 @@ TEST_F(ConnectionFilter, AnAssemblyWithoutHarnessesGivesOneEmptyEntry)
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
     dialog->fillConnectTableWithFilter(TableConnectDlg::filterByWisp, "");
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
+
+    // The empty entry is no harness to move to: the connections and their records stay.
+    const QString stored = record("W1", "A1", "A2", "ПВ", "", "1");
+    SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", std::vector<QString>{stored});
+    dialog->fillInitConnectTable({});
+    ASSERT_EQ(tree()->topLevelItemCount(), 1);
+    tree()->topLevelItem(0)->child(0)->setSelected(true);
+    dialog->findChild<QPushButton*>("pushButton_Connect_MoveWisp")->click();
+    EXPECT_EQ(tree()->topLevelItem(0)->text(0), "W1");
+    EXPECT_EQ(dialog->tableConnections.front(), stored);
 }
 
 } // namespace
