@@ -37,6 +37,8 @@ public:
     bool event(QEvent* e) override;
 
     void initDlgAddConnect();
+    // Reads tableChangeConnections back into the dialog for a change of connections of that type.
+    void initDlgChangeConnect(QString typeConnect);
     void fillTableBlock();
     void fillTableContact();
     // Makes the item of that text current, else "---", appending "---" when absent; -1 without a combo.

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -81,6 +82,8 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     fillInitConnectTable({});
     connect(tree, &QTreeWidget::itemExpanded, this, &TableConnectDlg::onItemExpanded);
     connect(tree, &QTreeWidget::itemCollapsed, this, &TableConnectDlg::onItemCollapsed);
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &TableConnectDlg::onSelectionChanged);
+    fillFilter();
     for (QComboBox* combo : {ui->comboBox_Filter_ByBlocks, ui->comboBox_Filter_ByWisp, ui->comboBox_Filter_ByCircuits,
                              ui->comboBox_Filter_ByCable})
         combo->setEnabled(false);
@@ -88,6 +91,8 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     ui->comboBox_Tip_SpecSection->setCurrentIndex(0);
     for (QComboBox* combo : combos)
         combo->blockSignals(false);
+    connect(ui->lineEdit_Filter_Search_Block, &QLineEdit::textEdited, this, &TableConnectDlg::funcSetTextBlocks);
+    connect(ui->lineEdit_Filter_Search_Wisp, &QLineEdit::textEdited, this, &TableConnectDlg::funcSetTextWisp);
     setWidgetTextsUI(this);
 }
 

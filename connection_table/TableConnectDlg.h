@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -46,6 +47,14 @@ public:
     // Position in tableConnections of the first record of that id; -1 when none.
     int searchRowInTableConnections(QString ID);
 
+    // The block and harness filter lists and the Move-to-harness targets, once per opening.
+    void fillFilter();
+    // Rebuilds the tree from the cached rows: per harness the rows whose cells of the kind's columns
+    // hold text come first and selected, their harness expanded; the model selection is left alone.
+    void fillConnectTableWithFilter(int kind, QString text);
+    void funcSetTextBlocks();
+    void funcSetTextWisp();
+
     bool m_activateEvent = true;
     QStringList titleTable;
     const int changeColNumBeginTip = 9;
@@ -77,15 +86,32 @@ public slots:
     void onItemExpanded(QTreeWidgetItem* item);
     void onItemCollapsed(QTreeWidgetItem* item);
     void onDataChanged(const QModelIndex& index, const QString& oldValue, const QString& newValue);
+    // Shows the last selected connection in the model: its route contours, pins and end curves.
+    void onSelectionChanged();
 
 private slots:
     void on_pushButton_Ok_clicked();
     void on_pushButton_Cancel_clicked();
     // Opens the add-connection dialog over the working list; the new records join it and the storage.
     void on_pushButton_Connect_Add_clicked();
+    // Reopens the selected connections in the add-connection dialog; the records come back in place.
+    void on_pushButton_Connect_Change_clicked();
+    // Deletes the selected connections with their route contours and link lines.
+    void on_pushButton_Connect_Del_clicked();
+    // Moves the selected connections to the harness of the Move-to-harness list.
+    void on_pushButton_Connect_MoveWisp_clicked();
+    void on_checkBox_Filter_ByBlocks_stateChanged(int state);
+    void on_comboBox_Filter_ByBlocks_currentTextChanged(const QString& text);
+    void on_checkBox_Filter_ByWisp_stateChanged(int state);
+    void on_comboBox_Filter_ByWisp_currentTextChanged(const QString& text);
+    void on_checkBox_Filter_ByCircuits_stateChanged(int state);
+    void on_comboBox_Filter_ByCircuits_currentTextChanged(const QString& text);
+    void on_checkBox_Filter_ByCable_stateChanged(int state);
+    void on_comboBox_Filter_ByCable_currentTextChanged(const QString& text);
 
 private:
     void resizeColumns();
+    void filterStateChanged(int state, QComboBox* combo, int kind);
     // The cached rows of the row's harness whose first entries equal the row's texts (with the
     // text of column replaced by replaced when column is not -1).
     QList<int> matchingCachedRows(QTreeWidgetItem* item, int column = -1, const QString& replaced = QString()) const;

@@ -9,6 +9,7 @@
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/ContactPairing.h"
+#include "connection_table/ConnectionEditing.h"
 #include "settings/ReferenceTableFiles.h"
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
@@ -207,5 +208,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(GetConnectionAdress(table[static_cast<std::size_t>(row.record)])[adrCord] == cord);
         require(row.id == ConnectionIdValue(row.idText));
     }
+
+    // Editing stored records: a move keeps the field count and puts the harness in both harness
+    // addresses; the partner update changes no field count; every gathered record is of the wire.
+    const QString moved = MoveRecordToHarness(text, QStringLiteral("W9"));
+    require(moved.count(u'#') == text.count(u'#'));
+    const QStringList movedFields = moved.split(u'#');
+    for (int f : {1, 3})
+        if (f < movedFields.size())
+            require(movedFields[f].startsWith(QStringLiteral("W9*")) && movedFields[f].count(u'*') == 1);
+    const QString cableId = PartnerCableId(text);
+    require(PartnerRecordMarked(text, cableId).count(u'#') == text.count(u'#'));
+    require(PartnerRecordMarked(text, cableId).count(u'&') == text.count(u'&'));
+    require(PartnerCableListMarked(text).split(u'$').size() >= 13);
+    QList<int> taken;
+    const QString wireId = SingleCableWireId(text);
+    for (int i : ContactRecordsOfWire(table, wireId, &taken))
+        require(!wireId.isEmpty() && SingleCableWireId(table[static_cast<std::size_t>(i)]) == wireId);
+    require(RestoredContactRow(text, QString()).size() == 19);
+    for (int i = 0; i < RecordCableCount(text) && i < 4; ++i)
+        require(RestoredWireRow(text, i, QString()).size() == 14);
+    const QStringList cells = text.split(u'\n');
+    for (int kind = 0; kind <= 5; ++kind)
+        FilterRowMatches(cells, FilterColumns(kind), text.left(3));
     return 0;
 }

@@ -97,6 +97,82 @@ QString describeConnection(const Connection& c)
            (what.isEmpty() ? QString() : ", " + what.join(", "));
 }
 
+// For each stored record, the number (from 1) of the connection it belongs to; 0 for no record.
+std::vector<int> connectionNumbers(const std::vector<std::wstring>& stored)
+{
+    std::vector<int> numbers(stored.size(), 0);
+    QStringList keys;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const QStringList f = QString::fromStdWString(stored[i]).split(u'#');
+        if (f.size() < 10)
+            continue;
+        const QString key = connectionKey(f, int(i));
+        if (!keys.contains(key))
+            keys << key;
+        numbers[i] = int(keys.indexOf(key)) + 1;
+    }
+    return numbers;
+}
+
+// The marks of a connection's wires and cables, each once, in order.
+QString marksOf(const Connection& c)
+{
+    QStringList marks;
+    for (const QString& m : c.wires + c.cables)
+        if (!marks.contains(m))
+            marks << m;
+    return marks.join(", ");
+}
+
+// Records changed in place or taken out: a line per connection changed or deleted.
+QStringList describeEdits(const std::vector<std::wstring>& was, const std::vector<std::wstring>& now)
+{
+    QStringList lines;
+    const std::vector<int> wasNumbers = connectionNumbers(was);
+    const QList<Connection> earlier = connectionsOf(was);
+    if (was.size() == now.size()) {
+        const QList<Connection> later = connectionsOf(now);
+        QList<int> changed;
+        for (std::size_t i = 0; i < was.size(); ++i)
+            if (was[i] != now[i] && wasNumbers[i] > 0 && !changed.contains(wasNumbers[i]))
+                changed << wasNumbers[i];
+        for (int n : std::as_const(changed)) {
+            if (n > later.size() || n > earlier.size())
+                continue;
+            // Told only when the connection's wires or cables are other ones now.
+            const Connection& c = later[n - 1];
+            if (marksOf(c).isEmpty() || marksOf(c) == marksOf(earlier[n - 1]))
+                continue;
+            const bool cable = !c.cables.isEmpty() && c.wires.isEmpty();
+            lines << "connection " + QString::number(n) + ": " + (cable ? "cable" : "wire") + " changed to " + marksOf(c);
+        }
+        return lines;
+    }
+    // Removed records: a connection with none of its records left is deleted.
+    std::vector<std::wstring> left = now;
+    QList<int> touched;
+    std::vector<bool> gone(was.size(), false);
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        auto at = std::find(left.begin(), left.end(), was[i]);
+        if (at != left.end())
+            left.erase(at);
+        else
+            gone[i] = true;
+    }
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        const int n = wasNumbers[i];
+        if (!gone[i] || n == 0 || touched.contains(n))
+            continue;
+        touched << n;
+        bool whole = true;
+        for (std::size_t k = 0; k < was.size(); ++k)
+            whole = whole && (wasNumbers[k] != n || gone[k]);
+        lines << "connection " + QString::number(n) + (whole ? " deleted: " + describeConnection(earlier[n - 1])
+                                                              : ": some of its contact records deleted");
+    }
+    return lines;
+}
+
 } // namespace
 
 std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc)
@@ -128,6 +204,8 @@ QStringList describeConnectionChanges(const QString& file, const std::optional<s
         const QList<Connection> now = connectionsOf(*after);
         for (qsizetype i = earlier.size(); i < now.size(); ++i)
             lines << "connection " + QString::number(i + 1) + " added: " + describeConnection(now[i]);
+    } else if (before) {
+        lines << describeEdits(*before, *after);
     }
     return lines;
 }

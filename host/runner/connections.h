@@ -19,7 +19,8 @@ std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc);
 // One line when the records changed ("table of connections of old_table.qxa upgraded: 3 records,
 // wire ids renumbered"); empty when they did not. Records appended add a line per connection they
 // form ("connection 2 added: A2 – M1 through W1 (XS2, XS3), cable МКЭШ 2х0,5"), contact records of
-// one pair of connectors being one connection.
+// one pair of connectors being one connection. Records changed in place give
+// "connection 1: wire changed to ПВ 0,75"; records taken out "connection 3 deleted: …".
 QStringList describeConnectionChanges(const QString& file, const std::optional<std::vector<std::wstring>>& before,
                                       const std::optional<std::vector<std::wstring>>& after);
 

@@ -1,0 +1,81 @@
+// The add-connection dialog over stored connections: the records to change are read back into its
+// address combos and wire rows, or into contact rows, and the controls that would change an
+// address or the mode are locked.
+#include "connection_table/ConnectionEditing.h"
+#include "connection_table/DlgAddConnect.h"
+
+#include "ui_DlgAddConnect.h"
+
+#include "connections/records.h"
+#include "frame/funcReadColoursFile.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+
+void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
+{
+    numRowInTableConnections = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->comboBox_StartAdrLeft, ui->comboBox_StartAdrRight, ui->comboBox_NameWispLeft, ui->comboBox_NameWispMid,
+             ui->comboBox_NameWispRight, ui->comboBox_EndAdrLeft, ui->comboBox_EndAdrRight,
+             ui->pushButton_SelectInAssembly, ui->comboBox_LeftNumContact, ui->comboBox_RightNumContact,
+             ui->checkBox_Auto, ui->radioButton_byTargetName, ui->radioButton_byContactName,
+             ui->pushButton_ContactCreate, ui->radioButton_Block, ui->radioButton_Contact})
+        w->setEnabled(false);
+    setupTable(ui->tableWidget_addConnect, titleAddContactTable);
+    fitColumns(ui->tableWidget_addConnect);
+
+    const QStringList colourRows = readRowsColoursFile(pathColoursFile);
+    auto colourName = [&](const QString& record) {
+        bool ok = false;
+        const int code = record.split(u'#').value(5).toInt(&ok);
+        return ok ? getColorNameByCode(colourRows, code) : QString();
+    };
+
+    if (typeConnect == QLatin1String("1")) {
+        ui->pushButton_Delete->setEnabled(false);
+        ui->radioButton_Contact->setChecked(true);
+        ui->radioButton_Block->setChecked(false);
+        ui->pushButton_SelectWire->setEnabled(true);
+        ui->pushButton_SelectCable->setEnabled(true);
+        ui->pushButton_SelectAdd->setEnabled(false);
+        ListContactData.clear();
+        for (const QString& record : tableChangeConnections)
+            ListContactData.append(RestoredContactRow(record, colourName(record)));
+        fillTableContact();
+        return;
+    }
+    if (typeConnect != QLatin1String("0"))
+        return;
+
+    ui->pushButton_Delete->setEnabled(true);
+    ui->radioButton_Block->setChecked(true);
+    ui->pushButton_SelectWire->setEnabled(false);
+    ui->pushButton_SelectCable->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->groupBox_8, ui->comboBox_LeftNumContact,
+                                                      ui->comboBox_RightNumContact, ui->pushButton_ContactCreate,
+                                                      ui->checkBox_Auto, ui->radioButton_byContactName,
+                                                      ui->radioButton_byTargetName})
+        w->hide();
+    if (tableChangeConnections.size() != 1)
+        return;
+    const QString record = tableChangeConnections.front();
+    std::vector<QString> adress = GetConnectionAdress(record);
+    // An empty record gives no address at all.
+    adress.resize(adressCount);
+    const std::pair<QComboBox*, int> ends[] = {
+        {ui->comboBox_StartAdrLeft, adrBeginBlock}, {ui->comboBox_StartAdrRight, adrBeginPart},
+        {ui->comboBox_NameWispLeft, adrCordBeginPart}, {ui->comboBox_NameWispMid, adrCord},
+        {ui->comboBox_NameWispRight, adrCordEndPart}, {ui->comboBox_EndAdrLeft, adrEndBlock},
+        {ui->comboBox_EndAdrRight, adrEndPart}};
+    for (const auto& [combo, entry] : ends)
+        combo->addItem(adress[static_cast<std::size_t>(entry)]);
+    for (const auto& [combo, entry] : ends)
+        selectOrAddDash(combo, adress[static_cast<std::size_t>(entry)]);
+
+    const QString colour = colourName(record);
+    for (int i = 0; i < RecordCableCount(record); ++i)
+        ListBlockData.append(RestoredWireRow(record, i, colour));
+    IDChangeBlock = RecordConnectionId(record);
+    fillTableBlock();
+}

@@ -1,0 +1,495 @@
+// Editing the table of connections after its records are entered: the Change button, the filters
+// and the two search fields, the connection shown in the model, Delete and Move to another harness.
+#include "connection_table/TableConnectDlg.h"
+
+#include "ui_TableConnectDlg.h"
+
+#include "connection_table/ConnectionEditing.h"
+#include "connection_table/ConnectionForming.h"
+#include "connection_table/ConnectionRows.h"
+#include "connection_table/DlgAddConnect.h"
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/sortStringList.h"
+#include "frame/storages.h"
+#include "frame/warnings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelection>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+namespace {
+
+QList<QComboBox*> filterCombos(Ui::TableConnectDlg* ui)
+{
+    return {ui->comboBox_Connect_MoveWisp, ui->comboBox_Filter_ByBlocks,   ui->comboBox_Filter_ByCable,
+            ui->comboBox_Filter_ByCircuits, ui->comboBox_Filter_ByWisp, ui->comboBox_Tip_SpecSection};
+}
+
+void blockCombos(Ui::TableConnectDlg* ui, bool block)
+{
+    for (QComboBox* combo : filterCombos(ui))
+        combo->blockSignals(block);
+}
+
+IQuorixAPIObjectPtr api(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
+
+// The first object of part of that kind whose row key holds id; null for an empty id (R5).
+IModelObjectPtr firstWithId(const IPartPtr& part, qxObj3dTypeEnum kind, const QString& key, const QString& id)
+{
+    if (id.isEmpty())
+        return {};
+    const ObjectList found = GetObjectsByAttributes(part, kind, key, {id});
+    return found.empty() ? IModelObjectPtr() : found.front().first;
+}
+
+// Deletes the first route contour and the first link line of the connection in part.
+void deleteTraces(const IQuorixDocument3DPtr& doc, const IPartPtr& part, const QString& id)
+{
+    if (!doc)
+        return;
+    if (IModelObjectPtr contour = firstWithId(part, qx3d_Contour3D, QStringLiteral("trassa_id"), id))
+        doc->DeleteObjects({api(contour)});
+    if (IModelObjectPtr link = firstWithId(part, qx3d_spline, QStringLiteral("id"), id))
+        doc->DeleteObjects({api(link)});
+}
+
+IOpenDocumentParamPtr openParam()
+{
+    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    return documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Change
+
+void TableConnectDlg::on_pushButton_Connect_Change_clicked()
+{
+    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
+    if (selected.isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        return;
+    }
+    std::vector<QString> tableChangeConnections;
+    QList<int> tableAddRows;
+    QString typeConnect;
+    for (QTreeWidgetItem* item : selected) {
+        if (!item->parent())
+            continue;
+        const QString preTypeConnect = typeConnect;
+        const QString IDSelect = searchInMapID(item);
+        typeConnect = searchInMapTypeConnect(item);
+        if (!preTypeConnect.isEmpty() && preTypeConnect != typeConnect) {
+            ShowSettingsWarning(this, MsgWarningSelectDiffType);
+            return;
+        }
+        // An empty id never names a record.
+        const int rowChange = IDSelect.isEmpty() ? -1 : searchRowInTableConnections(IDSelect);
+        if (rowChange < 0)
+            return;
+        const QString& record = tableConnections[static_cast<std::size_t>(rowChange)];
+        if (typeConnect == TypeСonnectionBlock) {
+            tableChangeConnections.push_back(record);
+        } else if (typeConnect == TypeСonnectionContact) {
+            // Every contact record of the same wire or cable goes to the dialog once.
+            for (int i : ContactRecordsOfWire(tableConnections, SingleCableWireId(record), &tableAddRows))
+                tableChangeConnections.push_back(tableConnections[static_cast<std::size_t>(i)]);
+        } else {
+            return;
+        }
+    }
+    if (selected.size() > 1 && typeConnect == TypeСonnectionBlock) {
+        ShowSettingsWarning(this, MsgWarningSelectOneRows);
+        return;
+    }
+
+    m_activateEvent = false;
+    ShowWindow(this, false);
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    {
+        DlgAddConnect dialog(this);
+        dialog.numCable = LargestCableId(tableConnections);
+        dialog.tableChangeConnections = tableChangeConnections;
+        dialog.flgAddConnect = false;
+        dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
+        dialog.pathColoursFile = pathColoursFile;
+        dialog.tableConnections = tableConnections;
+        dialog.initDlgChangeConnect(typeConnect);
+        if (dialog.exec() == QDialog::Accepted) {
+            flagAddConnection = true;
+            QStringList wispExpand;
+            for (const QString& changed : std::as_const(dialog.listStrAddConnect)) {
+                const QString harness = changed.section(u'#', 3, 3).section(u'*', 0, 0);
+                if (!wispExpand.contains(harness))
+                    wispExpand.append(harness);
+                const QString id = RecordConnectionId(changed);
+                const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+                if (row >= 0)
+                    tableConnections[static_cast<std::size_t>(row)] = changed;
+            }
+            SaveStoragesData(IQuorixDocument3DPtr(), translateTextToWString(L"Таблица соединений"), tableConnections);
+            fillInitConnectTable(wispExpand);
+        }
+        m_activateEvent = true;
+        ShowWindow(this, true);
+    }
+}
+
+// ---------------------------------------------------------------- filters
+
+void TableConnectDlg::fillFilter()
+{
+    blockCombos(ui, true);
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IPartPtr topPart = doc ? doc->GetTopPart() : IPartPtr();
+    QStringList harnesses;
+    for (const auto& [part, name] : GetCords(QString(), nullptr))
+        if (part)
+            harnesses.append(name);
+    QStringList blocks;
+    if (topPart)
+        for (const auto& [part, name] : FindParts(topPart, QString(), QString(), true))
+            if (part && !harnesses.contains(name))
+                blocks.append(name);
+    sortStringList(blocks);
+    sortStringList(harnesses);
+    ui->comboBox_Filter_ByBlocks->addItems(blocks);
+    ui->comboBox_Filter_ByWisp->addItems(harnesses);
+    ui->comboBox_Connect_MoveWisp->addItems(harnesses);
+    blockCombos(ui, false);
+}
+
+void TableConnectDlg::fillConnectTableWithFilter(int kind, QString text)
+{
+    blockCombos(ui, true);
+    QTreeWidget* tree = ui->treeWidget;
+    tree->hide();
+    tree->setUpdatesEnabled(false);
+    tree->clearSelection();
+    disconnect(tree, &QTreeWidget::itemSelectionChanged, this, &TableConnectDlg::onSelectionChanged);
+
+    const QList<int> columns = FilterColumns(kind);
+    tree->clear();
+    // The matches of a harness come first, so they are one range; all ranges are selected at once.
+    QItemSelection matches;
+    QAbstractItemModel* model = tree->model();
+    for (auto it = mapDataTable.cbegin(); it != mapDataTable.cend(); ++it) {
+        // A harness whose rows were all deleted keeps its key without rows; it gets no row back.
+        if (it.value().isEmpty())
+            continue;
+        QList<int> matching;
+        QList<int> others;
+        for (int r = 0; r < it.value().size(); ++r)
+            (FilterRowMatches(it.value().at(r), columns, text) ? matching : others).append(r);
+        auto* top = new QTreeWidgetItem();
+        funcCreateTopLevelItem(top, it.key());
+        tree->addTopLevelItem(top);
+        auto addRow = [&](int r) {
+            const QStringList& cached = it.value().at(r);
+            auto* item = new QTreeWidgetItem(cached.mid(0, cachedShownCount));
+            // The same user data as a fill gives its rows, so that the buttons find the connection.
+            const QString type = cached.value(colTypeConnect);
+            item->setData(0, Qt::UserRole, type.isEmpty() ? TypeСonnectionBlock : type);
+            item->setData(1, Qt::UserRole, cached.value(colID));
+            top->addChild(item);
+        };
+        for (int r : std::as_const(matching))
+            addRow(r);
+        for (int r : std::as_const(others))
+            addRow(r);
+        if (!matching.isEmpty()) {
+            // Columns are fitted once at the end, not at every expansion.
+            const QSignalBlocker quiet(tree);
+            top->setExpanded(true);
+            const QModelIndex parent = model->index(tree->topLevelItemCount() - 1, 0);
+            matches.select(model->index(0, 0, parent), model->index(int(matching.size()) - 1, 0, parent));
+        }
+    }
+    tree->selectionModel()->select(matches, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree->setUpdatesEnabled(true);
+    tree->show();
+    for (int c = 0; c < tree->columnCount(); ++c)
+        tree->resizeColumnToContents(c);
+    blockCombos(ui, false);
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &TableConnectDlg::onSelectionChanged);
+}
+
+void TableConnectDlg::funcSetTextBlocks()
+{
+    fillConnectTableWithFilter(filterByBlocks, ui->lineEdit_Filter_Search_Block->text());
+}
+
+void TableConnectDlg::funcSetTextWisp()
+{
+    fillConnectTableWithFilter(filterByWisp, ui->lineEdit_Filter_Search_Wisp->text());
+}
+
+void TableConnectDlg::filterStateChanged(int state, QComboBox* combo, int kind)
+{
+    if (state == 0) {
+        combo->setEnabled(false);
+        return;
+    }
+    combo->setEnabled(true);
+    fillConnectTableWithFilter(kind, combo->currentText());
+}
+
+void TableConnectDlg::on_checkBox_Filter_ByBlocks_stateChanged(int state)
+{
+    filterStateChanged(state, ui->comboBox_Filter_ByBlocks, filterByBlocks);
+}
+
+void TableConnectDlg::on_comboBox_Filter_ByBlocks_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(filterByBlocks, ui->comboBox_Filter_ByBlocks->currentText());
+}
+
+void TableConnectDlg::on_checkBox_Filter_ByWisp_stateChanged(int state)
+{
+    filterStateChanged(state, ui->comboBox_Filter_ByWisp, filterByWisp);
+}
+
+void TableConnectDlg::on_comboBox_Filter_ByWisp_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(filterByWisp, ui->comboBox_Filter_ByWisp->currentText());
+}
+
+void TableConnectDlg::on_checkBox_Filter_ByCircuits_stateChanged(int state)
+{
+    filterStateChanged(state, ui->comboBox_Filter_ByCircuits, filterByCircuits);
+}
+
+void TableConnectDlg::on_comboBox_Filter_ByCircuits_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(filterByCircuits, ui->comboBox_Filter_ByCircuits->currentText());
+}
+
+void TableConnectDlg::on_checkBox_Filter_ByCable_stateChanged(int state)
+{
+    filterStateChanged(state, ui->comboBox_Filter_ByCable, filterByCable);
+}
+
+void TableConnectDlg::on_comboBox_Filter_ByCable_currentTextChanged(const QString&)
+{
+    fillConnectTableWithFilter(filterByCable, ui->comboBox_Filter_ByCable->currentText());
+}
+
+// ---------------------------------------------------------------- the connection in the model
+
+void TableConnectDlg::onSelectionChanged()
+{
+    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const ISelectionManagerPtr select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
+    if (!select)
+        return;
+    select->UnselectAll();
+    const PartList cords = GetCords(QString(), nullptr);
+    QTreeWidgetItem* item = selected.last();
+    if (!item->parent())
+        return;
+    const QString id = searchInMapID(item);
+    const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+    if (row < 0)
+        return;
+    std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(row)]);
+    // An empty record gives no address at all.
+    adress.resize(adressCount);
+    for (const auto& [part, name] : cords) {
+        if (!part || name != adress[adrCord])
+            continue;
+        std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, adress);
+        if (const IModelContainerPtr container = part->GetModelContainer())
+            for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
+                QString value;
+                if (ReadRowAttribute(api(object), 0, QStringLiteral("trassa_id"), &value) && value == id)
+                    select->Select({api(object)});
+            }
+        for (const IModelObjectPtr& pin : pins)
+            if (pin)
+                select->Select({api(pin)});
+        const auto edges = GetConnectionEdges(part, pins, true);
+        if (edges.first)
+            select->Select({api(edges.first)});
+        if (edges.second)
+            select->Select({api(edges.second)});
+    }
+}
+
+// ---------------------------------------------------------------- Delete
+
+void TableConnectDlg::on_pushButton_Connect_Del_clicked()
+{
+    // Collected first: items and their harness rows are deleted in the second pass (R7).
+    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
+    if (selected.isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        return;
+    }
+    const PartList cords = GetCords(QString(), nullptr);
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IOpenDocumentParamPtr param = openParam();
+    const IPartPtr topPart = doc ? doc->GetTopPart() : IPartPtr();
+    IPartPtr inEdit = topPart;
+
+    struct Pick {
+        QTreeWidgetItem* item;
+        QString harness;
+        QString id;
+    };
+    QList<Pick> picks;
+    for (QTreeWidgetItem* item : selected)
+        if (item->parent())
+            picks.append({item, item->parent()->text(0), item->data(1, Qt::UserRole).toString()});
+
+    for (const Pick& pick : std::as_const(picks))
+        for (const auto& [part, name] : cords) {
+            if (!part || name.isEmpty() || name != pick.harness)
+                continue;
+            if (!SameObject(part, inEdit)) {
+                if (inEdit && !SameObject(inEdit, topPart))
+                    inEdit->EndEdit(true);
+                part->BeginEdit(param);
+                inEdit = part;
+            }
+            deleteTraces(doc, part, pick.id);
+        }
+    if (inEdit && !SameObject(inEdit, topPart))
+        inEdit->EndEdit(true);
+    if (doc)
+        doc->Refresh();
+
+    for (const Pick& pick : std::as_const(picks)) {
+        QTreeWidgetItem* item = pick.item;
+        QTreeWidgetItem* parent = item->parent();
+        const QList<int> found = matchingCachedRows(item);
+        if (!found.isEmpty()) {
+            QList<QStringList>& rows = mapDataTable[item->text(0)];
+            const QStringList row = rows.at(found.first());
+            const QString id = row.value(colID);
+            if (row.value(colTypeConnect) == TypeСonnectionContact) {
+                // The other contact record of the same wire takes over what this one carried.
+                const QString cableId = PartnerCableId(row.value(colListCables));
+                QString partnerId;
+                if (!cableId.isEmpty())
+                    for (int r = 0; r < rows.size(); ++r)
+                        if (r != found.first() && rows[r].value(colID) == cableId) {
+                            partnerId = rows[r].value(colID);
+                            if (rows[r].size() <= colListCables)
+                                rows[r].resize(cachedRowCount);
+                            rows[r][colListCables] = PartnerCableListMarked(rows[r][colListCables]);
+                            break;
+                        }
+                const int partner = partnerId.isEmpty() ? -1 : searchRowInTableConnections(partnerId);
+                if (partner >= 0) {
+                    QString& record = tableConnections[static_cast<std::size_t>(partner)];
+                    record = PartnerRecordMarked(record, cableId);
+                }
+            }
+            rows.removeAt(found.first());
+            const int r = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+            if (r >= 0)
+                tableConnections.erase(tableConnections.begin() + r);
+        }
+        delete item;
+        if (parent && parent->childCount() == 0)
+            delete parent;
+    }
+}
+
+// ---------------------------------------------------------------- Move to another harness
+
+void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
+{
+    const QString target = ui->comboBox_Connect_MoveWisp->currentText();
+    QTreeWidget* tree = ui->treeWidget;
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    if (selected.isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        return;
+    }
+    // Without harnesses the list holds one empty entry: there is nowhere to move to, and a nameless
+    // harness would leave the records' addresses without one.
+    if (target.isEmpty())
+        return;
+    // Connection rows only, fixed before anything moves; a harness row emptied by the move is
+    // deleted and never visited.
+    QList<QTreeWidgetItem*> items;
+    for (QTreeWidgetItem* item : selected)
+        if (item->parent())
+            items.append(item);
+    QList<std::pair<QString, QString>> deleteData;
+    for (QTreeWidgetItem* item : std::as_const(items)) {
+        const QString oldName = item->text(0);
+        if (oldName == target)
+            continue;
+        QString id;
+        const QList<int> found = matchingCachedRows(item);
+        if (!found.isEmpty()) {
+            QList<QStringList>& rows = mapDataTable[oldName];
+            QStringList row = rows.at(found.first());
+            id = row.value(colID);
+            deleteData.append({oldName, id});
+            row[0] = target;
+            mapDataTable[target].append(row);
+            QList<QStringList>& old = mapDataTable[oldName];
+            if (old.size() >= 2)
+                old.removeAt(found.first());
+            else
+                mapDataTable.remove(oldName);
+        }
+        item->setText(0, target);
+        QTreeWidgetItem* parent = item->parent();
+        QTreeWidgetItem* harnessRow = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount() && !harnessRow; ++i)
+            if (tree->topLevelItem(i)->text(0) == target)
+                harnessRow = tree->topLevelItem(i);
+        parent->removeChild(item);
+        if (harnessRow) {
+            harnessRow->addChild(item);
+        } else {
+            harnessRow = new QTreeWidgetItem();
+            harnessRow->setText(0, target);
+            harnessRow->addChild(item);
+            tree->addTopLevelItem(harnessRow);
+            harnessRow->setExpanded(true);
+        }
+        if (parent->childCount() == 0)
+            delete parent;
+        // A row without a cached row has no id, and an empty id names no record (R5).
+        const int r = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        if (r >= 0) {
+            QString& record = tableConnections[static_cast<std::size_t>(r)];
+            record = MoveRecordToHarness(record, target);
+        }
+    }
+
+    const PartList cords = GetCords(QString(), nullptr);
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IOpenDocumentParamPtr param = openParam();
+    for (const auto& [oldName, id] : std::as_const(deleteData))
+        for (const auto& [part, name] : cords) {
+            if (!part || name.isEmpty() || name != oldName)
+                continue;
+            part->BeginEdit(param);
+            deleteTraces(doc, part, id);
+            part->EndEdit(false);
+            if (doc)
+                doc->Refresh();
+        }
+}

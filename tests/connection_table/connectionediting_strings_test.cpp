@@ -1,0 +1,135 @@
+// Editing stored connections as strings: the address rewrite of a move, the cable-partner update of
+// a deletion, the contact records of one wire a Change gathers, the rows it restores, and the filter
+// test of the tree.
+#include "connection_table/ConnectionEditing.h"
+
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConnectionEditingStrings, MoveRewritesTheHarnessOfBothHarnessAddresses)
+{
+    const struct {
+        const char* what;
+        QString record;
+        QString moved;
+    } cases[] = {
+        {"one part after the harness", "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#3", "A1*X1:1#W2*XS1:1#A2*X1:1#W2*XS2:1#ПВ#0#3"},
+        {"the harness alone", "A1#W1#A2#W1#ПВ", "A1#W2*#A2#W2*#ПВ"},
+        {"three parts", "A1#W1*XS1*extra#A2#W1*XS2*x*y", "A1#W2*XS1#A2#W2*XS2"},
+        {"a record too short for the end address", "A1#W1*XS1", "A1#W2*XS1"},
+        {"an empty record", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MoveRecordToHarness(c.record, "W2"), c.moved) << c.what;
+}
+
+TEST(ConnectionEditingStrings, PartnerOfADeletedContactRow)
+{
+    // Cable fields 3 cores, 9 wire id, 11 cable flag, 12 core number.
+    const struct {
+        const char* what;
+        QString cables;
+        QString cableId;
+    } ids[] = {
+        {"a one-core cable", "К$1$Д$1$$3$0.1$$$42$$1$2$", "42"},
+        {"a wire", "К$1$Д$1$$3$0.1$$$42$$0$1$", ""},
+        {"a two-core cable", "К$1$Д$2$$3$0.1$$$42$$1$2$", ""},
+        {"a short entry", "К$1", ""},
+    };
+    for (const auto& c : ids)
+        EXPECT_EQ(PartnerCableId(c.cables), c.cableId) << c.what;
+
+    EXPECT_EQ(PartnerCableListMarked("a$b"), "a$b$$$$$$$$$$$1");
+    EXPECT_EQ(PartnerCableListMarked("0$1$2$3$4$5$6$7$8$9$10$11$12$13"), "0$1$2$3$4$5$6$7$8$9$10$11$1$13");
+
+    // Only the first cable entry of the id gets field 3 "1"; a later match and other ids stay.
+    const QString record = "A#B#C#D#К#0#7#К$1$Д$4$$$$$$41$$1$1$&К$1$Д$4$$$$$$42$$1$1$&К$1$Д$4$$$$$$42$$1$2$#x#1#Ц#";
+    EXPECT_EQ(PartnerRecordMarked(record, "42"),
+              "A#B#C#D#К#0#7#К$1$Д$4$$$$$$41$$1$1$&К$1$Д$1$$$$$$42$$1$1$&К$1$Д$4$$$$$$42$$1$2$#x#1#Ц#");
+    EXPECT_EQ(PartnerRecordMarked(record, "43"), record);
+    // An empty id names no entry, also not one whose id field is empty.
+    EXPECT_EQ(PartnerRecordMarked("A#B#C#D#К#0##К$1$Д$4$$$$$$$$1$1$", ""), "A#B#C#D#К#0##К$1$Д$4$$$$$$$$1$1$");
+    EXPECT_EQ(PartnerRecordMarked("A#B", "42"), "A#B");
+}
+
+TEST(ConnectionEditingStrings, ChangeGathersEveryContactRecordOfTheWireOnce)
+{
+    auto contact = [](const QString& id, const QString& cables, const QString& type = "1") {
+        return QStringList{"A1*X1:" + id, "W1*XS1:" + id, "A2*X1:" + id, "W1*XS2:" + id, "КАБ", "0", id, cables, "",
+                           type, "", ""}
+            .join('#');
+    };
+    const QString cable = "КАБ$1$Д$4$$3$0.1$$$9$$1$1$";
+    const std::vector<QString> records = {
+        contact("1", cable),
+        contact("2", "КАБ$1$Д$4$$3$0.1$$$8$$1$1$"),
+        contact("3", cable),
+        contact("4", cable + "&" + cable), // two cables: not one of the wire's records
+        contact("5", cable, "0"),          // a block connection
+        contact("6", cable),
+        contact("7", cable),
+        "",
+    };
+    EXPECT_EQ(SingleCableWireId(records[0]), "9");
+    EXPECT_EQ(SingleCableWireId(records[3]), "");
+    EXPECT_EQ(SingleCableWireId("A#B#C#D#E#F#G##"), "");
+
+    QList<int> taken;
+    EXPECT_EQ(ContactRecordsOfWire(records, "9", &taken), QList<int>({0, 2, 5, 6}));
+    // A second selected row of the same wire hands nothing over again.
+    EXPECT_TRUE(ContactRecordsOfWire(records, "9", &taken).isEmpty());
+    EXPECT_TRUE(ContactRecordsOfWire(records, "", &taken).isEmpty());
+}
+
+TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
+{
+    const QString block = "A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#255#8#"
+                          "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.1$5$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.1$5$2$p4$0$1$p4##0##L1$&$";
+    EXPECT_EQ(RecordCableCount(block), 2);
+    EXPECT_EQ(RestoredWireRow(block, 0, "Красный"),
+              QStringList({"ПВ", "3", "ГОСТ 6323", "1", "", "1.5", "0.02", "Красный", "", "1", "0", "1", "8", "L1$&$"}));
+    // The second mark comes back without the blank of the "; " join.
+    EXPECT_EQ(RestoredWireRow(block, 1, "Красный").mid(0, 4), QStringList({"КАБ-4", "1", "ГОСТ 1", "4"}));
+    EXPECT_EQ(RestoredWireRow(block, 1, "").value(8), "p4");
+    // More cables than marks, or a short record: empty fields, never past the lists.
+    EXPECT_EQ(RestoredWireRow("A#B", 3, "").size(), 14);
+
+    const QString wire = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ#0#11#ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$4$$0$1$##1#Ц1#$&$";
+    const QStringList row = RestoredContactRow(wire, "Белый");
+    ASSERT_EQ(row.size(), 19);
+    EXPECT_EQ(row.mid(0, 9), QStringList({"W1", "XS1:3", "XS2:3", "A1*X1:3 - A2*X1:3", "Ц1", "ПВ", "1", "0", "ПВ"}));
+    EXPECT_EQ(row.mid(9, 10), QStringList({"ГОСТ 6323", "1", "1.5", "0.02", "Белый", "", "1", "4", "11", "$&$"}));
+
+    const struct {
+        const char* what;
+        QString from, to;
+        QString text;
+    } names[] = {
+        {"an end without a contact", "A1*X1:1", "A2*X2", "A1*X1:1 - A2*X2"},
+        {"no start address", "", "A2*X2:5", " - A2*X2:5"},
+        {"a block alone at the end", "A1*X1:1", "A2", "A1*X1:1 - A2"},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(RestoredContactRow(c.from + "#W1*XS1#" + c.to + "#W1*XS2#ПВ#0#1##", "").value(3), c.text) << c.what;
+}
+
+TEST(ConnectionEditingStrings, FilterTestOfACachedRow)
+{
+    const QStringList row = {"W10", "A1*X1", "", "XS1", "XS2", "ПВ; МГТФ", "", "Ц+24"};
+    const struct {
+        int kind;
+        QString text;
+        bool matches;
+    } cases[] = {
+        {1, "A1", true},  {1, "a1", false}, {1, "", true},  {2, "W1", true},   {2, "w1", false},
+        {2, "", false},   {3, "+24", true}, {3, "Ц2", false}, {4, "МГТФ", true}, {7, "МГТФ", true},
+        {0, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilterRowMatches(row, FilterColumns(c.kind), c.text), c.matches) << c.kind << " " << c.text.toStdString();
+}
+
+} // namespace

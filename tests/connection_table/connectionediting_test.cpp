@@ -1,0 +1,464 @@
+// Editing connections in the table of connections on a stand-in assembly: Change through the
+// add-connection dialog, the connection shown in the model, Delete and Move with the route contours
+// and link lines of the harness parts.
+#include "connection_table/DlgAddConnect.h"
+#include "connection_table/TableConnectDlg.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+
+#include "ui_DlgAddConnect.h"
+
+#include "support/filebytes.h"
+#include "support/libraryfixture.h"
+#include "support/modalscript.h"
+#include "support/qtprinters.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+using namespace qxhost;
+
+namespace {
+
+const std::wstring storage = L"Таблица соединений";
+
+// A contact-by-contact record of one wire, or of one core of a cable, through XS1 and XS2 of harness.
+QString contactRecord(const QString& harness, int pin, const QString& id, const QString& cable)
+{
+    const QString p = QString::number(pin);
+    return QStringList{"A1*X1:" + p, harness + "*XS1:" + p, "A2*X1:" + p, harness + "*XS2:" + p, cable.section('$', 0, 0),
+                       "0", id, cable, "", "1", "Ц" + p, "$&$"}
+        .join('#');
+}
+QString wire(const QString& wireId) { return "ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$" + wireId + "$$0$1$"; }
+
+// Blocks A1 and A2 with connector X1 each; harness W1 with XS1 and XS2, whose pins 1 and 2 are
+// joined by the route curves s1 and s2 carrying the route contours and link lines of connections 1
+// and 2 (connection 1 has two contours), and a contour of the user without "trassa_id"; harness W2
+// with its own XS1 and XS2 and the route of connection 3.
+class ConnectionEditingTable : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        settingsDir = world().root() + "/settings";
+        QDir().mkpath(settingsDir);
+        writeBytes(settingsDir + "/vuror3U_colours.loa", QString("Белый\tБ\t255,255,255\nКрасный\tК\t255,0,0").toUtf8());
+        writeBytes(settingsDir + "/vuror3U.ini", "<Root dopmData=\"0.1\" pData=\"5\"/>");
+        writeBytes(settingsDir + "/vuror3U_cab.loa", QString("ПВ\tГОСТ 6323\t1\t1.5\t0.02\t\t").toUtf8());
+        writeBytes(settingsDir + "/vuror3U_cab.sel", QString("ПВ\tГОСТ 6323\t1\t1.5\t0.02\t\t").toUtf8());
+
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+        for (const wchar_t* block : {L"A1", L"A2"}) {
+            PartBuilder b = top->block(std::wstring(L"Блок ") + block, block);
+            b.connector(L"X1", {L"pin_1", L"pin_2"}).designate(block, L"X1");
+        }
+        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 1", L"W1"));
+        PartBuilder xs1 = w1->connector(L"XS1", {L"pin_1", L"pin_2"});
+        xs1.designate(L"W1", L"XS1");
+        PartBuilder xs2 = w1->connector(L"XS2", {L"pin_1", L"pin_2"}).origin(0, 100, 0);
+        xs2.designate(L"W1", L"XS2");
+        pin1 = xs1.contact(L"pin_1");
+        s1 = w1->splineBetween(L"s1", pin1, xs2.contact(L"pin_1"), {{2.5, 50, 0}});
+        s2 = w1->splineBetween(L"s2", xs1.contact(L"pin_2"), xs2.contact(L"pin_2"), {{5, 50, 0}});
+        route1 = w1->route(L"Трасса 1", {s1}, L"1");
+        route1b = w1->route(L"Трасса 1б", {s1}, L"1");
+        route2 = w1->route(L"Трасса 2", {s2}, L"2");
+        own = w1->object(qxapi::qx3d_Contour3D, L"Контур пользователя");
+        w1->link(L"1", xs1.contact(L"pin_1"), xs2.contact(L"pin_1"));
+        w1->link(L"2", xs1.contact(L"pin_2"), xs2.contact(L"pin_2"));
+
+        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 2", L"W2"));
+        PartBuilder ys1 = w2->connector(L"XS1", {L"pin_1"});
+        ys1.designate(L"W2", L"XS1");
+        PartBuilder ys2 = w2->connector(L"XS2", {L"pin_1"}).origin(0, 50, 0);
+        ys2.designate(L"W2", L"XS2");
+        s3 = w2->splineBetween(L"s3", ys1.contact(L"pin_1"), ys2.contact(L"pin_1"));
+        route3 = w2->route(L"Трасса 3", {s3}, L"3");
+        w2->link(L"3", ys1.contact(L"pin_1"), ys2.contact(L"pin_1"));
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        pin1 = {};
+        s1.reset();
+        s2.reset();
+        s3.reset();
+        route1.reset();
+        route1b.reset();
+        route2.reset();
+        route3.reset();
+        own.reset();
+        w1.reset();
+        w2.reset();
+        top.reset();
+        activeDocumentForDialog = {};
+        titlesDialog.clear();
+        flStartNoModalDlg = false;
+        LibraryTest::TearDown();
+    }
+
+    void store(const std::vector<QString>& records)
+    {
+        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records);
+        world().clearCalls();
+    }
+    std::vector<QString> stored() { return GetStoragesData(qxapi::IQuorixDocument3DPtr(), storage); }
+    TableConnectDlg& open()
+    {
+        dialog = std::make_unique<TableConnectDlg>();
+        dialog->show();
+        world().clearCalls();
+        return *dialog;
+    }
+    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>("treeWidget"); }
+    QTreeWidgetItem* row(const QString& harness, int child) const
+    {
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (tree()->topLevelItem(i)->text(0) == harness)
+                return tree()->topLevelItem(i)->child(child);
+        return nullptr;
+    }
+    QStringList harnessRows() const
+    {
+        QStringList names;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            names << tree()->topLevelItem(i)->text(0);
+        return names;
+    }
+    // As the program selects them: harness rows too, which the user cannot select.
+    void select(const QList<QTreeWidgetItem*>& items)
+    {
+        tree()->clearSelection();
+        for (QTreeWidgetItem* item : items) {
+            item->setFlags(item->flags() | Qt::ItemIsSelectable);
+            item->setSelected(true);
+        }
+    }
+    void click(const char* name) { dialog->findChild<QPushButton*>(name)->click(); }
+    // Names of the objects of that kind left in a harness part.
+    static QStringList objects(const PartBuilder& part, int kind)
+    {
+        QStringList names;
+        for (const auto& o : part.part()->GetModelContainer()->GetObjects(kind))
+            names << QString::fromStdWString(o->GetName());
+        names.sort();
+        return names;
+    }
+    // The in-place edits and deletions, in order: "B <path>", "E <path> <flag>", "D".
+    QStringList editLog()
+    {
+        QStringList log;
+        for (const CallRecord& c : world().calls()) {
+            if (c.method == "BeginEdit")
+                log << "B " + QString::fromStdWString(c.arguments).section(' ', 0, 0);
+            else if (c.method == "EndEdit")
+                log << "E " + QString::fromStdWString(c.arguments);
+            else if (c.method == "DeleteObjects")
+                log << "D";
+        }
+        return log;
+    }
+    int refreshes() { return static_cast<Document&>(top->document()).refreshes; }
+    QString pathOf(const PartBuilder& part) const
+    {
+        QString key;
+        for (int i : part.path())
+            key += QString::number(i) + "#";
+        return key;
+    }
+
+    std::unique_ptr<PartBuilder> top, w1, w2;
+    qxapi::IModelObjectPtr pin1;
+    Ref<ModelObj> s1, s2, s3, route1, route1b, route2, route3, own;
+    std::unique_ptr<TableConnectDlg> dialog;
+};
+
+// ---------------------------------------------------------------- Change
+
+TEST_F(ConnectionEditingTable, ChangeWithoutAnEditGivesTheRecordsBack)
+{
+    // As the add-connection dialog writes them: a block connection with two marks, and a wire.
+    const QString block = "A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#255#8#"
+                          "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.1$5$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.1$5$2$p4$0$1$p4##0##$&$";
+    const QString contact = contactRecord("W1", 1, "11", wire("4"));
+    // Stored by an earlier version with a blank before the second mark.
+    const QString blank = QString(block).replace("ПВ; КАБ-4", "ПВ;  КАБ-4");
+    store({blank, contact});
+    open();
+    ModalScript script(world());
+    for (int i = 0; i < 2; ++i)
+        script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
+            EXPECT_FALSE(d.ui->comboBox_StartAdrLeft->isEnabled());
+            EXPECT_FALSE(d.ui->radioButton_Block->isEnabled());
+            EXPECT_EQ(d.numCable, 4u);
+            d.ui->pushButton_Ok->click();
+        });
+    select({row("W1", 0)});
+    click("pushButton_Connect_Change");
+    select({row("W1", 1)});
+    click("pushButton_Connect_Change");
+    const std::vector<QString> after = stored();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], block);
+    // The wire keeps its cable flag "0".
+    EXPECT_EQ(after[1], contact);
+    EXPECT_TRUE(dialog->flagAddConnection);
+}
+
+TEST_F(ConnectionEditingTable, ChangeRefusesOrNarrowsItsSelection)
+{
+    const QString blockA = "A1*X1#W1*XS1#A2*X1#W1*XS2#ПВ#0#1#" + wire("5") + "##0#Ц#$&$";
+    const QString blockB = "A1*X1#W1*XS1#A2#W1*XS2#ПВ#0#2#" + wire("6") + "##0#Ц#$&$";
+    const QString cable = "КАБ$1$Д$4$$3$0.1$0.1$5$9$$1$1$";
+    std::vector<QString> records = {blockA, blockB};
+    for (int pin = 1; pin <= 4; ++pin)
+        records.push_back(contactRecord("W2", pin, QString::number(20 + pin), cable));
+    store(records);
+    open();
+    ModalScript script(world());
+    struct Case {
+        const char* what;
+        QList<QTreeWidgetItem*> rows;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"nothing selected", {}, "Выберите соединение!"},
+        {"two block connections", {row("W1", 0), row("W1", 1)}, "Выберите одно соединение!"},
+        {"a harness row and a block connection", {tree()->topLevelItem(0), row("W1", 0)}, "Выберите одно соединение!"},
+        {"a block and a contact connection", {row("W1", 0), row("W2", 0)}, "Выбраны разные типы соединений!"},
+    };
+    for (const Case& c : cases) {
+        select(c.rows);
+        script.answerMessage();
+        click("pushButton_Connect_Change");
+        ASSERT_FALSE(script.messages().empty()) << c.what;
+        EXPECT_EQ(script.messages().back().text, c.warning) << c.what;
+    }
+    EXPECT_EQ(script.messages().size(), 4u);
+
+    // Two of the four cores of one cable: the four records once each, in table order.
+    std::vector<QString> handed;
+    script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
+        handed = d.tableChangeConnections;
+        EXPECT_EQ(d.ui->tableWidget_newConnect->rowCount(), 4);
+        d.reject();
+    });
+    select({row("W2", 2), row("W2", 0)});
+    click("pushButton_Connect_Change");
+    EXPECT_EQ(handed, std::vector<QString>(records.begin() + 2, records.end()));
+
+    // A harness row alone opens the dialog empty.
+    script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
+        handed = d.tableChangeConnections;
+        EXPECT_EQ(d.ui->tableWidget_newConnect->rowCount(), 0);
+        d.reject();
+    });
+    select({tree()->topLevelItem(1)});
+    click("pushButton_Connect_Change");
+    EXPECT_TRUE(handed.empty());
+    EXPECT_FALSE(dialog->flagAddConnection);
+    EXPECT_EQ(stored(), records);
+}
+
+TEST_F(ConnectionEditingTable, ChangedRecordsReplaceTheirNumbersAndUnknownOnesAreDropped)
+{
+    const QString blockA = "A1*X1#W1*XS1#A2*X1#W1*XS2#ПВ#0#1#" + wire("5") + "##0#Ц#$&$";
+    const QString contact = contactRecord("W2", 1, "7", wire("30"));
+    store({blockA, contact});
+    open();
+    ModalScript script(world());
+    script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
+        d.listStrAddConnect = {"A1#W1*#A2#W1*#НОВ#0#1#" + wire("5") + "##0#Ц#$&$", "X#W9*#Y#W9*#Z#0#99#" + wire("1") + "##0##"};
+        d.accept();
+    });
+    select({row("W1", 0)});
+    click("pushButton_Connect_Change");
+    EXPECT_EQ(stored(), (std::vector<QString>{"A1#W1*#A2#W1*#НОВ#0#1#" + wire("5") + "##0#Ц#$&$", contact}));
+
+    // A wire chosen while changing is numbered on from the largest stored wire id, never from 0.
+    script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
+        EXPECT_EQ(d.numCable, 30u);
+        EXPECT_EQ(d.ListContactData.value(0).value(16), "30");
+        EXPECT_EQ(d.ListContactData.value(0).value(17), "7");
+        d.reject();
+    });
+    select({row("W2", 0)});
+    click("pushButton_Connect_Change");
+}
+
+// ---------------------------------------------------------------- the connection in the model
+
+TEST_F(ConnectionEditingTable, ASelectedConnectionSelectsItsContoursPinsAndEndCurves)
+{
+    store({contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2")),
+           contactRecord("W1", 2, "404", wire("3"))});
+    open();
+    qxapi::ISelectionManagerPtr selection = ActiveDocument3D()->GetSelectionManager();
+    auto selectedNames = [&] {
+        QStringList names;
+        for (const auto& o : selection->GetSelectedObjects())
+            if (qxapi::IModelObjectPtr m{o})
+                names << QString::fromStdWString(m->GetName());
+        return names;
+    };
+    select({row("W1", 0)});
+    const auto objects = selection->GetSelectedObjects();
+    // Both contours of id 1, the four pins (connector parts and contact points), the curve at each end.
+    EXPECT_EQ(selectedNames().mid(0, 2), QStringList({"Трасса 1", "Трасса 1б"}));
+    EXPECT_FALSE(selectedNames().contains("Трасса 2"));
+    EXPECT_FALSE(selectedNames().contains("Контур пользователя"));
+    // s1 runs from pin to pin: the curve at both ends.
+    EXPECT_TRUE(selectedNames().contains("s1"));
+    EXPECT_FALSE(selectedNames().contains("s2"));
+    EXPECT_TRUE(selection->IsSelected(qxapi::IQuorixAPIObjectPtr(pin1)));
+
+    // An empty tree selection leaves the model's selection alone.
+    tree()->clearSelection();
+    EXPECT_EQ(selection->GetSelectedObjects().size(), objects.size());
+    // A row whose record is gone clears the model's selection.
+    dialog->tableConnections.pop_back();
+    select({row("W1", 2)});
+    EXPECT_TRUE(selection->GetSelectedObjects().empty());
+}
+
+// ---------------------------------------------------------------- Delete
+
+TEST_F(ConnectionEditingTable, DeleteTakesTheFirstContourAndLinkLineOneHarnessAtATime)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2")),
+                                          contactRecord("W2", 1, "3", wire("3")),
+                                          contactRecord("W1", 2, "", wire("4")).replace("Ц2", "Ц9")};
+    store(records);
+    open();
+    const int before = refreshes();
+    select({row("W1", 0), row("W2", 0), row("W1", 2)});
+    click("pushButton_Connect_Del");
+
+    const QString p1 = pathOf(*w1), p2 = pathOf(*w2);
+    EXPECT_EQ(editLog(), QStringList({"B " + p1, "D", "D", "E " + p1 + " 1", "B " + p2, "D", "D", "E " + p2 + " 1",
+                                        "B " + p1, "E " + p1 + " 1"}));
+    EXPECT_EQ(refreshes(), before + 1);
+    // The second contour of id 1 and the user's contour stay; the record with an empty id took none.
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));
+    EXPECT_EQ(objects(*w2, qxapi::qx3d_Contour3D), QStringList());
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_spline).filter("Связь"), QStringList({"Связь 2"}));
+
+    EXPECT_EQ(dialog->tableConnections, (std::vector<QString>{records[1], records[3]}));
+    // W2's emptied harness row leaves the tree; its key stays without rows.
+    EXPECT_EQ(harnessRows(), QStringList({"W1"}));
+    EXPECT_EQ(row("W1", 0)->text(0), "W1");
+    EXPECT_TRUE(dialog->mapDataTable.contains("W2"));
+    EXPECT_TRUE(dialog->mapDataTable.value("W2").isEmpty());
+
+    // Cancel: the storage never had the deletion; the deleted objects stay deleted.
+    click("pushButton_Cancel");
+    EXPECT_EQ(stored(), records);
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D).size(), 3);
+}
+
+TEST_F(ConnectionEditingTable, DeleteWithoutASelectionWarnsAndHarnessRowsAloneStillRefresh)
+{
+    store({contactRecord("W1", 1, "1", wire("1"))});
+    open();
+    ModalScript script(world());
+    script.answerMessage();
+    tree()->clearSelection();
+    click("pushButton_Connect_Del");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Выберите соединение!");
+    EXPECT_EQ(refreshes(), 0);
+    select({tree()->topLevelItem(0)});
+    click("pushButton_Connect_Del");
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_TRUE(editLog().isEmpty());
+    EXPECT_EQ(dialog->tableConnections.size(), 1u);
+}
+
+TEST_F(ConnectionEditingTable, DeletingOneCoreHandsTheCableToItsPartner)
+{
+    // Connection 5 is the one-core remainder of wire 6; connection 6 is its partner row.
+    const QString deleted = contactRecord("W1", 1, "5", "КАБ$1$Д$1$$3$0.1$0.1$5$6$$1$2$");
+    const QString partner = contactRecord("W1", 2, "6", "КАБ$1$Д$4$$3$0.1$0.1$5$6$$1$1$&КАБ$1$Д$4$$3$0.1$0.1$5$6$$1$3$");
+    const QString wireRow = contactRecord("W2", 1, "7", "ПВ$1$Д$1$$3$0.1$0.1$5$6$$0$1$");
+    store({deleted, partner, wireRow});
+    open();
+    select({row("W1", 0), row("W2", 0)});
+    click("pushButton_Connect_Del");
+    ASSERT_EQ(dialog->tableConnections.size(), 1u);
+    // The first entry of wire 6 gets one core; the later one stays.
+    EXPECT_EQ(dialog->tableConnections[0].section('#', 7, 7),
+              "КАБ$1$Д$1$$3$0.1$0.1$5$6$$1$1$&КАБ$1$Д$4$$3$0.1$0.1$5$6$$1$3$");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").value(0).value(15).section('$', 12, 12), "1");
+}
+
+// ---------------------------------------------------------------- Move
+
+TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "1", wire("1")), contactRecord("W2", 1, "3", wire("3")),
+                                          contactRecord("W1", 2, "2", wire("2"))};
+    store(records);
+    open();
+    auto* target = dialog->findChild<QComboBox*>("comboBox_Connect_MoveWisp");
+    ASSERT_EQ(target->count(), 2);
+
+    // W2's only connection and a harness row go to W1: only the connection moves, W2's row and key
+    // go, its contour and link line are deleted with the edit ended by false.
+    target->setCurrentText("W1");
+    select({tree()->topLevelItem(1), row("W2", 0)});
+    click("pushButton_Connect_MoveWisp");
+    EXPECT_EQ(harnessRows(), QStringList({"W1"}));
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(tree()->topLevelItem(0)->child(2)->text(0), "W1");
+    EXPECT_FALSE(dialog->mapDataTable.contains("W2"));
+    EXPECT_EQ(dialog->mapDataTable.value("W1").size(), 3);
+    EXPECT_EQ(dialog->tableConnections[1], "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#3#" + wire("3") + "##1#Ц1#$&$");
+    const QString p2 = pathOf(*w2);
+    EXPECT_EQ(editLog(), QStringList({"B " + p2, "D", "D", "E " + p2 + " 0"}));
+    EXPECT_TRUE(objects(*w2, qxapi::qx3d_Contour3D).isEmpty());
+    EXPECT_TRUE(objects(*w2, qxapi::qx3d_spline).filter("Связь").isEmpty());
+
+    // Back to W2, which has no row now: a new expanded row at the end.
+    world().clearCalls();
+    target->setCurrentText("W2");
+    select({row("W1", 0)});
+    click("pushButton_Connect_MoveWisp");
+    EXPECT_EQ(harnessRows(), QStringList({"W1", "W2"}));
+    EXPECT_TRUE(tree()->topLevelItem(1)->isExpanded());
+    EXPECT_EQ(dialog->tableConnections[0].section('#', 1, 1), "W2*XS1:1");
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));
+    // Moving within the same harness changes nothing.
+    world().clearCalls();
+    select({row("W2", 0)});
+    click("pushButton_Connect_MoveWisp");
+    EXPECT_TRUE(editLog().isEmpty());
+    EXPECT_EQ(harnessRows(), QStringList({"W1", "W2"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectionEditingTable, AfterAFilterDeleteStillFindsTheConnectionsTraces)
+{
+    store({contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2"))});
+    open();
+    dialog->fillConnectTableWithFilter(TableConnectDlg::filterByCircuits, "Ц2");
+    QTreeWidgetItem* second = row("W1", 0);
+    ASSERT_EQ(second->text(7), "Ц2");
+    EXPECT_EQ(second->data(1, Qt::UserRole).toString(), "2");
+    select({second});
+    click("pushButton_Connect_Del");
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1", "Трасса 1б"}));
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_spline).filter("Связь"), QStringList({"Связь 1"}));
+    EXPECT_EQ(dialog->tableConnections.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// The sample scenario edits the table of connections after adding to it: a third connection added,
+// the wire of connection 1 changed, connection 3 deleted after a harness filter.
+#include "host/runner/connections.h"
+#include "host/runner/session.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConnectionEditingDemo, TheScenarioAddsChangesAndDeletesConnections)
+{
+    QTemporaryDir dir;
+    qxhost::SessionOptions options;
+    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
+    options.outDir = dir.filePath("out");
+    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
+    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    ASSERT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
+    outStream.flush();
+    const QString added = "connection 3 added: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2), wire Провод МГТФ 0,35";
+    const QString changed = "connection 1: wire changed to ПВ-3 0,75";
+    const QString deleted = "connection 3 deleted: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2)";
+    for (const QString& line : {added, changed, deleted})
+        EXPECT_EQ(out.count(line), 1) << line.toStdString() << "\n" << out.toStdString();
+    EXPECT_LT(out.indexOf(added), out.indexOf(changed));
+    EXPECT_LT(out.indexOf(changed), out.indexOf(deleted));
+}
+
+TEST(ConnectionEditingDemo, EditsAreToldPerConnection)
+{
+    const std::vector<std::wstring> before = {
+        L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#МГТФ#0#1#МГТФ$1$$1$$$$$$1$$0$1$#$#1##$&$",
+        L"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#МГТФ#0#2#МГТФ$1$$1$$$$$$2$$0$1$#$#1##$&$",
+        L"A2#W1*XS2#M1#W1*XS3#КАБ#0#3#КАБ$1$$2$$$$$$3$$1$1$#$#0##$&$"};
+    std::vector<std::wstring> changed = before;
+    changed[0] = L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$4$$0$1$#$#1##$&$";
+    changed[1] = L"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ#0#2#ПВ$1$$1$$$$$$5$$0$1$#$#1##$&$";
+    changed[2] = L"A2#W1*XS2#M1#W1*XS3#КАБ-4#0#3#КАБ-4$1$$4$$$$$$3$$1$1$#$#0##$&$";
+    EXPECT_EQ(qxhost::describeConnectionChanges("a.qxa", before, changed),
+              QStringList({"table of connections of a.qxa saved: 3 records", "connection 1: wire changed to ПВ",
+                           "connection 2: cable changed to КАБ-4"}));
+    // The whole of connection 2 gone, and one of the two records of connection 1.
+    EXPECT_EQ(qxhost::describeConnectionChanges("a.qxa", before, std::vector<std::wstring>{before[0]}),
+              QStringList({"table of connections of a.qxa saved: 1 record",
+                           "connection 1: some of its contact records deleted",
+                           "connection 2 deleted: A2 \u2013 M1 through W1 (XS2, XS3), cable КАБ"}));
+}
+
+} // namespace
