@@ -99,7 +99,7 @@ TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorTh
     EXPECT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
     outStream.flush();
 
-    // Each selection appends one report: XS1 in W1, then A2's connector X1 with the cable to M1.
+    // Each selection appends one report: XS1 in W1, then A2's connector X1 with the wires through it.
     EXPECT_EQ(out.count("information window: "), 2) << out.toStdString();
     const qsizetype xs1 = out.indexOf("information window: БЦО: XS1 | ");
     const qsizetype a2 = out.indexOf("information window: БЦО: X1 | ");
@@ -108,16 +108,19 @@ TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorTh
     EXPECT_EQ(out.indexOf("| Входит в: W1 ", xs1), out.indexOf("| Входит в: ", xs1));
     const QString a2Report = out.mid(a2, out.indexOf(u'\n', a2) - a2);
     EXPECT_TRUE(a2Report.contains("| Входит в: A2 ")) << a2Report.toStdString();
-    EXPECT_TRUE(a2Report.endsWith("| A2*X1_M1*X1 (XS2_XS3)")) << a2Report.toStdString();
+    EXPECT_TRUE(a2Report.endsWith("| A1*X1:2_A2*X1:2 (XS1:2_XS2:2)")) << a2Report.toStdString();
     EXPECT_FALSE(out.contains("--------")) << out.toStdString();
 
     // The panel opens on W1 and previews its first row at once; choosing W1 and its first row keeps
     // that preview. No route curve ends at a pin of the sample, so only the two pins are selected.
-    const QString panelLine = "harness panel on W1: 5 of 5 rows without route; preview of row 1, XS1:1 – XS2:1, selects "
+    const QString panelLine = "harness panel on W1: 3 of 3 rows without route; preview of row 1, XS1:1 – XS2:1, selects "
                               "its 2 pins\n";
     const qsizetype opened = out.indexOf("command 940\n");
     ASSERT_GT(opened, a2) << out.toStdString();
-    EXPECT_EQ(out.count(panelLine), 3) << out.toStdString();
+    // "Сформировать трассы/жгут" switches to the forming buttons with the same preview.
+    EXPECT_EQ(out.count(panelLine), 4) << out.toStdString();
+    // "Сформировать жгут" builds every route.
+    EXPECT_GT(out.indexOf("harness panel on W1: 0 of 3 rows without route\n"), out.lastIndexOf(panelLine)) << out.toStdString();
     EXPECT_GT(out.indexOf(panelLine), opened);
     // Esc closes the panel; nothing of it is reported after that.
     const qsizetype esc = out.indexOf("panel closed: Создать модель жгута", opened);
