@@ -1,7 +1,7 @@
 // The sample scenario edits the table of connections after adding to it: a third connection added,
 // the wire of connection 1 changed, connection 3 deleted after a harness filter.
 #include "host/runner/connections.h"
-#include "host/runner/session.h"
+#include "support/samplerun.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -13,17 +13,9 @@ namespace {
 TEST(ConnectionEditingDemo, TheScenarioAddsChangesAndDeletesConnections)
 {
     QTemporaryDir dir;
-    qxhost::SessionOptions options;
-    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
-    options.outDir = dir.filePath("out");
-    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
-    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    ASSERT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
-    outStream.flush();
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    const QString& out = run.out;
     const QString added = "connection 3 added: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2), wire Провод МГТФ 0,35";
     const QString changed = "connection 1: wire changed to ПВ-3 0,75";
     const QString deleted = "connection 3 deleted: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2)";

@@ -1,7 +1,7 @@
 // Whole sessions of the stand-in host program: the sample project and scenario, and the ways a
 // session refuses to start.
 #include "host/runner/module.h"
-#include "host/runner/session.h"
+#include "support/samplerun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +15,11 @@
 
 namespace {
 
-struct SessionRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-SessionRun runSession(qxhost::SessionOptions options)
-{
-    SessionRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = qxhost::runSession(options, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
-
-QString samples(const QString& name) { return QStringLiteral(VIVEV_SOURCE_DIR "/samples/") + name; }
-
 class RunnerTest : public ::testing::Test {
 protected:
     qxhost::SessionOptions options(const QString& script = samples("scenario.json"))
     {
-        qxhost::SessionOptions o;
-        o.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
-        o.outDir = dir.filePath("out");
-        o.openPath = samples("project/cabinet.qxa");
-        o.scriptPath = script;
-        return o;
+        return sampleOptions(dir.filePath("out"), script);
     }
     QString write(const QString& name, const QByteArray& content)
     {

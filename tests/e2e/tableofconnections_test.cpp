@@ -3,7 +3,7 @@
 #include "host/agent.h"
 #include "host/document.h"
 #include "host/runner/module.h"
-#include "host/runner/session.h"
+#include "support/samplerun.h"
 #include "support/modulefixture.h"
 
 #include <QApplication>
@@ -139,17 +139,9 @@ TEST_F(TableOfConnectionsCommandTest, TheStorageNameTheDictionaryMapsIsTheOneRea
 TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
 {
     QTemporaryDir dir;
-    qxhost::SessionOptions options;
-    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
-    options.outDir = dir.filePath("out");
-    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
-    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    EXPECT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
-    outStream.flush();
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    const QString& out = run.out;
     const QString line = "table of connections of old_table.qxa upgraded: 3 records, wire ids renumbered";
     EXPECT_EQ(out.count(line), 1) << out.toStdString();
     // OK writes the upgraded records unchanged: no second line for the table.

@@ -1,6 +1,6 @@
 // What the stand-in host's report tells of the library's modeless windows: the text the information
 // window appends at each selection, and the harness-building panel's grid and preview.
-#include "host/runner/session.h"
+#include "support/samplerun.h"
 #include "host/runner/windows.h"
 
 #include <gtest/gtest.h>
@@ -87,17 +87,9 @@ TEST(HarnessPanelReportLines, WhileThePanelIsOpenEachStepTellsWhatItShowsAndPrev
 TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorThenTheHarnessPanelPreviewsRow1)
 {
     QTemporaryDir dir;
-    qxhost::SessionOptions options;
-    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
-    options.outDir = dir.filePath("out");
-    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
-    options.scriptPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/scenario.json");
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    EXPECT_EQ(qxhost::runSession(options, outStream, errStream), qxhost::ExitOk) << err.toStdString();
-    outStream.flush();
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    const QString& out = run.out;
 
     // Each selection appends one report: XS1 in W1, then A2's connector X1 with the wires through it.
     EXPECT_EQ(out.count("information window: "), 2) << out.toStdString();
