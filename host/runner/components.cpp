@@ -15,17 +15,6 @@ namespace {
 
 const QString elementList = QStringLiteral("Перечень_элементов");
 
-QString rowValue(const TablePtr& table, const wchar_t* key)
-{
-    // Key and value are the last three columns but one; the last row with the key counts, as the
-    // library reads it.
-    QString value;
-    for (const auto& row : table->rows)
-        if (row.size() >= 3 && row[row.size() - 3] == key)
-            value = QString::fromStdWString(row[row.size() - 2]);
-    return value;
-}
-
 QString plural(int n, const QString& one, const QString& many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
 
 // "N rows", and the distinct chains (field 3) of the rows in their order when any is set.
@@ -44,6 +33,17 @@ QString contactRowsText(const std::vector<std::wstring>& values)
 }
 
 } // namespace
+
+QString rowValue(const TablePtr& table, const wchar_t* key)
+{
+    // Key and value are the last three columns but one; the last row with the key counts, as the
+    // library reads it.
+    QString value;
+    for (const auto& row : table->rows)
+        if (row.size() >= 3 && row[row.size() - 3] == key)
+            value = QString::fromStdWString(row[row.size() - 2]);
+    return value;
+}
 
 ComponentsSnapshot snapshotComponents(Document& doc)
 {

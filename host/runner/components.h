@@ -2,6 +2,8 @@
 // harnesses, and the element-list and contacts storages.
 #pragma once
 
+#include "host/model.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,9 @@
 #include <vector>
 
 namespace qxhost {
+
+// The value of the last row of an attribute table with the key; empty when none has it.
+QString rowValue(const TablePtr& table, const wchar_t* key);
 
 class Document;
 

@@ -1,5 +1,7 @@
 #include "host/runner/windows.h"
 
+#include "host/runner/components.h"
+
 #include "host/application.h"
 #include "host/document.h"
 #include "host/panel.h"
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qxhost {
 
@@ -90,6 +93,47 @@ void snapshotSelection(World& world, WindowsSnapshot& s)
     }
 }
 
+QString number(double value) { return QString::number(value, 'f', value == std::floor(value) ? 0 : 2); }
+
+// The route contours and "Common" tubes of part and of the parts in it.
+void snapshotRoutes(Document& doc, const qxapi::IPartPtr& part, QStringList& out)
+{
+    if (!part)
+        return;
+    if (const qxapi::IModelContainerPtr objects = part->GetModelContainer()) {
+        for (const qxapi::IModelObjectPtr& object : objects->GetObjects(qxapi::qx3d_Contour3D)) {
+            const qxapi::IQuorixAPIObjectPtr api(object);
+            const Tables* tables = api ? doc.tablesOf(api, "report") : nullptr;
+            if (!tables || tables->empty() || !tables->front())
+                continue;
+            const TablePtr& table = tables->front();
+            const QString id = rowValue(table, L"trassa_id");
+            if (id.isEmpty())
+                continue;
+            const qxapi::IMathCurve3DPtr curve = object->GetMathCurve();
+            const qxapi::IContour3DPtr contour(object);
+            out << "route " + QString::fromStdWString(object->GetName()) + " of record " + id + ", " +
+                       rowValue(table, L"refBeginBlock") + QString::fromUtf8(" \u2013 ") + rowValue(table, L"refEndBlock") +
+                       ": " + QString::number(curve ? curve->GetLength(qxapi::qxLUnMM) : 0.0, 'f', 1) + QString::fromUtf8(" mm, \u00d8 ") +
+                       rowValue(table, L"diam") + ", R " + number(contour ? contour->GetBendRadius() : 0.0);
+        }
+        for (const qxapi::IModelObjectPtr& object : objects->GetObjects(qxapi::qx3d_PipeElement)) {
+            const qxapi::IPipeElementPtr pipe(object);
+            if (!pipe || !QString::fromStdWString(object->GetName()).startsWith("Common"))
+                continue;
+            double length = 0;
+            for (const qxapi::IModelObjectPtr& edge : pipe->GetTrajectory())
+                if (const qxapi::IMathCurve3DPtr curve = edge ? edge->GetMathCurve() : qxapi::IMathCurve3DPtr())
+                    length += curve->GetLength(qxapi::qxLUnMM);
+            out << QString::fromUtf8("Common tube \u00d8 ") + number(pipe->GetDiameter()) + ", " +
+                       QString::number(length, 'f', 1) + " mm";
+        }
+    }
+    if (const qxapi::IPartsPtr parts = part->GetParts())
+        for (int i = 0; i < parts->GetCount(); ++i)
+            snapshotRoutes(doc, parts->GetItem(i), out);
+}
+
 } // namespace
 
 WindowsSnapshot snapshotWindows(World& world)
@@ -97,8 +141,11 @@ WindowsSnapshot snapshotWindows(World& world)
     WindowsSnapshot s;
     s.information = informationText();
     snapshotHarnessPanel(world, s);
-    if (s.harnessPanel)
+    if (s.harnessPanel) {
         snapshotSelection(world, s);
+        if (Document* doc = world.app().active())
+            snapshotRoutes(*doc, doc->GetTopPart(), s.routes);
+    }
     return s;
 }
 
@@ -123,6 +170,9 @@ QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSn
                     after.to + ", selects its " + plural(after.selectedPins, "pin", "pins") +
                     (after.selectedCurves > 0 ? " and route curves" : "");
         out << line;
+        for (const QString& route : after.routes)
+            if (!before.routes.contains(route))
+                out << route;
     }
     return out;
 }

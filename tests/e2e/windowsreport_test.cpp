@@ -111,8 +111,13 @@ TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorTh
     ASSERT_GT(opened, a2) << out.toStdString();
     // "Сформировать трассы/жгут" switches to the forming buttons with the same preview.
     EXPECT_EQ(out.count(panelLine), 4) << out.toStdString();
-    // "Сформировать жгут" builds every route.
-    EXPECT_GT(out.indexOf("harness panel on W1: 0 of 3 rows without route\n"), out.lastIndexOf(panelLine)) << out.toStdString();
+    // "Сформировать жгут" builds every route, each told once with its bundle, and the "Common" tubes
+    // of the stretches the routes share.
+    const qsizetype formed = out.indexOf("harness panel on W1: 0 of 3 rows without route\n");
+    EXPECT_GT(formed, out.lastIndexOf(panelLine)) << out.toStdString();
+    EXPECT_EQ(out.count("  route Трасса_"), 3) << out.toStdString();
+    EXPECT_GT(out.indexOf("  route Трасса_XS2_XS3 of record 3, A2 \u2013 M1: "), formed) << out.toStdString();
+    EXPECT_GT(out.indexOf("  Common tube \u00d8 "), formed) << out.toStdString();
     EXPECT_GT(out.indexOf(panelLine), opened);
     // Esc closes the panel; nothing of it is reported after that.
     const qsizetype esc = out.indexOf("panel closed: Создать модель жгута", opened);
