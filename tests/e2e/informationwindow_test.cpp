@@ -50,13 +50,7 @@ protected:
         top.reset();
         HostTest::TearDown();
     }
-    static QWidget* window(const std::wstring& title)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QString::fromStdWString(title))
-                return w;
-        return nullptr;
-    }
+    static QWidget* window(const std::wstring& title) { return visibleWindow(title); }
     static QString text()
     {
         QWidget* w = window(info);

@@ -37,13 +37,7 @@ protected:
         top.reset();
         HostTest::TearDown();
     }
-    static QWidget* window()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QString::fromStdWString(title))
-                return w;
-        return nullptr;
-    }
+    static QWidget* window() { return visibleWindow(title); }
     void play(Step step)
     {
         EXPECT_TRUE(world().agent().play(std::move(step.on(title))));
