@@ -451,3 +451,44 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     EXPECT_NEAR(y, 140, 1e-9);
     EXPECT_NEAR(z, 10, 1e-9);
 }
+
+TEST_F(LinkLines, AMissingPinSkipsAConnectionAndASecondHarnessEndsTheRun)
+{
+    // Connection 2 starts at a block and connector that do not exist; connection 5 names no
+    // connector in the harness, so its line joins the blocks' pins.
+    const QString missing = record("W1", 1, "2").replace("A1*X1:1", "A9*X1:1").replace("W1*XS1:1", "W1*XS7:1");
+    QString blocksOnly = record("W1", 2, "5");
+    blocksOnly.replace("W1*XS1:2", "W1").replace("W1*XS2:2", "W1");
+    open({record("W1", 1, "1"), missing, record("W2", 1, "3"), record("W1", 2, "4"), blocksOnly});
+    auto rowOfId = [this](const QString& id) {
+        for (int t = 0; t < tree()->topLevelItemCount(); ++t)
+            for (int c = 0; c < tree()->topLevelItem(t)->childCount(); ++c)
+                if (dialog->searchInMapID(tree()->topLevelItem(t)->child(c)) == id)
+                    return tree()->topLevelItem(t)->child(c);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto lineIds = [](const PartBuilder& part) {
+        QStringList ids;
+        for (const auto& o : part.part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline)) {
+            bool found = false;
+            const QString id = rowValue(o, "id", &found);
+            if (found)
+                ids << id + "=" + QString::fromStdWString(o->GetName());
+        }
+        return ids.join(", ").toStdString();
+    };
+
+    select({rowOfId("1"), rowOfId("2"), rowOfId("5"), rowOfId("3"), rowOfId("4")});
+    click("pushButton_Connect_CreateLines");
+    EXPECT_EQ(lineIds(*w1), "1=Связь_XS1:1_XS2:1, 5=Связь_W1_W1");
+    EXPECT_EQ(lineIds(*w2), "");
+    // Opened once, closed when the row of the second harness came.
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#"}));
+
+    // Alone, the second harness gets its line.
+    world().clearCalls();
+    select({rowOfId("3")});
+    click("pushButton_Connect_CreateLines");
+    EXPECT_EQ(lineIds(*w2), "3=Связь_XS1:1_XS2:1");
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 3#", "EndEdit 3#"}));
+}
