@@ -492,3 +492,24 @@ TEST_F(LinkLines, AMissingPinSkipsAConnectionAndASecondHarnessEndsTheRun)
     EXPECT_EQ(lineIds(*w2), "3=Связь_XS1:1_XS2:1");
     EXPECT_EQ(editLog(), QStringList({"BeginEdit 3#", "EndEdit 3#"}));
 }
+
+TEST_F(LinkLines, ASecondHarnessPartOfTheSameNameClosesTheFirstAndEndsTheRun)
+{
+    PartBuilder twin = top->harnessPart(L"Жгут 1 копия", L"W1");
+    PartBuilder ts1 = twin.connector(L"XS1", {L"pin_1", L"pin_2"});
+    ts1.designate(L"W1", L"XS1");
+    twin.connector(L"XS2", {L"pin_1", L"pin_2"}).designate(L"W1", L"XS2");
+    open({record("W1", 1, "1"), record("W1", 2, "2")});
+    select({row("W1", 0), row("W1", 1)});
+    click("pushButton_Connect_CreateLines");
+    auto lines = [](const PartBuilder& part) {
+        int n = 0;
+        for (const auto& o : part.part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline))
+            n += rowValue(o, "connect line") == "1" ? 1 : 0;
+        return n;
+    };
+    // Connection 1 is drawn in the first part; reaching the twin ends the run before connection 2.
+    EXPECT_EQ(lines(*w1), 1);
+    EXPECT_EQ(lines(twin), 0);
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#"}));
+}
