@@ -100,6 +100,15 @@ private slots:
     void on_pushButton_Connect_Del_clicked();
     // Moves the selected connections to the harness of the Move-to-harness list.
     void on_pushButton_Connect_MoveWisp_clicked();
+    // Gives the selected connections a colour of the colour table: the tree, the records and the
+    // tubes and route contours of their harness parts.
+    void on_pushButton_Connect_Color_clicked();
+    // Draws a link line from pin to pin for each selected connection in its harness part.
+    void on_pushButton_Connect_CreateLines_clicked();
+    // Puts a tip from the reference table, the catalogue or the favourites on the chosen end.
+    void on_pushButton_Tip_Choose_clicked();
+    // Takes the tip off the chosen end.
+    void on_pushButton_Tip_Del_clicked();
     void on_checkBox_Filter_ByBlocks_stateChanged(int state);
     void on_comboBox_Filter_ByBlocks_currentTextChanged(const QString& text);
     void on_checkBox_Filter_ByWisp_stateChanged(int state);

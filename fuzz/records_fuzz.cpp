@@ -10,6 +10,7 @@
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/ContactPairing.h"
 #include "connection_table/ConnectionEditing.h"
+#include "connection_table/ConnectionTips.h"
 #include "settings/ReferenceTableFiles.h"
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
@@ -228,6 +229,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(RestoredContactRow(text, QString()).size() == 19);
     for (int i = 0; i < RecordCableCount(text) && i < 4; ++i)
         require(RestoredWireRow(text, i, QString()).size() == 14);
+    // The text as a record whose lug of either end is set or cleared: twelve fields at least, the
+    // lug field exactly two entries, and a lug made of the text's tab-separated parts never splits it.
+    const QString lug = LugTextOfTip(text.split(u'\t'), text.left(5));
+    require(lug.count(u'$') == 5 && !lug.contains(u'#') && !lug.contains(u'&'));
+    for (int end : {0, 1})
+        for (const QString& value : {lug, QString()}) {
+            const QString updated = SetLugInRecord(text, end, value);
+            const QStringList fields = updated.split(u'#');
+            require(fields.size() >= recordFieldCount);
+            const QStringList lugs = fields.at(recordFieldCount - 1).split(u'&');
+            require(lugs.size() == 2 && lugs.at(end) == value);
+        }
     const QStringList cells = text.split(u'\n');
     for (int kind = 0; kind <= 5; ++kind)
         FilterRowMatches(cells, FilterColumns(kind), text.left(3));

@@ -67,6 +67,12 @@ ComponentsSnapshot snapshotComponents(Document& doc)
                 const Definition* own = doc.definitionAt(path);
                 s.harnessEmpty.insert(cord, own && own->children.empty() && own->objects.empty());
                 s.harnessPositions.insert(cord, path.front());
+                QStringList lines;
+                for (const ObjectData& o : own ? own->objects : std::vector<ObjectData>())
+                    if (o.kind == qxapi::qx3d_spline && !o.tables.empty() && o.tables.front() && !o.tables.front()->deleted &&
+                        rowValue(o.tables.front(), L"connect line") == QLatin1String("1"))
+                        lines << QString::fromStdWString(o.name);
+                s.linkLines.insert(cord, lines);
             }
         }
         else if (!refdes2.isEmpty())
@@ -190,6 +196,10 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
     for (const QString& h : before.harnesses)
         if (!after.harnesses.contains(h))
             lines << h + " no longer a harness";
+    for (auto it = after.linkLines.cbegin(); it != after.linkLines.cend(); ++it)
+        if (before.harnesses.contains(it.key()) && before.linkLines.value(it.key()) != it.value())
+            lines << "link lines in " + it.key() + ": " + QString::number(it.value().size()) +
+                         (it.value().isEmpty() ? QString() : " (" + it.value().join(", ") + ")");
     // Leaders of designations that are no marked block (any more).
     QStringList labelled = after.leaders.keys() + before.leaders.keys();
     labelled.removeDuplicates();

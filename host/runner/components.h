@@ -38,6 +38,8 @@ struct ComponentsSnapshot {
     QMap<QString, QString> harnessFiles;
     QMap<QString, bool> harnessEmpty;
     QMap<QString, int> harnessPositions;
+    // Harness designation -> names of the link lines drawn in it, in the order of its objects.
+    QMap<QString, QStringList> linkLines;
     int children = 0;
     // Designation -> leaders named after it or after one of its connectors.
     QMap<QString, int> leaders;
@@ -53,7 +55,8 @@ ComponentsSnapshot snapshotComponents(Document& doc);
 // "M1 renamed M2: 1 connector (X1)", "M1 linked to fan.qxa and marked: 1 connector (X1)" for a
 // listed row that got its block, "K1 placed from relay.qxa: 1 connector (X1)" for a listed row whose
 // model was put into the assembly, "… placed from the catalogue" when the row names a catalogue object,
-// "terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2").
+// "terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2", "link lines in W1: 2
+// (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2)").
 // With the document's file name, a contacts line also names the file and the chains the rows carry
 // ("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус").
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after,

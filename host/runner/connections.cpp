@@ -124,8 +124,37 @@ QString marksOf(const Connection& c)
     return marks.join(", ");
 }
 
-// Records changed in place or taken out: a line per connection changed or deleted.
-QStringList describeEdits(const std::vector<std::wstring>& was, const std::vector<std::wstring>& now)
+// The name of the first line of the colours file with that code (R + G*256 + B*65536).
+QString colourName(const QStringList& colourLines, const QString& code)
+{
+    for (const QString& line : colourLines) {
+        const QStringList rgb = line.section(u'\t', 2, 2).split(u',');
+        if (rgb.size() == 3 && !code.isEmpty() &&
+            QString::number(rgb[0].toInt() + rgb[1].toInt() * 256 + rgb[2].toInt() * 65536) == code)
+            return line.section(u'\t', 0, 0);
+    }
+    return {};
+}
+
+// The tips of a lug field by their type-sizes: "НКИ 1,5-4 at both ends", "НКИ 1,5-4 at the start", "none".
+QString describeTips(const QString& lugs)
+{
+    const QString start = lugs.section(u'&', 0, 0).section(u'$', 0, 0);
+    const QString end = lugs.section(u'&', 1, 1).section(u'$', 0, 0);
+    if (!start.isEmpty() && start == end)
+        return start + " at both ends";
+    QStringList parts;
+    if (!start.isEmpty())
+        parts << start + " at the start";
+    if (!end.isEmpty())
+        parts << end + " at the end";
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(", ");
+}
+
+// Records changed in place or taken out: a line per connection changed or deleted, with its new
+// colour and tips.
+QStringList describeEdits(const std::vector<std::wstring>& was, const std::vector<std::wstring>& now,
+                          const QStringList& colourLines)
 {
     QStringList lines;
     const std::vector<int> wasNumbers = connectionNumbers(was);
@@ -141,10 +170,19 @@ QStringList describeEdits(const std::vector<std::wstring>& was, const std::vecto
                 continue;
             // Told only when the connection's wires or cables are other ones now.
             const Connection& c = later[n - 1];
-            if (marksOf(c).isEmpty() || marksOf(c) == marksOf(earlier[n - 1]))
-                continue;
-            const bool cable = !c.cables.isEmpty() && c.wires.isEmpty();
-            lines << "connection " + QString::number(n) + ": " + (cable ? "cable" : "wire") + " changed to " + marksOf(c);
+            const QString number = QString::number(n);
+            if (!marksOf(c).isEmpty() && marksOf(c) != marksOf(earlier[n - 1])) {
+                const bool cable = !c.cables.isEmpty() && c.wires.isEmpty();
+                lines << "connection " + number + ": " + (cable ? "cable" : "wire") + " changed to " + marksOf(c);
+            }
+            const QStringList was = earlier[n - 1].first;
+            if (c.first.value(5) != was.value(5)) {
+                const QString name = colourName(colourLines, c.first.value(5));
+                lines << "connection " + number + " colour: " + (name.isEmpty() ? QStringLiteral("unnamed") : name) + " (" +
+                             c.first.value(5) + ")";
+            }
+            if (c.first.value(11) != was.value(11))
+                lines << "connection " + number + " tips: " + describeTips(c.first.value(11));
         }
         return lines;
     }
@@ -188,7 +226,7 @@ std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc)
 }
 
 QStringList describeConnectionChanges(const QString& file, const std::optional<std::vector<std::wstring>>& before,
-                                      const std::optional<std::vector<std::wstring>>& after)
+                                      const std::optional<std::vector<std::wstring>>& after, const QStringList& colourLines)
 {
     if (!after || before == after)
         return {};
@@ -205,7 +243,7 @@ QStringList describeConnectionChanges(const QString& file, const std::optional<s
         for (qsizetype i = earlier.size(); i < now.size(); ++i)
             lines << "connection " + QString::number(i + 1) + " added: " + describeConnection(now[i]);
     } else if (before) {
-        lines << describeEdits(*before, *after);
+        lines << describeEdits(*before, *after, colourLines);
     }
     return lines;
 }

@@ -20,8 +20,11 @@ std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc);
 // wire ids renumbered"); empty when they did not. Records appended add a line per connection they
 // form ("connection 2 added: A2 – M1 through W1 (XS2, XS3), cable МКЭШ 2х0,5"), contact records of
 // one pair of connectors being one connection. Records changed in place give
-// "connection 1: wire changed to ПВ 0,75"; records taken out "connection 3 deleted: …".
+// "connection 1: wire changed to ПВ 0,75", "connection 1 colour: Красный (255)" (named by the lines
+// of the colours file) and "connection 2 tips: НКИ 1,5-4 at both ends"; records taken out
+// "connection 3 deleted: …".
 QStringList describeConnectionChanges(const QString& file, const std::optional<std::vector<std::wstring>>& before,
-                                      const std::optional<std::vector<std::wstring>>& after);
+                                      const std::optional<std::vector<std::wstring>>& after,
+                                      const QStringList& colourLines = {});
 
 } // namespace qxhost

@@ -335,9 +335,14 @@ private:
             if (!lines.isEmpty())
                 componentChanges << it.key() + ": " + lines.join("; ");
         }
+        QStringList colourLines;
+        QFile colours(QDir(settingsFolder()).filePath("vuror3U_colours.loa"));
+        if (colours.open(QIODevice::ReadOnly))
+            colourLines = QString::fromUtf8(colours.readAll()).split(u'\n');
         for (auto it = after.connections.cbegin(); it != after.connections.cend(); ++it)
             if (before.connections.contains(it.key()))
-                componentChanges << describeConnectionChanges(it.key(), before.connections.value(it.key()), it.value());
+                componentChanges << describeConnectionChanges(it.key(), before.connections.value(it.key()), it.value(),
+                                                              colourLines);
         // Component files the step saved and closed: the contacts they now hold.
         std::vector<Document*> open;
         for (const auto& d : world_->app().documents())

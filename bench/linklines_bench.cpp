@@ -1,0 +1,129 @@
+// Link lines for every connection of one harness part, 500 and 1,000 connections, drawn again over
+// the lines of the previous run, beside a baseline of the raw host calls that create, bind, name,
+// colour and tag the same splines and delete the previous line of each connection by a kept handle.
+// The library finds a connection's earlier line by scanning the part's splines, so its ratio grows
+// with the count.
+#include "ratio.h"
+
+#include "connection_table/TableConnectDlg.h"
+#include "connections/pins.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+#include "host/application.h"
+#include "host/scene.h"
+#include "host/world.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace qxapi;
+
+namespace {
+
+struct Fixture {
+    qxhost::World world;
+    std::unique_ptr<qxhost::PartBuilder> xs1, xs2;
+    std::unique_ptr<qxhost::PartBuilder> harness;
+    explicit Fixture(int count)
+    {
+        qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
+        quorixApp = &world.application();
+        std::vector<std::wstring> pins;
+        for (int k = 1; k <= count; ++k)
+            pins.push_back(L"pin_" + std::to_wstring(k));
+        harness = std::make_unique<qxhost::PartBuilder>(top.harnessPart(L"Жгут", L"W1"));
+        xs1 = std::make_unique<qxhost::PartBuilder>(harness->connector(L"XS1", pins));
+        xs1->designate(L"W1", L"XS1");
+        xs2 = std::make_unique<qxhost::PartBuilder>(harness->connector(L"XS2", pins).origin(0, 100, 0));
+        xs2->designate(L"W1", L"XS2");
+        std::vector<QString> records;
+        for (int k = 1; k <= count; ++k) {
+            const QString p = QString::number(k);
+            records.push_back(QStringList{"A1*X1:" + p, "W1*XS1:" + p, "A2*X1:" + p, "W1*XS2:" + p, "ПВ", "0", p,
+                                          "ПВ$1$$1$$1.5$0.02$0$0$" + p + "$$0$1$", "", "1", "", "$&$"}
+                                  .join('#'));
+        }
+        SaveStoragesData(IQuorixDocument3DPtr(), L"Таблица соединений", records);
+    }
+    ~Fixture()
+    {
+        activeDocumentForDialog = {};
+        titlesDialog.clear();
+        quorixApp = nullptr;
+    }
+};
+
+void LibraryLinkLines(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fixture f(count);
+    TableConnectDlg dialog;
+    QTreeWidget* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    for (int t = 0; t < tree->topLevelItemCount(); ++t)
+        for (int c = 0; c < tree->topLevelItem(t)->childCount(); ++c)
+            tree->topLevelItem(t)->child(c)->setSelected(true);
+    auto* button = dialog.findChild<QPushButton*>("pushButton_Connect_CreateLines");
+    for (auto _ : state)
+        button->click();
+    state.counters["lines"] = static_cast<double>(f.harness->part()->GetModelContainer()->GetObjects(qx3d_spline).size());
+}
+
+void RawLinkLinesBaseline(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fixture f(count);
+    const IPartPtr part = f.harness->part();
+    std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> pins;
+    for (int k = 1; k <= count; ++k)
+        pins.emplace_back(f.xs1->contact(L"pin_" + std::to_wstring(k)), f.xs2->contact(L"pin_" + std::to_wstring(k)));
+    std::vector<IModelObjectPtr> previous(static_cast<std::size_t>(count));
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    for (auto _ : state) {
+        part->BeginEdit(IOpenDocumentParamPtr());
+        const IModelContainerPtr container = part->GetModelContainer();
+        for (int k = 0; k < count; ++k) {
+            const IModelObjectPtr line = container->CreateObject(qx3d_spline);
+            const ISpline3DPtr spline(line);
+            for (int v = 0; v < 2; ++v) {
+                const ICurveVertexParamPtr vertex = spline->GetVertexParam(v);
+                vertex->SetAssociatedObject(v == 0 ? pins[std::size_t(k)].first : pins[std::size_t(k)].second);
+                vertex->Commit();
+            }
+            line->SetName(L"Связь_" + std::to_wstring(k));
+            line->GetColorParam()->SetColor(connectionLineColor);
+            line->Update();
+            const IQuorixAPIObjectPtr object(line);
+            CreateAttribute(object);
+            for (const char* key : {"id", "connect line", "refdes_1_1", "refdes_1_2", "spin_1", "refdes_2_1", "refdes_2_2", "spin_2"})
+                AddRowAttribute(object, 0, key, QString::number(k), QString());
+            IModelObjectPtr& old = previous[std::size_t(k)];
+            if (old)
+                doc->DeleteObjects({IQuorixAPIObjectPtr(old)});
+            old = line;
+        }
+        part->EndEdit(true);
+    }
+}
+
+} // namespace
+
+// A run takes seconds: the stand-in's own calls grow with the objects of the part.
+BENCHMARK(LibraryLinkLines)->Arg(500)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLinkLinesBaseline)->Arg(500)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    return runWithRatios(argc, argv,
+                         {{"LibraryLinkLines/500/iterations:2", "RawLinkLinesBaseline/500/iterations:2"},
+                          {"LibraryLinkLines/1000/iterations:2", "RawLinkLinesBaseline/1000/iterations:2"},
+                          {"LibraryLinkLines/1000/iterations:2", "LibraryLinkLines/500/iterations:2"},
+                          {"RawLinkLinesBaseline/1000/iterations:2", "RawLinkLinesBaseline/500/iterations:2"}});
+}

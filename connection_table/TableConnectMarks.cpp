@@ -1,0 +1,357 @@
+// What the table of connections puts on connections besides their records: colours, tips at the
+// ends, and the link lines drawn between the connected pins.
+#include "connection_table/TableConnectDlg.h"
+
+#include "ui_TableConnectDlg.h"
+
+#include "connection_table/ConnectionTips.h"
+#include "connections/pins.h"
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "frame/PropertyPanels.h"
+#include "frame/attributes.h"
+#include "frame/funcReadColoursFile.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/warnings.h"
+#include "materials/CatalogueReaders.h"
+#include "settings/DlgTableColor.h"
+#include "settings/DlgTipsAndClamps.h"
+#include "settings/ReferenceTableFiles.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+namespace {
+
+constexpr int colourField = 5;
+
+IOpenDocumentParamPtr openParam()
+{
+    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    return documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+}
+
+IQuorixAPIObjectPtr api(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
+
+// The value of a row of table 0, and whether the row exists.
+bool readRow(const IQuorixAPIObjectPtr& object, const QString& key, QString* value)
+{
+    value->clear();
+    return object && ReadRowAttribute(object, 0, key, value);
+}
+
+QString rowOf(const IQuorixAPIObjectPtr& object, const QString& key)
+{
+    QString value;
+    readRow(object, key, &value);
+    return value;
+}
+
+// Colours the tubes along every route contour of the connection in part (shared "Common" tubes
+// keep theirs) and gives each such contour the "color" row.
+void colourContours(const IPartPtr& part, const QString& id, const QString& code)
+{
+    const IModelContainerPtr container = part->GetModelContainer();
+    if (!container)
+        return;
+    const auto colour = static_cast<std::uint32_t>(code.toInt());
+    for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
+        QString trassa;
+        if (!readRow(api(contour), QStringLiteral("trassa_id"), &trassa) || trassa != id)
+            continue;
+        for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
+            if (!api(related) || api(related)->GetAPIObjectType() != qxObjectPipeElement)
+                continue;
+            if (QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
+                continue;
+            if (IColorParamPtr param = related->GetColorParam())
+                param->SetColor(colour);
+            related->Update();
+        }
+        AddRowAttribute(api(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- colour
+
+void TableConnectDlg::on_pushButton_Connect_Color_clicked()
+{
+    m_activateEvent = false;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = true; }
+    } restore{m_activateEvent};
+
+    if (ui->treeWidget->selectedItems().isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        return;
+    }
+    QString colourName;
+    {
+        DlgTableColor colours;
+        colours.PathConfigFile = pathColoursFile;
+        colours.fillingTable();
+        if (colours.exec() != QDialog::Accepted)
+            return;
+        colourName = colours.currentRowTableColor.value(0);
+    }
+    if (colourName.isEmpty())
+        return;
+
+    const IOpenDocumentParamPtr param = openParam();
+    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
+        if (!item->parent())
+            continue;
+        QString id;
+        const QList<int> found = matchingCachedRows(item);
+        if (!found.isEmpty()) {
+            QStringList& cached = mapDataTable[item->text(0)][found.first()];
+            id = cached.value(colID);
+            cached[colColor] = colourName;
+        }
+        item->setText(colColor, colourName);
+        // An empty id names no record (connection records always carry one).
+        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        if (row < 0)
+            continue;
+        // Read anew: the colour dialog may just have added or renamed the colour.
+        const QString code = getColorCodeByName(readRowsColoursFile(pathColoursFile), colourName);
+        QString& record = tableConnections[static_cast<std::size_t>(row)];
+        QStringList fields = record.split(u'#');
+        fields[colourField] = code;
+        record = fields.join(u'#');
+
+        const QString harness = GetConnectionAdress(record)[adrCord];
+        if (harness.isEmpty())
+            continue;
+        const PartList cords = GetCords(harness, nullptr);
+        if (cords.empty() || !cords.front().first)
+            continue;
+        const IPartPtr part = cords.front().first;
+        part->BeginEdit(param);
+        colourContours(part, id, code);
+        part->EndEdit(true);
+    }
+}
+
+// ---------------------------------------------------------------- tips
+
+void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
+{
+    m_activateEvent = false;
+    if (ui->treeWidget->selectedItems().isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        m_activateEvent = true;
+        return;
+    }
+    ShowWindow(this, false);
+    auto comeBack = [this] {
+        m_activateEvent = true;
+        ShowWindow(this, true);
+    };
+
+    const bool fromTable = ui->radioButton_Tip_FromTxt->isChecked();
+    const bool fromCatalogue = !fromTable && ui->radioButton_Tip_FromCatalog->isChecked();
+    QStringList tip;
+    if (fromCatalogue) {
+        tip = GetLugFromLibrary(QString());
+    } else {
+        DlgTipsAndClamps tips;
+        tips.pathVuror3U = settingsDir;
+        tips.flagSel = !fromTable;
+        tips.fillData(false);
+        if (tips.exec() != QDialog::Accepted) {
+            comeBack();
+            return;
+        }
+        tip = tips.sListData.mid(1);
+    }
+    if ((fromTable || fromCatalogue) && !tip.isEmpty())
+        AddRecordToFavourites(settingsDir + QLatin1Char('/') + QLatin1String(tipsFavouritesFileName), tip);
+    if (tip.isEmpty()) {
+        comeBack();
+        return;
+    }
+
+    const QString tipName = tip.value(0);
+    const QString lug = LugTextOfTip(tip, ui->comboBox_Tip_SpecSection->currentText());
+    QList<int> columns;
+    if (ui->radioButton_Tip_StartAdr->isChecked())
+        columns = {colBeginTip};
+    else if (ui->radioButton_Tip_EndAdr->isChecked())
+        columns = {colEndTip};
+    else
+        columns = {colBeginTip, colEndTip};
+
+    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
+        if (!item->parent())
+            continue;
+        QString id;
+        const QList<int> found = matchingCachedRows(item);
+        if (!found.isEmpty()) {
+            QStringList& cached = mapDataTable[item->text(0)][found.first()];
+            for (int column : std::as_const(columns)) {
+                cached[column] = tipName;
+                cached[column == colBeginTip ? changeColNumBeginTip : changeColNumEndTip] = QStringLiteral("1");
+            }
+            id = cached.value(colID);
+        }
+        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        if (row < 0)
+            continue;
+        QString& record = tableConnections[static_cast<std::size_t>(row)];
+        for (int column : std::as_const(columns)) {
+            item->setText(column, tipName);
+            item->setText(column == colBeginTip ? changeColNumBeginTip : changeColNumEndTip, QStringLiteral("1"));
+            record = SetLugInRecord(record, column == colBeginTip ? 0 : 1, lug);
+        }
+    }
+    comeBack();
+}
+
+void TableConnectDlg::on_pushButton_Tip_Del_clicked()
+{
+    if (ui->treeWidget->selectedItems().isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        return;
+    }
+    QList<int> columns;
+    if (ui->radioButton_Tip_StartAdr->isChecked())
+        columns = {colBeginTip, changeColNumBeginTip};
+    else if (ui->radioButton_Tip_EndAdr->isChecked())
+        columns = {colEndTip, changeColNumEndTip};
+    else
+        columns = {colBeginTip, changeColNumBeginTip, colEndTip, changeColNumEndTip};
+
+    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
+        if (!item->parent())
+            continue;
+        QString id;
+        const QList<int> found = matchingCachedRows(item);
+        if (!found.isEmpty()) {
+            QStringList& cached = mapDataTable[item->text(0)][found.first()];
+            for (int column : std::as_const(columns))
+                cached[column].clear();
+            id = cached.value(colID);
+        }
+        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        if (row < 0)
+            continue;
+        QString& record = tableConnections[static_cast<std::size_t>(row)];
+        for (int column : std::as_const(columns)) {
+            item->setText(column, QString());
+            if (column == colBeginTip || column == colEndTip)
+                record = SetLugInRecord(record, column == colBeginTip ? 0 : 1, QString());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- link lines
+
+void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
+{
+    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
+    if (selected.isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+        return;
+    }
+    const PartList cords = GetCords(QString(), nullptr);
+    const IOpenDocumentParamPtr param = openParam();
+    IPartPtr inEdit;
+    auto closeEdit = [&inEdit] {
+        if (inEdit)
+            inEdit->EndEdit(true);
+        inEdit = {};
+    };
+
+    for (QTreeWidgetItem* item : selected) {
+        if (!item->parent())
+            continue;
+        const QString itemId = searchInMapID(item);
+        const int row = itemId.isEmpty() ? -1 : searchRowInTableConnections(itemId);
+        if (row < 0) {
+            closeEdit();
+            return;
+        }
+        const QString& record = tableConnections[static_cast<std::size_t>(row)];
+        const QString id = GetConnectionParams(record)[prmId];
+        const std::vector<QString> adress = GetConnectionAdress(record);
+        const QString from = adress[adrCordBeginField].isEmpty() ? adress[adrBeginField] : adress[adrCordBeginField];
+        const QString to = adress[adrCordEndField].isEmpty() ? adress[adrEndField] : adress[adrCordEndField];
+        const QString lineName = QStringLiteral("%1_%2_%3").arg(QStringLiteral("Связь"), from, to);
+
+        for (const auto& [part, name] : cords) {
+            if (!part || name != adress[adrCord])
+                continue;
+            const std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, adress);
+            // A vector too short to hold both ends names no pins.
+            if (pins.size() < partsPinsCount || !pins[ppPinFrom] || !pins[ppPinTo])
+                continue;
+            const IModelObjectPtr& startPin = pins[ppPinFrom];
+            const IModelObjectPtr& endPin = pins[ppPinTo];
+            const IModelObjectPtr& startPart = pins[ppPartFrom];
+            const IModelObjectPtr& endPart = pins[ppPartTo];
+
+            if (!inEdit) {
+                part->BeginEdit(param);
+                inEdit = part;
+            } else if (!SameObject(inEdit, part)) {
+                closeEdit();
+                return;
+            }
+            const IModelContainerPtr container = part->GetModelContainer();
+            if (!container)
+                continue;
+            const std::vector<IModelObjectPtr> earlier = container->GetObjects(qx3d_spline);
+
+            const IModelObjectPtr line = container->CreateObject(qx3d_spline);
+            const ISpline3DPtr spline(line);
+            if (!spline)
+                continue;
+            int vertex = 0;
+            for (const IModelObjectPtr& pin : {startPin, endPin}) {
+                if (const ICurveVertexParamPtr v = spline->GetVertexParam(vertex++)) {
+                    v->SetAssociatedObject(pin);
+                    v->Commit();
+                }
+            }
+            line->SetName(lineName.toStdWString());
+            if (IColorParamPtr colour = line->GetColorParam())
+                colour->SetColor(connectionLineColor);
+            line->Update();
+
+            const IQuorixAPIObjectPtr object = api(line);
+            CreateAttribute(object);
+            const QList<std::pair<QString, QString>> rows = {
+                {QStringLiteral("id"), id},
+                {QStringLiteral("connect line"), QStringLiteral("1")},
+                {QStringLiteral("refdes_1_1"), rowOf(api(startPart), QStringLiteral("refdes_1"))},
+                {QStringLiteral("refdes_1_2"), rowOf(api(startPart), QStringLiteral("refdes_2"))},
+                {QStringLiteral("spin_1"), QString::fromStdWString(startPin->GetName())},
+                {QStringLiteral("refdes_2_1"), rowOf(api(endPart), QStringLiteral("refdes_1"))},
+                {QStringLiteral("refdes_2_2"), rowOf(api(endPart), QStringLiteral("refdes_2"))},
+                {QStringLiteral("spin_2"), QString::fromStdWString(endPin->GetName())},
+            };
+            for (const auto& [key, value] : rows)
+                AddRowAttribute(object, 0, key, value, QString());
+
+            // The connection's earlier line goes; an empty id, or a spline without the row, matches nothing.
+            if (id.isEmpty())
+                continue;
+            const IQuorixDocument3DPtr doc = ActiveDocument3D();
+            for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
+                QString value;
+                if (doc && readRow(api(*it), QStringLiteral("id"), &value) && value == id)
+                    doc->DeleteObjects({api(*it)});
+            }
+        }
+    }
+    closeEdit();
+}

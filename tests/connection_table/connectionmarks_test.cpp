@@ -1,0 +1,515 @@
+// Colours, tips and link lines that the table of connections puts on the selected connections, on a
+// stand-in assembly with two harnesses whose route contours carry tubes.
+#include "connection_table/ConnectionTips.h"
+#include "connection_table/TableConnectDlg.h"
+#include "connections/pins.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+#include "settings/DlgTableColor.h"
+#include "settings/DlgTipsAndClamps.h"
+
+#include "support/catalogue.h"
+#include "support/filebytes.h"
+#include "support/libraryfixture.h"
+#include "support/modalscript.h"
+#include "support/qtprinters.h"
+
+#include <qxequip/standin.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+using namespace qxhost;
+namespace standin = qxequip::standin;
+
+namespace {
+
+const std::wstring storage = L"Таблица соединений";
+
+// A contact-by-contact record of one wire from A1 to A2 through XS1 and XS2 of harness.
+QString record(const QString& harness, int pin, const QString& id, const QString& colour = "0",
+               const QString& lugs = "$&$")
+{
+    const QString p = QString::number(pin);
+    return QStringList{"A1*X1:" + p, harness + "*XS1:" + p, "A2*X1:" + p, harness + "*XS2:" + p, "ПВ", colour, id,
+                       "ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$" + id + "$$0$1$", "", "1", "Ц" + p, lugs}
+        .join('#');
+}
+
+QString rowValue(const qxapi::IModelObjectPtr& object, const char* key, bool* found = nullptr)
+{
+    QString value;
+    const bool ok = ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(object), 0, key, &value);
+    if (found)
+        *found = ok;
+    return value;
+}
+
+// Harness W1: XS1 and XS2 joined by s1 (pins 1) and s2 (pins 2); connection 1 has two route
+// contours, one with its own tube and one with a shared "Common" tube besides its own; connection 2
+// has a contour without a tube. Harness W2: connection 3 with one tube.
+class MarksTable : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        settingsDir = world().root() + "/settings";
+        QDir().mkpath(settingsDir);
+        writeBytes(settingsDir + "/vuror3U_colours.loa", QString("Белый\tБ\t255,255,255\nКрасный\tК\t255,0,0").toUtf8());
+        writeBytes(settingsDir + "/vuror3U.ini", "<Root dopmData=\"0.1\" pData=\"5\"/>");
+        writeBytes(settingsDir + "/vuror3U_pin.loa",
+                   QString("НКИ 1,5-4\tТУ 16\t1.5\t4\t0.002\tмедь\nНШВИ 0,5-8\tГОСТ 23598\t0.5\t8\t0.001\t").toUtf8());
+
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+        for (const wchar_t* block : {L"A1", L"A2"}) {
+            PartBuilder b = top->block(std::wstring(L"Блок ") + block, block);
+            b.connector(L"X1", {L"pin_1", L"pin_2"}).designate(block, L"X1");
+        }
+        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 1", L"W1"));
+        xs1 = std::make_unique<PartBuilder>(w1->connector(L"XS1", {L"pin_1", L"pin_2"}));
+        xs1->designate(L"W1", L"XS1");
+        xs2 = std::make_unique<PartBuilder>(w1->connector(L"XS2", {L"pin_1", L"pin_2"}).origin(0, 100, 0));
+        xs2->designate(L"W1", L"XS2");
+        s1 = w1->splineBetween(L"s1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"), {{2.5, 50, 0}});
+        s2 = w1->splineBetween(L"s2", xs1->contact(L"pin_2"), xs2->contact(L"pin_2"), {{5, 50, 0}});
+        route1 = w1->route(L"Трасса 1", {s1}, L"1");
+        route1b = w1->route(L"Трасса 1б", {s1}, L"1");
+        route2 = w1->route(L"Трасса 2", {s2}, L"2");
+        tube1 = w1->tube(L"Трубка 1", route1, 4, 111);
+        common = w1->tube(L"Common 1", route1, 6, 111);
+        tube1b = w1->tube(L"Трубка 1б", route1b, 4, 111);
+
+        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 2", L"W2"));
+        PartBuilder ys1 = w2->connector(L"XS1", {L"pin_1"});
+        ys1.designate(L"W2", L"XS1");
+        PartBuilder ys2 = w2->connector(L"XS2", {L"pin_1"}).origin(0, 50, 0);
+        ys2.designate(L"W2", L"XS2");
+        s3 = w2->splineBetween(L"s3", ys1.contact(L"pin_1"), ys2.contact(L"pin_1"));
+        route3 = w2->route(L"Трасса 3", {s3}, L"3");
+        tube3 = w2->tube(L"Трубка 3", route3, 4, 111);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        for (Ref<ModelObj>* r : {&s1, &s2, &s3, &route1, &route1b, &route2, &route3, &tube1, &tube1b, &common, &tube3})
+            r->reset();
+        xs1.reset();
+        xs2.reset();
+        w1.reset();
+        w2.reset();
+        top.reset();
+        activeDocumentForDialog = {};
+        titlesDialog.clear();
+        flStartNoModalDlg = false;
+        LibraryTest::TearDown();
+    }
+
+    void store(const std::vector<QString>& records) { SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records); }
+    std::vector<QString> stored() { return GetStoragesData(qxapi::IQuorixDocument3DPtr(), storage); }
+    TableConnectDlg& open(const std::vector<QString>& records)
+    {
+        store(records);
+        dialog = std::make_unique<TableConnectDlg>();
+        dialog->show();
+        world().clearCalls();
+        return *dialog;
+    }
+    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>("treeWidget"); }
+    QTreeWidgetItem* harnessRow(const QString& harness) const
+    {
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (tree()->topLevelItem(i)->text(0) == harness)
+                return tree()->topLevelItem(i);
+        return nullptr;
+    }
+    QTreeWidgetItem* row(const QString& harness, int child) const { return harnessRow(harness)->child(child); }
+    void select(const QList<QTreeWidgetItem*>& items)
+    {
+        tree()->clearSelection();
+        for (QTreeWidgetItem* item : items) {
+            item->setFlags(item->flags() | Qt::ItemIsSelectable);
+            item->setSelected(true);
+        }
+    }
+    void click(const char* name) { dialog->findChild<QPushButton*>(name)->click(); }
+    void check(const char* name) { dialog->findChild<QRadioButton*>(name)->setChecked(true); }
+    std::string field(std::size_t record, int field) const
+    {
+        return dialog->tableConnections.at(record).section('#', field, field).toStdString();
+    }
+    // The in-place edits, in order: "B W1", "E W1 1"...
+    QStringList editLog()
+    {
+        QStringList log;
+        for (const CallRecord& c : world().calls())
+            if (c.method == "BeginEdit" || c.method == "EndEdit")
+                log << QString::fromStdString(c.method) + " " + QString::fromStdWString(c.arguments).section(' ', 0, 0);
+        return log;
+    }
+    static std::uint32_t colourOf(const Ref<ModelObj>& object) { return object->GetColorParam()->GetColor(); }
+    QString favourites() const { return settingsDir + "/Vuror3U_pin.sel"; }
+
+    std::unique_ptr<PartBuilder> top, w1, w2, xs1, xs2;
+    Ref<ModelObj> s1, s2, s3, route1, route1b, route2, route3, tube1, tube1b, common, tube3;
+    std::unique_ptr<TableConnectDlg> dialog;
+};
+
+// The colour table with the row named name chosen and OK pressed; before pressing, then runs.
+void chooseColour(ModalScript& script, const QString& name, std::function<void()> then = {})
+{
+    script.inDialog<DlgTableColor>([name, then](DlgTableColor& d) {
+        auto* table = d.findChild<QTableWidget*>("tableWidget");
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0) && table->item(r, 0)->text() == name)
+                table->selectRow(r);
+        if (then)
+            then();
+        d.findChild<QPushButton*>("pushButton_Ok")->click();
+    });
+}
+
+// The tips table with its row r chosen and applied.
+void chooseTip(ModalScript& script, int r)
+{
+    script.inDialog<DlgTipsAndClamps>([r](DlgTipsAndClamps& d) {
+        d.findChild<QTableWidget*>("tableWidget")->selectRow(r);
+        d.findChild<QPushButton*>("pushButton_Accept")->click();
+    });
+}
+
+} // namespace
+
+using ConnectionColour = MarksTable;
+using ConnectionTips = MarksTable;
+using LinkLines = MarksTable;
+
+// ---------------------------------------------------------------- colour
+
+TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsTheStoredCodes)
+{
+    const std::vector<QString> records = {record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")};
+    open(records);
+    ModalScript script(world());
+    chooseColour(script, "Красный");
+    select({harnessRow("W1"), row("W1", 0), row("W1", 1), row("W2", 0)});
+    click("pushButton_Connect_Color");
+
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(field(i, 5), "255") << i;
+    for (QTreeWidgetItem* item : {row("W1", 0), row("W1", 1), row("W2", 0)})
+        EXPECT_EQ(item->text(6), "Красный");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(6), "Красный");
+    // Each harness part is opened and closed once per connection.
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#", "BeginEdit 2#", "EndEdit 2#",
+                                      "BeginEdit 3#", "EndEdit 3#"}))
+        << editLog().join(", ").toStdString();
+    // Both contours of connection 1 and their own tubes; the shared tube keeps its colour; the
+    // contour without a tube gets the row alone.
+    for (const Ref<ModelObj>& tube : {tube1, tube1b, tube3})
+        EXPECT_EQ(colourOf(tube), 255u);
+    EXPECT_EQ(colourOf(common), 111u);
+    for (const Ref<ModelObj>& contour : {route1, route1b, route2, route3})
+        EXPECT_EQ(rowValue(qxapi::IModelObjectPtr(contour.get()), "color"), "255");
+    EXPECT_TRUE(dialog->m_activateEvent);
+
+    click("pushButton_Cancel");
+    EXPECT_EQ(stored(), records);
+    EXPECT_EQ(colourOf(tube1), 255u);
+}
+
+TEST_F(ConnectionColour, EveryOtherWayOutChangesNothingAndTheDialogRaisesItselfAgain)
+{
+    const std::vector<QString> records = {record("W1", 1, "1")};
+    struct Case {
+        const char* what;
+        bool selectConnection;
+        bool selectHarness;
+        int script; // 0 warning, 1 cancel, 2 choose "Красный", 3 choose nothing
+    };
+    const Case cases[] = {
+        {"nothing selected", false, false, 0},
+        {"colour table cancelled", true, false, 1},
+        {"no colour chosen", true, false, 3},
+        {"harness rows alone", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        open(records);
+        ModalScript script(world());
+        QList<QTreeWidgetItem*> rows;
+        if (c.selectConnection)
+            rows << row("W1", 0);
+        if (c.selectHarness)
+            rows << harnessRow("W1");
+        select(rows);
+        if (c.script == 0)
+            script.answerMessage();
+        else if (c.script == 1)
+            script.cancel();
+        else
+            chooseColour(script, c.script == 2 ? "Красный" : "нет такого");
+        click("pushButton_Connect_Color");
+        EXPECT_EQ(dialog->tableConnections, records) << c.what;
+        EXPECT_EQ(row("W1", 0)->text(6), "") << c.what;
+        EXPECT_TRUE(editLog().isEmpty()) << c.what;
+        EXPECT_EQ(colourOf(tube1), 111u) << c.what;
+        EXPECT_TRUE(dialog->m_activateEvent) << c.what;
+        if (c.script == 0) {
+            EXPECT_EQ(script.messages().at(0).text, "Выберите соединение!");
+        }
+    }
+}
+
+TEST_F(ConnectionColour, AColourGoneFromTheFileGivesAnEmptyCodeAndColourZero)
+{
+    open({record("W1", 1, "1", "65280")});
+    ModalScript script(world());
+    // The file loses the colour while the table is open; the table itself writes nothing.
+    const QString path = settingsDir + "/vuror3U_colours.loa";
+    chooseColour(script, "Красный", [path] { writeBytes(path, QString("Белый\tБ\t255,255,255").toUtf8()); });
+    select({row("W1", 0)});
+    click("pushButton_Connect_Color");
+    EXPECT_EQ(field(0, 5), "");
+    EXPECT_EQ(row("W1", 0)->text(6), "Красный");
+    EXPECT_EQ(colourOf(tube1), 0u);
+    bool found = false;
+    EXPECT_EQ(rowValue(qxapi::IModelObjectPtr(route1.get()), "color", &found), "");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(readBytes(path), QString("Белый\tБ\t255,255,255").toUtf8());
+}
+
+// ---------------------------------------------------------------- tips
+
+TEST(ConnectionTipsField, OneEndIsSetOrClearedAndTheFieldKeepsTwoEntries)
+{
+    const QString head = "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1#cab##1#Ц";
+    struct Case {
+        QString lugs;
+        int end;
+        QString lug;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", 0, "L", "L&"},
+        {"", 1, "L", "&L"},
+        {"a&b&c", 0, "L", "L&b"},
+        {"a&b&c", 1, "", "a&"},
+        {"a&b", 0, "", "&b"},
+        {"&b", 1, "", "&"},
+        {"garbage$$$", 1, "L", "garbage$$$&L"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SetLugInRecord(head + "#" + c.lugs, c.end, c.lug), head + "#" + c.expected) << c.lugs.toStdString();
+    // A record without its lug field is padded to twelve fields first.
+    EXPECT_EQ(SetLugInRecord("A1#W1", 1, "L"), "A1#W1##########&L");
+    EXPECT_EQ(SetLugInRecord("", 0, "L"), "###########L&");
+
+    EXPECT_EQ(LugTextOfTip({"НКИ 1,5-4", "ТУ 16", "1.5", "4", "0.002", "медь"}, "Детали"), "НКИ 1,5-4$ТУ 16$0.002$Детали$медь$1");
+    // Values from outside never split the record, the lug field or the lug.
+    EXPECT_EQ(LugTextOfTip({"a#b&c$d\te"}, "S"), "a b c d e$$$S$$1");
+}
+
+TEST_F(ConnectionTips, SameTipAtBothEndsFromTheTableIsFavouredOnceAndNotAgainFromTheFavourites)
+{
+    open({record("W1", 1, "1", "0", ""), record("W1", 2, "2", "0", "a&b&c")});
+    check("radioButton__Tip_Identical");
+    const QString lug = "НКИ 1,5-4$ТУ 16$0.002$Стандартные изделия$медь$1";
+    {
+        ModalScript script(world());
+        chooseTip(script, 0);
+        select({harnessRow("W1"), row("W1", 0), row("W1", 1)});
+        click("pushButton_Tip_Choose");
+    }
+    EXPECT_EQ(field(0, 11), (lug + "&" + lug).toStdString());
+    EXPECT_EQ(field(1, 11), (lug + "&" + lug).toStdString());
+    for (int c : {8, 10})
+        EXPECT_EQ(row("W1", 0)->text(c), "НКИ 1,5-4");
+    for (int c : {9, 11})
+        EXPECT_EQ(row("W1", 1)->text(c), "1");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(9), "1");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->m_activateEvent);
+    const QByteArray one = QString("НКИ 1,5-4\tТУ 16\t1.5\t4\t0.002\tмедь").toUtf8();
+    EXPECT_EQ(readBytes(favourites()), one);
+
+    // The same tip again, then from the favourites: still one line.
+    for (const char* source : {"radioButton_Tip_FromTxt", "radioButton_Tip_FromElect"}) {
+        check(source);
+        ModalScript script(world());
+        chooseTip(script, 0);
+        select({row("W1", 0)});
+        click("pushButton_Tip_Choose");
+        EXPECT_EQ(readBytes(favourites()), one) << source;
+    }
+}
+
+TEST_F(ConnectionTips, ACatalogueTipCarriesItsLocationAndIsFavouredWithEightFields)
+{
+    standin::SetCatalogueAvailable(true);
+    dataConfig = QStringList(21);
+    dataConfig[13] = "Склад";
+    dataConfig[20] = "0";
+    standin::SetDescription(L"lug-tab", Description({{"Наименование", "Наконечник\tНКИ 2,5 ГОСТ 1"},
+                                                     {"Обозначение стандарта", "ГОСТ 1"},
+                                                     {"Масса", "1,5"}})
+                                            .toStdWString());
+    standin::QueuePick(L"lug-tab");
+    writeBytes(favourites(), "old\tline");
+    open({record("W1", 1, "1", "0", "start$$$$$1&")});
+    check("radioButton_Tip_FromCatalog");
+    check("radioButton_Tip_EndAdr");
+    select({row("W1", 0)});
+    click("pushButton_Tip_Choose");
+
+    EXPECT_EQ(field(0, 11), "start$$$$$1&Наконечник НКИ 2,5 $ГОСТ 1$0.002$Стандартные изделия$lug-tab$1");
+    EXPECT_EQ(row("W1", 0)->text(10).toStdString(), "Наконечник\tНКИ 2,5 ");
+    const QList<QByteArray> lines = readBytes(favourites()).split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].count('\t'), 7) << lines[1].toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    standin::SetCatalogueAvailable(false);
+}
+
+TEST_F(ConnectionTips, DeleteClearsTheChosenEndOrBoth)
+{
+    const QString lugs = "s$$$$$1&f$$$$$2";
+    struct Case {
+        const char* radio;
+        QString expected;
+        QList<int> cleared;
+    };
+    const Case cases[] = {
+        {"radioButton_Tip_StartAdr", "&f$$$$$2", {8, 9}},
+        {"radioButton_Tip_EndAdr", "s$$$$$1&", {10, 11}},
+        {"radioButton__Tip_Identical", "&", {8, 9, 10, 11}},
+    };
+    for (const Case& c : cases) {
+        open({record("W1", 1, "1", "0", lugs)});
+        check(c.radio);
+        select({harnessRow("W1"), row("W1", 0)});
+        click("pushButton_Tip_Del");
+        EXPECT_EQ(field(0, 11), c.expected.toStdString()) << c.radio;
+        for (int col : c.cleared) {
+            EXPECT_EQ(row("W1", 0)->text(col), "") << c.radio << col;
+            EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(col), "") << c.radio << col;
+        }
+    }
+    ModalScript script(world());
+    script.answerMessage();
+    select({});
+    click("pushButton_Tip_Del");
+    EXPECT_EQ(script.messages().at(0).text, "Выберите соединение!");
+}
+
+// ---------------------------------------------------------------- link lines
+
+TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
+{
+    // A user spline without "id" and one of connection 1 drawn before.
+    w1->spline(L"Своя", {{0, 0, 0}, {1, 1, 1}});
+    w1->link(L"1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"));
+    open({record("W1", 1, "1"), record("W1", 2, "")});
+    const std::vector<QString> before = dialog->tableConnections;
+    for (int run = 0; run < 2; ++run) {
+        select({harnessRow("W1"), row("W1", 0)});
+        click("pushButton_Connect_CreateLines");
+    }
+    std::vector<qxapi::IModelObjectPtr> lines;
+    int splines = 0;
+    for (const auto& o : w1->part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline)) {
+        ++splines;
+        bool found = false;
+        if (rowValue(o, "id", &found) == "1" && found)
+            lines.push_back(o);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    // s1, s2, the user's spline and the one line.
+    EXPECT_EQ(splines, 4);
+    const qxapi::IModelObjectPtr line = lines.front();
+    EXPECT_EQ(QString::fromStdWString(line->GetName()).toStdString(), "Связь_XS1:1_XS2:1");
+    EXPECT_EQ(line->GetColorParam()->GetColor(), connectionLineColor);
+    QStringList keys;
+    for (const char* key : {"id", "connect line", "refdes_1_1", "refdes_1_2", "spin_1", "refdes_2_1", "refdes_2_2", "spin_2"})
+        keys << rowValue(line, key);
+    EXPECT_EQ(keys.join(QLatin1Char('|')).toStdString(), QStringList({"1", "1", "W1", "XS1", keys.at(4), "W1", "XS2", keys.at(7)}).join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(dialog->tableConnections, before);
+
+    // The line's end follows the connector part when it moves.
+    const qxapi::ISpline3DPtr spline(line);
+    double x = 0, y = 0, z = 0, r = 0;
+    spline->GetVertexParam(1)->GetPoint(x, y, z, r);
+    EXPECT_NEAR(y, 100, 1e-9);
+    xs2->part()->GetPlacement()->SetOrigin(0, 140, 10);
+    xs2->part()->ApplyPlacement(true);
+    spline->GetVertexParam(1)->GetPoint(x, y, z, r);
+    EXPECT_NEAR(y, 140, 1e-9);
+    EXPECT_NEAR(z, 10, 1e-9);
+}
+
+TEST_F(LinkLines, AMissingPinSkipsAConnectionAndASecondHarnessEndsTheRun)
+{
+    // Connection 2 starts at a block and connector that do not exist; connection 5 names no
+    // connector in the harness, so its line joins the blocks' pins.
+    const QString missing = record("W1", 1, "2").replace("A1*X1:1", "A9*X1:1").replace("W1*XS1:1", "W1*XS7:1");
+    QString blocksOnly = record("W1", 2, "5");
+    blocksOnly.replace("W1*XS1:2", "W1").replace("W1*XS2:2", "W1");
+    open({record("W1", 1, "1"), missing, record("W2", 1, "3"), record("W1", 2, "4"), blocksOnly});
+    auto rowOfId = [this](const QString& id) {
+        for (int t = 0; t < tree()->topLevelItemCount(); ++t)
+            for (int c = 0; c < tree()->topLevelItem(t)->childCount(); ++c)
+                if (dialog->searchInMapID(tree()->topLevelItem(t)->child(c)) == id)
+                    return tree()->topLevelItem(t)->child(c);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto lineIds = [](const PartBuilder& part) {
+        QStringList ids;
+        for (const auto& o : part.part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline)) {
+            bool found = false;
+            const QString id = rowValue(o, "id", &found);
+            if (found)
+                ids << id + "=" + QString::fromStdWString(o->GetName());
+        }
+        return ids.join(", ").toStdString();
+    };
+
+    select({rowOfId("1"), rowOfId("2"), rowOfId("5"), rowOfId("3"), rowOfId("4")});
+    click("pushButton_Connect_CreateLines");
+    EXPECT_EQ(lineIds(*w1), "1=Связь_XS1:1_XS2:1, 5=Связь_W1_W1");
+    EXPECT_EQ(lineIds(*w2), "");
+    // Opened once, closed when the row of the second harness came.
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#"}));
+
+    // Alone, the second harness gets its line.
+    world().clearCalls();
+    select({rowOfId("3")});
+    click("pushButton_Connect_CreateLines");
+    EXPECT_EQ(lineIds(*w2), "3=Связь_XS1:1_XS2:1");
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 3#", "EndEdit 3#"}));
+}
+
+TEST_F(LinkLines, ASecondHarnessPartOfTheSameNameClosesTheFirstAndEndsTheRun)
+{
+    PartBuilder twin = top->harnessPart(L"Жгут 1 копия", L"W1");
+    PartBuilder ts1 = twin.connector(L"XS1", {L"pin_1", L"pin_2"});
+    ts1.designate(L"W1", L"XS1");
+    twin.connector(L"XS2", {L"pin_1", L"pin_2"}).designate(L"W1", L"XS2");
+    open({record("W1", 1, "1"), record("W1", 2, "2")});
+    select({row("W1", 0), row("W1", 1)});
+    click("pushButton_Connect_CreateLines");
+    auto lines = [](const PartBuilder& part) {
+        int n = 0;
+        for (const auto& o : part.part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline))
+            n += rowValue(o, "connect line") == "1" ? 1 : 0;
+        return n;
+    };
+    // Connection 1 is drawn in the first part; reaching the twin ends the run before connection 2.
+    EXPECT_EQ(lines(*w1), 1);
+    EXPECT_EQ(lines(twin), 0);
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#"}));
+}

@@ -1,0 +1,41 @@
+// The sample scenario colours a connection, fits tips to both ends of another and draws the link
+// lines of harness W1 before the table is saved.
+#include "host/runner/connections.h"
+#include "support/samplerun.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinkLinesDemo, TheScenarioColoursFitsTipsAndDrawsLinkLines)
+{
+    QTemporaryDir dir;
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    const QString& out = run.out;
+    const QString lines = "cabinet.qxa: link lines in W1: 3 (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2, Связь_XS2_XS3)";
+    const QString colour = "connection 1 colour: Синий (16711680)";
+    const QString tips = "connection 2 tips: НКИ 1,5-4 at both ends";
+    for (const QString& line : {lines, colour, tips})
+        EXPECT_EQ(out.count(line), 1) << line.toStdString() << "\n" << out.toStdString();
+    EXPECT_LT(out.indexOf("connection 3 deleted"), out.indexOf(lines));
+    EXPECT_LT(out.indexOf(lines), out.indexOf(colour));
+    EXPECT_LT(out.indexOf(colour), out.indexOf("old_table.qxa upgraded"));
+}
+
+TEST(ConnectionColourDemo, ColoursAndTipsAreToldByNameAndEnd)
+{
+    const std::vector<std::wstring> before = {L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$0$1$#$#1##$&$",
+                                              L"A2#W1*XS2#M1#W1*XS3#КАБ#0#3#КАБ$1$$2$$$$$$3$$1$1$#$#0##$&$"};
+    std::vector<std::wstring> after = before;
+    after[0] = L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#255#1#ПВ$1$$1$$$$$$1$$0$1$#$#1##НКИ$$$$$1&$";
+    after[1] = L"A2#W1*XS2#M1#W1*XS3#КАБ#7#3#КАБ$1$$2$$$$$$3$$1$1$#$#0##&";
+    EXPECT_EQ(qxhost::describeConnectionChanges("a.qxa", before, after, {"Белый\tБ\t255,255,255", "Красный\tК\t255,0,0"}),
+              QStringList({"table of connections of a.qxa saved: 2 records", "connection 1 colour: Красный (255)",
+                           "connection 1 tips: НКИ at the start", "connection 2 colour: unnamed (7)",
+                           "connection 2 tips: none"}));
+}
+
+} // namespace
