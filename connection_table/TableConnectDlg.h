@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -124,6 +125,9 @@ private:
     // The cached rows of the row's harness whose first entries equal the row's texts (with the
     // text of column replaced by replaced when column is not -1).
     QList<int> matchingCachedRows(QTreeWidgetItem* item, int column = -1, const QString& replaced = QString()) const;
+    // Runs apply on each selected connection row (harness rows skipped) with its cached row, or
+    // nullptr when none matches, and its record, or nullptr when the row names none.
+    void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply);
 };
 
 // Command 200: opens the table of connections by the protocol of modeless windows.

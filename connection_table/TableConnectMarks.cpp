@@ -79,6 +79,22 @@ void colourContours(const IPartPtr& part, const QString& id, const QString& code
 
 } // namespace
 
+void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply)
+{
+    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
+        if (!item->parent())
+            continue;
+        QStringList* cached = nullptr;
+        const QList<int> found = matchingCachedRows(item);
+        if (!found.isEmpty())
+            cached = &mapDataTable[item->text(0)][found.first()];
+        // An empty id names no record (connection records always carry one).
+        const QString id = cached ? cached->value(colID) : QString();
+        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        apply(item, cached, row < 0 ? nullptr : &tableConnections[static_cast<std::size_t>(row)]);
+    }
+}
+
 // ---------------------------------------------------------------- colour
 
 void TableConnectDlg::on_pushButton_Connect_Color_clicked()
@@ -106,39 +122,29 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         return;
 
     const IOpenDocumentParamPtr param = openParam();
-    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
-        if (!item->parent())
-            continue;
-        QString id;
-        const QList<int> found = matchingCachedRows(item);
-        if (!found.isEmpty()) {
-            QStringList& cached = mapDataTable[item->text(0)][found.first()];
-            id = cached.value(colID);
-            cached[colColor] = colourName;
-        }
+    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
+        if (cached)
+            (*cached)[colColor] = colourName;
         item->setText(colColor, colourName);
-        // An empty id names no record (connection records always carry one).
-        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
-        if (row < 0)
-            continue;
+        if (!record)
+            return;
         // Read anew: the colour dialog may just have added or renamed the colour.
         const QString code = getColorCodeByName(readRowsColoursFile(pathColoursFile), colourName);
-        QString& record = tableConnections[static_cast<std::size_t>(row)];
-        QStringList fields = record.split(u'#');
+        QStringList fields = record->split(u'#');
         fields[colourField] = code;
-        record = fields.join(u'#');
+        *record = fields.join(u'#');
 
-        const QString harness = GetConnectionAdress(record)[adrCord];
+        const QString harness = GetConnectionAdress(*record)[adrCord];
         if (harness.isEmpty())
-            continue;
+            return;
         const PartList cords = GetCords(harness, nullptr);
         if (cords.empty() || !cords.front().first)
-            continue;
+            return;
         const IPartPtr part = cords.front().first;
         part->BeginEdit(param);
-        colourContours(part, id, code);
+        colourContours(part, cached->value(colID), code);
         part->EndEdit(true);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- tips
@@ -190,29 +196,20 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
     else
         columns = {colBeginTip, colEndTip};
 
-    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
-        if (!item->parent())
-            continue;
-        QString id;
-        const QList<int> found = matchingCachedRows(item);
-        if (!found.isEmpty()) {
-            QStringList& cached = mapDataTable[item->text(0)][found.first()];
-            for (int column : std::as_const(columns)) {
-                cached[column] = tipName;
-                cached[column == colBeginTip ? changeColNumBeginTip : changeColNumEndTip] = QStringLiteral("1");
-            }
-            id = cached.value(colID);
-        }
-        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
-        if (row < 0)
-            continue;
-        QString& record = tableConnections[static_cast<std::size_t>(row)];
+    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         for (int column : std::as_const(columns)) {
+            const int count = column == colBeginTip ? changeColNumBeginTip : changeColNumEndTip;
+            if (cached) {
+                (*cached)[column] = tipName;
+                (*cached)[count] = QStringLiteral("1");
+            }
+            if (!record)
+                continue;
             item->setText(column, tipName);
-            item->setText(column == colBeginTip ? changeColNumBeginTip : changeColNumEndTip, QStringLiteral("1"));
-            record = SetLugInRecord(record, column == colBeginTip ? 0 : 1, lug);
+            item->setText(count, QStringLiteral("1"));
+            *record = SetLugInRecord(*record, column == colBeginTip ? 0 : 1, lug);
         }
-    }
+    });
     comeBack();
 }
 
@@ -230,27 +227,17 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
     else
         columns = {colBeginTip, changeColNumBeginTip, colEndTip, changeColNumEndTip};
 
-    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
-        if (!item->parent())
-            continue;
-        QString id;
-        const QList<int> found = matchingCachedRows(item);
-        if (!found.isEmpty()) {
-            QStringList& cached = mapDataTable[item->text(0)][found.first()];
-            for (int column : std::as_const(columns))
-                cached[column].clear();
-            id = cached.value(colID);
-        }
-        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
-        if (row < 0)
-            continue;
-        QString& record = tableConnections[static_cast<std::size_t>(row)];
+    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         for (int column : std::as_const(columns)) {
+            if (cached)
+                (*cached)[column].clear();
+            if (!record)
+                continue;
             item->setText(column, QString());
             if (column == colBeginTip || column == colEndTip)
-                record = SetLugInRecord(record, column == colBeginTip ? 0 : 1, QString());
+                *record = SetLugInRecord(*record, column == colBeginTip ? 0 : 1, QString());
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------- link lines

@@ -2,31 +2,19 @@
 // add-connection dialog, the connection shown in the model, Delete and Move with the route contours
 // and link lines of the harness parts.
 #include "connection_table/DlgAddConnect.h"
-#include "connection_table/TableConnectDlg.h"
-#include "frame/globals.h"
-#include "frame/storages.h"
 
 #include "ui_DlgAddConnect.h"
 
-#include "support/filebytes.h"
-#include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "twoharnessfixture.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-
-#include <memory>
 
 using namespace qxhost;
 
 namespace {
-
-const std::wstring storage = L"Таблица соединений";
 
 // A contact-by-contact record of one wire, or of one core of a cable, through XS1 and XS2 of harness.
 QString contactRecord(const QString& harness, int pin, const QString& id, const QString& cable)
@@ -38,70 +26,27 @@ QString contactRecord(const QString& harness, int pin, const QString& id, const 
 }
 QString wire(const QString& wireId) { return "ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$" + wireId + "$$0$1$"; }
 
-// Blocks A1 and A2 with connector X1 each; harness W1 with XS1 and XS2, whose pins 1 and 2 are
-// joined by the route curves s1 and s2 carrying the route contours and link lines of connections 1
-// and 2 (connection 1 has two contours), and a contour of the user without "trassa_id"; harness W2
-// with its own XS1 and XS2 and the route of connection 3.
-class ConnectionEditingTable : public LibraryTest {
+// The harness parts carry link lines of connections 1 to 3, and W1 a contour of the user without
+// "trassa_id".
+class ConnectionEditingTable : public TwoHarnessTable {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
-        settingsDir = world().root() + "/settings";
-        QDir().mkpath(settingsDir);
-        writeBytes(settingsDir + "/vuror3U_colours.loa", QString("Белый\tБ\t255,255,255\nКрасный\tК\t255,0,0").toUtf8());
-        writeBytes(settingsDir + "/vuror3U.ini", "<Root dopmData=\"0.1\" pData=\"5\"/>");
+        TwoHarnessTable::SetUp();
         writeBytes(settingsDir + "/vuror3U_cab.loa", QString("ПВ\tГОСТ 6323\t1\t1.5\t0.02\t\t").toUtf8());
         writeBytes(settingsDir + "/vuror3U_cab.sel", QString("ПВ\tГОСТ 6323\t1\t1.5\t0.02\t\t").toUtf8());
-
-        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
-        for (const wchar_t* block : {L"A1", L"A2"}) {
-            PartBuilder b = top->block(std::wstring(L"Блок ") + block, block);
-            b.connector(L"X1", {L"pin_1", L"pin_2"}).designate(block, L"X1");
-        }
-        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 1", L"W1"));
-        PartBuilder xs1 = w1->connector(L"XS1", {L"pin_1", L"pin_2"});
-        xs1.designate(L"W1", L"XS1");
-        PartBuilder xs2 = w1->connector(L"XS2", {L"pin_1", L"pin_2"}).origin(0, 100, 0);
-        xs2.designate(L"W1", L"XS2");
-        pin1 = xs1.contact(L"pin_1");
-        s1 = w1->splineBetween(L"s1", pin1, xs2.contact(L"pin_1"), {{2.5, 50, 0}});
-        s2 = w1->splineBetween(L"s2", xs1.contact(L"pin_2"), xs2.contact(L"pin_2"), {{5, 50, 0}});
-        route1 = w1->route(L"Трасса 1", {s1}, L"1");
-        route1b = w1->route(L"Трасса 1б", {s1}, L"1");
-        route2 = w1->route(L"Трасса 2", {s2}, L"2");
+        pin1 = xs1->contact(L"pin_1");
         own = w1->object(qxapi::qx3d_Contour3D, L"Контур пользователя");
-        w1->link(L"1", xs1.contact(L"pin_1"), xs2.contact(L"pin_1"));
-        w1->link(L"2", xs1.contact(L"pin_2"), xs2.contact(L"pin_2"));
-
-        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 2", L"W2"));
-        PartBuilder ys1 = w2->connector(L"XS1", {L"pin_1"});
-        ys1.designate(L"W2", L"XS1");
-        PartBuilder ys2 = w2->connector(L"XS2", {L"pin_1"}).origin(0, 50, 0);
-        ys2.designate(L"W2", L"XS2");
-        s3 = w2->splineBetween(L"s3", ys1.contact(L"pin_1"), ys2.contact(L"pin_1"));
-        route3 = w2->route(L"Трасса 3", {s3}, L"3");
-        w2->link(L"3", ys1.contact(L"pin_1"), ys2.contact(L"pin_1"));
+        w1->link(L"1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"));
+        w1->link(L"2", xs1->contact(L"pin_2"), xs2->contact(L"pin_2"));
+        w2->link(L"3", ys1->contact(L"pin_1"), ys2->contact(L"pin_1"));
     }
     void TearDown() override
     {
         dialog.reset();
         pin1 = {};
-        s1.reset();
-        s2.reset();
-        s3.reset();
-        route1.reset();
-        route1b.reset();
-        route2.reset();
-        route3.reset();
         own.reset();
-        w1.reset();
-        w2.reset();
-        top.reset();
-        activeDocumentForDialog = {};
-        titlesDialog.clear();
-        flStartNoModalDlg = false;
-        LibraryTest::TearDown();
+        TwoHarnessTable::TearDown();
     }
 
     void store(const std::vector<QString>& records)
@@ -109,22 +54,7 @@ protected:
         SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records);
         world().clearCalls();
     }
-    std::vector<QString> stored() { return GetStoragesData(qxapi::IQuorixDocument3DPtr(), storage); }
-    TableConnectDlg& open()
-    {
-        dialog = std::make_unique<TableConnectDlg>();
-        dialog->show();
-        world().clearCalls();
-        return *dialog;
-    }
-    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>("treeWidget"); }
-    QTreeWidgetItem* row(const QString& harness, int child) const
-    {
-        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-            if (tree()->topLevelItem(i)->text(0) == harness)
-                return tree()->topLevelItem(i)->child(child);
-        return nullptr;
-    }
+    TableConnectDlg& open() { return openDialog(); }
     QStringList harnessRows() const
     {
         QStringList names;
@@ -132,16 +62,6 @@ protected:
             names << tree()->topLevelItem(i)->text(0);
         return names;
     }
-    // As the program selects them: harness rows too, which the user cannot select.
-    void select(const QList<QTreeWidgetItem*>& items)
-    {
-        tree()->clearSelection();
-        for (QTreeWidgetItem* item : items) {
-            item->setFlags(item->flags() | Qt::ItemIsSelectable);
-            item->setSelected(true);
-        }
-    }
-    void click(const char* name) { dialog->findChild<QPushButton*>(name)->click(); }
     // Names of the objects of that kind left in a harness part.
     static QStringList objects(const PartBuilder& part, int kind)
     {
@@ -174,10 +94,8 @@ protected:
         return key;
     }
 
-    std::unique_ptr<PartBuilder> top, w1, w2;
     qxapi::IModelObjectPtr pin1;
-    Ref<ModelObj> s1, s2, s3, route1, route1b, route2, route3, own;
-    std::unique_ptr<TableConnectDlg> dialog;
+    Ref<ModelObj> own;
 };
 
 // ---------------------------------------------------------------- Change

@@ -1,37 +1,25 @@
 // Colours, tips and link lines that the table of connections puts on the selected connections, on a
 // stand-in assembly with two harnesses whose route contours carry tubes.
 #include "connection_table/ConnectionTips.h"
-#include "connection_table/TableConnectDlg.h"
 #include "connections/pins.h"
 #include "frame/attributes.h"
-#include "frame/globals.h"
-#include "frame/storages.h"
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
 
 #include "support/catalogue.h"
-#include "support/filebytes.h"
-#include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "twoharnessfixture.h"
 
 #include <qxequip/standin.h>
 
-#include <QDir>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-
-#include <memory>
 
 using namespace qxhost;
 namespace standin = qxequip::standin;
 
 namespace {
-
-const std::wstring storage = L"Таблица соединений";
 
 // A contact-by-contact record of one wire from A1 to A2 through XS1 and XS2 of harness.
 QString record(const QString& harness, int pin, const QString& id, const QString& colour = "0",
@@ -52,93 +40,34 @@ QString rowValue(const qxapi::IModelObjectPtr& object, const char* key, bool* fo
     return value;
 }
 
-// Harness W1: XS1 and XS2 joined by s1 (pins 1) and s2 (pins 2); connection 1 has two route
-// contours, one with its own tube and one with a shared "Common" tube besides its own; connection 2
-// has a contour without a tube. Harness W2: connection 3 with one tube.
-class MarksTable : public LibraryTest {
+// Connection 1 has two route contours, one with its own tube and one with a shared "Common" tube
+// besides its own; connection 2 has a contour without a tube; connection 3 of W2 has one tube.
+class MarksTable : public TwoHarnessTable {
 protected:
     void SetUp() override
     {
-        LibraryTest::SetUp();
-        settingsDir = world().root() + "/settings";
-        QDir().mkpath(settingsDir);
-        writeBytes(settingsDir + "/vuror3U_colours.loa", QString("Белый\tБ\t255,255,255\nКрасный\tК\t255,0,0").toUtf8());
-        writeBytes(settingsDir + "/vuror3U.ini", "<Root dopmData=\"0.1\" pData=\"5\"/>");
+        TwoHarnessTable::SetUp();
         writeBytes(settingsDir + "/vuror3U_pin.loa",
                    QString("НКИ 1,5-4\tТУ 16\t1.5\t4\t0.002\tмедь\nНШВИ 0,5-8\tГОСТ 23598\t0.5\t8\t0.001\t").toUtf8());
-
-        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
-        for (const wchar_t* block : {L"A1", L"A2"}) {
-            PartBuilder b = top->block(std::wstring(L"Блок ") + block, block);
-            b.connector(L"X1", {L"pin_1", L"pin_2"}).designate(block, L"X1");
-        }
-        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 1", L"W1"));
-        xs1 = std::make_unique<PartBuilder>(w1->connector(L"XS1", {L"pin_1", L"pin_2"}));
-        xs1->designate(L"W1", L"XS1");
-        xs2 = std::make_unique<PartBuilder>(w1->connector(L"XS2", {L"pin_1", L"pin_2"}).origin(0, 100, 0));
-        xs2->designate(L"W1", L"XS2");
-        s1 = w1->splineBetween(L"s1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"), {{2.5, 50, 0}});
-        s2 = w1->splineBetween(L"s2", xs1->contact(L"pin_2"), xs2->contact(L"pin_2"), {{5, 50, 0}});
-        route1 = w1->route(L"Трасса 1", {s1}, L"1");
-        route1b = w1->route(L"Трасса 1б", {s1}, L"1");
-        route2 = w1->route(L"Трасса 2", {s2}, L"2");
         tube1 = w1->tube(L"Трубка 1", route1, 4, 111);
         common = w1->tube(L"Common 1", route1, 6, 111);
         tube1b = w1->tube(L"Трубка 1б", route1b, 4, 111);
-
-        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 2", L"W2"));
-        PartBuilder ys1 = w2->connector(L"XS1", {L"pin_1"});
-        ys1.designate(L"W2", L"XS1");
-        PartBuilder ys2 = w2->connector(L"XS2", {L"pin_1"}).origin(0, 50, 0);
-        ys2.designate(L"W2", L"XS2");
-        s3 = w2->splineBetween(L"s3", ys1.contact(L"pin_1"), ys2.contact(L"pin_1"));
-        route3 = w2->route(L"Трасса 3", {s3}, L"3");
         tube3 = w2->tube(L"Трубка 3", route3, 4, 111);
     }
     void TearDown() override
     {
         dialog.reset();
-        for (Ref<ModelObj>* r : {&s1, &s2, &s3, &route1, &route1b, &route2, &route3, &tube1, &tube1b, &common, &tube3})
+        for (Ref<ModelObj>* r : {&tube1, &tube1b, &common, &tube3})
             r->reset();
-        xs1.reset();
-        xs2.reset();
-        w1.reset();
-        w2.reset();
-        top.reset();
-        activeDocumentForDialog = {};
-        titlesDialog.clear();
-        flStartNoModalDlg = false;
-        LibraryTest::TearDown();
+        TwoHarnessTable::TearDown();
     }
 
     void store(const std::vector<QString>& records) { SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records); }
-    std::vector<QString> stored() { return GetStoragesData(qxapi::IQuorixDocument3DPtr(), storage); }
     TableConnectDlg& open(const std::vector<QString>& records)
     {
         store(records);
-        dialog = std::make_unique<TableConnectDlg>();
-        dialog->show();
-        world().clearCalls();
-        return *dialog;
+        return openDialog();
     }
-    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>("treeWidget"); }
-    QTreeWidgetItem* harnessRow(const QString& harness) const
-    {
-        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
-            if (tree()->topLevelItem(i)->text(0) == harness)
-                return tree()->topLevelItem(i);
-        return nullptr;
-    }
-    QTreeWidgetItem* row(const QString& harness, int child) const { return harnessRow(harness)->child(child); }
-    void select(const QList<QTreeWidgetItem*>& items)
-    {
-        tree()->clearSelection();
-        for (QTreeWidgetItem* item : items) {
-            item->setFlags(item->flags() | Qt::ItemIsSelectable);
-            item->setSelected(true);
-        }
-    }
-    void click(const char* name) { dialog->findChild<QPushButton*>(name)->click(); }
     void check(const char* name) { dialog->findChild<QRadioButton*>(name)->setChecked(true); }
     std::string field(std::size_t record, int field) const
     {
@@ -156,9 +85,7 @@ protected:
     static std::uint32_t colourOf(const Ref<ModelObj>& object) { return object->GetColorParam()->GetColor(); }
     QString favourites() const { return settingsDir + "/Vuror3U_pin.sel"; }
 
-    std::unique_ptr<PartBuilder> top, w1, w2, xs1, xs2;
-    Ref<ModelObj> s1, s2, s3, route1, route1b, route2, route3, tube1, tube1b, common, tube3;
-    std::unique_ptr<TableConnectDlg> dialog;
+    Ref<ModelObj> tube1, tube1b, common, tube3;
 };
 
 // The colour table with the row named name chosen and OK pressed; before pressing, then runs.

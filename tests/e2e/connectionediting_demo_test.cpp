@@ -15,14 +15,9 @@ TEST(ConnectionEditingDemo, TheScenarioAddsChangesAndDeletesConnections)
     QTemporaryDir dir;
     const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-    const QString& out = run.out;
-    const QString added = "connection 3 added: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2), wire Провод МГТФ 0,35";
-    const QString changed = "connection 1: wire changed to ПВ-3 0,75";
-    const QString deleted = "connection 3 deleted: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2)";
-    for (const QString& line : {added, changed, deleted})
-        EXPECT_EQ(out.count(line), 1) << line.toStdString() << "\n" << out.toStdString();
-    EXPECT_LT(out.indexOf(added), out.indexOf(changed));
-    EXPECT_LT(out.indexOf(changed), out.indexOf(deleted));
+    expectToldOnceInOrder(run.out, {"connection 3 added: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2), wire Провод МГТФ 0,35",
+                                    "connection 1: wire changed to ПВ-3 0,75",
+                                    "connection 3 deleted: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2)"});
 }
 
 TEST(ConnectionEditingDemo, EditsAreToldPerConnection)

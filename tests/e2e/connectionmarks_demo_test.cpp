@@ -14,15 +14,10 @@ TEST(LinkLinesDemo, TheScenarioColoursFitsTipsAndDrawsLinkLines)
     QTemporaryDir dir;
     const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-    const QString& out = run.out;
-    const QString lines = "cabinet.qxa: link lines in W1: 3 (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2, Связь_XS2_XS3)";
-    const QString colour = "connection 1 colour: Синий (16711680)";
-    const QString tips = "connection 2 tips: НКИ 1,5-4 at both ends";
-    for (const QString& line : {lines, colour, tips})
-        EXPECT_EQ(out.count(line), 1) << line.toStdString() << "\n" << out.toStdString();
-    EXPECT_LT(out.indexOf("connection 3 deleted"), out.indexOf(lines));
-    EXPECT_LT(out.indexOf(lines), out.indexOf(colour));
-    EXPECT_LT(out.indexOf(colour), out.indexOf("old_table.qxa upgraded"));
+    expectToldOnceInOrder(run.out, {"connection 3 deleted",
+                                    "cabinet.qxa: link lines in W1: 3 (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2, Связь_XS2_XS3)",
+                                    "connection 1 colour: Синий (16711680)", "connection 2 tips: НКИ 1,5-4 at both ends",
+                                    "old_table.qxa upgraded"});
 }
 
 TEST(ConnectionColourDemo, ColoursAndTipsAreToldByNameAndEnd)

@@ -4,7 +4,10 @@
 #include "host/runner/session.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
+
+#include <gtest/gtest.h>
 
 struct SessionRun {
     int status = -1;
@@ -35,4 +38,16 @@ inline qxhost::SessionOptions sampleOptions(const QString& outDir, const QString
     o.openPath = samples("project/cabinet.qxa");
     o.scriptPath = script;
     return o;
+}
+
+// Each line told exactly once in out, and in the order given.
+inline void expectToldOnceInOrder(const QString& out, const QStringList& lines)
+{
+    qsizetype previous = -1;
+    for (const QString& line : lines) {
+        EXPECT_EQ(out.count(line), 1) << line.toStdString() << "\n" << out.toStdString();
+        const qsizetype at = out.indexOf(line);
+        EXPECT_LT(previous, at) << line.toStdString() << " is told before the line ahead of it";
+        previous = at;
+    }
 }
