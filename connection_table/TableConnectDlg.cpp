@@ -44,26 +44,30 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QVariant given = index.data(Qt::SizeHintRole);
-        if (given.isValid())
-            return qvariant_cast<QSize>(given);
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        // A cell with an icon, a check box or wrapped text is measured every time.
-        if (opt.features != QStyleOptionViewItem::HasDisplay)
+        QModelRoleData roles[] = {QModelRoleData(Qt::SizeHintRole), QModelRoleData(Qt::FontRole),
+                                  QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::DecorationRole),
+                                  QModelRoleData(Qt::DisplayRole)};
+        index.multiData(roles);
+        const QVariant& display = roles[4].data();
+        // Only a cell of plain text in the view's own font is remembered; a given size, a font, a
+        // check box, an icon, wrapped or no text is measured as usual every time.
+        if (roles[0].data().isValid() || roles[1].data().isValid() || roles[2].data().isValid() ||
+            roles[3].data().isValid() || option.features != QStyleOptionViewItem::None ||
+            display.typeId() != QMetaType::QString || display.isNull())
             return NumTipsTableConnectDelegate::sizeHint(option, index);
-        // A plain text's size depends only on the text, the font and the style; anything else that
+        // Such a text's size depends only on the text, the font and the style; anything else that
         // could change it starts the cache afresh.
-        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        if (style != m_style || opt.widget != m_widget || opt.font != m_font || opt.fontMetrics != m_metrics ||
-            m_sizes.size() > maxRemembered) {
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        if (style != m_style || option.widget != m_widget || option.font != m_font ||
+            option.fontMetrics != m_metrics || m_sizes.size() > maxRemembered) {
             m_sizes.clear();
             m_style = style;
-            m_widget = opt.widget;
-            m_font = opt.font;
-            m_metrics = opt.fontMetrics;
+            m_widget = option.widget;
+            m_font = option.font;
+            m_metrics = option.fontMetrics;
         }
-        const Key key{opt.text, int(opt.state), int(opt.viewItemPosition), int(opt.decorationPosition)};
+        const Key key{display.toString(), int(option.state), int(option.viewItemPosition),
+                      int(option.decorationPosition)};
         auto found = m_sizes.constFind(key);
         if (found != m_sizes.cend())
             return *found;
