@@ -183,40 +183,47 @@ void TableConnectDlg::fillConnectTableWithFilter(int kind, QString text)
 
     const QList<int> columns = FilterColumns(kind);
     tree->clear();
-    // The matches of a harness come first, so they are one range; all ranges are selected at once.
-    QItemSelection matches;
-    QAbstractItemModel* model = tree->model();
+    // Each harness row is built whole, off the tree, and all of them go in at once: the tree sees one
+    // insertion instead of one per row.
+    QList<QTreeWidgetItem*> tops;
+    tops.reserve(mapDataTable.size());
+    QList<std::pair<int, int>> matchCounts; // top-level position, number of matches
+    QList<QTreeWidgetItem*> others;
     for (auto it = mapDataTable.cbegin(); it != mapDataTable.cend(); ++it) {
         // A harness whose rows were all deleted keeps its key without rows; it gets no row back.
         if (it.value().isEmpty())
             continue;
-        QList<int> matching;
-        QList<int> others;
-        for (int r = 0; r < it.value().size(); ++r)
-            (FilterRowMatches(it.value().at(r), columns, text) ? matching : others).append(r);
         auto* top = new QTreeWidgetItem();
         funcCreateTopLevelItem(top, it.key());
-        tree->addTopLevelItem(top);
-        auto addRow = [&](int r) {
-            const QStringList& cached = it.value().at(r);
+        QList<QTreeWidgetItem*> children;
+        children.reserve(it.value().size());
+        others.clear();
+        for (const QStringList& cached : it.value()) {
             auto* item = new QTreeWidgetItem(cached.mid(0, cachedShownCount));
             // The same user data as a fill gives its rows, so that the buttons find the connection.
             const QString type = cached.value(colTypeConnect);
             item->setData(0, Qt::UserRole, type.isEmpty() ? TypeСonnectionBlock : type);
             item->setData(1, Qt::UserRole, cached.value(colID));
-            top->addChild(item);
-        };
-        for (int r : std::as_const(matching))
-            addRow(r);
-        for (int r : std::as_const(others))
-            addRow(r);
-        if (!matching.isEmpty()) {
+            (FilterRowMatches(cached, columns, text) ? children : others).append(item);
+        }
+        if (!children.isEmpty())
+            matchCounts.append({int(tops.size()), int(children.size())});
+        children.append(others);
+        top->addChildren(children);
+        tops.append(top);
+    }
+    tree->addTopLevelItems(tops);
+    // The matches of a harness come first, so they are one range; all ranges are selected at once.
+    QItemSelection matches;
+    QAbstractItemModel* model = tree->model();
+    for (const auto& [position, count] : std::as_const(matchCounts)) {
+        {
             // Columns are fitted once at the end, not at every expansion.
             const QSignalBlocker quiet(tree);
-            top->setExpanded(true);
-            const QModelIndex parent = model->index(tree->topLevelItemCount() - 1, 0);
-            matches.select(model->index(0, 0, parent), model->index(int(matching.size()) - 1, 0, parent));
+            tops.at(position)->setExpanded(true);
         }
+        const QModelIndex parent = model->index(position, 0);
+        matches.select(model->index(0, 0, parent), model->index(count - 1, 0, parent));
     }
     tree->selectionModel()->select(matches, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     tree->setUpdatesEnabled(true);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -163,6 +164,40 @@ TEST_F(ConnectionFilter, CheckBoxesComboBoxesAndSearchFields)
     tree()->clearSelection();
     tree()->topLevelItem(0)->child(0)->setSelected(true);
     EXPECT_EQ(selection->GetSelectedObjects().size(), 0u);
+}
+
+TEST_F(ConnectionFilter, RebuiltColumnsFitTheirTextsAsAFreshMeasureDoes)
+{
+    open();
+    const auto widths = [this] {
+        QList<int> out;
+        for (int c = 0; c < tree()->columnCount(); ++c)
+            out << tree()->columnWidth(c);
+        return out;
+    };
+    // Each column measured anew by a delegate that remembers nothing.
+    const auto measured = [this, &widths] {
+        QAbstractItemDelegate* own = tree()->itemDelegate();
+        QStyledItemDelegate plain;
+        tree()->setItemDelegate(&plain);
+        for (int c = 0; c < tree()->columnCount(); ++c)
+            tree()->resizeColumnToContents(c);
+        const QList<int> out = widths();
+        tree()->setItemDelegate(own);
+        return out;
+    };
+    // The same texts twice, then a larger font: the sizes remembered must not outlive it.
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2) {
+            QFont font = tree()->font();
+            font.setPointSize(font.pointSize() * 2);
+            tree()->setFont(font);
+        }
+        dialog->fillConnectTableWithFilter(TableConnectDlg::filterByCircuits, "Ц1");
+        const QList<int> rebuilt = widths();
+        EXPECT_EQ(rebuilt, measured()) << pass;
+        EXPECT_GT(rebuilt.at(1), 0);
+    }
 }
 
 TEST_F(ConnectionFilter, AnAssemblyWithoutHarnessesGivesOneEmptyEntry)
