@@ -169,6 +169,9 @@ public:
     void clear() { steps_.clear(); }
 
     Budget& budget() { return budget_; }
+    // The time budget counts from the agent's creation; a session of many steps restarts it at each
+    // step, so that a long scenario is not taken for a hanging one.
+    void restartClock() { start_ = std::chrono::steady_clock::now(); }
     // The Qt tick acts only in event loops nested deeper than the one running now (the level when
     // the world was made, by default); a runner that plays its own main loop calls this inside it.
     void rebase();

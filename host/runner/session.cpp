@@ -257,6 +257,7 @@ private:
     int play(Module& module, const ScriptStep& step, int index)
     {
         UserAgent& agent = world_->agent();
+        agent.restartClock();
         QString error;
         out_ << "step " << index << ": " << describeAction(step.action) << "\n";
         const Snapshot before = snapshot();
