@@ -36,12 +36,6 @@ QStringList translated(std::initializer_list<const wchar_t*> texts)
     return out;
 }
 
-// A field of a split record, empty where a short record lacks it.
-QString fieldAt(const std::vector<QString>& v, int i)
-{
-    return i < int(v.size()) ? v[size_t(i)] : QString();
-}
-
 bool hasCordRow(const qxapi::IPartPtr& part, QString* value)
 {
     return part && ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(part), 0, QStringLiteral("cord_name"), value);
@@ -159,33 +153,32 @@ void DlgAddConnect::initDlgAddConnect()
     // The view learns of the stored rows once, after the last, rather than of each cell as it lands.
     QAbstractItemModel* model = added->model();
     const bool modelWasBlocked = model->blockSignals(true);
+    // A stored row is greyed and cannot be selected; every cell starts as a copy of this one.
+    QTableWidgetItem stored;
+    stored.setData(Qt::UserRole, false);
+    stored.setFlags(stored.flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     for (int r = 0; r < numRowInTableConnections; ++r) {
         const QString& record = tableConnections[size_t(r)];
-        const std::vector<QString> adr = GetConnectionAdress(record);
-        const std::vector<QString> prm = GetConnectionParams(record);
+        const ConnectionListFields fields = GetConnectionListFields(record);
         // The mark of every cable entry (its text up to the first '$'), joined with ';'.
         QString marks;
-        const QString cables = fieldAt(prm, prmCables);
-        if (!cables.isEmpty()) {
+        if (!fields.cables.isEmpty()) {
             bool first = true;
-            for (QStringView cable : QStringView(cables).split(u'&', Qt::KeepEmptyParts)) {
+            for (QStringView cable : QStringView(fields.cables).split(u'&', Qt::KeepEmptyParts)) {
                 if (!first)
                     marks += u';';
                 first = false;
                 marks += cable.left(cable.indexOf(u'$'));
             }
         }
-        const QString texts[7] = {fieldAt(adr, adrCord),          fieldAt(adr, adrBeginField),
-                                  fieldAt(adr, adrEndField),      fieldAt(adr, adrCordBeginField),
-                                  fieldAt(adr, adrCordEndField),  marks,
-                                  fieldAt(prm, prmChain)};
+        const QString texts[7] = {fields.cord,          fields.beginField,   fields.endField, fields.cordBeginField,
+                                  fields.cordEndField, marks,               fields.chain};
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
                 // Made whole before it joins the table, so the table hears of it once.
-                item = new QTableWidgetItem(texts[c]);
-                item->setData(Qt::UserRole, false);
-                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+                item = stored.clone();
+                item->setText(texts[c]);
                 added->setItem(r, c, item);
                 continue;
             }
