@@ -36,12 +36,6 @@ QStringList translated(std::initializer_list<const wchar_t*> texts)
     return out;
 }
 
-// A field of a split record, empty where a short record lacks it.
-QString fieldAt(const std::vector<QString>& v, int i)
-{
-    return i < int(v.size()) ? v[size_t(i)] : QString();
-}
-
 bool hasCordRow(const qxapi::IPartPtr& part, QString* value)
 {
     return part && ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(part), 0, QStringLiteral("cord_name"), value);
@@ -148,37 +142,53 @@ void DlgAddConnect::initDlgAddConnect()
     GetBlocksAndCords();
     for (QComboBox* c : combos)
         c->blockSignals(false);
+    resolvingByIndex = true;
     on_comboBox_NameWispMid_currentTextChanged(ui->comboBox_NameWispMid->itemText(0));
+    resolvingByIndex = false;
+    designationIndex.clear();
     fitColumns(ui->tableWidget_newConnect);
 
     numRowInTableConnections = int(tableConnections.size());
     added->setRowCount(numRowInTableConnections);
+    // The view learns of the stored rows once, after the last, rather than of each cell as it lands.
+    QAbstractItemModel* model = added->model();
+    const bool modelWasBlocked = model->blockSignals(true);
+    // A stored row is greyed and cannot be selected; every cell starts as a copy of this one.
+    QTableWidgetItem stored;
+    stored.setData(Qt::UserRole, false);
+    stored.setFlags(stored.flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     for (int r = 0; r < numRowInTableConnections; ++r) {
         const QString& record = tableConnections[size_t(r)];
-        const std::vector<QString> adr = GetConnectionAdress(record);
-        const std::vector<QString> prm = GetConnectionParams(record);
-        QStringList marks;
-        const QString cables = fieldAt(prm, prmCables);
-        if (!cables.isEmpty())
-            for (const QString& cable : cables.split('&', Qt::KeepEmptyParts))
-                marks << cable.section('$', 0, 0);
-        const QString texts[7] = {fieldAt(adr, adrCord),          fieldAt(adr, adrBeginField),
-                                  fieldAt(adr, adrEndField),      fieldAt(adr, adrCordBeginField),
-                                  fieldAt(adr, adrCordEndField),  marks.join(';'),
-                                  fieldAt(prm, prmChain)};
+        const ConnectionListFields fields = GetConnectionListFields(record);
+        // The mark of every cable entry (its text up to the first '$'), joined with ';'.
+        QString marks;
+        if (!fields.cables.isEmpty()) {
+            bool first = true;
+            for (QStringView cable : QStringView(fields.cables).split(u'&', Qt::KeepEmptyParts)) {
+                if (!first)
+                    marks += u';';
+                first = false;
+                marks += cable.left(cable.indexOf(u'$'));
+            }
+        }
+        const QString texts[7] = {fields.cord,          fields.beginField,   fields.endField, fields.cordBeginField,
+                                  fields.cordEndField, marks,               fields.chain};
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
                 // Made whole before it joins the table, so the table hears of it once.
-                item = new QTableWidgetItem(texts[c]);
-                item->setData(Qt::UserRole, false);
-                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+                item = stored.clone();
+                item->setText(texts[c]);
                 added->setItem(r, c, item);
                 continue;
             }
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
         }
     }
+    model->blockSignals(modelWasBlocked);
+    if (numRowInTableConnections > 0)
+        emit model->dataChanged(model->index(0, 0),
+                                model->index(numRowInTableConnections - 1, model->columnCount() - 1));
     fitColumns(added);
 }
 
@@ -291,36 +301,33 @@ void DlgAddConnect::GetBlocksAndCords()
     QString refCord;
     if (hasCordRow(top, &refCord))
         contextCord = true;
-    blocks = FindParts({}, {}, {}, true);
+    blocks = FindBlocksAndIndex({}, &designationIndex);
 
-    QStringList startLeft{dash}, endLeft{dash}, startRight{dash}, endRight{dash}, wispRight{dash}, wispLeft{dash};
+    // Both ends offer the same blocks, and both harness sides the same connectors.
+    QStringList blockItems{dash}, partItems{dash}, wispItems{dash};
     QStringList wispMid;
     if (contextCord) {
         wispMid << refCord;
-        for (const auto& [part, designation] : blocks) {
-            wispRight << designation;
-            wispLeft << designation;
-        }
+        for (const auto& [part, designation] : blocks)
+            wispItems << designation;
     } else {
         for (const auto& [part, designation] : blocks) {
             QString refdes;
-            if (hasCordRow(part, &refdes)) {
+            if (hasCordRow(part, &refdes))
                 wispMid << designation;
-            } else {
-                startLeft << designation;
-                endLeft << designation;
-            }
+            else
+                blockItems << designation;
         }
     }
-    for (QStringList* list : {&startLeft, &endLeft, &startRight, &endRight, &wispRight, &wispLeft, &wispMid})
+    for (QStringList* list : {&blockItems, &partItems, &wispItems, &wispMid})
         sortStringList(*list);
-    ui->comboBox_StartAdrRight->addItems(startRight);
-    ui->comboBox_EndAdrRight->addItems(endRight);
-    ui->comboBox_StartAdrLeft->addItems(startLeft);
-    ui->comboBox_EndAdrLeft->addItems(endLeft);
+    ui->comboBox_StartAdrRight->addItems(partItems);
+    ui->comboBox_EndAdrRight->addItems(partItems);
+    ui->comboBox_StartAdrLeft->addItems(blockItems);
+    ui->comboBox_EndAdrLeft->addItems(blockItems);
     ui->comboBox_NameWispMid->addItems(wispMid);
-    ui->comboBox_NameWispRight->addItems(wispRight);
-    ui->comboBox_NameWispLeft->addItems(wispLeft);
+    ui->comboBox_NameWispRight->addItems(wispItems);
+    ui->comboBox_NameWispLeft->addItems(wispItems);
 }
 
 void DlgAddConnect::on_comboBox_NameWispMid_currentTextChanged(const QString& arg1)
@@ -359,14 +366,21 @@ QStringList DlgAddConnect::dataToAdrRight(QString designation)
 QStringList DlgAddConnect::dataToRange(QString block, QString part, bool start)
 {
     // "---" chooses no block: there is nothing to look for in the assembly.
-    auto pins = block == dash ? std::vector<std::pair<QString, QString>>() : GetPins(block, part, false);
+    auto pins = block == dash ? std::vector<std::pair<QString, QString>>() : pinsOf(block, part);
     if (pins.empty())
-        pins = GetPins(ui->comboBox_NameWispMid->currentText(),
-                       (start ? ui->comboBox_NameWispLeft : ui->comboBox_NameWispRight)->currentText(), false);
+        pins = pinsOf(ui->comboBox_NameWispMid->currentText(),
+                      (start ? ui->comboBox_NameWispLeft : ui->comboBox_NameWispRight)->currentText());
     QStringList items;
     for (const auto& [name, chain] : pins)
         items << name + ":" + chain;
     return items;
+}
+
+std::vector<std::pair<QString, QString>> DlgAddConnect::pinsOf(const QString& block, const QString& part)
+{
+    if (resolvingByIndex)
+        return GetPinsOfBlock(designationIndex.value(block), block, part, false);
+    return GetPins(block, part, false);
 }
 
 void DlgAddConnect::GetPinsForAdress(bool start)

@@ -6,6 +6,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -134,4 +135,10 @@ private:
     void addressChosen(bool start, const QString& block);
     void rebuildContacts(bool start);
     void updateContactCreate();
+    std::vector<std::pair<QString, QString>> pinsOf(const QString& block, const QString& part);
+
+    // The first part of every designation, from the walk of GetBlocksAndCords; trusted only while
+    // the dialog opens, since the assembly may change under an open dialog.
+    QHash<QString, qxapi::IPartPtr> designationIndex;
+    bool resolvingByIndex = false;
 };

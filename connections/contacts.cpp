@@ -128,21 +128,13 @@ std::vector<QString> GetOnlyPins(IPartPtr part, QString refPart)
     return rows;
 }
 
-std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit,
-                                                 bool allRows)
+namespace {
+
+std::vector<std::pair<QString, QString>> pinsOfBlock(const IPartPtr& block, const QString& refBlock,
+                                                     const QString& refPart, bool fullTable, bool allRows,
+                                                     DocumentVisits& visits)
 {
     std::vector<std::pair<QString, QString>> pinSignals;
-    DocumentVisits visits;
-
-    IPartPtr block;
-    if (partUnit) {
-        refPart.clear();
-        block = partUnit;
-        // The part's own document stays open and active for the steps below and for the caller.
-        OpenDocumentWithEmbodiment(partUnit, false);
-    } else {
-        block = findComponent(refBlock);
-    }
     if (!block)
         return pinSignals;
     visits.setHome(activeDocument());
@@ -185,6 +177,31 @@ std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPa
     if (pinSignals.empty())
         take(false);
     return pinSignals;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable, IPartPtr partUnit,
+                                                 bool allRows)
+{
+    DocumentVisits visits;
+    IPartPtr block;
+    if (partUnit) {
+        refPart.clear();
+        block = partUnit;
+        // The part's own document stays open and active for the steps below and for the caller.
+        OpenDocumentWithEmbodiment(partUnit, false);
+    } else {
+        block = findComponent(refBlock);
+    }
+    return pinsOfBlock(block, refBlock, refPart, fullTable, allRows, visits);
+}
+
+std::vector<std::pair<QString, QString>> GetPinsOfBlock(IPartPtr block, QString refBlock, QString refPart,
+                                                        bool fullTable, bool allRows)
+{
+    DocumentVisits visits;
+    return pinsOfBlock(block, refBlock, refPart, fullTable, allRows, visits);
 }
 
 void ReWriteContacts(std::vector<QString> vecAdress)

@@ -27,6 +27,10 @@ std::vector<QString> GetOnlyPins(qxapi::IPartPtr part, QString refPart);
 // (contact name, chain), or with fullTable (the whole row, "").
 std::vector<std::pair<QString, QString>> GetPins(QString refBlock, QString refPart, bool fullTable,
                                                  qxapi::IPartPtr partUnit = {}, bool allRows = false);
+// The same for a block already found, refBlock being the designation it carries: callers that
+// resolve many designations at once spare the walk of the assembly. A null block has no contacts.
+std::vector<std::pair<QString, QString>> GetPinsOfBlock(qxapi::IPartPtr block, QString refBlock, QString refPart,
+                                                        bool fullTable, bool allRows = false);
 
 // For the address vector of a connection: copies the contact lists of the block-side connectors of
 // both ends into the harness's own document, under the designations of the harness connectors that

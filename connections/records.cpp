@@ -64,6 +64,9 @@ QString withoutPin(QStringView part, QStringView pin)
     return s.remove(removed);
 }
 
+// A harness-side field with every "harness*" taken out.
+QString withoutCord(QStringView field, const QString& cord) { return field.toString().remove(cord + u'*'); }
+
 bool partPresent(const QString& part) { return !part.isEmpty() && !part.contains(QLatin1String("--")); }
 
 bool containsAny(const QString& str, QStringView chars)
@@ -106,9 +109,25 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
 
     out.push_back(f[0].toString());
     out.push_back(f[2].toString());
-    const QString prefix = cord + u'*';
-    out.push_back(f[1].toString().remove(prefix));
-    out.push_back(f[3].toString().remove(prefix));
+    out.push_back(withoutCord(f[1], cord));
+    out.push_back(withoutCord(f[3], cord));
+    return out;
+}
+
+ConnectionListFields GetConnectionListFields(QString strConnection)
+{
+    ConnectionListFields out;
+    if (strConnection.isEmpty())
+        return out;
+    QStringView f[4 + prmChain + 1];
+    leadingFields(strConnection, u'#', f);
+    out.cord = splitAddress(f[1]).first.toString();
+    out.beginField = f[0].toString();
+    out.endField = f[2].toString();
+    out.cordBeginField = withoutCord(f[1], out.cord);
+    out.cordEndField = withoutCord(f[3], out.cord);
+    out.cables = f[4 + prmCables].toString();
+    out.chain = f[4 + prmChain].toString();
     return out;
 }
 

@@ -71,6 +71,19 @@ enum CableFieldIndex : int {
 
 // The 15 address strings of a record; empty for an empty record.
 std::vector<QString> GetConnectionAdress(QString strConnection);
+// What a list of stored connections shows of a record, read without splitting the rest: the
+// harness and the address fields as GetConnectionAdress gives them (adrCord, adrBeginField,
+// adrEndField, adrCordBeginField, adrCordEndField), and parameters prmCables and prmChain.
+struct ConnectionListFields {
+    QString cord;
+    QString beginField;
+    QString endField;
+    QString cordBeginField;
+    QString cordEndField;
+    QString cables;
+    QString chain;
+};
+ConnectionListFields GetConnectionListFields(QString strConnection);
 // Record fields 4 to the last, at least 8 of them; empty for an empty record.
 std::vector<QString> GetConnectionParams(QString strConnection);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.

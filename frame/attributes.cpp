@@ -170,6 +170,25 @@ bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
     return matched;
 }
 
+int readRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QStringList& codes,
+             QStringList* values)
+{
+    QStringList local;
+    if (!values)
+        values = &local;
+    *values = QStringList(codes.size(), QString());
+    ObjectTables found;
+    if (!object || !doc || !tablesFor(doc, object, found))
+        return 0;
+    if (const IAttributePtr table = found.at(index))
+        for (int i = 0; i < table->GetRowCount(); ++i) {
+            const qsizetype k = codes.indexOf(cellText(table, i, 3));
+            if (k >= 0)
+                (*values)[k] = cellText(table, i, 2);
+        }
+    return static_cast<int>(found.tables.size());
+}
+
 int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
     ObjectTables found;
@@ -219,6 +238,11 @@ bool ReadRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr o
                                  QString* data)
 {
     return readRow(doc, object, index, code, data);
+}
+
+int ReadRowsAttribute(IQuorixAPIObjectPtr object, int index, const QStringList& codes, QStringList* values)
+{
+    return readRows(ActiveDocument3D(), object, index, codes, values);
 }
 
 int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(ActiveDocument3D(), object); }

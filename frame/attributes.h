@@ -5,6 +5,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -25,6 +26,10 @@ bool AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixA
 bool ReadRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString* data);
 bool ReadRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
                                  QString code, QString* data);
+
+// The values of several keys of table index in one reading, each as ReadRowAttribute gives it (empty
+// without a row); returns the object's number of tables, 0 when it has none.
+int ReadRowsAttribute(qxapi::IQuorixAPIObjectPtr object, int index, const QStringList& codes, QStringList* values);
 
 int GetCountAttributes(qxapi::IQuorixAPIObjectPtr object);
 int GetCountAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);

@@ -22,9 +22,16 @@ bool isExcluded(const IPartPtr& part)
     return feature && feature->IsExcluded();
 }
 
+const QStringList& designationKeys()
+{
+    static const QStringList keys{QStringLiteral("refdes_1"), QStringLiteral("refdes_2")};
+    return keys;
+}
+
 // The walk shared by the two searches: entries carry the matched designation, or the path key.
+// With index, the first part of every designation is noted on the way.
 void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, bool allParts, PartList* partOut,
-          const QString* key)
+          const QString* key, QHash<QString, IPartPtr>* index = nullptr)
 {
     if (!part || !partOut)
         return;
@@ -37,9 +44,12 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
             continue;
         const QString childKey = key ? *key + QString::number(i) + u'#' : QString();
         auto add = [&](const QString& text) { partOut->emplace_back(child, key ? childKey : text); };
-        if (GetCountAttributes(IQuorixAPIObjectPtr(child)) > 0) {
-            const QString row1 = ReadPartMark(child, "refdes_1");
-            const QString row2 = ReadPartMark(child, "refdes_2");
+        QStringList marks;
+        if (ReadRowsAttribute(IQuorixAPIObjectPtr(child), 0, designationKeys(), &marks) > 0) {
+            const QString& row1 = marks[0];
+            const QString& row2 = marks[1];
+            if (index && !row1.isEmpty() && !index->contains(row1))
+                index->insert(row1, child);
             if (!row1.isEmpty() && row2.isEmpty() && refdes1.isEmpty())
                 add(row1);
             const bool sameBlock = !refdes1.isEmpty() && refdes1 == row1;
@@ -54,7 +64,7 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
                 return;
             }
         }
-        walk(child, refdes1, refdes2, allParts, partOut, key ? &childKey : nullptr);
+        walk(child, refdes1, refdes2, allParts, partOut, key ? &childKey : nullptr, index);
     }
 }
 
@@ -106,6 +116,16 @@ PartList FindParts(IPartPtr topPart, QString refdes1, QString refdes2, bool allP
 void GetPartsKey(IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut, QString key)
 {
     walk(part, refdes1, refdes2, allParts, partOut, &key);
+}
+
+PartList FindBlocksAndIndex(IPartPtr topPart, QHash<QString, IPartPtr>* firstByDesignation)
+{
+    PartList out;
+    QHash<QString, IPartPtr> index;
+    walk(topPart ? topPart : activeTopPart(), QString(), QString(), true, &out, nullptr, &index);
+    if (firstByDesignation)
+        *firstByDesignation = std::move(index);
+    return out;
 }
 
 PartList FindPartsKey(IPartPtr topPart, QString refdes1, QString refdes2, bool allParts)

@@ -32,6 +32,9 @@ void GetParts(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allPa
 // One walk for all designations, where a list of n elements would cost n walks.
 QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart);
 
+// FindParts(topPart, "", "", true) and FirstPartsByDesignation(topPart) from one walk.
+PartList FindBlocksAndIndex(qxapi::IPartPtr topPart, QHash<QString, qxapi::IPartPtr>* firstByDesignation);
+
 // The same search; each entry carries the part's path key ("2#0#": child positions, each with '#').
 PartList FindPartsKey(qxapi::IPartPtr topPart, QString refdes1, QString refdes2, bool allParts);
 void GetPartsKey(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allParts, PartList* partOut, QString key);

@@ -49,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<QString> params = GetConnectionParams(text);
     require(text.isEmpty() ? params.empty() : params.size() >= recordParamCount);
 
+    // The list reader agrees with the two full readers.
+    const ConnectionListFields listed = GetConnectionListFields(text);
+    const auto at = [](const std::vector<QString>& v, std::size_t i) { return i < v.size() ? v[i] : QString(); };
+    require(listed.cord == at(adress, adrCord) && listed.beginField == at(adress, adrBeginField) &&
+            listed.endField == at(adress, adrEndField) && listed.cordBeginField == at(adress, adrCordBeginField) &&
+            listed.cordEndField == at(adress, adrCordEndField) && listed.cables == at(params, prmCables) &&
+            listed.chain == at(params, prmChain));
+
     require(GetLugParams(text).size() == lugVectorCount);
 
     for (const QString& cable : GetCablesList(params)) {

@@ -53,6 +53,23 @@ TEST_F(AttributesTest, TheLastRowWithAKeyIsReadAndRewritten)
     EXPECT_EQ(rows[2], (std::vector<std::wstring>{L"cord_name", L"W3", L"new"}));
 }
 
+TEST_F(AttributesTest, SeveralKeysReadTogetherGiveWhatEachReadingGives)
+{
+    QStringList values{"stale"};
+    EXPECT_EQ(ReadRowsAttribute(obj(), 0, {"cord_name"}, &values), 0);
+    EXPECT_EQ(values, QStringList{QString()});
+
+    qxhost::PartBuilder::rows(*contour, {{L"cord_name", L"W1", L""}, {L"refdes_1", L"A1", L""}, {L"cord_name", L"W2", L""}});
+    const QStringList keys{"refdes_2", "cord_name", "refdes_1"};
+    EXPECT_EQ(ReadRowsAttribute(obj(), 0, keys, &values), 1);
+    ASSERT_EQ(values.size(), keys.size());
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        EXPECT_EQ(values[k], read(obj(), 0, keys[k]).replace("untouched", "")) << keys[k].toStdString();
+    // A table index the object lacks reads nothing, though the count is still told.
+    EXPECT_EQ(ReadRowsAttribute(obj(), 3, keys, &values), 1);
+    EXPECT_EQ(values, QStringList(3, QString()));
+}
+
 TEST_F(AttributesTest, ANewKeyIsAppendedAndReadBack)
 {
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}, {L"b", L"2", L""}});

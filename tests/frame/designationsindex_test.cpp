@@ -7,9 +7,9 @@ namespace {
 
 using DesignationsPartIndexTest = LibraryTest;
 
-TEST_F(DesignationsPartIndexTest, TheIndexAgreesWithTheSearchOfEachDesignation)
+void buildCabinet(qxhost::Scene scene)
 {
-    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    qxhost::PartBuilder top = scene.assembly("cabinet.qxa");
     auto a1 = top.block(L"Блок 1", L"A1");
     a1.child(L"Разъём").designate(L"A1", L"X1");
     // A nested block, and a second part carrying A1 deeper down.
@@ -20,7 +20,11 @@ TEST_F(DesignationsPartIndexTest, TheIndexAgreesWithTheSearchOfEachDesignation)
     top.block(L"Блок 2", L"C1");
     // A connector whose block carries another designation.
     top.block(L"Блок 3", L"D1").child(L"Разъём").designate(L"E1", L"X2");
+}
 
+TEST_F(DesignationsPartIndexTest, TheIndexAgreesWithTheSearchOfEachDesignation)
+{
+    buildCabinet(scene());
     const QHash<QString, qxapi::IPartPtr> index = FirstPartsByDesignation(qxapi::IPartPtr());
     EXPECT_EQ(index.size(), 5);
     for (const QString designation : {"A1", "B1", "C1", "D1", "E1", "Z9"}) {
@@ -30,6 +34,24 @@ TEST_F(DesignationsPartIndexTest, TheIndexAgreesWithTheSearchOfEachDesignation)
             EXPECT_TRUE(SameObject(index.value(designation), found.front().first)) << designation.toStdString();
         }
     }
+}
+
+TEST_F(DesignationsPartIndexTest, TheBlocksAndTheIndexFromOneWalkAreThoseOfTheTwoSearches)
+{
+    buildCabinet(scene());
+    QHash<QString, qxapi::IPartPtr> index;
+    const PartList blocks = FindBlocksAndIndex(qxapi::IPartPtr(), &index);
+
+    const PartList expected = FindParts(qxapi::IPartPtr(), QString(), QString(), true);
+    ASSERT_EQ(blocks.size(), expected.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i].second, expected[i].second) << i;
+        EXPECT_TRUE(SameObject(blocks[i].first, expected[i].first)) << i;
+    }
+    const QHash<QString, qxapi::IPartPtr> expectedIndex = FirstPartsByDesignation(qxapi::IPartPtr());
+    ASSERT_EQ(index.size(), expectedIndex.size());
+    for (auto it = expectedIndex.begin(); it != expectedIndex.end(); ++it)
+        EXPECT_TRUE(SameObject(index.value(it.key()), it.value())) << it.key().toStdString();
 }
 
 } // namespace
