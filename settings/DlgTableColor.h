@@ -11,6 +11,7 @@ inline constexpr char coloursFileName[] = "vuror3U_colours.loa";
 
 class QColorDialog;
 class QPushButton;
+class SettingsTableModel;
 
 namespace Ui {
 class DlgTableColor;
@@ -47,15 +48,16 @@ protected:
 
 private:
     void appendRow(const QString& name, const QString& code, const QColor& colour);
-    void setRow(int row, const QString& name, const QString& code, const QColor& colour);
-    // The colour of a row, kept in its colour cell whether or not its swatch button exists yet.
+    // The colour of a row, kept in its row whether or not its swatch button exists yet.
     QColor rowColour(int row) const;
+    QString cellText(int row, int column) const;
     void makeSwatch(int row);
     void showSwatches();
     QPushButton* swatch(int row) const;
     bool tableHasSeparators();
 
     Ui::DlgTableColor* ui;
+    SettingsTableModel* rows = nullptr;
     QColorDialog* colorDialog = nullptr;
     bool fileExisted = false;
     // False when the file's content could not be read whole: it is then never rewritten.
