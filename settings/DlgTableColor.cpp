@@ -8,6 +8,7 @@
 #include "settings/TextTableFile.h"
 
 #include <QColorDialog>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr char swatchRow[] = "swatchRow";
-// Swatch buttons made at once when the table is filled; the rest as they come into sight.
-constexpr int eagerSwatches = 100;
 
 QString swatchStyle(const QColor& colour)
 {
@@ -36,11 +35,14 @@ QColor shownColour(const QColor& colour) { return colour.isValid() ? colour : QC
 
 QColor ColourFromValue(const QString& value)
 {
-    const QStringList parts = value.split(u',');
+    // Read in place: a table of thousands of colours would otherwise copy every part.
+    QStringView rest(value);
     int rgb[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
+        const qsizetype comma = rest.indexOf(u',');
         bool ok = false;
-        const int component = parts.value(i).toInt(&ok, 10);
+        const int component = (comma < 0 ? rest : rest.left(comma)).toInt(&ok, 10);
+        rest = comma < 0 ? QStringView() : rest.mid(comma + 1);
         rgb[i] = ok ? component : 0;
         if (rgb[i] < 0 || rgb[i] > 255)
             return {};
@@ -130,8 +132,11 @@ void DlgTableColor::showSwatches()
     // button per row of a table of thousands would take seconds to open.
     QTableView* table = ui->tableWidget;
     const int count = static_cast<int>(countRow);
+    // Before the table is shown, the rows that can be in sight when it opens: no more than fit in
+    // the dialog's height.
+    const int firstScreenful = height() / std::max(1, table->verticalHeader()->defaultSectionSize()) + 2;
     int from = 0;
-    int to = std::min(count, eagerSwatches);
+    int to = std::min(count, firstScreenful);
     if (table->isVisible()) {
         const int top = table->rowAt(0);
         const int bottom = table->rowAt(table->viewport()->height() - 1);

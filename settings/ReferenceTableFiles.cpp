@@ -3,18 +3,31 @@
 #include "settings/TextTableFile.h"
 
 #include <QRegularExpression>
+#include <QStringTokenizer>
+
+#include <algorithm>
 
 QString ReferenceRowName(const QString& field1, const QString& field2) { return field1 + u' ' + field2; }
 
 QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 {
     QList<QStringList> rows;
+    rows.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        QStringList row = SplitTableLine(line, columns - 1);
-        row.prepend(ReferenceRowName(row.value(0), row.value(1)));
-        rows.append(row);
+        // The name first, then the line's fields, padded or cut to the columns.
+        QStringList row;
+        row.reserve(columns);
+        row.append(QString());
+        for (const QStringView field : QStringView(line).tokenize(u'\t')) {
+            if (row.size() == columns)
+                break;
+            row.append(field.toString());
+        }
+        row.resize(std::max<qsizetype>(columns, 1));
+        row[0] = ReferenceRowName(row.value(1), row.value(2));
+        rows.append(std::move(row));
     }
     return rows;
 }
