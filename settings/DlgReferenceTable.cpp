@@ -43,6 +43,7 @@ void DlgReferenceTable::bindWidgets(QTableView* tableWidget, QLineEdit* find, QP
     editingButtons = editing;
     rows = new SettingsTableModel(titleTable, this);
     table->setModel(rows);
+    table->setItemDelegate(new SettingsTableDelegate(table));
     SetupSettingsTable(table, selection);
     connect(rows, &SettingsTableModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {

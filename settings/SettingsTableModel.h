@@ -5,8 +5,13 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QStyledItemDelegate>
+
+class QStyle;
 
 class SettingsTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -51,6 +56,32 @@ private:
     QStringList titles;
     QList<Row> rows;
     int colourColumn = -1;
+};
+
+// The cells of a settings table differ only in their texts: the size of a text is worked out once
+// while the look stays the same, so that sizing columns to a large table repeats no text layout.
+class SettingsTableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // What besides the text decides a size.
+    struct Look {
+        QFont font;
+        QRect rect;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QSize decorationSize;
+        QStyleOptionViewItem::Position decorationPosition = QStyleOptionViewItem::Left;
+        Qt::Alignment displayAlignment;
+        const QWidget* widget = nullptr;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    mutable Look look;
+    mutable QHash<QString, QSize> sizes;
 };
 
 // The editable-column bits of the columns for which editable(column) holds.
