@@ -78,7 +78,7 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
     fileMayBeRewritten = file.mayRewrite();
     // All rows at once, as texts: an item per cell would cost seconds on large tables.
     rows->clearRows();
-    rows->appendRows(ReferenceRowsFromLines(file.lines, columns), EditableColumns(columns, [this](int column) {
+    rows->appendRows(ReferenceRowTextsFromLines(file.lines, columns), EditableColumns(columns, [this](int column) {
                          return globflagEnableChange && loadedCellEditable(column);
                      }));
     table->horizontalHeader()->setStretchLastSection(true);

@@ -33,10 +33,10 @@ QColor shownColour(const QColor& colour) { return colour.isValid() ? colour : QC
 
 } // namespace
 
-QColor ColourFromValue(const QString& value)
+QColor ColourFromValue(QStringView value)
 {
     // Read in place: a table of thousands of colours would otherwise copy every part.
-    QStringView rest(value);
+    QStringView rest = value;
     int rgb[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const qsizetype comma = rest.indexOf(u',');
@@ -78,7 +78,7 @@ DlgTableColor::~DlgTableColor() { delete ui; }
 void DlgTableColor::fillingTable()
 {
     const TextFileLines file = ReadTextFileLines(PathConfigFile);
-    QList<QStringList> texts;
+    QList<TableRowText> texts;
     QList<QColor> colours;
     texts.reserve(file.lines.size());
     colours.reserve(file.lines.size());
@@ -86,11 +86,12 @@ void DlgTableColor::fillingTable()
         // An empty line is no colour; the next "ОК" drops it.
         if (line.isEmpty())
             continue;
-        QStringList fields = SplitTableLine(line, 3);
-        colours.append(shownColour(ColourFromValue(fields[2])));
+        TableRowText row{line, {}};
+        row.addValues(0, 3);
+        colours.append(shownColour(ColourFromValue(row.cell(swatchColumn))));
         // The colour cell shows the colour, not its value.
-        fields[2].clear();
-        texts.append(std::move(fields));
+        row.cells[swatchColumn] = {0, 0};
+        texts.append(std::move(row));
     }
     // Rows are made at once; the swatch buttons only for the rows in sight (see showSwatches).
     QTableView* table = ui->tableWidget;
@@ -106,7 +107,8 @@ void DlgTableColor::fillingTable()
 
 void DlgTableColor::appendRow(const QString& name, const QString& code, const QColor& colour)
 {
-    rows->appendRows({{name, code, QString()}}, typedColumns, {shownColour(colour)});
+    rows->insertTextRow(rows->rowCount(), {name, code, QString()}, typedColumns);
+    rows->setRowColour(rows->rowCount() - 1, shownColour(colour));
     ++countRow;
     showSwatches();
 }

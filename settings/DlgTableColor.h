@@ -68,6 +68,6 @@ private:
 
 // The colour of a colours-file value "R,G,B"; a part that is not a number counts as 0, and a
 // component outside 0 to 255 makes the colour invalid.
-QColor ColourFromValue(const QString& value);
+QColor ColourFromValue(QStringView value);
 // The value "R,G,B" of a colour in plain decimals; an invalid colour as black.
 QString ColourValue(const QColor& colour);

@@ -18,17 +18,15 @@ void SettingsTableModel::clearRows()
     endResetModel();
 }
 
-void SettingsTableModel::appendRows(QList<QStringList> texts, quint64 editableColumns, const QList<QColor>& colours)
+void SettingsTableModel::appendRows(QList<TableRowText> read, quint64 editableColumns, const QList<QColor>& colours)
 {
-    if (texts.isEmpty())
+    if (read.isEmpty())
         return;
     const int first = static_cast<int>(rows.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-    rows.reserve(first + texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        texts[i].resize(titles.size());
-        rows.append(Row{std::move(texts[i]), editableColumns, colours.value(i)});
-    }
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(read.size()) - 1);
+    rows.reserve(first + read.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        rows.append(Row{std::move(read[i]), {}, editableColumns, colours.value(i)});
     endInsertRows();
 }
 
@@ -37,15 +35,16 @@ void SettingsTableModel::insertTextRow(int row, QStringList texts, quint64 edita
     row = std::clamp(row, 0, static_cast<int>(rows.size()));
     texts.resize(titles.size());
     beginInsertRows(QModelIndex(), row, row);
-    rows.insert(row, Row{std::move(texts), editableColumns, {}});
+    rows.insert(row, Row{{}, std::move(texts), editableColumns, {}});
     endInsertRows();
 }
 
 QString SettingsTableModel::text(int row, int column) const
 {
-    if (row < 0 || row >= rows.size())
+    if (row < 0 || row >= rows.size() || column < 0 || column >= titles.size())
         return {};
-    return rows[row].texts.value(column);
+    const Row& held = rows[row];
+    return held.texts.isEmpty() ? held.read.cell(column).toString() : held.texts.value(column);
 }
 
 void SettingsTableModel::setText(int row, int column, const QString& text) { setData(index(row, column), text); }
@@ -96,7 +95,7 @@ QVariant SettingsTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return row.texts[index.column()];
+        return text(index.row(), index.column());
     case Qt::BackgroundRole:
         if (index.column() == colourColumn && row.colour.isValid())
             return row.colour;
@@ -114,12 +113,17 @@ bool SettingsTableModel::setData(const QModelIndex& index, const QVariant& value
 {
     if (!holds(index) || (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
-    QString& text = rows[index.row()].texts[index.column()];
+    Row& row = rows[index.row()];
     const QString changed = value.toString();
     // The same text again is no change.
-    if (text == changed)
+    if (text(index.row(), index.column()) == changed)
         return true;
-    text = changed;
+    if (row.texts.isEmpty()) {
+        for (int column = 0; column < titles.size(); ++column)
+            row.texts.append(row.read.cell(column).toString());
+        row.read = {};
+    }
+    row.texts[index.column()] = changed;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

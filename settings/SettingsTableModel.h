@@ -1,6 +1,6 @@
 // The rows of a settings table (colours, reference tables) held as texts, shown by a table view.
-// Tables of tens of thousands of rows open at once: a row is a list of strings, not an item per
-// cell.
+// Tables of tens of thousands of rows open at once: a row read from a file is kept as that one
+// text, not as an item per cell.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
+
+#include "settings/TextTableFile.h"
 
 class QStyle;
 
@@ -21,9 +23,9 @@ public:
 
     // Replaces every row by none.
     void clearRows();
-    // Appends rows of texts (padded or cut to the columns) that may edit the given columns (a bit
+    // Appends rows as read (cells past the columns unused) that may edit the given columns (a bit
     // per column); colours, when given, are the rows' colours in order.
-    void appendRows(QList<QStringList> texts, quint64 editableColumns, const QList<QColor>& colours = {});
+    void appendRows(QList<TableRowText> read, quint64 editableColumns, const QList<QColor>& colours = {});
     // Inserts a row of texts (padded or cut to the columns) before row.
     void insertTextRow(int row, QStringList texts, quint64 editableColumns);
 
@@ -47,6 +49,9 @@ public:
 
 private:
     struct Row {
+        TableRowText read;
+        // The row's texts once one of them was changed or when it was not read; read holds them
+        // while this is empty.
         QStringList texts;
         quint64 editable = 0;
         QColor colour;
