@@ -8,8 +8,8 @@
 #include "settings/TextTableFile.h"
 
 #include <QColorDialog>
-#include <QHeaderView>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -19,14 +19,14 @@
 namespace {
 
 constexpr char swatchRow[] = "swatchRow";
+constexpr int swatchColumn = 2;
+// Names and codes are typed; the colour is picked with the swatch.
+constexpr quint64 typedColumns = 0b011;
 
 QString swatchStyle(const QColor& colour)
 {
     return QStringLiteral("background-color:") + (colour.isValid() ? colour.name() : QStringLiteral("#000000"));
 }
-constexpr int swatchColumn = 2;
-// Names and codes are typed; the colour is picked with the swatch.
-constexpr quint64 typedColumns = 0b011;
 
 // The colour a row shows and keeps: black for none.
 QColor shownColour(const QColor& colour) { return colour.isValid() ? colour : QColor(Qt::black); }

@@ -49,11 +49,6 @@ QString SettingsTableModel::text(int row, int column) const
 
 void SettingsTableModel::setText(int row, int column, const QString& text) { setData(index(row, column), text); }
 
-quint64 SettingsTableModel::editableColumns(int row) const
-{
-    return row >= 0 && row < rows.size() ? rows[row].editable : 0;
-}
-
 void SettingsTableModel::setColourColumn(int column) { colourColumn = column; }
 
 QColor SettingsTableModel::rowColour(int row) const

@@ -31,7 +31,6 @@ public:
 
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
-    quint64 editableColumns(int row) const;
 
     // The colours of a table whose colourColumn shows each row's colour as its background; the
     // colour is also its Qt::UserRole value.
