@@ -5,9 +5,10 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "settings/DlgTableColor.h"
 #include "settings/ReferenceTableFiles.h"
+#include "settings/SettingsTableModel.h"
 
 #include <QHeaderView>
-#include <QTableWidgetItem>
+#include <QTableView>
 
 namespace {
 
@@ -45,17 +46,14 @@ void DlgCablesAndWires::on_pushButton_Color_clicked()
 {
     if (!rowSelected())
         return;
-    const int row = table->currentRow();
+    const int row = currentRow();
     DlgTableColor colours;
     colours.PathConfigFile = pathVuror3U + u'/' + QString::fromLatin1(coloursFileName);
     colours.fillingTable();
     // "ОК" without a chosen row confirms no colour.
     if (colours.exec() == QDialog::Accepted && !colours.currentRowTableColor.isEmpty()) {
         currentRowTableColor = colours.currentRowTableColor;
-        if (QTableWidgetItem* item = table->item(row, colourColumn))
-            item->setText(currentRowTableColor.value(0));
-        else
-            table->setItem(row, colourColumn, new QTableWidgetItem(currentRowTableColor.value(0)));
+        rows->setText(row, colourColumn, currentRowTableColor.value(0));
         table->horizontalHeader()->setStretchLastSection(true);
         table->resizeColumnsToContents();
     }

@@ -3,6 +3,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "settings/ReferenceTableFiles.h"
+#include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
 #include "settings/TextTableFile.h"
 
@@ -10,25 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-
-namespace {
-
-QString cellText(const QTableWidget* table, int row, int column)
-{
-    const QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
-}
-
-QTableWidgetItem* newCell(const QString& text, bool editable)
-{
-    auto* item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-} // namespace
+#include <QTableView>
 
 DlgReferenceTable::DlgReferenceTable(QWidget* parent) : QDialog(parent)
 {
@@ -51,24 +34,32 @@ void DlgReferenceTable::setTable(const char* file, const char* favourites, std::
         titleTable.append(translateTextToQString(title));
 }
 
-void DlgReferenceTable::bindWidgets(QTableWidget* tableWidget, QLineEdit* find, QPushButton* copy,
+void DlgReferenceTable::bindWidgets(QTableView* tableWidget, QLineEdit* find, QPushButton* copy,
                                     const QList<QPushButton*>& editing, QAbstractItemView::SelectionMode selection)
 {
     table = tableWidget;
     findEdit = find;
     copyButton = copy;
     editingButtons = editing;
-    SetupSettingsTable(table, titleTable, selection);
-    connectCellChanged(true);
+    rows = new SettingsTableModel(titleTable, this);
+    table->setModel(rows);
+    table->setItemDelegate(new SettingsTableDelegate(table));
+    SetupSettingsTable(table, selection);
+    connect(rows, &SettingsTableModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (!followCellChanges)
+                    return;
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+                        changeCellName(row, column);
+            });
 }
 
-void DlgReferenceTable::connectCellChanged(bool on)
-{
-    if (on)
-        connect(table, &QTableWidget::cellChanged, this, &DlgReferenceTable::changeCellName, Qt::UniqueConnection);
-    else
-        disconnect(table, &QTableWidget::cellChanged, this, &DlgReferenceTable::changeCellName);
-}
+void DlgReferenceTable::connectCellChanged(bool on) { followCellChanges = on; }
+
+int DlgReferenceTable::currentRow() const { return table->currentIndex().row(); }
+
+QString DlgReferenceTable::cellText(int row, int column) const { return rows->text(row, column); }
 
 bool DlgReferenceTable::loadedCellEditable(int column) const { return column != 0; }
 
@@ -82,16 +73,14 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
 
     connectCellChanged(false);
     rowFind = 0;
-    table->setRowCount(0);
     const int columns = static_cast<int>(titleTable.size());
     const TextFileLines file = ReadTextFileLines(pathToFile);
     fileMayBeRewritten = file.mayRewrite();
-    // All rows at once: one insertion per row would cost a model update each.
-    const QList<QStringList> rows = ReferenceRowsFromLines(file.lines, columns);
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
-        for (int column = 0; column < columns; ++column)
-            table->setItem(row, column, newCell(rows[row][column], globflagEnableChange && loadedCellEditable(column)));
+    // All rows at once, as texts: an item per cell would cost seconds on large tables.
+    rows->clearRows();
+    rows->appendRows(ReferenceRowTextsFromLines(file.lines, columns), EditableColumns(columns, [this](int column) {
+                         return globflagEnableChange && loadedCellEditable(column);
+                     }));
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
     connectCellChanged(true);
@@ -108,16 +97,12 @@ void DlgReferenceTable::changeCellName(int row, int column)
 {
     if (column != 1 && column != 2)
         return;
-    const QString name = ReferenceRowName(cellText(table, row, 1), cellText(table, row, 2));
-    if (QTableWidgetItem* item = table->item(row, 0))
-        item->setText(name);
-    else
-        table->setItem(row, 0, newCell(name, false));
+    rows->setText(row, 0, ReferenceRowName(cellText(row, 1), cellText(row, 2)));
 }
 
 bool DlgReferenceTable::rowSelected()
 {
-    if (table->selectionModel()->hasSelection() && table->currentRow() >= 0)
+    if (table->selectionModel()->hasSelection() && currentRow() >= 0)
         return true;
     ShowSettingsWarning(this, MsgWarningNoSelectRow);
     return false;
@@ -129,12 +114,12 @@ void DlgReferenceTable::on_pushButton_Find_clicked()
     if (text.isEmpty())
         return;
     for (int row = rowFind;; ++row) {
-        if (row >= table->rowCount()) {
+        if (row >= rows->rowCount()) {
             rowFind = 0;
             ShowSettingsWarning(this, MsgWarningFindEnd, captionMessage);
             return;
         }
-        if (cellText(table, row, 1).toUpper().contains(text)) {
+        if (cellText(row, 1).toUpper().contains(text)) {
             table->selectRow(row);
             rowFind = row + 1;
             return;
@@ -147,14 +132,16 @@ void DlgReferenceTable::on_pushButton_Copy_clicked()
     if (!rowSelected())
         return;
     connectCellChanged(false);
-    const int row = table->currentRow();
-    table->insertRow(row + 1);
-    for (int column = 0; column < table->columnCount(); ++column)
-        table->setItem(row + 1, column, newCell(cellText(table, row, column), column != 0));
+    const int row = currentRow();
+    QStringList copy;
+    for (int column = 0; column < rows->columnCount(); ++column)
+        copy.append(cellText(row, column));
+    // A copy is edited whole but for its name.
+    rows->insertTextRow(row + 1, copy, EditableColumns(rows->columnCount(), [](int column) { return column != 0; }));
     table->clearSelection();
     table->selectRow(row + 1);
     table->setFocus();
-    table->scrollToItem(table->item(row + 1, 0));
+    table->scrollTo(rows->index(row + 1, 0));
     connectCellChanged(true);
 }
 
@@ -163,22 +150,22 @@ void DlgReferenceTable::on_pushButton_Del_clicked()
     if (!rowSelected())
         return;
     connectCellChanged(false);
-    table->removeRow(table->currentRow());
+    rows->removeRows(currentRow(), 1);
     table->clearSelection();
     connectCellChanged(true);
 }
 
 bool DlgReferenceTable::rowFitsFormat(int row) const
 {
-    for (int column = 1; column < table->columnCount(); ++column)
-        if (HasTableSeparator(cellText(table, row, column)))
+    for (int column = 1; column < rows->columnCount(); ++column)
+        if (HasTableSeparator(cellText(row, column)))
             return false;
     return true;
 }
 
 bool DlgReferenceTable::rowsFitFormat(int only)
 {
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; row < rows->rowCount(); ++row) {
         if ((only < 0 || row == only) && !rowFitsFormat(row)) {
             table->selectRow(row);
             ShowSettingsWarning(this, TableSeparatorsMessage());
@@ -193,10 +180,10 @@ bool DlgReferenceTable::cellsFitFormat() { return rowsFitFormat(-1); }
 bool DlgReferenceTable::writeTable()
 {
     QList<QStringList> records;
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; row < rows->rowCount(); ++row) {
         QStringList record;
-        for (int column = 1; column < table->columnCount(); ++column)
-            record.append(cellText(table, row, column));
+        for (int column = 1; column < rows->columnCount(); ++column)
+            record.append(cellText(row, column));
         records.append(record);
     }
     // The dialogs never create a table file, and never overwrite one they could not read whole.
@@ -218,7 +205,7 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
 {
     if (!rowSelected())
         return;
-    const int row = table->currentRow();
+    const int row = currentRow();
     if (saveOnAccept) {
         if (globflagEnableChange) {
             if (!cellsFitFormat())
@@ -231,15 +218,15 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
             if (!rowsFitFormat(row))
                 return;
             bool allFit = true;
-            for (int other = 0; other < table->rowCount() && allFit; ++other)
+            for (int other = 0; other < rows->rowCount() && allFit; ++other)
                 allFit = rowFitsFormat(other);
             if (allFit)
                 writeTable();
         }
     }
     sListData.clear();
-    for (int column = 0; column < table->columnCount(); ++column)
-        sListData.append(cellText(table, row, column));
+    for (int column = 0; column < rows->columnCount(); ++column)
+        sListData.append(cellText(row, column));
     done(1);
 }
 

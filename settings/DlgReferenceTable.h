@@ -16,7 +16,8 @@
 
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class SettingsTableModel;
 
 class DlgReferenceTable : public QDialog {
     Q_OBJECT
@@ -63,7 +64,7 @@ protected:
     // The files of the table, in the settings folder, and its column titles (translated here).
     void setTable(const char* file, const char* favourites, std::initializer_list<const wchar_t*> titles);
     // Called once the form is set up: the widgets the shared behaviour works on.
-    void bindWidgets(QTableWidget* table, QLineEdit* find, QPushButton* copy, const QList<QPushButton*>& editing,
+    void bindWidgets(QTableView* table, QLineEdit* find, QPushButton* copy, const QList<QPushButton*>& editing,
                      QAbstractItemView::SelectionMode selection);
     // Shows the chosen file; false when it is missing or could not be opened.
     bool fillRows(bool flagEnableChange);
@@ -82,11 +83,17 @@ protected:
     // Writes the table into pathToFile; false, with the warning shown, when it cannot.
     bool writeTable();
 
-    QTableWidget* table = nullptr;
+    QTableView* table = nullptr;
+    // The rows shown by table.
+    SettingsTableModel* rows = nullptr;
     // "Применить" saves the table before it hands the row back.
     bool saveOnAccept = false;
     // Copy stays available in the favourites view.
     bool copyInFavourites = false;
+
+    // The selected row the user is on; -1 when none.
+    int currentRow() const;
+    QString cellText(int row, int column) const;
 
 private:
     void connectCellChanged(bool on);
@@ -94,6 +101,8 @@ private:
     QLineEdit* findEdit = nullptr;
     QPushButton* copyButton = nullptr;
     QList<QPushButton*> editingButtons;
+    // Edits of a brand or document renew the row's name; off while rows are copied or removed.
+    bool followCellChanges = true;
     // False when the file exists but could not be read whole: it is then never rewritten.
     bool fileMayBeRewritten = true;
 };

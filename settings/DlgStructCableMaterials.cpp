@@ -4,11 +4,12 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "settings/ReferenceTableFiles.h"
+#include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
 
 #include <QDoubleValidator>
 #include <QLocale>
-#include <QTableWidgetItem>
+#include <QTableView>
 
 namespace {
 
@@ -63,16 +64,15 @@ void DlgStructCableMaterials::fillTable(QString sFilter)
 {
     rowFind = 0;
     if (sFilter.trimmed().isEmpty()) {
-        for (int row = 0; row < table->rowCount(); ++row)
+        for (int row = 0; row < rows->rowCount(); ++row)
             table->setRowHidden(row, false);
         return;
     }
     double bound = 0;
     if (!readSize(sFilter.trimmed(), bound))
         bound = 0;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        const QTableWidgetItem* item = table->item(row, innerSizeColumn);
-        const QString text = item ? item->text().trimmed() : QString();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QString text = cellText(row, innerSizeColumn).trimmed();
         double size = 0;
         const bool shown = !text.isEmpty() && text != QStringLiteral("-") && readSize(text, size) && size >= bound;
         table->setRowHidden(row, !shown);

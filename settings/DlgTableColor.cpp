@@ -3,43 +3,46 @@
 #include "ui_DlgTableColor.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
 #include "settings/TextTableFile.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidgetItem>
+#include <QTableView>
 
 #include <algorithm>
 
 namespace {
 
 constexpr char swatchRow[] = "swatchRow";
-// Swatch buttons made at once when the table is filled; the rest as they come into sight.
-constexpr int eagerSwatches = 100;
+constexpr int swatchColumn = 2;
+// Names and codes are typed; the colour is picked with the swatch.
+constexpr quint64 typedColumns = 0b011;
 
 QString swatchStyle(const QColor& colour)
 {
     return QStringLiteral("background-color:") + (colour.isValid() ? colour.name() : QStringLiteral("#000000"));
 }
 
-QString cellText(const QTableWidget* table, int row, int column)
-{
-    const QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
-}
+// The colour a row shows and keeps: black for none.
+QColor shownColour(const QColor& colour) { return colour.isValid() ? colour : QColor(Qt::black); }
 
 } // namespace
 
-QColor ColourFromValue(const QString& value)
+QColor ColourFromValue(QStringView value)
 {
-    const QStringList parts = value.split(u',');
+    // Read in place: a table of thousands of colours would otherwise copy every part.
+    QStringView rest = value;
     int rgb[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
+        const qsizetype comma = rest.indexOf(u',');
         bool ok = false;
-        const int component = parts.value(i).toInt(&ok, 10);
+        const int component = (comma < 0 ? rest : rest.left(comma)).toInt(&ok, 10);
+        rest = comma < 0 ? QStringView() : rest.mid(comma + 1);
         rgb[i] = ok ? component : 0;
         if (rgb[i] < 0 || rgb[i] > 255)
             return {};
@@ -61,10 +64,12 @@ DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
-    SetupSettingsTable(ui->tableWidget,
-                        {translateTextToQString(L"Имя цвета"), translateTextToQString(L"Код цвета"),
-                         translateTextToQString(L"Цвет")},
-                        QAbstractItemView::SingleSelection);
+    rows = new SettingsTableModel({translateTextToQString(L"Имя цвета"), translateTextToQString(L"Код цвета"),
+                                   translateTextToQString(L"Цвет")},
+                                  this);
+    rows->setColourColumn(swatchColumn);
+    ui->tableWidget->setModel(rows);
+    SetupSettingsTable(ui->tableWidget, QAbstractItemView::SingleSelection);
     setWidgetTextsUI(this);
 }
 
@@ -73,78 +78,72 @@ DlgTableColor::~DlgTableColor() { delete ui; }
 void DlgTableColor::fillingTable()
 {
     const TextFileLines file = ReadTextFileLines(PathConfigFile);
-    QList<QStringList> rows;
-    rows.reserve(file.lines.size());
+    QList<TableRowText> texts;
+    QList<QColor> colours;
+    texts.reserve(file.lines.size());
+    colours.reserve(file.lines.size());
     for (const QString& line : file.lines) {
         // An empty line is no colour; the next "ОК" drops it.
-        if (!line.isEmpty())
-            rows.append(SplitTableLine(line, 3));
+        if (line.isEmpty())
+            continue;
+        TableRowText row{line, {}};
+        row.addValues(0, 3);
+        colours.append(shownColour(ColourFromValue(row.cell(swatchColumn))));
+        // The colour cell shows the colour, not its value.
+        row.cells[swatchColumn] = {0, 0};
+        texts.append(std::move(row));
     }
     // Rows are made at once; the swatch buttons only for the rows in sight (see showSwatches).
-    QTableWidget* table = ui->tableWidget;
-    const int first = static_cast<int>(countRow);
-    table->setRowCount(first + static_cast<int>(rows.size()));
-    for (const QStringList& fields : std::as_const(rows))
-        setRow(static_cast<int>(countRow++), fields[0], fields[1], ColourFromValue(fields[2]));
+    QTableView* table = ui->tableWidget;
+    countRow += static_cast<unsigned int>(texts.size());
+    rows->appendRows(std::move(texts), typedColumns, colours);
     showSwatches();
     fileExisted = file.exists;
     fileReadWhole = file.opened && file.exact;
     edited = false;
-    connect(table, &QTableWidget::itemChanged, this, [this] { edited = true; });
+    connect(rows, &SettingsTableModel::dataChanged, this, [this] { edited = true; });
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &DlgTableColor::showSwatches);
-}
-
-void DlgTableColor::setRow(int row, const QString& name, const QString& code, const QColor& colour)
-{
-    ui->tableWidget->setItem(row, 0, new QTableWidgetItem(name));
-    ui->tableWidget->setItem(row, 1, new QTableWidgetItem(code));
-    auto* swatchItem = new QTableWidgetItem;
-    swatchItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    const QColor shown = colour.isValid() ? colour : QColor(Qt::black);
-    swatchItem->setData(Qt::UserRole, shown);
-    swatchItem->setBackground(shown);
-    ui->tableWidget->setItem(row, 2, swatchItem);
 }
 
 void DlgTableColor::appendRow(const QString& name, const QString& code, const QColor& colour)
 {
-    const int row = static_cast<int>(countRow);
-    ui->tableWidget->insertRow(row);
-    setRow(row, name, code, colour);
+    rows->insertTextRow(rows->rowCount(), {name, code, QString()}, typedColumns);
+    rows->setRowColour(rows->rowCount() - 1, shownColour(colour));
     ++countRow;
     showSwatches();
 }
 
-QColor DlgTableColor::rowColour(int row) const
-{
-    const QTableWidgetItem* item = ui->tableWidget->item(row, 2);
-    return item ? item->data(Qt::UserRole).value<QColor>() : QColor();
-}
+QColor DlgTableColor::rowColour(int row) const { return rows->rowColour(row); }
+
+QString DlgTableColor::cellText(int row, int column) const { return rows->text(row, column); }
 
 void DlgTableColor::makeSwatch(int row)
 {
-    if (row < 0 || row >= static_cast<int>(countRow) || ui->tableWidget->cellWidget(row, 2))
+    if (row < 0 || row >= static_cast<int>(countRow) || swatch(row))
         return;
     auto* button = new QPushButton;
     button->setProperty(swatchRow, row);
     button->setStyleSheet(swatchStyle(rowColour(row)));
     connect(button, &QPushButton::clicked, this, &DlgTableColor::pushButton_TableColor_clicked);
-    ui->tableWidget->setCellWidget(row, 2, button);
+    ui->tableWidget->setIndexWidget(rows->index(row, swatchColumn), button);
 }
 
 void DlgTableColor::showSwatches()
 {
     // Beyond the first screenful, a swatch button is made when its row scrolls into sight: a
     // button per row of a table of thousands would take seconds to open.
-    QTableWidget* table = ui->tableWidget;
-    const int rows = static_cast<int>(countRow);
+    QTableView* table = ui->tableWidget;
+    const int count = static_cast<int>(countRow);
+    // Before the table is shown, the rows that can be in sight when it opens: no more than fit in
+    // the dialog's height.
+    const int firstScreenful = height() / std::max(1, table->verticalHeader()->defaultSectionSize()) + 2;
     int from = 0;
-    int to = std::min(rows, eagerSwatches);
+    int to = std::min(count, firstScreenful);
     if (table->isVisible()) {
         const int top = table->rowAt(0);
         const int bottom = table->rowAt(table->viewport()->height() - 1);
         from = std::max(0, top);
-        to = std::min(rows, (bottom < 0 ? rows - 1 : bottom) + 2);
+        to = std::min(count, (bottom < 0 ? count - 1 : bottom) + 2);
     }
     for (int row = from; row < to; ++row)
         makeSwatch(row);
@@ -158,7 +157,7 @@ void DlgTableColor::showEvent(QShowEvent* event)
 
 QPushButton* DlgTableColor::swatch(int row) const
 {
-    return qobject_cast<QPushButton*>(ui->tableWidget->cellWidget(row, 2));
+    return qobject_cast<QPushButton*>(ui->tableWidget->indexWidget(rows->index(row, swatchColumn)));
 }
 
 void DlgTableColor::on_pushButton_Add_clicked()
@@ -178,10 +177,7 @@ void DlgTableColor::pushButton_TableColor_clicked()
     colorDialog->setCurrentColor(color);
     if (colorDialog->exec() == QDialog::Accepted) {
         const QColor chosen = colorDialog->selectedColor();
-        if (QTableWidgetItem* item = ui->tableWidget->item(row, 2)) {
-            item->setData(Qt::UserRole, chosen);
-            item->setBackground(chosen);
-        }
+        rows->setRowColour(row, chosen);
         button->setStyleSheet(swatchStyle(chosen));
         edited = true;
     }
@@ -192,7 +188,7 @@ void DlgTableColor::pushButton_TableColor_clicked()
 bool DlgTableColor::tableHasSeparators()
 {
     for (int row = 0; row < static_cast<int>(countRow); ++row) {
-        if (HasTableSeparator(cellText(ui->tableWidget, row, 0)) || HasTableSeparator(cellText(ui->tableWidget, row, 1))) {
+        if (HasTableSeparator(cellText(row, 0)) || HasTableSeparator(cellText(row, 1))) {
             ui->tableWidget->selectRow(row);
             return true;
         }
@@ -208,9 +204,9 @@ void DlgTableColor::on_pushButton_Ok_clicked()
     }
     currentRowTableColor.clear();
     if (ui->tableWidget->selectionModel()->hasSelection()) {
-        const int row = ui->tableWidget->currentRow();
+        const int row = ui->tableWidget->currentIndex().row();
         const QColor colour = rowColour(row);
-        currentRowTableColor << cellText(ui->tableWidget, row, 0) << cellText(ui->tableWidget, row, 1)
+        currentRowTableColor << cellText(row, 0) << cellText(row, 1)
                              << (colour.isValid() ? ColourValue(colour) : QString());
     }
 
@@ -223,7 +219,7 @@ void DlgTableColor::on_pushButton_Ok_clicked()
         const QColor colour = rowColour(row);
         if (!colour.isValid())
             continue;
-        lines.append(cellText(ui->tableWidget, row, 0) + u'\t' + cellText(ui->tableWidget, row, 1) + u'\t'
+        lines.append(cellText(row, 0) + u'\t' + cellText(row, 1) + u'\t'
                      + ColourValue(colour));
     }
     // A file that could not be read whole is never rewritten: its unread colours would be lost.

@@ -11,6 +11,7 @@ inline constexpr char coloursFileName[] = "vuror3U_colours.loa";
 
 class QColorDialog;
 class QPushButton;
+class SettingsTableModel;
 
 namespace Ui {
 class DlgTableColor;
@@ -47,15 +48,16 @@ protected:
 
 private:
     void appendRow(const QString& name, const QString& code, const QColor& colour);
-    void setRow(int row, const QString& name, const QString& code, const QColor& colour);
-    // The colour of a row, kept in its colour cell whether or not its swatch button exists yet.
+    // The colour of a row, kept in its row whether or not its swatch button exists yet.
     QColor rowColour(int row) const;
+    QString cellText(int row, int column) const;
     void makeSwatch(int row);
     void showSwatches();
     QPushButton* swatch(int row) const;
     bool tableHasSeparators();
 
     Ui::DlgTableColor* ui;
+    SettingsTableModel* rows = nullptr;
     QColorDialog* colorDialog = nullptr;
     bool fileExisted = false;
     // False when the file's content could not be read whole: it is then never rewritten.
@@ -66,6 +68,6 @@ private:
 
 // The colour of a colours-file value "R,G,B"; a part that is not a number counts as 0, and a
 // component outside 0 to 255 makes the colour invalid.
-QColor ColourFromValue(const QString& value);
+QColor ColourFromValue(QStringView value);
 // The value "R,G,B" of a colour in plain decimals; an invalid colour as black.
 QString ColourValue(const QColor& colour);

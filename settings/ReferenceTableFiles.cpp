@@ -2,19 +2,60 @@
 
 #include "settings/TextTableFile.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
-QString ReferenceRowName(const QString& field1, const QString& field2) { return field1 + u' ' + field2; }
+#include <QRegularExpression>
+#include <QStringTokenizer>
+
+#include <algorithm>
+
+QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
+{
+    QString name;
+    name.reserve(field1.size() + 1 + field2.size() + room);
+    return name.append(field1).append(u' ').append(field2);
+}
 
 QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 {
     QList<QStringList> rows;
+    for (const TableRowText& read : ReferenceRowTextsFromLines(lines, columns)) {
+        QStringList row;
+        for (qsizetype column = 0; column < read.cells.size(); ++column)
+            row.append(read.cell(column).toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns)
+{
+    QList<TableRowText> rows;
+    rows.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        QStringList row = SplitTableLine(line, columns - 1);
-        row.prepend(ReferenceRowName(row.value(0), row.value(1)));
-        rows.append(row);
+        // One text per row: the name, a tab, then the line; the name is its first cell.
+        const qsizetype tab = line.indexOf(u'\t');
+        const QStringView brand = QStringView(line).left(tab < 0 ? line.size() : tab);
+        QStringView document;
+        if (tab >= 0 && columns > 2) {
+            const qsizetype next = line.indexOf(u'\t', tab + 1);
+            document = QStringView(line).mid(tab + 1, next < 0 ? -1 : next - tab - 1);
+        }
+        TableRowText row;
+        if (columns < 2) {
+            // No stored field is shown.
+            row.source = ReferenceRowName({}, {});
+            row.cells.append({0, row.source.size()});
+        } else {
+            row.source = ReferenceRowName(brand, document, 1 + line.size());
+            const qsizetype nameLength = row.source.size();
+            row.source.append(u'\t').append(line);
+            row.cells.append({0, nameLength});
+            row.addValues(nameLength + 1, columns - 1);
+        }
+        rows.append(std::move(row));
     }
     return rows;
 }

@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+struct TableRowText;
 
 inline constexpr char cablesFileName[] = "vuror3U_cab.loa";
 inline constexpr char cablesFavouritesFileName[] = "vuror3U_cab.sel";
@@ -18,11 +21,14 @@ inline constexpr char materialsFileName[] = "vuror3U_mat.loa";
 inline constexpr char materialsFavouritesFileName[] = "vuror3U_mat.sel";
 
 // The name shown for a record whose stored fields start with brand and document.
-QString ReferenceRowName(const QString& field1, const QString& field2);
+// room: characters to reserve after it.
+QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room = 0);
 
 // The rows of a table of columns columns from the lines of its file: empty lines skipped, each
 // row the name followed by the stored fields, padded or cut to the column count.
 QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns);
+// The same rows as read, each cell a piece of its row's text.
+QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns);
 
 // The file content of the given records (stored fields only): each value trimmed, values joined
 // with tabs, records with "\n", no line end after the last.

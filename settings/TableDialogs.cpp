@@ -5,18 +5,23 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+void SetupSettingsTable(QTableView* table, QAbstractItemView::SelectionMode mode)
+{
+    table->setShowGrid(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(mode);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color:lightgrey }"));
+}
+
 void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstractItemView::SelectionMode mode)
 {
     table->clear();
     table->setRowCount(0);
     table->setColumnCount(static_cast<int>(titles.size()));
-    table->setShowGrid(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(mode);
-    table->verticalHeader()->setVisible(false);
     table->setHorizontalHeaderLabels(titles);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color:lightgrey }"));
+    SetupSettingsTable(static_cast<QTableView*>(table), mode);
 }
 
 QString NoSaveFileMessage() { return translateTextToQString(L"Не удалось сохранить файл!"); }

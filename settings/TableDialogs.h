@@ -7,11 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+class QTableView;
 class QTableWidget;
 class QWidget;
 
-// Clears the table and gives it one column per title, a grid, whole-row selection in the given
-// mode, no row numbers, a stretched last column and grey header sections.
+// Gives a table view a grid, whole-row selection in the given mode, no row numbers, a stretched
+// last column and grey header sections; its columns are its model's.
+void SetupSettingsTable(QTableView* table, QAbstractItemView::SelectionMode mode);
+// The same for a table widget, cleared and given one column per title.
 void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstractItemView::SelectionMode mode);
 
 

@@ -55,3 +55,19 @@ QStringList SplitTableLine(const QString& line, int count)
         values.resize(count);
     return values;
 }
+
+void TableRowText::addValues(qsizetype from, int count)
+{
+    qsizetype start = from;
+    for (int i = 0; i < count; ++i) {
+        if (start > source.size()) {
+            addEmptyCell();
+            continue;
+        }
+        qsizetype end = source.indexOf(u'\t', start);
+        if (end < 0)
+            end = source.size();
+        cells.append({start, end - start});
+        start = end + 1;
+    }
+}

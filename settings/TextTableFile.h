@@ -6,8 +6,11 @@
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <functional>
+#include <utility>
 
 // A text file read whole: UTF-8, a leading byte-order mark dropped, lines ending at LF, CRLF or a
 // bare CR; a line end after the last line gives no extra empty line. Only a regular file of at most
@@ -38,3 +41,22 @@ bool HasTableSeparator(const QString& text);
 
 // The values of a tab-separated line, padded with empty values or cut to exactly count.
 QStringList SplitTableLine(const QString& line, int count);
+
+// A row of a table as read: its cells are pieces of one text, so that a large table is read
+// without copying each field.
+struct TableRowText {
+    QString source;
+    // Start and length in source of each cell; cells past the last are empty.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> cells;
+
+    // Adds as cells the first count tab-separated values of source from position from on, padded
+    // with empty cells, as SplitTableLine cuts them.
+    void addValues(qsizetype from, int count);
+    void addEmptyCell() { cells.append({0, 0}); }
+    QStringView cell(qsizetype column) const
+    {
+        if (column < 0 || column >= cells.size())
+            return {};
+        return QStringView(source).mid(cells[column].first, cells[column].second);
+    }
+};

@@ -11,6 +11,7 @@
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/tableview.h"
 #include "support/catalogue.h"
 
 #include <qxequip/standin.h>
@@ -254,9 +255,9 @@ protected:
     static void chooseRow(ModalScript& script, const QString& mark)
     {
         script.inDialog<DlgCablesAndWires>([mark](DlgCablesAndWires& d) {
-            auto* table = d.findChild<QTableWidget*>("tableWidget");
-            for (int r = 0; r < table->rowCount(); ++r)
-                if (table->item(r, 1)->text() == mark)
+            auto* table = d.findChild<QTableView*>("tableWidget");
+            for (int r = 0; r < RowCount(table); ++r)
+                if (CellText(table, r, 1) == mark)
                     table->selectRow(r);
             d.findChild<QPushButton*>("pushButton_Accept")->click();
         });

@@ -9,12 +9,13 @@
 #include "support/catalogue.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/tableview.h"
 #include "twoharnessfixture.h"
 
 #include <qxequip/standin.h>
 
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace qxhost;
 namespace standin = qxequip::standin;
@@ -92,9 +93,9 @@ protected:
 void chooseColour(ModalScript& script, const QString& name, std::function<void()> then = {})
 {
     script.inDialog<DlgTableColor>([name, then](DlgTableColor& d) {
-        auto* table = d.findChild<QTableWidget*>("tableWidget");
-        for (int r = 0; r < table->rowCount(); ++r)
-            if (table->item(r, 0) && table->item(r, 0)->text() == name)
+        auto* table = d.findChild<QTableView*>("tableWidget");
+        for (int r = 0; r < RowCount(table); ++r)
+            if (CellText(table, r, 0) == name)
                 table->selectRow(r);
         if (then)
             then();
@@ -106,7 +107,7 @@ void chooseColour(ModalScript& script, const QString& name, std::function<void()
 void chooseTip(ModalScript& script, int r)
 {
     script.inDialog<DlgTipsAndClamps>([r](DlgTipsAndClamps& d) {
-        d.findChild<QTableWidget*>("tableWidget")->selectRow(r);
+        d.findChild<QTableView*>("tableWidget")->selectRow(r);
         d.findChild<QPushButton*>("pushButton_Accept")->click();
     });
 }

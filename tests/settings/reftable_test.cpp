@@ -8,7 +8,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include "support/tableview.h"
+
+#include <QTableView>
 #include <QCheckBox>
 #include <QTest>
 
@@ -42,13 +44,13 @@ protected:
         return openTable<DlgTipsAndClamps>(editing);
     }
 
-    static QTableWidget* table(QDialog& d) { return d.findChild<QTableWidget*>("tableWidget"); }
+    static QTableView* table(QDialog& d) { return d.findChild<QTableView*>("tableWidget"); }
     static QPushButton* button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(name); }
-    static QString cell(QDialog& d, int row, int column) { return table(d)->item(row, column)->text(); }
+    static QString cell(QDialog& d, int row, int column) { return CellText(table(d), row, column); }
     static QStringList column(QDialog& d, int c)
     {
         QStringList texts;
-        for (int row = 0; row < table(d)->rowCount(); ++row)
+        for (int row = 0; row < RowCount(table(d)); ++row)
             texts.append(cell(d, row, c));
         return texts;
     }
@@ -105,7 +107,7 @@ TEST_F(ReferenceTableTest, AMissingOrEmptyFileGivesAnEmptyTableAndAskForARow)
         if (exists)
             writeBytes(file("vuror3U_pin.loa"), "");
         auto dialog = openTable<DlgTipsAndClamps>(true);
-        EXPECT_EQ(table(*dialog)->rowCount(), 0);
+        EXPECT_EQ(RowCount(table(*dialog)), 0);
         ModalScript script(world());
         script.answerMessage().answerMessage().answerMessage().answerMessage();
         find(*dialog, "x");
@@ -125,9 +127,9 @@ TEST_F(ReferenceTableTest, TheNameFollowsBrandAndDocumentButIsNeverStored)
 {
     auto dialog = tips(fiveTips);
     EXPECT_EQ(cell(*dialog, 2, 0), "П 6-8 ГОСТ 9581");
-    table(*dialog)->item(2, 2)->setText("ТУ 16");
+    SetCellText(table(*dialog), 2, 2, "ТУ 16");
     EXPECT_EQ(cell(*dialog, 2, 0), "П 6-8 ТУ 16");
-    table(*dialog)->item(2, 3)->setText("7");
+    SetCellText(table(*dialog), 2, 3, "7");
     EXPECT_EQ(cell(*dialog, 2, 0), "П 6-8 ТУ 16");
 
     button(*dialog, "pushButton_Save")->click();
@@ -141,11 +143,11 @@ TEST_F(ReferenceTableTest, CopyPutsTheDuplicateBelowSelectedAndSaveWritesIt)
     auto dialog = tips(fiveTips);
     table(*dialog)->selectRow(2);
     button(*dialog, "pushButton_Copy")->click();
-    ASSERT_EQ(table(*dialog)->rowCount(), 6);
+    ASSERT_EQ(RowCount(table(*dialog)), 6);
     EXPECT_EQ(selectedRow(*dialog), 3);
     EXPECT_EQ(cell(*dialog, 3, 1), "П 6-8");
-    EXPECT_FALSE(table(*dialog)->item(3, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(table(*dialog)->item(3, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(CellEditable(table(*dialog), 3, 0));
+    EXPECT_TRUE(CellEditable(table(*dialog), 3, 1));
 
     button(*dialog, "pushButton_Save")->click();
     const QList<QByteArray> lines = readBytes(file("vuror3U_pin.loa")).split('\n');
@@ -156,7 +158,7 @@ TEST_F(ReferenceTableTest, CopyPutsTheDuplicateBelowSelectedAndSaveWritesIt)
 TEST_F(ReferenceTableTest, DeletingEveryRowAndSavingLeavesAnEmptyFile)
 {
     auto dialog = tips(fiveTips);
-    while (table(*dialog)->rowCount() > 0) {
+    while (RowCount(table(*dialog)) > 0) {
         table(*dialog)->selectRow(0);
         button(*dialog, "pushButton_Del")->click();
         EXPECT_EQ(selectedRow(*dialog), -1);
@@ -169,7 +171,7 @@ TEST_F(ReferenceTableTest, DeletingEveryRowAndSavingLeavesAnEmptyFile)
 TEST_F(ReferenceTableTest, SaveNormalisesTheFile)
 {
     auto dialog = tips(QString(" П 6-8 \tГОСТ\r\n\r\nТ\tx\t1\t2\t3\t4\t5\t6\n").toUtf8());
-    ASSERT_EQ(table(*dialog)->rowCount(), 2);
+    ASSERT_EQ(RowCount(table(*dialog)), 2);
     EXPECT_EQ(cell(*dialog, 0, 1), " П 6-8 ");
     button(*dialog, "pushButton_Save")->click();
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QString("П 6-8\tГОСТ\t\t\t\t\nТ\tx\t1\t2\t3\t4").toUtf8());
@@ -178,7 +180,7 @@ TEST_F(ReferenceTableTest, SaveNormalisesTheFile)
 TEST_F(ReferenceTableTest, SaveIntoAFileDeletedMeanwhileIsRefusedAndKeepsTheEdits)
 {
     auto dialog = tips(fiveTips);
-    table(*dialog)->item(0, 1)->setText("НКи 1,5-5");
+    SetCellText(table(*dialog), 0, 1, "НКи 1,5-5");
     QFile::remove(file("vuror3U_pin.loa"));
     ModalScript script(world());
     script.answerMessage();
@@ -205,7 +207,7 @@ TEST_F(ReferenceTableTest, AFileThatCouldNotBeReadWholeIsNeverRewritten)
 TEST_F(ReferenceTableTest, ACellThatWouldSplitTheRecordIsRefused)
 {
     auto dialog = tips(fiveTips);
-    table(*dialog)->item(4, 5)->setText("0.02\t1");
+    SetCellText(table(*dialog), 4, 5, "0.02\t1");
     ModalScript script(world());
     script.answerMessage();
     button(*dialog, "pushButton_Save")->click();
@@ -224,7 +226,7 @@ TEST_F(ReferenceTableTest, AcceptHandsBackTheRowAndRejectNothing)
     EXPECT_EQ(dialog->sListData, QStringList({"П 6-8 ГОСТ 9581", "П 6-8", "ГОСТ 9581", "6", "8", "0.01", "медь"}));
 
     auto other = tips(fiveTips, true);
-    table(*other)->item(0, 1)->setText("changed");
+    SetCellText(table(*other), 0, 1, "changed");
     table(*other)->selectRow(0);
     button(*other, "pushButton_Reject")->click();
     EXPECT_EQ(other->result(), QDialog::Rejected);
@@ -241,8 +243,8 @@ TEST_F(ReferenceTableTest, EditingOffHidesTheEditingButtonsAndLocksEveryCell)
 
     const auto editableColumns = [](QDialog& d) {
         QList<int> columns;
-        for (int c = 0; c < table(d)->columnCount(); ++c)
-            if (table(d)->item(0, c)->flags() & Qt::ItemIsEditable)
+        for (int c = 0; c < table(d)->model()->columnCount(); ++c)
+            if (CellEditable(table(d), 0, c))
                 columns.append(c);
         return columns;
     };
@@ -267,7 +269,7 @@ TEST_F(ReferenceTableTest, EditingOffHidesTheEditingButtonsAndLocksEveryCell)
     auto tipsOn = openTable<DlgTipsAndClamps>(true);
     EXPECT_EQ(editableColumns(*tipsOn), QList<int>({1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(tipsOn->windowTitle(), "Наконечники и зажимы");
-    EXPECT_EQ(table(*tipsOn)->horizontalHeaderItem(3)->text(), "Номинальное сечение наконечника, кв.мм");
+    EXPECT_EQ(HeaderText(table(*tipsOn), 3), "Номинальное сечение наконечника, кв.мм");
 
     auto materialsOn = openTable<DlgStructCableMaterials>(true);
     EXPECT_EQ(editableColumns(*materialsOn), QList<int>({1, 2, 3, 4, 5, 6, 7}));
@@ -343,7 +345,7 @@ TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
     {
         ModalScript script(world());
         script.inDialog<DlgTableColor>([](DlgTableColor& colours) {
-            auto* coloursTable = colours.findChild<QTableWidget*>("tableWidget");
+            auto* coloursTable = colours.findChild<QTableView*>("tableWidget");
             coloursTable->selectRow(1);
             colours.findChild<QPushButton*>("pushButton_Ok")->click();
         });
@@ -389,7 +391,7 @@ protected:
     static QStringList shownBrands(QDialog& d)
     {
         QStringList brands;
-        for (int row = 0; row < table(d)->rowCount(); ++row)
+        for (int row = 0; row < RowCount(table(d)); ++row)
             if (!table(d)->isRowHidden(row))
                 brands.append(cell(d, row, 1));
         return brands;
@@ -472,7 +474,7 @@ TEST_F(MaterialsTest, AFileThatCannotBeReadIsReportedBeforeTheDialogOpens)
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].title, "Внимание!");
     EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
-    EXPECT_EQ(table(*dialog)->rowCount(), 0);
+    EXPECT_EQ(RowCount(table(*dialog)), 0);
     EXPECT_TRUE(filterBox(*dialog)->isChecked());
     EXPECT_EQ(filterEdit(*dialog)->text(), "4");
 }

@@ -4,7 +4,9 @@
 #include "settingsfixture.h"
 
 #include <QPushButton>
-#include <QTableWidget>
+#include "support/tableview.h"
+
+#include <QTableView>
 
 namespace {
 
@@ -24,10 +26,10 @@ protected:
         dialog->fillingTable();
         return dialog;
     }
-    static QTableWidget* table(DlgTableColor& d) { return d.findChild<QTableWidget*>("tableWidget"); }
+    static QTableView* table(DlgTableColor& d) { return d.findChild<QTableView*>("tableWidget"); }
     static QPushButton* swatch(DlgTableColor& d, int row)
     {
-        return qobject_cast<QPushButton*>(table(d)->cellWidget(row, 2));
+        return qobject_cast<QPushButton*>(CellWidget(table(d), row, 2));
     }
     static void press(DlgTableColor& d, const char* button) { d.findChild<QPushButton*>(button)->click(); }
 };
@@ -37,16 +39,16 @@ const QByteArray twoColours = QString("Красный\t1\t255,0,0\nСиний\t2
 TEST_F(TableColorTest, TheFileOpensAsRowsWithSwatches)
 {
     auto dialog = open(twoColours);
-    ASSERT_EQ(table(*dialog)->rowCount(), 2);
+    ASSERT_EQ(RowCount(table(*dialog)), 2);
     EXPECT_EQ(dialog->countRow, 2u);
-    EXPECT_EQ(table(*dialog)->item(0, 0)->text(), "Красный");
-    EXPECT_EQ(table(*dialog)->item(1, 1)->text(), "2");
+    EXPECT_EQ(CellText(table(*dialog), 0, 0), "Красный");
+    EXPECT_EQ(CellText(table(*dialog), 1, 1), "2");
     EXPECT_EQ(swatch(*dialog, 0)->styleSheet(), "background-color:#ff0000");
     EXPECT_EQ(swatch(*dialog, 1)->styleSheet(), "background-color:#0000ff");
     EXPECT_EQ(swatch(*dialog, 0)->text(), "");
 
     EXPECT_EQ(dialog->windowTitle(), "Таблица цветов");
-    EXPECT_EQ(table(*dialog)->horizontalHeaderItem(2)->text(), "Цвет");
+    EXPECT_EQ(HeaderText(table(*dialog), 2), "Цвет");
     EXPECT_EQ(dialog->size(), QSize(430, 430));
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
     // Written with the Cyrillic letters, as on every dialog of the library.
@@ -72,10 +74,9 @@ TEST_F(TableColorTest, OkAfterAnEditWritesEveryRowInItsOwnForm)
         SCOPED_TRACE(c.name);
         auto dialog = open(c.before);
         // An edit undone still counts as one.
-        QTableWidgetItem* name = table(*dialog)->item(0, 0);
-        const QString old = name->text();
-        name->setText(old + "x");
-        name->setText(old);
+        const QString old = CellText(table(*dialog), 0, 0);
+        SetCellText(table(*dialog), 0, 0, old + "x");
+        SetCellText(table(*dialog), 0, 0, old);
         press(*dialog, "pushButton_Ok");
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(dialog->currentRowTableColor.isEmpty());
@@ -104,7 +105,7 @@ TEST_F(TableColorTest, AddedRowsAreWrittenWithPlaceholdersInTheOrderAdded)
     auto dialog = open("A\ta\t1,1,1");
     press(*dialog, "pushButton_Add");
     press(*dialog, "pushButton_Add");
-    table(*dialog)->item(2, 0)->setText("Серый");
+    SetCellText(table(*dialog), 2, 0, "Серый");
     press(*dialog, "pushButton_Ok");
     EXPECT_EQ(readBytes(coloursFile()), QString("A\ta\t1,1,1\nИмя цвета\tКод цвета\t0,0,0\nСерый\tКод цвета\t0,0,0").toUtf8());
 }
@@ -136,7 +137,7 @@ TEST_F(TableColorTest, TheSwatchTakesThePaletteColourOnlyWhenAccepted)
 TEST_F(TableColorTest, CancelKeepsTheFile)
 {
     auto dialog = open(twoColours);
-    table(*dialog)->item(0, 0)->setText("Алый");
+    SetCellText(table(*dialog), 0, 0, "Алый");
     press(*dialog, "pushButton_Add");
     press(*dialog, "pushButton_Cancel");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
@@ -146,7 +147,7 @@ TEST_F(TableColorTest, CancelKeepsTheFile)
 TEST_F(TableColorTest, AMissingFileOpensEmptyAndOkCreatesIt)
 {
     auto dialog = openExisting();
-    EXPECT_EQ(table(*dialog)->rowCount(), 0);
+    EXPECT_EQ(RowCount(table(*dialog)), 0);
     press(*dialog, "pushButton_Add");
     press(*dialog, "pushButton_Ok");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -165,7 +166,7 @@ TEST_F(TableColorTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithItsEdits)
     EXPECT_EQ(script.messages()[0].title, "Внимание!");
     EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_EQ(dialog->result(), 0);
-    EXPECT_EQ(table(*dialog)->rowCount(), 1);
+    EXPECT_EQ(RowCount(table(*dialog)), 1);
 }
 
 TEST_F(TableColorTest, AFileThatCouldNotBeReadWholeIsNotRewritten)
@@ -187,7 +188,7 @@ TEST_F(TableColorTest, ANameOrCodeThatWouldSplitTheRecordIsRefused)
     for (const char* bad : {"Крас\tный", "Крас\nный"}) {
         SCOPED_TRACE(bad);
         auto dialog = open(twoColours);
-        table(*dialog)->item(1, 1)->setText(bad);
+        SetCellText(table(*dialog), 1, 1, bad);
         ModalScript script(world());
         script.answerMessage();
         press(*dialog, "pushButton_Ok");

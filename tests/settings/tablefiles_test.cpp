@@ -54,13 +54,15 @@ TEST_F(TableFilesTest, MissingFilesMayBeCreatedButUnreadableOnesAreNeverRewritte
 TEST_F(TableFilesTest, RowsArePaddedOrCutToTheColumnsAndNamedFromBrandAndDocument)
 {
     const QList<QStringList> rows = ReferenceRowsFromLines(
-        {"ПВ-3\tГОСТ\t1\t2.5\t0.01", "", "A\t\tx", "1\t2\t3\t4\t5\t6\t7\t8\t9", "   \t "}, 8);
-    ASSERT_EQ(rows.size(), 4);
+        {"ПВ-3\tГОСТ\t1\t2.5\t0.01", "", "A\t\tx", "1\t2\t3\t4\t5\t6\t7\t8\t9", "   \t ", "Одна", "B\tC\t"}, 8);
+    ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[0], QStringList({"ПВ-3 ГОСТ", "ПВ-3", "ГОСТ", "1", "2.5", "0.01", "", ""}));
     // An empty document leaves the name with its blank.
     EXPECT_EQ(rows[1], QStringList({"A ", "A", "", "x", "", "", "", ""}));
     EXPECT_EQ(rows[2], QStringList({"1 2", "1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_EQ(rows[3], QStringList({"     ", "   ", " ", "", "", "", "", ""}));
+    EXPECT_EQ(rows[4], QStringList({"Одна ", "Одна", "", "", "", "", "", ""}));
+    EXPECT_EQ(rows[5], QStringList({"B C", "B", "C", "", "", "", "", ""}));
 }
 
 TEST_F(TableFilesTest, TableContentIsTrimmedTabSeparatedWithoutFinalLineEnd)

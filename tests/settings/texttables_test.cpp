@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTableWidget>
+#include "support/tableview.h"
+
+#include <QTableView>
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
         dialog->fillData(editing);
         return dialog;
     }
-    static QTableWidget* table(QDialog& d) { return d.findChild<QTableWidget*>("tableWidget"); }
+    static QTableView* table(QDialog& d) { return d.findChild<QTableView*>("tableWidget"); }
     static void click(QDialog& d, const char* button) { d.findChild<QPushButton*>(button)->click(); }
 };
 
@@ -95,7 +97,7 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
     // Editing off: a row the user cannot mend holds a separator; the chosen row is handed back and
     // the file is not rewritten with the damaged row in it.
     auto picker = cables(twoCables, false);
-    table(*picker)->item(0, 7)->setText("a\tb");
+    SetCellText(table(*picker), 0, 7, "a\tb");
     table(*picker)->selectRow(1);
     click(*picker, "pushButton_Accept");
     EXPECT_EQ(picker->result(), 1);
@@ -104,7 +106,7 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
 
     // The chosen row itself is checked: it goes into a record.
     auto damagedChoice = cables(twoCables, false);
-    table(*damagedChoice)->item(1, 7)->setText("a\nb");
+    SetCellText(table(*damagedChoice), 1, 7, "a\nb");
     table(*damagedChoice)->selectRow(1);
     {
         ModalScript script(world());
@@ -116,7 +118,7 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
 
     // Editing on: the damaged row is refused at Save and at Accept.
     auto editor = cables(twoCables, true);
-    table(*editor)->item(0, 7)->setText("a\tb");
+    SetCellText(table(*editor), 0, 7, "a\tb");
     table(*editor)->selectRow(1);
     for (const char* button : {"pushButton_Save", "pushButton_Accept"}) {
         SCOPED_TRACE(button);
@@ -151,14 +153,14 @@ TEST_F(TextTablesTest, ALargeColourTableKeepsEveryRowsColour)
     shown->show();
     table(*shown)->scrollToBottom();
     QCoreApplication::processEvents();
-    auto* last = qobject_cast<QPushButton*>(table(*shown)->cellWidget(2999, 2));
+    auto* last = qobject_cast<QPushButton*>(CellWidget(table(*shown), 2999, 2));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->styleSheet(), "background-color:#b70b00");
-    table(*shown)->item(0, 0)->setText("C0");
-    table(*shown)->item(1, 0)->setText("C1");
-    const QString old = table(*shown)->item(5, 1)->text();
-    table(*shown)->item(5, 1)->setText(old + "x");
-    table(*shown)->item(5, 1)->setText(old);
+    SetCellText(table(*shown), 0, 0, "C0");
+    SetCellText(table(*shown), 1, 0, "C1");
+    const QString old = CellText(table(*shown), 5, 1);
+    SetCellText(table(*shown), 5, 1, old + "x");
+    SetCellText(table(*shown), 5, 1, old);
     click(*shown, "pushButton_Ok");
     EXPECT_EQ(shown->result(), QDialog::Accepted);
     EXPECT_EQ(readBytes(file("vuror3U_colours.loa")), lines.join('\n').toUtf8());
