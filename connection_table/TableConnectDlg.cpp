@@ -13,18 +13,14 @@
 #include "frame/warnings.h"
 #include "src/DialogCallables.h"
 #include "src/NumTipsTableConnectDelegate.h"
+#include "src/TextSizeMemo.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QFont>
-#include <QFontMetrics>
 #include <QHash>
 #include <QLineEdit>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-
-#include <tuple>
 
 using namespace qxapi;
 
@@ -35,71 +31,8 @@ QString tr16(const wchar_t* text) { return translateTextToQString(text); }
 // The storage name as the host's dictionary maps it, looked up anew for every read and write.
 std::wstring storageName() { return translateTextToWString(L"Таблица соединений"); }
 
-// The lug-count delegate of the tree, remembering the size of each plain text cell: fitting the
-// columns after a fill or a filter measures up to a thousand rows per column, and the texts repeat
-// from row to row and from one rebuild to the next.
-class TreeCellDelegate final : public NumTipsTableConnectDelegate {
-public:
-    using NumTipsTableConnectDelegate::NumTipsTableConnectDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QModelRoleData roles[] = {QModelRoleData(Qt::SizeHintRole), QModelRoleData(Qt::FontRole),
-                                  QModelRoleData(Qt::CheckStateRole), QModelRoleData(Qt::DecorationRole),
-                                  QModelRoleData(Qt::DisplayRole)};
-        index.multiData(roles);
-        const QVariant& display = roles[4].data();
-        // Only a cell of plain text in the view's own font is remembered; a given size, a font, a
-        // check box, an icon, wrapped or no text is measured as usual every time.
-        if (roles[0].data().isValid() || roles[1].data().isValid() || roles[2].data().isValid() ||
-            roles[3].data().isValid() || option.features != QStyleOptionViewItem::None ||
-            display.typeId() != QMetaType::QString || display.isNull())
-            return NumTipsTableConnectDelegate::sizeHint(option, index);
-        // Such a text's size depends only on the text, the font and the style; anything else that
-        // could change it starts the cache afresh.
-        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-        if (style != m_style || option.widget != m_widget || option.font != m_font ||
-            option.fontMetrics != m_metrics || m_sizes.size() > maxRemembered) {
-            m_sizes.clear();
-            m_style = style;
-            m_widget = option.widget;
-            m_font = option.font;
-            m_metrics = option.fontMetrics;
-        }
-        const Key key{display.toString(), int(option.state), int(option.viewItemPosition),
-                      int(option.decorationPosition)};
-        auto found = m_sizes.constFind(key);
-        if (found != m_sizes.cend())
-            return *found;
-        const QSize size = NumTipsTableConnectDelegate::sizeHint(option, index);
-        m_sizes.insert(key, size);
-        return size;
-    }
-
-private:
-    struct Key {
-        QString text;
-        int state;
-        int position;
-        int decoration;
-        bool operator==(const Key& other) const
-        {
-            return std::tie(text, state, position, decoration) ==
-                   std::tie(other.text, other.state, other.position, other.decoration);
-        }
-    };
-    friend size_t qHash(const Key& key, size_t seed = 0) noexcept
-    {
-        return qHashMulti(seed, key.text, key.state, key.position, key.decoration);
-    }
-
-    static constexpr qsizetype maxRemembered = 100000;
-    mutable QHash<Key, QSize> m_sizes;
-    mutable const QStyle* m_style = nullptr;
-    mutable const QWidget* m_widget = nullptr;
-    mutable QFont m_font;
-    mutable QFontMetrics m_metrics{QFont()};
-};
+// Fitting the columns after a fill or a filter measures the same texts again and again.
+using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;
 
 } // namespace
 

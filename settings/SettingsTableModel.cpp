@@ -1,8 +1,5 @@
 #include "settings/SettingsTableModel.h"
 
-#include <QStyle>
-#include <QWidget>
-
 #include <algorithm>
 #include <utility>
 
@@ -151,27 +148,4 @@ bool SettingsTableModel::removeRows(int row, int count, const QModelIndex& paren
     rows.remove(row, count);
     endRemoveRows();
     return true;
-}
-
-QSize SettingsTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const Look now{option.font,
-                   option.rect,
-                   option.features,
-                   option.decorationSize,
-                   option.decorationPosition,
-                   option.displayAlignment,
-                   option.widget,
-                   option.widget ? option.widget->style() : nullptr};
-    if (!(now == look)) {
-        look = now;
-        sizes.clear();
-    }
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const auto known = sizes.constFind(text);
-    if (known != sizes.constEnd())
-        return *known;
-    const QSize size = QStyledItemDelegate::sizeHint(option, index);
-    sizes.insert(text, size);
-    return size;
 }

@@ -3,17 +3,14 @@
 // text, not as an item per cell.
 #pragma once
 
+#include "settings/TextTableFile.h"
+#include "src/TextSizeMemo.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QFont>
-#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
-
-#include "settings/TextTableFile.h"
-
-class QStyle;
 
 class SettingsTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -62,31 +59,9 @@ private:
     int colourColumn = -1;
 };
 
-// The cells of a settings table differ only in their texts: the size of a text is worked out once
-// while the look stays the same, so that sizing columns to a large table repeats no text layout.
-class SettingsTableDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    // What besides the text decides a size.
-    struct Look {
-        QFont font;
-        QRect rect;
-        QStyleOptionViewItem::ViewItemFeatures features;
-        QSize decorationSize;
-        QStyleOptionViewItem::Position decorationPosition = QStyleOptionViewItem::Left;
-        Qt::Alignment displayAlignment;
-        const QWidget* widget = nullptr;
-        const QStyle* style = nullptr;
-        bool operator==(const Look&) const = default;
-    };
-    mutable Look look;
-    mutable QHash<QString, QSize> sizes;
-};
+// The cells of a settings table differ only in their texts: sizing columns to a large table
+// repeats no text layout.
+using SettingsTableDelegate = TextSizeMemo<QStyledItemDelegate>;
 
 // The editable-column bits of the columns for which editable(column) holds.
 template <class F>
