@@ -441,3 +441,48 @@ TEST_F(LinkLines, ASecondHarnessPartOfTheSameNameClosesTheFirstAndEndsTheRun)
     EXPECT_EQ(lines(twin), 0);
     EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#"}));
 }
+
+// An assembly without harness parts: the connections belong to its top part, and a line is named
+// after the addresses at the components.
+class LinkLinesWithoutHarness : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+        for (const wchar_t* block : {L"A1", L"A2"}) {
+            PartBuilder b = top->block(std::wstring(L"Блок ") + block, block);
+            b.connector(L"X1", {L"pin_1", L"pin_2"}).designate(block, L"X1");
+        }
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        top.reset();
+        activeDocumentForDialog = {};
+        titlesDialog.clear();
+        flStartNoModalDlg = false;
+        LibraryTest::TearDown();
+    }
+    std::unique_ptr<PartBuilder> top;
+    std::unique_ptr<TableConnectDlg> dialog;
+};
+
+TEST_F(LinkLinesWithoutHarness, TheLineIsNamedAfterTheComponentAddresses)
+{
+    const QString wire = "ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$1$$0$1$";
+    const std::vector<QString> records = {"A1*X1:1##A2*X1:2##ПВ#0#1#" + wire + "##1#Ц1#$&$"};
+    SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", records);
+    dialog = std::make_unique<TableConnectDlg>();
+    dialog->show();
+    auto* tree = dialog->findChild<QTreeWidget*>("treeWidget");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    tree->topLevelItem(0)->child(0)->setSelected(true);
+    dialog->findChild<QPushButton*>("pushButton_Connect_CreateLines")->click();
+    QStringList lines;
+    for (const auto& o : top->part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline))
+        if (rowValue(o, "connect line") == "1")
+            lines << QString::fromStdWString(o->GetName()) + " " + rowValue(o, "refdes_1_1") + " " + rowValue(o, "refdes_2_1");
+    EXPECT_EQ(lines, QStringList({"Связь_A1*X1:1_A2*X1:2 A1 A2"}));
+}
