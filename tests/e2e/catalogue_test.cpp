@@ -1,14 +1,13 @@
 // A module built with hidden visibility and only its entries exported sees the equipment library's
 // holders that the host set up: the pick answer queued here is the one the module's reader takes.
-#include "host/runner/session.h"
 #include "support/hostfixture.h"
 #include "support/qtprinters.h"
+#include "support/samplerun.h"
 
 #include <qxequip/standin.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <dlfcn.h>
 
@@ -43,30 +42,13 @@ TEST(ReferenceCatalogueModule, TheModuleAndTheHostShareOneCatalogueHolder)
 
 namespace {
 
-struct CatalogueRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CatalogueRun RunScript(const QTemporaryDir& dir, const QByteArray& script)
+SessionRun RunScript(const QTemporaryDir& dir, const QByteArray& script)
 {
     QFile file(dir.filePath("script.json"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(script);
     file.close();
-    qxhost::SessionOptions options;
-    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev.so");
-    options.outDir = dir.filePath("out");
-    options.openPath = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/cabinet.qxa");
-    options.scriptPath = file.fileName();
-    CatalogueRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = qxhost::runSession(options, out, err);
-    out.flush();
-    err.flush();
-    return run;
+    return runSession(sampleOptions(dir.filePath("out"), file.fileName()));
 }
 
 } // namespace
@@ -75,7 +57,7 @@ TEST(ReferenceCatalogueRunner, AScriptNamesTheCatalogueFolderAndItsPickAnswers)
 {
     QTemporaryDir dir;
     const QByteArray samples = VIVEV_SOURCE_DIR "/samples/catalogue";
-    CatalogueRun run = RunScript(dir, R"({"qxscript": 1, "catalogue": {"folder": ")" + samples +
+    SessionRun run = RunScript(dir, R"({"qxscript": 1, "catalogue": {"folder": ")" + samples +
                                           R"(", "picks": ["WIRE-MGTF-0.35", null]}, "steps": [{"command": 800}]})");
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("catalogue: 4 objects from catalogue, 2 pick answers\n")) << run.out.toStdString();
