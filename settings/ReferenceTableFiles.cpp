@@ -2,12 +2,8 @@
 
 #include "settings/TextTableFile.h"
 
-#include <QStringView>
-
 #include <QRegularExpression>
-#include <QStringTokenizer>
-
-#include <algorithm>
+#include <QStringView>
 
 QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
 {
@@ -19,12 +15,8 @@ QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
 QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 {
     QList<QStringList> rows;
-    for (const TableRowText& read : ReferenceRowTextsFromLines(lines, columns)) {
-        QStringList row;
-        for (qsizetype column = 0; column < read.cells.size(); ++column)
-            row.append(read.cell(column).toString());
-        rows.append(row);
-    }
+    for (const TableRowText& read : ReferenceRowTextsFromLines(lines, columns))
+        rows.append(read.texts());
     return rows;
 }
 

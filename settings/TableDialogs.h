@@ -17,7 +17,6 @@ void SetupSettingsTable(QTableView* table, QAbstractItemView::SelectionMode mode
 // The same for a table widget, cleared and given one column per title.
 void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstractItemView::SelectionMode mode);
 
-
 // Translated message texts shared by several dialogs.
 QString NoSaveFileMessage();
 QString NoOpenFileMessage();

@@ -48,12 +48,9 @@ bool HasTableSeparator(const QString& text)
 
 QStringList SplitTableLine(const QString& line, int count)
 {
-    QStringList values = line.split(u'\t');
-    while (values.size() < count)
-        values.append(QString());
-    if (values.size() > count)
-        values.resize(count);
-    return values;
+    TableRowText row{line, {}};
+    row.addValues(0, count);
+    return row.texts();
 }
 
 void TableRowText::addValues(qsizetype from, int count)
@@ -70,4 +67,13 @@ void TableRowText::addValues(qsizetype from, int count)
         cells.append({start, end - start});
         start = end + 1;
     }
+}
+
+QStringList TableRowText::texts() const
+{
+    QStringList out;
+    out.reserve(cells.size());
+    for (qsizetype column = 0; column < cells.size(); ++column)
+        out.append(cell(column).toString());
+    return out;
 }

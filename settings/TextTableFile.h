@@ -59,4 +59,6 @@ struct TableRowText {
             return {};
         return QStringView(source).mid(cells[column].first, cells[column].second);
     }
+    // Every cell as a text of its own.
+    QStringList texts() const;
 };
