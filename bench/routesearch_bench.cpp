@@ -52,8 +52,6 @@ struct Fixture {
     std::size_t startNode = 0, targetNode = 0;
     int curves = 0;
     double stubs = 0;
-    double libraryLength = 0;
-    double dijkstraLength = 0;
 
     explicit Fixture(const Shape& shape)
     {
@@ -125,40 +123,31 @@ struct Fixture {
         vecPath.clear();
         GetPath(harness, start, target);
     }
-    void measureChain()
-    {
-        libraryLength = 0;
-        for (const auto& curve : vecPath)
-            libraryLength += curve->GetMathCurve()->GetLength(qxLUnMM);
-        world.clearCalls();
-    }
 };
 
-// Released before main returns: the stand-in's objects must go while the application exists.
-std::unique_ptr<Fixture> fixtures[shapeCount];
+// What each network gave: its size and the lengths of the two chains.
+struct Outcome {
+    int curves = 0;
+    double library = 0, dijkstra = 0;
+};
+Outcome outcomes[shapeCount];
+
+// One network at a time: the benchmarks run network by network, and each stand-in is gone before
+// the next is built and before main returns.
+std::unique_ptr<Fixture> current;
+int currentIndex = -1;
 
 Fixture& fixture(int index)
 {
-    auto& f = fixtures[index];
-    if (!f)
-        f = std::make_unique<Fixture>(shapes[index]);
-    f->activate();
-    return *f;
-}
-
-// Processor time per iteration: the runs share the machine with other work, and wall time
-// measures that work as well.
-class CpuTimeReporter : public RatioReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        RatioReporter::ReportRuns(runs);
+    if (currentIndex != index) {
+        current.reset();
+        current = std::make_unique<Fixture>(shapes[index]);
+        currentIndex = index;
+        outcomes[index].curves = current->curves;
     }
-    std::map<std::string, double> cpu;
-};
+    current->activate();
+    return *current;
+}
 
 void ChainSearch(benchmark::State& state)
 {
@@ -185,7 +174,11 @@ void ShortestChain(benchmark::State& state)
         state.ResumeTiming();
         FindMinimumPath(f.harness, f.start, f.target);
         state.PauseTiming();
-        f.measureChain();
+        double length = 0;
+        for (const auto& curve : vecPath)
+            length += curve->GetMathCurve()->GetLength(qxLUnMM);
+        outcomes[state.range(0)].library = length;
+        f.world.clearCalls();
         state.ResumeTiming();
     }
     state.counters["curves"] = f.curves;
@@ -201,26 +194,29 @@ void DijkstraChain(benchmark::State& state)
         boost::dijkstra_shortest_paths(f.graph, f.startNode, boost::distance_map(distance.data()).predecessor_map(predecessor.data()));
         benchmark::DoNotOptimize(distance.data());
     }
-    f.dijkstraLength = distance[f.targetNode] + f.stubs;
+    outcomes[state.range(0)].dijkstra = distance[f.targetNode] + f.stubs;
     state.counters["curves"] = f.curves;
 }
 
 } // namespace
 
-BENCHMARK(ChainSearch)->DenseRange(0, shapeCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ShortestChain)->DenseRange(0, shapeCount - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(DijkstraChain)->DenseRange(0, shapeCount - 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 0; i < shapeCount; ++i) {
+        benchmark::RegisterBenchmark("ChainSearch", ChainSearch)->Arg(i)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("ShortestChain", ShortestChain)->Arg(i)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DijkstraChain", DijkstraChain)->Arg(i)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
-    CpuTimeReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Processor time: the runs share the machine with other work, which wall time measures too.
     auto time = [&reporter](const std::string& name) {
-        const auto it = reporter.cpu.find(name);
-        return it == reporter.cpu.end() ? -1.0 : it->second;
+        const auto it = reporter.cpuPerIteration.find(name);
+        return it == reporter.cpuPerIteration.end() ? -1.0 : it->second;
     };
     double worstRatio = 0, worstGrowth = 0;
     bool longer = false;
@@ -229,22 +225,22 @@ int main(int argc, char** argv)
         const double search = time("ChainSearch/" + n + "/iterations:1");
         const double shortest = time("ShortestChain/" + n);
         const double dijkstra = time("DijkstraChain/" + n);
-        if (search < 0 || shortest < 0 || dijkstra <= 0 || !fixtures[i])
+        if (search < 0 || shortest < 0 || dijkstra <= 0)
             continue;
-        const Fixture& f = *fixtures[i];
-        const double ratio = f.libraryLength / f.dijkstraLength;
+        const Outcome& f = outcomes[i];
+        const double ratio = f.library / f.dijkstra;
         worstRatio = std::max(worstRatio, ratio);
-        const bool isLonger = f.libraryLength > f.dijkstraLength * (1 + 1e-9);
+        const bool isLonger = f.library > f.dijkstra * (1 + 1e-9);
         longer = longer || isLonger;
         const double budget = 3 * dijkstra + search;
         std::printf("%s of %d curves: chain %.3f mm, Dijkstra's %.3f mm (%s); shortest chain %.3f ms against "
                     "3 x Dijkstra + chain search %.3f ms (%.2f of it, processor time)",
-                    shapes[i].kind == Ladder ? "ladder" : "grid", f.curves, f.libraryLength, f.dijkstraLength,
+                    shapes[i].kind == Ladder ? "ladder" : "grid", f.curves, f.library, f.dijkstra,
                     isLonger ? "LONGER" : "not longer", shortest, budget, shortest / budget);
         // The next smaller network of the same kind: the growth per doubling of the curves.
         const double previous = i % 3 == 0 ? -1 : time("ShortestChain/" + std::to_string(i - 1));
-        if (previous > 0 && fixtures[i - 1]) {
-            const double doublings = std::log2(double(f.curves) / fixtures[i - 1]->curves);
+        if (previous > 0 && outcomes[i - 1].curves > 0) {
+            const double doublings = std::log2(double(f.curves) / outcomes[i - 1].curves);
             const double growth = std::pow(shortest / previous, 1 / doublings);
             worstGrowth = std::max(worstGrowth, growth);
             std::printf("; grows %.2fx per doubling", growth);
@@ -254,7 +250,6 @@ int main(int argc, char** argv)
     std::printf("worst ratio of chain lengths library / Dijkstra: %.3f; worst growth per doubling: %.2fx; %s\n",
                 worstRatio, worstGrowth, longer ? "a chain is LONGER than Dijkstra's" : "no chain is longer");
     benchmark::Shutdown();
-    for (auto& f : fixtures)
-        f.reset();
+    current.reset();
     return longer ? 1 : 0;
 }
