@@ -14,11 +14,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> perIteration;
+    // Processor time: what a run costs when other work shares the machine.
+    std::map<std::string, double> cpuPerIteration;
 };
 
 // pairs: {library benchmark name, baseline benchmark name}

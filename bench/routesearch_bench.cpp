@@ -1,8 +1,10 @@
-// The route search between far corners of square grid networks of route curves (about 100, 400 and
-// 1,600 curves): GetPath followed by FindMinimumPath, beside Dijkstra's shortest path over the same
-// graph (nodes at curve ends, weights the curve lengths) in the same run. Prints the ratio per size,
-// how the ratio and the library's time grow when the network quadruples, and whether the chain the
-// library chose is longer than Dijkstra's.
+// The route search on ladders and square grids of route curves (about 100, 1,000 and 10,000
+// curves), between two stubs at far corners as contact segments join a network: the chain search
+// (GetPath) and the shortest chain after it (FindMinimumPath), each timed alone, beside Dijkstra's
+// shortest path over the same graph (nodes at curve ends, weights the curve lengths) in the same
+// run. Prints, per network, whether the library's chain is longer than Dijkstra's (and fails when
+// it is), the worst ratio of the two lengths, the shortest chain's time against three times
+// Dijkstra's plus the chain search's, and how that time grows per doubling of the network.
 #include "ratio.h"
 
 #include "frame/globals.h"
@@ -17,9 +19,11 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace qxapi;
 
@@ -27,50 +31,79 @@ namespace {
 
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
                                     boost::property<boost::edge_weight_t, double>>;
+using Point = std::array<double, 3>;
 
-// Grid sides whose networks hold 112, 420 and 1,624 curves.
-constexpr int sides[] = {8, 15, 29};
+enum Kind { Ladder, Grid };
+struct Shape {
+    Kind kind;
+    int size; // rungs of a ladder, side of a grid
+};
+// 99, 999 and 9,999 curves; 114, 1,014 and 9,942 curves.
+constexpr Shape shapes[] = {{Ladder, 33}, {Ladder, 333}, {Ladder, 3333}, {Grid, 8}, {Grid, 23}, {Grid, 71}};
+constexpr int shapeCount = int(std::size(shapes));
+
+double length(const Point& a, const Point& b) { return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]); }
 
 struct Fixture {
     qxhost::World world;
     IPartPtr harness;
     IModelObjectPtr start, target;
     Graph graph;
-    int startNode = 0, targetNode = 0;
+    std::size_t startNode = 0, targetNode = 0;
     int curves = 0;
-    double libraryLength = 0;
-    double dijkstraLength = 0;
-    double endCurves = 0;
+    double stubs = 0;
 
-    explicit Fixture(int n)
+    explicit Fixture(const Shape& shape)
     {
-        qxhost::PartBuilder cord = world.scene().assembly("grid.qxa").harnessPart(L"Жгут", L"W1");
+        qxhost::PartBuilder cord = world.scene().assembly("net.qxa").harnessPart(L"Жгут", L"W1");
         harness = cord.part();
-        graph = Graph(static_cast<std::size_t>(n * n));
-        auto node = [n](int i, int j) { return i * n + j; };
-        // Points a little off the plane grid, so that the curves have different lengths.
-        auto at = [](int i, int j) { return std::array<double, 3>{10.0 * i, 10.0 * j, 2.0 * std::sin(i * 1.3 + j * 0.7)}; };
-        auto add = [&](int i0, int j0, int i1, int j1) {
-            const auto a = at(i0, j0), b = at(i1, j1);
-            qxhost::Ref<qxhost::ModelObj> s = cord.spline(L"Трасса " + std::to_wstring(curves++), {a, b});
-            const double length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
-            boost::add_edge(static_cast<std::size_t>(node(i0, j0)), static_cast<std::size_t>(node(i1, j1)), length, graph);
-            return IModelObjectPtr(static_cast<IModelObject*>(s.get()));
+        auto add = [&](std::size_t from, std::size_t to, const Point& a, const Point& b) {
+            cord.spline(L"Трасса " + std::to_wstring(curves++), {a, b});
+            boost::add_edge(from, to, length(a, b), graph);
         };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                IModelObjectPtr right = i + 1 < n ? add(i, j, i + 1, j) : IModelObjectPtr();
-                IModelObjectPtr up = j + 1 < n ? add(i, j, i, j + 1) : IModelObjectPtr();
-                if (i == 0 && j == 0)
-                    start = right;
-                if (i == n - 2 && j == n - 1)
-                    target = right;
-            }
-        // The search leaves the start curve at the corner (another curve ends there) and meets the
-        // target at its first end; Dijkstra's chain joins those two points and adds both curves.
-        startNode = node(0, 0);
-        targetNode = node(n - 2, n - 1);
-        endCurves = start->GetMathCurve()->GetLength(qxLUnMM) + target->GetMathCurve()->GetLength(qxLUnMM);
+        Point first{}, last{};
+        if (shape.kind == Ladder) {
+            // Rungs and the upper rail come first in the host's order: the walk climbs and zigzags
+            // while the short way runs along the lower rail. Rungs differ in height a little.
+            const int k = shape.size;
+            graph = Graph(std::size_t(2 * k));
+            auto low = [](int i) { return Point{50.0 * i, 0, 0}; };
+            auto high = [](int i) { return Point{50.0 * i, 200.0 + 5 * std::sin(i * 0.9), 0}; };
+            for (int i = 0; i < k; ++i)
+                add(std::size_t(i), std::size_t(k + i), low(i), high(i));
+            for (int i = 0; i + 1 < k; ++i)
+                add(std::size_t(k + i), std::size_t(k + i + 1), high(i), high(i + 1));
+            for (int i = 0; i + 1 < k; ++i)
+                add(std::size_t(i), std::size_t(i + 1), low(i), low(i + 1));
+            startNode = 0;
+            targetNode = std::size_t(k - 1);
+            first = low(0);
+            last = low(k - 1);
+        } else {
+            // Points a little off the plane, so that the curves have different lengths.
+            const int n = shape.size;
+            graph = Graph(std::size_t(n * n));
+            auto node = [n](int i, int j) { return std::size_t(i * n + j); };
+            auto at = [](int i, int j) { return Point{10.0 * i, 10.0 * j, 2.0 * std::sin(i * 1.3 + j * 0.7)}; };
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    if (i + 1 < n)
+                        add(node(i, j), node(i + 1, j), at(i, j), at(i + 1, j));
+                    if (j + 1 < n)
+                        add(node(i, j), node(i, j + 1), at(i, j), at(i, j + 1));
+                }
+            startNode = node(0, 0);
+            targetNode = node(n - 1, n - 1);
+            first = at(0, 0);
+            last = at(n - 1, n - 1);
+        }
+        // The stubs: the search leaves the start at its network end and meets the target there.
+        const Point outside{first[0] - 10, first[1] - 10, first[2]};
+        const Point beyond{last[0] + 10, last[1] + 10, last[2]};
+        start = IModelObjectPtr(static_cast<IModelObject*>(cord.spline(L"Контакт_X1:1", {outside, first}).get()));
+        target = IModelObjectPtr(static_cast<IModelObject*>(cord.spline(L"Контакт_X2:1", {last, beyond}).get()));
+        curves += 2;
+        stubs = length(outside, first) + length(last, beyond);
         quorixApp = &world.application();
     }
     ~Fixture()
@@ -82,80 +115,141 @@ struct Fixture {
         start = {};
         target = {};
     }
+    // Every benchmark works in its own fixture's stand-in.
+    void activate() { quorixApp = &world.application(); }
+    void search()
+    {
+        activate();
+        vecPath.clear();
+        GetPath(harness, start, target);
+    }
 };
+
+// What each network gave: its size and the lengths of the two chains.
+struct Outcome {
+    int curves = 0;
+    double library = 0, dijkstra = 0;
+};
+Outcome outcomes[shapeCount];
+
+// One network at a time: the benchmarks run network by network, and each stand-in is gone before
+// the next is built and before main returns.
+std::unique_ptr<Fixture> current;
+int currentIndex = -1;
 
 Fixture& fixture(int index)
 {
-    static std::unique_ptr<Fixture> fixtures[3];
-    auto& f = fixtures[index];
-    if (!f)
-        f = std::make_unique<Fixture>(sides[index]);
-    return *f;
+    if (currentIndex != index) {
+        current.reset();
+        current = std::make_unique<Fixture>(shapes[index]);
+        currentIndex = index;
+        outcomes[index].curves = current->curves;
+    }
+    current->activate();
+    return *current;
 }
 
-void LibraryChain(benchmark::State& state)
+void ChainSearch(benchmark::State& state)
 {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
-        if (GetPath(f.harness, f.start, f.target))
-            FindMinimumPath(f.harness, f.start, f.target);
+        f.search();
         state.PauseTiming();
-        f.libraryLength = 0;
-        for (const auto& curve : vecPath)
-            f.libraryLength += curve->GetMathCurve()->GetLength(qxLUnMM);
         f.world.clearCalls();
         state.ResumeTiming();
     }
     state.counters["curves"] = f.curves;
-    state.counters["chain"] = static_cast<double>(vecPath.size());
+    state.counters["chain"] = double(vecPath.size());
+}
+
+void ShortestChain(benchmark::State& state)
+{
+    Fixture& f = fixture(int(state.range(0)));
+    // Each pass starts from the chain the search leaves.
+    f.search();
+    const std::vector<IModelObjectPtr> given = vecPath;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vecPath = given;
+        state.ResumeTiming();
+        FindMinimumPath(f.harness, f.start, f.target);
+        state.PauseTiming();
+        double length = 0;
+        for (const auto& curve : vecPath)
+            length += curve->GetMathCurve()->GetLength(qxLUnMM);
+        outcomes[state.range(0)].library = length;
+        f.world.clearCalls();
+        state.ResumeTiming();
+    }
+    state.counters["curves"] = f.curves;
+    state.counters["chain"] = double(vecPath.size());
 }
 
 void DijkstraChain(benchmark::State& state)
 {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    Fixture& f = fixture(int(state.range(0)));
     std::vector<double> distance(boost::num_vertices(f.graph));
     std::vector<std::size_t> predecessor(boost::num_vertices(f.graph));
     for (auto _ : state) {
-        boost::dijkstra_shortest_paths(f.graph, static_cast<std::size_t>(f.startNode),
-                                       boost::distance_map(distance.data()).predecessor_map(predecessor.data()));
+        boost::dijkstra_shortest_paths(f.graph, f.startNode, boost::distance_map(distance.data()).predecessor_map(predecessor.data()));
         benchmark::DoNotOptimize(distance.data());
     }
-    f.dijkstraLength = distance[static_cast<std::size_t>(f.targetNode)] + f.endCurves;
+    outcomes[state.range(0)].dijkstra = distance[f.targetNode] + f.stubs;
     state.counters["curves"] = f.curves;
 }
 
 } // namespace
 
-BENCHMARK(LibraryChain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(DijkstraChain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (int i = 0; i < 3; ++i)
-        pairs.push_back({"LibraryChain/" + std::to_string(i) + "/iterations:1", "DijkstraChain/" + std::to_string(i)});
+    for (int i = 0; i < shapeCount; ++i) {
+        benchmark::RegisterBenchmark("ChainSearch", ChainSearch)->Arg(i)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("ShortestChain", ShortestChain)->Arg(i)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("DijkstraChain", DijkstraChain)->Arg(i)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double previousRatio = 0, previousTime = 0;
-    for (int i = 0; i < 3; ++i) {
-        auto l = reporter.perIteration.find(pairs[static_cast<std::size_t>(i)].first);
-        auto b = reporter.perIteration.find(pairs[static_cast<std::size_t>(i)].second);
-        if (l == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
+    // Processor time: the runs share the machine with other work, which wall time measures too.
+    auto time = [&reporter](const std::string& name) {
+        const auto it = reporter.cpuPerIteration.find(name);
+        return it == reporter.cpuPerIteration.end() ? -1.0 : it->second;
+    };
+    double worstRatio = 0, worstGrowth = 0;
+    bool longer = false;
+    for (int i = 0; i < shapeCount; ++i) {
+        const std::string n = std::to_string(i);
+        const double search = time("ChainSearch/" + n + "/iterations:1");
+        const double shortest = time("ShortestChain/" + n);
+        const double dijkstra = time("DijkstraChain/" + n);
+        if (search < 0 || shortest < 0 || dijkstra <= 0)
             continue;
-        const Fixture& f = fixture(i);
-        const double ratio = l->second / b->second;
-        std::printf("%d curves: ratio library / Dijkstra = %.1f", f.curves, ratio);
-        if (previousRatio > 0)
-            std::printf(", ratio grew %.2fx and library time %.2fx for about 4x the curves", ratio / previousRatio,
-                        l->second / previousTime);
-        std::printf("; chain %.3f mm against Dijkstra's %.3f mm: %s\n", f.libraryLength, f.dijkstraLength,
-                    f.libraryLength > f.dijkstraLength + 1e-6 ? "longer" : "not longer");
-        previousRatio = ratio;
-        previousTime = l->second;
+        const Outcome& f = outcomes[i];
+        const double ratio = f.library / f.dijkstra;
+        worstRatio = std::max(worstRatio, ratio);
+        const bool isLonger = f.library > f.dijkstra * (1 + 1e-9);
+        longer = longer || isLonger;
+        const double budget = 3 * dijkstra + search;
+        std::printf("%s of %d curves: chain %.3f mm, Dijkstra's %.3f mm (%s); shortest chain %.3f ms against "
+                    "3 x Dijkstra + chain search %.3f ms (%.2f of it, processor time)",
+                    shapes[i].kind == Ladder ? "ladder" : "grid", f.curves, f.library, f.dijkstra,
+                    isLonger ? "LONGER" : "not longer", shortest, budget, shortest / budget);
+        // The next smaller network of the same kind: the growth per doubling of the curves.
+        const double previous = i % 3 == 0 ? -1 : time("ShortestChain/" + std::to_string(i - 1));
+        if (previous > 0 && outcomes[i - 1].curves > 0) {
+            const double doublings = std::log2(double(f.curves) / outcomes[i - 1].curves);
+            const double growth = std::pow(shortest / previous, 1 / doublings);
+            worstGrowth = std::max(worstGrowth, growth);
+            std::printf("; grows %.2fx per doubling", growth);
+        }
+        std::printf("\n");
     }
+    std::printf("worst ratio of chain lengths library / Dijkstra: %.3f; worst growth per doubling: %.2fx; %s\n",
+                worstRatio, worstGrowth, longer ? "a chain is LONGER than Dijkstra's" : "no chain is longer");
     benchmark::Shutdown();
-    return 0;
+    current.reset();
+    return longer ? 1 : 0;
 }

@@ -53,10 +53,25 @@ bool SelectionManager::alive(const char* method)
     return true;
 }
 
+bool SelectionManager::holds(const qxapi::IQuorixAPIObjectPtr& object) const
+{
+    const qxapi::IAPIObjectPtr identity = qxapi::Identity(object);
+    return identity && identities_.count(identity.get()) > 0;
+}
+
 void SelectionManager::add(const qxapi::IQuorixAPIObjectPtr& object)
 {
-    if (living(doc_->world(), object) && indexOf(items, object) < 0)
-        items.push_back(object);
+    if (!living(doc_->world(), object) || holds(object))
+        return;
+    items.push_back(object);
+    const qxapi::IAPIObjectPtr identity = qxapi::Identity(object);
+    identities_.emplace(identity.get(), identity);
+}
+
+void SelectionManager::clear()
+{
+    items.clear();
+    identities_.clear();
 }
 
 void SelectionManager::Select(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
@@ -76,8 +91,10 @@ void SelectionManager::Unselect(const std::vector<qxapi::IQuorixAPIObjectPtr>& o
         return;
     doc_->world().record("SelectionManager", "Unselect", std::to_wstring(objects.size()));
     for (const auto& o : objects)
-        if (int i = indexOf(items, o); i >= 0)
+        if (int i = indexOf(items, o); i >= 0) {
             items.erase(items.begin() + i);
+            identities_.erase(qxapi::Identity(o).get());
+        }
 }
 
 void SelectionManager::UnselectAll()
@@ -85,14 +102,14 @@ void SelectionManager::UnselectAll()
     if (!alive("UnselectAll"))
         return;
     doc_->world().record("SelectionManager", "UnselectAll");
-    items.clear();
+    clear();
     if (doc_->world().hooks().librarySelectFires)
         events->fireChanged({});
 }
 
 bool SelectionManager::IsSelected(const qxapi::IQuorixAPIObjectPtr& object)
 {
-    return alive("IsSelected") && indexOf(items, object) >= 0;
+    return alive("IsSelected") && holds(object);
 }
 
 std::vector<qxapi::IQuorixAPIObjectPtr> SelectionManager::GetSelectedObjects()
@@ -113,7 +130,7 @@ void SelectionManager::userSelect(const std::vector<qxapi::IQuorixAPIObjectPtr>&
 {
     if (!alive("select"))
         return;
-    items.clear();
+    clear();
     for (const auto& o : objects)
         add(o);
     events->fireChanged(GetSelectedObjects());
@@ -123,8 +140,10 @@ void SelectionManager::userAdd(const qxapi::IQuorixAPIObjectPtr& object)
 {
     if (!alive("pick"))
         return;
-    if (int i = indexOf(items, object); i >= 0)
+    if (int i = indexOf(items, object); i >= 0) {
         items.erase(items.begin() + i);
+        identities_.erase(qxapi::Identity(object).get());
+    }
     add(object);
     events->fireChanged(GetSelectedObjects());
 }
@@ -261,7 +280,7 @@ void DocumentRuntime::shutDown()
     events->kill();
     events3d->kill();
     selection->events->kill();
-    selection->items.clear();
+    selection->clear();
     selection->drop();
     frame->events->kill();
     frame->drop();

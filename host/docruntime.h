@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <unordered_map>
 
 namespace qxhost {
 
@@ -32,6 +33,7 @@ public:
     // The user's pick joins the selection (last), then selection-changed fires.
     void userAdd(const qxapi::IQuorixAPIObjectPtr& object);
     void drop() { doc_.reset(); }
+    void clear();
 
     std::vector<qxapi::IQuorixAPIObjectPtr> items;
     Ref<SelectionEvents> events;
@@ -39,7 +41,10 @@ public:
 private:
     bool alive(const char* method);
     void add(const qxapi::IQuorixAPIObjectPtr& object);
+    bool holds(const qxapi::IQuorixAPIObjectPtr& object) const;
     Ref<Document> doc_;
+    // The identities of items: a long selection answers membership at once.
+    std::unordered_map<const qxapi::IAPIObject*, qxapi::IAPIObjectPtr> identities_;
 };
 
 // One highlight group of a document.

@@ -43,6 +43,14 @@ QString currentText(const IPropertyListPtr& list)
     return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
 }
 
+// A pin that stands for its connector's connection point (a record at the level of a block names
+// no pin) is no pin: the route curves ending there are the harness's own, not contact segments.
+bool IsListedPin(const std::vector<IModelObjectPtr>& pins, int k)
+{
+    const int connect = k == ppPinFrom ? ppConnectFrom : ppConnectTo;
+    return int(pins.size()) > connect && pins[std::size_t(k)] && !SameObject(pins[std::size_t(k)], pins[std::size_t(connect)]);
+}
+
 } // namespace
 
 CBuildCord::CBuildCord() : CProcessPanel(L"CBuildCord") {}
@@ -358,7 +366,8 @@ void CBuildCord::ReadCord(std::vector<QString> connections)
     IPartPtr part;
     for (const auto& entry : partCords) {
         if (entry.second == cord) {
-            part = entry.first;
+            if (IsHarnessEntry(entry, cord))
+                part = entry.first;
             break;
         }
     }
@@ -423,7 +432,7 @@ void CBuildCord::ReadCord(std::vector<QString> connections)
             continue;
         const std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, GetConnectionAdress(connections[std::size_t(record)]));
         for (int k : {int(ppPinFrom), int(ppPinTo)})
-            if (int(pins.size()) > k && pins[std::size_t(k)])
+            if (IsListedPin(pins, k))
                 vertexesPin.append(IVertexPtr(pins[std::size_t(k)]));
     }
     SelectCell(IPropertyControlPtr(gridCord), 1, 0);

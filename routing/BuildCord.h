@@ -108,6 +108,9 @@ public:
     // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
     // radii of the routes through them widened. Stops with the report while a row has no route.
     void CreateCommonAreas();
+    // True when the entry of partCords is a harness part named cord. The empty name of an assembly
+    // without harnesses names no harness part: nothing is built, deleted, shown or hidden there.
+    static bool IsHarnessEntry(const std::pair<qxapi::IPartPtr, QString>& entry, const QString& cord);
     // True when no row of [first, end) is marked; otherwise one message lists them and false.
     bool IsCreatedPath(int first, int end);
     // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.

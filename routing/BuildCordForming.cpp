@@ -15,6 +15,7 @@
 #include "routing/routename.h"
 #include "routing/routesearch.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -68,7 +69,42 @@ std::optional<double> offCurve(const IMathCurve3DPtr& curve, double x, double y,
     return std::sqrt((px - x) * (px - x) + (py - y) * (py - y) + (pz - z) * (pz - z));
 }
 
+// The bend arcs that have a "Common" tube, by their end points: the arcs of two routes that bend
+// alike at one junction coincide, and one tube is laid there.
+class TubedArcs {
+public:
+    bool has(const IEdgePtr& arc) const
+    {
+        const Ends e = endsOf(arc);
+        for (const Ends& t : arcs_)
+            if ((near(t[0], e[0]) && near(t[1], e[1])) || (near(t[0], e[1]) && near(t[1], e[0])))
+                return true;
+        return false;
+    }
+    void add(const IEdgePtr& arc) { arcs_.push_back(endsOf(arc)); }
+
+private:
+    using Ends = std::array<std::array<double, 3>, 2>;
+    static Ends endsOf(const IEdgePtr& arc)
+    {
+        Ends e{};
+        for (int k = 0; k < 2; ++k)
+            arc->GetEndPoint(k, e[std::size_t(k)][0], e[std::size_t(k)][1], e[std::size_t(k)][2]);
+        return e;
+    }
+    static bool near(const std::array<double, 3>& a, const std::array<double, 3>& b)
+    {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < onSplineTolerance;
+    }
+    std::vector<Ends> arcs_;
+};
+
 } // namespace
+
+bool CBuildCord::IsHarnessEntry(const std::pair<IPartPtr, QString>& entry, const QString& cord)
+{
+    return entry.first && !entry.second.isEmpty() && entry.second == cord;
+}
 
 bool CBuildCord::IsCreatedPath(int first, int end)
 {
@@ -202,7 +238,7 @@ void CBuildCord::CreateSelectPath()
 
     for (const auto& entry : partCords) {
         const IPartPtr& part = entry.first;
-        if (entry.second != cord || !part)
+        if (!IsHarnessEntry(entry, cord))
             continue;
         const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
         IModelContainerPtr modCord = part->GetModelContainer();
@@ -242,7 +278,7 @@ void CBuildCord::CreateAllPath()
     // The part the rows are built in is the last of that name; only it loses its contours.
     IPartPtr part;
     for (const auto& entry : partCords)
-        if (entry.second == cord && entry.first)
+        if (IsHarnessEntry(entry, cord))
             part = entry.first;
     if (!part) {
         if (doc)
@@ -280,7 +316,7 @@ void CBuildCord::CreateCommonAreas()
     const QString cord = currentText(cordList);
     IPartPtr part;
     for (const auto& entry : partCords)
-        if (entry.second == cord && entry.first)
+        if (IsHarnessEntry(entry, cord))
             part = entry.first;
     if (!part)
         return;
@@ -319,6 +355,7 @@ void CBuildCord::CreateCommonAreas()
     if (!colourOk)
         color = 0;
     std::map<QString, double> bendingRadius;
+    TubedArcs tubedArcs;
     for (const IModelObjectPtr& spline : modCord->GetObjects(qx3d_spline)) {
         IMathCurve3DPtr curve = spline ? spline->GetMathCurve() : IMathCurve3DPtr();
         if (!curve)
@@ -359,8 +396,12 @@ void CBuildCord::CreateCommonAreas()
         if (!std::isfinite(dc))
             continue;
         CreateCommonTube(part, edgeCommon, 0.5 * dc, color);
-        if (edgeCommonArc)
+        if (edgeCommonArc && !tubedArcs.has(edgeCommonArc)) {
+            const std::size_t made = commonsVector.size();
             CreateCommonTube(part, edgeCommonArc, 0.5 * dc, color);
+            if (commonsVector.size() > made)
+                tubedArcs.add(edgeCommonArc);
+        }
         for (const IModelObjectPtr& object : related) {
             IQuorixAPIObjectPtr api(object);
             QString id;
@@ -381,9 +422,14 @@ void CBuildCord::CreateCommonAreas()
         const ObjectList found = GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), {id});
         IContour3DPtr contour = found.empty() ? IContour3DPtr() : IContour3DPtr(found.front().first);
         const double r = dmax * kr;
-        if (contour && std::isfinite(r) && r > contour->GetBendRadius()) {
+        const double earlier = contour ? contour->GetBendRadius() : 0.0;
+        if (contour && std::isfinite(r) && r > earlier) {
             contour->SetBendRadius(r);
-            found.front().first->Update();
+            // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
+            if (!found.front().first->Update()) {
+                contour->SetBendRadius(earlier);
+                found.front().first->Update();
+            }
         }
     }
 

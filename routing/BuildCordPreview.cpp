@@ -72,7 +72,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
     const QString cord = currentText(cordList);
     for (const auto& entry : partCords) {
         const IPartPtr& part = entry.first;
-        if (entry.second != cord || !part)
+        if (!IsHarnessEntry(entry, cord))
             continue;
         const int record = numConnections[std::size_t(row - 1)];
         if (record < 0 || record >= int(tableConnections.size()))
@@ -120,7 +120,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
 
         if (!select)
             continue;
-        // The shortest-chain trials leave their own selection behind; the preview shows only its own.
+        // The search leaves only the chain selected; the preview shows its pins and route as well.
         select->UnselectAll();
         const auto selectOne = [this](const IModelObjectPtr& object) {
             if (object)

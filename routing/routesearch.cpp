@@ -3,8 +3,15 @@
 #include "connections/pinsearch.h"
 #include "frame/globals.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
 using namespace qxapi;
 
@@ -114,16 +121,6 @@ void markWalked(const IModelObjectPtr& curve)
         selForPath->Select({IQuorixAPIObjectPtr(curve)});
 }
 
-bool sameChain(const std::vector<IModelObjectPtr>& a, const std::vector<IModelObjectPtr>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!SameOrBothEmpty(a[i], b[i]))
-            return false;
-    return true;
-}
-
 double chainLength(const std::vector<IModelObjectPtr>& chain)
 {
     double total = 0;
@@ -133,6 +130,139 @@ double chainLength(const std::vector<IModelObjectPtr>& chain)
             total += curve->GetLength(qxLUnMM);
     }
     return total;
+}
+
+// The curve ends of a network in cells as wide as the junction tolerance: the ends that meet a point
+// lie in the cells next to the point's own.
+class EndGrid {
+public:
+    explicit EndGrid(const std::vector<CurveEnds>& curves) : curves_(curves)
+    {
+        for (std::size_t i = 0; i < curves.size(); ++i)
+            for (const Point* p : {&curves[i].a, &curves[i].b})
+                if (std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z))
+                    cells_[cellOf(*p)].push_back(i);
+    }
+    // The curves with an end meeting the point, in the host's order, each once.
+    std::vector<std::size_t> at(const Point& p) const
+    {
+        std::vector<std::size_t> found;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return found;
+        const Cell c = cellOf(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (it == cells_.end())
+                        continue;
+                    for (std::size_t i : it->second)
+                        if (meets(p, curves_[i].a, routeJunctionTolerance) || meets(p, curves_[i].b, routeJunctionTolerance))
+                            found.push_back(i);
+                }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            const auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
+            return std::hash<std::uint64_t>()(u(c[0]) * 73856093u ^ u(c[1]) * 19349663u ^ u(c[2]) * 83492791u);
+        }
+    };
+    static Cell cellOf(const Point& p)
+    {
+        // Far-off points share the outermost cells; the exact test still tells them apart.
+        const auto cell = [](double v) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(v / routeJunctionTolerance), -1e15, 1e15));
+        };
+        return {cell(p.x), cell(p.y), cell(p.z)};
+    }
+    const std::vector<CurveEnds>& curves_;
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells_;
+};
+
+std::size_t indexOf(const std::vector<CurveEnds>& curves, const IModelObjectPtr& object)
+{
+    for (std::size_t i = 0; i < curves.size(); ++i)
+        if (SameObject(curves[i].curve, object))
+            return i;
+    return curves.size();
+}
+
+// The chain of least total curve length from edge1 to edge2 over the network the chain search walks:
+// it leaves edge1 at the same end, enters each curve at the end the walk would and never passes
+// through edge1 or edge2. Target first, start last; empty when the two do not connect.
+std::vector<IModelObjectPtr> ShortestChain(const IPartPtr& part, const IModelObjectPtr& edge1, const IModelObjectPtr& edge2)
+{
+    const std::vector<CurveEnds> curves = routeCurves(part);
+    const std::size_t start = indexOf(curves, edge1), target = indexOf(curves, edge2);
+    if (start == curves.size() || target == curves.size() || start == target)
+        return {};
+    const EndGrid grid(curves);
+    std::vector<double> length(curves.size(), -1);
+    const auto lengthOf = [&](std::size_t i) {
+        if (length[i] < 0) {
+            IMathCurve3DPtr curve = curves[i].curve->GetMathCurve();
+            const double l = curve ? curve->GetLength(qxLUnMM) : 0.0;
+            // A curve whose length is no number is left out of the network.
+            length[i] = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
+        }
+        return length[i];
+    };
+    // A state is a curve and the end it is left at (0 first, 1 last): 2 * curve + end.
+    const std::size_t states = 2 * curves.size();
+    std::vector<double> distance(states, std::numeric_limits<double>::infinity());
+    std::vector<std::size_t> previous(states, states);
+    using Entry = std::tuple<double, std::size_t, std::size_t>; // distance, order of discovery, state
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    std::size_t discovered = 0;
+    const bool fromFirst = grid.at(curves[start].a).size() >= 2;
+    const std::size_t first = 2 * start + (fromFirst ? 0 : 1);
+    distance[first] = lengthOf(start);
+    queue.emplace(distance[first], discovered++, first);
+    std::size_t reached = states;
+    while (!queue.empty()) {
+        const auto [d, order, state] = queue.top();
+        queue.pop();
+        (void)order;
+        if (d > distance[state])
+            continue;
+        const std::size_t curve = state / 2;
+        if (curve == target) {
+            reached = state;
+            break;
+        }
+        const Point& at = state % 2 == 0 ? curves[curve].a : curves[curve].b;
+        for (std::size_t next : grid.at(at)) {
+            if (next == curve || next == start)
+                continue;
+            // Entered at its first vertex when that lies at the junction, else at its last.
+            const std::size_t exit = 2 * next + (meets(at, curves[next].a, routeEntryTolerance) ? 1 : 0);
+            const double nd = d + lengthOf(next);
+            if (nd < distance[exit]) {
+                distance[exit] = nd;
+                previous[exit] = state;
+                queue.emplace(nd, discovered++, exit);
+            }
+        }
+    }
+    std::vector<IModelObjectPtr> chain;
+    for (std::size_t s = reached; s < states; s = previous[s])
+        chain.push_back(curves[s / 2].curve);
+    return chain;
+}
+
+ISelectionManagerPtr chainSelection()
+{
+    if (selForPath)
+        return selForPath;
+    IQuorixDocument3DPtr doc = ActiveDocument3D();
+    return doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
 }
 
 } // namespace
@@ -233,41 +363,20 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
 
 void FindMinimumPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
 {
-    if (vecPath.empty())
+    // A chain of one or two entries holds nothing but its two ends: none is shorter.
+    if (vecPath.size() <= 2)
         return;
-    std::vector<std::vector<IModelObjectPtr>> vecPaths{vecPath};
-    for (std::size_t i = 0; i < vecPaths.size(); ++i) {
-        // A copy: appending to vecPaths may move the candidate.
-        const std::vector<IModelObjectPtr> candidate = vecPaths[i];
-        for (std::size_t j = 1; j + 1 < candidate.size(); ++j) {
-            const IModelObjectPtr& curve = candidate[j];
-            if (!curve)
-                continue;
-            // The name "Deleted" takes the curve out of one search; it is given back right after.
-            const std::wstring name = curve->GetName();
-            curve->SetName(L"Deleted");
-            curve->Update();
-            const bool found = GetPath(part, edge1, edge2);
-            curve->SetName(name);
-            curve->Update();
-            if (!found)
-                continue;
-            bool known = false;
-            for (const auto& chain : vecPaths)
-                known = known || sameChain(chain, vecPath);
-            if (known)
-                break;
-            vecPaths.push_back(vecPath);
-        }
+    std::vector<IModelObjectPtr> shortest = ShortestChain(part, edge1, edge2);
+    const double given = chainLength(vecPath);
+    const double best = chainLength(shortest);
+    // The chain given stays on a tie, and a total of a hundredth or less is never taken.
+    const bool shorter = 0.01 < best && (!(0.01 < given) || best < given - 1e-9 * std::max(1.0, given));
+    if (!shortest.empty() && shorter)
+        vecPath = std::move(shortest);
+    if (ISelectionManagerPtr selection = chainSelection()) {
+        selection->UnselectAll();
+        for (const auto& curve : vecPath)
+            if (curve)
+                selection->Select({IQuorixAPIObjectPtr(curve)});
     }
-    double minlength = std::numeric_limits<double>::max();
-    std::size_t num_minlengtgh = 0;
-    for (std::size_t j = 0; j < vecPaths.size(); ++j) {
-        const double lpath = chainLength(vecPaths[j]);
-        if (0.01 < lpath && lpath < minlength) {
-            minlength = lpath;
-            num_minlengtgh = j;
-        }
-    }
-    vecPath = vecPaths[num_minlengtgh];
 }

@@ -1,5 +1,5 @@
 // The chain of route curves between two curves of a harness part: found end to end over the curves'
-// end vertices (GetPath), or the shortest of the chains found by taking curves out one at a time
+// end vertices (GetPath), or the chain of least total curve length over the same network
 // (FindMinimumPath). The chain is left in the global vecPath, target first and start last.
 #pragma once
 
@@ -32,6 +32,8 @@ bool GetPath(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge1, qxapi::IModelOb
 qxapi::IModelObjectPtr SearchTreeLines(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge, qxapi::IModelObjectPtr edge2,
                                        qxapi::ICurveVertexParamPtr vertex, qxapi::IModelObjectPtr edge1, bool* addObject);
 
-// Replaces the chain that GetPath has just left in vecPath for the same arguments by the shortest
-// chain found by renaming each inner curve "Deleted" for one search; every name is given back.
+// Replaces the chain that GetPath has just left in vecPath for the same arguments by the chain of
+// least total curve length between the same two curves, over the curves the search may walk, and
+// selects it. The given chain stays when none is shorter, and a total of 0.01 or less is never
+// taken. No curve is renamed or updated.
 void FindMinimumPath(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge1, qxapi::IModelObjectPtr edge2);

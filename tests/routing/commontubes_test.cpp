@@ -2,7 +2,10 @@
 // routes' diameters, gathered in the macro "Common", and the bend radii of those routes widened.
 #include "formingfixture.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 using namespace qxhost;
 
@@ -118,16 +121,17 @@ TEST_F(CommonTubes, StretchesOfOneRouteOrOneDiameterGiveNoTube)
 
 TEST_F(CommonTubes, ARouteThroughTwoStretchesTakesTheLargerOnceAndALargerRadiusStays)
 {
-    // R1 is shared by routes 1 and 2, R2 by routes 1 and 3.
+    // R1 is shared by routes 1 and 2, R2 by routes 1 and 3. With kr 1 the wider bend fits R1.
+    dataConfig[8] = "1";
     const Ref<ModelObj> one = route({r1, r2}, L"1", L"4", 1);
     const Ref<ModelObj> two = route({r1}, L"2", L"4", 50);
     const Ref<ModelObj> three = route({r2}, L"3", L"12", 1);
     openRouted({"1", "2", "3"});
     buildCord.CreateCommonAreas();
     const double small = std::sqrt(2.0) * 8 / 2, large = std::sqrt(2.0) * 16 / 2;
-    EXPECT_NEAR(bendOf(one), 2 * large, 1e-9);
+    EXPECT_NEAR(bendOf(one), large, 1e-9);
     EXPECT_EQ(bendOf(two), 50.0);
-    EXPECT_NEAR(bendOf(three), 2 * large, 1e-9);
+    EXPECT_NEAR(bendOf(three), large, 1e-9);
     int smallTubes = 0, largeTubes = 0;
     for (double d : commonDiameters()) {
         smallTubes += std::abs(d - small) < 1e-9;
@@ -197,4 +201,83 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     EXPECT_EQ(tubes(*harness).size(), before);
     buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0);
     EXPECT_EQ(buildCord.commonsVector.size(), 1u);
+}
+
+TEST_F(CommonTubes, ABendTooWideForAShortLegKeepsItsRadiusAndEveryLengthAfterReopening)
+{
+    // A 12 mm leg after a right-angle bend: the bundle's bend radius (kr 4) cannot fit there.
+    dataConfig[7] = "1.3";
+    dataConfig[8] = "4";
+    const Ref<ModelObj> d = harness->spline(L"D", {{300, 40, 20}, {300, 180, 10}});
+    const Ref<ModelObj> a = harness->spline(L"A", {{0, 60, 20}, {12, 60, 20}});
+    const Ref<ModelObj> b = harness->spline(L"B", {{12, 60, 20}, {12, 160, 20}});
+    const Ref<ModelObj> c = harness->spline(L"C", {{12, 160, 20}, {300, 40, 20}});
+    const Ref<ModelObj> one = route({a, b, c, d}, L"1", L"2", 2), two = route({a, b, c}, L"2", L"2", 2);
+    harness->tube(L"Провод", one, 2);
+    harness->tube(L"Провод", two, 2);
+    openRouted({"1", "2"});
+    buildCord.CreateCommonAreas();
+    EXPECT_EQ(bendOf(one), 2.0);
+    EXPECT_EQ(bendOf(two), 2.0);
+    ASSERT_FALSE(commonDiameters().empty());
+
+    // Route contours and tubes by name with their lengths.
+    const auto lengths = [](const qxapi::IPartPtr& part) {
+        std::multimap<std::wstring, double> out;
+        for (const auto& contour : part->GetModelContainer()->GetObjects(qxapi::qx3d_Contour3D))
+            out.emplace(contour->GetName(), contour->GetMathCurve() ? contour->GetMathCurve()->GetLength(qxapi::qxLUnMM) : 0.0);
+        for (const auto& tube : part->GetModelContainer()->GetObjects(qxapi::qx3d_PipeElement)) {
+            double length = 0;
+            for (const auto& edge : qxapi::IPipeElementPtr(tube)->GetTrajectory())
+                if (edge && edge->GetMathCurve())
+                    length += edge->GetMathCurve()->GetLength(qxapi::qxLUnMM);
+            out.emplace(tube->GetName(), length);
+        }
+        return out;
+    };
+    const auto built = lengths(harness->part());
+    for (const auto& [name, length] : built)
+        EXPECT_GT(length, 1.0) << QString::fromStdWString(name).toStdString();
+
+    buildCord.Release();
+    const std::wstring path = top->document().path();
+    ASSERT_TRUE(top->document().Close(qxapi::qxCloseSave));
+    Ref<Document> again = world().openDocument(path, true);
+    qxapi::IPartPtr reopened;
+    const qxapi::IPartsPtr parts = again->GetTopPart()->GetParts();
+    for (int i = 0; i < parts->GetCount(); ++i)
+        if (parts->GetItem(i)->GetName() == L"Жгут")
+            reopened = parts->GetItem(i);
+    ASSERT_TRUE(reopened);
+    const auto after = lengths(reopened);
+    ASSERT_EQ(after.size(), built.size());
+    for (auto i = built.begin(), j = after.begin(); i != built.end(); ++i, ++j) {
+        EXPECT_EQ(j->first, i->first);
+        EXPECT_NEAR(j->second, i->second, 1e-6) << QString::fromStdWString(i->first).toStdString();
+    }
+}
+
+TEST_F(CommonTubes, ArcsWhereRoutesBendAlikeGetOneTubeEach)
+{
+    const Ref<ModelObj> a = route({r1, r2, r3}, L"1", L"5", 1), b = route({r1, r2, r3}, L"2", L"5", 1);
+    openRouted({"1", "2"});
+    buildCord.CreateCommonAreas();
+    // The three stretches and the two bends between them.
+    std::vector<std::array<double, 6>> ends;
+    for (const auto& t : tubes(*harness)) {
+        const auto trajectory = qxapi::IPipeElementPtr(t)->GetTrajectory();
+        ASSERT_EQ(trajectory.size(), 1u);
+        std::array<double, 6> e{};
+        qxapi::IEdgePtr(trajectory.front())->GetEndPoint(0, e[0], e[1], e[2]);
+        qxapi::IEdgePtr(trajectory.front())->GetEndPoint(1, e[3], e[4], e[5]);
+        for (const auto& other : ends) {
+            double gap = 0;
+            for (int k = 0; k < 6; ++k)
+                gap = std::max(gap, std::abs(other[std::size_t(k)] - e[std::size_t(k)]));
+            EXPECT_GT(gap, 0.1) << "two tubes along one stretch";
+        }
+        ends.push_back(e);
+    }
+    EXPECT_EQ(commonDiameters().size(), 5u);
+    EXPECT_EQ(commonMacro()->GetCount(), 5);
 }

@@ -8,6 +8,7 @@
 #include "routing/routename.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace qxhost;
@@ -249,4 +250,34 @@ TEST_F(HarnessForming, TheReportListsEveryMarkedRowOfTheRangeByItsAddresses)
             EXPECT_EQ(world().messages.back().text, c.text);
         }
     }
+}
+
+TEST_F(HarnessForming, AnAssemblyWithoutHarnessesKeepsAUserContourAndBuildsNothingThere)
+{
+    PartBuilder bare = scene().assembly("bare.qxa");
+    const Ref<ModelObj> curve = bare.spline(L"Своя", {{0, 0, 0}, {10, 0, 0}});
+    bare.route(L"Свой контур", {curve}, L"");
+    Scene::storage(bare.document(), L"Таблица соединений", {record("A1*X1:1", "A2*X2:1", "1", "", wire("2")).toStdWString()});
+    world().clearCalls();
+    buildCord.CreatePanel();
+    ASSERT_EQ(buildCord.partCords.size(), 1u);
+    ASSERT_TRUE(buildCord.partCords.front().second.isEmpty());
+    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 2);
+    buildCord.butCreateBrush->SetChecked(true);
+    buildCord.butSearchMinPath->SetChecked(true);
+    const std::function<void()> commands[] = {[] { buildCord.CreateSelectPath(); }, [] { buildCord.CreateAllPath(); },
+                                              [] { buildCord.CreateCommonAreas(); }};
+    for (const auto& command : commands) {
+        buildCord.gridCord->SetCurrentRow(1);
+        command();
+        const auto drawn = bare.part()->GetModelContainer()->GetObjects(qxapi::qx3d_Contour3D);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn.front()->GetName(), L"Свой контур");
+        EXPECT_EQ(bare.part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline).size(), 1u);
+        EXPECT_TRUE(bare.part()->GetModelContainer()->GetObjects(qxapi::qx3d_PipeElement).empty());
+        EXPECT_EQ(mark(1), L"#");
+    }
+    // Never opened for editing, shown or hidden.
+    EXPECT_TRUE(world().calls("BeginEdit").empty());
+    EXPECT_TRUE(world().calls("SetObjectsVisible").empty());
 }

@@ -230,6 +230,34 @@ TEST_F(RouteSearch, ShortestChainPicksTheShortBranchAndGivesEveryNameBack)
         EXPECT_EQ(curve->GetName(), name);
 }
 
+TEST_F(RouteSearch, ShortestChainOverALadderTakesTheLowerRailAndRenamesNothing)
+{
+    newNetwork();
+    // Rungs and the upper rail come first in the host's order, so the walk climbs and zigzags; the
+    // short way runs along the lower rail.
+    constexpr int rungs = 6;
+    constexpr double step = 50, height = 200;
+    for (int k = 0; k < rungs; ++k)
+        line(L"R" + std::to_wstring(k), {k * step, 0, 0}, {k * step, height, 0});
+    for (int k = 0; k + 1 < rungs; ++k)
+        line(L"U" + std::to_wstring(k), {k * step, height, 0}, {(k + 1) * step, height, 0});
+    for (int k = 0; k + 1 < rungs; ++k)
+        line(L"B" + std::to_wstring(k), {k * step, 0, 0}, {(k + 1) * step, 0, 0});
+    line(L"S", {-10, 0, 0}, {0, 0, 0});
+    line(L"T", {(rungs - 1) * step, 0, 0}, {(rungs - 1) * step + 10, 0, 0});
+    ASSERT_TRUE(search(L"S", L"T"));
+    ASSERT_GT(vecPath.size(), 7u);
+    world().clearCalls();
+    FindMinimumPath(harness->part(), mo(curves[L"S"]), mo(curves[L"T"]));
+    const QStringList lower{"T", "B4", "B3", "B2", "B1", "B0", "S"};
+    EXPECT_EQ(namesOf(vecPath), lower);
+    EXPECT_EQ(selected(), lower);
+    EXPECT_TRUE(world().calls("SetName").empty());
+    EXPECT_TRUE(world().calls("Update").empty());
+    for (const auto& [name, curve] : curves)
+        EXPECT_EQ(curve->GetName(), name);
+}
+
 TEST_F(RouteSearch, ShortestChainKeepsTheFirstOnATieAndTriesNothingOnShortChains)
 {
     newNetwork();
