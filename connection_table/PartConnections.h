@@ -6,8 +6,8 @@
 
 #include <vector>
 
-// One line per record that the block carries (as either block or as the harness) and, when connector
-// is true, that runs through the part: "from_to (harness from_harness to)" then crlf. Records too
-// short to hold their addresses are passed over.
+// One line per record with the block at either end or as its harness and, when connector is true,
+// with the part at one of its four addresses: "from_to (harnessFrom_harnessTo)" then crlf. Records
+// too short to hold their addresses are passed over.
 QString PartConnectionLines(const std::vector<QString>& table, const QString& block, const QString& part, bool connector,
                             const QString& crlf);

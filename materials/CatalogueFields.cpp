@@ -4,7 +4,7 @@
 
 namespace {
 
-// One property of the description by its title, passed through the dictionary; "" when absent.
+// One property of the description by its title, as title() gives it; "" when absent.
 QString Property(const ObjectDescription& description, const CatalogueTitle& title, const wchar_t* text)
 {
     QString value;
