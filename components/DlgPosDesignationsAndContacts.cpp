@@ -3,6 +3,7 @@
 #include "ui_DlgPosDesignationsAndContacts.h"
 
 #include "components/ElementFilter.h"
+#include "components/ElementListOrder.h"
 #include "components/ElementRows.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -27,27 +28,6 @@ namespace {
 QString tr16(const wchar_t* text) { return translateTextToQString(text); }
 
 QString elementListName() { return QString::fromStdWString(translateTextToWString(L"Перечень_элементов")); }
-
-// The rows whose sorted designations come first, each stored row taken once.
-QList<int> rowsInDesignationOrder(const QList<QStringList>& rows)
-{
-    QStringList designations;
-    for (const QStringList& fields : rows)
-        designations.append(fields.at(ElementDesignation));
-    sortStringList(designations);
-    QList<int> order;
-    QList<bool> taken(rows.size(), false);
-    for (const QString& designation : designations) {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (!taken.at(i) && rows.at(i).at(ElementDesignation) == designation) {
-                taken[i] = true;
-                order.append(i);
-                break;
-            }
-        }
-    }
-    return order;
-}
 
 } // namespace
 
@@ -142,10 +122,7 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
         tableElementsOld = tableElements;
 
     // An empty stored value holds no element; its place in the storage is kept.
-    QList<QStringList> rows;
-    for (const QString& row : std::as_const(tableElements))
-        if (!row.isEmpty())
-            rows.append(ElementRowForTree(row));
+    const QList<QStringList> rows = StoredElementRowsInOrder(tableElements);
     countRow = static_cast<int>(rows.size());
 
     // The block of each designation as FindParts finds it, in one walk of the assembly.
@@ -160,9 +137,8 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     QStringList harnessNames;
     QStringList markings;
     QList<QTreeWidgetItem*> items;
-    const QList<int> order = rowsInDesignationOrder(rows);
-    for (int i = 0; i < order.size(); ++i) {
-        const QStringList& fields = rows.at(order.at(i));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& fields = rows.at(i);
         const QString name = fields.at(ElementName);
         const QString marking = fields.at(ElementMarking);
         const QString designation = fields.at(ElementDesignation);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 using namespace qxapi;
@@ -95,9 +96,13 @@ QString HarnessDefaultPath(const QString& documentPath, const QString& mark, con
 QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
 {
     const QFileInfo target(fileName);
-    if (!QFileInfo(target.absolutePath()).isDir() || !QFileInfo(target.absolutePath()).isWritable() ||
-        (target.exists() && !target.isWritable()))
+    // A link would have its target, wherever that is, overwritten.
+    if (target.isSymLink())
+        return QStringLiteral("Нельзя записать жгут в символическую ссылку: ") + QDir::toNativeSeparators(fileName);
+    if (!QFileInfo(target.absolutePath()).isDir() || !QFileInfo(target.absolutePath()).isWritable())
         return QStringLiteral("Нет права записи в папку ") + QDir::toNativeSeparators(target.absolutePath());
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("Нет права записи в файл ") + QDir::toNativeSeparators(fileName);
 
     // A file in use is never replaced: the source harness, the assembly, any open document.
     const QString canonical = canonicalOf(fileName);
@@ -113,6 +118,26 @@ QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
     if (inUse.contains(canonical))
         return QStringLiteral("Нельзя записать жгут в файл исходного жгута, сборки или открытого документа: ") +
                QDir::toNativeSeparators(fileName);
+    // Nor the file of any component of the open assembly, at any level: the new harness would replace
+    // it for every component that uses it.
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    std::vector<IPartPtr> parts;
+    std::set<std::wstring> seen;
+    if (const IPartPtr top = assembly ? assembly->GetTopPart() : IPartPtr())
+        parts.push_back(top);
+    while (!parts.empty()) {
+        const IPartPtr part = parts.back();
+        parts.pop_back();
+        const IPartsPtr children = part->GetParts();
+        for (int i = 0; children && i < children->GetCount(); ++i)
+            if (const IPartPtr child = children->GetItem(i)) {
+                const std::wstring source = child->GetSourceFileName();
+                if (seen.insert(source).second && canonicalOf(QString::fromStdWString(source)) == canonical)
+                    return QStringLiteral("Нельзя записать жгут в файл компонента сборки: ") +
+                           QDir::toNativeSeparators(fileName);
+                parts.push_back(child);
+            }
+    }
     return {};
 }
 

@@ -14,9 +14,9 @@ QString HarnessTextsProblem(const QString& name, const QString& mark, const QStr
 // The file offered for a new harness: the folder of documentPath, then mark_name.qxa.
 QString HarnessDefaultPath(const QString& documentPath, const QString& mark, const QString& name);
 
-// Why fileName cannot take a new harness; empty when it can. Refused: the file of the source harness
-// (sourceFile, when given), of the active assembly or of any open document, and a folder that cannot
-// be written.
+// Why fileName cannot take a new harness; empty when it can. Refused: a symbolic link, a folder or an
+// existing file that cannot be written, the file of the source harness (sourceFile, when given), of
+// the active assembly, of any open document or of any component of the active assembly.
 QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile);
 
 // Makes the harness in the file fileName and inserts it into the active assembly doc: empty

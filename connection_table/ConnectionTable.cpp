@@ -1,6 +1,10 @@
 #include "connection_table/ConnectionTable.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -54,34 +58,62 @@ bool ReassembleTableConnections(std::vector<QString>& table)
 {
     if (!TableNeedsReassembly(table))
         return false;
-    // The counters run over the whole table, so the ids come out unique across harnesses.
-    int newIDWire = 0;
+    // Entries already in the current format keep every field; new ids go above the largest of theirs.
+    QSet<int> used;
+    for (const QString& record : table)
+        for (const QString& entry : cableEntries(record.split(u'#')))
+            if (!entryIsOld(entry))
+                used.insert(entry.section(u'$', entryIdField, entryIdField).toInt());
+    const bool anyCurrent = !used.isEmpty();
+    // A table wholly of the earlier format is numbered as it always was; the counters run over the
+    // whole table, so the ids come out unique across harnesses.
+    qint64 newIDWire = anyCurrent ? std::max(0, *std::max_element(used.begin(), used.end())) : 0;
+    // Past the largest id an int holds, the smallest free positive id is taken instead.
+    const auto nextFree = [&] {
+        if (++newIDWire <= std::numeric_limits<int>::max())
+            return static_cast<int>(newIDWire);
+        int id = 1;
+        while (used.contains(id))
+            ++id;
+        used.insert(id);
+        return id;
+    };
     bool flagCheckCore = false;
     for (QString& record : table) {
         QStringList fields = record.split(u'#');
-        // A record too short to hold a cable list stays as it is.
-        if (fields.size() <= fieldCables)
-            continue;
         const QStringList entries = cableEntries(fields);
+        if (std::none_of(entries.begin(), entries.end(), entryIsOld))
+            continue;
         QStringList rewritten;
         for (const QString& entry : entries) {
+            if (!entryIsOld(entry)) {
+                rewritten.append(entry);
+                continue;
+            }
             QStringList parts = entry.split(u'$');
-            resize(parts, upgradedCableFieldCount);
-            bool idValid = false;
-            const int storedId = parts.at(entryIdField).toInt(&idValid);
-            int id = 0;
+            if (parts.size() < upgradedCableFieldCount)
+                resize(parts, upgradedCableFieldCount);
+            qint64 id = 0;
             if (entries.size() == 1) {
                 bool coreValid = false;
                 int cores = parts.at(entryCoreField).toInt(&coreValid);
                 if (!coreValid)
                     cores = 0;
                 parts[entryCoreField] = cores == 0 ? QStringLiteral("1") : QString::number(cores);
-                if (!flagCheckCore || cores != 0)
-                    ++newIDWire;
-                if (cores != 0)
-                    flagCheckCore = true;
-                id = newIDWire;
+                if (anyCurrent) {
+                    id = nextFree();
+                } else {
+                    if (!flagCheckCore || cores != 0)
+                        ++newIDWire;
+                    if (cores != 0)
+                        flagCheckCore = true;
+                    id = newIDWire;
+                }
+            } else if (anyCurrent) {
+                id = nextFree();
             } else {
+                bool idValid = false;
+                const int storedId = parts.at(entryIdField).toInt(&idValid);
                 id = idValid ? storedId : newIDWire;
                 if (flagCheckCore) {
                     ++newIDWire;

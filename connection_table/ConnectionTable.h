@@ -14,10 +14,12 @@ inline constexpr int upgradedCableFieldCount = 15;
 // empty or non-integer wire id (field 9).
 bool TableNeedsReassembly(const std::vector<QString>& table);
 
-// Rewrites every cable entry of the table to 15 fields and renumbers the wire ids over the whole
-// table; a one-entry record gets a core count of at least 1. Does nothing and returns false when
-// TableNeedsReassembly is false. Empty entries of a cable list are dropped; a record too short to
-// hold a cable list is left as it is.
+// Upgrades the cable entries in the earlier format: each is padded to 15 fields (never cut) and,
+// in a one-entry record, given a core count of at least 1. When the table holds entries in the
+// current format, those keep every field and their ids, and the upgraded ones take new ids above the
+// largest of theirs, in table order; a table wholly of the earlier format is numbered over the whole
+// table as earlier versions did. A record with no entry to upgrade, or too short to hold a cable
+// list, is left as it is. Does nothing and returns false when TableNeedsReassembly is false.
 bool ReassembleTableConnections(std::vector<QString>& table);
 
 // Position of the first record whose connection id (field 6) is exactly id; -1 when none has it.

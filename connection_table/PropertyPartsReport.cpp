@@ -1,6 +1,7 @@
 // The two searches behind a report of the information window: the connector (or block) section
 // from the contact lists and the stored connections, and the route contours that run through an
 // object of a harness.
+#include "connection_table/PartConnections.h"
 #include "connection_table/PropertyPartsDlg.h"
 
 #include "connections/contacts.h"
@@ -117,19 +118,7 @@ QString PropertyPartsDlg::GetConnectorPropertys(FoundPart block, FoundPart part)
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const std::vector<QString> tableConnections =
         doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
-    for (const QString& record : tableConnections) {
-        const std::vector<QString> adress = GetConnectionAdress(record);
-        if (adress.size() < std::size_t(adressCount))
-            continue;
-        const bool carrier =
-            adress[adrBeginBlock] == block.second || adress[adrEndBlock] == block.second || adress[adrCord] == block.second;
-        const bool onConnector = !connector || adress[adrBeginPart] == part.second || adress[adrEndPart] == part.second ||
-                                 adress[adrCordBeginPart] == part.second || adress[adrCordEndPart] == part.second;
-        if (!carrier || !onConnector)
-            continue;
-        strConnects += adress[adrBeginField] + u'_' + adress[adrEndField] + QStringLiteral(" (") +
-                       adress[adrCordBeginField] + u'_' + adress[adrCordEndField] + u')' + crlf;
-    }
+    strConnects += PartConnectionLines(tableConnections, block.second, part.second, connector, crlf);
     strProperty += strConnects;
     strProperty += ReportSeparator();
     return strProperty;

@@ -134,9 +134,8 @@ std::vector<std::pair<QString, QString>> pinsOfBlock(const IPartPtr& block, cons
                                                      const QString& refPart, bool fullTable, bool allRows,
                                                      DocumentVisits& visits)
 {
-    std::vector<std::pair<QString, QString>> pinSignals;
     if (!block)
-        return pinSignals;
+        return {};
     visits.setHome(activeDocument());
 
     const bool withConnector = !refPart.isEmpty() && refPart != noConnector;
@@ -163,20 +162,7 @@ std::vector<std::pair<QString, QString>> pinsOfBlock(const IPartPtr& block, cons
     if (rows.empty() && component)
         rows = GetOnlyPins(component, refPart);
 
-    std::vector<QStringList> fields;
-    for (const QString& r : rows)
-        fields.push_back(SplitContactRow(r));
-    auto take = [&](bool checkedOnly) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (checkedOnly && fields[i][cfCheck].toInt() != contactChecked)
-                continue;
-            pinSignals.emplace_back(fullTable ? rows[i] : fields[i][cfName], fullTable ? QString() : fields[i][cfChain]);
-        }
-    };
-    take(!allRows);
-    if (pinSignals.empty())
-        take(false);
-    return pinSignals;
+    return ContactPinSignals(rows, fullTable, allRows);
 }
 
 } // namespace

@@ -29,6 +29,9 @@ constexpr int unreadableEntries = 25;
 constexpr qint64 maxSecretBytes = 4096;
 // The settings file is a few levels deep; a deeper one is damaged or hostile.
 constexpr int maxSettingsDepth = 64;
+// The file is under a kilobyte; this holds thousands of chains, and a larger one is refused before
+// it is parsed, as every command reads it.
+constexpr qint64 maxConfigFileBytes = 512 * 1024;
 
 QString colourCode(const QString& text)
 {
@@ -50,7 +53,7 @@ QString stripLineEnds(QString text)
 
 QDomNode readNodeInConfigFile(const QString& PathFile)
 {
-    const RegularFileContent file = ReadRegularFile(PathFile);
+    const RegularFileContent file = ReadRegularFile(PathFile, maxConfigFileBytes);
     if (!file.read || !XmlDepthWithin(file.bytes, maxSettingsDepth))
         return {};
     QDomDocument document;

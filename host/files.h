@@ -2,14 +2,16 @@
 // than a bound, so that a device or a FIFO named as a file neither exhausts memory nor hangs.
 #pragma once
 
+#include <qxequip/standin.h>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
 namespace qxhost {
 
-// Documents of a few hundred thousand objects stay well below this.
-inline constexpr qint64 maxHostFileBytes = 512LL * 1024 * 1024;
+// The bound the stand-in's catalogue loader keeps too.
+inline constexpr qint64 maxHostFileBytes = qxequip::standin::maxFileBytes;
 
 // The whole content of a regular file of at most maxBytes; false with the cause otherwise.
 bool readRegularFile(const QString& path, QByteArray* content, QString* error, qint64 maxBytes = maxHostFileBytes);

@@ -121,6 +121,8 @@ constexpr int maxDepth = 512;
 // closed at once, so that it never counts fewer levels than the parser would see.
 bool acceptable(const QString& data)
 {
+    if (data.size() > maxDescriptionChars)
+        return false;
     const QChar* c = data.constData();
     const QChar* const end = c + data.size();
     auto startsWith = [&](const QChar* at, QLatin1StringView text) {
@@ -131,25 +133,35 @@ bool acceptable(const QString& data)
         return at < 0 ? end : from + at + text.size();
     };
     int depth = 0;
+    // Characters of text since the last tag: CDATA counts, comments and instructions do not.
+    qsizetype run = 0;
     while (c < end) {
         if (*c != u'<') {
+            if (++run > maxPropertyValueChars)
+                return false;
             ++c;
             continue;
         }
         if (startsWith(c, QLatin1StringView("<!--"))) {
             c = skipPast(c + 4, QLatin1StringView("-->"));
         } else if (startsWith(c, QLatin1StringView("<![CDATA["))) {
-            c = skipPast(c + 9, QLatin1StringView("]]>"));
+            const QChar* const from = c + 9;
+            c = skipPast(from, QLatin1StringView("]]>"));
+            run += c - from;
+            if (run > maxPropertyValueChars)
+                return false;
         } else if (startsWith(c, QLatin1StringView("<?"))) {
             c = skipPast(c + 2, QLatin1StringView("?>"));
         } else if (startsWith(c, QLatin1StringView("<!"))) {
             return false;
         } else if (startsWith(c, QLatin1StringView("</"))) {
             --depth;
+            run = 0;
             c = skipPast(c + 2, QLatin1StringView(">"));
         } else {
             if (++depth > maxDepth)
                 return false;
+            run = 0;
             // To the end of the start tag; a '>' inside a quoted value does not end it.
             QChar quote;
             for (++c; c < end; ++c) {
@@ -177,17 +189,19 @@ bool parse(const QString& data, QDomDocument& document)
 
 } // namespace
 
-bool CheckObjectXml(const QString& data)
-{
-    QDomDocument document;
-    return parse(data, document);
-}
+ObjectDescription::ObjectDescription(const QString& data) : valid(parse(data, document)) {}
+
+bool CheckObjectXml(const QString& data) { return ObjectDescription(data).isValid(); }
 
 bool ReadDataFromObjectXml(const QString& data, const QString& attrName, const QString& attrValue, QString& resVal)
 {
+    return ObjectDescription(data).read(attrName, attrValue, resVal);
+}
+
+bool ObjectDescription::read(const QString& attrName, const QString& attrValue, QString& resVal) const
+{
     resVal.clear();
-    QDomDocument document;
-    if (!parse(data, document))
+    if (!valid)
         return false;
 
     // The candidates are the "attribute" elements in document order, each tried with the "name"
@@ -224,6 +238,10 @@ bool ReadDataFromObjectXml(const QString& data, const QString& attrName, const Q
         }
         return true;
     });
+    if (found && resVal.size() > maxPropertyValueChars) {
+        resVal.clear();
+        return false;
+    }
     return found;
 }
 
@@ -233,8 +251,9 @@ bool ReadDataFromFileXml(const QString& pathToFile, const QString& attrName, con
     QFile file(pathToFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
+    // A character takes at least one byte: what the bound refuses is never read whole.
     QTextStream stream(&file);
-    const QString data = stream.readAll();
+    const QString data = stream.read(maxDescriptionChars + 1);
     file.close();
     return ReadDataFromObjectXml(data, attrName, attrValue, resVal);
 }

@@ -9,6 +9,10 @@
 
 #include <deque>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qxequip::standin {
 
 namespace {
@@ -212,12 +216,22 @@ bool LoadFolder(const std::wstring& folder)
             SetModel(id, info.absoluteFilePath().toStdWString(), Insertion::AddAndReturn);
             continue;
         }
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Opened without blocking and checked on the open file: a FIFO or a device behind a
+        // catalogue name is skipped, neither waited on nor read without end.
+        const int fd = ::open(QFile::encodeName(info.absoluteFilePath()).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
             ok = false;
             continue;
         }
-        state().descriptions[id] = QString::fromUtf8(file.readAll()).toStdWString();
+        struct stat status {};
+        QFile file;
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileBytes ||
+            !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            continue;
+        }
+        state().descriptions[id] = QString::fromUtf8(file.read(status.st_size)).toStdWString();
     }
     return ok;
 }

@@ -231,8 +231,17 @@ QStringList describeConnectionChanges(const QString& file, const std::optional<s
     if (!after || before == after)
         return {};
     const QString what = "table of connections of " + file;
-    if (before && before->size() == after->size() && oldEntries(*before) > 0 && oldEntries(*after) == 0)
-        return {what + " upgraded: " + records(after->size()) + ", wire ids renumbered"};
+    if (before && before->size() == after->size() && oldEntries(*before) > 0 && oldEntries(*after) == 0) {
+        // Sound records are left as they were: the line names the upgraded ones when some were.
+        QStringList upgraded;
+        for (std::size_t i = 0; i < after->size(); ++i)
+            if ((*before)[i] != (*after)[i])
+                upgraded << QString::number(i + 1);
+        if (upgraded.size() == static_cast<qsizetype>(after->size()))
+            return {what + " upgraded: " + records(after->size()) + ", wire ids renumbered"};
+        return {what + " upgraded: " + records(upgraded.size()) + " of " + QString::number(after->size()) + " (" +
+                upgraded.join(", ") + "), new wire ids given"};
+    }
     QStringList lines = {what + " saved: " + records(after->size())};
     // Records appended behind the earlier ones: the connections added, numbered on.
     const std::vector<std::wstring> none;

@@ -17,7 +17,8 @@ class Document;
 std::optional<std::vector<std::wstring>> snapshotConnections(Document& doc);
 
 // One line when the records changed ("table of connections of old_table.qxa upgraded: 3 records,
-// wire ids renumbered"); empty when they did not. Records appended add a line per connection they
+// wire ids renumbered", or "… upgraded: 1 record of 4 (4), new wire ids given" when sound records
+// were left as they were); empty when they did not. Records appended add a line per connection they
 // form ("connection 2 added: A2 – M1 through W1 (XS2, XS3), cable МКЭШ 2х0,5"), contact records of
 // one pair of connectors being one connection. Records changed in place give
 // "connection 1: wire changed to ПВ 0,75", "connection 1 colour: Красный (255)" (named by the lines

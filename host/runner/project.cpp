@@ -113,6 +113,10 @@ public:
             return fail(QStringLiteral("not a scene (\"qxscene\": 1 is missing)"));
         if (!QDir(out_).mkpath(QStringLiteral(".")))
             return fail(QStringLiteral("cannot create the output folder %1").arg(out_));
+        // A list field given as anything else is a mistake in the scene, not an empty list.
+        for (const char* field : {"files", "documents"})
+            if (scene.contains(QLatin1String(field)) && !scene.value(QLatin1String(field)).isArray())
+                return fail(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(field)));
         for (const QJsonValue& f : scene.value("files").toArray()) {
             Ref<Document> doc = document(f, false);
             if (!doc)

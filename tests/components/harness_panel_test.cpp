@@ -8,6 +8,7 @@
 #include "host/agent.h"
 
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using namespace qxapi;
@@ -176,4 +177,38 @@ TEST_F(HarnessSubassemblyPanel, TheDialogListsACreatedHarnessOnceInTheFilter)
     // The new components carry the part flag.
     EXPECT_TRUE(assembly->definition()->children[4].partFlag);
     EXPECT_TRUE(assembly->definition()->children[5].partFlag);
+}
+
+TEST_F(HarnessSubassemblyPanel, AComponentsFileOrALinkIsRefusedAndKeepsItsBytes)
+{
+    // A file outside the project that a link in the project points at.
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath("elsewhere.qxa");
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's file");
+    }
+    const QString link = file("link.qxa");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    const QByteArray cableBefore = bytes(cableFile);
+    const QByteArray elsewhereBefore = bytes(elsewhere);
+
+    CCreateCordAssembly panel;
+    type(L"W3", L"ИЗД.03", L"Кабель");
+    agent() << Step::openFile(cableFile.toStdWString());
+    agent() << Step::pressControl(CCreateCordAssembly::createButtonId) << Step::openFile(link.toStdWString());
+    agent() << Step::pressControl(CCreateCordAssembly::createButtonId) << Step::openFile(file("W3.qxa").toStdWString());
+    panel.CreatePanel();
+
+    ASSERT_EQ(world().messages.size(), 2u);
+    EXPECT_EQ(world().messages[0].text,
+              L"Нельзя записать жгут в файл компонента сборки: " + QDir::toNativeSeparators(cableFile).toStdWString());
+    EXPECT_EQ(world().messages[1].text,
+              L"Нельзя записать жгут в символическую ссылку: " + QDir::toNativeSeparators(link).toStdWString());
+    EXPECT_EQ(bytes(cableFile), cableBefore);
+    EXPECT_EQ(bytes(elsewhere), elsewhereBefore);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(panel.createdCord);
+    EXPECT_EQ(qxhost::qs(panel.createdCord->GetSourceFileName()), QFileInfo(file("W3.qxa")).canonicalFilePath());
 }

@@ -113,7 +113,21 @@ TEST_F(HarnessSubassemblyTest, FilesInUseAndUnwritableFoldersAreRefused)
     EXPECT_FALSE(HarnessTargetProblem(file("cabinet.qxa"), source).isEmpty());
     EXPECT_FALSE(HarnessTargetProblem(file("./cabinet.qxa"), {}).isEmpty());
     EXPECT_TRUE(HarnessTargetProblem(file("W4.qxa"), source).isEmpty());
-    EXPECT_TRUE(HarnessTargetProblem(blockFile, source).isEmpty());
+    // The file of a component is in use too, at any level, whatever its type.
+    EXPECT_EQ(HarnessTargetProblem(blockFile, source),
+              "Нельзя записать жгут в файл компонента сборки: " + QDir::toNativeSeparators(blockFile));
+    EXPECT_FALSE(HarnessTargetProblem(cableFile, {}).isEmpty());
+
+    // A read-only file is named itself, not its folder.
+    const QString readOnly = file("readonly.qxa");
+    {
+        QFile f(readOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    if (!QFileInfo(readOnly).isWritable()) {
+        EXPECT_EQ(HarnessTargetProblem(readOnly, source), "Нет права записи в файл " + QDir::toNativeSeparators(readOnly));
+    }
 
     // A folder that cannot be written: here a "folder" that is a file (permissions do not hold for
     // every user that may run the tests).

@@ -215,7 +215,7 @@ TEST_F(TableOfConnectionsTest, BadRecordsLoadAsEmptyCellsAndNothingIsWritten)
 
 // ---------------------------------------------------------------- the upgrade
 
-TEST_F(TableOfConnectionsTest, OneShortEntryRenumbersTheWholeTableOnce)
+TEST_F(TableOfConnectionsTest, EntriesOfAnEarlierFormatAreUpgradedAndSavedOnce)
 {
     const std::vector<QString> old = {
         record("W1", "A1", "A2", "", "", "1", "ПВ$1$$0$0.5$1.5$0.2$0$0$$$", "0", "", ""),
@@ -226,9 +226,11 @@ TEST_F(TableOfConnectionsTest, OneShortEntryRenumbersTheWholeTableOnce)
     store(old);
     open();
     const std::vector<QString> expected = {
-        record("W1", "A1", "A2", "", "", "1", "ПВ$1$$1$0.5$1.5$0.2$0$0$1$$$$$", "0", "", ""),
-        record("W1", "A1", "A3", "", "", "2", "К$1$$2$$$$$$5$$$$$&К$1$$2$$$$$$2$$$$$", "0", "", ""),
-        record("W2", "A1", "A4", "", "", "3", "ПВ$1$ГОСТ$1$0.5$1.5$0.2$0$0$4$$$$$", "0", "", ""),
+        // The sound entries keep their bytes and ids (5 and 1); the others are padded and take ids
+        // above the largest, in table order.
+        record("W1", "A1", "A2", "", "", "1", "ПВ$1$$1$0.5$1.5$0.2$0$0$6$$$$$", "0", "", ""),
+        record("W1", "A1", "A3", "", "", "2", "К$1$$2$$$$$$5$$$$&К$1$$2$$$$$$7$$$$$", "0", "", ""),
+        record("W2", "A1", "A4", "", "", "3", cable15, "0", "", ""),
         record("W2", "A1", "A5", "", "", "4", "", "0", "", ""),
     };
     EXPECT_EQ(stored(), expected);
@@ -259,15 +261,18 @@ TEST_F(TableOfConnectionsTest, UpgradeCountersFollowTheRulesExactly)
         {"single entries without cores each count while none had cores",
          {"a$$$0$$$$$$", "b$$$$$$$$$$"},
          {"a$$$1$$$$$$1$$$$$", "b$$$1$$$$$$2$$$$$"}},
-        {"a valid stored id of a several-entry record is kept",
-         {"a$$$$$$$$$$", "c$$$$$$$$$40$$$&d$$$$$$$$$zz$$$"},
+        {"a valid stored id of a short several-entry entry is kept in a wholly old table",
+         {"a$$$$$$$$$$", "c$$$$$$$$$40&d$$$$$$$$$zz$$$"},
          {"a$$$1$$$$$$1$$$$$", "c$$$$$$$$$40$$$$$&d$$$$$$$$$2$$$$$"}},
-        {"empty entries of a list are dropped",
+        {"a sound entry keeps its bytes; the old ones get ids above it, in table order",
+         {"a$$$$$$$$$$", "c$$$$$$$$$40$$$&d$$$$$$$$$zz$$$"},
+         {"a$$$1$$$$$$41$$$$$", "c$$$$$$$$$40$$$&d$$$$$$$$$42$$$$$"}},
+        {"empty entries are dropped from an upgraded list, a list with nothing to upgrade is kept",
          {"a$$$2$$$$$$&&", "&"},
-         {"a$$$2$$$$$$1$$$$$", ""}},
-        {"longer entries are cut to fifteen fields",
-         {"a$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15$16", "b$$$$$$$$$$$"},
-         {"a$1$2$3$4$5$6$7$8$1$10$11$12$13$14", "b$$$1$$$$$$1$$$$$"}},
+         {"a$$$2$$$$$$1$$$$$", "&"}},
+        {"an old entry longer than fifteen fields keeps its later fields",
+         {"a$1$2$3$4$5$6$7$8$x$10$11$12$13$14$15$16", "b$$$$$$$$$$$"},
+         {"a$1$2$3$4$5$6$7$8$1$10$11$12$13$14$15$16", "b$$$1$$$$$$1$$$$$"}},
     };
     for (const Case& c : cases) {
         std::vector<QString> table;

@@ -2,6 +2,7 @@
 // every way the user can, on the storage name the host's dictionary gives.
 #include "host/agent.h"
 #include "host/document.h"
+#include "host/runner/connections.h"
 #include "host/runner/module.h"
 #include "support/samplerun.h"
 #include "support/modulefixture.h"
@@ -128,6 +129,34 @@ TEST_F(TableOfConnectionsCommandTest, TheStorageNameTheDictionaryMapsIsTheOneRea
     EXPECT_TRUE(world().agent().play(Step::qtClick("pushButton_Ok").on(mapped)));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(storage(title)->front(), L"#W9*XP1:1#");
+}
+
+TEST_F(TableOfConnectionsCommandTest, TheUpgradeLeavesSoundRecordsAsTheyAreEvenOnCancel)
+{
+    // Three records in the current format, the first with two fields after the fifteenth, and a
+    // short record of an earlier version.
+    const std::vector<std::wstring> sound = {
+        L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ-3 0,75#0#1#ПВ-3 0,75$1$ГОСТ$1$0.75$2.5$0.01$0$0$6$$$$$$a$b#$#0#+27В#",
+        L"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ-3 0,75#0#2#ПВ-3 0,75$1$ГОСТ$1$0.75$2.5$0.01$0$0$5$$$$$#$#0#Корпус#",
+        L"A2*X1:3#W1*XS2:3#M1*X1:1#W1*XS3:1#МКЭШ 2х0,5#0#3#МКЭШ 2х0,5$1$ГОСТ$2$0.5$6$0.05$0$0$3$$$$$&"
+        L"МКЭШ 2х0,5$1$ГОСТ$2$0.5$6$0.05$0$0$3$$$$$#$#1##",
+    };
+    std::vector<std::wstring> records = sound;
+    records.push_back(L"A9*X1:1#W1*XS1:1#A2*X1:9#W1*XS2:1#ПВ-3 0,75#0#9#ПВ-3 0,75");
+    qxhost::Scene::storage(top->document(), title, records);
+    const std::optional<std::vector<std::wstring>> before = qxhost::snapshotConnections(top->document());
+    load();
+    module.run(200);
+    ASSERT_TRUE(window());
+    play(Step::qtClick("pushButton_Cancel"));
+    EXPECT_FALSE(window());
+
+    std::vector<std::wstring> expected = sound;
+    expected.push_back(L"A9*X1:1#W1*XS1:1#A2*X1:9#W1*XS2:1#ПВ-3 0,75#0#9#ПВ-3 0,75$$$1$$$$$$7$$$$$");
+    ASSERT_NE(storage(title), nullptr);
+    EXPECT_EQ(*storage(title), expected);
+    EXPECT_EQ(qxhost::describeConnectionChanges("cabinet.qxa", before, qxhost::snapshotConnections(top->document())),
+              QStringList{"table of connections of cabinet.qxa upgraded: 1 record of 4 (4), new wire ids given"});
 }
 
 TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)

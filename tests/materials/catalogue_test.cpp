@@ -10,7 +10,10 @@
 #include <qxequip/standin.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace standin = qxequip::standin;
 
@@ -146,6 +149,59 @@ TEST_F(ReferenceCatalogueTest, CancelledPicksUnknownObjectsAndBrokenDescriptions
     EXPECT_EQ(asked[0].id, L"");
     EXPECT_FALSE(QFile::exists(favourites()));
     EXPECT_TRUE(world().messages.empty()) << "no diameter message for what is no wire";
+}
+
+TEST_F(ReferenceCatalogueTest, OversizedOrDeeplyNestedDescriptionsAreRefusedAtOnce)
+{
+    const auto wire = [](const QString& name) {
+        return Description({{"Наименование", name}, {"Наружный диаметр", "0.002"}, {"Число жил", "1"}});
+    };
+    const QString nested = QString("<a>").repeated(100000) + wire("ПВ") + QString("</a>").repeated(100000);
+    // Parsed, the first took some 40 s and the second minutes. The second is not timed here: the
+    // stand-in's own copy of it (240 MB of wide characters) takes seconds on a busy machine; the
+    // reader's refusal of it is timed with the reader.
+    const struct {
+        const char* what;
+        QString description;
+        qint64 milliseconds;
+    } refused[] = {
+        {"a 2 MB name", wire(QString(2 * 1024 * 1024, u'Щ')), 1000},
+        {"a 60 MB description", wire("ПВ") + QString(60 * 1024 * 1024, u' '), 0},
+        {"a deeply nested description", nested, 1000},
+    };
+    for (const auto& c : refused) {
+        standin::SetDescription(L"big", c.description.toStdWString());
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(Pick(GetWireFromLibrary, L"big").isEmpty()) << c.what;
+        if (c.milliseconds > 0) {
+            EXPECT_LT(timer.elapsed(), c.milliseconds) << c.what;
+        }
+    }
+    EXPECT_TRUE(world().messages.empty()) << "what cannot be read is no wire without diameter";
+
+    // A long but sane name still reads.
+    standin::SetDescription(L"long", wire(QString(4000, u'Щ')).toStdWString());
+    EXPECT_EQ(Pick(GetWireFromLibrary, L"long").value(0), QString(4000, u'Щ'));
+}
+
+TEST_F(ReferenceCatalogueTest, TheFolderLoaderSkipsWhatIsNoRegularFile)
+{
+    const QString folder = world().root() + "/catalogue";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(fixtures + "/lug.xml", folder + "/lug-copy.xml"));
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo.xml").constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(standin::LoadFolder(folder.toStdWString()));
+    EXPECT_LT(timer.elapsed(), 1000);
+    const auto loaded = standin::Descriptions();
+    EXPECT_EQ(loaded.count(L"zero"), 0u);
+    EXPECT_EQ(loaded.count(L"fifo"), 0u);
+    const QStringList copied = Pick(GetLugFromLibrary, L"lug-copy");
+    EXPECT_FALSE(copied.value(0).isEmpty());
+    EXPECT_EQ(copied.mid(0, 5), Pick(GetLugFromLibrary, L"lug").mid(0, 5));
 }
 
 TEST_F(ReferenceCatalogueTest, MaterialRowsFromTheirDescriptions)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -106,6 +107,49 @@ TEST(DescriptionXml, HostileDescriptionsAreRefusedWithoutReadingFilesOrExhaustin
     QString value;
     EXPECT_TRUE(ReadDataFromObjectXml(nested, "PropertyName", "Марка", value));
     EXPECT_EQ(value, "ТВ-40");
+}
+
+TEST(DescriptionXml, ValuesAndDescriptionsBeyondTheirBoundsCannotBeRead)
+{
+    const QString property = "<attribute><name>PropertyName</name><value>Марка</value><attributecollection>"
+                             "<attribute><name>Value</name><value>%1</value></attribute>"
+                             "</attributecollection></attribute>";
+    const auto object = [&](const QString& value) { return "<object>" + property.arg(value) + "</object>"; };
+    const QString longest(maxPropertyValueChars, u'Щ');
+    const QString half(maxPropertyValueChars / 2 + 1, u'Щ');
+    const struct {
+        const char* what;
+        QString xml;
+        bool read;
+    } cases[] = {
+        {"a value at the bound", object(longest), true},
+        {"a value one past it", object(longest + u'Щ'), false},
+        {"a value in CDATA past it", object("<![CDATA[" + longest + "]]>Щ"), false},
+        {"a value of nested elements past it", object("<b>" + half + "</b><b>" + half + "</b>"), false},
+        {"a description past its bound, in a comment", object("ТВ-40") + "<!--" + QString(maxDescriptionChars, u' ') + "-->",
+         false},
+    };
+    for (const auto& c : cases) {
+        QString value = QStringLiteral("stale");
+        EXPECT_EQ(ReadDataFromObjectXml(c.xml, "PropertyName", "Марка", value), c.read) << c.what;
+        EXPECT_EQ(value.isEmpty(), !c.read) << c.what;
+        EXPECT_EQ(CheckObjectXml(c.xml), ObjectDescription(c.xml).isValid()) << c.what;
+    }
+
+    // Far beyond the bound, the text is refused before it is scanned.
+    const QString huge = object("ТВ-40") + QString(60 * 1024 * 1024, u' ');
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(ObjectDescription(huge).isValid());
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    // One parse serves any number of properties.
+    const ObjectDescription description(object("ТВ-40"));
+    QString value;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(description.read("PropertyName", "Марка", value));
+        EXPECT_EQ(value, "ТВ-40");
+    }
 }
 
 TEST(DescriptionXml, ReadsADescriptionFileAndRefusesAMissingOne)

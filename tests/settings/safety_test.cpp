@@ -103,14 +103,17 @@ TEST_F(SettingsSafetyTest, AFifoOrAHugeOrDeeplyNestedSettingsFileIsUnreadableAtO
 {
     const QByteArray deep = QByteArray("<Root kd=\"1\">").append(QByteArray("<a>").repeated(100000));
     const QByteArray huge = withAttribute(fixtureIni, "pad=\"" + QByteArray(17 * 1024 * 1024, 'x') + "\"");
-    for (const char* kind : {"fifo", "deep", "huge"}) {
+    // Well-formed, but far more chains than a settings file holds: refused before it is parsed.
+    QByteArray chains = fixtureIni;
+    chains.replace(" </Chains>", QByteArray("  <Chain Name=\"Ц\"/>\n").repeated(40000) + " </Chains>");
+    for (const char* kind : {"fifo", "deep", "huge", "chains"}) {
         SCOPED_TRACE(kind);
         redirectTo(folder());
         QFile::remove(ini());
         if (QByteArray(kind) == "fifo")
             makeFifo(ini());
         else
-            writeBytes(ini(), QByteArray(kind) == "deep" ? deep : huge);
+            writeBytes(ini(), QByteArray(kind) == "deep" ? deep : QByteArray(kind) == "huge" ? huge : chains);
         QElapsedTimer timer;
         timer.start();
         {

@@ -57,9 +57,14 @@ QXEQUIP_EXPORT void SetApplication(qxapi::IApplication* application);
 QXEQUIP_EXPORT void SetFailureHandler(std::function<void(const std::string&)> handler);
 QXEQUIP_EXPORT int FailureCount();
 
+// The most the stand-in reads of one file: documents of a few hundred thousand objects stay well
+// below it.
+inline constexpr long long maxFileBytes = 512LL * 1024 * 1024;
+
 // Object descriptions. LoadFolder reads every "*.xml" file of folder (UTF-8) as the description of
 // the id that is its base name, and every "*.qxp"/"*.qxa" file as the model of that id (insertion
-// AddAndReturn). False when the folder cannot be read.
+// AddAndReturn). Only regular files of at most maxFileBytes are read; others (a link to a device, a
+// FIFO) are skipped. False when the folder, or a description file in it, cannot be read.
 QXEQUIP_EXPORT bool LoadFolder(const std::wstring& folder);
 QXEQUIP_EXPORT void SetDescription(const std::wstring& id, const std::wstring& xml);
 QXEQUIP_EXPORT std::map<std::wstring, std::wstring> Descriptions();

@@ -1,0 +1,109 @@
+#include "materials/CatalogueFields.h"
+
+#include <cmath>
+
+namespace {
+
+// One property of the description by its title, as title() gives it; "" when absent.
+QString Property(const ObjectDescription& description, const CatalogueTitle& title, const wchar_t* text)
+{
+    QString value;
+    description.read(QStringLiteral("PropertyName"), title(text), value);
+    return value;
+}
+
+// name with every occurrence of part cut out; an empty part cuts nothing.
+QString Without(QString name, const QString& part)
+{
+    if (!part.isEmpty())
+        name.remove(part, Qt::CaseSensitive);
+    return name;
+}
+
+// A catalogue number read in single precision ("," taken for "."); what does not read as a number
+// counts as 0.
+double CatalogueNumber(QString text)
+{
+    text.replace(u',', u'.');
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? static_cast<double>(value) : 0.0;
+}
+
+// Millimetres from metres, kilograms from grams, with three decimals.
+QString Thousandfold(const QString& text) { return QString::number(CatalogueNumber(text) * 1000.0, 'f', 3); }
+QString Thousandth(const QString& text) { return QString::number(CatalogueNumber(text) / 1000.0, 'f', 3); }
+
+// A plain number ("." as the decimal point, blanks at the ends); 0 when it does not read as one.
+double PlainNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+QStringList MaterialFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title)
+{
+    const QString material = Property(xml, title, L"Наименование");
+    const QString markMaterial = Property(xml, title, L"Марка");
+    QString mass = Property(xml, title, L"Масса");
+    const QString massLength = Property(xml, title, L"Погонная масса");
+    const QString docum = Property(xml, title, L"Обозначение стандарта");
+    const QString diamIn = Property(xml, title, L"Диаметр внутренний");
+    QString diamOut = Property(xml, title, L"Диаметр наружный");
+    const QString thicknessWall = Property(xml, title, L"Толщина стенки");
+
+    if (mass.isEmpty() && !massLength.isEmpty())
+        mass = massLength;
+    if (diamOut.isEmpty() && !diamIn.isEmpty())
+        diamOut = QString::number(PlainNumber(diamIn) + 2 * PlainNumber(thicknessWall), 'f', 3);
+
+    QStringList materialParams(8);
+    materialParams[0] = material;
+    materialParams[1] = markMaterial;
+    materialParams[2] = docum.isEmpty() ? Without(material, markMaterial) : docum;
+    materialParams[4] = QString(mass).replace(u',', u'.');
+    materialParams[5] = diamOut;
+    materialParams[6] = diamIn;
+    materialParams[7] = id;
+    return materialParams;
+}
+
+QStringList WireFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title)
+{
+    const QString name = Property(xml, title, L"Наименование");
+    const QString massLength = Property(xml, title, L"Погонная масса");
+    const QString designation = Property(xml, title, L"Обозначение");
+    const QString outerDiameter = Property(xml, title, L"Наружный диаметр");
+    const QString diameter = Property(xml, title, L"Диаметр");
+    const QString cores = Property(xml, title, L"Число жил");
+
+    const QString& chosen = outerDiameter.isEmpty() ? diameter : outerDiameter;
+    if (chosen.isEmpty())
+        return {};
+
+    QStringList wireParams(8);
+    wireParams[0] = Without(name, designation);
+    wireParams[1] = designation;
+    wireParams[2] = cores;
+    wireParams[3] = Thousandfold(chosen);
+    wireParams[4] = Thousandth(massLength);
+    wireParams[6] = id;
+    return wireParams;
+}
+
+QStringList LugFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title)
+{
+    const QString name = Property(xml, title, L"Наименование");
+    const QString mass = Property(xml, title, L"Масса");
+    const QString standard = Property(xml, title, L"Обозначение стандарта");
+
+    QStringList lugParams(8);
+    lugParams[0] = Without(name, standard);
+    lugParams[1] = standard;
+    lugParams[4] = Thousandth(mass);
+    lugParams[5] = id;
+    return lugParams;
+}
