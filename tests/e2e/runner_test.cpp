@@ -270,6 +270,14 @@ TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)
 
 namespace {
 using DesignationsRunnerTest = RunnerTest;
+
+// The start of a script: the sample lists only M1; command 300 adds A1 and A2 on the picking panel.
+const QByteArray listTheUnits = R"({"qxscript": 1, "steps": [
+        {"command": 300},
+        {"qt": "trigger", "name": "action_AddToListItems", "on": "Позиционные обозначения, контакты и цепи", "user": [
+          {"select": [{"document": "cabinet.qxa", "part": [0]}, {"document": "cabinet.qxa", "part": [1]}]},
+          {"typeCell": 0, "row": 1, "column": 2, "text": "A1"}, {"typeCell": 0, "row": 2, "column": 2, "text": "A2"},
+          {"pressControl": 2}]},)";
 } // namespace
 
 TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
@@ -286,12 +294,7 @@ TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialo
 TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesItRaises)
 {
     // The sample lists only M1: A1 and A2 are added on the picking panel first.
-    const QString script = write("rename.json", R"({"qxscript": 1, "steps": [
-        {"command": 300},
-        {"qt": "trigger", "name": "action_AddToListItems", "on": "Позиционные обозначения, контакты и цепи", "user": [
-          {"select": [{"document": "cabinet.qxa", "part": [0]}, {"document": "cabinet.qxa", "part": [1]}]},
-          {"typeCell": 0, "row": 1, "column": 2, "text": "A1"}, {"typeCell": 0, "row": 2, "column": 2, "text": "A2"},
-          {"pressControl": 2}]},
+    const QString script = write("rename.json", listTheUnits + R"(
         {"qt": "editCell", "name": "treeWidget", "row": "A1", "column": 2, "text": "A2",
          "on": "Позиционные обозначения, контакты и цепи", "user": [{"answer": "ok"}]},
         {"qt": "click", "name": "pushButton_Ok", "on": "Позиционные обозначения, контакты и цепи",
@@ -312,12 +315,7 @@ TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesI
 TEST_F(DesignationsRunnerTest, OneOfRowsWithEqualTextsIsSelectedByItsPosition)
 {
     // A1, A2 and M1 each show a connector X1 under them once the units are listed and the fan linked.
-    const QString script = write("position.json", R"({"qxscript": 1, "steps": [
-        {"command": 300},
-        {"qt": "trigger", "name": "action_AddToListItems", "on": "Позиционные обозначения, контакты и цепи", "user": [
-          {"select": [{"document": "cabinet.qxa", "part": [0]}, {"document": "cabinet.qxa", "part": [1]}]},
-          {"typeCell": 0, "row": 1, "column": 2, "text": "A1"}, {"typeCell": 0, "row": 2, "column": 2, "text": "A2"},
-          {"pressControl": 2}]},
+    const QString script = write("position.json", listTheUnits + R"(
         {"qt": "selectRows", "name": "treeWidget", "column": 2, "texts": ["M1"], "on": "Позиционные обозначения, контакты и цепи"},
         {"qt": "trigger", "name": "action_SpecModelInAssembly", "on": "Позиционные обозначения, контакты и цепи", "user": [
           {"pick": {"document": "cabinet.qxa", "part": [2, 0], "object": "Connect"}}, {"pressButton": "enter"}]},
