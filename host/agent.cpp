@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QThread>
@@ -105,6 +106,34 @@ QModelIndexList rowsShowing(QAbstractItemView* view, int column, const QString& 
     return found;
 }
 
+// The row of a view at a path of row indexes (the top-level row, then the row under it, and so on);
+// invalid when the path leads nowhere.
+QModelIndex rowAt(QAbstractItemView* view, const std::vector<int>& path)
+{
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    QModelIndex row;
+    if (!model || path.empty())
+        return {};
+    for (int index : path) {
+        if (index < 0 || index >= model->rowCount(row))
+            return {};
+        row = model->index(index, 0, row);
+    }
+    return row;
+}
+
+// Selects exactly rows, whole, in a view; as with a click, the first also becomes the current one.
+bool selectExactly(QAbstractItemView* view, const QModelIndexList& rows)
+{
+    if (!view || !view->selectionModel() || rows.isEmpty())
+        return false;
+    view->clearSelection();
+    for (const QModelIndex& cell : rows)
+        view->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+    return true;
+}
+
 std::string describeWidget(QWidget* w)
 {
     if (!w)
@@ -124,6 +153,22 @@ QMessageBox::StandardButton messageButton(int answer)
         return QMessageBox::Cancel;
     default:
         return QMessageBox::Ok;
+    }
+}
+
+int hostAnswer(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return qxapi::qxAnswerOk;
+    case QMessageBox::Yes:
+        return qxapi::qxAnswerYes;
+    case QMessageBox::No:
+        return qxapi::qxAnswerNo;
+    case QMessageBox::Cancel:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -381,23 +426,37 @@ Step Step::qtSelectRows(const QString& viewName, int column, const QStringList& 
     return qt(
         [viewName, column, texts](QWidget* w) {
             auto* view = w->findChild<QAbstractItemView*>(viewName);
-            if (!view || !view->selectionModel())
-                return false;
-            view->clearSelection();
-            QModelIndex first;
-            for (const QString& text : texts) {
-                for (const QModelIndex& cell : rowsShowing(view, column, text)) {
-                    view->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                    if (!first.isValid())
-                        first = cell;
-                }
-            }
-            // As with a click, the first row chosen also becomes the current one.
-            if (first.isValid())
-                view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-            return first.isValid();
+            QModelIndexList rows;
+            for (const QString& text : texts)
+                rows << rowsShowing(view, column, text);
+            return selectExactly(view, rows);
         },
         "select the rows " + texts.join(", ").toStdString() + " of " + viewName.toStdString());
+}
+
+Step Step::qtSelectRowsAt(const QString& viewName, const std::vector<std::vector<int>>& paths)
+{
+    std::string where;
+    for (const std::vector<int>& path : paths) {
+        where += where.empty() ? "[" : ", [";
+        for (std::size_t i = 0; i < path.size(); ++i)
+            where += (i ? "." : "") + std::to_string(path[i]);
+        where += "]";
+    }
+    return qt(
+        [viewName, paths](QWidget* w) {
+            auto* view = w->findChild<QAbstractItemView*>(viewName);
+            QModelIndexList rows;
+            for (const std::vector<int>& path : paths) {
+                const QModelIndex row = rowAt(view, path);
+                // Every row asked for must be there: a path past the rows is a script that does not fit.
+                if (!row.isValid())
+                    return false;
+                rows << row;
+            }
+            return selectExactly(view, rows);
+        },
+        "select the rows at " + where + " of " + viewName.toStdString());
 }
 
 Step Step::qtEditCell(const QString& viewName, const QString& rowText, int column, const QString& text)
@@ -784,6 +843,19 @@ bool UserAgent::performQt(const Step& step, QWidget* modal)
         return mismatch(step, "no Qt dialog is open");
     if (!step.target.empty() && modal->objectName() != qs(step.target) && modal->windowTitle() != qs(step.target))
         return mismatch(step, "the open dialog is " + describeWidget(modal));
+    // A message box is noted with the button that answered it, whichever step pressed it.
+    if (QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(modal)) {
+        const bool done = performQtOn(step, modal);
+        if (box && box->clickedButton())
+            world_.qtMessages.push_back(
+                {ws(box->text()), ws(box->windowTitle()), 0, 0, 0, hostAnswer(box->standardButton(box->clickedButton()))});
+        return done;
+    }
+    return performQtOn(step, modal);
+}
+
+bool UserAgent::performQtOn(const Step& step, QWidget* modal)
+{
     switch (step.kind) {
     case Kind::Answer: {
         auto* box = qobject_cast<QMessageBox*>(modal);

@@ -105,6 +105,9 @@ struct Step {
     // column shows one of texts; open the editor of the cell in column of the first row whose cell
     // there shows rowText, type text and confirm it with Enter.
     static Step qtSelectRows(const QString& viewName, int column, const QStringList& texts);
+    // The same by position, for rows whose texts repeat: each path gives the row's index among the
+    // top-level rows, then among the rows under that one, and so on (from 0).
+    static Step qtSelectRowsAt(const QString& viewName, const std::vector<std::vector<int>>& paths);
     static Step qtEditCell(const QString& viewName, const QString& rowText, int column, const QString& text);
     // Chooses text in the combo box that is the cell widget in column of that row (a table's cell).
     static Step qtChooseInCell(const QString& viewName, const QString& rowText, int textColumn, int column,
@@ -203,6 +206,7 @@ private:
     bool perform(const Step& step, Where where);
     bool performOnPanel(const Step& step, PanelBase& panel);
     bool performQt(const Step& step, QWidget* modal);
+    bool performQtOn(const Step& step, QWidget* modal);
     bool overBudget();
     void unwindQt();
     PanelBase* panelFor(const Step& step, Where where);

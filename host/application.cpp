@@ -140,11 +140,11 @@ void Application::SetInterfaceEnabled(bool enabled)
 
 int Application::MessageBox(const std::wstring& text, const std::wstring& caption, int type, int buttons, int flag)
 {
-    world_.messages.push_back({text, caption, type, buttons, flag});
     int answer = 0;
-    if (world_.agent().takeAnswer(text, caption, answer))
-        return answer;
-    return buttons == qxapi::qxButtonSetYesNo ? qxapi::qxAnswerNo : qxapi::qxAnswerOk;
+    if (!world_.agent().takeAnswer(text, caption, answer))
+        answer = buttons == qxapi::qxButtonSetYesNo ? qxapi::qxAnswerNo : qxapi::qxAnswerOk;
+    world_.messages.push_back({text, caption, type, buttons, flag, answer});
+    return answer;
 }
 
 Ref<Document> Application::open(const std::wstring& path, bool visible)

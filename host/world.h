@@ -78,6 +78,9 @@ struct MessageRecord {
     int type = 0;
     int buttons = 0;
     int flag = 0;
+    // What the box returned: qxAnswerOk, qxAnswerYes, qxAnswerNo or 2 for Cancel; 0 when closed
+    // some other way.
+    int answer = 0;
 };
 
 class World {
@@ -121,6 +124,9 @@ public:
     std::vector<CallRecord> calls(const std::string& method) const;
     std::vector<bool> interfaceSwitchLog;
     std::vector<MessageRecord> messages;
+    // The library's own Qt message boxes, as the scripted user answered them (type, buttons and
+    // flag unused).
+    std::vector<MessageRecord> qtMessages;
 
     // Property tables (host/properties.cpp): the names the documents' property managers list, and
     // the names of each property-library file, keyed by its full path or by its file name alone for a

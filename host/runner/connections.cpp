@@ -92,8 +92,19 @@ QString describeConnection(const Connection& c)
             what << "wire " + wire;
     for (const QString& cable : c.cables)
         what << "cable " + cable;
-    return withoutContact(f.value(0)) + QString::fromUtf8(" \u2013 ") + withoutContact(f.value(2)) + " through " +
-           f.value(1).section(u'*', 0, 0) + " (" + harnessPart(f.value(1)) + ", " + harnessPart(f.value(3)) + ")" +
+    // A connection not laid through harness connectors says so in words.
+    const QString harness = f.value(1).section(u'*', 0, 0);
+    const QString from = harnessPart(f.value(1));
+    const QString to = harnessPart(f.value(3));
+    QString through;
+    if (harness.isEmpty())
+        through = " without a harness";
+    else if (from.isEmpty() && to.isEmpty())
+        through = " through " + harness + " without harness connectors";
+    else
+        through = " through " + harness + " (" + (from.isEmpty() ? QStringLiteral("no connector") : from) + ", " +
+                  (to.isEmpty() ? QStringLiteral("no connector") : to) + ")";
+    return withoutContact(f.value(0)) + QString::fromUtf8(" \u2013 ") + withoutContact(f.value(2)) + through +
            (what.isEmpty() ? QString() : ", " + what.join(", "));
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <map>
 
 namespace qxhost {
@@ -238,7 +239,20 @@ public:
                 *step = Step::qtAccept();
             else if (what == "reject")
                 *step = Step::qtReject();
-            else if (what == "selectRows") {
+            else if (what == "selectRows" && j.contains("rows")) {
+                std::vector<std::vector<int>> paths;
+                for (const QJsonValue& p : j.value("rows").toArray()) {
+                    std::vector<int> path;
+                    for (const QJsonValue& i : p.isArray() ? p.toArray() : QJsonArray{p})
+                        path.push_back(i.toInt(-1));
+                    if (path.empty() || std::any_of(path.begin(), path.end(), [](int i) { return i < 0; }))
+                        return fail(QStringLiteral("a row of \"rows\" is not a path of row indexes"));
+                    paths.push_back(path);
+                }
+                if (paths.empty())
+                    return fail(QStringLiteral("\"rows\" names no row"));
+                *step = Step::qtSelectRowsAt(name, paths);
+            } else if (what == "selectRows") {
                 QStringList texts;
                 for (const QJsonValue& t : j.value("texts").toArray())
                     texts << t.toString();
@@ -332,6 +346,20 @@ QString describeAction(const ScriptAction& action)
         return QStringLiteral("the user selects %1 object(s)").arg(v.toArray().size());
     if (action.name == "command")
         return QStringLiteral("command %1").arg(v.toInt());
+    if (action.name == "qt" && v.toString() == "selectRows") {
+        // The rows chosen, by their texts or by their positions ("rows [1.0]": row 0 under top-level row 1).
+        QStringList rows;
+        for (const QJsonValue& p : action.json.value("rows").toArray()) {
+            QStringList path;
+            for (const QJsonValue& i : p.isArray() ? p.toArray() : QJsonArray{p})
+                path << QString::number(i.toInt());
+            rows << "[" + path.join(u'.') + "]";
+        }
+        for (const QJsonValue& t : action.json.value("texts").toArray())
+            rows << t.toString();
+        return QStringLiteral("the user: qt selectRows %1: %2%3")
+            .arg(action.json.value("name").toString(), action.json.contains("rows") ? "rows " : "", rows.join(", "));
+    }
     if (action.name == "qt")
         return QStringLiteral("the user: qt %1 %2").arg(v.toString(), action.json.value("name").toString()).trimmed();
     return QStringLiteral("the user: %1").arg(action.name);

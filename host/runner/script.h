@@ -26,6 +26,8 @@
 //   {"answer": "ok" | "yes" | "no" | "cancel"}  {"openFile": "path" | null}
 //   {"qt": "click" | "setText" | "accept" | "reject", "name": "objectName", "text": "..."}
 //   {"qt": "selectRows", "name": "view", "column": c, "texts": ["...", ...]}
+//   {"qt": "selectRows", "name": "view", "rows": [[i, j, ...], ...]} (by position: each row's index
+//   among the top-level rows, then among the rows under it, from 0; a bare number is a top-level row)
 //   {"qt": "editCell", "name": "view", "row": "text shown in column", "column": c, "text": "..."}
 //   {"qt": "trigger", "name": "actionObjectName"}
 //   (with "on": "window title", a Qt action acts on that open library window when no modal one is up)

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -41,6 +42,7 @@ struct Snapshot {
     std::size_t calls = 0;
     int errorClears = 0;
     std::size_t messages = 0;
+    std::size_t qtMessages = 0;
     std::size_t switches = 0;
     int handlers = 0;
     // Finishing counts of every document seen, in the order they were first seen.
@@ -54,7 +56,50 @@ struct Snapshot {
     QMap<QString, std::optional<std::vector<std::wstring>>> connections;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
+    // The paths of the documents open and shown to the user.
+    QStringList visible;
+    // The files of the output folder with a digest of their content.
+    QMap<QString, QByteArray> outputFiles;
 };
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    if (file.open(QIODevice::ReadOnly))
+        digest.addData(&file);
+    return digest.result();
+}
+
+QString answerName(int answer)
+{
+    switch (answer) {
+    case qxapi::qxAnswerOk:
+        return QStringLiteral("OK");
+    case qxapi::qxAnswerYes:
+        return QStringLiteral("Yes");
+    case qxapi::qxAnswerNo:
+        return QStringLiteral("No");
+    case 2:
+        return QStringLiteral("Cancel");
+    default:
+        return QStringLiteral("closed");
+    }
+}
+
+// A message box as the user saw it, on one line: "message Внимание!: Дублирование БЦО! → OK".
+QString describeMessage(const MessageRecord& m)
+{
+    const QStringList lines = qs(m.text).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+    return "message " + qs(m.caption) + ": " + lines.join(" | ") + QString::fromUtf8(" \u2192 ") + answerName(m.answer);
+}
+
+// The path a recorded open asked for, without its flags ("visible" or "hidden", then "readonly").
+QString openedPath(const QString& args)
+{
+    const QString path = args.endsWith(" readonly") ? args.chopped(9) : args;
+    return path.section(' ', 0, -2);
+}
 
 class Session {
 public:
@@ -229,6 +274,7 @@ private:
         s.calls = world_->calls().size();
         s.errorClears = world_->app().error().clears;
         s.messages = world_->messages.size();
+        s.qtMessages = world_->qtMessages.size();
         s.switches = world_->interfaceSwitchLog.size();
         s.handlers = world_->liveHandlers();
         for (const auto& d : world_->app().documents())
@@ -242,13 +288,15 @@ private:
             s.components.insert(fileNameOf(d->path()), snapshotComponents(*d));
         for (const auto& d : world_->app().documents())
             s.connections.insert(fileNameOf(d->path()), snapshotConnections(*d));
+        for (const auto& d : world_->app().documents())
+            if (d->IsVisible())
+                s.visible << QFileInfo(qs(d->path())).absoluteFilePath();
+        for (const QFileInfo& file : QDir(out_dir()).entryInfoList(QDir::Files))
+            s.outputFiles.insert(file.absoluteFilePath(), digestOf(file.absoluteFilePath()));
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            QFile file(it.next());
-            QCryptographicHash digest(QCryptographicHash::Sha1);
-            if (file.open(QIODevice::ReadOnly))
-                digest.addData(&file);
-            s.settingsFiles.insert(QFileInfo(file).fileName(), digest.result());
+            const QString path = it.next();
+            s.settingsFiles.insert(QFileInfo(path).fileName(), digestOf(path));
         }
         s.windows = snapshotWindows(*world_);
         return s;
@@ -311,21 +359,8 @@ private:
                 out_ << "  finished " << fileNameOf(doc->path()) << (done > 1 ? QStringLiteral(" x%1").arg(done) : "") << "\n";
         }
         const auto& calls = world_->calls();
-        for (std::size_t i = before.calls; i < calls.size(); ++i) {
-            const CallRecord& c = calls[i];
-            const QString args = qs(c.arguments);
-            if (c.method == "SetLibraryFlag")
-                out_ << "  library flag set: " << (args == "1" ? "true" : "false") << "\n";
-            else if (c.method == "Close" && c.object == "PropertyManager")
-                out_ << "  panel closed: " << args << "\n";
-            else if (c.method == "Close")
-                out_ << "  closed " << QFileInfo(args.section(' ', 1)).fileName()
-                     << (args.section(' ', 0, 0) == "1" ? " (saved)" : " (discarded)") << "\n";
-            else if (c.method == "Save" || c.method == "SaveAs")
-                out_ << "  saved " << QFileInfo(args).fileName() << "\n";
-            else if (c.method == "Open")
-                out_ << "  opened " << QFileInfo(args.section(' ', 0, -2)).fileName() << "\n";
-        }
+        for (const QString& line : describeCalls(before, after))
+            out_ << "  " << line << "\n";
         QStringList componentChanges;
         // Documents open before and after the step; one opened by it shows what it holds already.
         // One line per document, its changes joined.
@@ -367,7 +402,9 @@ private:
         if (after.errorClears > before.errorClears)
             out_ << "  host error state cleared\n";
         for (std::size_t i = before.messages; i < world_->messages.size(); ++i)
-            out_ << "  message \"" << qs(world_->messages[i].text) << "\"\n";
+            out_ << "  " << describeMessage(world_->messages[i]) << "\n";
+        for (std::size_t i = before.qtMessages; i < world_->qtMessages.size(); ++i)
+            out_ << "  " << describeMessage(world_->qtMessages[i]) << "\n";
         for (std::size_t i = before.switches; i < world_->interfaceSwitchLog.size(); ++i)
             out_ << "  host windows " << (world_->interfaceSwitchLog[i] ? "unlocked" : "locked") << "\n";
         if (after.handlers != before.handlers)
@@ -375,10 +412,70 @@ private:
         if (after.active != before.active)
             out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
         if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
-            after.messages == before.messages && after.switches == before.switches && after.active == before.active &&
+            after.messages == before.messages && after.qtMessages == before.qtMessages && after.switches == before.switches && after.active == before.active &&
             after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty() &&
             componentChanges.isEmpty() && windowChanges.isEmpty())
             out_ << "  nothing changed\n";
+    }
+
+    // What the step's host calls did, in the order first done: the library flag, panels closed, and
+    // per document one line of its opens and one of its saves with their count ("saved W1.qxa ×4
+    // (bytes unchanged)"). The closing of a document the user had open is told too; documents the
+    // library opened hidden to read or write close again as a matter of course.
+    QStringList describeCalls(const Snapshot& before, const Snapshot& after) const
+    {
+        struct Line {
+            QString text;
+            QString path;
+            int count = 0;
+        };
+        std::vector<Line> lines;
+        const auto count = [&lines](const QString& what, const QString& path) {
+            auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.text == what && l.path == path; });
+            if (it == lines.end())
+                lines.push_back({what, path, 1});
+            else
+                ++it->count;
+        };
+        QStringList closed;
+        const auto& calls = world_->calls();
+        for (std::size_t i = before.calls; i < calls.size(); ++i) {
+            const CallRecord& c = calls[i];
+            const QString args = qs(c.arguments);
+            if (c.method == "SetLibraryFlag") {
+                lines.push_back({QStringLiteral("library flag set: ") + (args == "1" ? "true" : "false"), {}, 0});
+            } else if (c.method == "Close" && c.object == "PropertyManager") {
+                lines.push_back({"panel closed: " + args, {}, 0});
+            } else if (c.method == "Close") {
+                const QString path = QFileInfo(args.section(' ', 1)).absoluteFilePath();
+                // The user's document, closed now and not open at the end of the step.
+                if (before.visible.contains(path) && !closed.contains(path) &&
+                    std::none_of(world_->app().documents().begin(), world_->app().documents().end(),
+                                 [&path](const auto& d) { return QFileInfo(qs(d->path())).absoluteFilePath() == path; })) {
+                    closed << path;
+                    lines.push_back({"closed " + QFileInfo(path).fileName() +
+                                         (args.section(' ', 0, 0) == "1" ? " (saved)" : " (discarded)"),
+                                     {}, 0});
+                }
+            } else if (c.method == "Save" || c.method == "SaveAs") {
+                count(QStringLiteral("saved"), QFileInfo(args).absoluteFilePath());
+            } else if (c.method == "Open") {
+                count(QStringLiteral("opened"), QFileInfo(openedPath(args)).absoluteFilePath());
+            }
+        }
+        QStringList out;
+        for (const Line& l : lines) {
+            if (l.path.isEmpty()) {
+                out << l.text;
+                continue;
+            }
+            QString line = l.text + " " + QFileInfo(l.path).fileName() + QString::fromUtf8(" \u00d7") + QString::number(l.count);
+            if (l.text == "saved" && before.outputFiles.contains(l.path) &&
+                before.outputFiles.value(l.path) == after.outputFiles.value(l.path))
+                line += " (bytes unchanged)";
+            out << line;
+        }
+        return out;
     }
 
     void saveTouchedDocuments()

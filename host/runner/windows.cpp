@@ -85,11 +85,14 @@ void snapshotSelection(World& world, WindowsSnapshot& s)
             continue;
         const int type = model->GetType();
         const QString name = ownerName(model);
-        // The connectors' own connection points are selected with the pins and are not counted.
         if (name.startsWith("pin_") || name.startsWith("cont_"))
             ++s.selectedPins;
-        else if (type == qxapi::qx3d_spline || type == qxapi::qx3d_polyline || type == qxapi::qx3d_Contour3D)
-            ++s.selectedCurves;
+        else if (type == qxapi::qx3d_vertex || type == qxapi::qx3d_conjunctivePoint || type == qxapi::qx3d_point3D ||
+                 type == qxapi::qx3d_controlPoint)
+            ++s.connectionPoints;
+        else if ((type == qxapi::qx3d_spline || type == qxapi::qx3d_polyline || type == qxapi::qx3d_Contour3D) &&
+                 !s.curves.contains(name))
+            s.curves << name;
     }
 }
 
@@ -165,10 +168,11 @@ QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSn
     if (after.harnessPanel && !after.harness.isEmpty()) {
         QString line = "harness panel on " + after.harness + ": " + QString::number(after.withoutRoute) + " of " +
                        QString::number(after.rows) + " rows without route";
-        if (after.currentRow > 0 && (after.selectedPins > 0 || after.selectedCurves > 0))
+        if (after.currentRow > 0 && (after.selectedPins > 0 || after.connectionPoints > 0 || !after.curves.isEmpty()))
             line += "; preview of row " + QString::number(after.currentRow) + ", " + after.from + QString::fromUtf8(" \u2013 ") +
-                    after.to + ", selects its " + plural(after.selectedPins, "pin", "pins") +
-                    (after.selectedCurves > 0 ? " and route curves" : "");
+                    after.to + ", selects its " + plural(after.selectedPins, "pin", "pins") + ", " +
+                    plural(after.connectionPoints, "connection point", "connection points") + " and " +
+                    (after.curves.isEmpty() ? QStringLiteral("no curve") : "the curves " + after.curves.join(", "));
         out << line;
         for (const QString& route : after.routes)
             if (!before.routes.contains(route))

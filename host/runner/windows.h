@@ -20,9 +20,11 @@ struct WindowsSnapshot {
     int currentRow = -1;
     // The begin and end addresses of the current row.
     QString from, to;
-    // The active document's selection: pin contacts, and curves and contours.
+    // The active document's selection: pin contacts, other connection points (the connectors' own),
+    // and the names of the curves and contours in the order selected (a route's chain order).
     int selectedPins = 0;
-    int selectedCurves = 0;
+    int connectionPoints = 0;
+    QStringList curves;
     // The route contours of the active document's parts ("route Трасса_XS2_XS3 of record 5, A2 –
     // M1: 412.3 mm, Ø 5.2, R 10.4") and its "Common" tubes ("Common tube Ø 7.07, 150.0 mm").
     QStringList routes;
@@ -33,7 +35,8 @@ WindowsSnapshot snapshotWindows(World& world);
 // The lines of the report: what the information window appended ("information window: БЦО: XS1 |
 // … | Соединения: | …", its lines joined, the separator lines left out), and while the harness
 // panel is open what it shows after the step ("harness panel on W1: 5 of 5 rows without route;
-// preview of row 1, XS1:1 – XS2:1, selects its 2 pins and route curves": the row's harness addresses),
+// preview of row 1, XS1:1 – XS2:1, selects its 2 pins, 2 connection points and the curves Сплайн_1,
+// Сплайн_2": the row's harness addresses),
 // and each route contour or "Common" tube that is new or changed.
 QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSnapshot& after);
 

@@ -1,5 +1,6 @@
 // Whole sessions of the stand-in host program: the sample project and scenario, and the ways a
 // session refuses to start.
+#include "host/runner/connections.h"
 #include "host/runner/module.h"
 #include "support/samplerun.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -31,6 +33,16 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// The lines a report tells of one step, from its "step n:" line up to the next step's.
+QString stepReport(const QString& out, int step)
+{
+    const qsizetype at = out.indexOf(QStringLiteral("step %1: ").arg(step));
+    if (at < 0)
+        return {};
+    const qsizetype next = out.indexOf(QRegularExpression("\n(step \\d+|saved|unloaded): "), at);
+    return out.mid(at, next < 0 ? -1 : next + 1 - at);
+}
 
 } // namespace
 
@@ -63,6 +75,58 @@ TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
     runSession(options());
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     EXPECT_EQ(sample.readAll(), before);
+}
+
+TEST_F(RunnerTest, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)
+{
+    const SessionRun run = runSession(options());
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    const QStringList steps = run.out.split(QRegularExpression("\n(?=step \\d+: )"));
+    const QRegularExpression counted("^  (opened|saved) (\\S+) ×\\d+( \\(bytes unchanged\\))?$",
+                                     QRegularExpression::MultilineOption);
+    for (const QString& step : steps) {
+        QStringList seen;
+        for (const QRegularExpressionMatch& m : counted.globalMatch(step)) {
+            const QString what = m.captured(1) + " " + m.captured(2);
+            EXPECT_FALSE(seen.contains(what)) << what.toStdString() << " twice in\n" << step.toStdString();
+            seen << what;
+        }
+    }
+    const auto stepWith = [&steps](const QString& line) {
+        auto it = std::find_if(steps.begin(), steps.end(), [&line](const QString& s) { return s.contains(line); });
+        return it == steps.end() ? QString() : *it;
+    };
+    // The first add writes the harness connectors' contact lists, the second add writes the same
+    // lists again; the hidden documents visited to read contacts close unmentioned.
+    const QString firstAdd = stepWith("connection 1 added: ");
+    EXPECT_TRUE(firstAdd.contains("\n  opened W1.qxa ×21\n")) << firstAdd.toStdString();
+    EXPECT_TRUE(firstAdd.contains("\n  saved W1.qxa ×4\n")) << firstAdd.toStdString();
+    EXPECT_FALSE(firstAdd.contains("closed")) << firstAdd.toStdString();
+    EXPECT_TRUE(stepWith("connection 3 added: ").contains("\n  saved W1.qxa ×2 (bytes unchanged)\n")) << run.out.toStdString();
+    // The user's own document is told closed; reading it again afterwards is an open like any other.
+    EXPECT_TRUE(run.out.contains("step 7: the user closes W1.qxa\n  closed W1.qxa (saved)\n  saved W1.qxa ×1 (bytes unchanged)\n"
+                                 "  opened W1.qxa ×1\n"))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("(, )")) << run.out.toStdString();
+}
+
+TEST(ConnectionLinesRunner, AConnectionNotThroughHarnessConnectorsSaysSoInWords)
+{
+    const struct {
+        const wchar_t* record;
+        const char* line;
+    } cases[] = {
+        {L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#МГТФ#0#9#МГТФ$1$$1$$$$$$2$$0$1$#$#1##$&$",
+         "connection 1 added: A1*X1 – A2*X1 through W1 (XS1, XS2), 1 wire"},
+        {L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*#МГТФ#0#9#МГТФ$1$$1$$$$$$2$$0$1$#$#1##$&$",
+         "connection 1 added: A1*X1 – A2*X1 through W1 (XS1, no connector), 1 wire"},
+        {L"A2#W1*#M1#W1*#МКЭШ 2х0,5#0#10#МКЭШ 2х0,5$1$$2$$$$$$4$$0$1$#$#0##$&$",
+         "connection 1 added: A2 – M1 through W1 without harness connectors, cable МКЭШ 2х0,5"},
+        {L"A2##M1##МКЭШ 2х0,5#0#10#МКЭШ 2х0,5$1$$2$$$$$$4$$0$1$#$#0##$&$",
+         "connection 1 added: A2 – M1 without a harness, cable МКЭШ 2х0,5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qxhost::describeConnectionChanges("a.qxa", std::nullopt, std::vector<std::wstring>{c.record}).value(1), c.line);
 }
 
 TEST_F(RunnerTest, RefusalsNameTheirCauseAndExitNonZero)
@@ -122,6 +186,8 @@ TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
          "were not used"},
         {"a user action that is no action", R"({"qxscript": 1, "steps": [{"command": 941, "user": [{"command": 1}]}]})",
          qxhost::ExitInput, "is not one user action"},
+        {"a row position that is no path", R"({"qxscript": 1, "steps": [{"qt": "selectRows", "name": "t", "rows": [[0, "X1"]]}]})",
+         qxhost::ExitInput, "a row of \"rows\" is not a path of row indexes"},
     };
     for (const Case& c : cases) {
         const SessionRun run = runSession(options(write("script.json", c.script)));
@@ -206,6 +272,14 @@ TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)
 
 namespace {
 using DesignationsRunnerTest = RunnerTest;
+
+// The start of a script: the sample lists only M1; command 300 adds A1 and A2 on the picking panel.
+const QByteArray listTheUnits = R"({"qxscript": 1, "steps": [
+        {"command": 300},
+        {"qt": "trigger", "name": "action_AddToListItems", "on": "Позиционные обозначения, контакты и цепи", "user": [
+          {"select": [{"document": "cabinet.qxa", "part": [0]}, {"document": "cabinet.qxa", "part": [1]}]},
+          {"typeCell": 0, "row": 1, "column": 2, "text": "A1"}, {"typeCell": 0, "row": 2, "column": 2, "text": "A2"},
+          {"pressControl": 2}]},)";
 } // namespace
 
 TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
@@ -222,12 +296,7 @@ TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialo
 TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesItRaises)
 {
     // The sample lists only M1: A1 and A2 are added on the picking panel first.
-    const QString script = write("rename.json", R"({"qxscript": 1, "steps": [
-        {"command": 300},
-        {"qt": "trigger", "name": "action_AddToListItems", "on": "Позиционные обозначения, контакты и цепи", "user": [
-          {"select": [{"document": "cabinet.qxa", "part": [0]}, {"document": "cabinet.qxa", "part": [1]}]},
-          {"typeCell": 0, "row": 1, "column": 2, "text": "A1"}, {"typeCell": 0, "row": 2, "column": 2, "text": "A2"},
-          {"pressControl": 2}]},
+    const QString script = write("rename.json", listTheUnits + R"(
         {"qt": "editCell", "name": "treeWidget", "row": "A1", "column": 2, "text": "A2",
          "on": "Позиционные обозначения, контакты и цепи", "user": [{"answer": "ok"}]},
         {"qt": "click", "name": "pushButton_Ok", "on": "Позиционные обозначения, контакты и цепи",
@@ -237,9 +306,45 @@ TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesI
     const SessionRun run = runSession(options(script));
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
     // The duplicate was refused by OK; the window stayed open until Cancel, which takes the marking
-    // off the blocks added since the dialog opened.
+    // off the blocks added since the dialog opened. Each refusal is told as the user saw it.
     EXPECT_FALSE(run.out.contains("renamed")) << run.out.toStdString();
+    for (int step : {3, 4})
+        EXPECT_TRUE(stepReport(run.out, step).contains("\n  message Внимание!: Дублирование БЦО! → OK\n")) << run.out.toStdString();
+    EXPECT_EQ(run.out.count("  message "), 2) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("step 5: the user: qt click pushButton_Cancel\n  cabinet.qxa: A1 unmarked; A2 unmarked\n  host windows unlocked")) << run.out.toStdString();
+}
+
+TEST_F(DesignationsRunnerTest, OneOfRowsWithEqualTextsIsSelectedByItsPosition)
+{
+    // A1, A2 and M1 each show a connector X1 under them once the units are listed and the fan linked.
+    const QString script = write("position.json", listTheUnits + R"(
+        {"qt": "selectRows", "name": "treeWidget", "column": 2, "texts": ["M1"], "on": "Позиционные обозначения, контакты и цепи"},
+        {"qt": "trigger", "name": "action_SpecModelInAssembly", "on": "Позиционные обозначения, контакты и цепи", "user": [
+          {"pick": {"document": "cabinet.qxa", "part": [2, 0], "object": "Connect"}}, {"pressButton": "enter"}]},
+        {"qt": "click", "name": "pushButton_Ok", "on": "Позиционные обозначения, контакты и цепи"},
+        {"command": 300},
+        {"qt": "selectRows", "name": "treeWidget", "column": 2, "texts": ["X1"], "on": "Позиционные обозначения, контакты и цепи"},
+        {"qt": "trigger", "name": "action_Circuit", "on": "Позиционные обозначения, контакты и цепи", "user": [{"answer": "ok"}]},
+        {"qt": "selectRows", "name": "treeWidget", "rows": [[1, 0]], "on": "Позиционные обозначения, контакты и цепи"},
+        {"qt": "trigger", "name": "action_Circuit", "on": "Позиционные обозначения, контакты и цепи", "user": [
+          {"qt": "reject", "on": "Контакты:A2*X1"}]},
+        {"qt": "click", "name": "pushButton_Cancel", "on": "Позиционные обозначения, контакты и цепи"}
+    ]})");
+    const SessionRun run = runSession(options(script));
+    // By text all three rows are selected, and the contacts of one element cannot be opened.
+    EXPECT_TRUE(stepReport(run.out, 8).contains("  message Внимание!: ")) << run.out.toStdString();
+    // By position the second is, and its contacts open: a wrong row would open another dialog
+    // than the one the last user action waits for, and fail the run.
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("step 9: the user: qt selectRows treeWidget: rows [1.0]\n")) << run.out.toStdString();
+    EXPECT_FALSE(stepReport(run.out, 10).contains("message")) << run.out.toStdString();
+
+    // A position past the rows there are does not fit and fails the run.
+    const SessionRun past = runSession(options(write("position.json", R"({"qxscript": 1, "steps": [
+        {"command": 300},
+        {"qt": "selectRows", "name": "treeWidget", "rows": [[0, 5]], "on": "Позиционные обозначения, контакты и цепи"}]})")));
+    EXPECT_EQ(past.status, qxhost::ExitHostFailures);
+    EXPECT_TRUE(past.err.contains("select the rows at [0.5] of treeWidget")) << past.err.toStdString();
 }
 
 namespace {

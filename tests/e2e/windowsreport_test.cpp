@@ -19,7 +19,8 @@ qxhost::WindowsSnapshot information(const QString& text)
     return s;
 }
 
-qxhost::WindowsSnapshot panel(const QString& harness, int rows, int withoutRoute, int pins = 0, int curves = 0)
+qxhost::WindowsSnapshot panel(const QString& harness, int rows, int withoutRoute, int pins = 0, int points = 0,
+                              const QStringList& curves = {})
 {
     qxhost::WindowsSnapshot s;
     s.harnessPanel = true;
@@ -30,7 +31,8 @@ qxhost::WindowsSnapshot panel(const QString& harness, int rows, int withoutRoute
     s.from = rows > 0 ? "XS1:1" : "";
     s.to = rows > 0 ? "XS2:1" : "";
     s.selectedPins = pins;
-    s.selectedCurves = curves;
+    s.connectionPoints = points;
+    s.curves = curves;
     return s;
 }
 
@@ -68,11 +70,15 @@ TEST(HarnessPanelReportLines, WhileThePanelIsOpenEachStepTellsWhatItShowsAndPrev
         QStringList lines;
     } cases[] = {
         {"nothing previewed", panel("W1", 5, 5), {"harness panel on W1: 5 of 5 rows without route"}},
-        {"pins and curves", panel("W1", 3, 1, 2, 3),
-         {"harness panel on W1: 1 of 3 rows without route; preview of row 1, XS1:1 – XS2:1, selects its 2 pins and route "
-          "curves"}},
+        // The curves are named in the order selected, which is the chain's.
+        {"pins, points and curves", panel("W1", 3, 1, 2, 2, {"Сплайн_3", "Сплайн_1", "Трасса_XS1:1_XS2:1"}),
+         {"harness panel on W1: 1 of 3 rows without route; preview of row 1, XS1:1 – XS2:1, selects its 2 pins, 2 "
+          "connection points and the curves Сплайн_3, Сплайн_1, Трасса_XS1:1_XS2:1"}},
         {"one pin", panel("W2", 1, 0, 1), {"harness panel on W2: 0 of 1 rows without route; preview of row 1, XS1:1 – XS2:1, "
-                                           "selects its 1 pin"}},
+                                           "selects its 1 pin, 0 connection points and no curve"}},
+        {"a connection point only", panel("W2", 1, 1, 0, 1),
+         {"harness panel on W2: 1 of 1 rows without route; preview of row 1, XS1:1 – XS2:1, selects its 0 pins, 1 "
+          "connection point and no curve"}},
         // A selection left without a current row is no preview.
         {"no rows", panel("W3", 0, 0, 2), {"harness panel on W3: 0 of 0 rows without route"}},
         {"no harness listed", panel({}, 0, 0), {}},
@@ -104,9 +110,10 @@ TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorTh
     EXPECT_FALSE(out.contains("--------")) << out.toStdString();
 
     // The panel opens on W1 and previews its first row at once; choosing W1 and its first row keeps
-    // that preview. No route curve ends at a pin of the sample, so only the two pins are selected.
+    // that preview. No route curve ends at a pin of the sample, so only the two pins and the
+    // connectors' own connection points are selected.
     const QString panelLine = "harness panel on W1: 3 of 3 rows without route; preview of row 1, XS1:1 – XS2:1, selects "
-                              "its 2 pins\n";
+                              "its 2 pins, 2 connection points and no curve\n";
     const qsizetype opened = out.indexOf("command 940\n");
     ASSERT_GT(opened, a2) << out.toStdString();
     // "Сформировать трассы/жгут" switches to the forming buttons with the same preview.
