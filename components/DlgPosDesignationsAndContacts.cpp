@@ -14,6 +14,7 @@
 #include "src/CopyTreeItem.h"
 #include "src/EditableColumnDelegate.h"
 
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedPointer>
@@ -28,24 +29,16 @@ QString tr16(const wchar_t* text) { return translateTextToQString(text); }
 
 QString elementListName() { return QString::fromStdWString(translateTextToWString(L"Перечень_элементов")); }
 
-// The rows whose sorted designations come first, each stored row taken once.
+// The rows in natural order of their designations, each stored row taken once.
 QList<int> rowsInDesignationOrder(const QList<QStringList>& rows)
 {
     QStringList designations;
-    for (const QStringList& fields : rows)
-        designations.append(fields.at(ElementDesignation));
-    sortStringList(designations);
     QList<int> order;
-    QList<bool> taken(rows.size(), false);
-    for (const QString& designation : designations) {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (!taken.at(i) && rows.at(i).at(ElementDesignation) == designation) {
-                taken[i] = true;
-                order.append(i);
-                break;
-            }
-        }
+    for (int i = 0; i < rows.size(); ++i) {
+        designations.append(rows.at(i).at(ElementDesignation));
+        order.append(i);
     }
+    SortRowsByDesignation(order, designations);
     return order;
 }
 
@@ -293,8 +286,20 @@ void DlgPosDesignationsAndContacts::fillConnectTableWithFilter(int numFilter, QS
     for (int row : order.rows)
         ordered.append(copies.at(row));
     tree->addTopLevelItems(ordered);
-    for (int i = 0; i < ordered.size(); ++i)
-        ordered.at(i)->setSelected(order.selected.at(i));
+    // One selection of every run of selected rows: row by row, each call would weigh the whole
+    // selection made so far.
+    QItemSelection selection;
+    for (int i = 0; i < ordered.size(); ++i) {
+        if (!order.selected.at(i))
+            continue;
+        int last = i;
+        while (last + 1 < ordered.size() && order.selected.at(last + 1))
+            ++last;
+        selection.select(tree->indexFromItem(ordered.at(i), 0), tree->indexFromItem(ordered.at(last), 0));
+        i = last;
+    }
+    if (!selection.isEmpty())
+        tree->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     tree->viewport()->update();
 }
 
