@@ -11,7 +11,6 @@
 #include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
-#include "src/CopyTreeItem.h"
 #include "src/EditableColumnDelegate.h"
 
 #include <QItemSelection>
@@ -272,19 +271,18 @@ void DlgPosDesignationsAndContacts::fillConnectTableWithFilter(int numFilter, QS
         sortByBCO = filter == tr16(L"БЦО");
 
     QTreeWidget* tree = ui->treeWidget;
-    QList<QTreeWidgetItem*> copies;
     QList<QStringList> texts;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
-        copies.append(copyTreeItem(item));
         texts.append({item->text(0), item->text(1), item->text(2), item->text(3)});
     }
     const ElementRowOrder order = OrderElementRows(texts, ElementFilterColumns(numFilter), filter, sortByBCO);
 
-    tree->clear();
+    // The rows themselves move, with their connector rows and all their data.
+    const QList<QTreeWidgetItem*> items = tree->invisibleRootItem()->takeChildren();
     QList<QTreeWidgetItem*> ordered;
     for (int row : order.rows)
-        ordered.append(copies.at(row));
+        ordered.append(items.at(row));
     tree->addTopLevelItems(ordered);
     // One selection of every run of selected rows: row by row, each call would weigh the whole
     // selection made so far.
