@@ -12,9 +12,9 @@
 #include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
-#include "src/CopyTreeItem.h"
 #include "src/EditableColumnDelegate.h"
 
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedPointer>
@@ -255,22 +255,33 @@ void DlgPosDesignationsAndContacts::fillConnectTableWithFilter(int numFilter, QS
         sortByBCO = filter == tr16(L"БЦО");
 
     QTreeWidget* tree = ui->treeWidget;
-    QList<QTreeWidgetItem*> copies;
     QList<QStringList> texts;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
-        copies.append(copyTreeItem(item));
         texts.append({item->text(0), item->text(1), item->text(2), item->text(3)});
     }
     const ElementRowOrder order = OrderElementRows(texts, ElementFilterColumns(numFilter), filter, sortByBCO);
 
-    tree->clear();
+    // The rows themselves move, with their connector rows and all their data.
+    const QList<QTreeWidgetItem*> items = tree->invisibleRootItem()->takeChildren();
     QList<QTreeWidgetItem*> ordered;
     for (int row : order.rows)
-        ordered.append(copies.at(row));
+        ordered.append(items.at(row));
     tree->addTopLevelItems(ordered);
-    for (int i = 0; i < ordered.size(); ++i)
-        ordered.at(i)->setSelected(order.selected.at(i));
+    // One selection of every run of selected rows: row by row, each call would weigh the whole
+    // selection made so far.
+    QItemSelection selection;
+    for (int i = 0; i < ordered.size(); ++i) {
+        if (!order.selected.at(i))
+            continue;
+        int last = i;
+        while (last + 1 < ordered.size() && order.selected.at(last + 1))
+            ++last;
+        selection.select(tree->indexFromItem(ordered.at(i), 0), tree->indexFromItem(ordered.at(last), 0));
+        i = last;
+    }
+    if (!selection.isEmpty())
+        tree->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     tree->viewport()->update();
 }
 

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -105,6 +106,20 @@ private:
     void blankEntriesDesignated(const QString& designation);
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
+    // Blocks and harnesses added in this opening, each with the element-list row appended for it:
+    // Cancel unmarks them and drops those rows from the stored list.
+    void recordAdded(const qxapi::IPartPtr& part, const QString& row);
+    void undoAdded();
+    // Designations in use: tree rows, element-list rows (in memory and stored) and marked parts.
+    QSet<QString> designationsInUse() const;
+    // Whether a row other than own, an element-list row or a part of the model carries designation.
+    bool designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const;
+
+    struct AddedEntry {
+        qxapi::IPartPtr part;
+        QString row;
+    };
+    std::vector<AddedEntry> addedEntries;
 };
 
 // Command 300: opens the designations dialog by the protocol of modeless windows.

@@ -7,12 +7,17 @@
 #include "components/UpdateContentBlock.h"
 #include "components/PosLeaders.h"
 #include "components/MarkBlock.h"
+#include "components/MarkingRows.h"
+#include "frame/partsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 #include <QTreeWidget>
 
 using namespace qxapi;
@@ -35,9 +40,17 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
 {
     QTreeWidget* tree = ui->treeWidget;
     const int count = tree->topLevelItemCount();
+    // The first row whose designation comes again, and the next row that repeats it; counted in one
+    // pass, so that long lists are not compared pair by pair.
+    QHash<QString, int> uses;
+    for (int i = 0; i < count; ++i)
+        ++uses[tree->topLevelItem(i)->text(2)];
     for (int i = 0; i < count; ++i) {
+        const QString designation = tree->topLevelItem(i)->text(2);
+        if (uses.value(designation) < 2)
+            continue;
         for (int j = i + 1; j < count; ++j) {
-            if (tree->topLevelItem(i)->text(2) == tree->topLevelItem(j)->text(2)) {
+            if (tree->topLevelItem(j)->text(2) == designation) {
                 tree->topLevelItem(i)->setSelected(true);
                 tree->topLevelItem(j)->setSelected(true);
                 warn(MsgWarningBCOInTree);
@@ -61,7 +74,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
-    QStringList vecRefdes;
+    QSet<QString> vecRefdes;
     std::vector<QString> tableElementsNew;
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
@@ -79,7 +92,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
             AddPosLeaderBlock(part);
             AddPosLeaderConnectors(part);
         }
-        vecRefdes.append(refdesItem);
+        vecRefdes.insert(refdesItem);
         QStringList listElement = item->data(1, Qt::UserRole).toStringList();
         if (!listElement.isEmpty()) {
             while (listElement.size() <= ElementDesignation)
@@ -101,6 +114,37 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     ModelessDialogClosed(windowTitle());
 }
 
+void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, const QString& row)
+{
+    addedEntries.push_back({part, row});
+}
+
+void DlgPosDesignationsAndContacts::undoAdded()
+{
+    if (addedEntries.empty())
+        return;
+    // Unmarked under what the part carries now, whatever it was given; leaders of that designation
+    // belong to a block listed at opening, if to any.
+    for (const AddedEntry& added : addedEntries) {
+        const QString designation = ReadPartMark(added.part, keyRefdes1);
+        if (added.part && !designation.isEmpty())
+            RemoveBlockAsElectricalComponent(added.part, designation, false);
+    }
+    // The rows were appended: the last equal row of the stored list is each one's.
+    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), elementListName());
+    bool dropped = false;
+    for (auto added = addedEntries.rbegin(); added != addedEntries.rend(); ++added) {
+        const auto at = std::find(stored.rbegin(), stored.rend(), added->row);
+        if (at == stored.rend())
+            continue;
+        stored.erase(std::next(at).base());
+        dropped = true;
+    }
+    if (dropped)
+        SaveStoragesData(ActiveDocument3D(), elementListName(), stored);
+    addedEntries.clear();
+}
+
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
     QSet<QString> designationsAtOpening;
@@ -109,6 +153,10 @@ void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
         if (fields.size() > ElementDesignation)
             designationsAtOpening.insert(fields.at(ElementDesignation));
     }
+    const auto addedHere = [this](const IPartPtr& part) {
+        return std::any_of(addedEntries.begin(), addedEntries.end(),
+                           [&](const AddedEntry& added) { return SameObject(added.part, part); });
+    };
     QTreeWidget* tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const int num = partIndexOf(tree->topLevelItem(i));
@@ -116,13 +164,30 @@ void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
             continue;
         // What the block is marked with decides, not an edit that was never confirmed.
         const auto& entry = listParts[static_cast<std::size_t>(num)];
-        if (designationsAtOpening.contains(entry.second) || !entry.first)
+        if (designationsAtOpening.contains(entry.second) || !entry.first || addedHere(entry.first))
             continue;
         RemoveBlockAsElectricalComponent(entry.first, entry.second);
     }
+    undoAdded();
     reject();
     isDlgPosDesignationsAndSelect = false;
     ModelessDialogClosed(windowTitle());
+}
+
+bool DlgPosDesignationsAndContacts::designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const
+{
+    QTreeWidget* tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i) != own && tree->topLevelItem(i)->text(2) == designation)
+            return true;
+    for (const QString& row : std::as_const(tableElements))
+        if (ElementRowDesignation(row) == designation)
+            return true;
+    if (!FindParts(IPartPtr(), designation, QString(), false).empty())
+        return true;
+    int index = -1;
+    const PartList harnesses = GetCords(designation, &index);
+    return !harnesses.empty() && !harnesses.front().second.isEmpty();
 }
 
 void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
@@ -135,6 +200,18 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     for (QTreeWidgetItem* item : selected)
         if (!item->parent() && item->text(2).isEmpty())
             return;
+    // A new designation that another row or block carries would mark two blocks alike.
+    for (QTreeWidgetItem* item : selected) {
+        const int num = partIndexOf(item);
+        if (item->parent() || num < 0 || !listParts[static_cast<std::size_t>(num)].first)
+            continue;
+        const QString refdesNew = item->text(2);
+        if (refdesNew != listParts[static_cast<std::size_t>(num)].second &&
+            designationCarriedElsewhere(item, refdesNew)) {
+            warn(MsgWarningBCOInTree);
+            return;
+        }
+    }
 
     QStringList updated;
     for (QTreeWidgetItem* item : selected) {
@@ -146,13 +223,18 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         const QString refdesOld = listParts[static_cast<std::size_t>(num)].second;
         const QString refdesNew = item->text(2);
         UpdateContentBlock(IQuorixDocument3DPtr(), refdesOld, refdesNew);
-        for (QString& row : tableElements) {
+        const auto rename = [&](QString& row) {
             if (refdesOld.isEmpty())
-                break;
+                return;
             const QStringList fields = SplitElementRow(row);
             if (fields.size() > ElementDesignation && fields.at(ElementDesignation) == refdesOld)
                 row.replace(refdesOld, refdesNew, Qt::CaseSensitive);
-        }
+        };
+        for (QString& row : tableElements)
+            rename(row);
+        // Rows added in this opening are stored renamed too; Cancel finds them by their new text.
+        for (AddedEntry& added : addedEntries)
+            rename(added.row);
         updated.append(refdesNew);
     }
     tree->clear();

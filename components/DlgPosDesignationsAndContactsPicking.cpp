@@ -27,6 +27,16 @@ QString markInAssembly() { return translateTextToQString(L"Да"); }
 QString partName(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetName()) : QString(); }
 QString partMarking(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetMarking()) : QString(); }
 
+// "RefDes N" from N on, the first that nothing carries yet.
+QString generatedDesignation(std::size_t n, const QSet<QString>& taken)
+{
+    QString designation;
+    do
+        designation = QStringLiteral("RefDes ") + QString::number(n++);
+    while (taken.contains(designation));
+    return designation;
+}
+
 } // namespace
 
 void DlgPosDesignationsAndContacts::enablePickingActions()
@@ -35,6 +45,25 @@ void DlgPosDesignationsAndContacts::enablePickingActions()
         action->setEnabled(true);
         action->setProperty("vivevPending", false);
     }
+}
+
+QSet<QString> DlgPosDesignationsAndContacts::designationsInUse() const
+{
+    QSet<QString> taken;
+    QTreeWidget* tree = ui->treeWidget;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r)
+        taken.insert(tree->topLevelItem(r)->text(2));
+    for (const QString& row : std::as_const(tableElements))
+        taken.insert(ElementRowDesignation(row));
+    for (const QString& row : GetStoragesData(ActiveDocument3D(), translateTextToWString(L"Перечень_элементов")))
+        taken.insert(ElementRowDesignation(row));
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    if (const IPartPtr top = active ? active->GetTopPart() : IPartPtr()) {
+        const QHash<QString, IPartPtr> marked = FirstPartsByDesignation(top);
+        for (auto it = marked.cbegin(); it != marked.cend(); ++it)
+            taken.insert(it.key());
+    }
+    return taken;
 }
 
 void DlgPosDesignationsAndContacts::blankEntriesDesignated(const QString& designation)
@@ -90,15 +119,23 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
 
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     QTreeWidget* tree = ui->treeWidget;
+    QSet<QString> taken;
+    bool takenKnown = false;
     for (const auto& [part, typed] : picked) {
         if (!part)
             continue;
-        const QString name = partName(part);
-        const QString marking = partMarking(part);
+        // A '#' from the host would shift the fields of the element-list row.
+        const QString name = ElementFieldFromHost(partName(part));
+        const QString marking = ElementFieldFromHost(partMarking(part));
         const QString inserted = markInAssembly();
         QString designation = typed;
-        if (designation.isEmpty())
-            designation = QStringLiteral("RefDes ") + QString::number(listParts.size() + 1);
+        if (designation.isEmpty()) {
+            if (!takenKnown)
+                taken = designationsInUse();
+            takenKnown = true;
+            designation = generatedDesignation(listParts.size() + 1, taken);
+        }
+        taken.insert(designation);
 
         const QString designationOld = ReadPartMark(part, "refdes_1");
         if (!designationOld.isEmpty()) {
@@ -117,6 +154,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         row->setData(1, Qt::UserRole, fields);
         row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
         tableElements.append(JoinElementRow(fields));
+        recordAdded(part, tableElements.last());
         tree->addTopLevelItem(row);
 
         DesignBlockAsElectricalComponent(part, designation, IQuorixDocument3DPtr());
@@ -197,8 +235,8 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         }
 
         listParts[n] = {picked, designation};
-        item->setText(0, partName(picked));
-        item->setText(1, partMarking(picked));
+        item->setText(0, ElementFieldFromHost(partName(picked)));
+        item->setText(1, ElementFieldFromHost(partMarking(picked)));
         item->setText(2, designation);
         item->setText(3, markInAssembly());
 

@@ -44,6 +44,7 @@ bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QS
     item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
     const QStringList fields{process.name, process.mark, process.refdes, QString(), QString(), QString(), QString()};
     tableElements.append(fields.join(QLatin1Char('#')));
+    recordAdded(process.createdCord, tableElements.last());
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);

@@ -55,12 +55,14 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         if (index < 0 || index >= static_cast<int>(listParts.size()))
             continue;
         const QString refdes = item->text(2);
-        if (listParts[static_cast<std::size_t>(index)].first)
-            RemoveBlockAsElectricalComponent(listParts[static_cast<std::size_t>(index)].first,
-                                             listParts[static_cast<std::size_t>(index)].second);
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes);
+        // The present block keeps its marking until the new part is in: a cancelled or failed
+        // insertion leaves the row, the block and the tree as they were.
+        const auto previous = listParts[static_cast<std::size_t>(index)];
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first);
         if (!part)
             continue;
+        if (previous.first)
+            RemoveBlockAsElectricalComponent(previous.first, previous.second);
         // The row by its designation: the tree's index follows the designation order, not the
         // stored order of the element list.
         QString row;

@@ -4,6 +4,14 @@
 
 #include <QHash>
 
+#include <algorithm>
+
+void SortRowsByDesignation(QList<int>& rows, const QStringList& designations)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&designations](int a, int b) { return funcSortStringList(designations.at(a), designations.at(b)); });
+}
+
 QList<int> ElementFilterColumns(int numFilter)
 {
     switch (numFilter) {
@@ -51,21 +59,9 @@ ElementRowOrder OrderElementRows(const QList<QStringList>& rows, const QList<int
 
     if (sortByBCO) {
         QStringList designations;
-        for (int i : first)
-            designations.append(rows.at(i).value(2));
-        sortStringList(designations);
-        QList<int> sorted;
-        QList<bool> taken(first.size(), false);
-        for (const QString& designation : designations) {
-            for (int k = 0; k < first.size(); ++k) {
-                if (!taken.at(k) && rows.at(first.at(k)).value(2) == designation) {
-                    taken[k] = true;
-                    sorted.append(first.at(k));
-                    break;
-                }
-            }
-        }
-        first = sorted;
+        for (const QStringList& row : rows)
+            designations.append(row.value(2));
+        SortRowsByDesignation(first, designations);
     }
 
     QHash<QString, QList<int>> sameKey;

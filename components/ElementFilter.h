@@ -14,6 +14,10 @@ struct ElementRowOrder {
     QList<bool> selected;
 };
 
+// Sorts row numbers by the designation each stands for (designations indexed by row number) in
+// natural order; rows of equal designations keep their order.
+void SortRowsByDesignation(QList<int>& rows, const QStringList& designations);
+
 // The columns a filter mode examines: 1 names {0}, 2 harnesses {0, 1}, 3 markings {1}, others {2}.
 QList<int> ElementFilterColumns(int numFilter);
 

@@ -1,7 +1,7 @@
 #include "components/ElementListOrder.h"
 
 #include "components/ElementRows.h"
-#include "frame/sortStringList.h"
+#include "components/ElementFilter.h"
 
 QList<QStringList> StoredElementRowsInOrder(const QStringList& stored)
 {
@@ -10,19 +10,15 @@ QList<QStringList> StoredElementRowsInOrder(const QStringList& stored)
         if (!row.isEmpty())
             rows.append(ElementRowForTree(row));
     QStringList designations;
-    for (const QStringList& fields : rows)
-        designations.append(fields.at(ElementDesignation));
-    sortStringList(designations);
-    QList<QStringList> ordered;
-    QList<bool> taken(rows.size(), false);
-    for (const QString& designation : designations) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (!taken.at(i) && rows.at(i).at(ElementDesignation) == designation) {
-                taken[i] = true;
-                ordered.append(rows.at(i));
-                break;
-            }
-        }
+    QList<int> order;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        designations.append(rows.at(i).at(ElementDesignation));
+        order.append(static_cast<int>(i));
     }
+    SortRowsByDesignation(order, designations);
+    QList<QStringList> ordered;
+    ordered.reserve(rows.size());
+    for (int i : order)
+        ordered.append(rows.at(i));
     return ordered;
 }

@@ -20,6 +20,8 @@ QStringList ElementRowForTree(const QString& row)
     return fields;
 }
 
+QString ElementFieldFromHost(QString text) { return text.replace(fieldSeparator, QLatin1Char(' ')); }
+
 QList<QPair<QString, QString>> SplitElementExtras(const QString& extras)
 {
     QList<QPair<QString, QString>> items;

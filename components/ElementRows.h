@@ -23,6 +23,9 @@ QString ElementRowDesignation(const QString& row);
 // every reader relies on; longer rows keep all their fields.
 QStringList ElementRowForTree(const QString& row);
 
+// A name or marking taken from a host part for a row: '#' becomes a blank.
+QString ElementFieldFromHost(QString text);
+
 // The property items of an extras field: "key=value$" each; an item without '=' is skipped, a value
 // holding '=' is cut at it.
 QList<QPair<QString, QString>> SplitElementExtras(const QString& extras);

@@ -82,8 +82,8 @@ QString HarnessTextsProblem(const QString& name, const QString& mark, const QStr
 {
     if (name.isEmpty() || refdes.isEmpty())
         return QStringLiteral("Не задано наименование или БЦО");
-    // The designation also goes into '#'-separated rows.
-    if (!CheckString(name) || !CheckString(mark) || !CheckDesignation(refdes))
+    // All three go into '#'-separated element-list rows.
+    if (!CheckDesignation(name) || !CheckDesignation(mark) || !CheckDesignation(refdes))
         return QStringLiteral("Недопустимые символы");
     return {};
 }

@@ -8,7 +8,7 @@
 #include <QString>
 
 // The message for texts that cannot make a harness; empty when they can. Name and designation must
-// be given; name and marking hold no character refused in designations, the designation not even '#'.
+// be given; none of the three holds a character refused in designations, nor '#'.
 QString HarnessTextsProblem(const QString& name, const QString& mark, const QString& refdes);
 
 // The file offered for a new harness: the folder of documentPath, then mark_name.qxa.

@@ -75,11 +75,12 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     writeRow(part, keyRefdes1, refdes, descBlockRefdes);
     writeRow(part, keyName, QString::fromStdWString(part->GetName()), descPartName);
 
-    // The contacts in use; a storage the assembly does not hold is not made from the block's pins.
+    // Every stored contact, unchecked ones too: the contact-chains dialog keeps them, so re-marking
+    // must not drop them. A storage the assembly does not hold is not made from the block's pins.
     const std::wstring storage = ContactStorageName(refdes);
     std::vector<QString> contacts;
     if (!refdes.isEmpty() && !GetStoragesData(IQuorixDocument3DPtr(), storage).empty())
-        for (const auto& pin : GetPins(refdes, QString(), true))
+        for (const auto& pin : GetPins(refdes, QString(), true, IPartPtr(), true))
             contacts.push_back(pin.first);
 
     const IQuorixDocument3DPtr target = docActive ? docActive : ActiveDocument3D();
@@ -137,7 +138,7 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     target->Rebuild();
 }
 
-void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes)
+void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLeaders)
 {
     if (!part)
         return;
@@ -151,5 +152,6 @@ void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes)
         if (ReadRowAttribute(asObject(connector), markingTable, rowKey(keyRefdes1), &block))
             DeleteAllAttributes(asObject(connector));
     }
-    DeletePosLeader(refdes);
+    if (withLeaders)
+        DeletePosLeader(refdes);
 }

@@ -9,12 +9,13 @@
 // Gives the block part of the active assembly the designation refdes: rows "refdes_1" and "name"
 // on the block, and on every connector of it the rows of the same connector in the block's own
 // document ("refdes_1" of the block, "refdes_2", "name", "box", "alias"). When the assembly holds a
-// contacts storage "Contact"+refdes, it is rewritten with its checked rows (all rows when none is
-// checked) into docActive (null: the active document); no storage is created. The block's document
+// contacts storage "Contact"+refdes, it is rewritten with all its rows, checked or not, in their
+// order, into docActive (null: the active document); no storage is created. The block's document
 // is closed again only when this call opened it hidden. The target document is left active.
 void DesignBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, qxapi::IQuorixDocument3DPtr docActive = {});
 
 // Deletes every attribute table of the block and of the connectors under it marked with refdes,
 // then the leaders of the block and its connectors. Nested blocks and connectors marked under other
-// designations keep theirs; an empty designation takes only the block's own tables.
-void RemoveBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes);
+// designations keep theirs; an empty designation takes only the block's own tables. Without
+// withLeaders the leaders named refdes stay (they may be another block's of the same designation).
+void RemoveBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, bool withLeaders = true);

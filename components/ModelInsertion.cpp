@@ -33,10 +33,11 @@ void PlaceAtFarCorner(const qxapi::IPartPtr& top, const qxapi::IPartPtr& part)
 }
 
 // The model file of the first placed block with this name and marking, "" when that file is gone.
-QString IdenticalBlockFile(const QString& name, const QString& marking)
+QString IdenticalBlockFile(const QString& name, const QString& marking, const qxapi::IPartPtr& replaced)
 {
     for (const auto& [block, designation] : FindParts({}, {}, {}, false)) {
-        if (!block || QString::fromStdWString(block->GetName()) != name ||
+        if (!block || (replaced && qxapi::SameObject(block, replaced)) ||
+            QString::fromStdWString(block->GetName()) != name ||
             QString::fromStdWString(block->GetMarking()) != marking)
             continue;
         const QString file = QString::fromStdWString(block->GetSourceFileName());
@@ -60,7 +61,7 @@ QString SearchFile(const QString& dir, const QString& fileName)
     return {};
 }
 
-qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking)
+qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking, qxapi::IPartPtr replaced)
 {
     const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
@@ -68,7 +69,7 @@ qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString mar
     const QString modelsFolder = dataConfig.value(0);
     QString path = SearchFile(modelsFolder, nameModel);
     if (path.isEmpty())
-        path = IdenticalBlockFile(name, marking);
+        path = IdenticalBlockFile(name, marking, replaced);
     if (path.isEmpty()) {
         const qxapi::IApplicationDialogsPtr dialogs = quorixApp->GetApplicationDialogs();
         if (dialogs) {
@@ -117,7 +118,7 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
     return part;
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes)
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
 {
     if (refdes.isEmpty())
         return {};
@@ -128,7 +129,7 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes)
         const QString& reference = fields.at(3);
         const qxapi::IPartPtr part = reference.contains("BOSimple")
                                          ? InsertModelFromLibrary(reference, fields.at(0), fields.at(1))
-                                         : InsertModelFromPath(reference, fields.at(0), fields.at(1));
+                                         : InsertModelFromPath(reference, fields.at(0), fields.at(1), replaced);
         if (part) {
             part->SetPartFlag(true);
             part->SetName(fields.at(0).toStdWString());

@@ -13,13 +13,15 @@
 QString SearchFile(const QString& dir, const QString& fileName);
 
 // The model file nameModel from the models folder (settings entry 0), else the model file of the
-// first placed block with this name and marking, else the file the user picks. After an insertion
-// the models folder follows the file's folder (in memory only).
-qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking);
+// first placed block with this name and marking (other than replaced, the block the new part is to
+// replace), else the file the user picks. After an insertion the models folder follows the file's
+// folder (in memory only).
+qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking, qxapi::IPartPtr replaced = {});
 
 // The model of catalogue object loc, through a fresh integrator of the catalogue.
 qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString name, QString marking);
 
 // Inserts the model of the first element-list row designated refdes, names it and marks it as the
-// block refdes with its connectors; null when there is no such row or no model came in.
-qxapi::IPartPtr InsertModelToAssembly(QString refdes);
+// block refdes with its connectors; null when there is no such row or no model came in. replaced:
+// the row's present block, still marked, which is not taken as an identical block.
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {});

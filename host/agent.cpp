@@ -518,6 +518,23 @@ Step Step::qtTrigger(const QString& actionName)
         "trigger " + actionName.toStdString());
 }
 
+Step Step::qtCheckCell(const QString& viewName, int row, int column, bool checked)
+{
+    return qt(
+        [viewName, row, column, checked](QWidget* w) {
+            auto* view = w->findChild<QAbstractItemView*>(viewName);
+            QAbstractItemModel* model = view ? view->model() : nullptr;
+            const QModelIndex cell = model ? model->index(row, column) : QModelIndex();
+            const Qt::ItemFlags flags = cell.isValid() ? model->flags(cell) : Qt::ItemFlags();
+            if (!flags.testFlag(Qt::ItemIsUserCheckable) || !flags.testFlag(Qt::ItemIsEnabled))
+                return false;
+            // What the view's delegate does on a click: the new state goes through the model.
+            return model->setData(cell, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        },
+        std::string(checked ? "tick" : "untick") + " row " + std::to_string(row) + ", column " +
+            std::to_string(column) + " of " + viewName.toStdString());
+}
+
 Step Step::qtReject()
 {
     return qt(

@@ -114,6 +114,9 @@ struct Step {
                                const QString& text);
     // Triggers the dialog's QAction of that object name (it must be enabled).
     static Step qtTrigger(const QString& actionName);
+    // Ticks or unticks the check box of the cell at row (counted from 0; a tree's top-level row) and
+    // column, as a click on it does; the cell must be enabled and checkable by the user.
+    static Step qtCheckCell(const QString& viewName, int row, int column, bool checked);
 
     // Names the target: a process or panel caption, a Qt dialog's object name or title, or a
     // message box's caption. With no modal widget open, a Qt step so aimed acts on the open

@@ -264,6 +264,9 @@ public:
             else if (what == "chooseInCell")
                 *step = Step::qtChooseInCell(name, j.value("row").toString(), j.value("rowColumn").toInt(),
                                              j.value("column").toInt(), j.value("text").toString());
+            else if (what == "checkCell")
+                *step = Step::qtCheckCell(name, j.value("row").toInt(), j.value("column").toInt(),
+                                          j.value("checked").toBool(true));
             else
                 return fail(QStringLiteral("unknown Qt action \"%1\"").arg(what));
         }

@@ -2,13 +2,18 @@
 // and removing element-list rows, and linking a row with a picked part, on the designations dialog.
 #include "designationsfixture.h"
 
+#include "components/ElementRows.h"
 #include "components/SelectComponentsForList.h"
 #include "frame/partsearch.h"
+#include "materials/MaterialTables.h"
 
 #include "host/agent.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QSet>
+
+#include <map>
 
 using qxhost::Step;
 
@@ -388,4 +393,127 @@ TEST_F(ComponentPickingTest, APanelLetGoWhileOpenClosesAndLeavesNoHandler)
     }
     EXPECT_EQ(world().liveHandlers(panelOwner), 0);
     EXPECT_EQ(world().findPanel(panelCaption), nullptr);
+}
+
+// Every way a designation reaches the model leaves one stored row and one marked block per
+// designation.
+TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPerDesignation)
+{
+    const qxapi::IPartPtr a1 = block("b1.qxa", L"Блок питания", L"A1", L"X1").part();
+    block("b2.qxa", L"Блок 2", L"A2", L"X1");
+    const qxapi::IPartPtr frame = top->child(L"Рама#2", true).marking(L"М#1").part();
+    SaveParamsMaterialsPart(a1, {"Трубка$1$"});
+    SaveParamsMaterialsPart(FindParts(a1, "A1", {}, true).at(0).first, {"Лента$2$"});
+    const auto tables = [this] { return top->document().definition()->occurrenceTables; };
+    const auto snapshot = [&tables] {
+        std::map<std::wstring, std::vector<std::vector<std::vector<std::wstring>>>> out;
+        for (const auto& [key, list] : tables())
+            for (const auto& table : list)
+                if (table && !table->deleted)
+                    out[key].push_back(table->rows);
+        return out;
+    };
+    const auto add = [this](const qxapi::IQuorixAPIObjectPtr& object, const std::wstring& typed) {
+        agent() << Step::select({object});
+        if (object && !qxapi::IPartPtr(object))
+            agent() << Step::pressControl(idAdd);
+        if (!typed.empty())
+            agent() << Step::typeCell(idGrid, 1, 2, typed);
+        agent() << Step::pressControl(idReturn);
+        trigger("action_AddToListItems");
+    };
+    const std::vector<std::wstring> three{L"Блок питания#ВЛТР.1#A1##", L"Блок 2##A2##", L"Шкаф##RefDes 3##"};
+
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> list;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases{
+        {"Add under a listed designation, then Cancel", three,
+         [&] {
+             const std::vector<QString> before = stored();
+             add(faceOf(fan), L"A1");
+             ASSERT_EQ(ReadPartMark(fan, "refdes_1"), "A1");
+             click("pushButton_Cancel");
+             EXPECT_EQ(stored(), before);
+             EXPECT_EQ(ReadPartMark(fan, "refdes_1"), "");
+             EXPECT_TRUE(FindParts(fan, "A1", {}, true).empty());
+             EXPECT_EQ(ReadPartMark(a1, "refdes_1"), "A1");
+         }},
+        {"\"Обновить\" to a designation another block carries", three,
+         [&] {
+             const std::vector<QString> before = stored();
+             const auto tablesBefore = snapshot();
+             ModalScript modal(world());
+             modal.answerMessage().answerMessage();
+             edit(rowOf("A1"), "A2");
+             tree()->clearSelection();
+             row(0)->setSelected(true);
+             ASSERT_EQ(row(0)->text(2), "A2");
+             trigger("action_UpdateContentBlock");
+             ASSERT_EQ(modal.messages().size(), 2u);
+             EXPECT_EQ(modal.messages()[1].text, "Дублирование БЦО!");
+             EXPECT_EQ(stored(), before);
+             EXPECT_EQ(snapshot(), tablesBefore);
+             click("pushButton_Cancel");
+             EXPECT_EQ(snapshot(), tablesBefore);
+         }},
+        {"\"Разместить модель\" whose file dialog is cancelled", {L"Реле#РЭС#A1#absent.qxa#", L"Блок 2##A2##"},
+         [&] {
+             const auto tablesBefore = snapshot();
+             const int parts = top->part()->GetParts()->GetCount();
+             tree()->clearSelection();
+             rowOf("A1")->setSelected(true);
+             agent() << Step::cancelFile();
+             trigger("action_InsertModelToAssembly");
+             EXPECT_EQ(world().calls("OpenFile").size(), 1u);
+             EXPECT_EQ(snapshot(), tablesBefore);
+             EXPECT_EQ(top->part()->GetParts()->GetCount(), parts);
+             EXPECT_EQ(rowOf("A1")->text(3), "Да");
+             EXPECT_EQ(children(rowOf("A1")), QStringList{"X1"});
+             EXPECT_TRUE(qxapi::SameObject(dialog->listParts.at(0).first, a1));
+             click("pushButton_Cancel");
+         }},
+        {"a name and a marking with '#' from the host", three,
+         [&] {
+             add(qxapi::IQuorixAPIObjectPtr(frame), L"B1");
+             click("pushButton_Ok");
+             EXPECT_EQ(stored().back(), "Рама 2#М 1#B1####");
+             EXPECT_EQ(ElementRowDesignation(stored().back()), "B1");
+         }},
+        {"a generated designation after a delete and OK", three,
+         [&] {
+             rowOf("A2")->setSelected(true);
+             trigger("action_DelFromListItems");
+             click("pushButton_Ok");
+             open();
+             ASSERT_EQ(dialog->listParts.size(), 2u);
+             add(faceOf(fan), L"");
+             EXPECT_EQ(ReadPartMark(fan, "refdes_1"), "RefDes 4");
+             click("pushButton_Ok");
+             EXPECT_EQ(stored().back(), "Вентилятор##RefDes 4####");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QString> rows0;
+        for (const std::wstring& row : c.list)
+            rows0.push_back(QString::fromStdWString(row));
+        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Перечень_элементов", rows0);
+        open();
+        c.act();
+        for (const std::string& failure : agent().takeFailures())
+            ADD_FAILURE() << failure;
+        EXPECT_EQ(agent().pending(), 0u);
+        QStringList rows;
+        for (const QString& row : stored())
+            rows << ElementRowDesignation(row);
+        EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size()) << rows.join(", ").toStdString();
+        QStringList marked;
+        for (const auto& found : FindParts({}, {}, {}, false))
+            marked << found.second;
+        EXPECT_EQ(QSet<QString>(marked.begin(), marked.end()).size(), marked.size()) << marked.join(", ").toStdString();
+        dialog.reset();
+    }
 }

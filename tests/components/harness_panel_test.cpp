@@ -92,16 +92,20 @@ TEST_F(HarnessSubassemblyPanel, RefusedChecksAndACancelledFileKeepThePanelOpen)
     CCreateCordAssembly panel;
     type(L"", L"", L"");
     type(L"A#B", L"ИЗД.03", L"Кабель");
+    type(L"W3", L"ВЛТР#003", L"Кабель");
+    type(L"W3", L"ИЗД.03", L"Кабель#упр");
     type(L"W3", L"ИЗД.03", L"Кабель");
     agent() << Step::cancelFile();
     type(L"W3", L"ИЗД.03", L"Кабель");
     agent() << Step::openFile(target.toStdWString());
     panel.CreatePanel();
 
-    ASSERT_EQ(world().messages.size(), 2u);
+    ASSERT_EQ(world().messages.size(), 4u);
     EXPECT_EQ(world().messages[0].text, L"Не задано наименование или БЦО");
-    EXPECT_EQ(world().messages[1].text, L"Недопустимые символы");
-    EXPECT_EQ(world().messages[1].type, qxMessageError);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(world().messages[i].text, L"Недопустимые символы") << i;
+        EXPECT_EQ(world().messages[i].type, qxMessageError) << i;
+    }
     ASSERT_TRUE(panel.createdCord);
     EXPECT_TRUE(SameObject(panel.createdCord, at({4})));
     EXPECT_EQ(rows(L"4#"), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));

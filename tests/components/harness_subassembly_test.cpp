@@ -33,8 +33,9 @@ TEST_F(HarnessSubassemblyTest, TextChecksGiveOneMessageEach)
         {"A:B", "ИЗД", "W3", refused},
         {"Жгут", "A/B", "W3", refused},
         {"Жгут", "A:B", "W3", refused},
-        // '#' is refused only in the designation.
-        {"Жгут #1", "ИЗД", "W3", ""},
+        // '#' would shift the fields of the element-list row, in any of the three.
+        {"Жгут #1", "ИЗД", "W3", refused},
+        {"Жгут", "ВЛТР#003", "W3", refused},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HarnessTextsProblem(c.name, c.mark, c.refdes), c.expected)

@@ -106,7 +106,7 @@ TEST_F(MarkingTest, ABlockFileThatDoesNotOpenLeavesOnlyTheBlockRows)
     EXPECT_EQ(openDocuments(), 1);
 }
 
-TEST_F(MarkingTest, TheContactsStorageKeepsTheCheckedRowsAndIsNeverCreated)
+TEST_F(MarkingTest, TheContactsStorageKeepsEveryRowCheckedOrNotAndIsNeverCreated)
 {
     PartBuilder top(*assembly, {});
     top.insert(blockFile);
@@ -120,7 +120,7 @@ TEST_F(MarkingTest, TheContactsStorageKeepsTheCheckedRowsAndIsNeverCreated)
     DesignBlockAsElectricalComponent(at({1}), "A2");
     DesignBlockAsElectricalComponent(at({2}), "A3");
 
-    EXPECT_EQ(storage(L"ContactA1"), (std::vector<std::wstring>{L"A1#1#a##2#", L"A1#3#c##2#m"}));
+    EXPECT_EQ(storage(L"ContactA1"), someChecked);
     EXPECT_EQ(storage(L"ContactA2"), noneChecked);
     EXPECT_EQ(storage(L"ContactA3"), std::vector<std::wstring>{L"<none>"});
 }
@@ -134,7 +134,7 @@ TEST_F(MarkingTest, ReDesignatingABlockLeavesItsContactsUnderTheOldDesignation)
     RemoveBlockAsElectricalComponent(a1(), "A1");
     DesignBlockAsElectricalComponent(a1(), "A2");
 
-    EXPECT_EQ(storage(L"ContactA1"), std::vector<std::wstring>{L"A1#1#a##2#"});
+    EXPECT_EQ(storage(L"ContactA1"), contacts);
     EXPECT_EQ(storage(L"ContactA2"), std::vector<std::wstring>{L"<none>"});
     EXPECT_EQ(rows(L"0#0#"), connectorRows(L"A2", L"X1", L"Розетка X1", L"B7", L"S1"));
 }

@@ -1,12 +1,15 @@
 // Command 300 through the loaded module: the designations dialog as the host opens it, acted on by
 // the scripted user through its window title.
 #include "host/agent.h"
+#include "host/model.h"
 #include "host/runner/module.h"
 #include "support/modulefixture.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using qxhost::Step;
 
@@ -31,6 +34,29 @@ protected:
         HostTest::TearDown();
     }
     static QWidget* window() { return visibleWindow(title); }
+    std::vector<std::wstring> storage(const std::wstring& name) const
+    {
+        for (const auto& collection : top->document().definition()->collections)
+            for (const auto& s : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+                if (s->name == name && !s->removed)
+                    return s->values;
+        return {};
+    }
+    std::vector<std::vector<std::wstring>> rowsOf(const std::vector<int>& path) const
+    {
+        const auto& tables = top->document().definition()->occurrenceTables;
+        const auto it = tables.find(qxhost::pathKey(path));
+        return it == tables.end() || it->second.empty() || !it->second.front() || it->second.front()->deleted
+                   ? std::vector<std::vector<std::wstring>>()
+                   : it->second.front()->rows;
+    }
+    std::wstring mark(const std::vector<int>& path) const
+    {
+        for (const auto& row : rowsOf(path))
+            if (row.size() > 1 && row[0] == L"refdes_1")
+                return row[1];
+        return {};
+    }
     void play(Step step)
     {
         EXPECT_TRUE(world().agent().play(std::move(step.on(title))));
@@ -89,6 +115,80 @@ TEST_F(DesignationsCommandTest, TheScriptedUserSelectsAndEditsRowsOfTheOpenWindo
     // An action still waiting for its work cannot be triggered.
     EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_ImportFromQuorixElectric").on(title)));
     world().agent().takeFailures();
+    play(Step::qtClick("pushButton_Cancel"));
+}
+
+TEST_F(DesignationsCommandTest, CancelTakesBackABlockAddedUnderAListedDesignation)
+{
+    const qxapi::IPartPtr fan = top->child(L"Вентилятор", true).part();
+    const std::vector<std::wstring> atOpening = storage(L"Перечень_элементов");
+    module.run(300);
+    world().agent() << Step::select({qxapi::IQuorixAPIObjectPtr(fan)}).on(L"Указать компоненты")
+                    << Step::typeCell(0, 1, 2, L"A1") << Step::pressControl(2);
+    play(Step::qtTrigger("action_AddToListItems"));
+    ASSERT_EQ(mark({1}), L"A1");
+    ASSERT_EQ(storage(L"Перечень_элементов").size(), 2u);
+    play(Step::qtClick("pushButton_Cancel"));
+
+    EXPECT_EQ(storage(L"Перечень_элементов"), atOpening);
+    EXPECT_EQ(mark({1}), L"");
+    EXPECT_EQ(mark({0}), L"A1");
+}
+
+TEST_F(DesignationsCommandTest, UpdateRefusesADesignationAnotherBlockCarries)
+{
+    top->block(L"Блок управления", L"A2");
+    qxhost::Scene::storage(top->document(), L"Перечень_элементов", {L"Блок питания#ВЛТР.1#A1##", L"Блок управления##A2##"});
+    const std::vector<std::wstring> before = storage(L"Перечень_элементов");
+    module.run(300);
+    world().agent() << Step::answer(qxapi::qxAnswerOk);
+    play(Step::qtEditCell("treeWidget", "A1", 2, "A2"));
+    world().agent() << Step::answer(qxapi::qxAnswerOk);
+    play(Step::qtSelectRows("treeWidget", 2, {"A2"}));
+    play(Step::qtTrigger("action_UpdateContentBlock"));
+    EXPECT_EQ(world().agent().pending(), 0u);
+    play(Step::qtClick("pushButton_Cancel"));
+
+    EXPECT_EQ(storage(L"Перечень_элементов"), before);
+    EXPECT_EQ(mark({0}), L"A1");
+    EXPECT_EQ(mark({1}), L"A2");
+}
+
+TEST_F(DesignationsCommandTest, ContactsUntickedByTheUserSurviveAHarnessCloseAndUpdate)
+{
+    const QString harnessFile = scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& b) { b.harness(L"W1"); });
+    qxhost::PartBuilder w1 = top->insert(harnessFile);
+    w1.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"}});
+    qxhost::Scene::storage(top->document(), L"Перечень_элементов", {L"Блок питания#ВЛТР.1#A1##", L"Жгут##W1##"});
+    qxhost::Scene::storage(top->document(), L"ContactW1", {L"W1#1#1##2#", L"W1#2#2##2#", L"W1#3#3##2#", L"W1#4#4##2#"});
+
+    module.run(300);
+    play(Step::qtSelectRows("treeWidget", 2, {"W1"}));
+    world().agent() << Step::qtCheckCell("tableWidget", 0, 0, false).on(L"Контакты:W1")
+                    << Step::qtCheckCell("tableWidget", 2, 0, false).on(L"Контакты:W1")
+                    << Step::qtClick("pushButton_Ok").on(L"Контакты:W1");
+    play(Step::qtTrigger("action_Circuit"));
+    const std::vector<std::wstring> kept = storage(L"ContactW1");
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const std::wstring& row) { return row.find(L"##0#") != std::wstring::npos; }), 2);
+    play(Step::qtClick("pushButton_Cancel"));
+
+    // A row the re-marking does not write back shows that it ran.
+    w1.rows({{L"note", L"x", L""}});
+    ASSERT_TRUE(world().agent().play(Step::open(harnessFile.toStdWString())));
+    const qxhost::Ref<qxhost::Document> opened = world().app().active();
+    ASSERT_NE(opened.get(), &top->document());
+    ASSERT_TRUE(world().agent().play(Step::activate(qxapi::IQuorixDocumentPtr(&top->document()))));
+    ASSERT_TRUE(world().agent().play(Step::close(qxapi::IQuorixDocumentPtr(opened.get()), qxapi::qxCloseDiscard)));
+    ASSERT_TRUE(opened->closed());
+    for (const auto& row : rowsOf(w1.path()))
+        EXPECT_NE(row.front(), L"note");
+    EXPECT_EQ(storage(L"ContactW1"), kept);
+
+    module.run(300);
+    play(Step::qtSelectRows("treeWidget", 2, {"W1"}));
+    play(Step::qtTrigger("action_UpdateContentBlock"));
+    EXPECT_EQ(storage(L"ContactW1"), kept);
     play(Step::qtClick("pushButton_Cancel"));
 }
 

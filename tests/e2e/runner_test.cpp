@@ -1,5 +1,6 @@
 // Whole sessions of the stand-in host program: the sample project and scenario, and the ways a
 // session refuses to start.
+#include "host/model.h"
 #include "host/runner/connections.h"
 #include "host/runner/module.h"
 #include "support/samplerun.h"
@@ -306,12 +307,15 @@ TEST_F(DesignationsRunnerTest, AStepOnTheOpenWindowCarriesAnswersForTheMessagesI
     const SessionRun run = runSession(options(script));
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
     // The duplicate was refused by OK; the window stayed open until Cancel, which takes the marking
-    // off the blocks added since the dialog opened. Each refusal is told as the user saw it.
+    // off the blocks added since the dialog opened and their rows out of the stored list. Each
+    // refusal is told as the user saw it.
     EXPECT_FALSE(run.out.contains("renamed")) << run.out.toStdString();
     for (int step : {3, 4})
         EXPECT_TRUE(stepReport(run.out, step).contains("\n  message Внимание!: Дублирование БЦО! → OK\n")) << run.out.toStdString();
     EXPECT_EQ(run.out.count("  message "), 2) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("step 5: the user: qt click pushButton_Cancel\n  cabinet.qxa: A1 unmarked; A2 unmarked\n  host windows unlocked")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("step 5: the user: qt click pushButton_Cancel\n  cabinet.qxa: A1 unmarked; A2 unmarked; "
+                                 "element list saved: 5 rows\n  host windows unlocked"))
+        << run.out.toStdString();
 }
 
 TEST_F(DesignationsRunnerTest, OneOfRowsWithEqualTextsIsSelectedByItsPosition)
@@ -388,6 +392,47 @@ TEST_F(ContactChainsRunnerTest, TheScenarioSavesTheContactsOfABlockAndOfAPickedC
     EXPECT_TRUE(run.out.contains("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("contacts of M1*X1 saved in fan.qxa: 2 rows")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("result: ok")) << run.out.toStdString();
+}
+
+TEST_F(ContactChainsRunnerTest, AScriptTicksAndUnticksContactsInTheTable)
+{
+    const QString script = write("ticks.json", R"({"qxscript": 1, "steps": [
+        {"command": 400, "user": [
+          {"pick": {"document": "cabinet.qxa", "part": [2, 0], "object": "pin_1"}, "on": "Выбрать компонент"},
+          {"pressButton": 1, "on": "Выбрать компонент"},
+          {"qt": "click", "name": "pushButton_Update", "on": "Контакты:"},
+          {"qt": "checkCell", "name": "tableWidget", "row": 0, "column": 0, "checked": false, "on": "Контакты:"},
+          {"qt": "checkCell", "name": "tableWidget", "row": 1, "column": 0, "checked": true, "on": "Контакты:"},
+          {"qt": "click", "name": "pushButton_Ok", "on": "Контакты:"}]}
+    ]})");
+    const SessionRun run = runSession(options(script));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    // Every file that keeps the picked part's contacts has the states the script gave.
+    int files = 0;
+    for (const QFileInfo& file : QDir(dir.filePath("out")).entryInfoList({"*.qxa", "*.qxp"}, QDir::Files)) {
+        const qxhost::DefinitionPtr def = qxhost::readDocumentFile(file.filePath(), nullptr);
+        for (const auto& collection : def ? def->collections : decltype(def->collections)())
+            for (const auto& storage : collection ? collection->storages : std::vector<qxhost::StoragePtr>()) {
+                if (storage->name != L"Contact" || storage->removed)
+                    continue;
+                QStringList states;
+                for (const std::wstring& row : storage->values)
+                    states << QString::fromStdWString(row).section(u'#', 4, 4);
+                EXPECT_EQ(states, (QStringList{"0", "2"})) << file.fileName().toStdString();
+                ++files;
+            }
+    }
+    EXPECT_GT(files, 0) << run.out.toStdString();
+
+    // A cell without a check box is refused, and the run fails on it.
+    const QString refused = write("refused.json", R"({"qxscript": 1, "steps": [
+        {"command": 400, "user": [
+          {"pick": {"document": "cabinet.qxa", "part": [2, 0], "object": "pin_1"}, "on": "Выбрать компонент"},
+          {"pressButton": 1, "on": "Выбрать компонент"},
+          {"qt": "click", "name": "pushButton_Update", "on": "Контакты:"},
+          {"qt": "checkCell", "name": "tableWidget", "row": 0, "column": 1, "checked": false, "on": "Контакты:"}]}
+    ]})");
+    EXPECT_NE(runSession(options(refused)).status, qxhost::ExitOk);
 }
 
 } // namespace
