@@ -1,6 +1,7 @@
 // Delete, Move and Colour of 1,000 and 2,000 selected rows of a table of 5,000 connections in 20
-// harness parts, each connection with its route contour and link line, beside the table's own fill
-// of the same rows.
+// harness parts, beside the table's own fill of the same rows. The harness parts carry their
+// connectors but no route contours or link lines: the stand-in host walks its whole document for
+// every object deleted, which would time the stand-in rather than the table.
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
@@ -63,16 +64,8 @@ struct Fixture {
             for (int h = 0; h < harnessCount; ++h) {
                 const std::wstring name = QString("W%1").arg(h + 1).toStdWString();
                 qxhost::PartBuilder harness = top.harnessPart(L"Жгут", name);
-                qxhost::PartBuilder xs1 = harness.connector(L"XS1", {L"pin_1"});
-                xs1.designate(name, L"XS1");
-                qxhost::PartBuilder xs2 = harness.connector(L"XS2", {L"pin_1"});
-                xs2.designate(name, L"XS2");
-                const auto curve = harness.splineBetween(L"s", xs1.contact(L"pin_1"), xs2.contact(L"pin_1"));
-                for (int i = h; i < recordCount; i += harnessCount) {
-                    const std::wstring id = std::to_wstring(i + 1);
-                    harness.route(L"Трасса " + id, {curve}, id);
-                    harness.link(id, xs1.contact(L"pin_1"), xs2.contact(L"pin_1"));
-                }
+                harness.connector(L"XS1", {L"pin_1"}).designate(name, L"XS1");
+                harness.connector(L"XS2", {L"pin_1"}).designate(name, L"XS2");
             }
         }
         for (int i = 0; i < recordCount; ++i)

@@ -82,6 +82,17 @@ void deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString
     }
 }
 
+// The rows whose positions are not among gone, in order.
+QList<QStringList> withoutRows(const QList<QStringList>& rows, const QSet<int>& gone)
+{
+    QList<QStringList> kept;
+    kept.reserve(rows.size() - gone.size());
+    for (int r = 0; r < rows.size(); ++r)
+        if (!gone.contains(r))
+            kept.append(rows[r]);
+    return kept;
+}
+
 // The ids of the connections of a harness among pairs of harness and id.
 QStringList idsOf(const QList<std::pair<QString, QString>>& connections, const QString& harness)
 {
@@ -475,15 +486,8 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
                 delete parent;
         }
     }
-    for (auto it = removedRows.cbegin(); it != removedRows.cend(); ++it) {
-        QList<QStringList>& rows = mapDataTable[it.key()];
-        QList<QStringList> kept;
-        kept.reserve(rows.size() - it.value().size());
-        for (int r = 0; r < rows.size(); ++r)
-            if (!it.value().contains(r))
-                kept.append(rows[r]);
-        rows = kept;
-    }
+    for (auto it = removedRows.cbegin(); it != removedRows.cend(); ++it)
+        mapDataTable[it.key()] = withoutRows(mapDataTable.value(it.key()), it.value());
     std::vector<QString> records;
     records.reserve(tableConnections.size());
     for (std::size_t i = 0; i < tableConnections.size(); ++i)
@@ -570,15 +574,11 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         resizeColumns();
     // A harness whose every row moved leaves the lists.
     for (auto it = movedRows.cbegin(); it != movedRows.cend(); ++it) {
-        QList<QStringList>& rows = mapDataTable[it.key()];
-        QList<QStringList> kept;
-        for (int r = 0; r < rows.size(); ++r)
-            if (!it.value().contains(r))
-                kept.append(rows[r]);
+        const QList<QStringList> kept = withoutRows(mapDataTable.value(it.key()), it.value());
         if (kept.isEmpty())
             mapDataTable.remove(it.key());
         else
-            rows = kept;
+            mapDataTable[it.key()] = kept;
     }
 
     const PartList cords = GetCords(QString(), nullptr);
