@@ -130,6 +130,8 @@ private:
     // Runs apply on each selected connection row (harness rows skipped) with its cached row, or
     // nullptr when none matches, and its record, or nullptr when the row names none.
     void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply);
+    // Leaves selected only those of the selected rows that kept accepts.
+    void keepSelectedOnly(const QList<QTreeWidgetItem*>& selected, const std::function<bool(QTreeWidgetItem*)>& kept);
 };
 
 // Command 200: opens the table of connections by the protocol of modeless windows.

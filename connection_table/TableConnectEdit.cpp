@@ -436,6 +436,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
     {
         // The selection empties row by row: the model is told once, at the end.
         const QSignalBlocker quiet(ui->treeWidget);
+        keepSelectedOnly(selected, [](QTreeWidgetItem* item) { return !item->parent(); });
         for (const Pick& pick : std::as_const(picks)) {
             QTreeWidgetItem* item = pick.item;
             QTreeWidgetItem* parent = item->parent();
@@ -500,6 +501,17 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 
 // ---------------------------------------------------------------- Move to another harness
 
+void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
+                                       const std::function<bool(QTreeWidgetItem*)>& kept)
+{
+    // Cleared at once and the few kept rows selected again: a selection that loses its rows one by
+    // one, as they leave the tree, costs a walk of the whole selection for each row.
+    ui->treeWidget->clearSelection();
+    for (QTreeWidgetItem* item : selected)
+        if (kept(item))
+            item->setSelected(true);
+}
+
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 {
     const QString target = ui->comboBox_Connect_MoveWisp->currentText();
@@ -527,6 +539,7 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     bool harnessRowAdded = false;
     // The selection empties row by row: the model is told once, at the end.
     const bool wasBlocked = tree->blockSignals(true);
+    keepSelectedOnly(selected, [&target](QTreeWidgetItem* item) { return !item->parent() || item->text(0) == target; });
     for (QTreeWidgetItem* item : std::as_const(items)) {
         const QString oldName = item->text(0);
         if (oldName == target)
