@@ -1,6 +1,7 @@
 #include "connection_table/ConnectionEditing.h"
 
 #include "connection_table/ConnectionForming.h"
+#include "connection_table/ConnectionRows.h"
 #include "connections/records.h"
 
 namespace {
@@ -26,6 +27,22 @@ QStringList marksOf(const QString& field)
 } // namespace
 
 QString RecordConnectionId(const QString& record) { return record.split(u'#').value(6); }
+
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
+                                     const std::vector<QString>& table)
+{
+    for (auto it = cachedRows.cbegin(); it != cachedRows.cend(); ++it) {
+        PositionIndex<QStringList>& rows = shown[it.key()];
+        for (int r = 0; r < it.value().size(); ++r)
+            if (it.value().at(r).size() >= cachedShownCount)
+                rows.add(it.value().at(r).mid(0, cachedShownCount), r);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const QString id = RecordConnectionId(table[i]);
+        if (!id.isEmpty())
+            records.add(id, int(i));
+    }
+}
 
 QString SingleCableWireId(const QString& record)
 {
@@ -105,7 +122,9 @@ QStringList RestoredContactRow(const QString& record, const QString& colourName)
     row[0] = adress[adrCord];
     row[1] = adress[adrCordBeginField];
     row[2] = adress[adrCordEndField];
-    row[3] = end(adrBeginBlock, adrBeginPart, adrBeginPin) + QStringLiteral(" - ") + end(adrEndBlock, adrEndPart, adrEndPin);
+    row[contactRowStartEnd] = end(adrBeginBlock, adrBeginPart, adrBeginPin);
+    row[contactRowEndEnd] = end(adrEndBlock, adrEndPart, adrEndPin);
+    row[3] = row[contactRowStartEnd] + QStringLiteral(" - ") + row[contactRowEndEnd];
     row[4] = fields[10];
     row[5] = marksOf(fields[4]).join(QStringLiteral("; "));
     row[6] = data[12];

@@ -4,11 +4,48 @@
 // target reaches all of it.
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+// Positions of the entries of a list under their keys, in list order. Made once for a click over
+// many rows, so that each row is found in constant time; a taken position is not found again.
+template <class Key>
+class PositionIndex {
+public:
+    void add(const Key& key, int position) { positions_[key].append(position); }
+    // The positions of key not yet taken, in list order.
+    QList<int> all(const Key& key) const { return positions_.value(key); }
+    // The first of them; -1 when none.
+    int first(const Key& key) const
+    {
+        const auto it = positions_.constFind(key);
+        return it == positions_.cend() || it->isEmpty() ? -1 : it->front();
+    }
+    void take(const Key& key, int position)
+    {
+        const auto it = positions_.find(key);
+        if (it != positions_.end())
+            it->removeOne(position);
+    }
+
+private:
+    QHash<Key, QList<int>> positions_;
+};
+
+// What a click over many rows of the table of connections looks up, indexed once: the cached rows
+// of each harness by their twelve shown texts, and the records by their ids (an empty id names no
+// record, so none is indexed).
+struct ConnectionLookups {
+    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records);
+
+    QHash<QString, PositionIndex<QStringList>> shown;
+    PositionIndex<QString> records;
+};
 
 // The connection id of a record (field 6); "" when the record has fewer fields.
 QString RecordConnectionId(const QString& record);
@@ -23,8 +60,8 @@ QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QStri
 QStringList RestoredWireRow(const QString& record, int cable, const QString& colourName);
 // Number of cables of a record (field 7 split at '&', empty pieces dropped).
 int RecordCableCount(const QString& record);
-// The contact row (19 fields) the change dialog restores for a contact-by-contact record; the
-// cable flag is the stored cable's own (cable field 11).
+// The contact row (21 fields, its two end addresses last) the change dialog restores for a
+// contact-by-contact record; the cable flag is the stored cable's own (cable field 11).
 QStringList RestoredContactRow(const QString& record, const QString& colourName);
 
 // The columns of the tree a filter kind searches: 1 blocks (1 and 2), 2 harness (0), 3 chain (7),

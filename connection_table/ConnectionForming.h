@@ -11,7 +11,11 @@
 #include <vector>
 
 inline constexpr int formedRowFieldCount = 21;
-inline constexpr int contactRowFieldCount = 19;
+// A contact row: the 19 fields of the dialog's layout, then the two end addresses of its pair as it
+// was made ("block*connector:contact"), which forming takes instead of cutting the shown name.
+inline constexpr int contactRowFieldCount = 21;
+inline constexpr int contactRowStartEnd = 19;
+inline constexpr int contactRowEndEnd = 20;
 inline constexpr int wireRowFieldCount = 14;
 
 // The wire-row field a column of the block table shows: the diameter sits in field 5, field 4 is

@@ -92,11 +92,15 @@ QString ConnectionEndAddress(const QString& block, const QString& connector, con
     return c.isEmpty() ? b : b + u'*' + c;
 }
 
+QString ConnectionEnd(const QString& address, const QString& contact)
+{
+    return address + u':' + withoutColons(contact);
+}
+
 QString ConnectionName(const QString& startAddress, const QString& startContact, const QString& endAddress,
                        const QString& endContact)
 {
-    return startAddress + u':' + withoutColons(startContact) + QStringLiteral(" - ") + endAddress + u':' +
-           withoutColons(endContact);
+    return ConnectionEnd(startAddress, startContact) + QStringLiteral(" - ") + ConnectionEnd(endAddress, endContact);
 }
 
 QString HarnessSideContact(const QString& harnessPart, const QString& contact)

@@ -35,6 +35,8 @@ QList<ContactPair> PairContactLists(const QStringList& startItems, const QString
 // harness-side connector; "---" counts as nothing chosen.
 QString ConnectionEndAddress(const QString& block, const QString& connector, const QString& harnessPart);
 
+// One end of a connection name, "address:contact", with any ':' inside the contact removed.
+QString ConnectionEnd(const QString& address, const QString& contact);
 // "start:contact - end:contact", with any ':' inside a contact removed.
 QString ConnectionName(const QString& startAddress, const QString& startContact, const QString& endAddress,
                        const QString& endContact);

@@ -135,6 +135,8 @@ private:
     void addressChosen(bool start, const QString& block);
     void rebuildContacts(bool start);
     void updateContactCreate();
+    // The two end addresses of a pair of contacts, as its connection name joins them.
+    std::pair<QString, QString> connectionEnds(const QString& startContact, const QString& endContact) const;
     std::vector<std::pair<QString, QString>> pinsOf(const QString& block, const QString& part);
 
     // The first part of every designation, from the walk of GetBlocksAndCords; trusted only while

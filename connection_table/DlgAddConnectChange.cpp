@@ -70,8 +70,18 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
         {ui->comboBox_EndAdrRight, adrEndPart}};
     for (const auto& [combo, entry] : ends)
         combo->addItem(adress[static_cast<std::size_t>(entry)]);
-    for (const auto& [combo, entry] : ends)
-        selectOrAddDash(combo, adress[static_cast<std::size_t>(entry)]);
+    // Appending the harness refilled its connector lists from the model: a stored connector (or
+    // harness) the model no longer lists is put back as the current text, so that an unedited
+    // Change writes the record as it was.
+    for (const auto& [combo, entry] : ends) {
+        const QString& stored = adress[static_cast<std::size_t>(entry)];
+        int index = combo->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0) {
+            index = combo->count();
+            combo->addItem(stored);
+        }
+        combo->setCurrentIndex(index);
+    }
 
     const QString colour = colourName(record);
     for (int i = 0; i < RecordCableCount(record); ++i)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -48,6 +49,10 @@ QList<int> selectedRowsDescending(const QTableWidget* table)
     std::sort(sorted.begin(), sorted.end(), std::greater<int>());
     return sorted;
 }
+
+// The marks of a connection are joined with ';' in its names: one inside a mark would shift every
+// later name, so a mark taken from the catalogue or a table file has it replaced by a blank.
+QString markWithoutSemicolons(QString mark) { return mark.replace(u';', u' '); }
 
 QString cellText(const QTableWidget* table, int row, int column)
 {
@@ -110,6 +115,7 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
     if (ui->radioButton_FromManual->isChecked()) {
         choice = GetWireFromLibrary(QString());
         if (!choice.isEmpty()) {
+            choice[0] = markWithoutSemicolons(choice[0]);
             strName = choice.value(0);
             AddRecordToFavourites(favourites, choice);
         }
@@ -121,6 +127,8 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
         source.fillData(false);
         if (source.exec() == QDialog::Accepted && !source.sListData.isEmpty()) {
             choice = source.sListData;
+            if (choice.size() > 1)
+                choice[1] = markWithoutSemicolons(choice[1]);
             strName = choice.value(1);
             choice.removeFirst();
             if (!fromFavourites)
@@ -249,7 +257,7 @@ void DlgAddConnect::on_pushButton_Delete_clicked()
 
 // ---------------------------------------------------------------- contact pairs
 
-QString DlgAddConnect::formNameConnection(QString startContact, QString endContact)
+std::pair<QString, QString> DlgAddConnect::connectionEnds(const QString& startContact, const QString& endContact) const
 {
     const QString start = ConnectionEndAddress(ui->comboBox_StartAdrLeft->currentText(),
                                                ui->comboBox_StartAdrRight->currentText(),
@@ -257,7 +265,13 @@ QString DlgAddConnect::formNameConnection(QString startContact, QString endConta
     const QString end = ConnectionEndAddress(ui->comboBox_EndAdrLeft->currentText(),
                                              ui->comboBox_EndAdrRight->currentText(),
                                              ui->comboBox_NameWispRight->currentText());
-    return ConnectionName(start, startContact, end, endContact);
+    return {ConnectionEnd(start, startContact), ConnectionEnd(end, endContact)};
+}
+
+QString DlgAddConnect::formNameConnection(QString startContact, QString endContact)
+{
+    const auto [start, end] = connectionEnds(startContact, endContact);
+    return start + QStringLiteral(" - ") + end;
 }
 
 bool DlgAddConnect::checkDataInTableNewConnect(QStringList row)
@@ -290,6 +304,8 @@ void DlgAddConnect::addNewConnectionToTable(QString name, QString chain, QString
         table->setItem(r, c, item);
     }
     row.resize(contactRowFieldCount);
+    // The ends stay with the row: a contact name may itself hold " - ".
+    std::tie(row[contactRowStartEnd], row[contactRowEndEnd]) = connectionEnds(startContact, endContact);
     // A record may be left over from rows the table no longer shows.
     while (ListContactData.size() > r)
         ListContactData.removeLast();
@@ -392,11 +408,11 @@ void DlgAddConnect::on_pushButton_FormConnect_clicked()
             for (int c = 0; c < upper->columnCount() && c < contactRowFieldCount; ++c)
                 row[c] = cellText(upper, r, c);
         }
-        for (int r = 0; r < upper->rowCount(); ++r) {
-            const QStringList ends = cellText(upper, r, 3).split(QStringLiteral(" - "), Qt::KeepEmptyParts);
-            candidates.append({cellText(upper, r, 0), ends.value(0), ends.value(1), cellText(upper, r, 1),
-                               cellText(upper, r, 2), cellText(upper, r, 5), cellText(upper, r, 4)});
-        }
+        // Both ends come from the pair the row was made of, never from cutting its shown name.
+        for (int r = 0; r < upper->rowCount(); ++r)
+            candidates.append({cellText(upper, r, 0), ListContactData[r][contactRowStartEnd],
+                               ListContactData[r][contactRowEndEnd], cellText(upper, r, 1), cellText(upper, r, 2),
+                               cellText(upper, r, 5), cellText(upper, r, 4)});
     }
 
     formed->clearSelection();

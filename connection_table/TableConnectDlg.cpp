@@ -2,6 +2,7 @@
 
 #include "ui_TableConnectDlg.h"
 
+#include "connection_table/ConnectionEditing.h"
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -277,6 +278,15 @@ QList<int> TableConnectDlg::matchingCachedRows(QTreeWidgetItem* item, int column
     return found;
 }
 
+QStringList TableConnectDlg::shownTexts(const QTreeWidgetItem* item, int column, const QString& replaced)
+{
+    QStringList texts;
+    texts.reserve(cachedShownCount);
+    for (int c = 0; c < cachedShownCount; ++c)
+        texts.append(c == column ? replaced : item->text(c));
+    return texts;
+}
+
 QString TableConnectDlg::searchInMapID(QTreeWidgetItem* item)
 {
     const QList<int> found = matchingCachedRows(item);
@@ -294,7 +304,11 @@ QString TableConnectDlg::searchInMapTypeConnect(QTreeWidgetItem* item)
     return type.isEmpty() ? TypeСonnectionBlock : type;
 }
 
-int TableConnectDlg::searchRowInTableConnections(QString ID) { return FindConnectionRecord(tableConnections, ID); }
+int TableConnectDlg::searchRowInTableConnections(QString ID)
+{
+    // An empty id names no record, however many records were stored without one.
+    return ID.isEmpty() ? -1 : FindConnectionRecord(tableConnections, ID);
+}
 
 void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& oldValue, const QString& newValue)
 {
@@ -317,15 +331,22 @@ void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& old
     edited->setText(column, newValue);
     tree->setCurrentItem(edited);
 
+    ConnectionLookups lookups(mapDataTable, tableConnections);
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         if (!item->parent())
             continue;
-        const QList<int> found = matchingCachedRows(item, column, oldValue);
-        if (found.isEmpty())
+        const QStringList key = shownTexts(item, column, oldValue);
+        PositionIndex<QStringList>& shown = lookups.shown[item->text(0)];
+        const int found = shown.first(key);
+        if (found < 0)
             continue;
-        QStringList& cached = mapDataTable[item->text(0)][found.first()];
+        // Changed, the cached row no longer shows the old count.
+        if (newValue != oldValue)
+            shown.take(key, found);
+        QStringList& cached = mapDataTable[item->text(0)][found];
         cached[column] = newValue;
-        const int row = searchRowInTableConnections(cached.value(colID));
+        // An empty id names no record.
+        const int row = lookups.records.first(cached.value(colID));
         if (row < 0)
             continue;
         QString& record = tableConnections[static_cast<std::size_t>(row)];

@@ -125,9 +125,13 @@ private:
     // The cached rows of the row's harness whose first entries equal the row's texts (with the
     // text of column replaced by replaced when column is not -1).
     QList<int> matchingCachedRows(QTreeWidgetItem* item, int column = -1, const QString& replaced = QString()) const;
+    // The twelve shown texts of a row, the key of its cached row in the lookups of a click.
+    static QStringList shownTexts(const QTreeWidgetItem* item, int column = -1, const QString& replaced = QString());
     // Runs apply on each selected connection row (harness rows skipped) with its cached row, or
     // nullptr when none matches, and its record, or nullptr when the row names none.
     void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply);
+    // Leaves selected only those of the selected rows that kept accepts.
+    void keepSelectedOnly(const QList<QTreeWidgetItem*>& selected, const std::function<bool(QTreeWidgetItem*)>& kept);
 };
 
 // Command 200: opens the table of connections by the protocol of modeless windows.

@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
+#include <QSet>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -45,24 +47,60 @@ void blockCombos(Ui::TableConnectDlg* ui, bool block)
 
 IQuorixAPIObjectPtr api(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
 
-// The first object of part of that kind whose row key holds id; null for an empty id (R5).
-IModelObjectPtr firstWithId(const IPartPtr& part, qxObj3dTypeEnum kind, const QString& key, const QString& id)
+// The route contours and link lines of some connections in one harness part, by connection id in
+// the part's order: one walk of the part serves every connection of a click. An empty id has none.
+struct Traces {
+    QHash<QString, QList<IModelObjectPtr>> contours;
+    QHash<QString, QList<IModelObjectPtr>> links;
+};
+
+Traces tracesOf(const IPartPtr& part, const QStringList& ids)
 {
-    if (id.isEmpty())
-        return {};
-    const ObjectList found = GetObjectsByAttributes(part, kind, key, {id});
-    return found.empty() ? IModelObjectPtr() : found.front().first;
+    Traces traces;
+    const auto gather = [&](qxObj3dTypeEnum kind, const QString& key, QHash<QString, QList<IModelObjectPtr>>& into) {
+        for (const auto& [object, id] : GetObjectsByAttributes(part, kind, key, ids)) {
+            QList<IModelObjectPtr>& objects = into[id];
+            // An object whose rows name the id twice is one trace.
+            if (objects.isEmpty() || !SameObject(objects.back(), object))
+                objects.append(object);
+        }
+    };
+    gather(qx3d_Contour3D, QStringLiteral("trassa_id"), traces.contours);
+    gather(qx3d_spline, QStringLiteral("id"), traces.links);
+    return traces;
 }
 
-// Deletes the first route contour and the first link line of the connection in part.
-void deleteTraces(const IQuorixDocument3DPtr& doc, const IPartPtr& part, const QString& id)
+// Deletes the first route contour and the first link line of the connection left in traces.
+void deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString& id)
 {
     if (!doc)
         return;
-    if (IModelObjectPtr contour = firstWithId(part, qx3d_Contour3D, QStringLiteral("trassa_id"), id))
-        doc->DeleteObjects({api(contour)});
-    if (IModelObjectPtr link = firstWithId(part, qx3d_spline, QStringLiteral("id"), id))
-        doc->DeleteObjects({api(link)});
+    for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
+        const auto found = kind->find(id);
+        if (found != kind->end() && !found->isEmpty())
+            doc->DeleteObjects({api(found->takeFirst())});
+    }
+}
+
+// The rows whose positions are not among gone, in order.
+QList<QStringList> withoutRows(const QList<QStringList>& rows, const QSet<int>& gone)
+{
+    QList<QStringList> kept;
+    kept.reserve(rows.size() - gone.size());
+    for (int r = 0; r < rows.size(); ++r)
+        if (!gone.contains(r))
+            kept.append(rows[r]);
+    return kept;
+}
+
+// The ids of the connections of a harness among pairs of harness and id.
+QStringList idsOf(const QList<std::pair<QString, QString>>& connections, const QString& harness)
+{
+    QStringList ids;
+    for (const auto& [name, id] : connections)
+        if (name == harness)
+            ids.append(id);
+    return ids;
 }
 
 IOpenDocumentParamPtr openParam()
@@ -360,12 +398,18 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
         QString id;
     };
     QList<Pick> picks;
+    QList<std::pair<QString, QString>> picked;
     for (QTreeWidgetItem* item : selected)
-        if (item->parent())
+        if (item->parent()) {
             picks.append({item, item->parent()->text(0), item->data(1, Qt::UserRole).toString()});
+            picked.append({picks.back().harness, picks.back().id});
+        }
 
+    // Each harness part is walked for the traces of all its picked connections once, in its edit.
+    QHash<int, Traces> traces;
     for (const Pick& pick : std::as_const(picks))
-        for (const auto& [part, name] : cords) {
+        for (int c = 0; c < int(cords.size()); ++c) {
+            const auto& [part, name] = cords[std::size_t(c)];
             if (!part || name.isEmpty() || name != pick.harness)
                 continue;
             if (!SameObject(part, inEdit)) {
@@ -374,52 +418,99 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
                 part->BeginEdit(param);
                 inEdit = part;
             }
-            deleteTraces(doc, part, pick.id);
+            if (!traces.contains(c))
+                traces.insert(c, tracesOf(part, idsOf(picked, name)));
+            deleteTraces(doc, traces[c], pick.id);
         }
     if (inEdit && !SameObject(inEdit, topPart))
         inEdit->EndEdit(true);
     if (doc)
         doc->Refresh();
 
-    for (const Pick& pick : std::as_const(picks)) {
-        QTreeWidgetItem* item = pick.item;
-        QTreeWidgetItem* parent = item->parent();
-        const QList<int> found = matchingCachedRows(item);
-        if (!found.isEmpty()) {
-            QList<QStringList>& rows = mapDataTable[item->text(0)];
-            const QStringList row = rows.at(found.first());
-            const QString id = row.value(colID);
-            if (row.value(colTypeConnect) == TypeСonnectionContact) {
-                // The other contact record of the same wire takes over what this one carried.
-                const QString cableId = PartnerCableId(row.value(colListCables));
-                QString partnerId;
-                if (!cableId.isEmpty())
+    // Rows and records leave their lists after the last pick, so that every position found stays
+    // put meanwhile; a row or record taken leaves the lookups at once.
+    ConnectionLookups lookups(mapDataTable, tableConnections);
+    QHash<QString, PositionIndex<QString>> cachedIds;
+    QHash<QString, QSet<int>> removedRows;
+    std::vector<bool> erased(tableConnections.size(), false);
+    {
+        // The selection empties row by row: the model is told once, at the end.
+        const QSignalBlocker quiet(ui->treeWidget);
+        keepSelectedOnly(selected, [](QTreeWidgetItem* item) { return !item->parent(); });
+        for (const Pick& pick : std::as_const(picks)) {
+            QTreeWidgetItem* item = pick.item;
+            QTreeWidgetItem* parent = item->parent();
+            const QString harness = item->text(0);
+            const QStringList key = shownTexts(item);
+            const int found = lookups.shown[harness].first(key);
+            if (found >= 0) {
+                QList<QStringList>& rows = mapDataTable[harness];
+                if (!cachedIds.contains(harness)) {
+                    PositionIndex<QString>& byId = cachedIds[harness];
                     for (int r = 0; r < rows.size(); ++r)
-                        if (r != found.first() && rows[r].value(colID) == cableId) {
-                            partnerId = rows[r].value(colID);
-                            if (rows[r].size() <= colListCables)
-                                rows[r].resize(cachedRowCount);
-                            rows[r][colListCables] = PartnerCableListMarked(rows[r][colListCables]);
-                            break;
-                        }
-                const int partner = partnerId.isEmpty() ? -1 : searchRowInTableConnections(partnerId);
-                if (partner >= 0) {
-                    QString& record = tableConnections[static_cast<std::size_t>(partner)];
-                    record = PartnerRecordMarked(record, cableId);
+                        if (!removedRows.value(harness).contains(r))
+                            byId.add(rows[r].value(colID), r);
+                }
+                PositionIndex<QString>& byId = cachedIds[harness];
+                const QStringList row = rows.at(found);
+                const QString id = row.value(colID);
+                if (row.value(colTypeConnect) == TypeСonnectionContact) {
+                    // The other contact record of the same wire takes over what this one carried.
+                    const QString cableId = PartnerCableId(row.value(colListCables));
+                    QString partnerId;
+                    if (!cableId.isEmpty())
+                        for (int r : byId.all(cableId))
+                            if (r != found) {
+                                partnerId = rows[r].value(colID);
+                                if (rows[r].size() <= colListCables)
+                                    rows[r].resize(cachedRowCount);
+                                rows[r][colListCables] = PartnerCableListMarked(rows[r][colListCables]);
+                                break;
+                            }
+                    const int partner = lookups.records.first(partnerId);
+                    if (partner >= 0) {
+                        QString& record = tableConnections[static_cast<std::size_t>(partner)];
+                        record = PartnerRecordMarked(record, cableId);
+                    }
+                }
+                lookups.shown[harness].take(key, found);
+                byId.take(id, found);
+                removedRows[harness].insert(found);
+                const int r = lookups.records.first(id);
+                if (r >= 0) {
+                    erased[std::size_t(r)] = true;
+                    lookups.records.take(id, r);
                 }
             }
-            rows.removeAt(found.first());
-            const int r = id.isEmpty() ? -1 : searchRowInTableConnections(id);
-            if (r >= 0)
-                tableConnections.erase(tableConnections.begin() + r);
+            delete item;
+            if (parent && parent->childCount() == 0)
+                delete parent;
         }
-        delete item;
-        if (parent && parent->childCount() == 0)
-            delete parent;
     }
+    for (auto it = removedRows.cbegin(); it != removedRows.cend(); ++it)
+        mapDataTable[it.key()] = withoutRows(mapDataTable.value(it.key()), it.value());
+    std::vector<QString> records;
+    records.reserve(tableConnections.size());
+    for (std::size_t i = 0; i < tableConnections.size(); ++i)
+        if (!erased[i])
+            records.push_back(tableConnections[i]);
+    tableConnections.swap(records);
+    if (!ui->treeWidget->selectedItems().isEmpty())
+        onSelectionChanged();
 }
 
 // ---------------------------------------------------------------- Move to another harness
+
+void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
+                                       const std::function<bool(QTreeWidgetItem*)>& kept)
+{
+    // Cleared at once and the few kept rows selected again: a selection that loses its rows one by
+    // one, as they leave the tree, costs a walk of the whole selection for each row.
+    ui->treeWidget->clearSelection();
+    for (QTreeWidgetItem* item : selected)
+        if (kept(item))
+            item->setSelected(true);
+}
 
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 {
@@ -441,24 +532,29 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         if (item->parent())
             items.append(item);
     QList<std::pair<QString, QString>> deleteData;
+    // A moved row leaves its harness's list after the last move, so that every position found stays
+    // put meanwhile; it leaves the lookups at once.
+    ConnectionLookups lookups(mapDataTable, tableConnections);
+    QHash<QString, QSet<int>> movedRows;
+    bool harnessRowAdded = false;
+    // The selection empties row by row: the model is told once, at the end.
+    const bool wasBlocked = tree->blockSignals(true);
+    keepSelectedOnly(selected, [&target](QTreeWidgetItem* item) { return !item->parent() || item->text(0) == target; });
     for (QTreeWidgetItem* item : std::as_const(items)) {
         const QString oldName = item->text(0);
         if (oldName == target)
             continue;
         QString id;
-        const QList<int> found = matchingCachedRows(item);
-        if (!found.isEmpty()) {
-            QList<QStringList>& rows = mapDataTable[oldName];
-            QStringList row = rows.at(found.first());
+        const QStringList key = shownTexts(item);
+        const int found = lookups.shown[oldName].first(key);
+        if (found >= 0) {
+            QStringList row = mapDataTable[oldName].at(found);
             id = row.value(colID);
             deleteData.append({oldName, id});
             row[0] = target;
             mapDataTable[target].append(row);
-            QList<QStringList>& old = mapDataTable[oldName];
-            if (old.size() >= 2)
-                old.removeAt(found.first());
-            else
-                mapDataTable.remove(oldName);
+            lookups.shown[oldName].take(key, found);
+            movedRows[oldName].insert(found);
         }
         item->setText(0, target);
         QTreeWidgetItem* parent = item->parent();
@@ -475,28 +571,47 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             harnessRow->addChild(item);
             tree->addTopLevelItem(harnessRow);
             harnessRow->setExpanded(true);
+            harnessRowAdded = true;
         }
         if (parent->childCount() == 0)
             delete parent;
-        // A row without a cached row has no id, and an empty id names no record (R5).
-        const int r = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        // A row without a cached row has no id, and an empty id names no record.
+        const int r = lookups.records.first(id);
         if (r >= 0) {
             QString& record = tableConnections[static_cast<std::size_t>(r)];
             record = MoveRecordToHarness(record, target);
         }
     }
+    tree->blockSignals(wasBlocked);
+    if (harnessRowAdded)
+        resizeColumns();
+    // A harness whose every row moved leaves the lists.
+    for (auto it = movedRows.cbegin(); it != movedRows.cend(); ++it) {
+        const QList<QStringList> kept = withoutRows(mapDataTable.value(it.key()), it.value());
+        if (kept.isEmpty())
+            mapDataTable.remove(it.key());
+        else
+            mapDataTable[it.key()] = kept;
+    }
 
     const PartList cords = GetCords(QString(), nullptr);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IOpenDocumentParamPtr param = openParam();
+    // Each harness part is walked for the traces of all its moved connections once, in its first edit.
+    QHash<int, Traces> traces;
     for (const auto& [oldName, id] : std::as_const(deleteData))
-        for (const auto& [part, name] : cords) {
+        for (int c = 0; c < int(cords.size()); ++c) {
+            const auto& [part, name] = cords[std::size_t(c)];
             if (!part || name.isEmpty() || name != oldName)
                 continue;
             part->BeginEdit(param);
-            deleteTraces(doc, part, id);
+            if (!traces.contains(c))
+                traces.insert(c, tracesOf(part, idsOf(deleteData, name)));
+            deleteTraces(doc, traces[c], id);
             part->EndEdit(false);
             if (doc)
                 doc->Refresh();
         }
+    if (!tree->selectedItems().isEmpty())
+        onSelectionChanged();
 }

@@ -4,6 +4,8 @@
 
 #include "ui_TableConnectDlg.h"
 
+#include "connection_table/ConnectionEditing.h"
+#include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTips.h"
 #include "connections/pins.h"
 #include "connections/pinsearch.h"
@@ -20,6 +22,7 @@
 #include "settings/ReferenceTableFiles.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -52,18 +55,27 @@ QString rowOf(const IQuorixAPIObjectPtr& object, const QString& key)
     return value;
 }
 
-// Colours the tubes along every route contour of the connection in part (shared "Common" tubes
-// keep theirs) and gives each such contour the "color" row.
-void colourContours(const IPartPtr& part, const QString& id, const QString& code)
+// The route contours of a part by their "trassa_id" rows, in the part's order.
+QHash<QString, std::vector<IModelObjectPtr>> routeContours(const IPartPtr& part)
 {
+    QHash<QString, std::vector<IModelObjectPtr>> byId;
     const IModelContainerPtr container = part->GetModelContainer();
     if (!container)
-        return;
-    const auto colour = static_cast<std::uint32_t>(code.toInt());
+        return byId;
     for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
         QString trassa;
-        if (!readRow(api(contour), QStringLiteral("trassa_id"), &trassa) || trassa != id)
-            continue;
+        if (readRow(api(contour), QStringLiteral("trassa_id"), &trassa))
+            byId[trassa].push_back(contour);
+    }
+    return byId;
+}
+
+// Colours the tubes along each route contour of a connection (shared "Common" tubes keep theirs)
+// and gives each such contour the "color" row.
+void colourContours(const std::vector<IModelObjectPtr>& contours, const QString& code)
+{
+    const auto colour = static_cast<std::uint32_t>(code.toInt());
+    for (const IModelObjectPtr& contour : contours) {
         for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
             if (!api(related) || api(related)->GetAPIObjectType() != qxObjectPipeElement)
                 continue;
@@ -81,17 +93,20 @@ void colourContours(const IPartPtr& part, const QString& id, const QString& code
 
 void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply)
 {
+    ConnectionLookups lookups(mapDataTable, tableConnections);
     for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
         if (!item->parent())
             continue;
-        QStringList* cached = nullptr;
-        const QList<int> found = matchingCachedRows(item);
-        if (!found.isEmpty())
-            cached = &mapDataTable[item->text(0)][found.first()];
+        const QStringList key = shownTexts(item);
+        PositionIndex<QStringList>& shown = lookups.shown[item->text(0)];
+        const int found = shown.first(key);
+        QStringList* cached = found < 0 ? nullptr : &mapDataTable[item->text(0)][found];
         // An empty id names no record (connection records always carry one).
-        const QString id = cached ? cached->value(colID) : QString();
-        const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+        const int row = cached ? lookups.records.first(cached->value(colID)) : -1;
         apply(item, cached, row < 0 ? nullptr : &tableConnections[static_cast<std::size_t>(row)]);
+        // A cached row that no longer shows those texts is not the match of an equal later row.
+        if (cached && cached->mid(0, cachedShownCount) != key)
+            shown.take(key, found);
     }
 }
 
@@ -122,14 +137,17 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         return;
 
     const IOpenDocumentParamPtr param = openParam();
+    // Read anew: the colour dialog may just have added or renamed the colour.
+    const QString code = getColorCodeByName(readRowsColoursFile(pathColoursFile), colourName);
+    // Each harness part is found, and its route contours read, once for the click.
+    QHash<QString, IPartPtr> parts;
+    QHash<QString, QHash<QString, std::vector<IModelObjectPtr>>> contours;
     forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         if (cached)
             (*cached)[colColor] = colourName;
         item->setText(colColor, colourName);
         if (!record)
             return;
-        // Read anew: the colour dialog may just have added or renamed the colour.
-        const QString code = getColorCodeByName(readRowsColoursFile(pathColoursFile), colourName);
         QStringList fields = record->split(u'#');
         fields[colourField] = code;
         *record = fields.join(u'#');
@@ -137,12 +155,18 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         const QString harness = GetConnectionAdress(*record)[adrCord];
         if (harness.isEmpty())
             return;
-        const PartList cords = GetCords(harness, nullptr);
-        if (cords.empty() || !cords.front().first)
+        auto found = parts.constFind(harness);
+        if (found == parts.cend()) {
+            const PartList cords = GetCords(harness, nullptr);
+            found = parts.insert(harness, cords.empty() ? IPartPtr() : cords.front().first);
+        }
+        const IPartPtr part = found.value();
+        if (!part)
             return;
-        const IPartPtr part = cords.front().first;
         part->BeginEdit(param);
-        colourContours(part, cached->value(colID), code);
+        if (!contours.contains(harness))
+            contours.insert(harness, routeContours(part));
+        colourContours(contours.value(harness).value(cached->value(colID)), code);
         part->EndEdit(true);
     });
 }

@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString wireId = SingleCableWireId(text);
     for (int i : ContactRecordsOfWire(table, wireId, &taken))
         require(!wireId.isEmpty() && SingleCableWireId(table[static_cast<std::size_t>(i)]) == wireId);
-    require(RestoredContactRow(text, QString()).size() == 19);
+    require(RestoredContactRow(text, QString()).size() == contactRowFieldCount);
     for (int i = 0; i < RecordCableCount(text) && i < 4; ++i)
         require(RestoredWireRow(text, i, QString()).size() == 14);
     // The text as a record whose lug of either end is set or cleared: twelve fields at least, the

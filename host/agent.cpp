@@ -395,6 +395,31 @@ Step Step::qtSetText(const QString& objectName, const QString& value)
         "set the text of " + objectName.toStdString() + " to \"" + value.toStdString() + "\"");
 }
 
+Step Step::qtTypeText(const QString& objectName, const QString& text)
+{
+    return qt(
+        [objectName, text](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>(objectName);
+            if (!edit || !edit->isEnabled() || edit->isReadOnly())
+                return false;
+            edit->setFocus();
+            edit->selectAll();
+            auto key = [edit](int code, const QString& typed) {
+                QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, typed);
+                QApplication::sendEvent(edit, &press);
+                QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, typed);
+                QApplication::sendEvent(edit, &release);
+            };
+            // The old text goes first, as the user's Backspace over the selection takes it.
+            if (edit->hasSelectedText())
+                key(Qt::Key_Backspace, QString());
+            for (const QChar c : text)
+                key(Qt::Key_unknown, QString(c));
+            return edit->text() == text;
+        },
+        "type \"" + text.toStdString() + "\" into " + objectName.toStdString());
+}
+
 Step Step::qtClick(const QString& objectName)
 {
     return qt(

@@ -99,6 +99,9 @@ struct Step {
     static Step qt(std::function<bool(QWidget*)> fn, std::string what = "qt function");
     static Step qtSetText(const QString& objectName, const QString& text);
     static Step qtClick(const QString& objectName);
+    // Types text into the line edit of that name as a user does, key by key over its selected
+    // whole text, so that textEdited fires (qtSetText sets it as a program does, without it).
+    static Step qtTypeText(const QString& objectName, const QString& text);
     static Step qtAccept();
     static Step qtReject();
     // On an item view (a tree, table or list) of the dialog: select exactly the rows whose cell in

@@ -23,6 +23,7 @@ DlgCablesAndWires::DlgCablesAndWires(QWidget* parent) : DlgReferenceTable(parent
              {L"Наименование", L"Марка", L"Документ", L"Количество жил", L"Диаметр, мм", L"Масса пог. м, кг", L"Цвет",
               L"Доп. параметры"});
     saveOnAccept = true;
+    markColumn = 1;
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Color, ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save},
                 QAbstractItemView::SingleSelection);

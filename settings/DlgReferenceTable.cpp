@@ -157,9 +157,11 @@ void DlgReferenceTable::on_pushButton_Del_clicked()
 
 bool DlgReferenceTable::rowFitsFormat(int row) const
 {
-    for (int column = 1; column < rows->columnCount(); ++column)
-        if (HasTableSeparator(cellText(row, column)))
+    for (int column = 1; column < rows->columnCount(); ++column) {
+        const QString text = cellText(row, column);
+        if (HasTableSeparator(text) || (globflagEnableChange && column == markColumn && text.contains(u';')))
             return false;
+    }
     return true;
 }
 

@@ -78,7 +78,8 @@ protected:
     bool cellsFitFormat();
     // The same for one row only when only is a row index.
     bool rowsFitFormat(int only);
-    // True when no written cell of the row holds a tab or a line break.
+    // True when no written cell of the row holds a tab or a line break, nor, while editing, a mark
+    // cell a ';'.
     bool rowFitsFormat(int row) const;
     // Writes the table into pathToFile; false, with the warning shown, when it cannot.
     bool writeTable();
@@ -88,6 +89,8 @@ protected:
     SettingsTableModel* rows = nullptr;
     // "Применить" saves the table before it hands the row back.
     bool saveOnAccept = false;
+    // A column of marks, which a connection joins with ';': typed marks may not hold one; -1 for none.
+    int markColumn = -1;
     // Copy stays available in the favourites view.
     bool copyInFavourites = false;
 

@@ -235,6 +235,8 @@ public:
                 *step = Step::qtClick(name);
             else if (what == "setText")
                 *step = Step::qtSetText(name, j.value("text").toString());
+            else if (what == "typeText")
+                *step = Step::qtTypeText(name, j.value("text").toString());
             else if (what == "accept")
                 *step = Step::qtAccept();
             else if (what == "reject")

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QLineEdit>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,6 +40,31 @@ QString informationText()
             return edit->toPlainText();
     }
     return {};
+}
+
+void snapshotConnectionTable(WindowsSnapshot& s)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* tree = w->isVisible() ? w->findChild<QTreeWidget*>("treeWidget") : nullptr;
+        const auto* blocks = w->findChild<QLineEdit*>("lineEdit_Filter_Search_Block");
+        const auto* harnesses = w->findChild<QLineEdit*>("lineEdit_Filter_Search_Wisp");
+        if (!tree || !blocks || !harnesses)
+            continue;
+        s.connectionTable = true;
+        s.blockSearch = blocks->text();
+        s.harnessSearch = harnesses->text();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* harness = tree->topLevelItem(i);
+            s.connectionRows += harness->childCount();
+            for (int c = 0; c < harness->childCount(); ++c)
+                s.selectedConnections += harness->child(c)->isSelected() ? 1 : 0;
+            if (harness->isExpanded())
+                s.shownConnections += harness->childCount();
+        }
+        return;
+    }
 }
 
 // A separator line of the report: hyphens only.
@@ -143,6 +170,7 @@ WindowsSnapshot snapshotWindows(World& world)
 {
     WindowsSnapshot s;
     s.information = informationText();
+    snapshotConnectionTable(s);
     snapshotHarnessPanel(world, s);
     if (s.harnessPanel) {
         snapshotSelection(world, s);
@@ -164,6 +192,18 @@ QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSn
         }
         if (!lines.isEmpty())
             out << "information window: " + lines.join(" | ");
+    }
+    if (after.connectionTable && before.connectionTable) {
+        const auto searched = [&](const char* kind, const QString& was, const QString& now) {
+            if (was != now)
+                out << QString("table of connections searched for %1 \"%2\": %3 of %4 rows selected, %5 shown")
+                           .arg(kind, now)
+                           .arg(after.selectedConnections)
+                           .arg(after.connectionRows)
+                           .arg(after.shownConnections);
+        };
+        searched("blocks", before.blockSearch, after.blockSearch);
+        searched("harnesses", before.harnessSearch, after.harnessSearch);
     }
     if (after.harnessPanel && !after.harness.isEmpty()) {
         QString line = "harness panel on " + after.harness + ": " + QString::number(after.withoutRoute) + " of " +

@@ -28,6 +28,13 @@ struct WindowsSnapshot {
     // The route contours of the active document's parts ("route Трасса_XS2_XS3 of record 5, A2 –
     // M1: 412.3 mm, Ø 5.2, R 10.4") and its "Common" tubes ("Common tube Ø 7.07, 150.0 mm").
     QStringList routes;
+    // The table of connections while it is open: the texts of its two search fields, its
+    // connection rows, those selected, and those shown under an expanded harness.
+    bool connectionTable = false;
+    QString blockSearch, harnessSearch;
+    int connectionRows = 0;
+    int selectedConnections = 0;
+    int shownConnections = 0;
 };
 
 WindowsSnapshot snapshotWindows(World& world);
@@ -36,8 +43,9 @@ WindowsSnapshot snapshotWindows(World& world);
 // … | Соединения: | …", its lines joined, the separator lines left out), and while the harness
 // panel is open what it shows after the step ("harness panel on W1: 5 of 5 rows without route;
 // preview of row 1, XS1:1 – XS2:1, selects its 2 pins, 2 connection points and the curves Сплайн_1,
-// Сплайн_2": the row's harness addresses),
-// and each route contour or "Common" tube that is new or changed.
+// Сплайн_2": the row's harness addresses), and each route contour or "Common" tube that is new or
+// changed; and after the user typed into a search field of the table of connections what the search
+// left ("table of connections searched for blocks "A2": 4 of 9 rows selected, 6 shown").
 QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSnapshot& after);
 
 } // namespace qxhost

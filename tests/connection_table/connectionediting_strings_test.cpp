@@ -99,9 +99,11 @@ TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
 
     const QString wire = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ#0#11#ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$4$$0$1$##1#Ц1#$&$";
     const QStringList row = RestoredContactRow(wire, "Белый");
-    ASSERT_EQ(row.size(), 19);
+    ASSERT_EQ(row.size(), 21);
     EXPECT_EQ(row.mid(0, 9), QStringList({"W1", "XS1:3", "XS2:3", "A1*X1:3 - A2*X1:3", "Ц1", "ПВ", "1", "0", "ПВ"}));
     EXPECT_EQ(row.mid(9, 10), QStringList({"ГОСТ 6323", "1", "1.5", "0.02", "Белый", "", "1", "4", "11", "$&$"}));
+    // The two ends kept apart, for forming.
+    EXPECT_EQ(row.mid(19), QStringList({"A1*X1:3", "A2*X1:3"}));
 
     const struct {
         const char* what;
@@ -111,9 +113,13 @@ TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
         {"an end without a contact", "A1*X1:1", "A2*X2", "A1*X1:1 - A2*X2"},
         {"no start address", "", "A2*X2:5", " - A2*X2:5"},
         {"a block alone at the end", "A1*X1:1", "A2", "A1*X1:1 - A2"},
+        {"a contact named with \" - \"", "A1*X1:1 - 2", "A2*X2:3", "A1*X1:1 - 2 - A2*X2:3"},
     };
-    for (const auto& c : names)
-        EXPECT_EQ(RestoredContactRow(c.from + "#W1*XS1#" + c.to + "#W1*XS2#ПВ#0#1##", "").value(3), c.text) << c.what;
+    for (const auto& c : names) {
+        const QStringList restored = RestoredContactRow(c.from + "#W1*XS1#" + c.to + "#W1*XS2#ПВ#0#1##", "");
+        EXPECT_EQ(restored.value(3), c.text) << c.what;
+        EXPECT_EQ(restored.mid(19), QStringList({c.from, c.to})) << c.what;
+    }
 }
 
 TEST(ConnectionEditingStrings, FilterTestOfACachedRow)

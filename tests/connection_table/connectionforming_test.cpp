@@ -286,7 +286,7 @@ TEST_F(ConnectionFormingDialog, ContactPairsInTheDialogAndAutoSwitchedOffAfterEa
     EXPECT_EQ(column(upper(), 2), QStringList({"XS2:2", "XS2:3"}));
     EXPECT_EQ(column(upper(), 4), QStringList({"", ""}));
     ASSERT_EQ(dialog->ListContactData.size(), 2);
-    EXPECT_EQ(dialog->ListContactData[1].size(), 19);
+    EXPECT_EQ(dialog->ListContactData[1].size(), 21);
     for (int c = 0; c < 7; ++c)
         EXPECT_FALSE(upper()->item(0, c)->flags() & Qt::ItemIsEditable) << c;
 
@@ -567,6 +567,55 @@ TEST_F(ConnectionFormingDialog, DuplicatesStayInTheUpperTableAndFormedRowsAreDel
     EXPECT_EQ(column(formed(), 1), QStringList({"A1*X1:2", "A1*X1:3"}));
     ASSERT_EQ(dialog->ListAddData.size(), 1);
     EXPECT_EQ(dialog->ListAddData[0].value(formedFrom), "A1*X1:3");
+}
+
+TEST_F(ConnectionFormingDialog, AContactNameHoldingTheNameSeparatorKeepsBothWholeEnds)
+{
+    open();
+    ends({"1 - 2:"}, {"1 - 2:"});
+    ui().pushButton_ContactCreate->click();
+    EXPECT_EQ(column(upper(), 3), QStringList({"A1*X1:1 - 2 - A2*X1:1 - 2"}));
+    selectAll();
+    ModalScript script(world());
+    chooseRow(script, "ПВ");
+    ui().pushButton_SelectWire->click();
+    ui().pushButton_Ok->click();
+    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
+    const QStringList record = dialog->listStrAddConnect[0].split('#');
+    EXPECT_EQ(record.mid(0, 4), QStringList({"A1*X1:1 - 2", "W1*XS1:1 - 2", "A2*X1:1 - 2", "W1*XS2:1 - 2"}));
+}
+
+TEST_F(ConnectionFormingDialog, AMarkHoldingTheNamesSeparatorComesWithABlank)
+{
+    writeBytes(file("vuror3U_cab.loa"), QString("ПВ1;1,5\tГОСТ 6323\t1\t1.5\t0.02\t\t\n"
+                                                "М2\tГОСТ 1\t1\t1.2\t0.01\t\t")
+                                            .toUtf8());
+    open();
+    ui().radioButton_Block->click();
+    ModalScript script(world());
+    chooseRow(script, "ПВ1;1,5");
+    ui().pushButton_SelectAdd->click();
+    standin::Reset();
+    standin::SetCatalogueAvailable(true);
+    standin::SetDescription(L"m2", Description({{"Наименование", "М2;Ф ТУ 3"},
+                                                {"Обозначение", "ТУ 3"},
+                                                {"Наружный диаметр", "0.0012"},
+                                                {"Число жил", "1"}})
+                                       .toStdWString());
+    dataConfig = QStringList(21);
+    ui().radioButton_FromManual->setChecked(true);
+    standin::QueuePick(L"m2");
+    ui().pushButton_SelectAdd->click();
+    EXPECT_EQ(column(upper(), 0), QStringList({"ПВ1 1,5", "М2 Ф "}));
+    // The favourites learn the marks as the connection names them.
+    EXPECT_TRUE(readBytes(file("vuror3U_cab.sel")).startsWith(QString("ПВ\tГОСТ 6323\t1\t1.5\t0.02\t\t\nПВ1 1,5\t").toUtf8()));
+
+    ends({}, {});
+    ui().pushButton_Ok->click();
+    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
+    const QStringList record = dialog->listStrAddConnect[0].split('#');
+    EXPECT_EQ(record.value(4), "ПВ1 1,5; М2 Ф ");
+    EXPECT_EQ(record.value(7).split('&').value(1).section('$', 0, 0), "М2 Ф");
 }
 
 } // namespace

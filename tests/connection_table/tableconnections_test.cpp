@@ -346,6 +346,17 @@ TEST_F(TableOfConnectionsTest, AnEditOfOneOfTwoEqualRowsChangesTheEarlierCachedR
     EXPECT_EQ(dialog->tableConnections[1], second);
 }
 
+TEST_F(TableOfConnectionsTest, ACountEditOnARecordWithoutAnIdChangesNoRecord)
+{
+    const std::vector<QString> records = {record("W1", "A1", "A2", "", "", "", cable15, "0", "", "Н$$$$$&"),
+                                          record("W1", "A3", "A4", "", "", "", cable15, "0", "", "Н$$$$$&")};
+    store(records);
+    open();
+    edit(tree()->topLevelItem(0)->child(1), 9, "7");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(9), "7");
+    EXPECT_EQ(dialog->tableConnections, records);
+}
+
 TEST_F(TableOfConnectionsTest, LookupsTakeTheLastCachedRowAndTheFirstRecord)
 {
     // Two rows of equal texts: the lookups answer the later one.

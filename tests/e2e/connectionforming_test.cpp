@@ -285,6 +285,29 @@ TEST_F(ConnectionFormingCommand, TheWorkingListIsStoredBeforeTheDialogEvenWhenIt
     EXPECT_EQ(stored()->values, std::vector<std::wstring>{L"stray"});
 }
 
+TEST_F(ConnectionFormingCommand, AChangeWithoutAnEditGivesEveryRecordBackByteForByte)
+{
+    // Block connections through a harness connector the model lists, one it no longer lists, and a
+    // harness that is gone; each mark names its row.
+    const std::vector<std::wstring> records = {
+        L"A1*X1#W1*XS1#A2#W1*XS2#П1#0#1#П1$1$ГОСТ$1$$1.5$0.02$0.1$5$1$$0$1$##0##$&$",
+        L"A1*X1#W1*XS9#A2#W1*#П2#0#2#П2$1$ГОСТ$1$$1.5$0.02$0.1$5$2$$0$1$##0##$&$",
+        L"A1#W7*XS1#A2*X1#W7*XS2#П3#0#3#П3$1$ГОСТ$1$$1.5$0.02$0.1$5$3$$0$1$##0##$&$"};
+    stored()->values = records;
+    load();
+    module.run(200);
+    ASSERT_TRUE(table());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const QString mark = QString("П%1").arg(i + 1);
+        world().agent() << Step::qtClick("pushButton_Ok").on(L"DlgAddConnect");
+        play(Step::qtSelectRows("treeWidget", 5, {mark}));
+        play(Step::qtClick("pushButton_Connect_Change"));
+        EXPECT_EQ(stored()->values[i], records[i]) << mark.toStdString();
+    }
+    EXPECT_EQ(stored()->values, records);
+    play(Step::qtClick("pushButton_Ok"));
+}
+
 TEST(ConnectionFormingReport, AddedRecordsAreToldAsTheConnectionsTheUserFormed)
 {
     const std::vector<std::wstring> before = {L"A9#W1*#A8#W1*#ПВ#0#7#ПВ$1$$1$$$$$$1$$0$1$#$#0##$&$"};

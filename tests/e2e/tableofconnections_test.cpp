@@ -159,6 +159,39 @@ TEST_F(TableOfConnectionsCommandTest, TheUpgradeLeavesSoundRecordsAsTheyAreEvenO
               QStringList{"table of connections of cabinet.qxa upgraded: 1 record of 4 (4), new wire ids given"});
 }
 
+TEST_F(TableOfConnectionsCommandTest, TheSearchFieldsFollowWhatTheUserTypes)
+{
+    qxhost::Scene::storage(top->document(), title,
+                           {L"A1*X1:1#W1*XP1:1#A2*X2:1#W1*XP2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#",
+                            L"A1*X1:2#W2*XP1:2#A3*X2:2#W2*XP2:2#ПВ#0#2#ПВ$1$$1$$$$$$2$$$$$#$#0#Ц2#"});
+    load();
+    module.run(200);
+    ASSERT_TRUE(window());
+    auto* tree = window()->findChild<QTreeWidget*>("treeWidget");
+    const auto selected = [tree] {
+        QStringList texts;
+        for (const QTreeWidgetItem* item : tree->selectedItems())
+            texts << item->text(2);
+        return texts;
+    };
+    // Set as a program sets it, the text rebuilds nothing; typed, each field selects its matches.
+    play(Step::qtSetText("lineEdit_Filter_Search_Block", "A3"));
+    EXPECT_TRUE(selected().isEmpty());
+    play(Step::qtTypeText("lineEdit_Filter_Search_Block", "A3"));
+    EXPECT_EQ(selected(), QStringList({"A3*X2:2"}));
+    play(Step::qtTypeText("lineEdit_Filter_Search_Wisp", "W1"));
+    EXPECT_EQ(selected(), QStringList({"A2*X2:1"}));
+    play(Step::qtClick("pushButton_Cancel"));
+}
+
+TEST(TableOfConnectionsDemo, TheSampleScenarioSearchesTheTableOnce)
+{
+    QTemporaryDir dir;
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_EQ(run.out.count("table of connections searched for blocks \"M1\": 1 of 3 rows selected, 3 shown\n"), 1) << run.out.toStdString();
+}
+
 TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
 {
     QTemporaryDir dir;

@@ -90,6 +90,35 @@ TEST(HarnessPanelReportLines, WhileThePanelIsOpenEachStepTellsWhatItShowsAndPrev
     }
 }
 
+TEST(TableOfConnectionsReportLines, ATypedSearchTellsWhatItSelectedAndLeftShown)
+{
+    qxhost::WindowsSnapshot before;
+    before.connectionTable = true;
+    before.connectionRows = 9;
+    before.shownConnections = 9;
+    qxhost::WindowsSnapshot blocks = before;
+    blocks.blockSearch = "A2";
+    blocks.selectedConnections = 4;
+    blocks.shownConnections = 6;
+    qxhost::WindowsSnapshot harnesses = blocks;
+    harnesses.harnessSearch = "W";
+    const struct {
+        const char* what;
+        qxhost::WindowsSnapshot before, after;
+        QStringList lines;
+    } cases[] = {
+        {"blocks", before, blocks, {"table of connections searched for blocks \"A2\": 4 of 9 rows selected, 6 shown"}},
+        {"harnesses", blocks, harnesses,
+         {"table of connections searched for harnesses \"W\": 4 of 9 rows selected, 6 shown"}},
+        {"no search typed", blocks, blocks, {}},
+        {"table just opened", qxhost::WindowsSnapshot(), blocks, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qxhost::describeWindowChanges(c.before, c.after), c.lines);
+    }
+}
+
 TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorThenTheHarnessPanelPreviewsRow1)
 {
     QTemporaryDir dir;

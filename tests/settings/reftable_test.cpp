@@ -310,6 +310,30 @@ TEST_F(CablesTest, AcceptRewritesTheShownFileEvenWithEditingOff)
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QString("ПВ-3 0,5\tГОСТ 6323\t\t\t\t\t").toUtf8());
 }
 
+TEST_F(CablesTest, AMarkHoldingTheNamesSeparatorIsRefusedAtSaveAndAccept)
+{
+    writeBytes(file("vuror3U_cab.loa"), twoCables);
+    auto dialog = openTable<DlgCablesAndWires>(true);
+    ModalScript script(world());
+    // A ';' elsewhere in the row is no mark and is kept.
+    SetCellText(table(*dialog), 0, 7, "p;1");
+    SetCellText(table(*dialog), 1, 1, "ПВ1;1,5");
+    table(*dialog)->selectRow(0);
+    script.answerMessage().answerMessage();
+    for (const char* name : {"pushButton_Save", "pushButton_Accept"})
+        button(*dialog, name)->click();
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_EQ(script.messages()[0].text, "Ячейки таблицы не должны содержать табуляцию и перевод строки!");
+    EXPECT_EQ(selectedRow(*dialog), 1);
+    EXPECT_NE(dialog->result(), 1);
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), twoCables);
+
+    SetCellText(table(*dialog), 1, 1, "ПВ1 1,5");
+    button(*dialog, "pushButton_Save")->click();
+    EXPECT_EQ(script.messages().size(), 2u);
+    EXPECT_TRUE(readBytes(file("vuror3U_cab.loa")).contains(QString("\tp;1\nПВ1 1,5\t").toUtf8()));
+}
+
 TEST_F(CablesTest, AcceptStillHandsBackTheRowWhenTheSaveFails)
 {
     writeBytes(file("vuror3U_cab.loa"), twoCables);
