@@ -84,9 +84,11 @@ struct Fixture {
     }
 };
 
+// Released in main, before the application object goes.
+std::unique_ptr<Fixture> fixtures[3];
+
 Fixture& fixture(int index)
 {
-    static std::unique_ptr<Fixture> fixtures[3];
     auto& f = fixtures[index];
     if (!f)
         f = std::make_unique<Fixture>(sides[index]);
@@ -157,5 +159,7 @@ int main(int argc, char** argv)
         previousTime = l->second;
     }
     benchmark::Shutdown();
+    for (auto& f : fixtures)
+        f.reset();
     return 0;
 }
