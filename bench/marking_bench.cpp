@@ -50,7 +50,8 @@ struct Fixture {
     }
 };
 
-// Released in main, before the application object goes.
+// Released in main, before the application object goes, the newest first: each world counts the
+// host objects left at its end against those alive at its start.
 std::unique_ptr<Fixture> fixtures[3];
 
 Fixture& fixture(int scale)
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
                                       {"LibraryMarkBlock/2", "RawRowWrites/2"},
                                       {"LibraryMarkBlock/2", "LibraryMarkBlock/1"},
                                       {"RawRowWrites/2", "RawRowWrites/1"}});
-    for (auto& f : fixtures)
-        f.reset();
+    for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
+        f->reset();
     return result;
 }

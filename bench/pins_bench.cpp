@@ -103,7 +103,8 @@ struct Fixture {
     }
 };
 
-// Released in main, before the application object goes.
+// Released in main, before the application object goes, the newest first: each world counts the
+// host objects left at its end against those alive at its start.
 std::unique_ptr<Fixture> fixtures[3];
 
 Fixture& fixture(int scale)
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return runWithGrowth(argc, argv, "blocks",
                          {{50, "LibraryPinsAndEdges/1", "RawLookups/1"}, {100, "LibraryPinsAndEdges/2", "RawLookups/2"}}, [] {
-                             for (auto& f : fixtures)
-                                 f.reset();
+                             for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
+                                 f->reset();
                          });
 }

@@ -84,7 +84,8 @@ struct Fixture {
     }
 };
 
-// Released in main, before the application object goes.
+// Released in main, before the application object goes, the newest first: each world counts the
+// host objects left at its end against those alive at its start.
 std::unique_ptr<Fixture> fixtures[3];
 
 Fixture& fixture(int index)
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
         previousTime = l->second;
     }
     benchmark::Shutdown();
-    for (auto& f : fixtures)
-        f.reset();
+    for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
+        f->reset();
     return 0;
 }
