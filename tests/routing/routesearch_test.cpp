@@ -349,12 +349,13 @@ TEST_F(HarnessFormingIndex, ChainsAreThoseOfASearchOverEveryCurve)
         std::function<void(RouteSearch&)> change;
         QStringList chain;
     } cases[] = {
-        {"the host's order decides between branches",
+        {"a dead end first, then the host's order decides between branches",
          [](RouteSearch& t) {
              t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"D", {10, 0, 0}, {10, 0, 10});
              t.line(L"L1", {10, 0, 0}, {10, 50, 0});
-             t.line(L"L2", {10, 50, 0}, {30, 0, 0});
              t.line(L"K", {10, 0, 0}, {30, 0, 0});
+             t.line(L"L2", {10, 50, 0}, {30, 0, 0});
              t.line(L"T", {30, 0, 0}, {40, 0, 0});
          },
          {},
