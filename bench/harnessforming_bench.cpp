@@ -1,7 +1,8 @@
 // Forming a harness from the 940 panel: every route of 300 connections over a network of 1,500 route
-// curves rebuilt, then the "Common" tubes of the stretches that pairs of them share, beside the
-// chain search alone (GetPath) between the same pin curves. Prints the ratio per size and how it
-// grows when the connections and the curves both double.
+// curves rebuilt, then the "Common" tubes of the stretches that pairs of them share, beside a linear
+// baseline: one pass over the network's curve ends and one breadth-first search per connection
+// between the same pin curves. Prints the ratio per size and how the times grow when the
+// connections and the curves both double.
 #include "ratio.h"
 
 #include "frame/globals.h"
@@ -10,11 +11,14 @@
 #include "host/scene.h"
 #include "host/world.h"
 #include "routing/BuildCord.h"
-#include "routing/routesearch.h"
 
 #include <QApplication>
 #include <QStringList>
 
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
 
 using namespace qxapi;
@@ -30,6 +34,8 @@ struct Fixture {
     qxhost::World world;
     IPartPtr harness;
     std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> pinCurves;
+    // The same pin curves by their place among the harness's curves.
+    std::vector<std::pair<int, int>> pinCurveIndexes;
     int curves = 0;
 
     explicit Fixture(int connections)
@@ -51,6 +57,7 @@ struct Fixture {
             const double x = 2.5 * k;
             const int pair = (k - 1) / 2;
             const double node = 5.0 * pair + 3.75;
+            const int firstIndex = curves;
             IModelObjectPtr first = spline({x, 0, 0}, {x, 20, 0});
             spline({x, 20, 0}, {node, 40, 0});
             if (k % 2 == 1) {
@@ -60,6 +67,7 @@ struct Fixture {
             spline({node, 40, 500}, {x, 20, 500});
             IModelObjectPtr last = spline({x, 20, 500}, {x, 0, 500});
             pinCurves.emplace_back(first, last);
+            pinCurveIndexes.emplace_back(firstIndex, curves - 1);
             const QString id = QString::number(k);
             records.push_back(QStringList{QString("A1*X1:%1").arg(k), "W1*", QString("A2*X2:%1").arg(k), "W1*", "ПВ-3 0,5",
                                           "255", id, QString("ПВ$1$$$$1.5$$$$%1$$$$").arg(id), "", "", "", ""}
@@ -116,49 +124,75 @@ void FormHarness(benchmark::State& state)
     state.counters["common"] = static_cast<double>(buildCord.commonsVector.size());
 }
 
-void ChainSearchOnly(benchmark::State& state)
+using Node = std::array<long long, 3>;
+
+Node nodeAt(const ICurveVertexParamPtr& vertex)
+{
+    double x = 0, y = 0, z = 0, r = 0;
+    vertex->GetPoint(x, y, z, r);
+    return {std::llround(x * 10), std::llround(y * 10), std::llround(z * 10)};
+}
+
+void PassAndSearches(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    std::size_t reached = 0;
     for (auto _ : state) {
-        for (const auto& [first, last] : f.pinCurves)
-            GetPath(f.harness, last, first);
+        // One pass: every curve's two ends from the host, the curves joined where their ends meet.
+        const std::vector<IModelObjectPtr> splines = f.harness->GetModelContainer()->GetObjects(qx3d_spline);
+        std::vector<std::array<Node, 2>> ends;
+        std::map<Node, std::vector<int>> curvesAt;
+        for (const IModelObjectPtr& object : splines) {
+            ISpline3DPtr spline(object);
+            const int count = spline->GetVertexCount();
+            const std::array<Node, 2> e{nodeAt(spline->GetVertexParam(0)), nodeAt(spline->GetVertexParam(count - 1))};
+            for (const Node& n : e)
+                curvesAt[n].push_back(static_cast<int>(ends.size()));
+            ends.push_back(e);
+        }
+        // One breadth-first search per connection from its first curve to its last.
+        std::vector<int> seenIn(ends.size(), -1);
+        for (std::size_t c = 0; c < f.pinCurveIndexes.size(); ++c) {
+            const auto [from, to] = f.pinCurveIndexes[c];
+            std::deque<int> queue{from};
+            seenIn[std::size_t(from)] = int(c);
+            while (!queue.empty()) {
+                const int curve = queue.front();
+                queue.pop_front();
+                if (curve == to) {
+                    ++reached;
+                    break;
+                }
+                for (const Node& n : ends[std::size_t(curve)])
+                    for (int next : curvesAt[n])
+                        if (seenIn[std::size_t(next)] != int(c)) {
+                            seenIn[std::size_t(next)] = int(c);
+                            queue.push_back(next);
+                        }
+            }
+        }
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();
     }
+    benchmark::DoNotOptimize(reached);
     state.counters["curves"] = f.curves;
 }
 
 } // namespace
 
 BENCHMARK(FormHarness)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ChainSearchOnly)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PassAndSearches)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(FormHarness)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ChainSearchOnly)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PassAndSearches)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double previous = 0;
-    for (int i = 0; i < 2; ++i) {
-        const std::string suffix = "/" + std::to_string(i) + "/iterations:1";
-        auto l = reporter.perIteration.find("FormHarness" + suffix);
-        auto b = reporter.perIteration.find("ChainSearchOnly" + suffix);
-        if (l == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
-            continue;
-        const double ratio = l->second / b->second;
-        std::printf("%d connections: ratio forming / chain search = %.2f", connectionCounts[i], ratio);
-        if (previous > 0)
-            std::printf(", grew %.2fx when connections and curves doubled", ratio / previous);
-        std::printf("\n");
-        previous = ratio;
-    }
-    benchmark::Shutdown();
     // The world goes before the application object.
-    theFixture.reset();
-    return 0;
+    return runWithGrowth(argc, argv, "connections",
+                         {{connectionCounts[0], "FormHarness/0/iterations:1", "PassAndSearches/0"},
+                          {connectionCounts[1], "FormHarness/1/iterations:1", "PassAndSearches/1"}},
+                         [] { theFixture.reset(); });
 }

@@ -50,9 +50,12 @@ struct Fixture {
     }
 };
 
+// Released in main, before the application object goes, the newest first: each world counts the
+// host objects left at its end against those alive at its start.
+std::unique_ptr<Fixture> fixtures[3];
+
 Fixture& fixture(int scale)
 {
-    static std::unique_ptr<Fixture> fixtures[3];
     auto& f = fixtures[scale];
     if (!f)
         f = std::make_unique<Fixture>(scale);
@@ -127,9 +130,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runWithRatios(argc, argv,
-                         {{"LibraryMarkBlock/1", "RawRowWrites/1"},
-                          {"LibraryMarkBlock/2", "RawRowWrites/2"},
-                          {"LibraryMarkBlock/2", "LibraryMarkBlock/1"},
-                          {"RawRowWrites/2", "RawRowWrites/1"}});
+    const int result = runWithRatios(argc, argv,
+                                     {{"LibraryMarkBlock/1", "RawRowWrites/1"},
+                                      {"LibraryMarkBlock/2", "RawRowWrites/2"},
+                                      {"LibraryMarkBlock/2", "LibraryMarkBlock/1"},
+                                      {"RawRowWrites/2", "RawRowWrites/1"}});
+    for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
+        f->reset();
+    return result;
 }

@@ -1,12 +1,14 @@
 // Finding the pins and end splines of 1,000 connections: an assembly of 50 blocks with 2 connectors
 // of 20 pins each and a harness of 500 route curves (argument 1), and the same assembly doubled
 // (argument 2). Beside it, the raw stand-in calls the same work needs when the connector parts are
-// already known: the pin lookups, their points and a pass over the harness's spline ends. Prints the
-// ratio library / raw for each size.
+// already known: the pin lookups, their points and a pass over the harness's spline ends. The library
+// runs in the search scopes of its passes over many connections. Prints the ratio library / raw for
+// each size and how the times grow when the assembly doubles.
 #include "ratio.h"
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/splineends.h"
 #include "frame/globals.h"
 #include "host/application.h"
 #include "host/document.h"
@@ -101,9 +103,12 @@ struct Fixture {
     }
 };
 
+// Released in main, before the application object goes, the newest first: each world counts the
+// host objects left at its end against those alive at its start.
+std::unique_ptr<Fixture> fixtures[3];
+
 Fixture& fixture(int scale)
 {
-    static std::unique_ptr<Fixture> fixtures[3];
     auto& f = fixtures[scale];
     if (!f)
         f = std::make_unique<Fixture>(scale);
@@ -121,6 +126,8 @@ void LibraryPinsAndEdges(benchmark::State& state)
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     int found = 0;
     for (auto _ : state) {
+        const PartsPinsSearchScope sameParts;
+        const SplineEndScope sameSplines;
         for (const Connection& c : f.connections) {
             const std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(f.harness, c.adress);
             const auto edges = GetConnectionEdges(f.harness, pins, false);
@@ -195,5 +202,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runWithRatios(argc, argv, {{"LibraryPinsAndEdges/1", "RawLookups/1"}, {"LibraryPinsAndEdges/2", "RawLookups/2"}});
+    return runWithGrowth(argc, argv, "blocks",
+                         {{50, "LibraryPinsAndEdges/1", "RawLookups/1"}, {100, "LibraryPinsAndEdges/2", "RawLookups/2"}}, [] {
+                             for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
+                                 f->reset();
+                         });
 }

@@ -40,3 +40,42 @@ inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std:
     benchmark::Shutdown();
     return 0;
 }
+
+// One size of a benchmark pair: the library's and the baseline's benchmark names at that size.
+struct SizedPair {
+    int size;
+    std::string library, baseline;
+};
+
+// Runs the registered benchmarks and prints per size the ratio library / baseline and, from the
+// second size on, how much the library's time, the baseline's time and the ratio grew from the size
+// before. cleanUp runs after the benchmarks, before the report (fixtures go before the application).
+template <typename CleanUp>
+int runWithGrowth(int argc, char** argv, const char* unit, const std::vector<SizedPair>& sizes, CleanUp cleanUp)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    cleanUp();
+    const SizedPair* previous = nullptr;
+    double previousLibrary = 0, previousBaseline = 0;
+    for (const SizedPair& s : sizes) {
+        auto l = reporter.perIteration.find(s.library);
+        auto b = reporter.perIteration.find(s.baseline);
+        if (l == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0 || l->second <= 0) {
+            previous = nullptr;
+            continue;
+        }
+        std::printf("%d %s: ratio %s / %s = %.3f", s.size, unit, s.library.c_str(), s.baseline.c_str(), l->second / b->second);
+        if (previous)
+            std::printf("; for %.1fx the %s the library's time grew %.2fx, the baseline's %.2fx, the ratio %.2fx",
+                        double(s.size) / previous->size, unit, l->second / previousLibrary, b->second / previousBaseline,
+                        (l->second / b->second) / (previousLibrary / previousBaseline));
+        std::printf("\n");
+        previous = &s;
+        previousLibrary = l->second;
+        previousBaseline = b->second;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,10 +2,13 @@
 
 #include "connections/pins.h"
 #include "connections/records.h"
+#include "connections/splineends.h"
 #include "frame/partsearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 using namespace qxapi;
@@ -23,9 +26,43 @@ struct End {
     QString pin;
 };
 
-// The assembly's parts by designation pair while a PartsPinsSearchScope lives.
+// While a PartsPinsSearchScope lives: the assembly's parts by designation pair, and per harness part
+// its own connectors by designation (the last part carrying one), each mark read once.
 using PartMemo = std::map<std::pair<QString, QString>, IPartPtr>;
-PartMemo* partMemo = nullptr;
+using ConnectorsByMark = std::map<QString, IPartPtr>;
+struct SearchMemo {
+    PartMemo parts;
+    std::vector<std::pair<IPartPtr, ConnectorsByMark>> harnessConnectors;
+};
+SearchMemo* partMemo = nullptr;
+
+ConnectorsByMark readHarnessConnectors(const IPartPtr& partCord)
+{
+    ConnectorsByMark byMark;
+    IPartsPtr parts = partCord ? partCord->GetParts() : IPartsPtr();
+    for (int i = 0; parts && i < parts->GetCount(); ++i) {
+        IPartPtr part = parts->GetItem(i);
+        if (!part)
+            continue;
+        const QString refdes = ReadPartMark(part, "refdes_2");
+        if (!refdes.isEmpty())
+            byMark[refdes] = part;
+    }
+    return byMark;
+}
+
+const ConnectorsByMark& harnessConnectors(const IPartPtr& partCord, ConnectorsByMark& unscoped)
+{
+    if (!partMemo) {
+        unscoped = readHarnessConnectors(partCord);
+        return unscoped;
+    }
+    for (const auto& [part, byMark] : partMemo->harnessConnectors)
+        if (SameOrBothEmpty(part, partCord))
+            return byMark;
+    partMemo->harnessConnectors.emplace_back(partCord, readHarnessConnectors(partCord));
+    return partMemo->harnessConnectors.back().second;
+}
 
 void searchAssembly(End& end, const QString& refdes1, const QString& refdes2, const QString& pin)
 {
@@ -33,15 +70,15 @@ void searchAssembly(End& end, const QString& refdes1, const QString& refdes2, co
         return;
     const QString block = refdes1.isEmpty() ? missingDesignation : refdes1;
     IPartPtr part;
-    const auto remembered = partMemo ? partMemo->find({block, refdes2}) : PartMemo::iterator();
-    if (partMemo && remembered != partMemo->end()) {
+    const auto remembered = partMemo ? partMemo->parts.find({block, refdes2}) : PartMemo::iterator();
+    if (partMemo && remembered != partMemo->parts.end()) {
         part = remembered->second;
     } else {
         const PartList found = FindParts({}, block, refdes2, false);
         if (!found.empty())
             part = found.front().first;
         if (partMemo)
-            partMemo->emplace(std::make_pair(block, refdes2), part);
+            partMemo->parts.emplace(std::make_pair(block, refdes2), part);
     }
     if (!part)
         return;
@@ -113,7 +150,7 @@ bool splineEnds(const IModelObjectPtr& object, Point& first, Point& last)
 PartsPinsSearchScope::PartsPinsSearchScope()
 {
     if (!partMemo) {
-        partMemo = new PartMemo;
+        partMemo = new SearchMemo;
         owner_ = true;
     }
 }
@@ -141,19 +178,12 @@ std::vector<IModelObjectPtr> GetConnectionPartsPins(IPartPtr partCord, std::vect
 
     End from, to;
     // The harness's own connectors first; the last part carrying the designation wins.
-    IPartsPtr parts = partCord ? partCord->GetParts() : IPartsPtr();
-    for (int i = 0; parts && i < parts->GetCount(); ++i) {
-        IPartPtr part = parts->GetItem(i);
-        if (!part)
-            continue;
-        const QString refdes = ReadPartMark(part, "refdes_2");
-        if (refdes.isEmpty())
-            continue;
-        if (refdes == adress[adrCordBeginPart])
-            from = {part, adress[adrCordBeginPin]};
-        if (refdes == adress[adrCordEndPart])
-            to = {part, adress[adrCordEndPin]};
-    }
+    ConnectorsByMark unscoped;
+    const ConnectorsByMark& connectors = harnessConnectors(partCord, unscoped);
+    if (auto it = connectors.find(adress[adrCordBeginPart]); it != connectors.end())
+        from = {it->second, adress[adrCordBeginPin]};
+    if (auto it = connectors.find(adress[adrCordEndPart]); it != connectors.end())
+        to = {it->second, adress[adrCordEndPin]};
     searchAssembly(from, adress[adrBeginBlock], adress[adrBeginPart], adress[adrBeginPin]);
     searchAssembly(to, adress[adrEndBlock], adress[adrEndPart], adress[adrEndPin]);
     searchAssembly(from, adress[adrCordBeginPart], QString(), adress[adrCordBeginPin]);
@@ -203,12 +233,39 @@ std::pair<IModelObjectPtr, IModelObjectPtr> GetConnectionEdges(IPartPtr partCord
     const Point connectFrom = vertexConnectFrom ? inHarness(partCord, vertexConnectFrom, partFrom) : Point();
     const Point connectTo = vertexConnectTo ? inHarness(partCord, vertexConnectTo, partTo) : Point();
 
-    IModelContainerPtr container = partCord->GetModelContainer();
-    if (!container)
-        return edges;
-    for (const IModelObjectPtr& object : container->GetObjects(qx3d_spline)) {
+    // Within a SplineEndScope only the splines ending near one of the points are looked at, in the
+    // host's order: the others change nothing below.
+    std::vector<IModelObjectPtr> splines;
+    std::vector<std::pair<Point, Point>> ends;
+    if (const SplineEndIndex* index = SplineEndScope::indexFor(partCord)) {
+        std::vector<Point> points{start, finish};
+        if (vertexConnectFrom)
+            points.push_back(connectFrom);
+        if (vertexConnectTo)
+            points.push_back(connectTo);
+        std::vector<std::size_t> near;
+        for (const Point& p : points)
+            for (std::size_t i : index->endingNear(p.x, p.y, p.z, pinTolerance))
+                near.push_back(i);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (std::size_t i : near) {
+            const SplineEndIndex::Spline& s = index->splines()[i];
+            splines.push_back(s.curve);
+            ends.push_back({{s.first[0], s.first[1], s.first[2]}, {s.last[0], s.last[1], s.last[2]}});
+        }
+    } else {
+        IModelContainerPtr container = partCord->GetModelContainer();
+        if (!container)
+            return edges;
+        splines = container->GetObjects(qx3d_spline);
+    }
+    for (std::size_t k = 0; k < splines.size(); ++k) {
+        const IModelObjectPtr& object = splines[k];
         Point first, last;
-        if (!object || !isRouteSpline(object) || !splineEnds(object, first, last))
+        if (k < ends.size())
+            std::tie(first, last) = ends[k];
+        if (!object || !isRouteSpline(object) || (k >= ends.size() && !splineEnds(object, first, last)))
             continue;
         if (coincide(start, first) || coincide(start, last))
             edges.first = object;

@@ -162,6 +162,8 @@ Ref<Document> Application::open(const std::wstring& path, bool visible)
         return {};
     if (world_.hooks().failOpen.count(file) || world_.hooks().failOpen.count(path))
         return {};
+    // A document's components are looked up on disk afresh when it opens.
+    world_.forgetResolvedPaths();
     DefinitionPtr def = world_.loadDefinition(file);
     if (!def)
         return {};
@@ -235,6 +237,7 @@ void Application::remove(Document* doc)
 
 void Application::closeAll()
 {
+    world_.writeHeldBack();
     auto docs = documents_;
     documents_.clear();
     activationOrder_.clear();

@@ -278,7 +278,9 @@ bool Document::Save()
     if (path_.empty())
         return false;
     bool ok = true;
-    for (Definition* d : usedDefinitions())
+    const std::vector<Definition*> used = usedDefinitions();
+    world_.writeHeldBack(used);
+    for (Definition* d : used)
         if (d != def_.get() && d->dirty && !d->path.empty()) {
             auto shared = world_.loadDefinition(d->path);
             ok = shared && world_.writeDefinition(shared, d->path) && ok;
@@ -311,6 +313,7 @@ bool Document::Close(int options)
         return false;
     if (options == qxapi::qxCloseSave && !path_.empty())
         Save();
+    world_.writeHeldBack(usedDefinitions());
     if (options == qxapi::qxCloseDiscard) {
         // Unsaved changes are dropped: definitions that no other open document uses are read
         // from disk again on next use.

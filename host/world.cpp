@@ -164,6 +164,14 @@ std::wstring World::canonical(const std::wstring& path)
 
 DefinitionPtr World::loadDefinition(const std::wstring& path, const std::wstring& referringFile, std::wstring* resolvedPath)
 {
+    const auto key = std::make_pair(path, referringFile);
+    if (auto known = resolved_.find(key); known != resolved_.end()) {
+        if (auto it = definitions_.find(known->second); it != definitions_.end()) {
+            if (resolvedPath)
+                *resolvedPath = known->second;
+            return it->second;
+        }
+    }
     std::wstring file = canonical(path);
     // A moved component is looked up by its file name beside the file that refers to it.
     if (!QFileInfo::exists(qs(file)) && !referringFile.empty()) {
@@ -174,8 +182,10 @@ DefinitionPtr World::loadDefinition(const std::wstring& path, const std::wstring
     if (resolvedPath)
         *resolvedPath = file;
     auto it = definitions_.find(file);
-    if (it != definitions_.end())
+    if (it != definitions_.end()) {
+        resolved_[key] = file;
         return it->second;
+    }
     QString error;
     DefinitionPtr def = readDocumentFile(qs(file), &error);
     if (!def) {
@@ -184,6 +194,7 @@ DefinitionPtr World::loadDefinition(const std::wstring& path, const std::wstring
     }
     def->path = file;
     definitions_[file] = def;
+    resolved_[key] = file;
     return def;
 }
 
@@ -222,7 +233,35 @@ QString World::componentProblem(const DefinitionPtr& top)
     return top ? walk(*top, top->path) : QString();
 }
 
-void World::forgetDefinition(const std::wstring& canonicalPath) { definitions_.erase(canonicalPath); }
+void World::forgetDefinition(const std::wstring& canonicalPath)
+{
+    // What an ended edit saved stays saved when the document goes unsaved.
+    if (heldBack_.count(canonicalPath))
+        if (auto it = definitions_.find(canonicalPath); it != definitions_.end())
+            writeDefinition(it->second, canonicalPath);
+    definitions_.erase(canonicalPath);
+    forgetResolvedPaths();
+}
+
+void World::writeLater(const std::wstring& canonicalPath)
+{
+    if (definitions_.count(canonicalPath))
+        heldBack_.insert(canonicalPath);
+}
+
+void World::writeHeldBack(const std::vector<Definition*>& only)
+{
+    const std::set<std::wstring> paths = heldBack_;
+    for (const std::wstring& path : paths) {
+        auto it = definitions_.find(path);
+        if (it == definitions_.end()) {
+            heldBack_.erase(path);
+            continue;
+        }
+        if (only.empty() || std::find(only.begin(), only.end(), it->second.get()) != only.end())
+            writeDefinition(it->second, path);
+    }
+}
 
 bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
 {
@@ -240,6 +279,8 @@ bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
     def->path = file;
     def->dirty = false;
     definitions_[file] = def;
+    heldBack_.erase(file);
+    forgetResolvedPaths();
     return true;
 }
 

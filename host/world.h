@@ -139,6 +139,14 @@ public:
                                  std::wstring* resolvedPath = nullptr);
     void forgetDefinition(const std::wstring& canonicalPath);
     bool writeDefinition(const DefinitionPtr& def, const std::wstring& path);
+    // A component file whose edit ended with saving is written when a document that uses it is
+    // saved or closed, or when the application closes them all, as a host does; not at once.
+    void writeLater(const std::wstring& canonicalPath);
+    // Writes the files held back that the definitions name (all of them for an empty list).
+    void writeHeldBack(const std::vector<Definition*>& only = {});
+    // Component links are resolved through the file system once; opening a document or writing
+    // or forgetting a file looks them up afresh.
+    void forgetResolvedPaths() { resolved_.clear(); }
     static std::wstring canonical(const std::wstring& path);
     // Why the component tree below def cannot be shown whole: a component file that is there but
     // cannot be read, or one that contains itself; empty when there is none. A missing file is no
@@ -175,6 +183,9 @@ private:
     bool diagnosticsExpected_ = false;
     std::vector<CallRecord> calls_;
     std::map<std::wstring, DefinitionPtr> definitions_;
+    // (link, referring file) -> the canonical file it resolved to, for files that could be read.
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
+    std::set<std::wstring> heldBack_;
     std::size_t liveAtStart_ = 0;
     std::shared_ptr<Registry> registry_;
     std::unique_ptr<UserAgent> agent_;

@@ -6,6 +6,7 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -185,6 +186,8 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
                 contacts.push_back(edges.first);
             if (!edges.second && (edges.second = CreateContactForAdress(part, PartsPins, adress, false)))
                 contacts.push_back(edges.second);
+            if (!contacts.empty())
+                SplineEndScope::SplinesChanged();
         }
     }
     if ((!edges.first || !edges.second) && !checked(butCreateBrush))
@@ -219,8 +222,10 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
     }
     if (!path && !contacts.empty())
         if (IQuorixDocument3DPtr document = activeDocument3D())
-            for (const IModelObjectPtr& contact : contacts)
+            for (const IModelObjectPtr& contact : contacts) {
                 deleteObject(document, contact);
+                SplineEndScope::SplinesChanged();
+            }
     return path;
 }
 
@@ -293,8 +298,13 @@ void CBuildCord::CreateAllPath()
         for (auto it = contours.rbegin(); it != contours.rend(); ++it)
             deleteObject(docCord, *it);
 
-    for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row)
-        BuildRowRoute(part, row);
+    {
+        // Designations and route curves are read once for all rows.
+        const PartsPinsSearchScope samePartsForEveryRow;
+        const SplineEndScope sameSplinesForEveryRow;
+        for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row)
+            BuildRowRoute(part, row);
+    }
 
     part->SetUpdateEnabled(true);
     HiddenModels(part, {qx3d_spline}, false);
@@ -416,19 +426,26 @@ void CBuildCord::CreateCommonAreas()
     part->SetUpdateEnabled(true);
 
     const double kr = configEntry(8).toDouble();
+    // The first contour carrying each id, from one pass over the contours.
+    QStringList ids;
+    for (const auto& entry : bendingRadius)
+        ids << entry.first;
+    std::map<QString, IModelObjectPtr> firstContour;
+    for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ids))
+        firstContour.emplace(id, object);
     for (const auto& [id, dmax] : bendingRadius) {
         if (id.isEmpty())
             continue;
-        const ObjectList found = GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), {id});
-        IContour3DPtr contour = found.empty() ? IContour3DPtr() : IContour3DPtr(found.front().first);
+        const auto found = firstContour.find(id);
+        IContour3DPtr contour = found == firstContour.end() ? IContour3DPtr() : IContour3DPtr(found->second);
         const double r = dmax * kr;
         const double earlier = contour ? contour->GetBendRadius() : 0.0;
         if (contour && std::isfinite(r) && r > earlier) {
             contour->SetBendRadius(r);
             // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
-            if (!found.front().first->Update()) {
+            if (!found->second->Update()) {
                 contour->SetBendRadius(earlier);
-                found.front().first->Update();
+                found->second->Update();
             }
         }
     }

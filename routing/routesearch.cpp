@@ -1,6 +1,7 @@
 #include "routing/routesearch.h"
 
 #include "connections/pinsearch.h"
+#include "connections/splineends.h"
 #include "frame/globals.h"
 
 #include <algorithm>
@@ -92,13 +93,24 @@ std::vector<IModelObjectPtr> curvesAt(const std::vector<CurveEnds>& curves, cons
 struct SearchIndex {
     IPartPtr part;
     std::vector<CurveEnds> curves;
+    // The index of spline ends a build run keeps, used instead of curves when there is one.
+    const SplineEndIndex* ends = nullptr;
 };
 const SearchIndex* searchIndex = nullptr;
+
+std::vector<IModelObjectPtr> curvesAt(const SplineEndIndex& ends, const Point& at)
+{
+    std::vector<IModelObjectPtr> found;
+    for (std::size_t i : ends.endingNear(at.x, at.y, at.z, routeJunctionTolerance))
+        if (IsRouteCurveEligible(ends.splines()[i].curve))
+            found.push_back(ends.splines()[i].curve);
+    return found;
+}
 
 std::vector<IModelObjectPtr> curvesAt(const IPartPtr& part, const Point& at)
 {
     if (searchIndex && SameObject(searchIndex->part, part))
-        return curvesAt(searchIndex->curves, at, routeJunctionTolerance);
+        return searchIndex->ends ? curvesAt(*searchIndex->ends, at) : curvesAt(searchIndex->curves, at, routeJunctionTolerance);
     return FindObjectsByPoint(part, at.x, at.y, at.z, routeJunctionTolerance);
 }
 
@@ -344,7 +356,8 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
     Point start;
     if (!part || !endsOf(edge1, first, last) || !pointOf(first, start))
         return false;
-    const SearchIndex index{part, routeCurves(part)};
+    const SplineEndIndex* ends = SplineEndScope::indexFor(part);
+    const SearchIndex index{part, ends ? std::vector<CurveEnds>() : routeCurves(part), ends};
     searchIndex = &index;
     // Only one end is searched from: the first vertex when another curve ends there.
     const bool fromFirst = curvesAt(part, start).size() >= 2;

@@ -1,5 +1,6 @@
 // qxhost: the stand-in host as a program. It loads the library module, gives it a document or a
 // scene to work on, plays a script of commands and user actions, saves what changed and reports.
+#include "host/runner/generate.h"
 #include "host/runner/module.h"
 #include "host/runner/session.h"
 
@@ -29,11 +30,19 @@ int main(int argc, char** argv)
     const QCommandLineOption runOption("run", "Commands to run after the script, e.g. 800,940.", "ids");
     const QCommandLineOption outOption("out", "The output folder.", "folder", "qxhost-out");
     const QCommandLineOption exportOption("export", "Only build the scene's documents into a project folder.", "folder");
-    parser.addOptions({moduleOption, sceneOption, scriptOption, runOption, outOption, exportOption});
+    const QCommandLineOption generateOption("generate", "With --export: write a generated project of n connections.", "n");
+    parser.addOptions({moduleOption, sceneOption, scriptOption, runOption, outOption, exportOption, generateOption});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(generateOption)) {
+        if (!parser.isSet(exportOption)) {
+            err << "qxhost: --generate needs --export\n";
+            return qxhost::ExitUsage;
+        }
+        return qxhost::exportGeneratedProject(parser.value(generateOption).toInt(), parser.value(exportOption), out, err);
+    }
     if (parser.isSet(exportOption)) {
         if (!parser.isSet(sceneOption)) {
             err << "qxhost: --export needs a scene\n";

@@ -22,6 +22,16 @@ bool readJsonFile(const QString& path, QJsonObject* json, QString* error)
     return readJsonObjectFile(path, json, error);
 }
 
+bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
+        *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The value with every component link pointed at the file of that name in folder, when there is
@@ -49,16 +59,6 @@ QJsonValue relinked(const QJsonValue& value, const QDir& folder, bool bareNames)
         return a;
     }
     return value;
-}
-
-bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
-        *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    return true;
 }
 
 bool relinkFolder(const QDir& folder, const QStringList& files, bool bareNames, QString* error)

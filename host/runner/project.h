@@ -41,4 +41,7 @@ bool exportScene(const QJsonObject& scene, const QString& outDir, QStringList* w
 // Reads a JSON object from a file; false with a reason.
 bool readJsonFile(const QString& path, QJsonObject* json, QString* error);
 
+// Writes a JSON object to a file in one step; false with a reason.
+bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error);
+
 } // namespace qxhost

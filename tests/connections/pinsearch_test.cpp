@@ -1,11 +1,14 @@
 #include "connections/pinsearch.h"
 #include "connections/pins.h"
+#include "connections/splineends.h"
 
 #include "adress.h"
 
 #include "support/libraryfixture.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace qxhost;
 
@@ -303,4 +306,48 @@ TEST_F(PinSearch, ASearchScopeFindsTheSamePartsAndPins)
                 EXPECT_TRUE(same(found[k], plain[i][k]));
         }
     }
+}
+
+TEST_F(PinSearch, AnIndexOfSplineEndsFindsTheSameEdgesAsAScanOfEverySpline)
+{
+    const Point start = inHarness(*x1, L"pin_1");
+    const Point finish = inHarness(*x2, L"pin_1");
+    const Point connect = inHarness(*x1, L"Connect");
+    // Several splines at each point, ends a tenth off, one not a number and one excluded later.
+    harness->spline(L"A", {start, shifted(start, 5)});
+    harness->spline(L"B", {shifted(start, 0, 5), shifted(start, 0.09, -0.09)});
+    harness->spline(L"nan", {{std::nan(""), 0, 0}, start});
+    harness->spline(L"off", {shifted(start, 0.1000001), shifted(start, 9)});
+    harness->spline(L"at connector", {shifted(connect, 0, 0, 30), connect});
+    Ref<ModelObj> late = harness->spline(L"late", {shifted(finish, 0, 0, -0.05), shifted(finish, 5)});
+    harness->spline(L"C", {finish, shifted(finish, 0, 5)});
+    harness->spline(L"D", {start, shifted(start, 0, 0, 5)});
+    harness->spline(L"far", {{1e300, 0, 0}, {-1e300, 0, 0}});
+    std::vector<qxapi::IModelObjectPtr> noPin = pins({"A1", "X1", "1", "A2", "X2", "1"});
+    noPin[ppPinFrom] = {};
+    const std::vector<qxapi::IModelObjectPtr> pinSets[] = {pins({"A1", "X1", "1", "A2", "X2", "1"}),
+                                                           pins({"A1", "X1", "2", "A2", "X2", "1"}), noPin};
+    auto all = [&] {
+        std::vector<qxapi::IModelObjectPtr> out;
+        for (const auto& set : pinSets)
+            for (bool isConnect : {false, true}) {
+                const auto edges = GetConnectionEdges(harness->part(), set, isConnect);
+                out.push_back(edges.first);
+                out.push_back(edges.second);
+            }
+        return out;
+    };
+    auto compare = [&](const char* when) {
+        const std::vector<qxapi::IModelObjectPtr> plain = all();
+        const SplineEndScope scope;
+        const std::vector<qxapi::IModelObjectPtr> indexed = all();
+        EXPECT_EQ(indexed.size(), plain.size());
+        for (std::size_t i = 0; i < std::min(plain.size(), indexed.size()); ++i)
+            EXPECT_TRUE(same(indexed[i], plain[i]) || (!indexed[i] && !plain[i])) << when << " " << i;
+        return plain;
+    };
+    const auto before = compare("as built");
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const auto& e) { return bool(e); }));
+    qxapi::IFeaturePtr(handle(late))->SetExcluded(true);
+    compare("with a spline excluded");
 }

@@ -1,12 +1,18 @@
 // The stand-in's document files are outside input too: only regular files of a bounded size are
 // read, a damaged file is refused naming its cause, and nothing is written that could not be read
 // back.
+#include "host/application.h"
+#include "host/document.h"
 #include "host/model.h"
+#include "host/scene.h"
 #include "support/hostfixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -153,3 +159,45 @@ TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
 }
 
 } // namespace
+
+TEST_F(StandinFilesTest, AnEditEndedWithSavingIsWrittenWhenTheDocumentIsSavedOrClosed)
+{
+    const QString harnessFile =
+        scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
+    auto fileBytes = [&] {
+        QFile f(harnessFile);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    auto objectsInFile = [&] {
+        QStringList names;
+        if (const qxhost::DefinitionPtr def = qxhost::readDocumentFile(harnessFile, nullptr))
+            for (const qxhost::ObjectData& o : def->objects)
+                names << QString::fromStdWString(o.name);
+        return names;
+    };
+    const struct {
+        const char* how;
+        std::function<void(qxhost::Document&)> finish;
+    } ways[] = {
+        {"saved", [](qxhost::Document& d) { d.Save(); }},
+        {"closed with saving", [](qxhost::Document& d) { d.Close(qxCloseSave); }},
+        {"closed without saving", [](qxhost::Document& d) { d.Close(qxCloseDiscard); }},
+        {"left open at the end", [this](qxhost::Document&) { world().app().closeAll(); }},
+    };
+    int made = 0;
+    for (const auto& way : ways) {
+        qxhost::PartBuilder top = scene().assembly(QString("top%1.qxa").arg(made));
+        IPartPtr harness = top.insert(harnessFile).part();
+        const QByteArray before = fileBytes();
+        harness->BeginEdit(world().application().GetDocuments()->CreateOpenDocumentParam());
+        const std::wstring name = L"made " + std::to_wstring(++made);
+        harness->GetModelContainer()->CreateObject(qx3d_spline)->SetName(name);
+        harness->EndEdit(true);
+        EXPECT_EQ(fileBytes(), before) << way.how;
+        way.finish(top.document());
+        EXPECT_TRUE(objectsInFile().contains(QString::fromStdWString(name))) << way.how;
+    }
+    // Every call stays in the log.
+    EXPECT_EQ(world().calls("EndEdit").size(), std::size(ways));
+}

@@ -1,6 +1,8 @@
 // The chain search over route curves and the shortest chain, on small stand-in networks.
 #include "routing/routesearch.h"
 
+#include "connections/splineends.h"
+
 #include "support/libraryfixture.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace qxhost;
 
@@ -354,4 +357,101 @@ TEST_F(RouteSearch, SampleHarnessOffersALongerStretchThatTheShortestChainAvoids)
     // "Трасса 2" starts where "Трасса 1" ends: they meet.
     ASSERT_TRUE(GetPath(part, start, part->FindObjectByName(L"Трасса 2", qxapi::qx3d_spline, true, false)));
     EXPECT_EQ(vecPath.size(), 2u);
+}
+
+// ---------------------------------------------------------------- the index of a forming run
+
+namespace {
+
+// The chain search of a forming run over the shared index of curve ends.
+class HarnessFormingIndex : public RouteSearch {};
+
+} // namespace
+
+TEST_F(HarnessFormingIndex, ChainsAreThoseOfASearchOverEveryCurve)
+{
+    const struct {
+        const char* what;
+        std::function<void(RouteSearch&)> build;
+        // Applied after the index is read, before the search.
+        std::function<void(RouteSearch&)> change;
+        QStringList chain;
+    } cases[] = {
+        {"a dead end first, then the host's order decides between branches",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"D", {10, 0, 0}, {10, 0, 10});
+             t.line(L"L1", {10, 0, 0}, {10, 50, 0});
+             t.line(L"K", {10, 0, 0}, {30, 0, 0});
+             t.line(L"L2", {10, 50, 0}, {30, 0, 0});
+             t.line(L"T", {30, 0, 0}, {40, 0, 0});
+         },
+         {},
+         {"T", "L2", "L1", "S"}},
+        {"junctions across cell borders and on negative coordinates",
+         [](RouteSearch& t) {
+             t.line(L"S", {-20, -0.4, 0}, {-0.04, -0.04, -0.04});
+             t.line(L"A", {0.05, 0.05, 0.05}, {9.999, 0, 0});
+             t.line(L"T", {10.05, 0.09, -0.09}, {20, 0, 0});
+         },
+         {},
+         {"T", "A", "S"}},
+        {"ends a hair over the tolerance apart do not meet",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {-1, 0, 0});
+             t.line(L"T", {-2.0000001, 0, 0}, {-3, 0, 0});
+         },
+         {},
+         {}},
+        {"a curve renamed with Del after the index was read is skipped",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {10, 0, 0}, {20, 0, 0});
+             t.line(L"B", {10, 0, 0}, {10, 10, 0});
+             t.line(L"C", {10, 10, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         [](RouteSearch& t) { t.curves.at(L"A")->SetName(L"Deleted"); },
+         {"T", "C", "B", "S"}},
+        {"a curve excluded after the index was read is skipped",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {10, 0, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         [](RouteSearch& t) { t.curves.at(L"A")->SetExcluded(true); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (bool scoped : {false, true}) {
+            newNetwork();
+            c.build(*this);
+            std::optional<SplineEndScope> scope;
+            if (scoped) {
+                scope.emplace();
+                ASSERT_TRUE(SplineEndScope::indexFor(harness->part()));
+            }
+            if (c.change)
+                c.change(*this);
+            search(L"S", L"T");
+            EXPECT_EQ(namesOf(vecPath), c.chain) << c.what << (scoped ? " (in a scope)" : "");
+        }
+    }
+}
+
+TEST_F(HarnessFormingIndex, AddedCurvesCountOnceTheIndexIsToldOfThem)
+{
+    newNetwork();
+    line(L"S", {0, 0, 0}, {10, 0, 0});
+    line(L"T", {20, 0, 0}, {30, 0, 0});
+    const SplineEndScope scope;
+    EXPECT_FALSE(search(L"S", L"T"));
+    line(L"A", {10, 0, 0}, {20, 0, 0});
+    SplineEndScope::SplinesChanged();
+    search(L"S", L"T");
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "A", "S"}));
+    // A nested scope shares the open one's index.
+    const SplineEndScope nested;
+    search(L"S", L"T");
+    EXPECT_EQ(namesOf(vecPath), QStringList({"T", "A", "S"}));
 }

@@ -1,0 +1,60 @@
+// The end points of a harness part's splines, read from the host once, with a grid over them: the
+// splines that end near a point are found without asking the host for every spline of the part.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class SplineEndIndex {
+public:
+    struct Spline {
+        qxapi::IModelObjectPtr curve;
+        std::array<double, 3> first{}, last{};
+    };
+
+    // The splines of the part that have a first and a last vertex, in the host's order.
+    explicit SplineEndIndex(const qxapi::IPartPtr& part);
+
+    const qxapi::IPartPtr& part() const { return part_; }
+    const std::vector<Spline>& splines() const { return splines_; }
+    // Positions in splines(), ascending and each once, of the splines with an end closer than
+    // tolerance (at most 1) to the point on every axis.
+    std::vector<std::size_t> endingNear(double x, double y, double z, double tolerance) const;
+
+private:
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const;
+    };
+    static bool cellOf(const std::array<double, 3>& p, Cell& cell);
+
+    qxapi::IPartPtr part_;
+    std::vector<Spline> splines_;
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> grid_;
+    // Splines with an end the grid cannot hold (not a number, or too far out): looked at always.
+    std::vector<std::size_t> outside_;
+};
+
+// While one lives, the searches over a harness part's splines (the end curves of a connection, the
+// chain between them) share one index per part, read when first needed, instead of reading every
+// spline per search. Names, colours and exclusion are still read at each search; a pass that adds
+// or deletes a spline calls SplinesChanged. Scopes may nest.
+class SplineEndScope {
+public:
+    SplineEndScope();
+    ~SplineEndScope();
+    SplineEndScope(const SplineEndScope&) = delete;
+    SplineEndScope& operator=(const SplineEndScope&) = delete;
+
+    // The index of the part while a scope lives, else null.
+    static const SplineEndIndex* indexFor(const qxapi::IPartPtr& part);
+    // Splines were added or deleted: the indexes are read again when next needed.
+    static void SplinesChanged();
+
+private:
+    bool owner_ = false;
+};

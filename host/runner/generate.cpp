@@ -1,0 +1,137 @@
+#include "host/runner/generate.h"
+
+#include "host/runner/project.h"
+#include "host/runner/session.h"
+
+#include <QDir>
+#include <QJsonArray>
+
+namespace qxhost {
+
+namespace {
+
+constexpr int connectionsPerBlock = 5;
+constexpr int pinsPerConnector = 12;
+constexpr double blockSpacing = 100;
+// Where a block's connector sits in the block, and the height of the harness trunk.
+constexpr double connectorY = 60, connectorZ = 20;
+constexpr double trunkY = 100, trunkZ = 40;
+
+QJsonArray point(double x, double y, double z) { return QJsonArray{x, y, z}; }
+
+QJsonObject spline(const QString& name, const QJsonArray& from, const QJsonArray& to)
+{
+    return QJsonObject{{"kind", "spline"}, {"name", name}, {"data", QJsonObject{{"points", QJsonArray{from, to}}}}};
+}
+
+QJsonObject connectorFile()
+{
+    QJsonArray objects{QJsonObject{{"kind", "point3D"}, {"name", "Connect"}, {"data", QJsonObject{{"point", point(0, 0, 0)}}}}};
+    for (int p = 0; p < pinsPerConnector; ++p)
+        objects.append(QJsonObject{{"kind", "point3D"},
+                                   {"name", QStringLiteral("pin_%1").arg(p + 1)},
+                                   {"data", QJsonObject{{"point", point(2.5 * (p % 4) - 3.75, 2.5 * (p / 4) - 2.5, 0)}}}});
+    return QJsonObject{{"file", "connector_12pin.qxp"}, {"name", "Розетка 2РМ22"}, {"marking", "2РМ22КПН12Г1В1"},
+                       {"objects", objects}};
+}
+
+QString block(int b) { return QStringLiteral("A%1").arg(b + 1); }
+QString mate(int b) { return QStringLiteral("XS%1").arg(b + 1); }
+QString blockFile(int b) { return QStringLiteral("block_%1.qxa").arg(block(b)); }
+
+} // namespace
+
+QJsonObject generatedHarnessScene(int connections)
+{
+    const int blocks = connections / connectionsPerBlock;
+    QJsonArray files{connectorFile()};
+    for (int b = 0; b < blocks; ++b)
+        files.append(QJsonObject{
+            {"file", blockFile(b)},
+            {"name", QStringLiteral("Блок %1").arg(block(b))},
+            {"bodyBox", QJsonArray{-40, 0, 0, 40, connectorY, 30}},
+            {"children", QJsonArray{QJsonObject{{"insert", "connector_12pin.qxp"},
+                                                {"origin", point(0, connectorY, connectorZ)},
+                                                {"rows", QJsonArray{QJsonArray{"refdes_1", "X1"}}}}}}});
+
+    // The trunk runs past every block; a leg goes from each mating connector up to the trunk.
+    QJsonArray curves, mates;
+    QJsonObject contactLists;
+    for (int b = 0; b + 1 < blocks; ++b)
+        curves.append(spline(QStringLiteral("Ствол %1").arg(b + 1), point(blockSpacing * b, trunkY, trunkZ),
+                             point(blockSpacing * (b + 1), trunkY, trunkZ)));
+    for (int b = 0; b < blocks; ++b) {
+        const double x = blockSpacing * b;
+        curves.append(spline(QStringLiteral("Отвод %1").arg(mate(b)), point(x, connectorY, connectorZ), point(x, trunkY, trunkZ)));
+        mates.append(QJsonObject{{"insert", "connector_12pin.qxp"}, {"origin", point(x, connectorY, connectorZ)},
+                                 {"designate", QJsonArray{mate(b)}}});
+        QJsonArray contacts;
+        for (int p = 1; p <= pinsPerConnector; ++p)
+            contacts.append(QStringLiteral("%1#%2#%2###").arg(mate(b)).arg(p));
+        contactLists.insert("Contact" + mate(b), contacts);
+    }
+    files.append(QJsonObject{{"file", "W1.qxa"}, {"name", "Жгут W1"}, {"harness", "W1"}, {"objects", curves},
+                             {"children", mates}, {"storages", contactLists}});
+
+    // Connection k leaves block k / 5 at pin 1..5 for the next block's pin 6..10; the last block's
+    // go back to the first one along the whole trunk.
+    QJsonArray children, occurrences, records, elements;
+    for (int b = 0; b < blocks; ++b) {
+        children.append(QJsonObject{{"insert", blockFile(b)}, {"origin", point(blockSpacing * b, 0, 0)},
+                                    {"designate", QJsonArray{block(b)}}});
+        occurrences.append(QJsonObject{{"path", QJsonArray{b, 0}}, {"designate", QJsonArray{block(b), "X1"}}});
+        occurrences.append(QJsonObject{{"path", QJsonArray{blocks, b}}, {"designate", QJsonArray{"W1", mate(b)}}});
+        elements.append(QStringLiteral("Блок %1#ВЛТР.468000.%2#%1#%3#").arg(block(b)).arg(b + 1, 3, 10, QChar('0')).arg(blockFile(b)));
+    }
+    children.append(QJsonObject{{"insert", "W1.qxa"}, {"harness", "W1"}, {"designate", QJsonArray{"W1"}},
+                                {"rows", QJsonArray{QJsonArray{"refdes", "W1"}}}});
+    for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
+        const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
+        const int pinFrom = k % connectionsPerBlock + 1, pinTo = pinFrom + connectionsPerBlock;
+        records.append(QStringLiteral("%1*X1:%2#W1*%3:%2#%4*X1:%5#W1*%6:%5#ПВ-3 0,5#0#%7#"
+                                      "ПВ-3 0,5$1$ГОСТ 6323-79$1$0.5$2.5$0.01$50$30#$#0#Цепь %7#")
+                           .arg(block(from))
+                           .arg(pinFrom)
+                           .arg(mate(from), block(to))
+                           .arg(pinTo)
+                           .arg(mate(to))
+                           .arg(k + 1));
+    }
+    const QJsonObject cabinet{{"file", "cabinet.qxa"},
+                              {"name", QStringLiteral("Шкаф на %1 соединений").arg(connections)},
+                              {"children", children},
+                              {"occurrences", occurrences},
+                              {"storages", QJsonObject{{"Таблица соединений", records}, {"Перечень_элементов", elements}}}};
+    return QJsonObject{{"qxscene", 1}, {"files", files}, {"documents", QJsonArray{cabinet}}};
+}
+
+int exportGeneratedProject(int connections, const QString& outDir, QTextStream& out, QTextStream& err)
+{
+    if (connections < 2 * connectionsPerBlock || connections % connectionsPerBlock != 0) {
+        err << "qxhost: --generate needs a multiple of " << connectionsPerBlock << " of at least "
+            << 2 * connectionsPerBlock << " connections\n";
+        return ExitUsage;
+    }
+    QStringList written;
+    QString error;
+    if (!exportScene(generatedHarnessScene(connections), outDir, &written, &error)) {
+        err << "qxhost: " << error << "\n";
+        return ExitInput;
+    }
+    const QJsonObject panel{{"command", 940}};
+    const QJsonArray forming{panel, QJsonObject{{"pressControl", 6}, {"on", "Создать модель жгута"}},
+                             QJsonObject{{"pressControl", 64}, {"on", "Создать модель жгута"}}};
+    const std::pair<QString, QJsonArray> scripts[] = {{"panel.json", QJsonArray{panel}}, {"forming.json", forming}};
+    for (const auto& [name, steps] : scripts) {
+        if (!writeJsonFile(QDir(outDir).filePath(name), QJsonObject{{"qxscript", 1}, {"steps", steps}}, &error)) {
+            err << "qxhost: " << error << "\n";
+            return ExitInput;
+        }
+        written << name;
+    }
+    out << "project of " << connections << " connections: " << written.size() << " files written into "
+        << QDir(outDir).absolutePath() << "\n";
+    return ExitOk;
+}
+
+} // namespace qxhost

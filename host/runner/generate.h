@@ -1,0 +1,20 @@
+// Large sample projects for measuring how the harness commands scale: N connections between N/5
+// blocks, each a part file with a 12-pin connector, and a harness W1 with a mating connector per
+// block, its contact list, a trunk and a leg per connector of route curves, the element list and
+// the N records of the table of connections.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QTextStream>
+
+namespace qxhost {
+
+// The scene of a generated project of `connections` connections (at least 10, a multiple of 5).
+QJsonObject generatedHarnessScene(int connections);
+
+// Exports the generated scene into outDir with two scripts beside it: "panel.json" opens the
+// harness panel, "forming.json" opens it and forms the harness. Returns an ExitStatus.
+int exportGeneratedProject(int connections, const QString& outDir, QTextStream& out, QTextStream& err);
+
+} // namespace qxhost
