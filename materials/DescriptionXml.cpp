@@ -1,5 +1,7 @@
 #include "materials/DescriptionXml.h"
 
+#include "frame/XmlGuard.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -42,33 +44,11 @@ QString trimmedText(const QDomNode& node)
     return textOf(node).trimmed();
 }
 
-// Calls visit for every element inside root, in document order, while it returns true.
-template <class Visit>
-void forEachElement(const QDomNode& root, Visit visit)
-{
-    QDomNode n = root.firstChild();
-    while (!n.isNull() && n != root) {
-        if (n.isElement()) {
-            if (!visit(n.toElement()))
-                return;
-            if (n.hasChildNodes()) {
-                n = n.firstChild();
-                continue;
-            }
-        }
-        while (!n.isNull() && n != root && n.nextSibling().isNull())
-            n = n.parentNode();
-        if (n.isNull() || n == root)
-            return;
-        n = n.nextSibling();
-    }
-}
-
 // The elements named tag inside root (root itself excluded), in document order.
 std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
 {
     std::vector<QDomElement> found;
-    forEachElement(root, [&](const QDomElement& e) {
+    ForEachXmlElement(root, [&](const QDomElement& e) {
         if (e.nodeName() == tag)
             found.push_back(e);
         return true;
@@ -79,14 +59,6 @@ std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
 QDomElement nextSiblingNamed(const QDomElement& element, const QString& tag)
 {
     for (QDomNode n = element.nextSibling(); !n.isNull(); n = n.nextSibling())
-        if (n.isElement() && n.nodeName() == tag)
-            return n.toElement();
-    return {};
-}
-
-QDomElement firstChildNamed(const QDomElement& element, const QString& tag)
-{
-    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
         if (n.isElement() && n.nodeName() == tag)
             return n.toElement();
     return {};
@@ -111,68 +83,12 @@ bool valueFacet(const QDomElement& collection, QString& resVal)
     return false;
 }
 
-// A description is a few levels deep; the document model's own parser and clean-up recurse per
-// level, so text nested deeper than this is refused before it is built.
+// A description is a few levels deep; text nested deeper than this is refused before it is built.
 constexpr int maxDepth = 512;
-
-// Not nested too deep and without a document type: descriptions carry none, and one that declares
-// it (and with it entities) is refused. A light scan of the markup, ahead of the parser; it skips
-// comments, CDATA sections and processing instructions, and counts every start tag that is not
-// closed at once, so that it never counts fewer levels than the parser would see.
-bool acceptable(const QString& data)
-{
-    const QChar* c = data.constData();
-    const QChar* const end = c + data.size();
-    auto startsWith = [&](const QChar* at, QLatin1StringView text) {
-        return end - at >= text.size() && QStringView(at, text.size()) == text;
-    };
-    auto skipPast = [&](const QChar* from, QLatin1StringView text) {
-        const qsizetype at = QStringView(from, end).indexOf(text);
-        return at < 0 ? end : from + at + text.size();
-    };
-    int depth = 0;
-    while (c < end) {
-        if (*c != u'<') {
-            ++c;
-            continue;
-        }
-        if (startsWith(c, QLatin1StringView("<!--"))) {
-            c = skipPast(c + 4, QLatin1StringView("-->"));
-        } else if (startsWith(c, QLatin1StringView("<![CDATA["))) {
-            c = skipPast(c + 9, QLatin1StringView("]]>"));
-        } else if (startsWith(c, QLatin1StringView("<?"))) {
-            c = skipPast(c + 2, QLatin1StringView("?>"));
-        } else if (startsWith(c, QLatin1StringView("<!"))) {
-            return false;
-        } else if (startsWith(c, QLatin1StringView("</"))) {
-            --depth;
-            c = skipPast(c + 2, QLatin1StringView(">"));
-        } else {
-            if (++depth > maxDepth)
-                return false;
-            // To the end of the start tag; a '>' inside a quoted value does not end it.
-            QChar quote;
-            for (++c; c < end; ++c) {
-                if (!quote.isNull()) {
-                    if (*c == quote)
-                        quote = QChar();
-                } else if (*c == u'"' || *c == u'\'') {
-                    quote = *c;
-                } else if (*c == u'>') {
-                    if (c[-1] == u'/')
-                        --depth;
-                    ++c;
-                    break;
-                }
-            }
-        }
-    }
-    return true;
-}
 
 bool parse(const QString& data, QDomDocument& document)
 {
-    return acceptable(data) && document.setContent(data, true) && document.doctype().name().isEmpty();
+    return ParseGuardedXml(data, document, maxDepth, true);
 }
 
 } // namespace
@@ -202,7 +118,7 @@ bool ReadDataFromObjectXml(const QString& data, const QString& attrName, const Q
     static const QString collectionTag = QStringLiteral("attributecollection");
     std::vector<QDomNode> tried;
     bool found = false;
-    forEachElement(document, [&](const QDomElement& name) {
+    ForEachXmlElement(document, [&](const QDomElement& name) {
         if (name.nodeName() != nameTag || trimmedText(name) != attrName)
             return true;
         const QDomElement value = nextSiblingNamed(name, valueTag);
@@ -216,7 +132,7 @@ bool ReadDataFromObjectXml(const QString& data, const QString& attrName, const Q
             if (std::find(tried.begin(), tried.end(), *it) != tried.end())
                 continue;
             tried.push_back(*it);
-            const QDomElement collection = firstChildNamed(*it, collectionTag);
+            const QDomElement collection = FirstChildXmlElement(*it, collectionTag);
             if (!collection.isNull() && valueFacet(collection, resVal)) {
                 found = true;
                 return false;
