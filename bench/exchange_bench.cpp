@@ -100,6 +100,18 @@ void BM_ImportRecords(benchmark::State& state)
 }
 BENCHMARK(BM_ImportRecords)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The reading alone, for where the time goes.
+void BM_ReadTables(benchmark::State& state)
+{
+    const QByteArray& bytes = exchange(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QList<ImportTable> tables;
+        ReadExchangeTables(bytes, {"Connections", "Apparatus", "Lugs"}, tables);
+        benchmark::DoNotOptimize(tables);
+    }
+}
+BENCHMARK(BM_ReadTables)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_PlainParse(benchmark::State& state)
 {
     const QByteArray& bytes = exchange(static_cast<int>(state.range(0)));
@@ -127,6 +139,7 @@ int main(int argc, char** argv)
     dataConfig = QStringList(21);
     return runWithRatios(argc, argv,
                          {{"BM_ImportRecords/1", "BM_PlainParse/1"},
+                          {"BM_ReadTables/1", "BM_PlainParse/1"},
                           {"BM_ImportRecords/2", "BM_PlainParse/2"},
                           {"BM_ImportRecords/2", "BM_ImportRecords/1"},
                           {"BM_PlainParse/2", "BM_PlainParse/1"}});
