@@ -1,7 +1,8 @@
 #include "frame/SafeFiles.h"
 
+#include "frame/XmlGuard.h"
+
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -76,20 +77,5 @@ QStringList SplitTextLines(const QString& text)
 
 bool XmlDepthWithin(const QByteArray& xml, int maxDepth)
 {
-    QXmlStreamReader reader(xml);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth)
-                return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    return XmlShapeOf(xml, maxDepth, true) != XmlShape::TooDeep;
 }

@@ -1,5 +1,7 @@
 #include "materials/DescriptionXml.h"
 
+#include "frame/XmlGuard.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -42,33 +44,11 @@ QString trimmedText(const QDomNode& node)
     return textOf(node).trimmed();
 }
 
-// Calls visit for every element inside root, in document order, while it returns true.
-template <class Visit>
-void forEachElement(const QDomNode& root, Visit visit)
-{
-    QDomNode n = root.firstChild();
-    while (!n.isNull() && n != root) {
-        if (n.isElement()) {
-            if (!visit(n.toElement()))
-                return;
-            if (n.hasChildNodes()) {
-                n = n.firstChild();
-                continue;
-            }
-        }
-        while (!n.isNull() && n != root && n.nextSibling().isNull())
-            n = n.parentNode();
-        if (n.isNull() || n == root)
-            return;
-        n = n.nextSibling();
-    }
-}
-
 // The elements named tag inside root (root itself excluded), in document order.
 std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
 {
     std::vector<QDomElement> found;
-    forEachElement(root, [&](const QDomElement& e) {
+    ForEachXmlElement(root, [&](const QDomElement& e) {
         if (e.nodeName() == tag)
             found.push_back(e);
         return true;
@@ -79,14 +59,6 @@ std::vector<QDomElement> elementsNamed(const QDomNode& root, const QString& tag)
 QDomElement nextSiblingNamed(const QDomElement& element, const QString& tag)
 {
     for (QDomNode n = element.nextSibling(); !n.isNull(); n = n.nextSibling())
-        if (n.isElement() && n.nodeName() == tag)
-            return n.toElement();
-    return {};
-}
-
-QDomElement firstChildNamed(const QDomElement& element, const QString& tag)
-{
-    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
         if (n.isElement() && n.nodeName() == tag)
             return n.toElement();
     return {};
@@ -111,8 +83,7 @@ bool valueFacet(const QDomElement& collection, QString& resVal)
     return false;
 }
 
-// A description is a few levels deep; the document model's own parser and clean-up recurse per
-// level, so text nested deeper than this is refused before it is built.
+// A description is a few levels deep; text nested deeper than this is refused before it is built.
 constexpr int maxDepth = 512;
 
 // Not nested too deep and without a document type: descriptions carry none, and one that declares
@@ -184,7 +155,7 @@ bool acceptable(const QString& data)
 
 bool parse(const QString& data, QDomDocument& document)
 {
-    return acceptable(data) && document.setContent(data, true) && document.doctype().name().isEmpty();
+    return acceptable(data) && ParseGuardedXml(data, document, maxDepth, true);
 }
 
 } // namespace
@@ -216,7 +187,7 @@ bool ObjectDescription::read(const QString& attrName, const QString& attrValue, 
     static const QString collectionTag = QStringLiteral("attributecollection");
     std::vector<QDomNode> tried;
     bool found = false;
-    forEachElement(document, [&](const QDomElement& name) {
+    ForEachXmlElement(document, [&](const QDomElement& name) {
         if (name.nodeName() != nameTag || trimmedText(name) != attrName)
             return true;
         const QDomElement value = nextSiblingNamed(name, valueTag);
@@ -230,7 +201,7 @@ bool ObjectDescription::read(const QString& attrName, const QString& attrValue, 
             if (std::find(tried.begin(), tried.end(), *it) != tried.end())
                 continue;
             tried.push_back(*it);
-            const QDomElement collection = firstChildNamed(*it, collectionTag);
+            const QDomElement collection = FirstChildXmlElement(*it, collectionTag);
             if (!collection.isNull() && valueFacet(collection, resVal)) {
                 found = true;
                 return false;

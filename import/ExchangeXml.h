@@ -1,0 +1,72 @@
+// The exchange XML of an electrical-design program: named tables of rows, each row a set of named
+// columns with text values. A table is read into a map from row key (row number as decimal text) to
+// import record (column name to text). The file comes from outside: it must be a regular file within
+// a size bound, without a document type and not nested too deep, or it is refused with a reason.
+//
+// The map orders its keys as text, so records come as 0, 1, 10, 11, 2, ... and every importer takes
+// them in that order.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+using ImportRecord = QMap<QString, QString>;
+using ImportTable = QMap<QString, ImportRecord>;
+
+// The largest exchange file read; a larger one is refused.
+inline constexpr qint64 maxExchangeFileBytes = 64 * 1024 * 1024;
+
+// Why a table gave no records, for the caller's message.
+enum class ExchangeReadResult {
+    Read,          // at least one record
+    Unreadable,    // missing, not a regular file, or not readable
+    TooLarge,      // over maxExchangeFileBytes
+    NotWellFormed, // not well-formed XML
+    DocumentType,  // declares a document type
+    TooDeep,       // elements nested deeper than the reader goes
+    WrongRoot,     // document element neither "QE_EXPORT" nor "QX_EXPORT"
+    NoTables,      // no "tables" child of the document element
+    NoSuchTable,   // no row with "columns" in a table of that name
+};
+
+// Reads the table named tableName out of the exchange XML in bytes into table. When the bytes are
+// refused or not well-formed, table is untouched; otherwise it is emptied first. Two tables of the
+// same name both go into the map, the later overwriting by key.
+bool ReadExchangeTable(const QByteArray& bytes, const QString& tableName, ImportTable& table,
+                       ExchangeReadResult* reason = nullptr);
+
+// The same for several tables out of one parse: tables[i] gets the table named tableNames[i], and
+// reasons, when given, the reason of each.
+void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
+                        QList<ExchangeReadResult>* reasons = nullptr);
+
+// The same, reading the file at pathToFile first.
+bool ReadExchangeTableFile(const QString& pathToFile, const QString& tableName, ImportTable& table,
+                           ExchangeReadResult* reason = nullptr);
+
+// The table nameTagTable of the file pathToFile into mapDataTable; true when a record was stored.
+bool readXMLForTableConnect(QString& pathToFile, ImportTable* mapDataTable, QString nameTagTable);
+
+// title becomes the column titles of connections (type 1) or apparatus (type 0), empty otherwise.
+void getTagFromImportXmlData(QStringList& title, int type);
+
+// One record to its texts in the order of listTitleCol; false, output empty, when the record has a
+// column that is no title.
+bool readRowTableFromMapToList(ImportRecord* mapRowTable, const QStringList& listTitleCol, QStringList& listRowTable);
+bool readRowTableFromMapToPair(ImportRecord* mapRowTable, const QStringList& listTitleCol,
+                               QList<std::pair<QString, QString>>& pairRowTable);
+
+// A table to lists in the title order of its name, in key order. Stops at a key that is no number,
+// an unknown table name or a record whose column count differs from the titles; rows converted
+// before a stop stay. False for an empty map (output untouched) or when no row was converted.
+bool getDataFromMapToList(ImportTable* mapDataTable, QString nameTagTable, QList<QList<QString>>& listDataTable);
+bool getDataFromMapToPair(ImportTable* mapDataTable, QString nameTagTable,
+                          QList<QList<std::pair<QString, QString>>>& pairDataTable);
+
+// Column key of the record at position num in key order; "" when there is no such record or column.
+QString getDataForKey(ImportTable mapXML, int num, QString key);

@@ -1,0 +1,244 @@
+#include "import/ImportRecords.h"
+
+#include "components/ElementRows.h"
+#include "connections/records.h"
+#include "frame/funcReadColoursFile.h"
+#include "frame/globals.h"
+#include "import/ImportSanitize.h"
+
+#include <algorithm>
+
+namespace {
+
+QString sanitized(const ImportRecord& record, const char* column, ImportValueFormat format)
+{
+    return SanitizeImportValue(record.value(QLatin1String(column)), format);
+}
+
+// The connector an end names: the text before its first ':'.
+QString endReference(const QString& end)
+{
+    const qsizetype colon = end.indexOf(u':');
+    return colon < 0 ? end : end.left(colon);
+}
+
+// A stored id: an optional '-' and decimal digits within the signed 32-bit range, else 0.
+int readId(const QString& text)
+{
+    const qsizetype first = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == first)
+        return 0;
+    for (qsizetype i = first; i < text.size(); ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return 0;
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    return ok ? id : 0;
+}
+
+// The key of a stored harness end: the connector, and ':' with the contact when there is one.
+QString endKey(const QString& part, const QString& pin) { return pin.isEmpty() ? part : part + u':' + pin; }
+
+} // namespace
+
+QString GetHarness(const ImportRecord& record)
+{
+    const QString harness = record.value(QStringLiteral("BCO harness"));
+    return harness.isEmpty() ? record.value(QStringLiteral("BCO Harness")) : harness;
+}
+
+QString CreateElementString(ImportRecord record)
+{
+    using F = ImportValueFormat;
+    if (record.value(QStringLiteral("Name")).isEmpty())
+        return {};
+    QString component = record.value(QStringLiteral("BCO apparatus"));
+    if (component.isEmpty())
+        component = record.value(QStringLiteral("BCO terminal"));
+    const QString harness = GetHarness(record);
+    if (component.isEmpty() && harness.isEmpty())
+        return {};
+
+    QString model = record.value(QStringLiteral("Path3DModel"));
+    if (model.isEmpty())
+        model = record.value(QStringLiteral("Flag ElementLink"));
+    if (!record.value(QStringLiteral("DRAVON_ID")).isEmpty())
+        model = record.value(QStringLiteral("DRAVON_ID"));
+
+    static const char* const extrasColumns[] = {"MaksId", "ParentId", "Parameter1", "Parameter2", "Block", "CounterPart"};
+    QString extras;
+    for (const char* column : extrasColumns)
+        extras += QLatin1String(column) + u'=' + sanitized(record, column, F::ExtrasValue) + u'$';
+    extras += QStringLiteral("Вид изделия=") + sanitized(record, "Group", F::ExtrasValue) + u'$';
+
+    const QString name = sanitized(record, "Name", F::ElementField);
+    const QString shown = component.isEmpty()
+                              ? name
+                              : sanitized(record, "Group", F::ElementField) + u' ' + name + u' ' +
+                                    sanitized(record, "GOST", F::ElementField);
+    const QString designation = SanitizeImportValue(component.isEmpty() ? harness : component, F::Designation);
+    return JoinElementRow({shown, sanitized(record, "DocumentName", F::ElementField), designation,
+                           SanitizeImportValue(model, F::ElementField), extras});
+}
+
+QStringList GetCordCounterPart(ImportRecord connection, QList<ImportRecord> listApparatus)
+{
+    using F = ImportValueFormat;
+    const QString harness = GetHarness(connection);
+    const QString from = connection.value(QStringLiteral("From"));
+    const QString to = connection.value(QStringLiteral("To"));
+    const QString ends[2] = {endReference(from), endReference(to)};
+    // Raw block and counterpart of the matched row of each end.
+    QString blocks[2];
+    QString counterParts[2];
+    for (const ImportRecord& row : listApparatus) {
+        if (GetHarness(row) != harness)
+            continue;
+        const QString designation = row.value(QStringLiteral("BCO apparatus"));
+        for (int end = 0; end < 2; ++end) {
+            if (ends[end].isEmpty() || designation != ends[end])
+                continue;
+            blocks[end] = row.value(QStringLiteral("Block"));
+            counterParts[end] = row.value(QStringLiteral("CounterPart"));
+            counterParts[end].remove(blocks[end] + u'.');
+        }
+    }
+    QStringList list{SanitizeImportValue(harness, F::Designation), SanitizeImportValue(from, F::Address),
+                     SanitizeImportValue(to, F::Address)};
+    for (int end = 0; end < 2; ++end)
+        list << SanitizeImportValue(blocks[end], F::Designation) << SanitizeImportValue(counterParts[end], F::Designation);
+    return list;
+}
+
+void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable)
+{
+    int connectionMax = 0;
+    int cableMax = 0;
+    for (const QString& record : tableConnections) {
+        if (record.isEmpty())
+            continue;
+        const std::vector<QString> params = GetConnectionParams(record);
+        connectionMax = std::max(connectionMax, readId(params[prmId]));
+        for (const QString& cable : GetCablesList(params))
+            cableMax = std::max(cableMax, readId(GetCableParams(cable)[cabId]));
+    }
+    if (maxIDConnection)
+        *maxIDConnection = connectionMax;
+    if (maxIDCable)
+        *maxIDCable = cableMax;
+}
+
+QString LookupAddressInConnectionTable(std::vector<QString> tableConnections, QStringList adress, int* numConnection)
+{
+    // The id is field 4 + prmId; a record without it holds no complete address either.
+    constexpr qsizetype neededSeparators = 4 + prmId;
+    int found = -1;
+    QString id;
+    const QString harness = adress.value(cpHarness);
+    const QString from = adress.value(cpFrom);
+    const QString to = adress.value(cpTo);
+    if (!from.isEmpty() && !to.isEmpty()) {
+        for (std::size_t i = 0; i < tableConnections.size(); ++i) {
+            const QString& record = tableConnections[i];
+            if (record.count(u'#') < neededSeparators)
+                continue;
+            const std::vector<QString> a = GetConnectionAdress(record);
+            if (a[adrCord] != harness)
+                continue;
+            const QString startKey = endKey(a[adrCordBeginPart], a[adrCordBeginPin]);
+            const QString finishKey = endKey(a[adrCordEndPart], a[adrCordEndPin]);
+            if ((startKey == from && finishKey == to) || (finishKey == from && startKey == to)) {
+                found = static_cast<int>(i);
+                id = GetConnectionParams(record)[prmId];
+            }
+        }
+    }
+    if (numConnection)
+        *numConnection = found;
+    return id;
+}
+
+QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection)
+{
+    using F = ImportValueFormat;
+    const QStringList colours = readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa"));
+    const QString colour = getColorCodeByName(colours, connection.value(QStringLiteral("Color")));
+    QString type = QStringLiteral("0");
+    for (int i = cpFrom; i < counterPartCount; ++i)
+        if (adress.value(i).contains(u':')) {
+            type = QStringLiteral("1");
+            break;
+        }
+    int counter = maxIDConnection ? *maxIDConnection : 0;
+    ++counter;
+    if (maxIDConnection)
+        *maxIDConnection = counter;
+    return {sanitized(connection, "Number PU", F::RecordParameter), colour, type,
+            sanitized(connection, "MaksId", F::RecordParameter), sanitized(connection, "ParentId", F::RecordParameter),
+            QString::number(counter)};
+}
+
+QString GetParamsLugs(ImportRecord connection, QList<ImportRecord> listLugs)
+{
+    using F = ImportValueFormat;
+    const QString ids[2] = {connection.value(QStringLiteral("ID_Lug From")), connection.value(QStringLiteral("ID_Lug To"))};
+    const ImportRecord* matched[2] = {nullptr, nullptr};
+    for (const ImportRecord& lug : listLugs) {
+        const QString id = lug.value(QStringLiteral("ID_Lug"));
+        for (int end = 0; end < 2; ++end)
+            if (!ids[end].isEmpty() && id == ids[end])
+                matched[end] = &lug;
+    }
+    QString lugs[2];
+    for (int end = 0; end < 2; ++end) {
+        if (!matched[end])
+            continue;
+        const ImportRecord& lug = *matched[end];
+        const QString group = sanitized(lug, "Group", F::RecordParameter);
+        const QString name = group.isEmpty() ? QString() : group + u' ' + sanitized(lug, "Name", F::RecordParameter);
+        lugs[end] = QStringList{name, sanitized(lug, "DocumentName", F::RecordParameter), QString(),
+                                sanitized(lug, "Type", F::RecordParameter), sanitized(lug, "DRAVON_ID", F::RecordParameter),
+                                QStringLiteral("1")}
+                        .join(u'$');
+    }
+    return lugs[0] + u'&' + lugs[1];
+}
+
+QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables)
+{
+    using F = ImportValueFormat;
+    int counter = maxIDCable ? *maxIDCable : 0;
+    const QString number = connection.value(QStringLiteral("NumberCable"));
+    QString id;
+    if (!number.isEmpty() && numberCables.contains(number)) {
+        id = numberCables.value(number);
+    } else {
+        id = QString::number(++counter);
+        if (!number.isEmpty())
+            numberCables.insert(number, id);
+    }
+    if (maxIDCable)
+        *maxIDCable = counter;
+
+    QString catalogueId = connection.value(QStringLiteral("DRAVON_ID"));
+    if (catalogueId.isEmpty())
+        catalogueId = connection.value(QStringLiteral("Cable_DRAVON_ID"));
+    const QString cableDiametr = connection.value(QStringLiteral("DiameterCable"));
+    const QString wireDiametr = connection.value(QStringLiteral("DiameterWireExt"));
+    const QString kind = wireDiametr.isEmpty() || wireDiametr == cableDiametr ? QStringLiteral("0") : QStringLiteral("1");
+
+    QStringList fields(cableFieldCount);
+    fields[cabMark] = sanitized(connection, "CableType", F::RecordParameter);
+    fields[cabWireCount] = QStringLiteral("1");
+    fields[cabCoreCount] = sanitized(connection, "NumberWireMax", F::RecordParameter);
+    fields[cabDiametr] = SanitizeImportValue(cableDiametr, F::RecordParameter);
+    fields[cabMass] = sanitized(connection, "Massa", F::RecordParameter);
+    fields[cabMountAllowance] = dataConfig.value(5);
+    fields[cabSagAllowance] = dataConfig.value(10);
+    fields[cabId] = id;
+    fields[cabMaterialId] = SanitizeImportValue(catalogueId, F::RecordParameter);
+    fields[cabKind] = kind;
+    fields[cabCoreNumber] = sanitized(connection, "NumberWire", F::RecordParameter);
+    fields[cabWireDiametr] = SanitizeImportValue(wireDiametr, F::RecordParameter);
+    return fields.join(u'$');
+}

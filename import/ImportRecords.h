@@ -1,0 +1,57 @@
+// The pure builders of an import: element-list rows, counterpart lists, ids, and the wire, lug and
+// cable parameters of connection records, each from import records of the exchange XML. Every value
+// taken from a record passes SanitizeImportValue for the format it goes into.
+#pragma once
+
+#include "import/ExchangeXml.h"
+
+#include <vector>
+
+// The harness designation of a record: "BCO harness" when not empty, else "BCO Harness".
+QString GetHarness(const ImportRecord& record);
+
+// The element-list row of an apparatus, terminal or harness record: the component form when it has a
+// component designation ("BCO apparatus", else "BCO terminal"), else the harness form when it has a
+// harness designation; "" without "Name" or without either designation.
+QString CreateElementString(ImportRecord record);
+
+// Indexes of a counterpart list.
+enum CounterPartIndex : int {
+    cpHarness = 0,
+    cpFrom = 1,
+    cpTo = 2,
+    cpFromBlock = 3,
+    cpFromCounterPart = 4,
+    cpToBlock = 5,
+    cpToCounterPart = 6,
+    counterPartCount = 7,
+};
+
+// The harness of a connection, "From" and "To" whole, and for each end the "Block" and the
+// "CounterPart" (without its block prefix) of the apparatus row of the same harness that the end
+// names; the last matching row wins, and an empty end names none.
+QStringList GetCordCounterPart(ImportRecord connection, QList<ImportRecord> listApparatus);
+
+// The highest connection id and cable id of stored records; ids that are not numbers of the signed
+// 32-bit range count as 0, and ids below 0 are ignored.
+void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable);
+
+// The id of the last stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
+// of harness adress[cpHarness], in either direction; its index goes to numConnection (-1 and ""
+// when none). Records too short to hold an address and an id are skipped.
+QString LookupAddressInConnectionTable(std::vector<QString> tableConnections, QStringList adress, int* numConnection);
+
+// Indexes of the wire parameters.
+enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };
+
+// Chain, colour code (from the colours file of settingsDir), type ("1" when an end, block or
+// counterpart holds ':'), exchange ids and the next connection id (the counter advances).
+QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection);
+
+// The lug parameter of a connection: start lug, '&', finish lug, each from the last "Lugs" row whose
+// "ID_Lug" equals the end's id (an empty id matches none), or "".
+QString GetParamsLugs(ImportRecord connection, QList<ImportRecord> listLugs);
+
+// The cable entry (14 fields) of a connection; rows of one "NumberCable" share one cable id, others
+// take the next id of the counter.
+QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables);

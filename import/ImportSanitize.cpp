@@ -1,0 +1,54 @@
+#include "import/ImportSanitize.h"
+
+namespace {
+
+int alteredValues = 0;
+
+QString separatorsOf(ImportValueFormat format)
+{
+    switch (format) {
+    case ImportValueFormat::ElementField:
+        return QStringLiteral("#");
+    case ImportValueFormat::ExtrasValue:
+        return QStringLiteral("#$=");
+    case ImportValueFormat::Designation:
+    case ImportValueFormat::Address:
+        return QStringLiteral("#*&$;:");
+    case ImportValueFormat::RecordParameter:
+        return QStringLiteral("#&$;");
+    case ImportValueFormat::MaterialField:
+        return QStringLiteral("$");
+    }
+    return {};
+}
+
+// The full-width form of an ASCII character sits 0xFEE0 above it.
+QChar fullWidth(QChar c) { return QChar(c.unicode() + 0xFEE0); }
+
+} // namespace
+
+QString SanitizeImportValue(const QString& value, ImportValueFormat format)
+{
+    const QString separators = separatorsOf(format);
+    bool keepColon = format == ImportValueFormat::Address;
+    QString result = value;
+    bool changed = false;
+    for (QChar& c : result) {
+        if (c == u'\t' || c == u'\r' || c == u'\n') {
+            c = u' ';
+            changed = true;
+        } else if (c == u':' && keepColon) {
+            keepColon = false;
+        } else if (separators.contains(c)) {
+            c = fullWidth(c);
+            changed = true;
+        }
+    }
+    if (changed)
+        ++alteredValues;
+    return result;
+}
+
+int SanitizedImportValueCount() { return alteredValues; }
+
+void ResetSanitizedImportValueCount() { alteredValues = 0; }

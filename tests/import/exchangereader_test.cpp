@@ -1,0 +1,215 @@
+// Reading tables out of exchange files, and refusing the files it cannot trust.
+#include "frame/globals.h"
+#include "import/ExchangeXml.h"
+#include "support/filebytes.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString fixtures = QStringLiteral(VIVEV_SOURCE_DIR "/tests/fixtures/exchange/");
+
+QByteArray fixture(const char* name) { return readBytes(fixtures + QLatin1String(name)); }
+
+ImportTable read(const QByteArray& bytes, const char* table, bool* ok = nullptr,
+                 ExchangeReadResult* reason = nullptr)
+{
+    ImportTable map;
+    const bool result = ReadExchangeTable(bytes, QString::fromUtf8(table), map, reason);
+    if (ok)
+        *ok = result;
+    return map;
+}
+
+QStringList values(const ImportTable& table, const QString& column = QStringLiteral("n"))
+{
+    QStringList out;
+    for (const ImportRecord& record : table)
+        out << record.value(column);
+    return out;
+}
+
+} // namespace
+
+TEST(ExchangeReader, ReadsTablesByTheirRules)
+{
+    const QByteArray xml = fixture("tables.xml");
+
+    bool ok = false;
+    const ImportTable twelve = read(xml, "Twelve", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(twelve.keys(), QStringList({"0", "1", "10", "11", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(values(twelve), QStringList({"v0", "v1", "v10", "v11", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"}));
+
+    // A row without "columns" takes no number; an empty "columns" is an empty record; only the first
+    // "columns" counts; a missing value is empty, a repeated column keeps the later; entities resolve.
+    const ImportTable rows = read(xml, "Rows");
+    ASSERT_EQ(rows.keys(), QStringList({"0", "1"}));
+    EXPECT_TRUE(rows["0"].isEmpty());
+    const ImportRecord expected{{"kept", "later"}, {"novalue", ""}, {"deep", QString::fromUtf8("&<Ж")}};
+    EXPECT_EQ(rows["1"], expected);
+
+    EXPECT_EQ(values(read(xml, "Wrapped")), QStringList({"w"}));
+    EXPECT_EQ(values(read(xml, "Twice")), QStringList({"b0", "a1", "a2"})) << "the later table overwrites by key";
+
+    struct Missing {
+        const char* table;
+        ExchangeReadResult reason;
+    };
+    const Missing missing[] = {
+        {"Empty", ExchangeReadResult::NoSuchTable},
+        {"Hidden", ExchangeReadResult::NoSuchTable},  // "tables" below the root's child
+        {"Second", ExchangeReadResult::NoSuchTable},  // only the first "tables" counts
+        {"twelve", ExchangeReadResult::NoSuchTable},  // names are case-sensitive
+        {"Twelve ", ExchangeReadResult::NoSuchTable},
+    };
+    for (const Missing& m : missing) {
+        ExchangeReadResult reason = ExchangeReadResult::Read;
+        ImportTable map{{"stale", {}}};
+        EXPECT_FALSE(ReadExchangeTable(xml, QString::fromUtf8(m.table), map, &reason)) << m.table;
+        EXPECT_TRUE(map.isEmpty()) << m.table;
+        EXPECT_EQ(reason, m.reason) << m.table;
+    }
+}
+
+TEST(ExchangeReader, OnlyTheTwoRootNamesAreExchangeFiles)
+{
+    QByteArray xml = fixture("tables.xml");
+    EXPECT_EQ(read(xml.replace("QE_EXPORT", "QX_EXPORT"), "Twelve").size(), 12);
+    ExchangeReadResult reason = ExchangeReadResult::Read;
+    bool ok = true;
+    EXPECT_TRUE(read(xml.replace("QX_EXPORT", "qx_export"), "Twelve", &ok, &reason).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reason, ExchangeReadResult::WrongRoot);
+    read("<QE_EXPORT><other/></QE_EXPORT>", "Twelve", &ok, &reason);
+    EXPECT_EQ(reason, ExchangeReadResult::NoTables);
+}
+
+TEST(ExchangeReader, SeveralTablesFromOneParseMatchSingleReads)
+{
+    const QByteArray xml = fixture("tables.xml");
+    const QStringList names{"Twelve", "Twice", "Missing", "Twelve"};
+    QList<ImportTable> tables;
+    QList<ExchangeReadResult> reasons;
+    ReadExchangeTables(xml, names, tables, &reasons);
+    ASSERT_EQ(tables.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        ExchangeReadResult reason = ExchangeReadResult::Read;
+        EXPECT_EQ(tables[i], read(xml, names[i].toUtf8().constData(), nullptr, &reason)) << names[i].toStdString();
+        EXPECT_EQ(reasons[i], reason);
+    }
+}
+
+TEST(ExchangeReader, TheConnectionsConverterStopsAtARecordOfTheWrongWidth)
+{
+    ImportTable connections = read(fixture("tables.xml"), "Connections");
+    ASSERT_EQ(connections.size(), 3);
+    QList<QList<QString>> lists;
+    EXPECT_TRUE(getDataFromMapToList(&connections, "Connections", lists));
+    ASSERT_EQ(lists.size(), 1) << "the 17-column record stops the conversion";
+    EXPECT_EQ(lists[0].size(), 18);
+    EXPECT_EQ(lists[0][2], "a2");  // "From", in title order
+    QList<QList<std::pair<QString, QString>>> pairs;
+    EXPECT_TRUE(getDataFromMapToPair(&connections, "Connections", pairs));
+    ASSERT_EQ(pairs.size(), 1);
+    EXPECT_EQ(pairs[0][17], std::make_pair(QStringLiteral("LengthWire"), QStringLiteral("a17")));
+
+    EXPECT_FALSE(getDataFromMapToList(&connections, "Lugs", lists)) << "20 empty titles fit no record";
+    ImportRecord foreign{{"From", "x"}, {"Other", "y"}};
+    QStringList row{"stale"};
+    EXPECT_FALSE(readRowTableFromMapToList(&foreign, listTitleColConnections, row));
+    EXPECT_TRUE(row.isEmpty());
+
+    EXPECT_EQ(getDataForKey(connections, 2, "From"), "c2");
+    EXPECT_EQ(getDataForKey(connections, 3, "From"), "") << "past the records";
+    EXPECT_EQ(getDataForKey(connections, -1, "From"), "");
+}
+
+TEST(ExchangeReader, RefusesWhatItCannotTrustWithAReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The entity names a FIFO: opening it would block the test for good.
+    const QString fifo = dir.filePath("secret");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray doctype = fixture("doctype.xml");
+    doctype.replace("ENTITY_TARGET", QFile::encodeName(fifo));
+    QByteArray deep = "<QE_EXPORT><tables>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+
+    struct Refused {
+        const char* title;
+        QByteArray bytes;
+        ExchangeReadResult reason;
+    };
+    const Refused refused[] = {
+        {"malformed", fixture("malformed.xml"), ExchangeReadResult::NotWellFormed},
+        {"wrong root", fixture("wrongroot.xml"), ExchangeReadResult::WrongRoot},
+        {"document type", doctype, ExchangeReadResult::DocumentType},
+        {"too deep", deep, ExchangeReadResult::TooDeep},
+        {"empty", QByteArray(), ExchangeReadResult::NotWellFormed},
+    };
+    for (const Refused& r : refused) {
+        const QString path = dir.filePath(QString::fromUtf8(r.title) + ".xml");
+        writeBytes(path, r.bytes);
+        ImportTable map{{"0", {{"kept", "yes"}}}};
+        ExchangeReadResult reason = ExchangeReadResult::Read;
+        EXPECT_FALSE(ReadExchangeTableFile(path, "T", map, &reason)) << r.title;
+        EXPECT_EQ(reason, r.reason) << r.title;
+        // A file that never parsed leaves the caller's map as it was.
+        EXPECT_EQ(map.size(), r.reason == ExchangeReadResult::WrongRoot ? 0 : 1) << r.title;
+    }
+
+    const QString large = dir.filePath("large.xml");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(maxExchangeFileBytes + 1));  // sparse
+    }
+    const QString pipe = dir.filePath("pipe.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const std::pair<QString, ExchangeReadResult> files[] = {
+        {large, ExchangeReadResult::TooLarge},
+        {pipe, ExchangeReadResult::Unreadable},
+        {dir.filePath("absent.xml"), ExchangeReadResult::Unreadable},
+        {dir.path(), ExchangeReadResult::Unreadable},
+    };
+    for (const auto& [path, expected] : files) {
+        QElapsedTimer timer;
+        timer.start();
+        ImportTable map{{"0", {}}};
+        ExchangeReadResult reason = ExchangeReadResult::Read;
+        EXPECT_FALSE(ReadExchangeTableFile(path, "T", map, &reason)) << path.toStdString();
+        EXPECT_EQ(reason, expected) << path.toStdString();
+        EXPECT_EQ(map.size(), 1);
+        EXPECT_LT(timer.elapsed(), 5000) << "no wait";
+    }
+
+    QString path = fixtures + "tables.xml";
+    ImportTable map;
+    EXPECT_TRUE(readXMLForTableConnect(path, &map, "Wrapped"));
+    EXPECT_EQ(values(map), QStringList({"w"}));
+}
+
+TEST(ExchangeReader, TheSampleExchangeFileGivesTheSampleHarness)
+{
+    const QByteArray xml = readBytes(QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/exchange.xml"));
+    QList<ImportTable> tables;
+    QList<ExchangeReadResult> reasons;
+    ReadExchangeTables(xml, {"Harnesses", "Apparatus", "Terminals", "Connections", "Lugs", "Materials"}, tables, &reasons);
+    ASSERT_EQ(tables.size(), 6);
+    const QList<qsizetype> sizes{tables[0].size(), tables[1].size(), tables[2].size(),
+                                 tables[3].size(), tables[4].size(), tables[5].size()};
+    EXPECT_EQ(sizes, QList<qsizetype>({1, 4, 0, 3, 1, 1}));
+    EXPECT_EQ(reasons[2], ExchangeReadResult::NoSuchTable);
+    EXPECT_EQ(tables[0]["0"].value("BCO harness"), "W7");
+    EXPECT_EQ(tables[1]["2"].value("CounterPart"), "A5.X1");
+    EXPECT_EQ(tables[3]["2"].value("NumberCable"), "C1");
+}

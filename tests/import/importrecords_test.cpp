@@ -1,0 +1,274 @@
+// The pure builders of an import: element-list rows, counterparts, ids, wire, lug and cable parameters.
+#include "connections/records.h"
+#include "frame/globals.h"
+#include "import/ImportRecords.h"
+#include "support/filebytes.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+const QString emptyExtras = QStringLiteral("MaksId=$ParentId=$Parameter1=$Parameter2=$Block=$CounterPart=$Вид изделия=$");
+
+// A stored record joining harness ends from and to of harness, with id and cable list.
+QString stored(const QString& harness, const QString& from, const QString& to, const QString& id,
+               const QString& cables = QString())
+{
+    return CreateConnectionString({"A1", "X1:1", "A2", "X2:1", harness, from, to, "mark", "0", id, cables, "", "0", "", ""});
+}
+
+QString cable(const QString& id)
+{
+    QStringList fields(cableFieldCount);
+    fields[cabId] = id;
+    return fields.join(u'$');
+}
+
+} // namespace
+
+TEST(ImportRecords, ElementStringsFollowTheRowLayout)
+{
+    struct Case {
+        const char* title;
+        ImportRecord record;
+        QString row;
+    };
+    const Case cases[] = {
+        {"no name",
+         {{"Name", ""}, {"Group", "G"}, {"GOST", "S"}, {"DocumentName", "D"}, {"BCO apparatus", "K1"}, {"BCO harness", "W1"},
+          {"DRAVON_ID", "7"}},
+         ""},
+        {"name and designation only", {{"Name", "Relay"}, {"BCO apparatus", "K1"}}, " Relay ##K1##" + emptyExtras},
+        {"every field",
+         {{"Group", "Реле"}, {"Name", "R"}, {"GOST", "G"}, {"DocumentName", "D"}, {"BCO apparatus", "K1"},
+          {"Path3DModel", "p.qxa"}},
+         "Реле R G#D#K1#p.qxa#MaksId=$ParentId=$Parameter1=$Parameter2=$Block=$CounterPart=$Вид изделия=Реле$"},
+        {"terminal", {{"Name", "T"}, {"BCO apparatus", ""}, {"BCO terminal", "X5"}}, " T ##X5##" + emptyExtras},
+        {"catalogue id first",
+         {{"Name", "T"}, {"BCO apparatus", "K"}, {"DRAVON_ID", "77"}, {"Path3DModel", "p.qxa"}, {"Flag ElementLink", "f"}},
+         " T ##K#77#" + emptyExtras},
+        {"link flag without a path", {{"Name", "T"}, {"BCO apparatus", "K"}, {"Flag ElementLink", "f"}}, " T ##K#f#" + emptyExtras},
+        {"harness form",
+         {{"Name", "W"}, {"DocumentName", "D"}, {"BCO harness", ""}, {"BCO Harness", "W1"}, {"Group", "g"}},
+         "W#D#W1##MaksId=$ParentId=$Parameter1=$Parameter2=$Block=$CounterPart=$Вид изделия=g$"},
+        {"component before harness", {{"Name", "N"}, {"BCO apparatus", "XS1"}, {"BCO harness", "W1"}}, " N ##XS1##" + emptyExtras},
+        {"no designation", {{"Name", "N"}, {"Group", "G"}}, ""},
+        {"extras",
+         {{"Name", "N"}, {"BCO apparatus", "XS1"}, {"MaksId", "5"}, {"ParentId", "2"}, {"Parameter1", "p1"},
+          {"Parameter2", "p2"}, {"Block", "A1"}, {"CounterPart", "A1.XS1"}},
+         " N ##XS1##MaksId=5$ParentId=2$Parameter1=p1$Parameter2=p2$Block=A1$CounterPart=A1.XS1$Вид изделия=$"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CreateElementString(c.record), c.row) << c.title;
+
+    EXPECT_EQ(GetHarness({{"BCO harness", "W1"}, {"BCO Harness", "W2"}}), "W1");
+    EXPECT_EQ(GetHarness({{"BCO harness", ""}, {"BCO Harness", "W2"}}), "W2");
+    EXPECT_EQ(GetHarness({{"bco harness", "W3"}}), "");
+}
+
+TEST(ImportRecords, CounterpartsComeFromTheApparatusOfTheSameHarness)
+{
+    // The end each "From" compares, against rows of harness W1 named X1 and an unnamed one.
+    const QList<ImportRecord> named{
+        {{"BCO harness", "W1"}, {"BCO apparatus", "X1"}, {"Block", "A1"}, {"CounterPart", "A1.XS1"}},
+        {{"BCO harness", "W1"}, {"Block", "B0"}, {"CounterPart", "B0.Y"}},
+    };
+    const std::pair<const char*, const char*> ends[] = {{"X1:3", "A1"}, {"X1", "A1"}, {":3", ""}, {"", ""}};
+    for (const auto& [from, block] : ends) {
+        const QStringList list = GetCordCounterPart({{"BCO harness", "W1"}, {"From", from}, {"To", "Q"}}, named);
+        ASSERT_EQ(list.size(), counterPartCount) << from;
+        EXPECT_EQ(list[cpFrom], from) << "kept whole";
+        EXPECT_EQ(list[cpFromBlock], block) << from;
+    }
+
+    // Reduction of the counterpart by its block.
+    const std::pair<const char*, const char*> reductions[][2] = {
+        {{"A1", "A1.XS1"}, {"A1", "XS1"}}, {{"A1", "XS1"}, {"A1", "XS1"}},  {{"A1", "A2.XS1"}, {"A1", "A2.XS1"}},
+        {{"A1", "B.A1.X"}, {"A1", "B.X"}}, {{"", "A1.XS1"}, {"", "A1XS1"}},
+    };
+    for (const auto& r : reductions) {
+        const QList<ImportRecord> rows{{{"BCO apparatus", "X1"}, {"Block", r[0].first}, {"CounterPart", r[0].second}}};
+        const QStringList list = GetCordCounterPart({{"From", "X1:1"}, {"To", "X1:2"}}, rows);
+        EXPECT_EQ(list[cpFromCounterPart], r[1].second) << r[0].second;
+        EXPECT_EQ(list[cpToCounterPart], r[1].second) << "one row serves both ends";
+        EXPECT_EQ(list[cpToBlock], r[1].first);
+    }
+
+    const QList<ImportRecord> two{
+        {{"BCO Harness", "W1"}, {"BCO apparatus", "X1"}, {"Block", "A1"}, {"CounterPart", "A1.XS1"}},
+        {{"BCO Harness", "W2"}, {"BCO apparatus", "X2"}, {"Block", "A9"}, {"CounterPart", "A9.XS9"}},
+        {{"BCO Harness", "W1"}, {"BCO apparatus", "X1"}, {"Block", "A2"}, {"CounterPart", "A2.XS2"}},
+    };
+    EXPECT_EQ(GetCordCounterPart({{"BCO harness", "W1"}, {"From", "X1:1"}, {"To", "X2:1"}}, two),
+              QStringList({"W1", "X1:1", "X2:1", "A2", "XS2", "", ""}))
+        << "the later row wins; another harness's X2 never matches";
+    EXPECT_EQ(GetCordCounterPart({{"BCO harness", "W1"}, {"From", "a"}, {"To", "b"}}, {}),
+              QStringList({"W1", "a", "b", "", "", "", ""}));
+}
+
+TEST(ImportRecords, HighestIdsIgnoreWhatIsNoUsableId)
+{
+    const struct {
+        const char* title;
+        std::vector<QString> table;
+        int connection;
+        int cable;
+    } cases[] = {
+        {"empty", {}, 0, 0},
+        {"ids 4, 12, 7 and cables 3, 9",
+         {stored("W", "a", "b", "4", cable("3")), stored("W", "a", "b", "12", "&&"),
+          stored("W", "a", "b", "7", cable("9") + "&" + cable("2"))},
+         12, 9},
+        {"leading zeros", {stored("W", "a", "b", "007")}, 7, 0},
+        {"out of range and text", {stored("W", "a", "b", "2147483648"), stored("W", "a", "b", "x1"), ""}, 0, 0},
+        {"below zero", {stored("W", "a", "b", "-5", cable("-8")), stored("W", "a", "b", "3", cable("2"))}, 3, 2},
+        {"short cable", {stored("W", "a", "b", "1", "M$1$$1$$1$1$1$1")}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        int connection = -1;
+        int cableId = -1;
+        GetMaxIdConnectAndCable(c.table, &connection, &cableId);
+        EXPECT_EQ(connection, c.connection) << c.title;
+        EXPECT_EQ(cableId, c.cable) << c.title;
+    }
+    int next = 0;
+    int cableId = 0;
+    GetMaxIdConnectAndCable({stored("W", "a", "b", "-5"), stored("W", "a", "b", "3")}, &next, &cableId);
+    EXPECT_EQ(GetParamsConnection({}, QStringList(counterPartCount), &next)[wpId], "4");
+}
+
+TEST(ImportRecords, AddressLookupFindsTheLastRecordOfTheSameEnds)
+{
+    const std::vector<QString> table{
+        stored("W1", "X1:1", "X2:1", "10"),
+        stored("W1", "X3", "X4:2", "11"),
+        "W1*X5#W1*X6",  // too short to hold an id: skipped
+        stored("W1", "X1:1", "X2:1", "12"),
+        stored("W2", "X7:1", "X8:1", "13"),
+        stored("W1", "X9", "", "14"),
+    };
+    const struct {
+        QStringList adress;
+        const char* id;
+        int index;
+    } cases[] = {
+        {{"W1", "X1:1", "X2:1"}, "12", 3},  // the later of two matches
+        {{"W1", "X2:1", "X1:1"}, "12", 3},  // reversed
+        {{"W1", "X4:2", "X3"}, "11", 1},
+        {{"w1", "X1:1", "X2:1"}, "", -1},
+        {{"W1", "X5", "X6"}, "", -1},
+        {{"W1", "X3:", "X4:2"}, "", -1},
+        {{"W1", "X1:1:1", "X2:1"}, "", -1},
+        {{"W1", "A--B", "X1:1"}, "", -1},
+        {{"W1", "X9", ""}, "", -1},  // an empty end matches nothing
+    };
+    for (const auto& c : cases) {
+        int index = 99;
+        EXPECT_EQ(LookupAddressInConnectionTable(table, c.adress, &index), c.id) << c.adress.join(' ').toStdString();
+        EXPECT_EQ(index, c.index) << c.adress.join(' ').toStdString();
+    }
+    int index = 99;
+    EXPECT_EQ(LookupAddressInConnectionTable({}, {"W1", "a", "b"}, &index), "");
+    EXPECT_EQ(index, -1);
+}
+
+TEST(ImportRecords, WireParametersReadTheColoursFileOfTheSettingsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settingsDir = dir.path();
+    writeBytes(dir.filePath("vuror3U_colours.loa"), "Красный\tК\t255,0,0\nСиний\tС\t0,0,255\nЯркий\tЯ\t300,0,0");
+    const struct {
+        const char* colour;
+        const char* code;
+    } colours[] = {{"Синий", "16711680"}, {"Красный", "255"}, {"красный", ""}, {"Красный ", ""}, {"", ""}, {"Яркий", "0"}};
+    int counter = 0;
+    for (const auto& c : colours) {
+        const QStringList params = GetParamsConnection({{"Color", c.colour}}, {"W", "a", "b", "", "", "", ""}, &counter);
+        ASSERT_EQ(params.size(), 6);
+        EXPECT_EQ(params[wpColor], QString::fromUtf8(c.code)) << c.colour;
+    }
+    EXPECT_EQ(counter, 6) << "the counter advances on every call";
+
+    const struct {
+        QStringList adress;
+        const char* type;
+    } types[] = {
+        {{"W:1", "a", "b", "A1", "XS1", "A2", "XS2"}, "0"},
+        {{"W", "a:1", "b", "", "", "", ""}, "1"},
+        {{"W", "a", "b", "", "", "", "XS:2"}, "1"},
+    };
+    counter = 0;
+    for (const auto& t : types)
+        EXPECT_EQ(GetParamsConnection({}, t.adress, &counter)[wpType], t.type) << t.adress.join(' ').toStdString();
+    const QStringList params = GetParamsConnection({{"Number PU", "N1"}, {"MaksId", "m"}, {"ParentId", "p"}},
+                                                   QStringList(counterPartCount), &counter);
+    EXPECT_EQ(params, QStringList({"N1", "", "0", "m", "p", "4"}));
+
+    settingsDir = dir.filePath("absent");
+    EXPECT_EQ(GetParamsConnection({{"Color", "Красный"}}, QStringList(counterPartCount), &counter)[wpColor], "");
+    settingsDir.clear();
+}
+
+TEST(ImportRecords, LugsResolveBothEndsByTheirIds)
+{
+    const QList<ImportRecord> lugs{
+        {{"ID_Lug", "1"}, {"Group", "Наконечник"}, {"Name", "НШ 0.5"}, {"DocumentName", "Doc"}, {"Type", "T1"}, {"DRAVON_ID", "41"}},
+        {{"ID_Lug", "2"}, {"Name", "NoGroup"}, {"DocumentName", "D2"}, {"Type", "T2"}, {"DRAVON_ID", "42"}},
+        {{"Group", "Empty id"}},
+        {{"ID_Lug", "2"}, {"Group", "G"}, {"Name", "Later"}},
+    };
+    const QString first = QStringLiteral("Наконечник НШ 0.5$Doc$$T1$41$1");
+    const struct {
+        const char* from;
+        const char* to;
+        QString result;
+    } cases[] = {
+        {"9", "8", "&"},
+        {"1", "8", first + "&"},
+        {"8", "1", "&" + first},
+        {"1", "1", first + "&" + first},
+        {"2", "", "G Later$$$$$1&"},  // the later duplicate; an empty id matches nothing
+        {"01", "", "&"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetParamsLugs({{"ID_Lug From", c.from}, {"ID_Lug To", c.to}}, lugs), c.result) << c.from << c.to;
+    EXPECT_EQ(GetParamsLugs({{"ID_Lug From", "2"}}, {lugs[1]}), "$D2$$T2$42$1&") << "no group: the name field is empty";
+    EXPECT_EQ(GetParamsLugs({}, lugs), "&");
+}
+
+TEST(ImportRecords, CablesOfOneNumberShareTheirId)
+{
+    dataConfig = QStringList(21);
+    dataConfig[5] = "0.2";
+    dataConfig[10] = "5";
+    int counter = 4;
+    QMap<QString, QString> numbers;
+    const ImportRecord core2{{"CableType", "KG 3x2.5"}, {"DiameterCable", "9.8"}, {"DiameterWireExt", "3.1"},
+                             {"Massa", "0.15"}, {"NumberWire", "2"}, {"NumberWireMax", "3"}, {"NumberCable", "W5"},
+                             {"Cable_DRAVON_ID", "1207"}};
+    EXPECT_EQ(GetParamsCable(core2, &counter, numbers), "KG 3x2.5$1$$3$$9.8$0.15$0.2$5$5$1207$1$2$3.1");
+    EXPECT_EQ(counter, 5);
+    ImportRecord core3 = core2;
+    core3["NumberWire"] = "3";
+    core3["DRAVON_ID"] = "88";
+    core3["DiameterWireExt"] = "9.80";
+    const QStringList again = GetCableParams(GetParamsCable(core3, &counter, numbers));
+    EXPECT_EQ(again[cabId], "5");
+    EXPECT_EQ(again[cabMaterialId], "88");
+    EXPECT_EQ(again[cabKind], "1") << "9.80 against 9.8";
+    EXPECT_EQ(counter, 5);
+
+    const std::pair<const char*, const char*> other[] = {{"W5 ", "6"}, {"w5", "7"}, {"", "8"}, {"", "9"}};
+    for (const auto& [number, id] : other)
+        EXPECT_EQ(GetCableParams(GetParamsCable({{"NumberCable", number}}, &counter, numbers))[cabId], id)
+            << '"' << number << '"';
+    EXPECT_EQ(counter, 9);
+    EXPECT_EQ(GetParamsCable({}, &counter, numbers), "$1$$$$$$0.2$5$10$$0$$");
+    ImportRecord same{{"DiameterCable", "4"}, {"DiameterWireExt", "4"}};
+    EXPECT_EQ(GetCableParams(GetParamsCable(same, &counter, numbers))[cabKind], "0");
+    dataConfig.clear();
+}
