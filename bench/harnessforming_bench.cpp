@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace qxapi;
 
@@ -145,9 +147,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double previous = 0;
     for (int i = 0; i < 2; ++i) {
-        const std::string suffix = "/" + std::to_string(i) + "/iterations:1";
-        auto l = reporter.perIteration.find("FormHarness" + suffix);
-        auto b = reporter.perIteration.find("ChainSearchOnly" + suffix);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "/%d/iterations:1", i);
+        auto l = reporter.perIteration.find(std::string("FormHarness") + suffix);
+        auto b = reporter.perIteration.find(std::string("ChainSearchOnly") + suffix);
         if (l == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0)
             continue;
         const double ratio = l->second / b->second;
