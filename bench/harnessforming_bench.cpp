@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace qxapi;
 
