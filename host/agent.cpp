@@ -464,8 +464,11 @@ Step Step::qtSelectRowsAt(const QString& viewName, const std::vector<std::vector
     std::string where;
     for (const std::vector<int>& path : paths) {
         where += where.empty() ? "[" : ", [";
-        for (std::size_t i = 0; i < path.size(); ++i)
-            where += (i ? "." : "") + std::to_string(path[i]);
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (i)
+                where += '.';
+            where += std::to_string(path[i]);
+        }
         where += "]";
     }
     return qt(

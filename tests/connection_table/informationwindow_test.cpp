@@ -18,7 +18,6 @@ namespace {
 
 using Points = std::vector<std::array<double, 3>>;
 
-qxapi::IModelObjectPtr mo(const Ref<ModelObj>& o) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get())); }
 qxapi::IQuorixAPIObjectPtr api(const qxapi::IModelObjectPtr& o) { return qxapi::IQuorixAPIObjectPtr(o); }
 qxapi::IQuorixAPIObjectPtr api(const Ref<ModelObj>& o) { return api(mo(o)); }
 

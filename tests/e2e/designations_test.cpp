@@ -15,7 +15,7 @@ using qxhost::Step;
 
 namespace {
 
-const std::wstring title = L"Позиционные обозначения, контакты и цепи";
+const std::wstring dialogTitle = L"Позиционные обозначения, контакты и цепи";
 
 class DesignationsCommandTest : public ModuleHostTest {
 protected:
@@ -33,7 +33,7 @@ protected:
         top.reset();
         HostTest::TearDown();
     }
-    static QWidget* window() { return visibleWindow(title); }
+    static QWidget* window() { return visibleWindow(dialogTitle); }
     std::vector<std::wstring> storage(const std::wstring& name) const
     {
         for (const auto& collection : top->document().definition()->collections)
@@ -59,7 +59,7 @@ protected:
     }
     void play(Step step)
     {
-        EXPECT_TRUE(world().agent().play(std::move(step.on(title))));
+        EXPECT_TRUE(world().agent().play(std::move(step.on(dialogTitle))));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -87,7 +87,7 @@ TEST_F(DesignationsCommandTest, OpenLocksTheHostAndEveryWayOfClosingGivesItBack)
         EXPECT_EQ(world().interfaceSwitchLog.size(), switches + 1) << c.how;
         int windows = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
-            windows += w->isVisible() && w->windowTitle() == QString::fromStdWString(title);
+            windows += w->isVisible() && w->windowTitle() == QString::fromStdWString(dialogTitle);
         EXPECT_EQ(windows, 1) << c.how;
 
         play(c.close());
@@ -113,7 +113,7 @@ TEST_F(DesignationsCommandTest, TheScriptedUserSelectsAndEditsRowsOfTheOpenWindo
     play(Step::qtEditCell("treeWidget", "A1", 2, "A7"));
     EXPECT_EQ(tree->topLevelItem(0)->text(2), "A7");
     // An action still waiting for its work cannot be triggered.
-    EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_ImportFromQuorixElectric").on(title)));
+    EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_ImportFromQuorixElectric").on(dialogTitle)));
     world().agent().takeFailures();
     play(Step::qtClick("pushButton_Cancel"));
 }

@@ -1,7 +1,7 @@
 #include "frame/funcReadColoursFile.h"
 #include "frame/sortStringList.h"
 
-#include "qtprint.h"
+#include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
 

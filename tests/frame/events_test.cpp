@@ -2,7 +2,7 @@
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 
-#include "qtprint.h"
+#include "support/qtprinters.h"
 #include "assemblyfixture.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "frame/globals.h"
 
-#include "qtprint.h"
+#include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 
-#include "qtprint.h"
+#include "support/qtprinters.h"
 #include "support/libraryfixture.h"
 
 #include <QCheckBox>

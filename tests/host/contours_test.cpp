@@ -15,7 +15,6 @@ namespace {
 
 using Points = std::vector<std::array<double, 3>>;
 
-qxapi::IModelObjectPtr mo(const Ref<ModelObj>& o) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get())); }
 qxapi::IQuorixAPIObjectPtr api(const Ref<ModelObj>& o) { return qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(o.get())); }
 
 class StandinContours : public HostTest {

@@ -10,11 +10,11 @@
 
 namespace {
 
-const QString fixtures = QStringLiteral(VIVEV_SOURCE_DIR "/tests/fixtures/catalogue/");
+const QString descriptionFixtures = QStringLiteral(VIVEV_SOURCE_DIR "/tests/fixtures/catalogue/");
 
 QString fixture(const QString& name)
 {
-    QFile file(fixtures + name);
+    QFile file(descriptionFixtures + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return QString::fromUtf8(file.readAll());
 }
@@ -155,12 +155,12 @@ TEST(DescriptionXml, ValuesAndDescriptionsBeyondTheirBoundsCannotBeRead)
 TEST(DescriptionXml, ReadsADescriptionFileAndRefusesAMissingOne)
 {
     QString value;
-    EXPECT_TRUE(ReadDataFromFileXml(fixtures + "lug.xml", "PropertyName", "Масса", value));
+    EXPECT_TRUE(ReadDataFromFileXml(descriptionFixtures + "lug.xml", "PropertyName", "Масса", value));
     EXPECT_EQ(value, "2,5");
     value = QStringLiteral("stale");
-    EXPECT_FALSE(ReadDataFromFileXml(fixtures + "no-such-file.xml", "PropertyName", "Масса", value));
+    EXPECT_FALSE(ReadDataFromFileXml(descriptionFixtures + "no-such-file.xml", "PropertyName", "Масса", value));
     EXPECT_EQ(value, "");
-    EXPECT_FALSE(ReadDataFromFileXml(fixtures, "PropertyName", "Масса", value)) << "a folder is no description";
+    EXPECT_FALSE(ReadDataFromFileXml(descriptionFixtures, "PropertyName", "Масса", value)) << "a folder is no description";
 
     // A description saved in UTF-16 with its byte-order mark reads the same.
     QTemporaryDir dir;

@@ -12,8 +12,6 @@ namespace {
 
 using Points = std::vector<std::array<double, 3>>;
 
-qxapi::IModelObjectPtr mo(const Ref<ModelObj>& o) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get())); }
-
 class RouteContour : public LibraryTest {
 protected:
     void SetUp() override

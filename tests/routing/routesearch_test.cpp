@@ -19,8 +19,6 @@ namespace {
 
 using Point = std::array<double, 3>;
 
-qxapi::IModelObjectPtr mo(const Ref<ModelObj>& o) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get())); }
-
 QStringList namesOf(const std::vector<qxapi::IModelObjectPtr>& list)
 {
     QStringList out;

@@ -11,6 +11,12 @@
 
 #include <memory>
 
+// The host object as the library's interface sees it.
+inline qxapi::IModelObjectPtr mo(const qxhost::Ref<qxhost::ModelObj>& o)
+{
+    return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get()));
+}
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override;
