@@ -12,7 +12,7 @@ using namespace qxapi;
 
 namespace {
 
-const wchar_t* const processCaption = L"Создать подсборку жгута";
+const wchar_t* const cordAssemblyCaption = L"Создать подсборку жгута";
 
 } // namespace
 
@@ -22,10 +22,10 @@ CCreateCordAssembly::~CCreateCordAssembly() = default;
 
 void CCreateCordAssembly::CreatePanel()
 {
-    if (!PrepareProcess(processCaption, pnEscHelp))
+    if (!PrepareProcess(cordAssemblyCaption, pnEscHelp))
         return;
     const IPropertyTabsPtr tabs = PanelTabs();
-    const IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
+    const IPropertyTabPtr tab = tabs ? tabs->AddTab(cordAssemblyCaption) : IPropertyTabPtr();
     pControls = tab ? tab->GetControls() : IPropertyControlsPtr();
     if (!pControls)
         return;
@@ -57,7 +57,7 @@ void CCreateCordAssembly::CreatePanel()
             fromCord->SetCurrent(0);
         }
     }
-    butCreateCordAssembly = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, processCaption, createButtonId);
+    butCreateCordAssembly = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, cordAssemblyCaption, createButtonId);
     tab->SetVisible(true);
     m_parent = quorixApp ? quorixApp->GetActiveDocument().get() : nullptr;
 

@@ -5,13 +5,13 @@
 using namespace qxapi;
 
 namespace {
-const std::wstring processCaption = L"Выбрать компонент";
+const std::wstring specifyCaption = L"Выбрать компонент";
 enum { idRefdes = 0, idListParts = 1 };
 } // namespace
 
 CSpecifyComponent::CSpecifyComponent() : CProcessPanel(L"CSpecifyComponent")
 {
-    PrepareProcess(processCaption, pnEnterEscHelp);
+    PrepareProcess(specifyCaption, pnEnterEscHelp);
 }
 
 CSpecifyComponent::~CSpecifyComponent() = default;
@@ -20,7 +20,7 @@ void CSpecifyComponent::CreatePanel()
 {
     if (!process3D || !processParam || !doc)
         return;
-    IPropertyTabPtr tab = PanelTabs()->AddTab(processCaption);
+    IPropertyTabPtr tab = PanelTabs()->AddTab(specifyCaption);
     IPropertyControlsPtr controls = tab->GetControls();
 
     listParts = AddControl<IPropertyList>(controls, qxControlListStr, L"Выбран компонент", idListParts);

@@ -27,9 +27,9 @@ namespace {
 
 QString tr16(const wchar_t* text) { return translateTextToQString(text); }
 
-QString elementListName() { return QString::fromStdWString(translateTextToWString(L"Перечень_элементов")); }
-
 } // namespace
+
+std::wstring ElementListStorage() { return translateTextToWString(L"Перечень_элементов"); }
 
 DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     : QDialog(parent), ui(new Ui::DlgPosDesignationsAndContacts)
@@ -117,7 +117,7 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     IQuorixDocument3DPtr docActive = ActiveDocument3D();
     IPartPtr topPart = docActive ? docActive->GetTopPart() : IPartPtr();
     tableElements = GetStoragesData(quorixApp ? quorixApp->GetActiveDocument() : IQuorixDocumentPtr(),
-                                    elementListName().toStdWString());
+                                    ElementListStorage());
     if (tableElementsOld.isEmpty())
         tableElementsOld = tableElements;
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,9 @@ private:
     };
     std::vector<AddedEntry> addedEntries;
 };
+
+// The storage of the assembly's element list, by its name in the user's language.
+std::wstring ElementListStorage();
 
 // Command 300: opens the designations dialog by the protocol of modeless windows.
 void funcDlgPosDesignationsAndContacts();

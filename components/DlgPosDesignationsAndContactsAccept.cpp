@@ -22,12 +22,6 @@
 
 using namespace qxapi;
 
-namespace {
-
-std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
-
-} // namespace
-
 void DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
 {
     auto& entry = listParts[index];
@@ -101,7 +95,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
             tableElementsNew.push_back(JoinElementRow(listElement));
         }
     }
-    SaveStoragesData(ActiveDocument3D(), elementListName(), tableElementsNew);
+    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElementsNew);
     // Blocks whose rows left the tree lose their marking.
     for (const auto& entry : listParts)
         if (entry.first && !vecRefdes.contains(entry.second))
@@ -131,7 +125,7 @@ void DlgPosDesignationsAndContacts::undoAdded()
             RemoveBlockAsElectricalComponent(added.part, designation, false);
     }
     // The rows were appended: the last equal row of the stored list is each one's.
-    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), elementListName());
+    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     bool dropped = false;
     for (auto added = addedEntries.rbegin(); added != addedEntries.rend(); ++added) {
         const auto at = std::find(stored.rbegin(), stored.rend(), added->row);
@@ -141,7 +135,7 @@ void DlgPosDesignationsAndContacts::undoAdded()
         dropped = true;
     }
     if (dropped)
-        SaveStoragesData(ActiveDocument3D(), elementListName(), stored);
+        SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
     addedEntries.clear();
 }
 
@@ -238,7 +232,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         updated.append(refdesNew);
     }
     tree->clear();
-    SaveStoragesData(ActiveDocument3D(), elementListName(), tableElements);
+    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElements);
     fillInitConnectTable();
     // The refill orders rows by designation, so the updated rows are found by their new designation.
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {

@@ -15,19 +15,17 @@ using namespace qxapi;
 
 namespace {
 
-IQuorixAPIObjectPtr asObject(const IPartPtr& part) { return IQuorixAPIObjectPtr(part); }
-
 QString rowKey(const char* key) { return QString::fromLatin1(key); }
 
 void ensureTable(const IPartPtr& part)
 {
-    if (GetCountAttributes(asObject(part)) == 0)
-        CreateAttribute(asObject(part));
+    if (GetCountAttributes(ApiObject(part)) == 0)
+        CreateAttribute(ApiObject(part));
 }
 
 void writeRow(const IPartPtr& part, const char* key, const QString& value, const QString& description)
 {
-    AddRowAttribute(asObject(part), markingTable, rowKey(key), value, description);
+    AddRowAttribute(ApiObject(part), markingTable, rowKey(key), value, description);
 }
 
 // GetPartForKey keeps going from the last level it reached when a position is missing; a connector
@@ -103,11 +101,11 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     for (const auto& [connector, path] : FindPartsKey(IPartPtr(), QString(), QString(), true)) {
         ConnectorSource source;
         source.path = path;
-        if (!ReadRowAttribute(asObject(connector), markingTable, rowKey(keyRefdes1), &source.designation))
+        if (!ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyRefdes1), &source.designation))
             continue;
-        if (!ReadRowAttribute(asObject(connector), markingTable, rowKey(keyBox), &source.box))
+        if (!ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyBox), &source.box))
             source.box.clear();
-        if (!ReadRowAttribute(asObject(connector), markingTable, rowKey(keyAlias), &source.alias))
+        if (!ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyAlias), &source.alias))
             source.alias.clear();
         sources.push_back(source);
     }
@@ -142,15 +140,15 @@ void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLe
 {
     if (!part)
         return;
-    DeleteAllAttributes(asObject(part));
+    DeleteAllAttributes(ApiObject(part));
     // An empty designation names no block: the parts under it that carry designations of their own
     // (nested blocks) and the leaders of other blocks are left alone.
     if (refdes.isEmpty())
         return;
     for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
         QString block;
-        if (ReadRowAttribute(asObject(connector), markingTable, rowKey(keyRefdes1), &block))
-            DeleteAllAttributes(asObject(connector));
+        if (ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyRefdes1), &block))
+            DeleteAllAttributes(ApiObject(connector));
     }
     if (withLeaders)
         DeletePosLeader(refdes);

@@ -1,4 +1,5 @@
 #include "connection_table/CGetPartsForConnect.h"
+#include "connections/records.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
@@ -8,12 +9,9 @@ using namespace qxapi;
 
 namespace {
 
-const std::wstring processCaption = L"Выбор компонентов";
-const QString dash = QStringLiteral("---");
+const std::wstring choosePartsCaption = L"Выбор компонентов";
 const std::wstring noBlock = L"Указанный компонент не имеет БЦО или входит в жгут";
 const std::wstring noCord = L"Указанный компонент не имеет БЦО или не принадлежит жгуту/кабелю";
-
-IQuorixAPIObjectPtr api(const IPartPtr& part) { return IQuorixAPIObjectPtr(part); }
 
 std::wstring nameOf(const IPartPtr& part) { return part ? part->GetName() : std::wstring(); }
 
@@ -46,14 +44,14 @@ std::wstring addressOf(const FoundPart& owner, const FoundPart& part)
 
 CGetPartsForConnect::CGetPartsForConnect() : CProcessPanel(L"CGetPartsForConnect")
 {
-    if (!PrepareProcess(processCaption, pnEnterEscHelp))
+    if (!PrepareProcess(choosePartsCaption, pnEnterEscHelp))
         return;
 
     if (const IPartPtr top = doc->GetTopPart())
-        contextCord = ReadRowAttribute(api(top), 0, QStringLiteral("cord_name"), &refCord);
+        contextCord = ReadRowAttribute(ApiObject(top), 0, QStringLiteral("cord_name"), &refCord);
 
     IPropertyTabsPtr tabs = PanelTabs();
-    IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
+    IPropertyTabPtr tab = tabs ? tabs->AddTab(choosePartsCaption) : IPropertyTabPtr();
     if (!tab)
         return;
     IPropertyControlsPtr controls = tab->GetControls();
@@ -89,7 +87,7 @@ CGetPartsForConnect::CGetPartsForConnect() : CProcessPanel(L"CGetPartsForConnect
         setChecked(checkCordFrom, true);
     }
 
-    selectedComponents.assign(slotCount, FoundPart(IPartPtr(), dash));
+    selectedComponents.assign(slotCount, FoundPart(IPartPtr(), nothingChosen));
 
     tab->SetVisible(true);
     m_parent = quorixApp ? quorixApp->GetActiveDocument().get() : nullptr;
@@ -154,7 +152,7 @@ bool CGetPartsForConnect::insideModel(const IQuorixAPIObjectPtr& object) const
 void CGetPartsForConnect::selectFound(const FoundPart& block, const FoundPart& cord, const FoundPart& part)
 {
     if (select)
-        select->Select({api(block.first), api(cord.first), api(part.first)});
+        select->Select({ApiObject(block.first), ApiObject(cord.first), ApiObject(part.first)});
 }
 
 CGetPartsForConnect::Outcome CGetPartsForConnect::pickExternal(bool from, const FoundPart& block,
@@ -165,14 +163,14 @@ CGetPartsForConnect::Outcome CGetPartsForConnect::pickExternal(bool from, const 
     const IPropertyEditPtr& edit = from ? namePartFrom : namePartTo;
 
     if (select)
-        select->Unselect({api(blockSlot.first), api(partSlot.first)});
+        select->Unselect({ApiObject(blockSlot.first), ApiObject(partSlot.first)});
     blockSlot = {};
     partSlot = {};
     const std::wstring shown = addressOf(block, part);
     if (shown.empty()) {
         setText(edit, noBlock);
-        blockSlot.second = dash;
-        partSlot.second = dash;
+        blockSlot.second = nothingChosen;
+        partSlot.second = nothingChosen;
         return Outcome::NotFound;
     }
     setText(edit, shown);
@@ -192,19 +190,19 @@ CGetPartsForConnect::Outcome CGetPartsForConnect::pickHarnessSide(bool from, con
     const IPropertyEditPtr& edit = from ? nameCordFrom : nameCordTo;
 
     // Both harness-side connectors of a connection belong to one harness.
-    if (cordSlot.second != dash && cordSlot.second != cord.second) {
-        slot.second = dash;
+    if (cordSlot.second != nothingChosen && cordSlot.second != cord.second) {
+        slot.second = nothingChosen;
         if (quorixApp)
             quorixApp->MessageBox(translateTextToWString(L"Соединитель в составе другого жгута"),
                                   captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
         return Outcome::Refused;
     }
     if (select)
-        select->Unselect({api(slot.first)});
+        select->Unselect({ApiObject(slot.first)});
     slot = {};
     const std::wstring shown = addressOf(cord, part);
     if (shown.empty()) {
-        slot.second = dash;
+        slot.second = nothingChosen;
         setText(edit, noCord);
         return Outcome::NotFound;
     }

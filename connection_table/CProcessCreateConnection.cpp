@@ -9,7 +9,7 @@ using namespace qxapi;
 
 namespace {
 
-const std::wstring processCaption = L"Создать связь";
+const std::wstring createConnectionCaption = L"Создать связь";
 enum { idCord = 1, idList = 1, idGrid = 4, idNotSet = -1 };
 
 const wchar_t* const ends[] = {L"(1) Соединитель откуда", L"(2) В жгуте откуда", L"(3) В жгуте куда",
@@ -24,9 +24,9 @@ CProcessCreateConnection::~CProcessCreateConnection() = default;
 
 void CProcessCreateConnection::CreatePanel()
 {
-    if (!PrepareProcess(processCaption, pnEscHelp))
+    if (!PrepareProcess(createConnectionCaption, pnEscHelp))
         return;
-    IPropertyTabPtr tab = PanelTabs()->AddTab(processCaption);
+    IPropertyTabPtr tab = PanelTabs()->AddTab(createConnectionCaption);
     if (!tab)
         return;
     IPropertyControlsPtr controls = tab->GetControls();

@@ -6,14 +6,7 @@
 
 namespace {
 
-QStringList padded(QStringList list, int width)
-{
-    if (list.size() < width)
-        list.resize(width);
-    return list;
-}
-
-QStringList recordFields(const QString& record) { return padded(record.split(u'#'), recordFieldCount); }
+QStringList recordFields(const QString& record) { return PadFields(record.split(u'#'), recordFieldCount); }
 
 // Marks are stored joined with "; ": each piece trimmed, so that a change cycle adds no blank.
 QStringList marksOf(const QString& field)
@@ -79,7 +72,7 @@ QStringList RestoredWireRow(const QString& record, int cable, const QString& col
     const QStringList fields = recordFields(record);
     const QStringList marks = marksOf(fields[4]);
     const QStringList cables = fields[7].split(u'&', Qt::SkipEmptyParts);
-    const QStringList data = padded(cables.value(cable).split(u'$'), cableFieldCount);
+    const QStringList data = PadFields(cables.value(cable).split(u'$'), cableFieldCount);
     QStringList row(wireRowFieldCount);
     row[0] = marks.value(cable);
     row[1] = data[1];
@@ -103,7 +96,7 @@ QStringList RestoredContactRow(const QString& record, const QString& colourName)
     std::vector<QString> adress = GetConnectionAdress(record);
     // An empty record gives no address at all.
     adress.resize(adressCount);
-    const QStringList data = padded(fields[7].split(u'$'), cableFieldCount);
+    const QStringList data = PadFields(fields[7].split(u'$'), cableFieldCount);
     // "block*connector:contact - block*connector:contact"; a ':' inside a contact number is dropped.
     auto end = [&](int block, int part, int pin) {
         const QString& b = adress[static_cast<std::size_t>(block)];
@@ -183,7 +176,7 @@ QString MoveRecordToHarness(const QString& record, const QString& target)
 
 QString PartnerCableId(const QString& cableList)
 {
-    const QStringList entry = padded(cableList.split(u'$'), cableFieldCount);
+    const QStringList entry = PadFields(cableList.split(u'$'), cableFieldCount);
     if (entry[11] == QLatin1String("1") && entry[3] == QLatin1String("1"))
         return entry[9];
     return QString();
@@ -191,7 +184,7 @@ QString PartnerCableId(const QString& cableList)
 
 QString PartnerCableListMarked(const QString& cableList)
 {
-    QStringList entry = padded(cableList.split(u'$'), 13);
+    QStringList entry = PadFields(cableList.split(u'$'), 13);
     entry[12] = QStringLiteral("1");
     return entry.join(u'$');
 }

@@ -8,13 +8,6 @@
 
 namespace {
 
-QStringList padded(QStringList list, int count)
-{
-    if (list.size() < count)
-        list.resize(count);
-    return list;
-}
-
 // Pieces of a field, empty pieces kept, cut or padded to count.
 QStringList pieces(const QString& field, QChar separator, int count)
 {
@@ -37,7 +30,7 @@ const QString recordSeparators = QStringLiteral("#");
 
 QStringList BlockFormedRow(const QStringList& candidate, const QList<QStringList>& wireRows, const QString& number)
 {
-    QStringList row = padded(candidate, 7);
+    QStringList row = PadFields(candidate, 7);
     row.resize(7);
     // Wire-row fields of marks, quantities, documents, cores, core numbers, diameters, masses, wire
     // ids, cable flags and additional parameters, in the formed row's order.
@@ -45,7 +38,7 @@ QStringList BlockFormedRow(const QStringList& candidate, const QList<QStringList
     QStringList joined(8);
     QString kinds, extras;
     for (int w = 0; w < wireRows.size(); ++w) {
-        const QStringList wire = padded(wireRows[w], wireRowFieldCount);
+        const QStringList wire = PadFields(wireRows[w], wireRowFieldCount);
         const bool last = w == wireRows.size() - 1;
         for (int f = 0; f < 8; ++f)
             joined[f] += wire[fields[f]] + (last ? QString() : QStringLiteral("$"));
@@ -53,16 +46,16 @@ QStringList BlockFormedRow(const QStringList& candidate, const QList<QStringList
         extras += wire[8] + (last ? QString() : QStringLiteral("$"));
     }
     row << joined << number << kinds << QStringLiteral("0") << extras;
-    row << (wireRows.isEmpty() ? QString() : padded(wireRows.last(), wireRowFieldCount)[7]);
-    row << (wireRows.isEmpty() ? QString() : padded(wireRows.first(), wireRowFieldCount)[13]);
+    row << (wireRows.isEmpty() ? QString() : PadFields(wireRows.last(), wireRowFieldCount)[7]);
+    row << (wireRows.isEmpty() ? QString() : PadFields(wireRows.first(), wireRowFieldCount)[13]);
     return row;
 }
 
 QStringList ContactFormedRow(const QStringList& candidate, const QStringList& contactRow, const QString& coreText)
 {
-    QStringList row = padded(candidate, 7);
+    QStringList row = PadFields(candidate, 7);
     row.resize(7);
-    const QStringList c = padded(contactRow, contactRowFieldCount);
+    const QStringList c = PadFields(contactRow, contactRowFieldCount);
     row << c[8] << c[15] << c[9] << c[10] << coreText << c[11] << c[12] << c[16] << c[17] << c[7]
         << QStringLiteral("1") << c[14] << c[13] << c[18];
     return row;
@@ -70,7 +63,7 @@ QStringList ContactFormedRow(const QStringList& candidate, const QStringList& co
 
 QString FormedRowCableString(const QStringList& formed, const QString& dopmData, const QString& pData)
 {
-    const QStringList data = padded(formed, formedRowFieldCount);
+    const QStringList data = PadFields(formed, formedRowFieldCount);
     const int count = int(data[formedMarks].split(u'$', Qt::KeepEmptyParts).size());
     QStringList names = pieces(data[formedNames], u';', count);
     // The names are joined with "; ": the blank after the separator is not part of a mark.
@@ -100,7 +93,7 @@ QString FormedRowCableString(const QStringList& formed, const QString& dopmData,
 
 QString FormedRowRecord(const QStringList& formed, const QString& colourCode, const QString& cableString, bool adding)
 {
-    const QStringList data = padded(formed, formedRowFieldCount);
+    const QStringList data = PadFields(formed, formedRowFieldCount);
     const QStringList from = pieces(data[formedFrom], u'*', 2);
     const QStringList to = pieces(data[formedTo], u'*', 2);
     QStringList params = {from[0],

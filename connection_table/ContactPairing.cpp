@@ -1,12 +1,12 @@
 #include "connection_table/ContactPairing.h"
+#include "connections/records.h"
 
 #include <QHash>
 
 namespace {
 
-const QString dash = QStringLiteral("---");
 
-QString chosen(const QString& text) { return text == dash ? QString() : text; }
+QString chosen(const QString& text) { return text == nothingChosen ? QString() : text; }
 
 QString withoutColons(QString contact) { return contact.remove(u':'); }
 
@@ -105,7 +105,7 @@ QString ConnectionName(const QString& startAddress, const QString& startContact,
 
 QString HarnessSideContact(const QString& harnessPart, const QString& contact)
 {
-    if (harnessPart.isEmpty() || harnessPart == dash)
+    if (harnessPart.isEmpty() || harnessPart == nothingChosen)
         return harnessPart;
     return harnessPart + u':' + withoutColons(contact);
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString dash = QStringLiteral("---");
 const QString headerStyle = QStringLiteral("QHeaderView::section { background-color:lightgrey }");
 const QString formConnectStyle = QStringLiteral(
     "QToolButton {    padding: 6px;    padding-left: 10px;    padding-right: 10px;    border-radius: 4px;"
@@ -285,10 +284,10 @@ int DlgAddConnect::selectOrAddDash(QComboBox* comboBox, QString text)
         return -1;
     int index = comboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0)
-        index = comboBox->findText(dash, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        index = comboBox->findText(nothingChosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
         index = comboBox->count();
-        comboBox->addItem(dash);
+        comboBox->addItem(nothingChosen);
     }
     comboBox->setCurrentIndex(index);
     return index;
@@ -304,7 +303,7 @@ void DlgAddConnect::GetBlocksAndCords()
     blocks = FindBlocksAndIndex({}, &designationIndex);
 
     // Both ends offer the same blocks, and both harness sides the same connectors.
-    QStringList blockItems{dash}, partItems{dash}, wispItems{dash};
+    QStringList blockItems{nothingChosen}, partItems{nothingChosen}, wispItems{nothingChosen};
     QStringList wispMid;
     if (contextCord) {
         wispMid << refCord;
@@ -334,7 +333,7 @@ void DlgAddConnect::on_comboBox_NameWispMid_currentTextChanged(const QString& ar
 {
     QStringList listData = dataToAdrRight(arg1);
     sortStringList(listData);
-    listData << dash;
+    listData << nothingChosen;
     for (QComboBox* c : {ui->comboBox_NameWispLeft, ui->comboBox_NameWispRight}) {
         c->blockSignals(true);
         c->clear();
@@ -366,7 +365,7 @@ QStringList DlgAddConnect::dataToAdrRight(QString designation)
 QStringList DlgAddConnect::dataToRange(QString block, QString part, bool start)
 {
     // "---" chooses no block: there is nothing to look for in the assembly.
-    auto pins = block == dash ? std::vector<std::pair<QString, QString>>() : pinsOf(block, part);
+    auto pins = block == nothingChosen ? std::vector<std::pair<QString, QString>>() : pinsOf(block, part);
     if (pins.empty())
         pins = pinsOf(ui->comboBox_NameWispMid->currentText(),
                       (start ? ui->comboBox_NameWispLeft : ui->comboBox_NameWispRight)->currentText());
@@ -420,7 +419,7 @@ void DlgAddConnect::addressChosen(bool start, const QString& block)
     QComboBox* connectors = start ? ui->comboBox_StartAdrRight : ui->comboBox_EndAdrRight;
     QStringList list = dataToAdrRight(block);
     sortStringList(list);
-    list << dash;
+    list << nothingChosen;
     connectors->blockSignals(true);
     connectors->clear();
     connectors->addItems(list);
@@ -499,7 +498,7 @@ void DlgAddConnect::takePickedEnds(const std::vector<std::pair<qxapi::IPartPtr, 
     // The pick lists a component's connectors as found, "---" first.
     const auto refill = [](QComboBox* combo, const std::vector<std::pair<qxapi::IPartPtr, QString>>& parts) {
         combo->clear();
-        combo->addItem(dash);
+        combo->addItem(nothingChosen);
         combo->setCurrentIndex(0);
         for (const auto& part : parts)
             combo->addItem(part.second);

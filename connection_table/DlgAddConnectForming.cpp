@@ -30,12 +30,11 @@
 
 namespace {
 
-const QString dash = QStringLiteral("---");
 
 QString chosenText(const QComboBox* combo)
 {
     const QString text = combo->currentText();
-    return text == dash ? QString() : text;
+    return text == nothingChosen ? QString() : text;
 }
 
 // Rows of the selected ranges, each once, highest first.

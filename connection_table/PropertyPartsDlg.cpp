@@ -15,7 +15,6 @@ using namespace qxapi;
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
 
 QString asText(const std::wstring& text) { return QString::fromStdWString(text); }
 
@@ -84,7 +83,7 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
             select->Select({o});
     };
     if (tube && GetCountAttributes(tubeObject) > 0) {
-        report += asText(translateTextToWString(L"Материал")) + u' ' + asText(IModelObjectPtr(tube)->GetName()) + crlf;
+        report += asText(translateTextToWString(L"Материал")) + u' ' + asText(IModelObjectPtr(tube)->GetName()) + reportLineEnd;
         report += ReportSeparator();
         selectObject(tubeObject);
     }
@@ -98,8 +97,8 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
         const IMathCurve3DPtr curve = IModelObjectPtr(contour)->GetMathCurve();
         const double length = curve ? curve->GetLength(qxLUnMM) : 0.0;
         report += QStringLiteral("Трасса ") + params[pathBeginField] + u'_' + params[pathEndField] + QStringLiteral(" (") +
-                  params[pathCordBeginField] + u'_' + params[pathCordEndField] + u')' + crlf;
-        report += QStringLiteral("Длина, мм ") + QString::number(length, 'f', 3) + crlf;
+                  params[pathCordBeginField] + u'_' + params[pathCordEndField] + u')' + reportLineEnd;
+        report += QStringLiteral("Длина, мм ") + QString::number(length, 'f', 3) + reportLineEnd;
         if (tube) {
             QString wires = QStringLiteral("Провода ");
             const int tables = GetCountAttributes(contourObject);
@@ -109,7 +108,7 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
                 ReadRowAttribute(contourObject, k, QStringLiteral("n_cable"), &count);
                 wires += name + u'(' + count + QStringLiteral(");");
             }
-            report += wires + crlf;
+            report += wires + reportLineEnd;
             selectObject(tubeObject);
         }
         report += ReportSeparator();

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVector>
 
+// Lines of the properties report end as the host's text windows expect.
+inline const QString reportLineEnd = QStringLiteral("\r\n");
+
 namespace Ui {
 class PropertyPartsDlg;
 }

@@ -15,7 +15,6 @@ using namespace qxapi;
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
 
 QString caption(const wchar_t* text) { return QString::fromStdWString(translateTextToWString(text)); }
 
@@ -88,7 +87,7 @@ IModelObjectPtr tubeOfFace(const IModelContainerPtr& container, const IModelObje
 
 } // namespace
 
-QString ReportSeparator() { return QString(63, u'-') + crlf; }
+QString ReportSeparator() { return QString(63, u'-') + reportLineEnd; }
 
 QString PropertyPartsDlg::GetConnectorPropertys(FoundPart block, FoundPart part)
 {
@@ -100,25 +99,25 @@ QString PropertyPartsDlg::GetConnectorPropertys(FoundPart block, FoundPart part)
     const QString designation = connector ? part.second : block.second;
     const IPartPtr described = connector ? part.first : block.first;
 
-    strProperty += caption(L"БЦО") + colon + designation + crlf;
-    strProperty += caption(L"Обозначение") + colon + QString::fromStdWString(described->GetMarking()) + crlf;
-    strProperty += caption(L"Наименование") + colon + QString::fromStdWString(described->GetName()) + crlf;
+    strProperty += caption(L"БЦО") + colon + designation + reportLineEnd;
+    strProperty += caption(L"Обозначение") + colon + QString::fromStdWString(described->GetMarking()) + reportLineEnd;
+    strProperty += caption(L"Наименование") + colon + QString::fromStdWString(described->GetName()) + reportLineEnd;
     if (connector)
         strProperty += caption(L"Входит в") + colon + block.second + u' ' + QString::fromStdWString(block.first->GetName()) +
-                       crlf;
+                       reportLineEnd;
 
-    QString strChains = caption(L"Контакт") + QStringLiteral(" - ") + caption(L"Цепь") + crlf;
+    QString strChains = caption(L"Контакт") + QStringLiteral(" - ") + caption(L"Цепь") + reportLineEnd;
     const auto pinSignals = GetPins(block.second, connector ? part.second : QString(), false, IPartPtr());
     for (const auto& [contact, chain] : pinSignals)
-        strChains += contact + QStringLiteral(" - ") + chain + crlf;
+        strChains += contact + QStringLiteral(" - ") + chain + reportLineEnd;
     strProperty += strChains;
 
-    QString strConnects = caption(L"Соединения") + u':' + crlf;
+    QString strConnects = caption(L"Соединения") + u':' + reportLineEnd;
     // Without an active 3D document there is no table of connections to read.
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const std::vector<QString> tableConnections =
         doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
-    strConnects += PartConnectionLines(tableConnections, block.second, part.second, connector, crlf);
+    strConnects += PartConnectionLines(tableConnections, block.second, part.second, connector, reportLineEnd);
     strProperty += strConnects;
     strProperty += ReportSeparator();
     return strProperty;

@@ -45,8 +45,6 @@ void blockCombos(Ui::TableConnectDlg* ui, bool block)
         combo->blockSignals(block);
 }
 
-IQuorixAPIObjectPtr api(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
-
 // The route contours and link lines of some connections in one harness part, by connection id in
 // the part's order: one walk of the part serves every connection of a click. An empty id has none.
 struct Traces {
@@ -78,7 +76,7 @@ void deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString
     for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
         const auto found = kind->find(id);
         if (found != kind->end() && !found->isEmpty())
-            doc->DeleteObjects({api(found->takeFirst())});
+            doc->DeleteObjects({ApiObject(found->takeFirst())});
     }
 }
 
@@ -101,12 +99,6 @@ QStringList idsOf(const QList<std::pair<QString, QString>>& connections, const Q
         if (name == harness)
             ids.append(id);
     return ids;
-}
-
-IOpenDocumentParamPtr openParam()
-{
-    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    return documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
 }
 
 } // namespace
@@ -362,17 +354,17 @@ void TableConnectDlg::onSelectionChanged()
         if (const IModelContainerPtr container = part->GetModelContainer())
             for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
                 QString value;
-                if (ReadRowAttribute(api(object), 0, QStringLiteral("trassa_id"), &value) && value == id)
-                    select->Select({api(object)});
+                if (ReadRowAttribute(ApiObject(object), 0, QStringLiteral("trassa_id"), &value) && value == id)
+                    select->Select({ApiObject(object)});
             }
         for (const IModelObjectPtr& pin : pins)
             if (pin)
-                select->Select({api(pin)});
+                select->Select({ApiObject(pin)});
         const auto edges = GetConnectionEdges(part, pins, true);
         if (edges.first)
-            select->Select({api(edges.first)});
+            select->Select({ApiObject(edges.first)});
         if (edges.second)
-            select->Select({api(edges.second)});
+            select->Select({ApiObject(edges.second)});
     }
 }
 
@@ -388,7 +380,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
     }
     const PartList cords = GetCords(QString(), nullptr);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const IOpenDocumentParamPtr param = openParam();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     const IPartPtr topPart = doc ? doc->GetTopPart() : IPartPtr();
     IPartPtr inEdit = topPart;
 
@@ -596,7 +588,7 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 
     const PartList cords = GetCords(QString(), nullptr);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const IOpenDocumentParamPtr param = openParam();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     // Each harness part is walked for the traces of all its moved connections once, in its first edit.
     QHash<int, Traces> traces;
     for (const auto& [oldName, id] : std::as_const(deleteData))

@@ -33,14 +33,6 @@ namespace {
 
 constexpr int colourField = 5;
 
-IOpenDocumentParamPtr openParam()
-{
-    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    return documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
-}
-
-IQuorixAPIObjectPtr api(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
-
 // The value of a row of table 0, and whether the row exists.
 bool readRow(const IQuorixAPIObjectPtr& object, const QString& key, QString* value)
 {
@@ -64,7 +56,7 @@ QHash<QString, std::vector<IModelObjectPtr>> routeContours(const IPartPtr& part)
         return byId;
     for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
         QString trassa;
-        if (readRow(api(contour), QStringLiteral("trassa_id"), &trassa))
+        if (readRow(ApiObject(contour), QStringLiteral("trassa_id"), &trassa))
             byId[trassa].push_back(contour);
     }
     return byId;
@@ -77,7 +69,7 @@ void colourContours(const std::vector<IModelObjectPtr>& contours, const QString&
     const auto colour = static_cast<std::uint32_t>(code.toInt());
     for (const IModelObjectPtr& contour : contours) {
         for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
-            if (!api(related) || api(related)->GetAPIObjectType() != qxObjectPipeElement)
+            if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
                 continue;
             if (QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
                 continue;
@@ -85,7 +77,7 @@ void colourContours(const std::vector<IModelObjectPtr>& contours, const QString&
                 param->SetColor(colour);
             related->Update();
         }
-        AddRowAttribute(api(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));
+        AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));
     }
 }
 
@@ -136,7 +128,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
     if (colourName.isEmpty())
         return;
 
-    const IOpenDocumentParamPtr param = openParam();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     // Read anew: the colour dialog may just have added or renamed the colour.
     const QString code = getColorCodeByName(readRowsColoursFile(pathColoursFile), colourName);
     // Each harness part is found, and its route contours read, once for the click.
@@ -274,7 +266,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         return;
     }
     const PartList cords = GetCords(QString(), nullptr);
-    const IOpenDocumentParamPtr param = openParam();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     IPartPtr inEdit;
     auto closeEdit = [&inEdit] {
         if (inEdit)
@@ -338,16 +330,16 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
                 colour->SetColor(connectionLineColor);
             line->Update();
 
-            const IQuorixAPIObjectPtr object = api(line);
+            const IQuorixAPIObjectPtr object = ApiObject(line);
             CreateAttribute(object);
             const QList<std::pair<QString, QString>> rows = {
                 {QStringLiteral("id"), id},
                 {QStringLiteral("connect line"), QStringLiteral("1")},
-                {QStringLiteral("refdes_1_1"), rowOf(api(startPart), QStringLiteral("refdes_1"))},
-                {QStringLiteral("refdes_1_2"), rowOf(api(startPart), QStringLiteral("refdes_2"))},
+                {QStringLiteral("refdes_1_1"), rowOf(ApiObject(startPart), QStringLiteral("refdes_1"))},
+                {QStringLiteral("refdes_1_2"), rowOf(ApiObject(startPart), QStringLiteral("refdes_2"))},
                 {QStringLiteral("spin_1"), QString::fromStdWString(startPin->GetName())},
-                {QStringLiteral("refdes_2_1"), rowOf(api(endPart), QStringLiteral("refdes_1"))},
-                {QStringLiteral("refdes_2_2"), rowOf(api(endPart), QStringLiteral("refdes_2"))},
+                {QStringLiteral("refdes_2_1"), rowOf(ApiObject(endPart), QStringLiteral("refdes_1"))},
+                {QStringLiteral("refdes_2_2"), rowOf(ApiObject(endPart), QStringLiteral("refdes_2"))},
                 {QStringLiteral("spin_2"), QString::fromStdWString(endPin->GetName())},
             };
             for (const auto& [key, value] : rows)
@@ -359,8 +351,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             const IQuorixDocument3DPtr doc = ActiveDocument3D();
             for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
                 QString value;
-                if (doc && readRow(api(*it), QStringLiteral("id"), &value) && value == id)
-                    doc->DeleteObjects({api(*it)});
+                if (doc && readRow(ApiObject(*it), QStringLiteral("id"), &value) && value == id)
+                    doc->DeleteObjects({ApiObject(*it)});
             }
         }
     }

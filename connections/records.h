@@ -14,6 +14,17 @@
 #include <vector>
 
 // Widths the readers pad to: a short or garbled record never makes a caller index past its fields.
+// What a list of connectors, pins or designations shows when nothing is chosen.
+inline const QString nothingChosen = QStringLiteral("---");
+
+// The list with at least count fields, missing ones empty.
+inline QStringList PadFields(QStringList list, int count)
+{
+    if (list.size() < count)
+        list.resize(count);
+    return list;
+}
+
 inline constexpr int recordFieldCount = 12;
 inline constexpr int recordParamCount = 8;
 inline constexpr int adressCount = 15;

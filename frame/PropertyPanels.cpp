@@ -117,3 +117,10 @@ void ShowWindow(QWidget* window, bool show)
 }
 
 void KillFocusPropertyControls(qxapi::IPropertyControlsPtr) {}
+
+bool IsPanelBoxChecked(const qxapi::IPropertyCheckBoxPtr& box) { return box && box->IsChecked(); }
+
+QString PanelListText(const qxapi::IPropertyListPtr& list)
+{
+    return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
+}

@@ -4,6 +4,8 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QString>
+
 class QWidget;
 
 // Translates, once, the captions of the given panel objects (the manager, or the process and its
@@ -15,6 +17,10 @@ void TranslatePropertyTab(qxapi::IPropertyManagerPtr propertyMng, qxapi::IProces
 // Hiding makes the host's windows usable again and the dialog transparent, disabled and without a
 // frame; showing locks the host's windows and brings the dialog back on top.
 void ShowWindow(QWidget* window, bool show);
+
+// A panel check box that exists and is ticked; the current text of a panel list, empty without one.
+bool IsPanelBoxChecked(const qxapi::IPropertyCheckBoxPtr& box);
+QString PanelListText(const qxapi::IPropertyListPtr& list);
 
 // Kept for the panels' call sites; it does nothing.
 void KillFocusPropertyControls(qxapi::IPropertyControlsPtr pControls);

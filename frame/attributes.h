@@ -13,6 +13,13 @@
 inline constexpr std::uint64_t attributeTypeKey = 234464693681ULL;
 inline constexpr const char* attributeLibraryFile = "cable.qxl";
 
+// Any model object, part or curve as the object attributes hang on; empty when it is none.
+template <class Object>
+qxapi::IQuorixAPIObjectPtr ApiObject(const Object& object)
+{
+    return qxapi::IQuorixAPIObjectPtr(object);
+}
+
 bool CreateAttribute(qxapi::IQuorixAPIObjectPtr object);
 bool CreateAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 

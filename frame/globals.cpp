@@ -58,3 +58,9 @@ qxapi::IQuorixDocument3DPtr ActiveDocument3D()
 {
     return quorixApp ? qxapi::IQuorixDocument3DPtr(quorixApp->GetActiveDocument()) : qxapi::IQuorixDocument3DPtr();
 }
+
+qxapi::IOpenDocumentParamPtr NewOpenDocumentParam()
+{
+    qxapi::IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : qxapi::IDocumentsPtr();
+    return documents ? documents->CreateOpenDocumentParam() : qxapi::IOpenDocumentParamPtr();
+}

@@ -52,3 +52,5 @@ extern const QStringList listTitleColMaterials;
 
 // The application's active document as a 3D document; empty when there is none.
 qxapi::IQuorixDocument3DPtr ActiveDocument3D();
+// Default parameters for opening a document (or a part in place); empty without an application.
+qxapi::IOpenDocumentParamPtr NewOpenDocumentParam();

@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/curves.h"
+#include "host/references.h"
 
 #include <QJsonArray>
 
@@ -15,14 +16,6 @@ using geometry::Curve;
 using geometry::Vec;
 
 namespace {
-
-std::vector<int> pathOf(const QString& key)
-{
-    std::vector<int> path;
-    for (const QString& piece : key.split('#', Qt::SkipEmptyParts))
-        path.push_back(piece.toInt());
-    return path;
-}
 
 bool meet(const Vec& a, const Vec& b, double tolerance)
 {
@@ -69,7 +62,7 @@ void rebuildContoursAndPipes(Document& doc)
 
 qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& reference)
 {
-    const std::vector<int> path = pathOf(reference.value("occ").toString());
+    const std::vector<int> path = pathFromKey(reference.value("occ").toString());
     const int id = reference.value("id").toInt();
     Definition* def = doc.definitionAt(path);
     if (!def || !def->object(id))

@@ -3,6 +3,7 @@
 #include "host/application.h"
 #include "host/contours.h"
 #include "host/points.h"
+#include "host/references.h"
 
 #include <QVariant>
 
@@ -23,14 +24,6 @@ constexpr int maxBindingDepth = 16;
 constexpr double minSpan = 1e-9;
 
 QJsonArray toJson(const Vec& p) { return QJsonArray{p.x(), p.y(), p.z()}; }
-
-std::vector<int> pathOf(const QString& key)
-{
-    std::vector<int> path;
-    for (const QString& piece : key.split('#', Qt::SkipEmptyParts))
-        path.push_back(piece.toInt());
-    return path;
-}
 
 bool isCurveKind(int kind) { return kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline; }
 
@@ -258,7 +251,7 @@ std::optional<Target> resolveReference(Document& doc, const std::vector<int>& fr
         // Paths into other parts hold only in the document they were made in.
         if (reference.value("in").toString() != qs(doc.path()))
             return std::nullopt;
-        t.path = pathOf(reference.value("occ").toString());
+        t.path = pathFromKey(reference.value("occ").toString());
     }
     t.id = reference.value("id").toInt();
     t.vertex = reference.value("vertex").toInt(-1);

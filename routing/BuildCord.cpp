@@ -1,4 +1,5 @@
 #include "routing/BuildCord.h"
+#include "frame/PropertyPanels.h"
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
@@ -30,17 +31,10 @@ void enable(const IPropertyControlPtr& control, bool enabled)
         control->SetEnabled(enabled);
 }
 
-bool checked(const IPropertyCheckBoxPtr& box) { return box && box->IsChecked(); }
-
 void uncheck(const IPropertyCheckBoxPtr& box)
 {
     if (box)
         box->SetChecked(false);
-}
-
-QString currentText(const IPropertyListPtr& list)
-{
-    return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
 }
 
 // A pin that stands for its connector's connection point (a record at the level of a block names
@@ -59,8 +53,7 @@ CBuildCord::~CBuildCord() = default;
 
 IQuorixDocument3DPtr CBuildCord::BeginEditHarness(const IPartPtr& part)
 {
-    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    IOpenDocumentParamPtr param = documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    IOpenDocumentParamPtr param = NewOpenDocumentParam();
     return part ? part->BeginEdit(param) : IQuorixDocument3DPtr();
 }
 
@@ -250,7 +243,7 @@ void CBuildCord::ChangeControlValue(const IPropertyControlPtr& control)
         PreviewCurrentRow();
         break;
     case idCreateBrush:
-        if (checked(butCreateBrush)) {
+        if (IsPanelBoxChecked(butCreateBrush)) {
             enable(listBrush, true);
             followBrushMode();
         } else {
@@ -262,7 +255,7 @@ void CBuildCord::ChangeControlValue(const IPropertyControlPtr& control)
         followBrushMode();
         break;
     case idEnterSmoothly:
-        if (checked(butCreateBrush))
+        if (IsPanelBoxChecked(butCreateBrush))
             PreviewCurrentRow();
         break;
     default:
@@ -362,7 +355,7 @@ bool CBuildCord::ComponentEditedInPlace()
 
 void CBuildCord::ReadCord(std::vector<QString> connections)
 {
-    const QString cord = currentText(cordList);
+    const QString cord = PanelListText(cordList);
     IPartPtr part;
     for (const auto& entry : partCords) {
         if (entry.second == cord) {

@@ -1,6 +1,7 @@
 // Forming a harness from the 940 panel: the route contour and tube of one connection or of all of
 // them, the "Common" tubes of shared stretches and the report of connections left without a route.
 #include "routing/BuildCord.h"
+#include "frame/PropertyPanels.h"
 
 #include "connections/diameter.h"
 #include "connections/pathparams.h"
@@ -31,13 +32,6 @@ constexpr float fallbackDiameter = 3.0f;
 // A point this close to its projection lies on the spline.
 constexpr double onSplineTolerance = 0.1;
 const QString commonName = QStringLiteral("Common");
-
-bool checked(const IPropertyCheckBoxPtr& box) { return box && box->IsChecked(); }
-
-QString currentText(const IPropertyListPtr& list)
-{
-    return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
-}
 
 QString configEntry(int index) { return index < dataConfig.size() ? dataConfig[index] : QString(); }
 
@@ -177,7 +171,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
     std::pair<IModelObjectPtr, IModelObjectPtr> edges = GetConnectionEdges(part, PartsPins, false);
     // Contact segments this build makes; they go again when no route comes of them.
     std::vector<IModelObjectPtr> contacts;
-    if ((!edges.first || !edges.second) && checked(butCreateBrush)) {
+    if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush)) {
         if (BrushMode() == 1) {
             // Contacts drawn by hand: the curves at the connection points are taken as well.
             edges = GetConnectionEdges(part, PartsPins, true);
@@ -190,14 +184,14 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
                 SplineEndScope::SplinesChanged();
         }
     }
-    if ((!edges.first || !edges.second) && !checked(butCreateBrush))
+    if ((!edges.first || !edges.second) && !IsPanelBoxChecked(butCreateBrush))
         edges = GetConnectionEdges(part, PartsPins, true);
     vecPath.clear();
 
     IContour3DPtr path;
     if (edges.first && edges.second) {
         GetPath(part, edges.second, edges.first);
-        if (checked(butSearchMinPath))
+        if (IsPanelBoxChecked(butSearchMinPath))
             FindMinimumPath(part, edges.second, edges.first);
         float diametr = 0, radius = 0;
         GetConnectionDiametr(params, mapIdCable, &diametr, &radius);
@@ -234,7 +228,7 @@ void CBuildCord::CreateSelectPath()
     const int row = gridCord ? gridCord->GetCurrentRow() : 0;
     if (row < 1 || row > int(numConnections.size()))
         return;
-    const QString cord = currentText(cordList);
+    const QString cord = PanelListText(cordList);
     const int record = numConnections[std::size_t(row - 1)];
     const std::vector<QString> params = record >= 0 && record < int(tableConnections.size())
                                             ? GetConnectionParams(tableConnections[std::size_t(record)])
@@ -279,7 +273,7 @@ void CBuildCord::CreateAllPath()
 {
     if (doc)
         doc->SetUpdateEnabled(false);
-    const QString cord = currentText(cordList);
+    const QString cord = PanelListText(cordList);
     // The part the rows are built in is the last of that name; only it loses its contours.
     IPartPtr part;
     for (const auto& entry : partCords)
@@ -323,7 +317,7 @@ void CBuildCord::CreateAllPath()
 
 void CBuildCord::CreateCommonAreas()
 {
-    const QString cord = currentText(cordList);
+    const QString cord = PanelListText(cordList);
     IPartPtr part;
     for (const auto& entry : partCords)
         if (IsHarnessEntry(entry, cord))

@@ -1,5 +1,6 @@
 // The route preview of a grid row and the contact segments it makes at pins without a route curve.
 #include "routing/BuildCord.h"
+#include "frame/PropertyPanels.h"
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
@@ -20,21 +21,14 @@ constexpr double farthestRouteEnd = 1000000.0;
 // A route end this close to a listed pin on every axis is taken by that pin.
 constexpr double pinTouchTolerance = 0.1;
 
-bool checked(const IPropertyCheckBoxPtr& box) { return box && box->IsChecked(); }
+using PointXyz = std::array<double, 3>;
 
-QString currentText(const IPropertyListPtr& list)
-{
-    return list ? QString::fromStdWString(list->GetCurrentText()) : QString();
-}
-
-using Point = std::array<double, 3>;
-
-double distance(const Point& a, const Point& b)
+double distance(const PointXyz& a, const PointXyz& b)
 {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-bool touches(const Point& a, const Point& b)
+bool touches(const PointXyz& a, const PointXyz& b)
 {
     return CoincidenceOfPoint3D(a[0], a[1], a[2], b[0], b[1], b[2], pinTouchTolerance);
 }
@@ -69,7 +63,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
     if (select)
         select->UnselectAll();
     DeletePhantomEdges(phantomEdges);
-    const QString cord = currentText(cordList);
+    const QString cord = PanelListText(cordList);
     for (const auto& entry : partCords) {
         const IPartPtr& part = entry.first;
         if (!IsHarnessEntry(entry, cord))
@@ -98,7 +92,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         PartsPins.resize(partsPinsCount);
         std::pair<IModelObjectPtr, IModelObjectPtr> edges = GetConnectionEdges(part, PartsPins, false);
 
-        if ((!edges.first || !edges.second) && checked(butCreateBrush) && BrushMode() == 0) {
+        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0) {
             BeginEditHarness(part);
             if (!edges.first) {
                 edges.first = CreateContactForAdress(part, PartsPins, adress, true);
@@ -114,7 +108,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         vecPath.clear();
         if (edges.first && edges.second) {
             GetPath(part, edges.second, edges.first);
-            if (checked(butSearchMinPath))
+            if (IsPanelBoxChecked(butSearchMinPath))
                 FindMinimumPath(part, edges.second, edges.first);
         }
 
@@ -156,7 +150,7 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
     if (!part || !vertexPin || !block)
         return {};
 
-    Point pin{};
+    PointXyz pin{};
     vertexPin->GetPoint(pin[0], pin[1], pin[2]);
     part->ConvertPoint(pin[0], pin[1], pin[2], block);
 
@@ -165,11 +159,11 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         return {};
 
     // The pins of every listed connection in the harness's coordinates, taken once for all curves.
-    std::vector<Point> pinPoints;
+    std::vector<PointXyz> pinPoints;
     for (const IVertexPtr& listed : vertexesPin) {
         if (!listed)
             continue;
-        Point p{};
+        PointXyz p{};
         listed->GetPoint(p[0], p[1], p[2]);
         const IModelObjectPtr object(listed);
         if (const IPartPtr owner = object ? object->GetPart() : IPartPtr())
@@ -192,12 +186,12 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         const ICurveVertexParamPtr last = spline->GetVertexParam(count - 1);
         if (!first || !last)
             continue;
-        Point start{}, end{};
+        PointXyz start{}, end{};
         double r = 0;
         first->GetPoint(start[0], start[1], start[2], r);
         last->GetPoint(end[0], end[1], end[2], r);
         bool isSplineContact = false;
-        for (const Point& p : pinPoints)
+        for (const PointXyz& p : pinPoints)
             if (touches(p, start) || touches(p, end))
                 isSplineContact = true;
         if (isSplineContact)
@@ -238,7 +232,7 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
     if (!objsEdge.empty())
         SetShorterTangent(splineTemp, 0, objsEdge.front());
 
-    if (checked(enterSmoothly) && nearestSpline) {
+    if (IsPanelBoxChecked(enterSmoothly) && nearestSpline) {
         // A longer reversed shape is tried once more before the direction is settled.
         if (!SetShorterTangent(splineTemp, 1, nearestSpline))
             SetShorterTangent(splineTemp, 1, nearestSpline);

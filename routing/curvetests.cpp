@@ -6,13 +6,13 @@ using namespace qxapi;
 
 namespace {
 
-struct Point {
+struct EndPoint {
     double x = 0, y = 0, z = 0;
     // Exact: a coordinate that is not a number equals nothing.
-    bool operator==(const Point& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator==(const EndPoint& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-bool splineEnds(const ISpline3DPtr& spline, Point& first, Point& last, int& count)
+bool splineEnds(const ISpline3DPtr& spline, EndPoint& first, EndPoint& last, int& count)
 {
     count = spline->GetVertexCount();
     ICurveVertexParamPtr a = count > 0 ? spline->GetVertexParam(0) : ICurveVertexParamPtr();
@@ -25,13 +25,13 @@ bool splineEnds(const ISpline3DPtr& spline, Point& first, Point& last, int& coun
     return true;
 }
 
-void edgeEnds(const IEdgePtr& edge, Point& first, Point& last)
+void edgeEnds(const IEdgePtr& edge, EndPoint& first, EndPoint& last)
 {
     edge->GetEndPoint(1, first.x, first.y, first.z);
     edge->GetEndPoint(0, last.x, last.y, last.z);
 }
 
-bool meet(const Point& a, const Point& b, double epsilon)
+bool meet(const EndPoint& a, const EndPoint& b, double epsilon)
 {
     return CoincidenceOfPoint3D(a.x, a.y, a.z, b.x, b.y, b.z, epsilon);
 }
@@ -42,7 +42,7 @@ bool IsOverlapSplines(ISpline3DPtr spline1, ISpline3DPtr spline2, bool* overlapD
 {
     if (SameOrBothEmpty(spline1, spline2) || !spline1 || !spline2)
         return false;
-    Point a1, a2, b1, b2;
+    EndPoint a1, a2, b1, b2;
     int n1 = 0, n2 = 0;
     if (!splineEnds(spline1, a1, a2, n1) || !splineEnds(spline2, b1, b2, n2) || n1 != n2)
         return false;
@@ -61,7 +61,7 @@ bool IsOverlapEdges(IEdgePtr edge1, IEdgePtr edge2, bool* overlapDirect)
 {
     if (SameOrBothEmpty(edge1, edge2) || !edge1 || !edge2)
         return false;
-    Point a1, a2, b1, b2;
+    EndPoint a1, a2, b1, b2;
     edgeEnds(edge1, a1, a2);
     edgeEnds(edge2, b1, b2);
     if (a1 == b1 && a2 == b2) {
@@ -81,12 +81,12 @@ bool IsConnectEdges(IEdgePtr edge1, IEdgePtr edge2, double epsilon, int* type)
         return false;
     if (!edge1 || !edge2)
         return true;
-    Point a1, a2, b1, b2;
+    EndPoint a1, a2, b1, b2;
     edgeEnds(edge1, a1, a2);
     edgeEnds(edge2, b1, b2);
     const struct {
-        const Point& of1;
-        const Point& of2;
+        const EndPoint& of1;
+        const EndPoint& of2;
         int type;
     } pairs[] = {{a1, b1, 1}, {a2, b2, 2}, {a1, b2, 3}, {a2, b1, 4}};
     for (const auto& p : pairs)

@@ -11,8 +11,7 @@ namespace {
 // Opens the part for editing in place; the document when it could be opened.
 IQuorixDocument3DPtr beginEdit(const IPartPtr& part)
 {
-    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    IOpenDocumentParamPtr param = documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    IOpenDocumentParamPtr param = NewOpenDocumentParam();
     return part->BeginEdit(param);
 }
 

@@ -3,6 +3,7 @@
 #include "frame/globals.h"
 #include "materials/CatalogueConnection.h"
 #include "materials/CatalogueReaders.h"
+#include "materials/DescriptionXml.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 #include "support/catalogue.h"
@@ -157,16 +158,15 @@ TEST_F(ReferenceCatalogueTest, OversizedOrDeeplyNestedDescriptionsAreRefusedAtOn
         return Description({{"Наименование", name}, {"Наружный диаметр", "0.002"}, {"Число жил", "1"}});
     };
     const QString nested = QString("<a>").repeated(100000) + wire("ПВ") + QString("</a>").repeated(100000);
-    // Parsed, the first took some 40 s and the second minutes. The second is not timed here: the
-    // stand-in's own copy of it (240 MB of wide characters) takes seconds on a busy machine; the
-    // reader's refusal of it is timed with the reader.
+    // Parsed, the first took some 40 s and an oversized one minutes. The oversized one is not timed
+    // here: the stand-in's own copy of it takes its time on a busy machine.
     const struct {
         const char* what;
         QString description;
         qint64 milliseconds;
     } refused[] = {
         {"a 2 MB name", wire(QString(2 * 1024 * 1024, u'Щ')), 1000},
-        {"a 60 MB description", wire("ПВ") + QString(60 * 1024 * 1024, u' '), 0},
+        {"a description just over the limit", wire("ПВ") + QString(maxDescriptionChars, u' '), 0},
         {"a deeply nested description", nested, 1000},
     };
     for (const auto& c : refused) {
