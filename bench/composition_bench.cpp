@@ -84,6 +84,8 @@ Fixture& fixture(int harnesses)
     auto& f = fixtures[harnesses == 100 ? 0 : 1];
     if (!f)
         f = std::make_unique<Fixture>(harnesses);
+    // The library works in the application of the world at hand.
+    quorixApp = &f->world.application();
     return *f;
 }
 
