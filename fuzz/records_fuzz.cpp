@@ -12,6 +12,7 @@
 #include "connection_table/ConnectionEditing.h"
 #include "connection_table/ConnectionTips.h"
 #include "settings/ReferenceTableFiles.h"
+#include "materials/CompositionRows.h"
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
 #include "routing/routename.h"
@@ -125,6 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(material.size() == materialFieldCount);
     for (const QString& field : material)
         require(!field.contains(materialSeparator));
+
+    // The composition rows of the record, as harness and connector material, go back into a record
+    // of exactly fifteen fields; the text as a shown row too.
+    for (bool harness : {true, false}) {
+        const QStringList row = transferDataForTable(text.split(materialSeparator), harness);
+        require(row.size() == compositionRowSize);
+        require(SplitMaterialRecord(transferDataFromTable(row)).join(materialSeparator) == transferDataFromTable(row));
+    }
+    require(transferDataFromTable(text.split(u'\n')).count(materialSeparator) == materialFieldCount - 1);
+    CompositionMap composition{{{QStringLiteral("W1"), QString()}, {material}}};
+    refillRows(&composition[{QStringLiteral("W1"), QString()}], {text.split(u'\n')});
+    GetMaxIDMaterial(composition, QStringLiteral("W1"));
 
     // What a check lets through never holds a separator of the format it goes into.
     const auto holdsAny = [&text](const char16_t* chars) {

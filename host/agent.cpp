@@ -20,12 +20,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 namespace qxhost {
 
@@ -561,6 +563,30 @@ Step Step::qtCheckCell(const QString& viewName, int row, int column, bool checke
         },
         std::string(checked ? "tick" : "untick") + " row " + std::to_string(row) + ", column " +
             std::to_string(column) + " of " + viewName.toStdString());
+}
+
+Step Step::qtClickRow(const QString& viewName, int column, const QString& text)
+{
+    return qt(
+        [viewName, column, text](QWidget* w) {
+            auto* view = w->findChild<QAbstractItemView*>(viewName);
+            const QModelIndexList cells = rowsShowing(view, column, text);
+            if (cells.isEmpty() || !view->isVisible())
+                return false;
+            if (auto* tree = qobject_cast<QTreeView*>(view))
+                for (QModelIndex up = cells.first().parent(); up.isValid(); up = up.parent())
+                    tree->expand(up);
+            view->scrollTo(cells.first());
+            const QPoint at = view->visualRect(cells.first()).center();
+            const QPointF local(at);
+            const QPointF global(view->viewport()->mapToGlobal(at));
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &release);
+            return view->currentIndex().row() == cells.first().row();
+        },
+        "click \"" + text.toStdString() + "\" in " + viewName.toStdString());
 }
 
 Step Step::qtReject()

@@ -120,6 +120,9 @@ struct Step {
     // Ticks or unticks the check box of the cell at row (counted from 0; a tree's top-level row) and
     // column, as a click on it does; the cell must be enabled and checkable by the user.
     static Step qtCheckCell(const QString& viewName, int row, int column, bool checked);
+    // Clicks with the mouse the cell in column of the first row that shows text there (expanding
+    // the rows above it, as the user opens a tree); the view selects it and reports the click.
+    static Step qtClickRow(const QString& viewName, int column, const QString& text);
 
     // Names the target: a process or panel caption, a Qt dialog's object name or title, or a
     // message box's caption. With no modal widget open, a Qt step so aimed acts on the open

@@ -57,6 +57,13 @@ ComponentsSnapshot snapshotComponents(Document& doc)
         const QString refdes1 = rowValue(tables.front(), L"refdes_1");
         const QString refdes2 = rowValue(tables.front(), L"refdes_2");
         const QString cord = rowValue(tables.front(), L"cord_name");
+        const QString owner = refdes2.isEmpty() ? refdes1 : refdes1 + '*' + refdes2;
+        if (!owner.isEmpty() && tables.size() > 1) {
+            QStringList& materials = s.materials[owner];
+            for (std::size_t t = 1; t < tables.size(); ++t)
+                if (tables[t] && !tables[t]->deleted)
+                    materials << rowValue(tables[t], L"name") + ", count " + rowValue(tables[t], L"count");
+        }
         if (!cord.isEmpty()) {
             s.harnesses << cord;
             // A harness of the top part's children: its file and whether it holds anything.
@@ -206,6 +213,15 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
     for (const QString& d : labelled)
         if (!after.blocks.contains(d) && before.leaders.value(d) != after.leaders.value(d))
             lines << "leaders of " + d + ": " + QString::number(after.leaders.value(d));
+    QStringList owners = after.materials.keys() + before.materials.keys();
+    owners.removeDuplicates();
+    owners.sort();
+    for (const QString& owner : owners) {
+        const QStringList now = after.materials.value(owner);
+        if (now != before.materials.value(owner))
+            lines << "materials of " + owner + ": " + QString::number(now.size()) +
+                         (now.isEmpty() ? QString() : " (" + now.join("; ") + ")");
+    }
     for (auto it = after.storages.cbegin(); it != after.storages.cend(); ++it) {
         if (before.storages.contains(it.key()) && before.storages.value(it.key()) == it.value())
             continue;

@@ -45,6 +45,9 @@ struct ComponentsSnapshot {
     QMap<QString, int> leaders;
     // "Contact…" and element-list storages -> their values.
     QMap<QString, std::vector<std::wstring>> storages;
+    // Harness ("W1") or connector ("W1*XS1") -> its materials (tables after table 0), each as
+    // "name, count N".
+    QMap<QString, QStringList> materials;
 
     bool operator==(const ComponentsSnapshot&) const = default;
 };
@@ -56,7 +59,7 @@ ComponentsSnapshot snapshotComponents(Document& doc);
 // listed row that got its block, "K1 placed from relay.qxa: 1 connector (X1)" for a listed row whose
 // model was put into the assembly, "… placed from the catalogue" when the row names a catalogue object,
 // "terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2", "link lines in W1: 2
-// (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2)").
+// (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2)", "materials of W1: 1 (Трубка, count 3)").
 // With the document's file name, a contacts line also names the file and the chains the rows carry
 // ("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус").
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after,

@@ -263,6 +263,8 @@ public:
                 *step = Step::qtEditCell(name, j.value("row").toString(), j.value("column").toInt(), j.value("text").toString());
             else if (what == "trigger")
                 *step = Step::qtTrigger(name);
+            else if (what == "clickRow")
+                *step = Step::qtClickRow(name, j.value("column").toInt(), j.value("text").toString());
             else if (what == "chooseInCell")
                 *step = Step::qtChooseInCell(name, j.value("row").toString(), j.value("rowColumn").toInt(),
                                              j.value("column").toInt(), j.value("text").toString());

@@ -30,6 +30,7 @@
 //   among the top-level rows, then among the rows under it, from 0; a bare number is a top-level row)
 //   {"qt": "editCell", "name": "view", "row": "text shown in column", "column": c, "text": "..."}
 //   {"qt": "trigger", "name": "actionObjectName"}
+//   {"qt": "clickRow", "name": "view", "column": c, "text": "text shown in column"}
 //   (with "on": "window title", a Qt action acts on that open library window when no modal one is up)
 // ref: {"document": "file.qxa" (default: the active one), "part": [i, j, ...] (default: the top
 // part), "object": "name" (a model object of that part; without it the part itself)}.

@@ -1,0 +1,117 @@
+#include "materials/CompositionData.h"
+
+#include "frame/attributes.h"
+#include "frame/sortStringList.h"
+#include "materials/MaterialRecord.h"
+#include "materials/MaterialTables.h"
+
+#include <QHash>
+
+using namespace qxapi;
+
+namespace {
+
+// The sorted designations of parts, each once, with the first part found for each.
+PartList sortedOnce(const PartList& parts, const QStringList& wanted)
+{
+    QHash<QString, IPartPtr> first;
+    for (const auto& [part, designation] : parts)
+        if (!first.contains(designation))
+            first.insert(designation, part);
+    QStringList names = wanted;
+    names.removeDuplicates();
+    sortStringList(names);
+    PartList out;
+    for (const QString& name : names) {
+        const auto it = first.constFind(name);
+        if (it != first.cend())
+            out.emplace_back(it.value(), name);
+    }
+    return out;
+}
+
+void appendRows(CompositionRows* rows, const IPartPtr& part, bool harness)
+{
+    for (const QString& record : GetParamsMaterialsPart(part))
+        rows->append(transferDataForTable(SplitMaterialRecord(record), harness));
+}
+
+void replaceMaterials(const IPartPtr& part, const CompositionRows& rows)
+{
+    const IQuorixAPIObjectPtr object(part);
+    if (!object)
+        return;
+    DeleteAttributesByNumber(IModelObjectPtr(part), 1, GetCountAttributes(object) - 1);
+    std::vector<QString> records;
+    records.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QStringList& row : rows)
+        records.push_back(transferDataFromTable(row));
+    SaveParamsMaterialsPart(part, records);
+}
+
+} // namespace
+
+CompositionTree ReadCompositionTree(const IPartPtr& topPart, bool* contextCord)
+{
+    CompositionTree tree;
+    if (!topPart)
+        return tree;
+    QString documentCord;
+    if (ReadRowAttribute(IQuorixAPIObjectPtr(topPart), 0, QStringLiteral("cord_name"), &documentCord))
+        *contextCord = true;
+    const PartList found = FindParts(topPart, QString(), QString(), true);
+    QStringList names;
+    if (*contextCord) {
+        names.append(documentCord);
+    } else {
+        QString cordName;
+        for (const auto& [part, designation] : found)
+            if (ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QStringLiteral("cord_name"), &cordName))
+                names.append(designation);
+    }
+    for (const auto& harness : sortedOnce(found, names)) {
+        PartList entry{harness};
+        const PartList connectors = GetPartsForBlock(harness);
+        QStringList designations;
+        for (const auto& connector : connectors)
+            designations.append(connector.second);
+        for (const auto& connector : sortedOnce(connectors, designations))
+            entry.push_back(connector);
+        tree.push_back(std::move(entry));
+    }
+    return tree;
+}
+
+PartList GetPartsForBlock(const std::pair<IPartPtr, QString>& block)
+{
+    return FindParts(block.first, block.second, QString(), true);
+}
+
+CompositionMap ReadCompositionMaterials(const CompositionTree& tree)
+{
+    CompositionMap map;
+    for (const PartList& entry : tree) {
+        const QString harness = entry.front().second;
+        CompositionRows rows;
+        appendRows(&rows, entry.front().first, true);
+        if (!rows.isEmpty())
+            map[{harness, QString()}] += rows;
+        for (std::size_t i = 1; i < entry.size(); ++i) {
+            CompositionRows connectorRows;
+            appendRows(&connectorRows, entry[i].first, false);
+            if (!connectorRows.isEmpty())
+                map[{harness, entry[i].second}] += connectorRows;
+        }
+    }
+    return map;
+}
+
+void SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map)
+{
+    for (const PartList& entry : tree) {
+        const QString harness = entry.front().second;
+        replaceMaterials(entry.front().first, map.value({harness, QString()}));
+        for (std::size_t i = 1; i < entry.size(); ++i)
+            replaceMaterials(entry[i].first, map.value({harness, entry[i].second}));
+    }
+}

@@ -1,0 +1,81 @@
+#include "materials/CompositionRows.h"
+
+#include "materials/MaterialRecord.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Record field shown in each entry of a composition row, in row order.
+constexpr std::array<int, compositionRowSize> recordFieldOfEntry{0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 10, 11, 12, 13, 14};
+constexpr int valueField = 3;
+constexpr int countField = 4;
+
+QStringList padded(QStringList row)
+{
+    while (row.size() < compositionRowSize)
+        row.append(QString());
+    return row;
+}
+
+} // namespace
+
+QStringList transferDataForTable(const QStringList& listMaterial, bool type)
+{
+    const QStringList fields = padded(listMaterial);
+    QStringList row;
+    row.reserve(compositionRowSize);
+    for (int field : recordFieldOfEntry)
+        row.append(fields[field]);
+    if (type) {
+        bool ok = false;
+        float value = fields[valueField].toFloat(&ok);
+        if (!ok)
+            value = 0;
+        int count = fields[countField].toInt(&ok);
+        if (!ok)
+            count = 0;
+        float total = value * static_cast<float>(count);
+        if (!std::isfinite(total))
+            total = 0;
+        row[2] = QString::number(static_cast<double>(total), 'g', 6);
+        row[3] = QStringLiteral("1");
+    }
+    row[compositionAdapterEntry] = QStringLiteral("0");
+    return row;
+}
+
+QString transferDataFromTable(const QStringList& row)
+{
+    const QStringList entries = padded(row);
+    QStringList fields(materialFieldCount);
+    for (int entry = 0; entry < compositionRowSize; ++entry) {
+        QString text = entries[entry];
+        fields[recordFieldOfEntry[static_cast<std::size_t>(entry)]] = text.remove(materialSeparator);
+    }
+    return fields.join(materialSeparator);
+}
+
+void refillRows(CompositionRows* rows, const QList<QStringList>& cells)
+{
+    for (int r = 0; r < cells.size() && r < rows->size(); ++r) {
+        QStringList& row = (*rows)[r];
+        row = padded(row);
+        for (int j = 0; j < cells[r].size() && j < compositionRowSize; ++j)
+            row[j] = cells[r][j];
+    }
+}
+
+quint32 GetMaxIDMaterial(const CompositionMap& map, const QString& harness)
+{
+    quint32 result = 0;
+    for (auto it = map.lowerBound({harness, QString()}); it != map.cend() && it.key().first == harness; ++it)
+        for (const QStringList& row : it.value()) {
+            bool ok = false;
+            const quint32 id = row.value(compositionIdEntry).toUInt(&ok);
+            if (ok && id > result)
+                result = id;
+        }
+    return result;
+}

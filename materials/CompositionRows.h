@@ -1,0 +1,39 @@
+// The composition of a harness as the composition dialog holds it: per harness and per connector
+// of it, one row of fifteen strings per material, in the order the dialog shows them. Needs Qt
+// Core only.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// (harness designation, connector designation); the connector is empty for the harness's own
+// materials.
+using CompositionKey = std::pair<QString, QString>;
+using CompositionRows = QList<QStringList>;
+using CompositionMap = QMap<CompositionKey, CompositionRows>;
+
+inline constexpr int compositionRowSize = 15;
+// Entries of a composition row that are not shown in the table.
+inline constexpr int compositionIdEntry = 9;
+inline constexpr int compositionAdapterEntry = 12;
+
+// The composition row of a material record split on '$' (missing fields taken as empty). A harness's
+// own material shows its total (value × count) with the count "1"; a connector's keeps both. The
+// lug flag is not taken over.
+QStringList transferDataForTable(const QStringList& listMaterial, bool type);
+
+// The material record of a composition row: fifteen fields joined by '$' in the order of the
+// material tables. A '$' typed into a cell is dropped, since the record cannot carry it.
+QString transferDataFromTable(const QStringList& row);
+
+// Writes shown cells into the cached rows of the shown key: cells[r][j] becomes entry j of row r.
+// Entries past the shown columns and rows past the shown ones keep their values.
+void refillRows(CompositionRows* rows, const QList<QStringList>& cells);
+
+// The largest material number among the rows of the harness and of all its connectors; 0 when
+// none has one. Numbers that are not unsigned decimals are passed over.
+quint32 GetMaxIDMaterial(const CompositionMap& map, const QString& harness);

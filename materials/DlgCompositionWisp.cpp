@@ -1,0 +1,302 @@
+#include "materials/DlgCompositionWisp.h"
+
+#include "ui_DlgCompositionWisp.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/NoScrollComboBox.h"
+#include "frame/Vivev.h"
+#include "frame/globals.h"
+#include "src/DoubleDelegate.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+#include <QTreeWidgetItem>
+
+using namespace qxapi;
+
+namespace {
+
+QString tr16(const wchar_t* text) { return translateTextToQString(text); }
+
+QString partName(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetName()) : QString(); }
+
+} // namespace
+
+DlgCompositionWisp::DlgCompositionWisp(QWidget* parent) : QDialog(parent), ui(new Ui::DlgCompositionWisp)
+{
+    titleTable = {tr16(L"Марка"),         tr16(L"Документ"), tr16(L"Значение/ед."),
+                  tr16(L"Кол."),          tr16(L"Ед.изм."),  tr16(L"Масса ед.изм."),
+                  tr16(L"Обозн."),        tr16(L"Наимен."),  tr16(L"Раздел СП")};
+    titleTree = {tr16(L"Наименование"), tr16(L"Поз.обозн.")};
+    listComboBox = {tr16(L"Детали"), tr16(L"Стандартные изделия"), tr16(L"Прочие изделия"), tr16(L"Материалы")};
+    MsgWarningNoSelectElementTree = tr16(L"Выберите жгут или соединитель!");
+    MsgWarningNoSelectRowTable = tr16(L"Выберите строку таблицы!");
+    MsgWarningNoSelect = tr16(L"Ничего не выбрано");
+
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setWindowTitle(tr16(L"Состав жгута"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    QTreeWidget* tree = ui->treeWidget;
+    tree->clear();
+    tree->setColumnCount(static_cast<int>(titleTree.size()));
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setHeaderLabels(titleTree);
+    tree->setStyleSheet(QStringLiteral("QTreeWidget::item {    border-bottom: 1px solid #d0d0d0;    border-right: 1px "
+                                       "solid #d0d0d0;}QTreeWidget::item:selected {    background-color: #a0a0a0;}"));
+
+    QTableWidget* table = ui->tableWidget;
+    table->setColumnCount(static_cast<int>(titleTable.size()));
+    table->setShowGrid(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->setVisible(false);
+    table->setHorizontalHeaderLabels(titleTable);
+    table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color:lightgrey }"));
+    auto* delegate = new DoubleDelegate(table);
+    for (int column : colNum)
+        table->setItemDelegateForColumn(column, delegate);
+
+    connect(tree, &QTreeWidget::itemClicked, this, &DlgCompositionWisp::onTreeItemClicked);
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &DlgCompositionWisp::onSelectionChanged);
+    ui->lineEdit_labelTable->setReadOnly(true);
+    // Adding, deleting and copying materials come with the material selection.
+    ui->pushButton_Add->setEnabled(false);
+    ui->pushButton_Del->setEnabled(false);
+    ui->pushButton_ApplyTo->setEnabled(false);
+    setWidgetTextsUI(this);
+}
+
+DlgCompositionWisp::~DlgCompositionWisp()
+{
+    ModelessDialogClosed(windowTitle());
+    delete ui;
+}
+
+// ---------------------------------------------------------------- data
+
+void DlgCompositionWisp::funcInitUI()
+{
+    selectedCord.clear();
+    GetDataForTreeFromAPI();
+    GetDataForTableFromAPI();
+    fillTree();
+    QTreeWidget* tree = ui->treeWidget;
+    if (tree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    if (first->childCount() > 0)
+        first->setExpanded(true);
+    tree->setCurrentItem(first);
+    emit tree->itemClicked(first, 0);
+}
+
+void DlgCompositionWisp::GetDataForTreeFromAPI()
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    listDataTree = ReadCompositionTree(doc ? doc->GetTopPart() : IPartPtr(), &contextCord);
+}
+
+void DlgCompositionWisp::GetDataForTableFromAPI() { mapDataTable = ReadCompositionMaterials(listDataTree); }
+
+void DlgCompositionWisp::refillingMapElement()
+{
+    const CompositionKey key{pairNameWisp.second, pairNameConnector.second};
+    if (key.first.isEmpty())
+        return;
+    const auto rows = mapDataTable.find(key);
+    if (rows == mapDataTable.end())
+        return;
+    QTableWidget* table = ui->tableWidget;
+    const int last = table->columnCount() - 1;
+    QList<QStringList> cells;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < last; ++c) {
+            const QTableWidgetItem* item = table->item(r, c);
+            row.append(item ? item->text() : QString());
+        }
+        const auto* combo = qobject_cast<const QComboBox*>(table->cellWidget(r, last));
+        row.append(combo ? combo->currentText() : QString());
+        cells.append(row);
+    }
+    refillRows(&rows.value(), cells);
+}
+
+quint32 DlgCompositionWisp::GetMaxIDMaterialFromWisp() const { return GetMaxIDMaterial(mapDataTable, pairNameWisp.second); }
+
+void DlgCompositionWisp::SaveMaterialsToCord()
+{
+    refillingMapElement();
+    SaveCompositionMaterials(listDataTree, mapDataTable);
+}
+
+// ---------------------------------------------------------------- tree and table
+
+void DlgCompositionWisp::fillTree()
+{
+    QTreeWidget* tree = ui->treeWidget;
+    tree->clear();
+    for (const PartList& entry : listDataTree) {
+        auto* harness = new QTreeWidgetItem({partName(entry.front().first), entry.front().second});
+        for (std::size_t i = 1; i < entry.size(); ++i)
+            new QTreeWidgetItem(harness, {partName(entry[i].first), entry[i].second});
+        tree->addTopLevelItem(harness);
+    }
+}
+
+void DlgCompositionWisp::fillTable(const QString& nameWisp, const QString& nameConnector)
+{
+    activeDocumentForDialog = ActiveDocument3D();
+    QTableWidget* table = ui->tableWidget;
+    table->setRowCount(0);
+    const auto rows = mapDataTable.constFind({nameWisp, nameConnector});
+    if (rows != mapDataTable.cend()) {
+        table->setColumnCount(static_cast<int>(titleTable.size()));
+        table->setRowCount(static_cast<int>(rows->size()));
+        const int last = table->columnCount() - 1;
+        for (int r = 0; r < rows->size(); ++r) {
+            const QStringList& row = rows->at(r);
+            for (int c = 0; c < last; ++c) {
+                auto* item = new QTableWidgetItem(row.value(c));
+                if (colNoChange.contains(c))
+                    item->setFlags(item->flags() ^ Qt::ItemIsEditable);
+                table->setItem(r, c, item);
+            }
+            auto* combo = new NoScrollComboBox();
+            combo->addItems(listComboBox);
+            const QString section = row.value(last);
+            if (listComboBox.contains(section))
+                combo->setCurrentText(section);
+            table->setCellWidget(r, last, combo);
+        }
+    }
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    header->setStretchLastSection(true);
+}
+
+void DlgCompositionWisp::fillComboBox_ApplyTo(int mode, const QString& nameWisp)
+{
+    MultiSelectComboBox* combo = ui->comboBox_ApplyTo;
+    combo->clearAll();
+    if (mode == 0) {
+        for (const PartList& entry : listDataTree)
+            if (entry.front().second != nameWisp)
+                combo->addCheckableItem(entry.front().second + QStringLiteral(" (") + partName(entry.front().first) + u')',
+                                        false);
+    } else if (mode == 1) {
+        QTreeWidget* tree = ui->treeWidget;
+        const QList<QTreeWidgetItem*> found = tree->findItems(nameWisp, Qt::MatchExactly, 1);
+        QTreeWidgetItem* current = tree->currentItem();
+        if (!found.isEmpty() && current)
+            for (int i = 0; i < found.front()->childCount(); ++i) {
+                QTreeWidgetItem* child = found.front()->child(i);
+                if (child != current)
+                    combo->addCheckableItem(child->text(1) + QStringLiteral(" (") + child->text(0) + u')', false);
+            }
+    }
+    // Copying to the checked items comes with the material selection; until then the button stays off.
+    ui->pushButton_ApplyTo->setEnabled(false);
+}
+
+void DlgCompositionWisp::onTreeItemClicked(QTreeWidgetItem* item, int)
+{
+    if (item == lastClickedItem)
+        return;
+    lastClickedItem = item;
+    if (isSelectionTreeItem)
+        refillingMapElement();
+    ui->groupBox_table->setTitle(QString());
+    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
+    QTreeWidgetItem* shown = selected.isEmpty() ? item : selected.front();
+    if (QTreeWidgetItem* parent = shown->parent()) {
+        pairNameConnector = {shown->text(0), shown->text(1)};
+        pairNameWisp = {parent->text(0), parent->text(1)};
+        ui->lineEdit_labelTable->setText(tr16(L"Материалы к") + u' ' + pairNameConnector.first + QStringLiteral(" (") +
+                                         pairNameConnector.second + QStringLiteral(") ") + tr16(L"жгута") +
+                                         QStringLiteral(" \"") + pairNameWisp.first + QStringLiteral(" (") +
+                                         pairNameWisp.second + QStringLiteral(")\""));
+        fillTable(pairNameWisp.second, pairNameConnector.second);
+        fillComboBox_ApplyTo(1, pairNameWisp.second);
+    } else {
+        pairNameConnector = {};
+        pairNameWisp = {shown->text(0), shown->text(1)};
+        ui->lineEdit_labelTable->setText(tr16(L"Материалы к") + u' ' + pairNameWisp.first + QStringLiteral(" (") +
+                                         pairNameWisp.second + u')');
+        fillTable(pairNameWisp.second, QString());
+        fillComboBox_ApplyTo(0, pairNameWisp.second);
+    }
+    isSelectionTreeItem = true;
+}
+
+void DlgCompositionWisp::onSelectionChanged()
+{
+    if (!ui->treeWidget->selectedItems().isEmpty())
+        return;
+    if (isSelectionTreeItem)
+        refillingMapElement();
+    ui->groupBox_table->setTitle(QString());
+    ui->tableWidget->clear();
+    ui->tableWidget->setRowCount(0);
+    ui->tableWidget->setHorizontalHeaderLabels(titleTable);
+    isSelectionTreeItem = false;
+    lastClickedItem = nullptr;
+}
+
+// ---------------------------------------------------------------- window
+
+bool DlgCompositionWisp::event(QEvent* e)
+{
+    if (m_activateEvent && e->type() == QEvent::WindowDeactivate)
+        raise();
+    return QDialog::event(e);
+}
+
+void DlgCompositionWisp::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && flgAddMaterial)
+        showMinimized();
+    QDialog::changeEvent(e);
+}
+
+void DlgCompositionWisp::closeEvent(QCloseEvent* e)
+{
+    if (flgAddMaterial) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void DlgCompositionWisp::closeDialog()
+{
+    reject();
+    ModelessDialogClosed(windowTitle());
+}
+
+void DlgCompositionWisp::on_pushButton_Ok_clicked()
+{
+    SaveMaterialsToCord();
+    closeDialog();
+}
+
+void DlgCompositionWisp::on_pushButton_Cancel_clicked()
+{
+    if (flgAddMaterial) {
+        showMinimized();
+        return;
+    }
+    closeDialog();
+}
+
+void funcDlgCompositionWisp()
+{
+    auto* dialog = new DlgCompositionWisp();
+    dialog->funcInitUI();
+    ShowModelessDialog(dialog);
+}

@@ -1,0 +1,83 @@
+// The modeless dialog of command 201, "Состав жгута": the harnesses of the assembly with their
+// connectors as a tree, the materials of the clicked one as a table, saved as material tables on OK.
+#pragma once
+
+#include "materials/CompositionData.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace Ui {
+class DlgCompositionWisp;
+}
+
+class DlgCompositionWisp : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DlgCompositionWisp(QWidget* parent = nullptr);
+    ~DlgCompositionWisp() override;
+
+    // Reads the model, fills the tree and shows the first harness as if the user clicked it.
+    void funcInitUI();
+
+    void GetDataForTreeFromAPI();
+    void GetDataForTableFromAPI();
+    // Writes the shown table into the cache under the shown key; nothing while no harness is shown.
+    void refillingMapElement();
+    quint32 GetMaxIDMaterialFromWisp() const;
+    // Writes the cache into the model: every harness and connector of the tree gets its tables anew.
+    void SaveMaterialsToCord();
+
+    void fillTree();
+    void fillTable(const QString& nameWisp, const QString& nameConnector);
+    // Mode 0: the other harnesses; mode 1: the other connectors of the harness nameWisp.
+    void fillComboBox_ApplyTo(int mode, const QString& nameWisp);
+
+    QStringList titleTable;
+    const QList<int> colNoChange = {0, 1, 6, 7};
+    const QList<int> colNum = {2, 3, 5};
+    QStringList titleTree;
+    QStringList listComboBox;
+    bool isSelectionTreeItem = false;
+    QTreeWidgetItem* lastClickedItem = nullptr;
+    std::pair<QString, QString> pairNameWisp;
+    std::pair<QString, QString> pairNameConnector;
+    bool contextCord = false;
+    CompositionTree listDataTree;
+    CompositionMap mapDataTable;
+    std::vector<QString> selectedCord;
+    QString MsgWarningNoSelectElementTree;
+    QString MsgWarningNoSelectRowTable;
+    QString MsgWarningNoSelect;
+    // A material pick runs: the window refuses to close and steps aside on activation changes.
+    bool flgAddMaterial = false;
+    bool m_activateEvent = true;
+    Ui::DlgCompositionWisp* ui;
+
+public slots:
+    void onTreeItemClicked(QTreeWidgetItem* item, int column);
+    void onSelectionChanged();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private slots:
+    void on_pushButton_Ok_clicked();
+    void on_pushButton_Cancel_clicked();
+
+private:
+    void closeDialog();
+};
+
+// Command 201: opens the composition dialog by the protocol of modeless windows.
+void funcDlgCompositionWisp();

@@ -1,0 +1,216 @@
+// The composition dialog on real widgets: the tree and the table that follows it, captions, the
+// apply-to targets, edits kept across clicks, saving on OK and the window's conduct during a pick.
+#include "frame/MultiSelectComboBox.h"
+#include "frame/globals.h"
+#include "host/agent.h"
+#include "materials/DlgCompositionWisp.h"
+#include "materials/MaterialTables.h"
+#include "support/libraryfixture.h"
+#include "support/qtprinters.h"
+#include "support/tableview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace qxapi;
+using qxhost::PartBuilder;
+
+namespace {
+
+QString compositionMaterial(const QString& name, const QString& value, const QString& count, const QString& section = "Материалы")
+{
+    return QStringList{"М-1", "4", "ГОСТ 2", value, count, "м", "0.1", "Обозн", name, section, "", "", "1", "", ""}.join('$');
+}
+
+class CompositionDialogTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        loomPart = {};
+        activeDocumentForDialog = {};
+        top.reset();
+        LibraryTest::TearDown();
+    }
+    // The harness X1 "Loom" with its connectors XS1 "Socket" and XS2 "Plug", and a second harness.
+    void buildLoom(bool secondHarness = true)
+    {
+        PartBuilder loom = top->harnessPart(L"Loom", L"X1");
+        loom.child(L"Plug").designate(L"X1", L"XS2");
+        PartBuilder socket = loom.child(L"Socket");
+        socket.designate(L"X1", L"XS1");
+        SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1", "Сборочные единицы")});
+        SaveParamsMaterialsPart(socket.part(), {compositionMaterial("Кольцо", "2.5", "4")});
+        loomPart = loom.part();
+        if (secondHarness)
+            top->harnessPart(L"Second", L"X2");
+    }
+    void open()
+    {
+        dialog = new DlgCompositionWisp();
+        dialog->funcInitUI();
+        dialog->show();
+    }
+    QTreeWidget* tree() const { return dialog->findChild<QTreeWidget*>("treeWidget"); }
+    QTableWidget* table() const { return dialog->findChild<QTableWidget*>("tableWidget"); }
+    QString caption() const { return dialog->findChild<QLineEdit*>("lineEdit_labelTable")->text(); }
+    QStringList applyTargets() const
+    {
+        auto* combo = dialog->findChild<MultiSelectComboBox*>("comboBox_ApplyTo");
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+    void click(const QString& designation)
+    {
+        ASSERT_TRUE(qxhost::Step::qtClickRow("treeWidget", 1, designation).fn(dialog)) << designation.toStdString();
+    }
+    QString section(int row) const { return qobject_cast<QComboBox*>(CellWidget(table(), row, 8))->currentText(); }
+
+    std::unique_ptr<PartBuilder> top;
+    IPartPtr loomPart;
+    DlgCompositionWisp* dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(CompositionDialogTest, OpensOnTheFirstHarnessWithItsMaterialsInTheTable)
+{
+    buildLoom();
+    open();
+    ASSERT_EQ(tree()->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = tree()->topLevelItem(0);
+    EXPECT_EQ(tree()->currentItem(), first);
+    EXPECT_TRUE(first->isExpanded());
+    EXPECT_EQ(first->text(0), "Loom");
+    EXPECT_EQ(first->child(0)->text(1), "XS1");
+    EXPECT_EQ(first->child(1)->text(1), "XS2");
+    EXPECT_EQ(dialog->windowTitle(), "Состав жгута");
+
+    ASSERT_EQ(RowCount(table()), 2);
+    EXPECT_EQ(HeaderText(table(), 2), "Значение/ед.");
+    EXPECT_EQ(CellText(table(), 0, 7), "Трубка");
+    EXPECT_EQ(CellText(table(), 0, 2), "10");
+    EXPECT_EQ(CellText(table(), 0, 3), "1");
+    EXPECT_EQ(section(0), "Материалы");
+    // A section the combo does not offer shows its first entry.
+    EXPECT_EQ(section(1), "Детали");
+    const QList<int> readOnly{0, 1, 6, 7};
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(CellEditable(table(), 0, column), !readOnly.contains(column)) << column;
+    for (const char* button : {"pushButton_Add", "pushButton_Del", "pushButton_ApplyTo"})
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(button)->isEnabled()) << button;
+}
+
+TEST_F(CompositionDialogTest, AHarnessWithoutConnectorsOrAnEmptyAssemblyOpensQuietly)
+{
+    open();
+    EXPECT_EQ(tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(tree()->currentItem(), nullptr);
+    EXPECT_EQ(RowCount(table()), 0);
+    delete dialog;
+    dialog = nullptr;
+
+    top->harnessPart(L"Single", L"W9");
+    open();
+    ASSERT_EQ(tree()->topLevelItemCount(), 1);
+    EXPECT_FALSE(tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(tree()->currentItem(), tree()->topLevelItem(0));
+    EXPECT_EQ(caption(), "Материалы к Single (W9)");
+    EXPECT_EQ(RowCount(table()), 0);
+    EXPECT_EQ(table()->columnCount(), 9);
+    EXPECT_TRUE(applyTargets().isEmpty());
+}
+
+TEST_F(CompositionDialogTest, CaptionsAndApplyToTargetsFollowTheClickedItem)
+{
+    buildLoom();
+    open();
+    EXPECT_EQ(caption(), "Материалы к Loom (X1)");
+    EXPECT_EQ(applyTargets(), QStringList{"X2 (Second)"});
+
+    click("XS1");
+    EXPECT_EQ(caption(), "Материалы к Socket (XS1) жгута \"Loom (X1)\"");
+    EXPECT_EQ(applyTargets(), QStringList{"XS2 (Plug)"});
+    ASSERT_EQ(RowCount(table()), 1);
+    EXPECT_EQ(CellText(table(), 0, 2), "2.5");
+    EXPECT_EQ(CellText(table(), 0, 3), "4");
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("pushButton_ApplyTo")->isEnabled());
+
+    click("X2");
+    EXPECT_EQ(applyTargets(), QStringList{"X1 (Loom)"});
+    EXPECT_EQ(RowCount(table()), 0);
+}
+
+TEST_F(CompositionDialogTest, EditsSurviveClicksAndAnEmptiedSelection)
+{
+    buildLoom();
+    open();
+    SetCellText(table(), 0, 3, "3");
+    click("X1");
+    EXPECT_EQ(CellText(table(), 0, 3), "3");
+    click("XS1");
+    click("X1");
+    EXPECT_EQ(CellText(table(), 0, 3), "3");
+
+    tree()->clearSelection();
+    EXPECT_EQ(RowCount(table()), 0);
+    EXPECT_EQ(HeaderText(table(), 8), "Раздел СП");
+    EXPECT_TRUE(dialog->findChild<QGroupBox*>("groupBox_table")->title().isEmpty());
+    click("X1");
+    ASSERT_EQ(RowCount(table()), 2);
+    EXPECT_EQ(CellText(table(), 0, 3), "3");
+}
+
+TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
+{
+    buildLoom();
+    const std::vector<QString> before = GetParamsMaterialsPart(loomPart);
+    open();
+    SetCellText(table(), 0, 3, "3");
+    ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Cancel").fn(dialog));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(GetParamsMaterialsPart(loomPart), before);
+    delete dialog;
+
+    open();
+    SetCellText(table(), 0, 3, "3");
+    ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
+    EXPECT_FALSE(dialog->isVisible());
+    const std::vector<QString> after = GetParamsMaterialsPart(loomPart);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].split('$').mid(3, 2), (QStringList{"10", "3"}));
+    // The section the combo could not show is saved as the one it showed.
+    EXPECT_EQ(after[1].split('$')[9], "Детали");
+    EXPECT_EQ(after[1].split('$')[12], "0");
+}
+
+TEST_F(CompositionDialogTest, WhileAPickRunsTheWindowRefusesToCloseAndStepsAside)
+{
+    buildLoom(false);
+    open();
+    dialog->flgAddMaterial = true;
+    EXPECT_FALSE(dialog->close());
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Cancel").fn(dialog));
+    EXPECT_TRUE(dialog->isMinimized());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->showNormal();
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(dialog, &activation);
+    EXPECT_TRUE(dialog->isMinimized());
+
+    dialog->flgAddMaterial = false;
+    EXPECT_TRUE(dialog->close());
+}
