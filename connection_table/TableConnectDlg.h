@@ -110,6 +110,8 @@ private slots:
     void on_pushButton_Tip_Choose_clicked();
     // Takes the tip off the chosen end.
     void on_pushButton_Tip_Del_clicked();
+    // Mates the connectors at both ends of each selected connection with their harness counterparts.
+    void on_pushButton_Connect_Position_clicked();
     void on_checkBox_Filter_ByBlocks_stateChanged(int state);
     void on_comboBox_Filter_ByBlocks_currentTextChanged(const QString& text);
     void on_checkBox_Filter_ByWisp_stateChanged(int state);

@@ -1,5 +1,8 @@
-// New component files made in an assembly, the part flag and the mass settings of a part's model.
+// New component files made in an assembly, the part flag, the fixed flag, the rebuild of one part and
+// the mass settings of a part's model.
 #include "host/application.h"
+#include "host/contours.h"
+#include "host/curves.h"
 #include "host/part.h"
 
 #include <QFileInfo>
@@ -55,6 +58,39 @@ void PartOcc::SetPartFlag(bool flag)
         def->dirty = true;
     }
     doc_->markChanged();
+}
+
+bool PartOcc::IsFixed()
+{
+    if (!definition("IPart::IsFixed"))
+        return false;
+    // The top part is the ground of its document.
+    const ChildData* c = child();
+    return !c || c->fixed;
+}
+
+void PartOcc::SetFixed(bool fixed)
+{
+    if (!definition("IPart::SetFixed"))
+        return;
+    doc_->world().record("Part", "SetFixed", pathKey(path_) + (fixed ? L" 1" : L" 0"));
+    // The flag belongs to the occurrence, saved with the parent's model; a top part has none.
+    ChildData* c = child();
+    if (!c || c->fixed == fixed)
+        return;
+    c->fixed = fixed;
+    if (Definition* parent = doc_->definitionAt(std::vector<int>(path_.begin(), path_.end() - 1)))
+        parent->dirty = true;
+    doc_->markChanged();
+}
+
+void PartOcc::Rebuild(bool flag)
+{
+    if (!definition("IPart::Rebuild"))
+        return;
+    doc_->world().record("Part", "Rebuild", pathKey(path_) + (flag ? L" 1" : L" 0"));
+    rebuildCurves(*doc_, false, path_);
+    rebuildContoursAndPipes(*doc_, path_);
 }
 
 qxapi::IMassInertiaParamPtr PartOcc::GetMassInertiaParam()

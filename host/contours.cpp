@@ -47,14 +47,14 @@ QJsonObject objectReference(const ModelObj& object)
     return QJsonObject{{"occ", qs(pathKey(object.path()))}, {"id", object.id()}};
 }
 
-void rebuildContoursAndPipes(Document& doc)
+void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under)
 {
     for (int kind : {int(qxapi::qx3d_Contour3D), int(qxapi::qx3d_PipeElement)}) {
         std::vector<std::pair<std::vector<int>, int>> objects;
         forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
             if (o.kind == kind)
                 objects.emplace_back(path, o.id);
-        });
+        }, under);
         for (const auto& [path, id] : objects)
             doc.object(path, id)->Update();
     }

@@ -28,8 +28,9 @@ struct ContourBuild {
 std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& path, const ObjectData& contour,
                                          double tolerance, std::string* reason);
 
-// Rebuilds the document's contours, then its pipes, each in creation order.
-void rebuildContoursAndPipes(Document& doc);
+// Rebuilds the document's contours, then its pipes (those at or below the occurrence under), each
+// in creation order.
+void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under = {});
 
 // A reference to a whole object kept in a contour's segments or a pipe's trajectory.
 QJsonObject objectReference(const ModelObj& object);

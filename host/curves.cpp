@@ -327,7 +327,8 @@ Vec vertexPointOrLast(Document& doc, const std::vector<int>& path, int objectId,
 
 // ---------------------------------------------------------------- walks of a document
 
-void forEachObject(Document& doc, const std::function<void(const std::vector<int>&, ObjectData&)>& visit)
+void forEachObject(Document& doc, const std::function<void(const std::vector<int>&, ObjectData&)>& visit,
+                   const std::vector<int>& under)
 {
     std::function<void(const std::vector<int>&)> walk = [&](const std::vector<int>& path) {
         Definition* def = doc.definitionAt(path);
@@ -347,10 +348,10 @@ void forEachObject(Document& doc, const std::function<void(const std::vector<int
             walk(child);
         }
     };
-    walk({});
+    walk(under);
 }
 
-void rebuildCurves(Document& doc, bool followingOnly)
+void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& under)
 {
     std::vector<std::pair<std::vector<int>, int>> curves;
     forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
@@ -363,7 +364,7 @@ void rebuildCurves(Document& doc, bool followingOnly)
         }
         if (follows)
             curves.emplace_back(path, o.id);
-    });
+    }, under);
     for (const auto& [path, id] : curves)
         doc.object(path, id)->rebuildCurve();
 }

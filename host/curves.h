@@ -52,11 +52,13 @@ std::optional<geometry::Vec> vertexPoint(Document& doc, const std::vector<int>& 
 // The same, or the vertex's last known point when a binding cannot be followed.
 geometry::Vec vertexPointOrLast(Document& doc, const std::vector<int>& path, int objectId, int vertexId);
 
-// Every object of the document's occurrences, depth first, each part's objects in creation order.
-void forEachObject(Document& doc, const std::function<void(const std::vector<int>&, ObjectData&)>& visit);
+// Every object of the document's occurrences (of the occurrence at under and those below it),
+// depth first, each part's objects in creation order.
+void forEachObject(Document& doc, const std::function<void(const std::vector<int>&, ObjectData&)>& visit,
+                   const std::vector<int>& under = {});
 // Rebuilds the document's curves (only those bound to or constrained by other objects when
-// followingOnly), in creation order.
-void rebuildCurves(Document& doc, bool followingOnly);
+// followingOnly; only those at or below the occurrence under), in creation order.
+void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& under = {});
 // The objects built on target: contours using it, pipes along it, curves with a vertex bound to it.
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target);
 

@@ -134,6 +134,10 @@ public:
     // The part flag and the mass settings (host/components.cpp).
     void SetPartFlag(bool flag) override;
     qxapi::IMassInertiaParamPtr GetMassInertiaParam() override;
+    // The fixed flag of the occurrence and the part's rebuild (host/components.cpp).
+    bool IsFixed() override;
+    void SetFixed(bool fixed) override;
+    void Rebuild(bool flag) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }

@@ -164,6 +164,18 @@ Ref<ModelObj> PartBuilder::pointPin(const std::wstring& name, int kind, std::arr
     return doc_->object(path_, o.id);
 }
 
+PartBuilder& PartBuilder::matingPoints()
+{
+    pointPin(L"direct", qxapi::qx3d_conjunctivePoint, {0, 0, 0});
+    const qxapi::IModelObjectPtr connect = contact(L"Connect");
+    const std::optional<QJsonObject> base = connect ? relativeReference(*doc_, path_, connect) : std::nullopt;
+    ObjectData& key = definition().addObject(qxapi::qx3d_controlPoint, L"key");
+    key.extra.insert("point", QJsonArray{0, 0, 0});
+    if (base)
+        key.extra.insert("base", *base);
+    return *this;
+}
+
 Ref<ModelObj> PartBuilder::spline(const std::wstring& name, const std::vector<std::array<double, 3>>& points, std::uint32_t color)
 {
     ObjectData& o = definition().addObject(qxapi::qx3d_spline, name);

@@ -52,6 +52,10 @@ public:
     // (qx3d_controlPoint) or conjunctive (qx3d_conjunctivePoint) point named name on its first vertex;
     // a conjunctive point takes the spline's edge as its first edge.
     Ref<ModelObj> pointPin(const std::wstring& name, int kind, std::array<double, 3> contact);
+    // The two points a connector is mated by: the control point "key" on the contact point of its
+    // "Connect" (at the origin when it has none) and the conjunctive point "direct" with one edge,
+    // a short spline from the origin along the mating axis +X.
+    PartBuilder& matingPoints();
     // A spline or polyline through free points.
     Ref<ModelObj> spline(const std::wstring& name, const std::vector<std::array<double, 3>>& points, std::uint32_t color = 0);
     Ref<ModelObj> polyline(const std::wstring& name, const std::vector<std::array<double, 3>>& points);

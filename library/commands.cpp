@@ -6,6 +6,7 @@
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
 #include "frame/AdviseAppEvent.h"
+#include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
@@ -33,6 +34,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 201:
         adviseAppEvent = CAdviseAppEvent();
         funcDlgCompositionWisp();
+        break;
+    case 220:
+        SetPlacementComponent();
         break;
     case 300:
         adviseAppEvent = CAdviseAppEvent();

@@ -288,6 +288,8 @@ private:
             if (!tables(jo, [&obj](const std::vector<Row>& rows, int t) { PartBuilder::rows(*obj, rows, t); }))
                 return false;
         }
+        if (o.value("matingPoints").toBool())
+            p.matingPoints();
         for (const QJsonValue& v : o.value("children").toArray()) {
             const QJsonObject c = v.toObject();
             if (c.contains("insert")) {

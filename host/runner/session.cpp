@@ -4,6 +4,7 @@
 #include "host/document.h"
 #include "host/runner/components.h"
 #include "host/runner/connections.h"
+#include "host/runner/mates.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
@@ -54,6 +55,8 @@ struct Snapshot {
     QMap<QString, ComponentsSnapshot> components;
     // The connection records of each open document that has a table of connections, by file name.
     QMap<QString, std::optional<std::vector<std::wstring>>> connections;
+    // The mates of each open document, by file name.
+    QMap<QString, MatesSnapshot> mates;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
     // The paths of the documents open and shown to the user.
@@ -289,6 +292,8 @@ private:
         for (const auto& d : world_->app().documents())
             s.connections.insert(fileNameOf(d->path()), snapshotConnections(*d));
         for (const auto& d : world_->app().documents())
+            s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
+        for (const auto& d : world_->app().documents())
             if (d->IsVisible())
                 s.visible << QFileInfo(qs(d->path())).absoluteFilePath();
         for (const QFileInfo& file : QDir(out_dir()).entryInfoList(QDir::Files))
@@ -379,6 +384,9 @@ private:
             if (before.connections.contains(it.key()))
                 componentChanges << describeConnectionChanges(it.key(), before.connections.value(it.key()), it.value(),
                                                               colourLines);
+        for (const auto& d : world_->app().documents())
+            if (before.mates.contains(fileNameOf(d->path())))
+                componentChanges << describeMateChanges(before.mates.value(fileNameOf(d->path())), *d);
         // Component files the step saved and closed: the contacts they now hold.
         std::vector<Document*> open;
         for (const auto& d : world_->app().documents())

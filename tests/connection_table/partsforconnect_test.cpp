@@ -6,6 +6,7 @@
 #include "ui_DlgAddConnect.h"
 
 #include "support/libraryfixture.h"
+#include "support/probestep.h"
 
 #include "host/agent.h"
 #include "host/panel.h"
@@ -89,17 +90,6 @@ protected:
     }
     qxhost::UserAgent& agent() { return world().agent(); }
 
-    // A step that runs f while the process runs.
-    static Step probe(std::function<void()> f)
-    {
-        return Step::qt(
-                   [f](QWidget*) {
-                       f();
-                       return true;
-                   },
-                   "probe")
-            .on(L"probe");
-    }
     IPropertyControlPtr control(int id) const
     {
         qxhost::PanelBase* panel = world_->findPanel(caption);

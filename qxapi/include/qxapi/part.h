@@ -92,6 +92,11 @@ struct IPart : IAPIObject {
     virtual void SetPartFlag(bool flag) = 0;
     // The mass settings of the part's model.
     virtual IMassInertiaParamPtr GetMassInertiaParam() = 0;
+    // Whether the occurrence is fixed in its assembly.
+    virtual bool IsFixed() = 0;
+    virtual void SetFixed(bool fixed) = 0;
+    // Rebuilds the part's model as IQuorixDocument3D::Rebuild does, limited to this part.
+    virtual void Rebuild(bool flag) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 

@@ -1,0 +1,272 @@
+// Mating a harness connector with its counterpart in a block: the copies of the counterpart's
+// points in the harness, the two coincidence mates, the earlier mates replaced, and every input that
+// must leave the model as it was.
+#include "harness_tools/SetPartsConnect.h"
+
+#include "support/libraryfixture.h"
+
+#include "host/mates.h"
+#include "host/references.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace qxhost;
+using namespace qxapi;
+
+namespace {
+
+// Block A1 with connector X1 (pins 1 to 3) and harness W1 with connector XS1, both with their
+// mating points; XS1 is fixed.
+class ConnectorMating : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+        a1 = std::make_unique<PartBuilder>(top->block(L"Блок", L"A1"));
+        x1 = std::make_unique<PartBuilder>(a1->connector(L"Вилка", {L"pin_1", L"pin_2", L"pin_3"}));
+        x1->designate(L"A1", L"X1").matingPoints();
+        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        xs1 = std::make_unique<PartBuilder>(w1->connector(L"Розетка", {L"pin_1"}).origin(0, 50, 0));
+        xs1->designate(L"W1", L"XS1").matingPoints();
+        xs1->part()->SetFixed(true);
+        world().clearCalls();
+    }
+    void TearDown() override
+    {
+        for (std::unique_ptr<PartBuilder>* p : {&xs1, &w1, &x1, &a1, &top})
+            p->reset();
+        LibraryTest::TearDown();
+    }
+
+    Document& doc() const { return top->document(); }
+    const std::vector<MateData>& mates() const { return doc().definition()->mates; }
+    static IModelObjectPtr own(const PartBuilder& p, const wchar_t* name) { return p.part()->FindObjectByName(name, 0, true, false); }
+    // The objects of the part's own model with that name.
+    static std::vector<Ref<ModelObj>> named(const PartBuilder& p, const wchar_t* name)
+    {
+        std::vector<Ref<ModelObj>> found;
+        for (const IModelObjectPtr& o : p.part()->GetModelContainer()->GetObjects(0))
+            if (o->GetName() == name)
+                found.emplace_back(dynamic_cast<ModelObj*>(o.get()));
+        return found;
+    }
+    // The object a mate's side, or a point's base, refers to.
+    IModelObjectPtr target(const QJsonObject& reference, const std::vector<int>& from = {})
+    {
+        const std::optional<Target> t = resolveRelative(doc(), from, reference);
+        return t ? handleOfTarget(doc(), *t) : IModelObjectPtr();
+    }
+    IModelObjectPtr baseOf(const Ref<ModelObj>& copy) { return target(copy->data("test")->extra.value("base").toObject(), copy->path()); }
+    IMateConstraint3DPtr addMate(const IModelObjectPtr& first, const IModelObjectPtr& second)
+    {
+        IMateConstraint3DPtr m = doc().GetMateConstraints()->AddMate(mc_Coincidence);
+        m->SetFirstObject(first);
+        m->SetSecondObject(second);
+        return m;
+    }
+    std::vector<std::wstring> deleted() const
+    {
+        std::vector<std::wstring> out;
+        for (const CallRecord& c : world_->calls("Deleted"))
+            out.push_back(c.arguments);
+        return out;
+    }
+    // What a mating leaves in the model: the mates, the points named in W1 and XS1's fixed flag.
+    struct State {
+        std::size_t mates;
+        std::size_t keys;
+        std::size_t directs;
+        bool fixed;
+        bool operator==(const State&) const = default;
+    };
+    State state() const { return {mates().size(), named(*w1, L"key").size(), named(*w1, L"direct").size(), xs1->part()->IsFixed()}; }
+    // The new pair of mates and copies tie XS1 to X1's points.
+    void expectMated(int alignment)
+    {
+        ASSERT_EQ(mates().size(), 2u);
+        const std::vector<Ref<ModelObj>> keys = named(*w1, L"key");
+        const std::vector<Ref<ModelObj>> directs = named(*w1, L"direct");
+        ASSERT_EQ(keys.size(), 1u);
+        ASSERT_EQ(directs.size(), 1u);
+        EXPECT_TRUE(SameObject(baseOf(keys[0]), own(*x1, L"key")));
+        EXPECT_TRUE(SameObject(baseOf(directs[0]), own(*x1, L"direct")));
+        const MateData& key = mates()[0];
+        const MateData& direct = mates()[1];
+        EXPECT_EQ(key.type, mc_Coincidence);
+        EXPECT_EQ(key.alignment, 0);
+        EXPECT_TRUE(SameObject(target(key.first), own(*xs1, L"key")));
+        EXPECT_TRUE(SameObject(target(key.second), mo(keys[0])));
+        EXPECT_EQ(direct.type, mc_Coincidence);
+        EXPECT_EQ(direct.alignment, alignment);
+        EXPECT_EQ(direct.value, 0.0);
+        EXPECT_TRUE(SameObject(target(direct.first), own(*xs1, L"direct")));
+        EXPECT_TRUE(SameObject(target(direct.second), mo(directs[0])));
+        EXPECT_FALSE(xs1->part()->IsFixed());
+    }
+
+    std::unique_ptr<PartBuilder> top, a1, x1, w1, xs1;
+};
+
+TEST_F(ConnectorMating, TheDirectionFlagAlignsTheDirectMateAndASecondCallReplacesTheFirst)
+{
+    for (const bool dir : {true, false, false}) {
+        SCOPED_TRACE(dir);
+        SetPartsConnect(x1->part(), xs1->part(), dir);
+        expectMated(dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite);
+    }
+    // Each call opened the harness for editing, rebuilt it, closed the edit and cleared the selection.
+    std::vector<std::string> calls;
+    for (const CallRecord& c : world().calls())
+        if (c.method == "BeginEdit" || c.method == "EndEdit" || c.method == "Rebuild")
+            calls.push_back(c.method + " " + QString::fromStdWString(c.arguments).toStdString());
+    EXPECT_EQ(calls.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"BeginEdit 1# 1", "Rebuild 1# 1", "EndEdit 1# 0"}));
+    EXPECT_TRUE(SameObject(doc().GetPartInEdit(), top->part()));
+    EXPECT_EQ(world().calls("UnselectAll").size(), 3u);
+}
+
+TEST_F(ConnectorMating, TheDirectCopyTakesTheSecondEdgeOnlyWhenThereIsOneAndTheConditionHolds)
+{
+    IConjunctivePointPtr original(own(*x1, L"direct"));
+    original->SetFirstEdgeFlag(true);
+    original->SetGuideFlag(true);
+    const Ref<ModelObj> other = x1->spline(L"ось 2", {{0, 0, 0}, {0, 0, 5}});
+    struct Case {
+        const char* what;
+        bool secondEdge;
+        bool condition;
+        std::size_t edges;
+    };
+    for (const Case& c : {Case{"one edge, condition true", false, true, 1}, Case{"two edges, condition false", true, false, 1},
+                          Case{"two edges, condition true", true, true, 2}}) {
+        SCOPED_TRACE(c.what);
+        if (c.secondEdge)
+            original->SetSecondEdge(mo(other)->GetFeature()->GetObjects({qx3d_edge}).at(0));
+        dynamic_cast<ModelObj*>(original.get())->data("test")->extra.insert("secondEdgeCondition", c.condition);
+        SetPartsConnect(x1->part(), xs1->part(), false);
+        const std::vector<Ref<ModelObj>> copies = named(*w1, L"direct");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0]->GetObjects({qx3d_edge}).size(), c.edges);
+        const QJsonObject& data = copies[0]->data("test")->extra;
+        EXPECT_TRUE(data.value("firstEdgeFlag").toBool());
+        EXPECT_EQ(data.contains("secondEdge"), c.edges == 2);
+        EXPECT_EQ(data.value("secondEdgeSwitch").toBool(), c.edges == 2);
+        EXPECT_EQ(data.value("guideFlag").toBool(), c.edges == 2);
+    }
+}
+
+TEST_F(ConnectorMating, EarlierMatesOfBothConnectorsGoWithTheirOtherObjectsEachOnce)
+{
+    const Ref<ModelObj> loose = top->point(L"T", {0, 0, 100});
+    const Ref<ModelObj> sleeve = w1->point(L"S", {0, 0, 50});
+    const Ref<ModelObj> other = a1->point(L"U", {0, 0, 10});
+    addMate(own(*x1, L"pin_1"), own(*x1, L"pin_2"));     // within X1: listed twice, deleted once
+    addMate(mo(loose), own(*x1, L"pin_3"));              // X1 second: T goes with it
+    addMate(own(*x1, L"key"), own(*x1, L"direct"));      // X1's own points stay
+    addMate(own(*xs1, L"pin_1"), mo(sleeve));            // on XS1: S goes with it
+    addMate(mo(other), a1->part()->GetDefaultObject(qx3d_planeXOY)); // elsewhere: stays
+
+    SetPartsConnect(x1->part(), xs1->part(), false);
+
+    const std::vector<std::wstring> gone = deleted();
+    for (const wchar_t* mate : {L"mate 1", L"mate 2", L"mate 3", L"mate 4"})
+        EXPECT_EQ(std::count(gone.begin(), gone.end(), mate), 1) << QString::fromWCharArray(mate).toStdString();
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), L"mate 5"), 0);
+    // A mate's object in X1 goes only as the other object of a mate within X1.
+    EXPECT_FALSE(own(*x1, L"pin_1"));
+    EXPECT_FALSE(own(*x1, L"pin_2"));
+    EXPECT_TRUE(own(*x1, L"pin_3"));
+    EXPECT_TRUE(own(*x1, L"key") && own(*x1, L"direct"));
+    EXPECT_FALSE(own(*top, L"T"));
+    EXPECT_FALSE(own(*w1, L"S"));
+    ASSERT_EQ(mates().size(), 3u);
+    EXPECT_TRUE(SameObject(target(mates()[0].first), mo(other)));
+}
+
+TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
+{
+    addMate(own(*xs1, L"pin_1"), mo(w1->point(L"S", {0, 0, 50})));
+    PartBuilder x2 = a1->connector(L"Вилка 2", {L"pin_1"});
+    x2.designate(L"A1", L"X2").pointPin(L"key", qx3d_controlPoint, {0, 0, 0});
+    x2.object(qx3d_conjunctivePoint, L"direct"); // no base, no edges
+    top->matingPoints();
+    PartBuilder noKey = w1->connector(L"Розетка 2", {L"pin_1"});
+    noKey.designate(L"W1", L"XS2").pointPin(L"direct", qx3d_conjunctivePoint, {0, 0, 0});
+    noKey.part()->SetFixed(true);
+    struct Case {
+        const char* what;
+        IPartPtr part1, part2;
+    };
+    const State before = state();
+    world().clearCalls();
+    for (const Case& c : {Case{"no block connector", {}, xs1->part()}, Case{"no harness connector", x1->part(), {}},
+                          Case{"harness connector without key", x1->part(), noKey.part()},
+                          Case{"block without points of its own", a1->part(), xs1->part()},
+                          Case{"direct point without edges", x2.part(), xs1->part()},
+                          Case{"harness side without a parent", x1->part(), top->part()}}) {
+        SCOPED_TRACE(c.what);
+        SetPartsConnect(c.part1, c.part2, false);
+        EXPECT_EQ(state(), before);
+        EXPECT_TRUE(noKey.part()->IsFixed());
+        EXPECT_TRUE(world().calls("Deleted").empty());
+        EXPECT_TRUE(world().calls("SetFixed").empty());
+    }
+
+    // Connectors deleted since they were taken.
+    const IPartPtr block = x1->part();
+    const IPartPtr harness = xs1->part();
+    doc().definitionAt(a1->path())->children.clear();
+    doc().definitionAt(w1->path())->children.clear();
+    SetPartsConnect(block, harness, false);
+    EXPECT_EQ(mates().size(), before.mates);
+    EXPECT_TRUE(named(*w1, L"key").empty());
+    EXPECT_TRUE(world().calls("Deleted").empty());
+    world().expectDiagnostics();
+}
+
+TEST_F(ConnectorMating, AConnectorUnderTheTopPartIsMatedInTheAssemblyItself)
+{
+    PartBuilder loose = top->connector(L"Розетка", {L"pin_1"});
+    loose.matingPoints();
+    SetPartsConnect(x1->part(), loose.part(), true);
+    ASSERT_EQ(mates().size(), 2u);
+    EXPECT_EQ(named(*top, L"key").size(), 1u);
+    EXPECT_EQ(named(*top, L"direct").size(), 1u);
+    EXPECT_TRUE(SameObject(target(mates()[1].first), own(loose, L"direct")));
+    EXPECT_EQ(mates()[1].alignment, qxMCAlignmentCooriented);
+    EXPECT_TRUE(SameObject(doc().GetPartInEdit(), top->part()));
+}
+
+TEST_F(ConnectorMating, MatesAndCopiesInALinkedHarnessSurviveSaveAndReopen)
+{
+    const QString harnessFile = scene().file("W2.qxa", L"Жгут 2", [](PartBuilder& h) {
+        h.harness(L"W2");
+        h.connector(L"Розетка", {L"pin_1"}).designate(L"W2", L"XS1").matingPoints();
+    });
+    PartBuilder w2 = top->insert(harnessFile);
+    const IPartPtr connector = w2.part()->GetParts()->GetItem(0);
+    connector->SetFixed(true);
+    SetPartsConnect(x1->part(), connector, false);
+    const std::wstring path = doc().path();
+    ASSERT_TRUE(doc().Save());
+    ASSERT_TRUE(doc().Close(qxCloseDiscard));
+    for (std::unique_ptr<PartBuilder>* p : {&xs1, &w1, &x1, &a1, &top})
+        p->reset();
+
+    Ref<Document> reopened = world().openDocument(path);
+    const IPartPtr harness = reopened->GetTopPart()->GetParts()->GetItem(2);
+    const IMateConstraints3DPtr mates = reopened->GetMateConstraints();
+    ASSERT_EQ(mates->GetCount(), 2);
+    EXPECT_EQ(mates->GetItem(0)->GetFirstObject()->GetName(), L"key");
+    EXPECT_TRUE(SameObject(mates->GetItem(0)->GetSecondObject()->GetPart(), harness));
+    EXPECT_TRUE(SameObject(mates->GetItem(1)->GetSecondObject(), harness->FindObjectByName(L"direct", 0, true, false)));
+    EXPECT_FALSE(harness->GetParts()->GetItem(0)->IsFixed());
+    IControlPointPtr copy(harness->FindObjectByName(L"key", 0, true, false));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(IModelObjectPtr(copy)->Update());
+}
+
+} // namespace
