@@ -59,6 +59,13 @@ bool CProcessPanel::PrepareFreePanel(const std::wstring& caption)
     return true;
 }
 
+IQuorixDocument3DPtr CProcessPanel::BeginEditPart(const IPartPtr& part)
+{
+    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    IOpenDocumentParamPtr param = documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    return part ? part->BeginEdit(param) : IQuorixDocument3DPtr();
+}
+
 IPropertyTabsPtr CProcessPanel::PanelTabs() const
 {
     if (propertyMng)

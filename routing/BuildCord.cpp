@@ -59,9 +59,7 @@ CBuildCord::~CBuildCord() = default;
 
 IQuorixDocument3DPtr CBuildCord::BeginEditHarness(const IPartPtr& part)
 {
-    IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    IOpenDocumentParamPtr param = documents ? documents->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
-    return part ? part->BeginEdit(param) : IQuorixDocument3DPtr();
+    return BeginEditPart(part);
 }
 
 void CBuildCord::CreatePanel()
@@ -300,8 +298,11 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
                 }
         CreateCommonAreas();
         break;
+    case idGetRoute:
+        GetRoute();
+        break;
     default:
-        // Drawing a route by hand and picking routes are not part of the panel yet.
+        // Drawing a route by hand is not part of the panel yet.
         break;
     }
     return false;
