@@ -138,10 +138,8 @@ bool CProcessGetRoute::OnEndProcess()
 {
     Unsubscribe();
     HiddenModels(partCord, {qx3d_Contour3D}, true);
+    DeletePoints();
     if (doc) {
-        for (const IControlPointPtr& point : {point1, point2})
-            if (point)
-                doc->DeleteObjects({IQuorixAPIObjectPtr(point)});
         if (IChooseManagerPtr highlight = doc->GetChooseManager())
             highlight->UnchooseAll();
         select = doc->GetSelectionManager();
@@ -231,24 +229,13 @@ void CProcessGetRoute::RemoveTickedLinks()
             select->Unselect({FindCurve(listLink->GetItemText(i))});
         listLink->RemoveItem(i);
     }
-    if (listLink->GetCount() > 0)
-        return;
-    if (listSpline)
-        listSpline->Clear();
-    if (select)
-        select->UnselectAll();
-    if (choose)
-        choose->UnchooseAll();
+    if (listLink->GetCount() == 0)
+        ClearShown(listSpline);
 }
 
 void CProcessGetRoute::SelectAllLinks()
 {
-    if (select)
-        select->UnselectAll();
-    if (choose)
-        choose->UnchooseAll();
-    if (listLink)
-        listLink->Clear();
+    ClearShown(listLink);
     const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
     if (!container || !listLink)
         return;
@@ -307,13 +294,28 @@ void CProcessGetRoute::SingleOutCurve()
     }
 }
 
+void CProcessGetRoute::DeletePoints()
+{
+    if (!doc)
+        return;
+    for (const IControlPointPtr& point : {point1, point2})
+        if (point)
+            doc->DeleteObjects({IQuorixAPIObjectPtr(point)});
+}
+
+void CProcessGetRoute::ClearShown(const IPropertyEditListPtr& list)
+{
+    if (list)
+        list->Clear();
+    if (select)
+        select->UnselectAll();
+    if (choose)
+        choose->UnchooseAll();
+}
+
 void CProcessGetRoute::RepeatSelection()
 {
-    if (doc) {
-        for (const IControlPointPtr& point : {point1, point2})
-            if (point)
-                doc->DeleteObjects({IQuorixAPIObjectPtr(point)});
-    }
+    DeletePoints();
     point1 = {};
     point2 = {};
     splines1.clear();
@@ -321,12 +323,7 @@ void CProcessGetRoute::RepeatSelection()
     vecPath.clear();
     if (listLink)
         listLink->Clear();
-    if (listSpline)
-        listSpline->Clear();
-    if (select)
-        select->UnselectAll();
-    if (choose)
-        choose->UnchooseAll();
+    ClearShown(listSpline);
 }
 
 bool CProcessGetRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
@@ -472,12 +469,7 @@ void CProcessGetRoute::ChooseChain()
 
 void CProcessGetRoute::ListChain()
 {
-    if (listSpline)
-        listSpline->Clear();
-    if (select)
-        select->UnselectAll();
-    if (choose)
-        choose->UnchooseAll();
+    ClearShown(listSpline);
     for (const IModelObjectPtr& curve : vecPath) {
         selectOne(select, IQuorixAPIObjectPtr(curve));
         if (listSpline && curve)

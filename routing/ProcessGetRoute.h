@@ -114,7 +114,12 @@ private:
                                                   const qxapi::IModelObjectPtr& pin);
     // The model object of a listed name in the harness part.
     qxapi::IQuorixAPIObjectPtr FindCurve(const std::wstring& name) const;
+    // Lists vecPath in listSpline and selects it, nothing else selected or highlighted.
     void ListChain();
+    // Empties the list (when given), the selection and the highlighting.
+    void ClearShown(const qxapi::IPropertyEditListPtr& list);
+    // Deletes the end points placed (the handles stay).
+    void DeletePoints();
 
     // The harness part's in-place edit, open while the process runs.
     qxapi::IQuorixDocument3DPtr docCord;

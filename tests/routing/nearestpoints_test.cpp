@@ -24,72 +24,29 @@ TEST_F(NearestPoints, EndsNearestToBothContacts)
 {
     // The link is the part's spline 0, the curves follow from 1. X1's pin 1 is at (2.5, 0, 0), X2's at
     // (102.5, 0, 0).
+    using Curve = std::pair<std::wstring, std::vector<Point>>;
+    const std::vector<Point> straight{{10, 5, 0}, {90, 5, 0}};
     const struct {
         const char* what;
-        std::function<std::wstring()> build; // the curves; the link name asked for
+        std::wstring linkId; // the link made first, when not empty; asked for as "Связь 1"
+        std::vector<Curve> curves;
         bool found;
         std::array<int, 4> result; // numLine1, numVertex1, numLine2, numVertex2
     } cases[] = {
-        {"only links, contact segments and discarded curves",
-         [&] {
-             link(L"1");
-             harness->spline(L"Контакт_X1:1", {{2.5, 5, 0}, {2.5, 10, 0}});
-             harness->spline(L"Deleted", {{10, 5, 0}, {20, 5, 0}});
-             harness->spline(L"Del_1", {{30, 5, 0}, {40, 5, 0}});
-             return L"Связь 1";
-         },
+        {"only links, contact segments and discarded curves", L"1",
+         {{L"Контакт_X1:1", {{2.5, 5, 0}, {2.5, 10, 0}}}, {L"Deleted", {{10, 5, 0}, {20, 5, 0}}}, {L"Del_1", {{30, 5, 0}, {40, 5, 0}}}},
          false, {-1, 7, -1, 7}},
-        {"one curve serves both pins, each at its nearer end",
-         [&] {
-             link(L"1");
-             harness->spline(L"A", {{10, 5, 0}, {50, 30, 0}, {90, 5, 0}});
-             return L"Связь 1";
-         },
-         true, {1, 0, 1, 2}},
-        {"both pins at the same end",
-         [&] {
-             link(L"1");
-             harness->spline(L"B", {{50, 5, 0}, {50, 50, 0}});
-             return L"Связь 1";
-         },
+        {"one curve serves both pins, each at its nearer end", L"1", {{L"A", {{10, 5, 0}, {50, 30, 0}, {90, 5, 0}}}}, true,
+         {1, 0, 1, 2}},
+        {"both pins at the same end", L"1", {{L"B", {{50, 5, 0}, {50, 50, 0}}}}, true, {1, 0, 1, 0}},
+        {"a tie goes to the earlier curve", L"1", {{L"C1", {{2.5, 5, 0}, {2.5, 50, 0}}}, {L"C2", {{2.5, -5, 0}, {2.5, -50, 0}}}},
          true, {1, 0, 1, 0}},
-        {"a tie goes to the earlier curve",
-         [&] {
-             link(L"1");
-             harness->spline(L"C1", {{2.5, 5, 0}, {2.5, 50, 0}});
-             harness->spline(L"C2", {{2.5, -5, 0}, {2.5, -50, 0}});
-             return L"Связь 1";
-         },
-         true, {1, 0, 1, 0}},
-        {"a closed curve reports vertex 0",
-         [&] {
-             link(L"1");
-             harness->spline(L"D", {{52.5, 5, 0}, {80, 40, 0}, {20, 40, 0}, {52.5, 5, 0}});
-             return L"Связь 1";
-         },
-         true, {1, 0, 1, 0}},
-        {"del in lower case is a route curve",
-         [&] {
-             link(L"1");
-             harness->spline(L"deleted", {{10, 5, 0}, {90, 5, 0}});
-             return L"Связь 1";
-         },
-         true, {1, 0, 1, 1}},
-        {"a name no object bears", [&] { harness->spline(L"E", {{10, 5, 0}, {90, 5, 0}}); return L"Связь 1"; }, false, {7, 7, 7, 7}},
-        {"an id no record carries",
-         [&] {
-             link(L"5");
-             harness->spline(L"F", {{10, 5, 0}, {90, 5, 0}});
-             return L"Связь 5";
-         },
-         false, {7, 7, 7, 7}},
-        {"a record whose pins are missing",
-         [&] {
-             link(L"9");
-             harness->spline(L"G", {{10, 5, 0}, {90, 5, 0}});
-             return L"Связь 9";
-         },
-         false, {-1, 7, -1, 7}},
+        {"a closed curve reports vertex 0", L"1", {{L"D", {{52.5, 5, 0}, {80, 40, 0}, {20, 40, 0}, {52.5, 5, 0}}}}, true,
+         {1, 0, 1, 0}},
+        {"del in lower case is a route curve", L"1", {{L"deleted", straight}}, true, {1, 0, 1, 1}},
+        {"a name no object bears", L"", {{L"E", straight}}, false, {7, 7, 7, 7}},
+        {"an id no record carries", L"5", {{L"F", straight}}, false, {7, 7, 7, 7}},
+        {"a record whose pins are missing", L"9", {{L"G", straight}}, false, {-1, 7, -1, 7}},
     };
     records.push_back(record("A1*X7:1", "A2*X8:1", "9"));
     CProcessGetRoute process;
@@ -98,7 +55,13 @@ TEST_F(NearestPoints, EndsNearestToBothContacts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         emptyHarness();
-        const std::wstring name = c.build();
+        std::wstring name = L"Связь 1";
+        if (!c.linkId.empty()) {
+            link(c.linkId);
+            name = L"Связь " + c.linkId;
+        }
+        for (const auto& [curveName, points] : c.curves)
+            harness->spline(curveName, points);
         std::array<int, 4> out{7, 7, 7, 7};
         EXPECT_EQ(process.FindNearestPoints(QString::fromStdWString(name), &out[0], &out[1], &out[2], &out[3]), c.found);
         EXPECT_EQ(out, c.result);
