@@ -9,6 +9,7 @@
 #include "frame/pickedobjects.h"
 #include "routing/routesearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,6 +54,14 @@ bool pinPoint(const IPartPtr& part, const IModelObjectPtr& pin, Point& p)
     vertex->GetPoint(p.x, p.y, p.z);
     part->ConvertPoint(p.x, p.y, p.z, owner->GetPart());
     return true;
+}
+
+// The chain in order from its start curve on, whichever end the search left it at.
+std::vector<IModelObjectPtr> FromStart(std::vector<IModelObjectPtr> chain, const IModelObjectPtr& start)
+{
+    if (chain.size() > 1 && SameObject(chain.back(), start))
+        std::reverse(chain.begin(), chain.end());
+    return chain;
 }
 
 void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& object)
@@ -449,7 +458,7 @@ void CProcessGetRoute::ChooseChain()
                 continue;
             vecPath.clear();
             GetPath(partCord, a, b);
-            vecPaths.push_back(vecPath);
+            vecPaths.push_back(FromStart(vecPath, a));
         }
     double minLength = std::numeric_limits<double>::max();
     std::size_t chosen = 0;
@@ -603,6 +612,7 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
         listSpline->Clear();
     GetPath(partCord, splineTemp1, splineTemp2);
     FindMinimumPath(partCord, splineTemp1, splineTemp2);
+    vecPath = FromStart(vecPath, splineTemp1);
     if (vecPath.size() > 2) {
         if (doc)
             doc->DeleteObjects({IQuorixAPIObjectPtr(vecPath.front()), IQuorixAPIObjectPtr(vecPath.back())});

@@ -191,7 +191,8 @@ TEST_F(RoutePicking, TheAutomaticRouteOnlyWithTheBoxOnAndNoRouteCurveListed)
             steps.push_back(Step::pick(api(r2)));
         steps.push_back(Step::pick(api(l1)));
         run(std::move(steps));
-        EXPECT_EQ(sorted(curves()), c.curves);
+        // From the start contact's side on.
+        EXPECT_EQ(curves(), c.curves);
         EXPECT_EQ(links(), std::vector<std::wstring>{L"Связь 1"});
     }
 }
@@ -247,7 +248,7 @@ TEST_F(RoutePicking, TwoEndPointsListTheShortestChain)
                            harness->spline(L"B2", {{10, 100, 0}, {15, 110, 0}, {20, 100, 0}}),
                            harness->spline(L"B1", {{10, 100, 0}, {20, 100, 0}})};
          },
-         {L"B1", L"S"}},
+         {L"S", L"B1"}},
         {"equal lengths keep the earlier pair",
          [&] {
              return Curves{harness->spline(L"U1", {{0, 200, 0}, {5, 205, 0}, {10, 200, 0}}),
@@ -272,7 +273,8 @@ TEST_F(RoutePicking, TwoEndPointsListTheShortestChain)
         const Curves built = c.build();
         const int last = qxapi::ISpline3DPtr(mo(built.back()))->GetVertexCount() - 1;
         run({Step::pick(vertexOf(built.front(), 0)), Step::pick(vertexOf(built.back(), last)), probe([&] {
-                 EXPECT_EQ(sorted(curves()), c.listed);
+                 // In order from the first end point.
+                 EXPECT_EQ(curves(), c.listed);
                  std::vector<qxapi::IModelObjectPtr> expected{qxapi::IModelObjectPtr(route->point1),
                                                               qxapi::IModelObjectPtr(route->point2)};
                  for (const std::wstring& name : c.listed)
