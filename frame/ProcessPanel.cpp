@@ -59,6 +59,11 @@ bool CProcessPanel::PrepareFreePanel(const std::wstring& caption)
     return true;
 }
 
+IQuorixDocument3DPtr CProcessPanel::BeginEditPart(const IPartPtr& part)
+{
+    return part ? part->BeginEdit(NewOpenDocumentParam()) : IQuorixDocument3DPtr();
+}
+
 IPropertyTabsPtr CProcessPanel::PanelTabs() const
 {
     if (propertyMng)

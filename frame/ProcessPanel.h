@@ -96,6 +96,25 @@ protected:
                                        [p](const IPropertyControlPtr& c, int k, bool on) { p->CheckItemControl(c, k, on); });
         }
     }
+    // Hooks the paint and mouse events of the document's frame, under this owner, to the callbacks
+    // of the same names on p; Unsubscribe takes them away with the rest.
+    template <class P>
+    void SubscribeFrameCallbacks(P* p)
+    {
+        using qxapi::IOpenGLObjectPtr;
+        using qxapi::IPressedKeysPtr;
+        qxapi::IDocumentFrameEventsPtr frame = FrameEvents();
+        if (!frame)
+            return;
+        frame->AddBeginPaintHandler(handlerOwner, [p](unsigned int n, const IOpenGLObjectPtr& gl) { return p->OnBeginPaintGl(n, gl); });
+        frame->AddEndPaintHandler(handlerOwner, [p](unsigned int n, const IOpenGLObjectPtr& gl) { p->OnClosePaintGl(n, gl); });
+        frame->AddMouseMoveHandler(handlerOwner,
+                                   [p](const IPressedKeysPtr& keys, int x, int y) { return p->OnMouseMoveHandler(keys, x, y); });
+        frame->AddMouseDownHandler(handlerOwner,
+                                   [p](const IPressedKeysPtr& keys, int x, int y) { return p->OnMouseDownHandler(keys, x, y); });
+    }
+    // Opens the part for editing in place; the document when it could be opened.
+    static qxapi::IQuorixDocument3DPtr BeginEditPart(const qxapi::IPartPtr& part);
     // Translates the panel's texts, binds the parameters and runs the process modally; returns
     // when it has ended.
     void RunProcess(const qxapi::IPropertyTabPtr& tab);

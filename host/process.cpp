@@ -68,12 +68,23 @@ void Process::Run(int a, int b)
         panel->runningProcess = this;
     auto& stack = world.app().processes();
     stack.push_back(this);
+    EndedPanel ended{caption_, doc_->GetPartInEdit(), {}};
 
     world.agent().drive(*this);
     // A library stop ends the run when the callback that asked for it has returned.
     if (state_ == State::Ending)
         fireEndOnce();
     state_ = State::Ended;
+    if (panel) {
+        for (const qxapi::IPropertyControlPtr& control : panel->controls())
+            if (const qxapi::IPropertyEditListPtr list = control) {
+                std::vector<std::wstring> items;
+                for (int i = 0; i < list->GetCount(); ++i)
+                    items.push_back(list->GetItemText(i));
+                ended.lists.emplace_back(control->GetCaption(), std::move(items));
+            }
+        world.endedPanels.push_back(std::move(ended));
+    }
 
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
     if (panel && panel->runningProcess == this)

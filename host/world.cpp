@@ -78,6 +78,7 @@ void World::tearDown()
 {
     if (!app_)
         return;
+    endedPanels.clear();
     agent_->finish();
     qxequip::standin::Reset();
     app_->closeAll();

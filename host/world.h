@@ -83,6 +83,14 @@ struct MessageRecord {
     int answer = 0;
 };
 
+// The panel of a process as it stood when its run ended: the part in edit when the run began and
+// the items of its edit lists, by caption, in the order of the controls.
+struct EndedPanel {
+    std::wstring caption;
+    qxapi::IPartPtr partInEdit;
+    std::vector<std::pair<std::wstring, std::vector<std::wstring>>> lists;
+};
+
 class World {
 public:
     // An empty root makes a fresh temporary folder. masterDir holds the working files copied into
@@ -124,6 +132,8 @@ public:
     std::vector<CallRecord> calls(const std::string& method) const;
     std::vector<bool> interfaceSwitchLog;
     std::vector<MessageRecord> messages;
+    // Processes whose run ended, in that order; the runner takes them after each step.
+    std::vector<EndedPanel> endedPanels;
     // The library's own Qt message boxes, as the scripted user answered them (type, buttons and
     // flag unused).
     std::vector<MessageRecord> qtMessages;

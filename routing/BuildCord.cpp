@@ -53,8 +53,7 @@ CBuildCord::~CBuildCord() = default;
 
 IQuorixDocument3DPtr CBuildCord::BeginEditHarness(const IPartPtr& part)
 {
-    IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    return part ? part->BeginEdit(param) : IQuorixDocument3DPtr();
+    return BeginEditPart(part);
 }
 
 void CBuildCord::CreatePanel()
@@ -293,8 +292,11 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
                 }
         CreateCommonAreas();
         break;
+    case idGetRoute:
+        GetRoute();
+        break;
     default:
-        // Drawing a route by hand and picking routes are not part of the panel yet.
+        // Drawing a route by hand is not part of the panel yet.
         break;
     }
     return false;

@@ -108,6 +108,10 @@ public:
     // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
     // radii of the routes through them widened. Stops with the report while a row has no route.
     void CreateCommonAreas();
+    // "Указать маршрут": with the panel switched off, the route-picking process runs in every
+    // harness part of the chosen name; the grid marks follow the contours it leaves, and the harness
+    // is formed when the process ended with "Сформировать жгут".
+    void GetRoute();
     // True when the entry of partCords is a harness part named cord. The empty name of an assembly
     // without harnesses names no harness part: nothing is built, deleted, shown or hidden there.
     static bool IsHarnessEntry(const std::pair<qxapi::IPartPtr, QString>& entry, const QString& cord);

@@ -279,6 +279,8 @@ ISelectionManagerPtr chainSelection()
 
 } // namespace
 
+double ChainLength(const std::vector<IModelObjectPtr>& chain) { return chainLength(chain); }
+
 bool IsRouteCurveEligible(const IModelObjectPtr& curve)
 {
     if (!curve)

@@ -32,6 +32,9 @@ bool GetPath(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge1, qxapi::IModelOb
 qxapi::IModelObjectPtr SearchTreeLines(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge, qxapi::IModelObjectPtr edge2,
                                        qxapi::ICurveVertexParamPtr vertex, qxapi::IModelObjectPtr edge1, bool* addObject);
 
+// The total length in millimetres of the curves of a chain; a curve without a curve adds nothing.
+double ChainLength(const std::vector<qxapi::IModelObjectPtr>& chain);
+
 // Replaces the chain that GetPath has just left in vecPath for the same arguments by the chain of
 // least total curve length between the same two curves, over the curves the search may walk, and
 // selects it. The given chain stays when none is shorter, and a total of 0.01 or less is never

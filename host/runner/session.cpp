@@ -313,6 +313,7 @@ private:
         agent.restartClock();
         QString error;
         out_ << "step " << index << ": " << describeAction(step.action) << "\n";
+        world_->endedPanels.clear();
         const Snapshot before = snapshot();
         Step action;
         if (step.action.name != "command" && !makeStep(*world_, out_dir(), step.action, &action, &error))
@@ -406,6 +407,8 @@ private:
             out_ << "  " << line << "\n";
         const QStringList windowChanges = describeWindowChanges(before.windows, after.windows);
         for (const QString& line : windowChanges)
+            out_ << "  " << line << "\n";
+        for (const QString& line : takeEndedPanels(*world_))
             out_ << "  " << line << "\n";
         if (after.errorClears > before.errorClears)
             out_ << "  host error state cleared\n";

@@ -164,7 +164,47 @@ void snapshotRoutes(Document& doc, const qxapi::IPartPtr& part, QStringList& out
             snapshotRoutes(doc, parts->GetItem(i), out);
 }
 
+// The harness designation of a part (its "cord_name" row), else its name.
+QString harnessName(World& world, const qxapi::IPartPtr& part)
+{
+    Document* doc = world.app().active();
+    const qxapi::IModelObjectPtr origin = part ? part->GetDefaultObject(qxapi::qx3d_pointCS) : qxapi::IModelObjectPtr();
+    const Tables* tables = doc && origin ? doc->tablesOf(qxapi::IQuorixAPIObjectPtr(origin), "report") : nullptr;
+    const QString cord = tables && !tables->empty() && tables->front() ? rowValue(tables->front(), L"cord_name") : QString();
+    return !cord.isEmpty() || !part ? cord : QString::fromStdWString(part->GetName());
+}
+
 } // namespace
+
+QStringList takeEndedPanels(World& world)
+{
+    QStringList out;
+    const std::vector<EndedPanel> ended = std::move(world.endedPanels);
+    world.endedPanels.clear();
+    for (const EndedPanel& panel : ended) {
+        if (panel.lists.empty())
+            continue;
+        const bool picking = panel.caption == L"Указать маршрут";
+        QString line = picking ? QStringLiteral("route picking") : "process " + QString::fromStdWString(panel.caption);
+        const QString harness = harnessName(world, panel.partInEdit);
+        if (!harness.isEmpty())
+            line += " on " + harness;
+        QStringList lists;
+        for (const auto& [caption, items] : panel.lists) {
+            QString name = QString::fromStdWString(caption);
+            if (caption == L"Укажите связи")
+                name = QStringLiteral("links");
+            else if (caption == L"Кривые маршрута")
+                name = QStringLiteral("route curves");
+            QStringList texts;
+            for (const std::wstring& item : items)
+                texts << QString::fromStdWString(item);
+            lists << name + " " + (texts.isEmpty() ? QStringLiteral("none") : texts.join(", "));
+        }
+        out << line + ": " + lists.join("; ");
+    }
+    return out;
+}
 
 WindowsSnapshot snapshotWindows(World& world)
 {

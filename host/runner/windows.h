@@ -48,4 +48,9 @@ WindowsSnapshot snapshotWindows(World& world);
 // left ("table of connections searched for blocks "A2": 4 of 9 rows selected, 6 shown").
 QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSnapshot& after);
 
+// One line per process panel with edit lists whose run ended since the last call, with its lists as
+// they stood at the end ("route picking on W1: links Связь_XS1:1_XS2:1; route curves Сплайн_2,
+// Сплайн_3"); the world's record of them is emptied.
+QStringList takeEndedPanels(World& world);
+
 } // namespace qxhost

@@ -1,0 +1,126 @@
+// The route-picking process "Указать маршрут" of the harness-building panel: in one harness part the
+// user picks links (the curves that stand for connections), route curves and two end points; a
+// link's connection gets the chain of route curves between the route ends nearest to its two
+// contacts, and two end points get the shortest chain between them. The chain is listed and
+// selected. The object lives on its caller's stack for one run of CreatePanel.
+#pragma once
+
+#include "frame/ProcessPanel.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QMap>
+#include <QString>
+
+#include <vector>
+
+class CProcessGetRoute : public CProcessPanel {
+public:
+    // Ids of the panel's controls; the check box "Автопостроение маршрута" has none.
+    enum ControlId : int {
+        idListLink = 1,
+        idSelectAll = 2,
+        idPathAsRoute = 3,
+        idTypeBuilding = 4,
+        idListSpline = 5,
+        idFirstPoint = 6,
+        idSecondPoint = 7,
+        idCreateCables = 8,
+        idRepeat = 9,
+        idCreateCord = 10,
+    };
+    // The command code of an edit list that removes its ticked items.
+    static constexpr int codeRemoveItems = 2;
+
+    CProcessGetRoute();
+    ~CProcessGetRoute() override;
+
+    // Builds the panel in partCord, registers the handlers and runs the process; returns when it
+    // has ended. Without a harness part or a 3D document nothing runs.
+    void CreatePanel();
+
+    // The handlers.
+    bool OnEndProcess();
+    bool OnStopProcess();
+    bool SelectPart(const qxapi::IQuorixAPIObjectPtr&) { return true; }
+    bool ExecuteCommand(int) { return true; }
+    // One pick: false for an empty object, one outside the harness part and a discarded curve.
+    bool SelectObjects(const qxapi::IQuorixAPIObjectPtr& object);
+    bool ButtonClick(int button);
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    // True only after "Сформировать жгут", which ends the process.
+    bool ControlCommand(const qxapi::IPropertyControlPtr& control, int button_id);
+    void CheckItemControl(const qxapi::IPropertyControlPtr& control, int item, bool state);
+    bool OnBeginPaintGl(unsigned int, const qxapi::IOpenGLObjectPtr&) { return true; }
+    void OnClosePaintGl(unsigned int, const qxapi::IOpenGLObjectPtr&) {}
+    bool OnMouseMoveHandler(const qxapi::IPressedKeysPtr&, int, int) { return true; }
+    bool OnMouseDownHandler(const qxapi::IPressedKeysPtr&, int, int) { return true; }
+
+    // Forgets every pick: points, gathered curves, both lists, the chain, selection and highlight.
+    void RepeatSelection();
+    // The proposed route of the link named nameLink: two temporary splines join its contacts to the
+    // nearest route ends, and the chain between them (without the temporaries) is listed and
+    // selected. Both temporaries go again when no chain joins them.
+    void RouteBuilding(QString nameLink);
+    // For the link named nameLink: its connection (by the link's "id" row, the first record with
+    // that id) goes into strConnection, params, adress and PartsPins, and the route ends nearest to
+    // its start pin (numLine1, numVertex1) and end pin (numLine2, numVertex2) are found among the
+    // part's splines by index and vertex 0 or count - 1. False when any of it is missing; the four
+    // integers stay as they were when the link or its record is not found.
+    bool FindNearestPoints(QString nameLink, int* numLine1, int* numVertex1, int* numLine2, int* numVertex2);
+
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertyTextButtonPtr buttonSelect, buttonPathAsRoute;
+    qxapi::IPropertyEditListPtr listLink, listSpline;
+    qxapi::IPropertyListPtr typeBuilding;
+    qxapi::IPropertyCheckBoxPtr butAutoRoute;
+    qxapi::IPropertyEditCheckBoxPtr firstPoint, secondPoint;
+    qxapi::IPropertyTextButtonPtr buttonRepeat, buttonCreate, buttonCreateCord;
+    // The route curve singled out last: unselected and highlighted.
+    qxapi::IQuorixAPIObjectPtr unSelectObject;
+
+    // Set by the caller before CreatePanel.
+    qxapi::IPartPtr partCord;
+    QMap<int, int> mapIdCable;
+    std::vector<QString> tableConnections;
+
+    // The connection being worked on.
+    std::vector<QString> adress;
+    std::vector<QString> params;
+    std::vector<qxapi::IModelObjectPtr> PartsPins;
+    QString strConnection;
+
+    // Only "Сформировать жгут" sets it.
+    bool flCreateCord = false;
+
+    // The picked end points and the curves that end at each.
+    qxapi::IControlPointPtr point1, point2;
+    std::vector<qxapi::IModelObjectPtr> splines1, splines2;
+
+private:
+    void RemoveTickedLinks();
+    void SelectAllLinks();
+    void RemoveTickedCurves();
+    void SingleOutCurve();
+    bool PickCurve(const qxapi::IQuorixAPIObjectPtr& object);
+    void PickVertex(const qxapi::IQuorixAPIObjectPtr& object);
+    // The shortest chain between a curve of splines1 and one of splines2, listed and selected.
+    void ChooseChain();
+    // A control point in the harness part on the picked vertex, at (x, y, z); empty when the host
+    // makes none.
+    qxapi::IControlPointPtr CreateControlPoint(const qxapi::IModelObjectPtr& vertex, double x, double y, double z);
+    // A two-vertex spline from the vertex of the route curve to the pin; empty when it cannot be made.
+    qxapi::IModelObjectPtr CreateConnectingSpline(const qxapi::IModelObjectPtr& curve, int vertex,
+                                                  const qxapi::IModelObjectPtr& pin);
+    // The model object of a listed name in the harness part.
+    qxapi::IQuorixAPIObjectPtr FindCurve(const std::wstring& name) const;
+    // Lists vecPath in listSpline and selects it, nothing else selected or highlighted.
+    void ListChain();
+    // Empties the list (when given), the selection and the highlighting.
+    void ClearShown(const qxapi::IPropertyEditListPtr& list);
+    // Deletes the end points placed (the handles stay).
+    void DeletePoints();
+
+    // The harness part's in-place edit, open while the process runs.
+    qxapi::IQuorixDocument3DPtr docCord;
+};
