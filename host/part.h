@@ -134,6 +134,8 @@ public:
     // The part flag and the mass settings (host/components.cpp).
     void SetPartFlag(bool flag) override;
     qxapi::IMassInertiaParamPtr GetMassInertiaParam() override;
+    double GetMass() override;
+    void SetStateFlag(bool flag) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }

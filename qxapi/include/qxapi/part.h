@@ -92,6 +92,10 @@ struct IPart : IAPIObject {
     virtual void SetPartFlag(bool flag) = 0;
     // The mass settings of the part's model.
     virtual IMassInertiaParamPtr GetMassInertiaParam() = 0;
+    // The current mass: the manual mass when one is set, else 0.
+    virtual double GetMass() = 0;
+    // The state call made once after all writes on a new local part.
+    virtual void SetStateFlag(bool flag) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 
