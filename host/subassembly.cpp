@@ -141,28 +141,42 @@ void moveMates(Definition& holder, const std::vector<int>& base, const ChildMove
 void moveObjectReferences(Document& doc, const std::function<std::vector<int>(const std::vector<int>&)>& map)
 {
     const QString docPath = qs(doc.path());
-    std::function<void(QJsonValue&, bool)> walk = [&](QJsonValue& value, bool documentFrame) {
+    // Only what changes is written back: a large model is walked on every move.
+    std::function<bool(QJsonValue&, bool)> walk = [&](QJsonValue& value, bool documentFrame) {
+        bool changed = false;
         if (value.isArray()) {
             QJsonArray a = value.toArray();
-            for (auto it = a.begin(); it != a.end(); ++it) {
-                QJsonValue v = *it;
-                walk(v, documentFrame);
-                *it = v;
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                QJsonValue v = a.at(i);
+                if (walk(v, documentFrame)) {
+                    a.replace(i, v);
+                    changed = true;
+                }
             }
-            value = a;
+            if (changed)
+                value = a;
         } else if (value.isObject()) {
             QJsonObject o = value.toObject();
-            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame))
-                o.insert("occ", key(map(pathFromKey(o.value("occ").toString()))));
-            for (auto it = o.begin(); it != o.end(); ++it) {
-                if (it.key() == "occ" || it.key() == "in")
-                    continue;
-                QJsonValue v = it.value();
-                walk(v, it.key() == "segments" || it.key() == "trajectory");
-                it.value() = v;
+            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame)) {
+                const QString moved = key(map(pathFromKey(o.value("occ").toString())));
+                if (moved != o.value("occ").toString()) {
+                    o.insert("occ", moved);
+                    changed = true;
+                }
             }
-            value = o;
+            for (const QString& k : o.keys()) {
+                if (k == "occ" || k == "in")
+                    continue;
+                QJsonValue v = o.value(k);
+                if (walk(v, k == "segments" || k == "trajectory")) {
+                    o.insert(k, v);
+                    changed = true;
+                }
+            }
+            if (changed)
+                value = o;
         }
+        return changed;
     };
     // A model shown at several places is changed once.
     std::set<const ObjectData*> done;
@@ -170,8 +184,8 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
         if (!done.insert(&object).second)
             return;
         QJsonValue extra(object.extra);
-        walk(extra, false);
-        object.extra = extra.toObject();
+        if (walk(extra, false))
+            object.extra = extra.toObject();
         const std::vector<int> newPath = map(path);
         for (const char* k : {"base", "firstEdge", "secondEdge"}) {
             QJsonObject ref = object.extra.value(k).toObject();
