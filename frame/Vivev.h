@@ -29,6 +29,8 @@ struct LibraryHooks {
     // The library is being unloaded: the subsystems close their open panels and let go of the host
     // objects they hold, while the application object is still there.
     std::function<void()> libraryUnloading;
+    // A harness has been formed: its local parts are brought up to date.
+    std::function<void(const qxapi::IPartPtr& harness)> harnessFormed;
 };
 
 // The hooks in force; empty until the library's top layer hands them over.

@@ -13,6 +13,7 @@
 #include "connection_table/ConnectionTips.h"
 #include "settings/ReferenceTableFiles.h"
 #include "materials/CompositionRows.h"
+#include "materials/LocalPartTexts.h"
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
 #include "routing/routename.h"
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +140,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CompositionMap composition{{{QStringLiteral("W1"), QString()}, {material}}};
     refillRows(&composition[{QStringLiteral("W1"), QString()}], {text.split(u'\n')});
     GetMaxIDMaterial(composition, QStringLiteral("W1"));
+    // The text as the numbers, names and counts of a local part: a number is finite and written with
+    // three decimals, a name keeps no blank, a section and a lug count take one of their values.
+    const auto threeDecimals = [](const QString& number) {
+        const qsizetype point = number.indexOf(u'.');
+        return point > 0 && number.size() - point == 4 && !number.contains(u'e');
+    };
+    require(std::isfinite(PlainNumber(text)) && threeDecimals(NumberText(PlainNumber(text))));
+    require(!WithoutBlanks(text).contains(u' '));
+    const int section = SectionNumber(text, {QStringLiteral("Детали"), QStringLiteral("Стандартные"),
+                                             QStringLiteral("Прочие"), QStringLiteral("Материалы")});
+    require(section == 20 || section == 25 || section == 30 || section == 35);
+    const QString lugs = LugCountText(text);
+    require(lugs == QStringLiteral("1") || (lugs == text && text.toInt() > 0));
+    QStringList wireFields = text.split(u'$');
+    wireFields.resize(std::max<qsizetype>(wireFields.size(), 6));
+    const double wire = WireQuantity(PlainNumber(wireFields[0]), {wireFields[1], wireFields[2], wireFields[3]},
+                                     wireFields[4], wireFields[5].toInt());
+    require(threeDecimals(NumberText(wire)));
 
     // What a check lets through never holds a separator of the format it goes into.
     const auto holdsAny = [&text](const char16_t* chars) {

@@ -100,6 +100,18 @@ qxapi::IMassInertiaParamPtr PartOcc::GetMassInertiaParam()
     return qxapi::IMassInertiaParamPtr(make<PartMass>(*this).get());
 }
 
+double PartOcc::GetMass()
+{
+    const Definition* def = definition("IPart::GetMass");
+    return def ? def->mass.value("mass").toDouble(0.0) : 0.0;
+}
+
+void PartOcc::SetStateFlag(bool flag)
+{
+    if (definition("IPart::SetStateFlag"))
+        doc_->world().record("Part", "SetStateFlag", pathKey(path_) + (flag ? L" 1" : L" 0"));
+}
+
 qxapi::IPartPtr Parts::CreateComponentInFile(const std::wstring& fileName, const qxapi::IModelObjectPtr& plane)
 {
     Definition* owner = part_->definition("IParts::CreateComponentInFile");

@@ -441,6 +441,8 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     // Duplicates and entries deleted before are passed over quietly, as the host does.
     if (isMate(object))
         return deleteMate(*this, object);
+    if (auto* part = dynamic_cast<PartOcc*>(object.get()))
+        return deleteChildPart(*part);
     auto* o = dynamic_cast<ModelObj*>(object.get());
     if (!o || o->isDefault() || !holds(object))
         return false;

@@ -179,6 +179,9 @@ public:
 
     // Deletes one object of this document and records it; false when it is not one (any more).
     bool deleteObject(const qxapi::IQuorixAPIObjectPtr& object);
+    // Deletes a child part of this document's tree with its occurrence tables, macro memberships
+    // and mates (host/subassembly.cpp); false when it is gone already.
+    bool deleteChildPart(PartOcc& child);
 
     // Marks the document dead and drops its handles (after a close or at teardown).
     void shutDown();

@@ -1,9 +1,11 @@
 // Macro objects of the stand-in: a macro keeps its members as references in its data ("members"),
-// so they are saved with the file; a deleted object is dropped from every macro of its document.
+// so they are saved with the file; a deleted object or part is dropped from every macro of its
+// document.
 #include "host/application.h"
 #include "host/contours.h"
 #include "host/curves.h"
 #include "host/part.h"
+#include "host/references.h"
 
 #include <QJsonArray>
 
@@ -40,8 +42,8 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetObjects()
     if (!d)
         return out;
     for (const auto& v : d->extra.value("members").toArray())
-        if (const std::optional<Target> t = resolveReference(*doc_, path_, v.toObject()))
-            if (qxapi::IModelObjectPtr o = handleOf(*doc_, *t))
+        if (const std::optional<Target> t = resolveRelative(*doc_, path_, v.toObject()))
+            if (qxapi::IModelObjectPtr o = handleOfTarget(*doc_, *t))
                 out.push_back(o);
     return out;
 }
@@ -53,7 +55,12 @@ void ModelObj::AddObjects(const std::vector<qxapi::IModelObjectPtr>& objects)
         return;
     QJsonArray members = d->extra.value("members").toArray();
     for (const auto& object : objects) {
-        const std::optional<QJsonObject> ref = object ? referenceTo(*doc_, path_, object) : std::nullopt;
+        // A part below the macro's own is kept relative to it, so that it holds wherever the model is
+        // shown.
+        const bool part = dynamic_cast<PartOcc*>(object.get()) != nullptr;
+        const std::optional<QJsonObject> ref = !object ? std::nullopt
+                                               : part  ? relativeReference(*doc_, path_, object)
+                                                       : referenceTo(*doc_, path_, object);
         if (!ref) {
             doc_->world().diagnostic("IMacroObject3D::AddObjects with an object this host cannot keep");
             continue;

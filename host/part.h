@@ -138,6 +138,8 @@ public:
     bool IsFixed() override;
     void SetFixed(bool fixed) override;
     void Rebuild(bool flag) override;
+    double GetMass() override;
+    void SetStateFlag(bool flag) override;
     // IModelObject
     int GetType() override { return qxapi::qx3d_part; }
     qxapi::IPartPtr GetPart() override { return GetParentPart(); }

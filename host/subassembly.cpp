@@ -1,5 +1,6 @@
 // Forming a subassembly from children of a part: the children, their occurrence tables and the mates
-// among them move into a new assembly file, which is linked in their place.
+// among them move into a new assembly file, which is linked in their place. Deleting a child part:
+// its occurrence tables, macro memberships and mates go with it, the later children close up.
 #include "host/application.h"
 #include "host/mates.h"
 #include "host/part.h"
@@ -18,6 +19,26 @@ namespace {
 bool startsWith(const std::vector<int>& path, const std::vector<int>& prefix)
 {
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+// A path below a deleted child part carries a negative index, so that it names nothing.
+bool isGone(const std::vector<int>& path)
+{
+    return std::any_of(path.begin(), path.end(), [](int i) { return i < 0; });
+}
+
+// The new path of a path below the part at base when its child `index` is deleted: the later
+// children close up, paths inside the deleted one are gone.
+std::vector<int> afterRemoval(const std::vector<int>& base, int index, std::vector<int> path)
+{
+    if (path.size() <= base.size() || !startsWith(path, base))
+        return path;
+    int& i = path[base.size()];
+    if (i == index)
+        path.push_back(-1);
+    else if (i > index)
+        --i;
+    return path;
 }
 
 std::vector<int> joined(std::vector<int> head, const std::vector<int>& path, std::size_t from)
@@ -117,31 +138,45 @@ void moveMates(Definition& holder, const std::vector<int>& base, const ChildMove
 // Object references follow the move: those that the document's path qualifies ("in") and the
 // segments of contours and pipes, which are paths of the document; and the point references relative
 // to their object's part, where that part is above the moved children.
-void moveObjectReferences(Document& doc, const std::vector<int>& base, const ChildMove& move)
+void moveObjectReferences(Document& doc, const std::function<std::vector<int>(const std::vector<int>&)>& map)
 {
     const QString docPath = qs(doc.path());
-    std::function<void(QJsonValue&, bool)> walk = [&](QJsonValue& value, bool documentFrame) {
+    // Only what changes is written back: a large model is walked on every move.
+    std::function<bool(QJsonValue&, bool)> walk = [&](QJsonValue& value, bool documentFrame) {
+        bool changed = false;
         if (value.isArray()) {
             QJsonArray a = value.toArray();
-            for (auto it = a.begin(); it != a.end(); ++it) {
-                QJsonValue v = *it;
-                walk(v, documentFrame);
-                *it = v;
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                QJsonValue v = a.at(i);
+                if (walk(v, documentFrame)) {
+                    a.replace(i, v);
+                    changed = true;
+                }
             }
-            value = a;
+            if (changed)
+                value = a;
         } else if (value.isObject()) {
             QJsonObject o = value.toObject();
-            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame))
-                o.insert("occ", key(move.map(base, pathFromKey(o.value("occ").toString()))));
-            for (auto it = o.begin(); it != o.end(); ++it) {
-                if (it.key() == "occ" || it.key() == "in")
-                    continue;
-                QJsonValue v = it.value();
-                walk(v, it.key() == "segments" || it.key() == "trajectory");
-                it.value() = v;
+            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame)) {
+                const QString moved = key(map(pathFromKey(o.value("occ").toString())));
+                if (moved != o.value("occ").toString()) {
+                    o.insert("occ", moved);
+                    changed = true;
+                }
             }
-            value = o;
+            for (const QString& k : o.keys()) {
+                if (k == "occ" || k == "in")
+                    continue;
+                QJsonValue v = o.value(k);
+                if (walk(v, k == "segments" || k == "trajectory")) {
+                    o.insert(k, v);
+                    changed = true;
+                }
+            }
+            if (changed)
+                value = o;
         }
+        return changed;
     };
     // A model shown at several places is changed once.
     std::set<const ObjectData*> done;
@@ -149,9 +184,9 @@ void moveObjectReferences(Document& doc, const std::vector<int>& base, const Chi
         if (!done.insert(&object).second)
             return;
         QJsonValue extra(object.extra);
-        walk(extra, false);
-        object.extra = extra.toObject();
-        const std::vector<int> newPath = move.map(base, path);
+        if (walk(extra, false))
+            object.extra = extra.toObject();
+        const std::vector<int> newPath = map(path);
         for (const char* k : {"base", "firstEdge", "secondEdge"}) {
             QJsonObject ref = object.extra.value(k).toObject();
             if (!ref.contains("occ") || ref.contains("in"))
@@ -159,7 +194,7 @@ void moveObjectReferences(Document& doc, const std::vector<int>& base, const Chi
             std::vector<int> target = path;
             for (int i : pathFromKey(ref.value("occ").toString()))
                 target.push_back(i);
-            target = move.map(base, target);
+            target = map(target);
             if (target.size() >= newPath.size() && std::equal(newPath.begin(), newPath.end(), target.begin())) {
                 ref.insert("occ", key(std::vector<int>(target.begin() + static_cast<long>(newPath.size()), target.end())));
                 object.extra.insert(k, ref);
@@ -183,6 +218,23 @@ void occurrencesOf(Document& doc, Definition* def, const std::vector<int>& path,
     }
 }
 
+
+// Every open document with the paths at which it shows the definition; doc, which holds it at
+// base, comes first when the search finds it nowhere.
+using Showings = std::vector<std::pair<Ref<Document>, std::vector<std::vector<int>>>>;
+Showings showingsOf(Document& doc, Definition* def, const std::vector<int>& base)
+{
+    Showings shown;
+    for (const auto& d : doc.world().app().documents()) {
+        std::vector<std::vector<int>> at;
+        occurrencesOf(*d, def, {}, at);
+        if (!at.empty())
+            shown.emplace_back(d, std::move(at));
+    }
+    if (std::none_of(shown.begin(), shown.end(), [&doc](const auto& s) { return s.first.get() == &doc; }))
+        shown.insert(shown.begin(), {Ref<Document>(&doc), {base}});
+    return shown;
+}
 } // namespace
 
 void Document::movePaths(const std::function<std::vector<int>(const std::vector<int>&)>& map)
@@ -191,8 +243,14 @@ void Document::movePaths(const std::function<std::vector<int>(const std::vector<
     auto rekey = [&map](auto& handles, auto keyPath, auto withPath) {
         std::remove_reference_t<decltype(handles)> moved;
         for (auto& [k, handle] : handles) {
-            auto newKey = withPath(k, map(keyPath(k)));
-            handle->setPath(map(keyPath(k)));
+            const std::vector<int> path = map(keyPath(k));
+            handle->setPath(path);
+            // A handle of an occurrence that is gone names nothing and is let go.
+            if (isGone(path)) {
+                handle->release();
+                continue;
+            }
+            auto newKey = withPath(k, path);
             auto [slot, fresh] = moved.emplace(newKey, handle);
             if (!fresh)
                 handle->release();
@@ -263,18 +321,10 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
         return {};
 
     // Where documents show this part, found before its children change.
-    std::vector<std::pair<Ref<Document>, std::vector<std::vector<int>>>> shown;
-    for (const auto& d : world.app().documents()) {
-        std::vector<std::vector<int>> at;
-        occurrencesOf(*d, owner, {}, at);
-        if (!at.empty())
-            shown.emplace_back(d, std::move(at));
-    }
-    if (std::none_of(shown.begin(), shown.end(), [&doc](const auto& s) { return s.first.get() == &doc; }))
-        shown.insert(shown.begin(), {Ref<Document>(&doc), {base}});
+    const Showings shown = showingsOf(doc, owner, base);
 
     // References inside objects, while the walk still meets the children where they were.
-    moveObjectReferences(doc, base, move);
+    moveObjectReferences(doc, [&move, &base](const std::vector<int>& p) { return move.map(base, p); });
 
     std::vector<ChildData> children;
     for (int i = 0; i < static_cast<int>(owner->children.size()); ++i) {
@@ -297,7 +347,7 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     // Handles, tables and mates follow; what went into the new file leaves the document and the
     // part's own file.
     std::set<std::pair<Definition*, std::vector<int>>> done;
-    for (auto& [d, at] : shown)
+    for (const auto& [d, at] : shown)
         for (const auto& q : at) {
             d->movePaths([&move, q](const std::vector<int>& p) { return move.map(q, p); });
             Definition* holder = d->definition().get();
@@ -326,6 +376,109 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     top->dirty = true;
     doc.markChanged();
     return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc.part(component).get()));
+}
+
+bool Document::deleteChildPart(PartOcc& child)
+{
+    if (child.documentOrNull() != this) {
+        if (child.documentOrNull())
+            world_.diagnostic("DeleteObjects with a part of another document");
+        return false;
+    }
+    const std::vector<int> path = child.path();
+    // A part deleted before is passed over quietly; the top part is not an object of the model.
+    if (isGone(path) || !definitionAt(path))
+        return false;
+    if (path.empty()) {
+        world_.diagnostic("DeleteObjects with the top part");
+        return false;
+    }
+    const std::vector<int> base(path.begin(), path.end() - 1);
+    const int index = path.back();
+    Definition* owner = definitionAt(base);
+    world_.record("Document", "Deleted", ws(QString::fromStdString(child.describe())));
+
+    // Where documents show the parent, found before its children change.
+    const Showings shown = showingsOf(*this, owner, base);
+
+    moveObjectReferences(*this, [&base, index](const std::vector<int>& p) { return afterRemoval(base, index, p); });
+
+    auto dropMates = [&](Definition& holder, const std::vector<int>& q) {
+        for (auto it = holder.mates.begin(); it != holder.mates.end();) {
+            bool gone = false;
+            for (QJsonObject* ref : {&it->first, &it->second})
+                if (ref->contains("occ")) {
+                    const std::vector<int> p = afterRemoval(q, index, pathFromKey(ref->value("occ").toString()));
+                    gone = gone || isGone(p);
+                    ref->insert("occ", key(p));
+                }
+            if (gone) {
+                world_.record("Document", "Deleted", L"mate " + std::to_wstring(it->id) + L", with a part it joins");
+                it = holder.mates.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    auto dropTables = [&](Definition& holder, const std::vector<int>& q) {
+        std::map<std::wstring, Tables> kept;
+        for (auto& [k, tables] : holder.occurrenceTables)
+            if (const std::vector<int> p = afterRemoval(q, index, pathFromKey(qs(k))); !isGone(p))
+                kept[pathKey(p)] = tables;
+        holder.occurrenceTables = std::move(kept);
+    };
+    // Macro members are kept relative to the macro's occurrence.
+    std::set<const ObjectData*> macrosDone;
+    auto dropMembers = [&](Document& d, const std::vector<int>& q) {
+        forEachObject(d, [&](const std::vector<int>& at, ObjectData& o) {
+            if (o.kind != qxapi::qx3d_MacroObject || !o.extra.contains("members") || !macrosDone.insert(&o).second)
+                return;
+            const std::vector<int> newAt = afterRemoval(q, index, at);
+            QJsonArray kept;
+            for (const auto& v : o.extra.value("members").toArray()) {
+                QJsonObject ref = v.toObject();
+                if (!ref.contains("in")) {
+                    std::vector<int> full = at;
+                    for (int i : pathFromKey(ref.value("occ").toString()))
+                        full.push_back(i);
+                    full = afterRemoval(q, index, full);
+                    if (isGone(full) || !startsWith(full, newAt))
+                        continue;
+                    ref.insert("occ", key(std::vector<int>(full.begin() + static_cast<long>(newAt.size()), full.end())));
+                } else if (isGone(pathFromKey(ref.value("occ").toString()))) {
+                    continue;
+                }
+                kept.append(ref);
+            }
+            o.extra.insert("members", kept);
+            if (Definition* def = d.definitionAt(at))
+                def->dirty = true;
+        });
+    };
+
+    std::set<std::pair<Definition*, std::vector<int>>> done;
+    for (const auto& [d, at] : shown)
+        for (const auto& q : at) {
+            dropMembers(*d, q);
+            Definition* holder = d->definition().get();
+            if (done.insert({holder, q}).second) {
+                dropTables(*holder, q);
+                dropMates(*holder, q);
+                holder->dirty = true;
+            }
+        }
+    if (owner != def_.get() && done.insert({owner, {}}).second) {
+        dropTables(*owner, {});
+        dropMates(*owner, {});
+    }
+    for (const auto& [d, at] : shown)
+        for (const auto& q : at)
+            d->movePaths([&q, index](const std::vector<int>& p) { return afterRemoval(q, index, p); });
+
+    owner->children.erase(owner->children.begin() + index);
+    owner->dirty = true;
+    markChanged();
+    return true;
 }
 
 } // namespace qxhost

@@ -63,6 +63,8 @@ struct Hooks {
     double contourTolerance = 1e-3;
     // FormSubassembly adds a coincidence mate fixing the new component, last among the parent's mates.
     bool subassemblyMate = true;
+    // BeginEdit gives no document: the part cannot be edited.
+    bool failBeginEdit = false;
 };
 
 // One recorded host call whose effect the host keeps to itself.

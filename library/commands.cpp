@@ -8,6 +8,7 @@
 #include "frame/AdviseAppEvent.h"
 #include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
+#include "materials/LocalParts.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
 
@@ -73,6 +74,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
     hooks.reportSelection = &ReportSelection;
     hooks.libraryUnloading = [] { buildCord.Release(); };
+    hooks.harnessFormed = [](const IPartPtr& harness) { CreateLocalDetailsForMaterials(harness); };
     return hooks;
 }
 

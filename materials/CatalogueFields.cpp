@@ -1,5 +1,7 @@
 #include "materials/CatalogueFields.h"
 
+#include "materials/LocalPartTexts.h"
+
 #include <cmath>
 
 namespace {
@@ -33,14 +35,6 @@ double CatalogueNumber(QString text)
 // Millimetres from metres, kilograms from grams, with three decimals.
 QString Thousandfold(const QString& text) { return QString::number(CatalogueNumber(text) * 1000.0, 'f', 3); }
 QString Thousandth(const QString& text) { return QString::number(CatalogueNumber(text) / 1000.0, 'f', 3); }
-
-// A plain number ("." as the decimal point, blanks at the ends); 0 when it does not read as one.
-double PlainNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
 
 } // namespace
 

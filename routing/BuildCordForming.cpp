@@ -9,6 +9,7 @@
 #include "connections/records.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
@@ -454,6 +455,7 @@ void CBuildCord::CreateCommonAreas()
     if (doc)
         doc->SetUpdateEnabled(true);
     refreshActiveDocument();
-    // The local material parts are brought up to date here once they exist.
+    if (const auto& harnessFormed = libraryHooks().harnessFormed)
+        harnessFormed(part);
     refreshActiveDocument();
 }

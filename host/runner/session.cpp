@@ -5,6 +5,7 @@
 #include "host/runner/components.h"
 #include "host/runner/connections.h"
 #include "host/runner/mates.h"
+#include "host/runner/localparts.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
@@ -57,6 +58,8 @@ struct Snapshot {
     QMap<QString, std::optional<std::vector<std::wstring>>> connections;
     // The mates of each open document, by file name.
     QMap<QString, MatesSnapshot> mates;
+    // The local parts of each harness, over the open documents.
+    LocalPartsSnapshot localParts;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
     // The paths of the documents open and shown to the user.
@@ -291,6 +294,14 @@ private:
             s.components.insert(fileNameOf(d->path()), snapshotComponents(*d));
         for (const auto& d : world_->app().documents())
             s.connections.insert(fileNameOf(d->path()), snapshotConnections(*d));
+        for (const auto& d : world_->app().documents()) {
+            const LocalPartsSnapshot parts = snapshotLocalParts(*d);
+            for (auto it = parts.lines.cbegin(); it != parts.lines.cend(); ++it)
+                if (!s.localParts.lines.contains(it.key())) {
+                    s.localParts.lines.insert(it.key(), it.value());
+                    s.localParts.macroIds.insert(it.key(), parts.macroIds.value(it.key()));
+                }
+        }
         for (const auto& d : world_->app().documents())
             s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
         for (const auto& d : world_->app().documents())
@@ -403,6 +414,10 @@ private:
         for (const QString& file : savedFiles)
             for (const QString& line : describeSavedComponentFile(open, ws(file)))
                 componentChanges << line;
+        for (auto it = after.localParts.lines.cbegin(); it != after.localParts.lines.cend(); ++it)
+            if (before.localParts.lines.value(it.key()) != it.value() ||
+                before.localParts.macroIds.value(it.key(), -1) != after.localParts.macroIds.value(it.key()))
+                componentChanges << it.value();
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         const QStringList windowChanges = describeWindowChanges(before.windows, after.windows);
@@ -469,7 +484,11 @@ private:
                                      {}, 0});
                 }
             } else if (c.method == "Save" || c.method == "SaveAs") {
-                count(QStringLiteral("saved"), QFileInfo(args).absoluteFilePath());
+                // Files in temporary folders of their own, outside the session's folder, are told
+                // by name.
+                const QString path = QFileInfo(args).absoluteFilePath();
+                const bool temporary = !path.startsWith(out_dir() + "/") && path.startsWith(QDir::tempPath() + "/");
+                count(QStringLiteral("saved"), temporary ? QFileInfo(path).fileName() : path);
             } else if (c.method == "Open") {
                 count(QStringLiteral("opened"), QFileInfo(openedPath(args)).absoluteFilePath());
             }

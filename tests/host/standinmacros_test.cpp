@@ -102,14 +102,9 @@ TEST_F(StandinMacros, MacrosAndTheirMembersReadBackAfterSaveAndReopen)
     b.reset();
     harness.reset();
     IQuorixDocument3DPtr doc = document();
-    ASSERT_TRUE(doc->Save());
-    const QString copy = QDir(world().documentsDir()).filePath("copy.qxa");
-    ASSERT_TRUE(QFile::copy(QString::fromStdWString(doc->GetFilePath()), copy));
     top.reset();
-    EXPECT_TRUE(doc->Close(qxCloseDiscard));
+    IQuorixDocument3DPtr reopened = reopenedCopy(doc);
     doc = {};
-
-    IQuorixDocument3DPtr reopened(world().application().GetDocuments()->Open(copy.toStdWString(), true, false));
     ASSERT_TRUE(reopened);
     IPartPtr w1 = reopened->GetTopPart()->GetParts()->FindByName(L"Жгут");
     ASSERT_TRUE(w1);

@@ -1,5 +1,8 @@
 #include "support/hostfixture.h"
 
+#include <QDir>
+#include <QFile>
+
 void HostTest::SetUp()
 {
     qxhost::setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
@@ -7,3 +10,18 @@ void HostTest::SetUp()
 }
 
 void HostTest::TearDown() { world_.reset(); }
+
+qxapi::IQuorixDocument3DPtr HostTest::reopenedCopy(qxapi::IQuorixDocument3DPtr doc)
+{
+    const QString copy = QDir(world().documentsDir()).filePath("copy.qxa");
+    if (!doc || !doc->Save() || !QFile::copy(QString::fromStdWString(doc->GetFilePath()), copy)) {
+        ADD_FAILURE() << "the document could not be saved and copied";
+        return {};
+    }
+    EXPECT_TRUE(doc->Close(qxapi::qxCloseDiscard));
+    doc = {};
+    qxapi::IQuorixDocument3DPtr reopened(world().application().GetDocuments()->Open(copy.toStdWString(), true, false));
+    if (!reopened)
+        ADD_FAILURE() << "the copy could not be opened";
+    return reopened;
+}

@@ -24,6 +24,9 @@ protected:
 
     qxhost::World& world() { return *world_; }
     qxhost::Scene scene() { return world_->scene(); }
+    // Saves the document, copies its file into the documents folder, closes it without saving and
+    // opens the copy: what a later session reads from the file. Empty (with a failure) when a step fails.
+    qxapi::IQuorixDocument3DPtr reopenedCopy(qxapi::IQuorixDocument3DPtr doc);
 
     std::unique_ptr<qxhost::World> world_;
 };

@@ -97,6 +97,10 @@ struct IPart : IAPIObject {
     virtual void SetFixed(bool fixed) = 0;
     // Rebuilds the part's model as IQuorixDocument3D::Rebuild does, limited to this part.
     virtual void Rebuild(bool flag) = 0;
+    // The current mass: the manual mass when one is set, else 0.
+    virtual double GetMass() = 0;
+    // The state call made once after all writes on a new local part.
+    virtual void SetStateFlag(bool flag) = 0;
 };
 QXAPI_DECLARE_PTR(IPart)
 

@@ -1,0 +1,60 @@
+#include "host/runner/localparts.h"
+
+#include "host/document.h"
+#include "host/part.h"
+#include "host/references.h"
+#include "host/runner/components.h"
+
+#include <QStringList>
+
+namespace qxhost {
+
+namespace {
+
+QString propertyOf(const Definition& def, const wchar_t* name)
+{
+    const auto it = def.properties.find(name);
+    return it == def.properties.end() ? QString() : QString::fromStdWString(it->second.value);
+}
+
+} // namespace
+
+LocalPartsSnapshot snapshotLocalParts(Document& doc)
+{
+    LocalPartsSnapshot s;
+    const DefinitionPtr def = doc.definition();
+    if (!def || doc.closed())
+        return s;
+    for (const auto& [key, tables] : def->occurrenceTables) {
+        const std::vector<int> path = pathFromKey(QString::fromStdWString(key));
+        if (path.size() != 1 || tables.empty() || !tables.front() || tables.front()->deleted)
+            continue;
+        const QString cord = rowValue(tables.front(), L"cord_name");
+        const Definition* harness = doc.definitionAt(path);
+        if (cord.isEmpty() || !harness)
+            continue;
+        for (const ObjectData& o : harness->objects) {
+            if (o.kind != qxapi::qx3d_MacroObject || o.name != L"SpcObjects")
+                continue;
+            QStringList parts;
+            const qxapi::IMacroObject3DPtr macro(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(path, o.id).get())));
+            for (const qxapi::IModelObjectPtr& member : macro ? macro->GetObjects() : std::vector<qxapi::IModelObjectPtr>()) {
+                auto* part = dynamic_cast<PartOcc*>(member.get());
+                const Definition* own = part ? doc.definitionAt(part->path()) : nullptr;
+                if (!own)
+                    continue;
+                QString text = QString::fromStdWString(own->name) + ": quantity " + propertyOf(*own, L"Количество");
+                if (const QString length = propertyOf(*own, L"Длина"); !length.isEmpty())
+                    text += ", length " + length;
+                text += ", mass " + QString::number(own->mass.value("mass").toDouble(), 'f', 3);
+                parts << text;
+            }
+            s.lines.insert(cord, QStringLiteral("SpcObjects in %1: %2 part%3%4").arg(cord).arg(parts.size())
+                                     .arg(parts.size() == 1 ? "" : "s").arg(parts.isEmpty() ? "" : ": " + parts.join("; ")));
+            s.macroIds.insert(cord, o.id);
+        }
+    }
+    return s;
+}
+
+} // namespace qxhost

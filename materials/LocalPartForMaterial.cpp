@@ -1,0 +1,173 @@
+#include "materials/LocalParts.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/globals.h"
+#include "materials/LocalPartTexts.h"
+
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+using namespace qxapi;
+
+namespace {
+
+Q_LOGGING_CATEGORY(localParts, "vivev.localparts", QtWarningMsg)
+
+QString translated(const wchar_t* text) { return translateTextToQString(text); }
+
+std::wstring ws(const QString& text) { return text.toStdWString(); }
+
+// The child of partCord that carries the name and designation (both without blanks); the first in
+// the host's order wins.
+IPartPtr FindLocalPart(const IPartsPtr& parts, const QString& namePart, const QString& markPart)
+{
+    for (int i = 0; parts && i < parts->GetCount(); ++i) {
+        const IPartPtr parti = parts->GetItem(i);
+        if (!parti)
+            continue;
+        const QString partName = QString::fromStdWString(parti->GetName());
+        const QString partMark = QString::fromStdWString(parti->GetMarking());
+        qCDebug(localParts) << "wanted" << namePart << markPart;
+        qCDebug(localParts) << "candidate" << partName << partMark;
+        if (WithoutBlanks(partName) == namePart && WithoutBlanks(partMark) == markPart)
+            return parti;
+    }
+    return {};
+}
+
+void SetManualMass(const IPartPtr& part, double mass)
+{
+    if (const IMassInertiaParamPtr miparam = part->GetMassInertiaParam()) {
+        miparam->SetMassMode(qxManualMass);
+        miparam->SetOption(1);
+        miparam->SetMass(mass);
+    }
+}
+
+void WriteProperty(const IPropertyKeeperPtr& keeper, const IPropertyPtr& property, const QString& text)
+{
+    keeper->SetValue(property, PropertyValue(ws(text)), true);
+    property->Update();
+}
+
+// The properties and user data of a part built in its own document, before it is saved.
+void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
+                 const QMap<QString, QString>& propParams)
+{
+    const IPropertyKeeperPtr keeper(part);
+    if (!keeper)
+        return;
+    const QString material = translated(L"Материал");
+    const QString section = translated(L"Раздел спецификации");
+    const SectionWords words{translated(L"Детали"), translated(L"Стандартные"), translated(L"Прочие"),
+                             translated(L"Материалы")};
+    bool fromSrc = false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const IPropertyPtr& property = properties[i];
+        if (!property)
+            continue;
+        WriteProperty(keeper, property, propParams.value(names[i]));
+        if (names[i] != material)
+            continue;
+        if (const IUserDataStoragePtr userData = keeper->GetUserData(property, true, fromSrc)) {
+            userData->RemoveValue(L"", 0);
+            userData->Clear(L"");
+            userData->AppendValue(L"", StorageValue(ws(propParams.value(QStringLiteral("ID PartLib")))), L"Location");
+        }
+        property->Update();
+    }
+    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translated(L"Масса"))));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const IPropertyPtr& property = properties[i];
+        if (!property || names[i] != section)
+            continue;
+        const QString text = propParams.value(names[i]);
+        property->SetState(false);
+        keeper->SetValue(property, PropertyValue(ws(text)), true);
+        if (const IUserDataStoragePtr userData = keeper->GetUserData(property, true, fromSrc)) {
+            userData->AppendValue(L"", StorageValue(ws(text)), L"sectionName");
+            userData->AppendValue(L"", StorageValue(SectionNumber(text, words)), L"sectionNumb");
+        }
+        property->Update();
+    }
+}
+
+// Quantity and length of an existing part grow by the item's, and so does its mass.
+void AddToPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
+               const QMap<QString, QString>& propParams)
+{
+    const QString quantity = translated(L"Количество");
+    const QString length = translated(L"Длина");
+    if (const IPropertyKeeperPtr keeper{part}) {
+        bool fromSrc = false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const IPropertyPtr& property = properties[i];
+            if (!property || (names[i] != quantity && names[i] != length))
+                continue;
+            PropertyValue valueIn;
+            keeper->GetValue(property, valueIn, true, fromSrc);
+            const double held = names[i] == quantity ? PlainNumber(QString::fromStdWString(valueIn.GetString()))
+                                                     : valueIn.GetDouble();
+            WriteProperty(keeper, property, NumberText(held + PlainNumber(propParams.value(names[i]))));
+        }
+    }
+    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translated(L"Масса"))));
+}
+
+} // namespace
+
+IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString markPart, QList<QString> namePropertyes,
+                               QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams)
+{
+    if (!partCord || !quorixApp)
+        return {};
+    namePart = WithoutBlanks(namePart);
+    markPart = WithoutBlanks(markPart);
+    // The two lists go together; a longer one has nothing to pair with.
+    const qsizetype count = std::min(namePropertyes.size(), propertyes.size());
+    namePropertyes.resize(count);
+    propertyes.resize(count);
+    const IPartsPtr parts = partCord->GetParts();
+    if (!parts)
+        return {};
+
+    if (IPartPtr part = FindLocalPart(parts, namePart, markPart)) {
+        AddToPart(part, namePropertyes, propertyes, propParams);
+        part->Update();
+        part->SetStateFlag(true);
+        return part;
+    }
+
+    const IDocumentsPtr docs = quorixApp->GetDocuments();
+    const IQuorixDocument3DPtr doc(docs ? docs->Create(qxDocumentPart, false) : IQuorixDocumentPtr());
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    if (!top) {
+        if (doc)
+            doc->Close(qxCloseDiscard);
+        return {};
+    }
+    top->SetName(ws(namePart));
+    top->SetMarking(ws(markPart));
+    SetManualMass(top, 0.0);
+    top->Update();
+    FillNewPart(top, namePropertyes, propertyes, propParams);
+    top->Update();
+    top->SetStateFlag(true);
+
+    // A folder of its own for the file: nothing of the user's is overwritten, and the folder goes
+    // with everything in it however the call ends.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        doc->Close(qxCloseDiscard);
+        return {};
+    }
+    const QString nameLocalPart = folder.filePath(QStringLiteral("material.qxp"));
+    const bool saved = doc->SaveAs(ws(nameLocalPart));
+    doc->Close(qxCloseSave);
+    const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
+    if (const IPropertyKeeperPtr keeper{part})
+        for (qsizetype i = 0; i < namePropertyes.size(); ++i)
+            if (propertyes[i])
+                WriteProperty(keeper, propertyes[i], propParams.value(namePropertyes[i]));
+    return part;
+}

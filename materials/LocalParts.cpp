@@ -1,0 +1,287 @@
+#include "materials/LocalParts.h"
+
+#include "connections/pathparams.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/storages.h"
+#include "materials/LocalPartTexts.h"
+#include "materials/MaterialTables.h"
+#include "materials/PropertyList.h"
+
+#include <QHash>
+#include <QVector>
+
+using namespace qxapi;
+
+namespace {
+
+const wchar_t* const macroName = L"SpcObjects";
+
+QString translated(const wchar_t* text) { return translateTextToQString(text); }
+
+// What the item phases share for one harness.
+struct LocalPartsRun {
+    IPartPtr partCord;
+    QMap<int, int> mapIdCable;
+    QList<QString> namePropertyes;
+    QList<IPropertyPtr> propertyes;
+    IQuorixDocument3DPtr docMain;
+    std::vector<IModelObjectPtr> contours;
+    QVector<IPartPtr> spcobjects;
+    QString cord;
+
+    // One local part for the item; a part already listed is listed once.
+    void add(const QString& namePart, const QString& markPart, const QMap<QString, QString>& propParams)
+    {
+        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams);
+        if (!part)
+            return;
+        for (const IPartPtr& listed : spcobjects)
+            if (listed == part || SameObject(listed, part))
+                return;
+        spcobjects.push_back(part);
+    }
+};
+
+// Property names go through the dictionary, the identifier keys do not.
+void SetIds(QMap<QString, QString>& propParams, const QString& catalogueId, const QString& maksId = {},
+            const QString& parentId = {}, bool exchangeIds = false)
+{
+    propParams[QStringLiteral("ID PartLib")] = catalogueId;
+    propParams[QStringLiteral("GUID")] = catalogueId;
+    if (exchangeIds) {
+        propParams[QStringLiteral("MaksId")] = maksId;
+        propParams[QStringLiteral("ParentId")] = parentId;
+    }
+}
+
+int CableId(const QString& field)
+{
+    bool ok = false;
+    const int id = field.toInt(&ok, 10);
+    return ok ? id : 0;
+}
+
+// Wires and cables: every non-empty cable entry of every route contour. A cable's length is that of
+// the longest route carrying it anywhere in its list.
+void WireParts(LocalPartsRun& run)
+{
+    struct Route {
+        std::vector<QString> params;
+        QStringList cables;
+        double length = 0;
+    };
+    std::vector<Route> routes;
+    QHash<int, double> longest;
+    for (const IModelObjectPtr& contour : run.contours) {
+        Route route;
+        route.params = GetConnectionPathParams(IContour3DPtr(contour));
+        if (route.params.size() < pathParamCount)
+            continue;
+        if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
+            route.length = curve->GetLength(qxLUnM);
+        route.cables = route.params[pathCables].split(u'&');
+        for (const QString& entry : std::as_const(route.cables)) {
+            if (entry.isEmpty())
+                continue;
+            QStringList cable = entry.split(u'$');
+            cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
+            double& length = longest[CableId(cable[pathCableId])];
+            length = std::max(length, route.length);
+        }
+        routes.push_back(std::move(route));
+    }
+
+    const QString materials = translated(L"Материалы");
+    const QString metres = translated(L"м");
+    QMap<QString, QString> propParams;
+    for (const Route& route : routes)
+        for (const QString& entry : route.cables) {
+            if (entry.isEmpty())
+                continue;
+            QStringList cable = entry.split(u'$');
+            cable.resize(std::max<qsizetype>(cable.size() + 5, pathCableFieldCount));
+            const int idCable = CableId(cable[pathCableId]);
+            const QString name = cable[pathCableMark] + u' ' + cable[pathCableDocument];
+            const double quantity =
+                WireQuantity(longest.value(idCable),
+                             {route.params[pathMountAllowance], route.params[pathSagAllowanceMetres],
+                              route.params[pathSagAllowancePercent]},
+                             cable[pathCableWireCount], run.mapIdCable.value(idCable, 1));
+            const QString strlength = NumberText(quantity);
+            propParams.clear();
+            propParams[translated(L"Материал")] = cable[pathCableMark];
+            propParams[translated(L"Наименование")] = name;
+            propParams[translated(L"Обозначение")] = QString();
+            propParams[translated(L"Раздел спецификации")] = materials;
+            propParams[translated(L"Количество")] = strlength;
+            propParams[translated(L"Длина")] = strlength;
+            propParams[translated(L"Плотность")] = QStringLiteral("1");
+            propParams[translated(L"Примечание")] = metres;
+            propParams[translated(L"Масса")] = NumberText(quantity * PlainNumber(cable[pathCableMass]));
+            SetIds(propParams, cable[pathCableMaterialId], cable[pathCableMaksId], cable[pathCableParentId], true);
+            run.add(name, QString(), propParams);
+        }
+}
+
+// Harness materials: those of the harness's connectors first, then the harness's own.
+void MaterialParts(LocalPartsRun& run)
+{
+    ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &run.cord);
+    PartList parts = FindParts(run.partCord, run.cord, QString(), true);
+    parts.emplace_back(run.partCord, run.cord);
+    const QString details = translated(L"Детали");
+    QMap<QString, QString> propParams;
+    for (const auto& entry : parts)
+        for (const QString& record : GetParamsMaterialsPart(entry.first)) {
+            QStringList param = record.split(u'$');
+            param.resize(std::max<qsizetype>(param.size(), 16));
+            const double value = PlainNumber(param[3]);
+            const double count = PlainNumber(param[4]);
+            const QString strCount = NumberText(value * count);
+            propParams.clear();
+            propParams[translated(L"Раздел спецификации")] = param[9];
+            QString namePart = param[0] + u' ' + param[2];
+            QString markPart;
+            if (param[9] != details) {
+                propParams[translated(L"Наименование")] = param[8];
+                propParams[translated(L"Обозначение")] = QString();
+            } else {
+                namePart += u' ' + strCount;
+                markPart = param[7];
+                propParams[translated(L"Обозначение")] = markPart;
+                propParams[translated(L"Наименование")] = namePart;
+            }
+            propParams[translated(L"Материал")] = param[0];
+            propParams[translated(L"Плотность")] = QStringLiteral("1");
+            propParams[translated(L"Количество")] = strCount;
+            propParams[translated(L"Примечание")] = param[5];
+            SetIds(propParams, param[11], param[13], param[14], true);
+            propParams[translated(L"Масса")] = NumberText(value * count * PlainNumber(param[6]));
+            run.add(namePart, markPart, propParams);
+        }
+}
+
+// Lugs at either end of the connections of this harness in the table of connections.
+void LugParts(LocalPartsRun& run)
+{
+    const std::vector<QString> tableConnections =
+        run.docMain ? GetStoragesData(run.docMain, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+    QMap<QString, QString> propParams;
+    for (const QString& record : tableConnections) {
+        const std::vector<QString> adress = GetConnectionAdress(record);
+        if (adress.size() <= adrCord || adress[adrCord] != run.cord)
+            continue;
+        const std::vector<QString> params = GetLugParams(record);
+        if (params.size() < lugVectorCount)
+            continue;
+        for (int end = 0; end < 2; ++end) {
+            const auto field = [&params, end](int k) { return params[static_cast<std::size_t>(2 * k + end)]; };
+            if (field(0).isEmpty())
+                continue;
+            const QString namePart = field(0) + u' ' + field(1);
+            const QString sCount = LugCountText(field(5));
+            propParams.clear();
+            propParams[translated(L"Материал")] = field(0);
+            propParams[translated(L"Наименование")] = namePart;
+            propParams[translated(L"Обозначение")] = QString();
+            propParams[translated(L"Раздел спецификации")] = field(3);
+            propParams[translated(L"Количество")] = sCount;
+            propParams[translated(L"Плотность")] = QStringLiteral("1");
+            // The mass of all the lugs at this end, as wires and materials give theirs.
+            propParams[translated(L"Масса")] = NumberText(PlainNumber(field(2)) * sCount.toInt());
+            SetIds(propParams, field(4));
+            run.add(namePart, QString(), propParams);
+        }
+    }
+}
+
+// Every child part with a designation of its own gets it as positional designation and note.
+void ConnectorDesignations(LocalPartsRun& run)
+{
+    const QString position = translated(L"Позиционное обозначение");
+    const QString note = translated(L"Примечание");
+    const IPartsPtr partsCord = run.partCord->GetParts();
+    for (int i = 0; partsCord && i < partsCord->GetCount(); ++i) {
+        const IPartPtr part = partsCord->GetItem(i);
+        QString data;
+        ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QStringLiteral("refdes_2"), &data);
+        const IPropertyKeeperPtr propertyKeeper(part);
+        if (data.isEmpty() || !propertyKeeper)
+            continue;
+        for (qsizetype j = 0; j < run.namePropertyes.size() && j < run.propertyes.size(); ++j)
+            if ((run.namePropertyes[j] == position || run.namePropertyes[j] == note) && run.propertyes[j]) {
+                propertyKeeper->SetValue(run.propertyes[j], PropertyValue(data.toStdWString()), true);
+                run.propertyes[j]->Update();
+            }
+    }
+}
+
+// The parts the previous run gathered, then its macro object; members are collected before any is
+// deleted. A member carrying tables of its own is a designed part (a connector that an item matched
+// by name), not a local part of ours, and stays.
+void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
+{
+    const IMacroObject3DPtr macro(oldMacro);
+    if (!document || !macro)
+        return;
+    for (const IModelObjectPtr& member : macro->GetObjects())
+        if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributes(object) == 0)
+            document->DeleteObjects({object});
+    document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
+}
+
+} // namespace
+
+void CreateLocalDetailsForMaterials(IPartPtr partCord)
+{
+    if (!partCord || !quorixApp)
+        return;
+    LocalPartsRun run;
+    run.partCord = partCord;
+    run.mapIdCable = GetCountCordsForIdCable(partCord);
+    GetPropertyes(run.namePropertyes, run.propertyes);
+    run.docMain = ActiveDocument3D();
+    const IDocumentsPtr docs = quorixApp->GetDocuments();
+    const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
+    if (!docPartCord)
+        return;
+    const IModelContainerPtr modCont = partCord->GetModelContainer();
+    if (modCont)
+        run.contours = modCont->GetObjects(qx3d_Contour3D);
+
+    RemovePreviousRun(run.docMain ? run.docMain : docPartCord, partCord->FindObjectByName(macroName, qx3d_MacroObject, true, false));
+    const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
+    if (macroObject)
+        macroObject->SetName(macroName);
+    partCord->SetUpdateEnabled(false);
+    if (run.docMain) {
+        run.docMain->SetUpdateEnabled(false);
+        run.docMain->SetSecondUpdateEnabled(false);
+    }
+
+    WireParts(run);
+    MaterialParts(run);
+    LugParts(run);
+
+    if (const IMacroObject3DPtr macro{macroObject}) {
+        std::vector<IModelObjectPtr> macroObjects;
+        for (const IPartPtr& part : std::as_const(run.spcobjects))
+            macroObjects.emplace_back(part);
+        macro->AddObjects(macroObjects);
+        macroObject->Update();
+    }
+    ConnectorDesignations(run);
+
+    partCord->SetUpdateEnabled(true);
+    partCord->EndEdit(true);
+    if (run.docMain) {
+        run.docMain->SetUpdateEnabled(true);
+        run.docMain->SetSecondUpdateEnabled(true);
+        run.docMain->Rebuild();
+    }
+}

@@ -1,0 +1,24 @@
+// The local parts of a harness: one part in the harness assembly per wire or cable, harness
+// material and lug, with the properties its bill of materials reads, gathered in the macro object
+// "SpcObjects", which every run replaces.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// The child part of partCord named namePart with the designation markPart (blanks ignored on both
+// sides, letter case not), updated by adding the quantity, length and mass of propParams; or, when
+// there is none, a new part built in its own document with every property of propParams, the section
+// and catalogue user data and the mass, and embedded in partCord. Null when the host makes none.
+qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
+                                      QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
+                                      QMap<QString, QString> propParams);
+
+// Brings the local parts of a harness up to date inside its in-place editing: the parts of the
+// previous run go with their macro object, the wires, materials and lugs of the harness become
+// local parts in a new "SpcObjects", and every connector gets its designation as positional
+// designation and note. Does nothing for a null part or one that cannot be edited.
+void CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);

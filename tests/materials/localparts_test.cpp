@@ -1,0 +1,438 @@
+// Local parts of a harness: the texts they are made of, one part for one item, and the whole set of
+// a harness (wires, materials, lugs, the macro object "SpcObjects", connector designations).
+#include "frame/globals.h"
+#include "materials/LocalPartTexts.h"
+#include "materials/LocalParts.h"
+#include "materials/MaterialTables.h"
+#include "materials/PropertyList.h"
+#include "support/libraryfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qxapi;
+using qxhost::PartBuilder;
+using qxhost::Ref;
+using qxhost::ModelObj;
+
+namespace {
+
+using Items = std::map<std::wstring, std::wstring>;
+
+TEST(LocalPartsTexts, NumbersNamesSectionsAndCounts)
+{
+    for (const auto& [text, number] : std::vector<std::pair<QString, QString>>{
+             {"2.5", "2.500"}, {" 0.05 ", "0.050"}, {"2,5", "0.000"}, {"x", "0.000"}, {"", "0.000"}, {"-0", "0.000"}, {"inf", "0.000"}})
+        EXPECT_EQ(NumberText(PlainNumber(text)), number) << text.toStdString();
+    EXPECT_EQ(WithoutBlanks("Провод МГТФ 0,5 "), "ПроводМГТФ0,5");
+
+    const SectionWords words{"Детали", "Стандартные", "Прочие", "Материалы"};
+    for (const auto& [section, number] : std::vector<std::pair<QString, int>>{
+             {"Детали", 20}, {"Стандартные изделия", 25}, {"Прочие изделия", 30}, {"Материалы", 35}, {"", 30},
+             {"детали", 30}, {"Детали и Материалы", 35}})
+        EXPECT_EQ(SectionNumber(section, words), number) << section.toStdString();
+
+    for (const auto& [count, text] : std::vector<std::pair<QString, QString>>{
+             {"0", "1"}, {"-2", "1"}, {"2.5", "1"}, {"x", "1"}, {"", "1"}, {"99999999999", "1"}, {"3", "3"}, {"007", "007"}})
+        EXPECT_EQ(LugCountText(count), text) << count.toStdString();
+}
+
+TEST(LocalPartsTexts, TheQuantityOfAWire)
+{
+    struct Case {
+        double route;
+        RouteAllowances allowances;
+        QString wires;
+        int entries;
+        QString quantity;
+    };
+    for (const Case& c : std::vector<Case>{{2, {}, "1", 1, "2.000"},
+                                           {2, {"0.1", "0.2", "5"}, "1", 1, "2.500"},
+                                           {2.5, {}, "1", 4, "0.625"},
+                                           {3, {}, "2", 1, "6.000"},
+                                           {3, {}, "0", 1, "3.000"},
+                                           {3, {}, "", 1, "3.000"},
+                                           {3, {}, "-2", 1, "3.000"},
+                                           {3, {}, "0.5", 1, "1.500"},
+                                           {2, {"0,1", "0,2", "5,5"}, "1", 1, "2.000"},
+                                           {2, {}, "1", 0, "2.000"}})
+        EXPECT_EQ(NumberText(WireQuantity(c.route, c.allowances, c.wires, c.entries)), c.quantity)
+            << c.route << " " << c.wires.toStdString() << " " << c.entries;
+}
+
+class LocalPartsFixture : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
+        harness = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        GetPropertyes(names, properties);
+        // Temporary files of the calls land in a folder of the test's own.
+        ASSERT_TRUE(temp.isValid());
+        oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", oldTemp);
+        properties.clear();
+        harness.reset();
+        top.reset();
+        LibraryTest::TearDown();
+    }
+    IPartPtr make(const QString& name, const QString& mark, const Items& items)
+    {
+        QMap<QString, QString> map;
+        for (const auto& [k, v] : items)
+            map.insert(QString::fromStdWString(k), QString::fromStdWString(v));
+        return CreatePartForMaterial(harness->part(), name, mark, names, properties, map);
+    }
+    IPropertyPtr property(const wchar_t* name)
+    {
+        const qsizetype i = names.indexOf(QString::fromWCharArray(name));
+        return i < 0 ? IPropertyPtr() : properties[i];
+    }
+    std::wstring value(const IPartPtr& part, const wchar_t* name)
+    {
+        PropertyValue v;
+        bool fromSource = false;
+        IPropertyKeeperPtr(part)->GetValue(property(name), v, true, fromSource);
+        return v.GetString();
+    }
+    static std::vector<std::pair<std::wstring, std::wstring>> userData(const IPartPtr& part, const wchar_t* name)
+    {
+        auto* occ = dynamic_cast<qxhost::PartOcc*>(part.get());
+        return occ->definition("test")->properties[name].userData;
+    }
+    int childCount() { return harness->part()->GetParts()->GetCount(); }
+    // The temporary folder holds nothing the calls left.
+    bool noTemporaryFiles() { return QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
+
+    std::unique_ptr<PartBuilder> top;
+    std::unique_ptr<PartBuilder> harness;
+    QList<QString> names;
+    QList<IPropertyPtr> properties;
+    QTemporaryDir temp;
+    QByteArray oldTemp;
+};
+
+const Items wireItems{{L"Материал", L"МГТФ"},     {L"Наименование", L"МГТФ 0,5"}, {L"Обозначение", L""},
+                      {L"Раздел спецификации", L"Материалы"}, {L"Количество", L"2.000"}, {L"Длина", L"2.000"},
+                      {L"Плотность", L"1"},       {L"Примечание", L"м"},          {L"Масса", L"0.300"},
+                      {L"ID PartLib", L"MAT-7"},  {L"GUID", L"MAT-7"},            {L"MaksId", L"m1"},
+                      {L"ParentId", L"p1"}};
+
+} // namespace
+
+TEST_F(LocalPartsFixture, LocalPartsForMaterialANewPartCarriesEverythingAndLeavesNoFile)
+{
+    // A user's file of the old fixed name beside the harness is not touched.
+    const QString userFile = QDir(world().documentsDir()).filePath("material.qxp");
+    {
+        QFile f(userFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    const IPartPtr part = make("Провод МГТФ 0,5", "", wireItems);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(childCount(), 1);
+    EXPECT_EQ(part->GetName(), L"ПроводМГТФ0,5");
+    EXPECT_EQ(part->GetMarking(), L"");
+    for (const auto& [name, text] : wireItems)
+        EXPECT_EQ(value(part, name.c_str()), text) << QString::fromStdWString(name).toStdString();
+    EXPECT_DOUBLE_EQ(part->GetMass(), 0.3);
+    using Data = std::vector<std::pair<std::wstring, std::wstring>>;
+    EXPECT_EQ(userData(part, L"Материал"), (Data{{L"Location", L"MAT-7"}}));
+    EXPECT_EQ(userData(part, L"Раздел спецификации"), (Data{{L"sectionName", L"Материалы"}, {L"sectionNumb", L"35"}}));
+    EXPECT_EQ(world().calls("SetStateFlag").size(), 1u);
+
+    QFile f(userFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "mine");
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
+TEST_F(LocalPartsFixture, LocalPartsForMaterialMatchesWithoutBlanksButWithCase)
+{
+    const IPartPtr first = make("ПроводМГТФ0,5", "", wireItems);
+    EXPECT_TRUE(SameObject(make("Провод МГТФ 0,5", " ", wireItems), first));
+    EXPECT_EQ(childCount(), 1);
+    EXPECT_FALSE(SameObject(make("провод МГТФ 0,5", "", wireItems), first));
+    EXPECT_EQ(childCount(), 2);
+    // Another designation is another part.
+    EXPECT_FALSE(SameObject(make("ПроводМГТФ0,5", "Д1", wireItems), first));
+    EXPECT_EQ(childCount(), 3);
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
+TEST_F(LocalPartsFixture, LocalPartsForMaterialAnExistingPartAddsQuantityLengthAndMassOnly)
+{
+    struct Case {
+        std::wstring held;
+        std::wstring added;
+        std::wstring quantity;
+    };
+    int n = 0;
+    for (const Case& c : std::vector<Case>{{L"2.000", L"3", L"5.000"}, {L"2.000", L"x", L"2.000"}, {L"2,5", L"3", L"3.000"}}) {
+        const QString name = QString("Лента %1").arg(++n);
+        Items first = wireItems;
+        first[L"Количество"] = c.held;
+        const IPartPtr part = make(name, "", first);
+        Items second = wireItems;
+        second[L"Количество"] = c.added;
+        second[L"Длина"] = L"0.5";
+        second[L"Наименование"] = L"Другое";
+        second[L"Масса"] = L"0.1";
+        ASSERT_TRUE(SameObject(make(name, "", second), part));
+        EXPECT_EQ(value(part, L"Количество"), c.quantity);
+        EXPECT_EQ(value(part, L"Длина"), L"2.500");
+        EXPECT_EQ(value(part, L"Наименование"), L"МГТФ 0,5");
+        EXPECT_NEAR(part->GetMass(), 0.4, 1e-12);
+        EXPECT_EQ(userData(part, L"Материал").size(), 1u);
+    }
+}
+
+TEST_F(LocalPartsFixture, LocalPartsForMaterialWithoutPropertiesStillMakesThePart)
+{
+    names.clear();
+    properties.clear();
+    const IPartPtr part = make("Хомут", "", {{L"Масса", L"0.2"}});
+    ASSERT_TRUE(part);
+    EXPECT_DOUBLE_EQ(part->GetMass(), 0.2);
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
+namespace {
+
+// A cable entry: mark, wires, document, mass per metre, id.
+struct Cable {
+    std::wstring mark;
+    std::wstring wires;
+    std::wstring document;
+    std::wstring mass;
+    std::wstring id;
+};
+
+class LocalPartsHarness : public LocalPartsFixture {
+protected:
+    // A straight route of the length in metres with its allowances and one table per cable.
+    Ref<ModelObj> route(double metres, const std::vector<Cable>& cables, const std::array<std::wstring, 3>& allowances = {})
+    {
+        const double y = 100.0 * ++routes;
+        Ref<ModelObj> curve = harness->spline(L"S" + std::to_wstring(routes), {{0, y, 0}, {metres * 1000, y, 0}});
+        Ref<ModelObj> contour = harness->route(L"R" + std::to_wstring(routes), {curve}, std::to_wstring(routes));
+        PartBuilder::rows(*contour, {{L"dop_conn", allowances[0], {}}, {L"dop_creep_m", allowances[1], {}}, {L"dop_creep_p", allowances[2], {}}});
+        int table = 0;
+        for (const Cable& c : cables)
+            PartBuilder::rows(*contour,
+                              {{L"cable_name", c.mark, {}}, {L"n_cable", c.wires, {}}, {L"doc", c.document, {}},
+                               {L"n_thread", L"1", {}}, {L"diam", L"1.1", {}}, {L"Massa", c.mass, {}},
+                               {L"ID_Cable", c.id, {}}, {L"ID_Material", L"MAT-" + c.id, {}}, {L"MaksId", {}, {}},
+                               {L"ParentId", {}, {}}, {L"number_thread", {}, {}}},
+                              ++table);
+        return contour;
+    }
+    void build() { CreateLocalDetailsForMaterials(harness->part()); }
+    IMacroObject3DPtr macro()
+    {
+        return IMacroObject3DPtr(harness->part()->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
+    }
+    int macroCount()
+    {
+        int count = 0;
+        for (const auto& o : harness->part()->GetModelContainer()->GetObjects(qx3d_MacroObject))
+            count += o->GetName() == L"SpcObjects";
+        return count;
+    }
+    // The members of "SpcObjects" as name, quantity and mass.
+    std::vector<std::tuple<std::wstring, std::wstring, std::wstring>> members()
+    {
+        std::vector<std::tuple<std::wstring, std::wstring, std::wstring>> out;
+        const IMacroObject3DPtr m = macro();
+        for (const auto& o : m ? m->GetObjects() : std::vector<IModelObjectPtr>()) {
+            const IPartPtr part(o);
+            out.emplace_back(part->GetName(), value(part, L"Количество"), NumberText(part->GetMass()).toStdWString());
+        }
+        return out;
+    }
+    using Members = std::vector<std::tuple<std::wstring, std::wstring, std::wstring>>;
+
+    int routes = 0;
+};
+
+} // namespace
+
+TEST_F(LocalPartsHarness, WiresTakeTheLongestRouteOfTheirCableWithTheirOwnAllowances)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    route(2, {{L"B", L"1", L"ТУ-2", L"0", L"2"}}, {L"0.1", L"0.2", L"5"});
+    for (double metres : {1.0, 1.5, 2.0, 2.5})
+        route(metres, {{L"C", L"1", L"ТУ-3", L"0.2", L"3"}});
+    // D is first on a 1 m route and second on a 3 m one: both of its entries count 3 m.
+    route(1, {{L"D", L"1", L"ТУ-4", L"0", L"4"}});
+    route(3, {{L"E", L"1", L"ТУ-5", L"0", L"5"}, {L"D", L"1", L"ТУ-4", L"0", L"4"}});
+    // Entries without a usable id are one cable, id 0, three entries long 4 m.
+    route(1, {{L"F", L"1", L"ТУ-6", L"0", L""}, {L"G", L"2", L"ТУ-7", L"0", L"x"}});
+    route(4, {{L"H", L"1", L"ТУ-8", L"0", L"99999999999"}});
+    build();
+
+    EXPECT_EQ(members(), (Members{{L"AТУ-1", L"2.000", L"0.100"},
+                                 {L"BТУ-2", L"2.500", L"0.000"},
+                                 {L"CТУ-3", L"2.500", L"0.500"},
+                                 {L"DТУ-4", L"3.000", L"0.000"},
+                                 {L"EТУ-5", L"3.000", L"0.000"},
+                                 {L"FТУ-6", L"1.333", L"0.000"},
+                                 {L"GТУ-7", L"2.667", L"0.000"},
+                                 {L"HТУ-8", L"1.333", L"0.000"}}));
+    const IPartPtr a(macro()->GetItem(0));
+    EXPECT_EQ(value(a, L"Наименование"), L"A ТУ-1");
+    EXPECT_EQ(value(a, L"Длина"), L"2.000");
+    EXPECT_EQ(value(a, L"Примечание"), L"м");
+    EXPECT_EQ(value(a, L"Раздел спецификации"), L"Материалы");
+    EXPECT_EQ(value(a, L"GUID"), L"MAT-1");
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
+TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDesignation)
+{
+    PartBuilder connector = harness->child(L"Розетка");
+    connector.designate(L"W1", L"X1");
+    PartBuilder other = harness->child(L"Скоба");
+    SaveParamsMaterialsPart(connector.part(), {"К1$$Д-1$1$2$шт$0.1$$Кольцо$Прочие изделия$$ID-K$0$$"});
+    SaveParamsMaterialsPart(harness->part(), {"M1$$D1$0.5$3$шт$0.2$ДТ-1$Втулка$Детали$$ID-1$0$mx$px",
+                                              "M2$$D2$1$1$шт$0$ДТ-2$Шайба$детали$$$0$$",
+                                              "M3$$D3$1$1$шт$0$ДТ-3$Гайка$Детали $$$0$$",
+                                              "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$",
+                                              "Лента$$ГОСТ$1$1$м$0.1$$Лента другая$Материалы$$$0$$",
+                                              "Трубка$$ТУ$2,5$3$м$0.1$$Трубка$Материалы$$$0$$"});
+    build();
+
+    EXPECT_EQ(members(), (Members{{L"К1Д-1", L"2.000", L"0.200"},
+                                 {L"M1D11.500", L"1.500", L"0.300"},
+                                 {L"M2D2", L"1.000", L"0.000"},
+                                 {L"M3D3", L"1.000", L"0.000"},
+                                 {L"ЛентаГОСТ", L"7.000", L"0.700"},
+                                 {L"ТрубкаТУ", L"0.000", L"0.000"}}));
+    const IMacroObject3DPtr m = macro();
+    const IPartPtr details(m->GetItem(1));
+    EXPECT_EQ(details->GetMarking(), L"ДТ-1");
+    EXPECT_EQ(value(details, L"Наименование"), L"M1 D1 1.500");
+    EXPECT_EQ(value(details, L"Обозначение"), L"ДТ-1");
+    EXPECT_EQ(value(details, L"MaksId"), L"mx");
+    EXPECT_EQ(userData(details, L"Раздел спецификации").back().second, L"20");
+    const IPartPtr washer(m->GetItem(2));
+    EXPECT_EQ(washer->GetMarking(), L"");
+    EXPECT_EQ(value(washer, L"Наименование"), L"Шайба");
+    EXPECT_EQ(value(IPartPtr(m->GetItem(4)), L"Наименование"), L"Лента ПВХ");
+
+    EXPECT_EQ(value(connector.part(), L"Позиционное обозначение"), L"X1");
+    EXPECT_EQ(value(connector.part(), L"Примечание"), L"X1");
+    EXPECT_EQ(value(other.part(), L"Позиционное обозначение"), L"");
+}
+
+TEST_F(LocalPartsHarness, LugsOfThisHarnessCountAndWeighEveryLugAtAnEnd)
+{
+    const std::wstring head = L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#";
+    qxhost::Scene::storage(top->document(), L"Таблица соединений",
+                           {head + L"НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$4&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$x",
+                            head + L"&Н2$$0.01$$$007",
+                            head + L"Л0$$0.1$$$0&Л1$$0.1$$$-2",
+                            head + L"Л2$$0.1$$$2.5&$ГОСТ$0.1$$$3",
+                            L"A1*X1:1#w1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#Чужой$$1$$$1",
+                            L"",
+                            L"###",
+                            head + L"Н3"});
+    build();
+
+    EXPECT_EQ(members(), (Members{{L"НШВИ0,5-8ГОСТ", L"5.000", L"0.250"},
+                                 {L"Н2", L"007", L"0.070"},
+                                 {L"Л0", L"1", L"0.100"},
+                                 {L"Л1", L"1", L"0.100"},
+                                 {L"Л2", L"1", L"0.100"},
+                                 {L"Н3", L"1", L"0.000"}}));
+    const IPartPtr lug(macro()->GetItem(0));
+    EXPECT_EQ(value(lug, L"Раздел спецификации"), L"Прочие изделия");
+    EXPECT_EQ(value(lug, L"ID PartLib"), L"L-1");
+    EXPECT_EQ(value(lug, L"Наименование"), L"НШВИ 0,5-8 ГОСТ");
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
+TEST_F(LocalPartsHarness, NothingHappensWithoutAPartOrWithoutEditing)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    world().clearCalls();
+    CreateLocalDetailsForMaterials({});
+    EXPECT_TRUE(world().calls().empty());
+
+    world().hooks().failBeginEdit = true;
+    build();
+    EXPECT_EQ(childCount(), 0);
+    EXPECT_EQ(macroCount(), 0);
+    EXPECT_TRUE(world().calls("Create").empty());
+    EXPECT_TRUE(world().calls("Deleted").empty());
+    EXPECT_TRUE(world().calls("EndEdit").empty());
+}
+
+TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFile)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"2", L"ТУ-2", L"0.01", L"2"}});
+    route(1, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    SaveParamsMaterialsPart(harness->part(), {"Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$"});
+    qxhost::Scene::storage(top->document(), L"Таблица соединений",
+                           {L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#Н1$$0.05$$$4"});
+    const Members once{{L"AТУ-1", L"2.000", L"0.100"},
+                       {L"BТУ-2", L"4.000", L"0.040"},
+                       {L"ЛентаГОСТ", L"6.000", L"0.600"},
+                       {L"Н1", L"4", L"0.200"}};
+    build();
+    EXPECT_EQ(members(), once);
+    build();
+    EXPECT_EQ(macroCount(), 1);
+    EXPECT_EQ(childCount(), 4);
+    EXPECT_EQ(members(), once);
+
+    // Every switch turned off is turned on again, and every edit begun is ended.
+    std::map<std::string, std::wstring> last;
+    for (const char* method : {"SetUpdateEnabled", "SetSecondUpdateEnabled"})
+        for (const auto& c : world().calls(method))
+            last[c.object + method] = c.arguments.substr(c.arguments.size() - 1);
+    for (const auto& [what, state] : last)
+        EXPECT_EQ(state, L"1") << what;
+    EXPECT_EQ(world().calls("BeginEdit").size(), 2u);
+    EXPECT_EQ(world().calls("EndEdit").size(), 2u);
+    EXPECT_EQ(top->document().rebuilds, 2);
+
+    const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top->document()));
+    harness.reset();
+    top.reset();
+    const IQuorixDocument3DPtr reopened = reopenedCopy(doc);
+    ASSERT_TRUE(reopened);
+    const IPartPtr w1 = reopened->GetTopPart()->GetParts()->FindByName(L"Жгут");
+    ASSERT_TRUE(w1);
+    const IMacroObject3DPtr back(w1->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->GetCount(), 4);
+    const IPartPtr tape(back->GetItem(2));
+    EXPECT_EQ(tape->GetName(), L"ЛентаГОСТ");
+    EXPECT_EQ(value(tape, L"Количество"), L"6.000");
+    EXPECT_NEAR(tape->GetMass(), 0.6, 1e-9);
+}
+
+TEST_F(LocalPartsHarness, GarbageGivesZerosOrNoPartNeverACrash)
+{
+    Ref<ModelObj> curve = harness->spline(L"S", {{0, 0, 0}, {1000, 0, 0}});
+    Ref<ModelObj> contour = harness->route(L"R", {curve}, L"1");
+    PartBuilder::rows(*contour, {{L"dop_conn", L"abc", {}}, {L"&", L"$", {}}, {L"dop_creep_p", L"1e400", {}}});
+    PartBuilder::rows(*contour, {{L"cable_name", L"$&", {}}, {L"n_cable", L"zz", {}}, {L"Massa", L"-", {}}}, 1);
+    PartBuilder::rows(*contour, {{L"junk", L"", {}}}, 2);
+    // A route without cables makes no part.
+    harness->route(L"R2", {harness->spline(L"S2", {{0, 50, 0}, {500, 50, 0}})}, L"2");
+    qxhost::Scene::storage(top->document(), L"Таблица соединений", {L"#", L"&&&", L"a#W1*b#c#W1#$$$$$$"});
+    build();
+    EXPECT_EQ(macroCount(), 1);
+    for (const auto& [name, quantity, mass] : members())
+        EXPECT_NE(QString::fromStdWString(quantity + mass).indexOf('.'), -1);
+    EXPECT_TRUE(noTemporaryFiles());
+}
