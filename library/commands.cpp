@@ -5,6 +5,7 @@
 #include "components/UpdateContentBlock.h"
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
+#include "documents/CCableScanning.h"
 #include "frame/AdviseAppEvent.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
@@ -63,7 +64,10 @@ LibraryHooks LibraryCommandHooks()
     hooks.runCommand = &RunTableCommand;
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
     hooks.reportSelection = &ReportSelection;
-    hooks.libraryUnloading = [] { buildCord.Release(); };
+    hooks.libraryUnloading = [] {
+        buildCord.Release();
+        cableScanning.Release();
+    };
     return hooks;
 }
 
