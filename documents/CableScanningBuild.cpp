@@ -161,20 +161,71 @@ bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVert
 
 Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& edges)
 {
+    // The chain starts where GetSplineForPoint finds a free end. The steps after it answer as it
+    // does, first match in list order, from the segments' ends read once per walk: a step then
+    // costs no host call, where asking for every candidate's ends made a long route quadratic in
+    // host calls.
+    struct Ends {
+        bool usable = false;
+        IAPIObject* identity = nullptr;
+        std::array<double, 3> start{}, end{};
+        int last = 0;
+    };
+    std::vector<Ends> ends(edges.size());
+    std::vector<IAPIObjectPtr> identities;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const ISpline3DPtr candidate(edges[i]);
+        if (!candidate)
+            continue;
+        const IColorParamPtr color = edges[i]->GetColorParam();
+        if (color && color->GetColor() == connectionLinkColor)
+            continue;
+        Ends& e = ends[i];
+        e.last = candidate->GetVertexCount() - 1;
+        e.usable = e.last >= 1 && vertexPoint(candidate->GetVertexParam(0), &e.start) &&
+                   vertexPoint(candidate->GetVertexParam(e.last), &e.end);
+        identities.push_back(Identity(candidate));
+        e.identity = identities.back().get();
+    }
+
     Walk walk;
-    ICurveVertexParamPtr vertex;
     ISpline3DPtr spline;
     int indexSpline = 0;
     int indexVertex = 0;
+    bool started = false;
+    std::array<double, 3> at{};
     for (std::size_t pass = 0; pass < edges.size(); ++pass) {
-        if (!GetSplineForPoint(document, vertex, edges, &spline, &indexSpline, &indexVertex))
-            continue;
+        if (!started) {
+            if (!GetSplineForPoint(document, {}, edges, &spline, &indexSpline, &indexVertex))
+                continue;
+            started = true;
+        } else {
+            const IAPIObject* current = ends[std::size_t(indexSpline)].identity;
+            bool found = false;
+            for (std::size_t i = 0; i < ends.size() && !found; ++i) {
+                const Ends& e = ends[i];
+                if (!e.usable || e.identity == current)
+                    continue;
+                if (CoincidenceOfPoint3D(at[0], at[1], at[2], e.start[0], e.start[1], e.start[2], chainTolerance)) {
+                    indexVertex = 0;
+                } else if (CoincidenceOfPoint3D(at[0], at[1], at[2], e.end[0], e.end[1], e.end[2], chainTolerance)) {
+                    indexVertex = e.last;
+                } else {
+                    continue;
+                }
+                indexSpline = int(i);
+                found = true;
+            }
+            if (!found)
+                continue;
+        }
         walk.append(WalkPair(indexSpline, indexVertex));
-        vertex = spline->GetVertexParam(indexVertex == 0 ? spline->GetVertexCount() - 1 : 0);
+        const Ends& e = ends[std::size_t(indexSpline)];
+        at = indexVertex == 0 ? e.end : e.start;
     }
     if (walk.isEmpty())
         return PlaceholderWalk();
-    walk.append(WalkPair(indexSpline, indexVertex == 0 ? spline->GetVertexCount() - 1 : 0));
+    walk.append(WalkPair(indexSpline, indexVertex == 0 ? ends[std::size_t(indexSpline)].last : 0));
     return walk;
 }
 
@@ -230,8 +281,12 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr modCord = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
-    if (partTop)
+    if (partTop) {
         DeleteAllAttributes(IQuorixAPIObjectPtr(partTop));
+        // The harness's file may not hold its new names yet (a host may write an ended edit only when
+        // the assembly is saved); the same renaming of the same names gives the copy the same ones.
+        RenameSameNamesSplines(partTop);
+    }
 
     // Longest route first; the snapshot follows its contour.
     QList<double> lengths;
