@@ -34,6 +34,20 @@ bool vertexPoint(const ICurveVertexParamPtr& vertex, std::array<double, 3>* poin
     return true;
 }
 
+// The end points and last vertex index of a segment that can be a link of a walk: a spline of at
+// least two vertices that is no connection link line.
+bool chainSplineEnds(const IModelObjectPtr& segment, std::array<double, 3>* start, std::array<double, 3>* end, int* last)
+{
+    const ISpline3DPtr spline(segment);
+    if (!spline)
+        return false;
+    const IColorParamPtr color = segment->GetColorParam();
+    if (color && color->GetColor() == connectionLinkColor)
+        return false;
+    *last = spline->GetVertexCount() - 1;
+    return *last >= 1 && vertexPoint(spline->GetVertexParam(0), start) && vertexPoint(spline->GetVertexParam(*last), end);
+}
+
 double curveLength(const IModelObjectPtr& object)
 {
     const IMathCurve3DPtr curve = object ? object->GetMathCurve() : IMathCurve3DPtr();
@@ -125,16 +139,11 @@ bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVert
         return false;
     for (std::size_t i = 0; i < splines.size(); ++i) {
         const ISpline3DPtr candidate(splines[i]);
-        if (!candidate)
-            continue;
-        const IColorParamPtr color = splines[i]->GetColorParam();
-        if (color && color->GetColor() == connectionLinkColor)
-            continue;
-        const int count = candidate->GetVertexCount();
         std::array<double, 3> start{}, end{};
-        if (count < 2 || !vertexPoint(candidate->GetVertexParam(0), &start) ||
-            !vertexPoint(candidate->GetVertexParam(count - 1), &end))
+        int last = 0;
+        if (!chainSplineEnds(splines[i], &start, &end, &last))
             continue;
+        const int count = last + 1;
         int entry = -1;
         if (!vertex) {
             const auto atStart = FindObjectsByPoint(top, start[0], start[1], start[2], freeEndTolerance);
@@ -174,17 +183,11 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
     std::vector<Ends> ends(edges.size());
     std::vector<IAPIObjectPtr> identities;
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        const ISpline3DPtr candidate(edges[i]);
-        if (!candidate)
-            continue;
-        const IColorParamPtr color = edges[i]->GetColorParam();
-        if (color && color->GetColor() == connectionLinkColor)
-            continue;
         Ends& e = ends[i];
-        e.last = candidate->GetVertexCount() - 1;
-        e.usable = e.last >= 1 && vertexPoint(candidate->GetVertexParam(0), &e.start) &&
-                   vertexPoint(candidate->GetVertexParam(e.last), &e.end);
-        identities.push_back(Identity(candidate));
+        e.usable = chainSplineEnds(edges[i], &e.start, &e.end, &e.last);
+        if (!e.usable)
+            continue;
+        identities.push_back(Identity(edges[i]));
         e.identity = identities.back().get();
     }
 
