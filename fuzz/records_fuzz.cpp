@@ -11,6 +11,7 @@
 #include "connection_table/ContactPairing.h"
 #include "connection_table/ConnectionEditing.h"
 #include "connection_table/ConnectionTips.h"
+#include "documents/UnfoldingNodes.h"
 #include "settings/ReferenceTableFiles.h"
 #include "materials/CompositionRows.h"
 #include "materials/LocalPartTexts.h"
@@ -285,5 +286,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList cells = text.split(u'\n');
     for (int kind = 0; kind <= 5; ++kind)
         FilterRowMatches(cells, FilterColumns(kind), text.left(3));
+
+    // The text as the rows of a route and a tube: eight and six fields whatever the rows hold.
+    const QStringList rowParts = text.split(u'\t');
+    require(ParamsCordEntry(rowParts, text.left(4), double(size)).count(u'#') >= 7);
+    require(PipeParamsEntry(rowParts, int(size % 7), text.right(3)).count(u';') >= 5);
+    // The text as a harness to unfold: one route per line, one segment per ';'-free word with its
+    // length, walks from the bytes. Every node list has one entry per walk pair, and a layout
+    // called readable has five fields in every entry of a route with a walk.
+    Walks walks;
+    QList<ContourSegments> segments;
+    for (const QString& line : cells.mid(0, 6)) {
+        ContourSegments route;
+        Walk walk;
+        const QStringList words = line.split(u' ');
+        for (qsizetype k = 0; k < words.size() && k < 8; ++k) {
+            route.append(SegmentInfo{words[k].left(6), double(words[k].size()) * (k % 3 == 0 ? -1.5 : 2.5)});
+            const int index = words[k].isEmpty() ? -1 : int(words[k].at(0).unicode() % 10) - 1;
+            walk.append(WalkPair(index, words[k].size() % 2));
+        }
+        walks.append(walk);
+        segments.append(route);
+    }
+    const QList<QStringList> lists = BuildNodeLists(walks, segments);
+    require(lists.size() == walks.size());
+    for (qsizetype i = 1; i < walks.size(); ++i)
+        require(lists[i].size() == std::max<qsizetype>(1, walks[i].size()));
+    if (UnreadableNodeList(walks, lists) < 0)
+        for (qsizetype i = 0; i < walks.size(); ++i)
+            if (!IsPlaceholderWalk(walks[i]))
+                for (const QString& entry : lists[i])
+                    require(entry.split(u';').size() == 5);
     return 0;
 }

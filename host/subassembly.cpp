@@ -164,8 +164,16 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
                     changed = true;
                 }
             }
+            // The owner's occurrence kept beside a segment or trajectory reference moves alike.
+            if (o.contains("at") && documentFrame) {
+                const QString moved = key(map(pathFromKey(o.value("at").toString())));
+                if (moved != o.value("at").toString()) {
+                    o.insert("at", moved);
+                    changed = true;
+                }
+            }
             for (const QString& k : o.keys()) {
-                if (k == "occ" || k == "in")
+                if (k == "occ" || k == "in" || k == "at")
                     continue;
                 QJsonValue v = o.value(k);
                 if (walk(v, k == "segments" || k == "trajectory")) {

@@ -5,6 +5,7 @@
 #include "components/UpdateContentBlock.h"
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
+#include "documents/CCableScanning.h"
 #include "frame/AdviseAppEvent.h"
 #include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
@@ -73,7 +74,10 @@ LibraryHooks LibraryCommandHooks()
     hooks.runCommand = &RunTableCommand;
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
     hooks.reportSelection = &ReportSelection;
-    hooks.libraryUnloading = [] { buildCord.Release(); };
+    hooks.libraryUnloading = [] {
+        buildCord.Release();
+        cableScanning.Release();
+    };
     hooks.harnessFormed = [](const IPartPtr& harness) { CreateLocalDetailsForMaterials(harness); };
     return hooks;
 }

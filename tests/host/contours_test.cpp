@@ -299,3 +299,34 @@ TEST_F(StandinContours, DocumentRebuildFollowsAMovedCurveAndPipesMayRunAlongAnEd
     EXPECT_TRUE(qxapi::SameObject(qxapi::IPipeElementPtr(object)->GetTrajectory().at(0), edge));
     EXPECT_EQ(object->GetFeature()->GetBodies().size(), 1u);
 }
+
+TEST_F(StandinContours, SegmentsAndTrajectoriesHoldThroughEveryOccurrenceOfTheirFile)
+{
+    // A harness file's route and tube, made once in the assembly that holds it and once in the file
+    // itself: each reads the same curves through the assembly and through the file opened alone.
+    const QString file = scene().file("W5.qxa", L"Жгут", [](PartBuilder& own) {
+        auto curve = own.spline(L"Своя", {{0, 0, 0}, {10, 0, 0}});
+        own.tube(L"Своя трубка", own.route(L"Своя трасса", {curve}, L"1"), 2);
+    });
+    PartBuilder held = top->insert(file);
+    auto curve = held.spline(L"Сборочная", {{0, 5, 0}, {10, 5, 0}});
+    held.tube(L"Сборочная трубка", held.route(L"Сборочная трасса", {curve}, L"2"), 2);
+    top->document().Save();
+
+    auto names = [](const qxapi::IPartPtr& part) {
+        std::vector<std::wstring> out;
+        for (const auto& c : part->GetModelContainer()->GetObjects(qxapi::qx3d_Contour3D))
+            for (const auto& s : qxapi::IContour3DPtr(c)->GetSegments())
+                out.push_back(s ? s->GetName() : L"-");
+        for (const auto& p : part->GetModelContainer()->GetObjects(qxapi::qx3d_PipeElement))
+            for (const auto& t : qxapi::IPipeElementPtr(p)->GetTrajectory())
+                out.push_back(qxapi::IModelObjectPtr(t) ? qxapi::IModelObjectPtr(t)->GetName() : L"-");
+        return out;
+    };
+    const std::vector<std::wstring> expected{L"Своя", L"Сборочная", L"Своя трасса", L"Сборочная трасса"};
+    EXPECT_EQ(names(held.part()), expected);
+    Ref<Document> alone = world().openDocument(file.toStdWString());
+    EXPECT_EQ(names(alone->GetTopPart()), expected);
+    // The curve's dependants are found through either occurrence.
+    EXPECT_EQ(alone->GetTopPart()->GetModelContainer()->GetObjects(qxapi::qx3d_spline)[1]->GetRelatedObjects(qxapi::qxRelDependents).size(), 1u);
+}

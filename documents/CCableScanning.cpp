@@ -1,0 +1,248 @@
+#include "documents/CCableScanning.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/storages.h"
+
+#include <algorithm>
+
+using namespace qxapi;
+
+CCableScanning cableScanning;
+
+namespace {
+const wchar_t* const panelCaption = L"Создать/обновить развертку жгута/кабеля";
+// The two edits show the chosen harness only; they carry no id of their own.
+constexpr int displayId = 0;
+} // namespace
+
+CCableScanning::CCableScanning() : CProcessPanel(L"CCableScanning") {}
+
+CCableScanning::~CCableScanning() = default;
+
+void CCableScanning::CreatePanel()
+{
+    flRequest = false;
+    isRounding = true;
+    isTable = true;
+    if (!quorixApp || !PrepareProcess(panelCaption, pnEscHelp))
+        return;
+    m_parent = quorixApp->GetActiveDocument().get();
+    eventsFrame = FrameEvents();
+    if (eventsFrame)
+        eventsFrame->AddDeactivateHandler(handlerOwner, [this] { OnStopProcess(); });
+
+    pTabs = PanelTabs();
+    pTab = pTabs ? pTabs->AddTab(panelCaption) : IPropertyTabPtr();
+    pControls = pTab ? pTab->GetControls() : IPropertyControlsPtr();
+    if (!pControls) {
+        OnStopProcess();
+        return;
+    }
+    cordList = AddControl<IPropertyList>(pControls, qxControlListStr, L"БЦО жгута", cordListId);
+    nameBox = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Наименование", displayId);
+    markBox = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Обозначение", displayId);
+    for (const IPropertyControlPtr& field : {IPropertyControlPtr(cordList), IPropertyControlPtr(nameBox), IPropertyControlPtr(markBox)})
+        if (field)
+            field->SetReadOnly(true);
+    butRounding = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Скругления", roundingId);
+    butTable = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Таблицы распайки", tableId);
+    for (const IPropertyCheckBoxPtr& box : {butRounding, butTable})
+        if (box)
+            box->SetChecked(true);
+    buttonBuildPlaneCord = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Создать развертку", buildButtonId);
+    buttonReBuildPlaneCord =
+        AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Обновить развертку", rebuildButtonId);
+    for (const IPropertyTextButtonPtr& button : {buttonBuildPlaneCord, buttonReBuildPlaneCord})
+        if (button)
+            button->SetEnabled(true);
+    pTab->SetVisible(true);
+
+    eventsManager = PanelEvents();
+    if (eventsManager) {
+        eventsManager->AddNotifyHandler(handlerOwner, [] {});
+        eventsManager->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
+        eventsManager->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
+        eventsManager->AddControlCommandHandler(handlerOwner,
+                                                [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
+        eventsManager->AddCheckItemHandler(handlerOwner, [](const IPropertyControlPtr&, int, bool) {});
+    }
+
+    parts = FindParts(doc->GetTopPart(), QString(), QString(), true);
+    int cordIndex = 0;
+    partCords = GetCords(QString(), &cordIndex);
+    tableConnections = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    if (cordList) {
+        for (const auto& cord : partCords)
+            cordList->AddItem(cord.second.toStdWString());
+        if (cordList->GetCount() > 0) {
+            cordList->SetCurrent(0);
+            ReadCord(tableConnections);
+        }
+    }
+    RunProcess(pTab);
+}
+
+bool CCableScanning::OnStopProcess()
+{
+    EndProcess();
+    select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
+    return true;
+}
+
+bool CCableScanning::ButtonClick(int code)
+{
+    if (code == pbEsc)
+        OnStopProcess();
+    return true;
+}
+
+void CCableScanning::ChangeControlValue(const IPropertyControlPtr& control)
+{
+    if (!control)
+        return;
+    switch (control->GetId()) {
+    case roundingId:
+        if (butRounding)
+            isRounding = butRounding->IsChecked();
+        break;
+    case tableId:
+        if (butTable)
+            isTable = butTable->IsChecked();
+        break;
+    case cordListId:
+        ReadCord(tableConnections);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCableScanning::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    if (!control)
+        return;
+    const int id = control->GetId();
+    if ((id != buildButtonId && id != rebuildButtonId) || !partCord)
+        return;
+    flRebuild = id == rebuildButtonId;
+    fileCord = QString::fromStdWString(partCord->GetSourceFileName());
+    // The snapshot is taken while the panel is still open.
+    ReadParamsCord(partCord);
+    flRequest = true;
+    OnStopProcess();
+}
+
+void CCableScanning::ReadCord(std::vector<QString>)
+{
+    select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
+    if (select)
+        select->UnselectAll();
+    if (!cordList)
+        return;
+    const QString current = QString::fromStdWString(cordList->GetCurrentText());
+    for (const auto& [part, name] : partCords) {
+        if (name != current || !part)
+            continue;
+        if (nameBox)
+            nameBox->SetText(part->GetName());
+        if (markBox)
+            markBox->SetText(part->GetMarking());
+        partCord = part;
+        if (select)
+            select->Select({IQuorixAPIObjectPtr(part)});
+        return;
+    }
+}
+
+void CCableScanning::ReadParamsCord(IPartPtr part)
+{
+    paramsCord.clear();
+    paramsParts.clear();
+    pipesParams.clear();
+    const IModelContainerPtr modCord = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!modCord)
+        return;
+
+    const std::vector<IModelObjectPtr> contours = modCord->GetObjects(qx3d_Contour3D);
+    static const QStringList contourKeys{"diam", "color", "refBegin", "refEnd", "chain", "trassa_id"};
+    for (const IModelObjectPtr& contour : contours) {
+        QStringList rows;
+        ReadRowsAttribute(IQuorixAPIObjectPtr(contour), 0, contourKeys, &rows);
+        QString sweep;
+        if (contour)
+            for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents))
+                if (const IQuorixAPIObjectPtr api{related}; api && api->GetAPIObjectType() == qxObjectEvolution)
+                    sweep = QString::fromStdWString(related->GetName());
+        const IContour3DPtr shape(contour);
+        paramsCord.push_back(ParamsCordEntry(rows, sweep, shape ? shape->GetBendRadius() : 0.0));
+    }
+
+    if (const IPartsPtr children = part->GetParts())
+        for (int i = 0; i < children->GetCount(); ++i)
+            paramsParts.push_back(ReadPartMark(children->GetItem(i), "refdes_2"));
+
+    const std::vector<IModelObjectPtr> pipes = modCord->GetObjects(qx3d_PipeElement);
+    std::vector<IModelObjectPtr> pipesSelect;
+    static const QStringList pipeKeys{"name", "rmin", "rmax", "color"};
+    for (const IModelObjectPtr& contour : contours) {
+        const IContour3DPtr shape(contour);
+        const std::vector<IModelObjectPtr> splines = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
+        QList<QString> strPipeParams;
+        for (const IModelObjectPtr& pipe : pipes) {
+            const auto listed = [&pipe](const IModelObjectPtr& p) { return SameObject(p, pipe); };
+            if (std::any_of(pipesSelect.begin(), pipesSelect.end(), listed))
+                continue;
+            QStringList rows;
+            if (ReadRowsAttribute(IQuorixAPIObjectPtr(pipe), 0, pipeKeys, &rows) <= 0)
+                continue;
+            const IPipeElementPtr element(pipe);
+            for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>()) {
+                const ISpline3DPtr spline(curve);
+                if (!spline)
+                    continue;
+                for (std::size_t k = 0; k < splines.size(); ++k) {
+                    if (!SameObject(spline, splines[k]))
+                        continue;
+                    strPipeParams.append(PipeParamsEntry(rows, int(k), QString::fromStdWString(splines[k]->GetName())));
+                    pipesSelect.push_back(pipe);
+                }
+            }
+        }
+        pipesParams.push_back(strPipeParams);
+    }
+}
+
+void CCableScanning::Release()
+{
+    Unsubscribe();
+    m_parent = nullptr;
+    listScans.clear();
+    paramsCord.clear();
+    paramsParts.clear();
+    pipesParams.clear();
+    parts.clear();
+    partCords.clear();
+    tableConnections.clear();
+    pTabs = {};
+    pTab = {};
+    pControls = {};
+    eventsManager = {};
+    eventsFrame = {};
+    cordList = {};
+    nameBox = {};
+    markBox = {};
+    butRounding = {};
+    butTable = {};
+    buttonBuildPlaneCord = {};
+    buttonReBuildPlaneCord = {};
+    partCord = {};
+    doc = {};
+    select = {};
+    choose = {};
+    processParam = {};
+    process = {};
+    process3D = {};
+}

@@ -1,0 +1,107 @@
+// The unfolding command's process object: its panel (the harness list, the two options and the two
+// buttons), the snapshot of the chosen harness that the build reads, and the first phases of the
+// build itself: the guarded copy of the harness file, the order of its routes, their walks and the
+// node lists that lay every segment on one line.
+#pragma once
+
+#include "documents/UnfoldingNodes.h"
+#include "frame/ProcessPanel.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class CCableScanning : public CProcessPanel {
+public:
+    // Control ids of the panel.
+    static constexpr int cordListId = 1;
+    static constexpr int buildButtonId = 2;
+    static constexpr int rebuildButtonId = 3;
+    static constexpr int roundingId = 4;
+    static constexpr int tableId = 5;
+
+    CCableScanning();
+    ~CCableScanning() override;
+
+    // Builds the panel over the active assembly, runs it and returns when it has ended. Afterwards
+    // flRequest tells whether one of the two buttons ended it in this run.
+    void CreatePanel();
+    // Ends the run: handlers, highlighting, selection, the process.
+    bool OnStopProcess();
+    bool DocumentDeactivate() { return OnStopProcess(); }
+    bool ProcessDeactivate() { return true; }
+    // Esc (2) ends the run without a request; every code is answered true.
+    bool ButtonClick(int code);
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    void ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
+    void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
+    // Shows and selects the harness that is current in the list.
+    void ReadCord(std::vector<QString> connections = {});
+
+    // The snapshot of a harness: per route contour its parameters and the material tubes on its
+    // segments, and per child part its connector designation.
+    void ReadParamsCord(qxapi::IPartPtr part);
+
+    // The build, as far as it goes: the guarded copy of the harness file, the routes ordered and
+    // walked, the node lists laid out and checked. Returns the opened unfolding, or an empty handle
+    // when nothing was built (cancel, an unfolding already open, a refusal).
+    qxapi::IQuorixDocument3DPtr BuildScanCord(QString fileCord);
+
+    // Gives the splines of a harness part pairwise distinct names ("Del" names stay as they are).
+    void RenameSameNamesSplines(qxapi::IPartPtr part);
+    // One step of a walk: with no vertex the first spline with a free end, else the first spline
+    // other than *spline with an end at the vertex. False leaves the outputs as they were.
+    bool GetSplineForPoint(qxapi::IQuorixDocument3DPtr document, qxapi::ICurveVertexParamPtr vertex,
+                           std::vector<qxapi::IModelObjectPtr> splines, qxapi::ISpline3DPtr* spline, int* indexSpline,
+                           int* indexVertex);
+    // Copies into the node list of contour num1 the entries of num2 on the same segments.
+    void GetStartEndCommonPoints(std::vector<qxapi::IModelObjectPtr> contours, Walks listContours, int num1, int num2,
+                                 int* numStart, int* numEnd);
+
+    // The walk of one route contour from one free end to the other: (segment, entry vertex) pairs
+    // closed by the exit pair of the last segment, or the placeholder when no spline was found.
+    Walk WalkContour(const qxapi::IQuorixDocument3DPtr& document, const std::vector<qxapi::IModelObjectPtr>& edges);
+
+    // Lets go of every host object (the library is being unloaded).
+    void Release();
+
+    qxapi::IQuorixDocument* m_parent = nullptr;
+    QList<QStringList> listScans;
+    int index = 0;
+    std::vector<QString> paramsCord;
+    std::vector<QString> paramsParts;
+    std::vector<QList<QString>> pipesParams;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> parts;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
+    std::vector<QString> tableConnections;
+    std::vector<int> idConnections;
+    std::vector<int> numConnections;
+    qxapi::IPropertyTabsPtr pTabs;
+    qxapi::IPropertyTabPtr pTab;
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertiesManagerEventsPtr eventsManager;
+    qxapi::IDocumentFrameEventsPtr eventsFrame;
+    qxapi::IPropertyListPtr cordList;
+    qxapi::IPropertyEditPtr nameBox;
+    qxapi::IPropertyEditPtr markBox;
+    qxapi::IPropertyCheckBoxPtr butRounding;
+    bool isRounding = true;
+    qxapi::IPropertyCheckBoxPtr butTable;
+    bool isTable = true;
+    qxapi::IPropertyTextButtonPtr buttonBuildPlaneCord;
+    qxapi::IPropertyTextButtonPtr buttonReBuildPlaneCord;
+    qxapi::IPartPtr partCord;
+    QString fileCord;
+    bool flRebuild = false;
+    // Set only by "Создать развертку" or "Обновить развертку" in the current run; cleared at
+    // every start, so an Esc or a closed frame never builds with what an earlier run left.
+    bool flRequest = false;
+};
+
+// The one process object of the unfolding command, alive as long as the library.
+extern CCableScanning cableScanning;

@@ -1,0 +1,347 @@
+// The first phases of the unfolding build: the harness prepared and copied, the routes ordered by
+// length and walked, the node lists laid out and checked before any part is made.
+#include "documents/CCableScanning.h"
+#include "documents/UnfoldingTarget.h"
+
+#include "components/SetAsCord.h"
+#include "connections/pinsearch.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "routing/routesearch.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+
+#include <array>
+#include <algorithm>
+#include <set>
+
+using namespace qxapi;
+
+namespace {
+
+constexpr double freeEndTolerance = 1.0;
+constexpr double chainTolerance = 0.1;
+
+bool vertexPoint(const ICurveVertexParamPtr& vertex, std::array<double, 3>* point)
+{
+    if (!vertex)
+        return false;
+    double r = 0;
+    vertex->GetPoint((*point)[0], (*point)[1], (*point)[2], r);
+    return true;
+}
+
+// The end points and last vertex index of a segment that can be a link of a walk: a spline of at
+// least two vertices that is no connection link line.
+bool chainSplineEnds(const IModelObjectPtr& segment, std::array<double, 3>* start, std::array<double, 3>* end, int* last)
+{
+    const ISpline3DPtr spline(segment);
+    if (!spline)
+        return false;
+    const IColorParamPtr color = segment->GetColorParam();
+    if (color && color->GetColor() == connectionLinkColor)
+        return false;
+    *last = spline->GetVertexCount() - 1;
+    return *last >= 1 && vertexPoint(spline->GetVertexParam(0), start) && vertexPoint(spline->GetVertexParam(*last), end);
+}
+
+double curveLength(const IModelObjectPtr& object)
+{
+    const IMathCurve3DPtr curve = object ? object->GetMathCurve() : IMathCurve3DPtr();
+    return curve ? curve->GetLength(qxLUnMM) : 0.0;
+}
+
+// Name and length of every segment of a route contour, by position; a segment that is no spline
+// has neither.
+ContourSegments readSegments(const IModelObjectPtr& contour)
+{
+    ContourSegments out;
+    const IContour3DPtr shape(contour);
+    for (const IModelObjectPtr& segment : shape ? shape->GetSegments() : std::vector<IModelObjectPtr>()) {
+        if (!ISpline3DPtr(segment)) {
+            out.append(SegmentInfo());
+            continue;
+        }
+        out.append(SegmentInfo{QString::fromStdWString(segment->GetName()), curveLength(segment)});
+    }
+    return out;
+}
+
+// How the user is told that the harness cannot be laid out: by the route's name, else its id.
+QString routeTitle(const IModelObjectPtr& contour, const QString& params)
+{
+    const QString name = contour ? QString::fromStdWString(contour->GetName()) : QString();
+    if (!name.isEmpty())
+        return name;
+    return QStringLiteral("№") + params.split('#').value(6);
+}
+
+} // namespace
+
+void CCableScanning::RenameSameNamesSplines(IPartPtr part)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return;
+    const std::vector<IModelObjectPtr> splines = container->GetObjects(qx3d_spline);
+    std::vector<QString> names;
+    std::multiset<QString> used;
+    for (const IModelObjectPtr& spline : splines) {
+        names.push_back(spline ? QString::fromStdWString(spline->GetName()) : QString());
+        used.insert(names.back());
+    }
+    // Each group of equal names keeps one: its first spline without tables (a spline with tables is
+    // no base), or its first spline when all have tables; every other one gets the lowest free
+    // "N#k", so that the names come out pairwise distinct. "Del" names are never touched.
+    for (std::size_t i = 0; i < splines.size(); ++i) {
+        const QString name = names[i];
+        if (name.contains(QStringLiteral("Del")) || used.count(name) < 2)
+            continue;
+        std::vector<std::size_t> group;
+        for (std::size_t j = 0; j < splines.size(); ++j)
+            if (names[j] == name)
+                group.push_back(j);
+        std::size_t keeper = group.front();
+        for (std::size_t j : group)
+            if (GetCountAttributes(IQuorixAPIObjectPtr(splines[j])) == 0) {
+                keeper = j;
+                break;
+            }
+        int counter = 1;
+        for (std::size_t j : group) {
+            if (j == keeper)
+                continue;
+            QString fresh;
+            do
+                fresh = name + "#" + QString::number(counter++);
+            while (used.count(fresh) > 0);
+            used.erase(used.find(names[j]));
+            used.insert(fresh);
+            names[j] = fresh;
+            splines[j]->SetName(fresh.toStdWString());
+            splines[j]->Update();
+        }
+    }
+}
+
+bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVertexParamPtr vertex,
+                                       std::vector<IModelObjectPtr> splines, ISpline3DPtr* spline, int* indexSpline,
+                                       int* indexVertex)
+{
+    const IPartPtr top = document ? document->GetTopPart() : IPartPtr();
+    if (!top || !spline || !indexSpline || !indexVertex)
+        return false;
+    std::array<double, 3> at{};
+    if (vertex && !vertexPoint(vertex, &at))
+        return false;
+    for (std::size_t i = 0; i < splines.size(); ++i) {
+        const ISpline3DPtr candidate(splines[i]);
+        std::array<double, 3> start{}, end{};
+        int last = 0;
+        if (!chainSplineEnds(splines[i], &start, &end, &last))
+            continue;
+        const int count = last + 1;
+        int entry = -1;
+        if (!vertex) {
+            const auto atStart = FindObjectsByPoint(top, start[0], start[1], start[2], freeEndTolerance);
+            const auto atEnd = FindObjectsByPoint(top, end[0], end[1], end[2], freeEndTolerance);
+            if (atStart.size() == 1)
+                entry = 0;
+            else if (atEnd.size() == 1)
+                entry = count - 1;
+        } else if (!SameObject(candidate, *spline)) {
+            if (CoincidenceOfPoint3D(at[0], at[1], at[2], start[0], start[1], start[2], chainTolerance))
+                entry = 0;
+            else if (CoincidenceOfPoint3D(at[0], at[1], at[2], end[0], end[1], end[2], chainTolerance))
+                entry = count - 1;
+        }
+        if (entry < 0)
+            continue;
+        *spline = candidate;
+        *indexSpline = static_cast<int>(i);
+        *indexVertex = entry;
+        return true;
+    }
+    return false;
+}
+
+Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& edges)
+{
+    // The chain starts where GetSplineForPoint finds a free end. The steps after it answer as it
+    // does, first match in list order, from the segments' ends read once per walk: a step then
+    // costs no host call, where asking for every candidate's ends made a long route quadratic in
+    // host calls.
+    struct Ends {
+        bool usable = false;
+        IAPIObject* identity = nullptr;
+        std::array<double, 3> start{}, end{};
+        int last = 0;
+    };
+    std::vector<Ends> ends(edges.size());
+    std::vector<IAPIObjectPtr> identities;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        Ends& e = ends[i];
+        e.usable = chainSplineEnds(edges[i], &e.start, &e.end, &e.last);
+        if (!e.usable)
+            continue;
+        identities.push_back(Identity(edges[i]));
+        e.identity = identities.back().get();
+    }
+
+    Walk walk;
+    ISpline3DPtr spline;
+    int indexSpline = 0;
+    int indexVertex = 0;
+    bool started = false;
+    std::array<double, 3> at{};
+    for (std::size_t pass = 0; pass < edges.size(); ++pass) {
+        if (!started) {
+            if (!GetSplineForPoint(document, {}, edges, &spline, &indexSpline, &indexVertex))
+                continue;
+            started = true;
+        } else {
+            const IAPIObject* current = ends[std::size_t(indexSpline)].identity;
+            bool found = false;
+            for (std::size_t i = 0; i < ends.size() && !found; ++i) {
+                const Ends& e = ends[i];
+                if (!e.usable || e.identity == current)
+                    continue;
+                if (CoincidenceOfPoint3D(at[0], at[1], at[2], e.start[0], e.start[1], e.start[2], chainTolerance)) {
+                    indexVertex = 0;
+                } else if (CoincidenceOfPoint3D(at[0], at[1], at[2], e.end[0], e.end[1], e.end[2], chainTolerance)) {
+                    indexVertex = e.last;
+                } else {
+                    continue;
+                }
+                indexSpline = int(i);
+                found = true;
+            }
+            if (!found)
+                continue;
+        }
+        walk.append(WalkPair(indexSpline, indexVertex));
+        const Ends& e = ends[std::size_t(indexSpline)];
+        at = indexVertex == 0 ? e.end : e.start;
+    }
+    if (walk.isEmpty())
+        return PlaceholderWalk();
+    walk.append(WalkPair(indexSpline, indexVertex == 0 ? ends[std::size_t(indexSpline)].last : 0));
+    return walk;
+}
+
+void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contours, Walks listContours, int num1,
+                                             int num2, int* numStart, int* numEnd)
+{
+    QList<ContourSegments> segments;
+    for (std::size_t i = 0; i < contours.size(); ++i)
+        segments.append(int(i) == num1 || int(i) == num2 ? readSegments(contours[i]) : ContourSegments());
+    CopyCommonEntries(&listScans, listContours, segments, num1, num2, numStart, numEnd);
+}
+
+IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    if (!doc || !docs || !partCord || fileCord.isEmpty())
+        return {};
+
+    // The harness file holds the unique spline names before it is copied.
+    if (const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam())
+        partCord->BeginEdit(docParam);
+    RenameSameNamesSplines(partCord);
+    partCord->EndEdit(true);
+
+    QString nameScanCord = QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"),
+                                                        UnfoldingDefaultPath(fileCord), "(*.qxa)");
+    if (nameScanCord.isEmpty())
+        return {};
+    const QString assemblyFile = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
+    if (const QString problem = UnfoldingTargetProblem(nameScanCord, fileCord, assemblyFile); !problem.isEmpty()) {
+        ShowHarnessError(problem);
+        return {};
+    }
+    // An unfolding already open is brought to the front as it is.
+    if (const IQuorixDocumentPtr open = OpenDocumentOfFile(nameScanCord)) {
+        open->Activate();
+        return {};
+    }
+    QFile::remove(nameScanCord);
+    if (!QFile::copy(fileCord, nameScanCord)) {
+        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута в ") + nameScanCord);
+        return {};
+    }
+    const IQuorixDocumentPtr docScan = docs->Open(nameScanCord.toStdWString(), true, false);
+    if (!docScan) {
+        QFile::remove(nameScanCord);
+        doc->Activate();
+        return {};
+    }
+    docScan->Activate();
+    const IQuorixDocument3DPtr docCord(docScan);
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IModelContainerPtr modCord = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
+    if (partTop) {
+        DeleteAllAttributes(IQuorixAPIObjectPtr(partTop));
+        // The harness's file may not hold its new names yet (a host may write an ended edit only when
+        // the assembly is saved); the same renaming of the same names gives the copy the same ones.
+        RenameSameNamesSplines(partTop);
+    }
+
+    // Longest route first; the snapshot follows its contour.
+    QList<double> lengths;
+    for (const IModelObjectPtr& contour : contours)
+        lengths.append(curveLength(contour));
+    const QList<int> order = RouteOrder(lengths);
+    const std::size_t n = contours.size();
+    paramsCord.resize(std::max(paramsCord.size(), n));
+    pipesParams.resize(std::max(pipesParams.size(), n));
+    {
+        const std::vector<IModelObjectPtr> listed = contours;
+        const std::vector<QString> params = paramsCord;
+        const std::vector<QList<QString>> pipes = pipesParams;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto from = std::size_t(order[int(i)]);
+            contours[i] = listed[from];
+            paramsCord[i] = params[from];
+            pipesParams[i] = pipes[from];
+        }
+    }
+
+    Walks listContours;
+    Walks listContoursCommons;
+    QList<ContourSegments> segments;
+    for (const IModelObjectPtr& contour : contours) {
+        const IContour3DPtr shape(contour);
+        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
+        const Walk walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges);
+        QString commonLine;
+        if (!IsPlaceholderWalk(walk))
+            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &commonLine);
+        FileWalk(walk, commonLine, &listContours, &listContoursCommons);
+        segments.append(readSegments(contour));
+    }
+    listScans = BuildNodeLists(listContours, segments);
+    for (int i = 0; i < listScans.size(); ++i)
+        qDebug() << "unfolding route" << i << listScans[i];
+
+    // A layout the later phases cannot read stops here, before any part is made.
+    if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {
+        const QString route = bad < int(n) ? routeTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
+        ShowHarnessError(n == 0   ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
+                         : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
+                                                   "сегментов от свободного конца до свободного конца")
+                                        .arg(route)
+                                  : QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов "
+                                                   "с более длинными трассами")
+                                        .arg(route));
+        docScan->Close(qxCloseDiscard);
+        QFile::remove(nameScanCord);
+        doc->Activate();
+        return {};
+    }
+    return docCord;
+}

@@ -1,0 +1,230 @@
+#include "documents/UnfoldingNodes.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int nodeFields = 5;
+
+// The segment a walk pair names; an index outside the table names a segment without name or length.
+SegmentInfo segmentAt(const QList<ContourSegments>& segments, int contour, int index)
+{
+    if (contour < 0 || contour >= segments.size() || index < 0 || index >= segments[contour].size())
+        return {};
+    return segments[contour][index];
+}
+
+// The fields of an entry, padded to five so that a short one never reads past its end.
+QStringList entryFields(const QString& entry)
+{
+    QStringList fields = entry.split(';');
+    while (fields.size() < nodeFields)
+        fields.append(QString());
+    return fields;
+}
+
+QString nodeEntry(double first, const QString& name, double last, double length, const QString& attachment)
+{
+    return NodeNumber(first) + ";" + name + ";" + NodeNumber(last) + ";" + NodeNumber(length) + ";" + attachment;
+}
+
+// Lays the segments of route i before and after the run it shares with longer routes.
+void layBranch(QList<QStringList>* listScans, const Walks& listContours, const QList<ContourSegments>& segments, int i)
+{
+    const Walk& walk = listContours[i];
+    QStringList& nodes = (*listScans)[i];
+    int numStart = INT_MAX;
+    int numEnd = -1;
+    for (int j = i - 1; j >= 0; --j) {
+        int start1 = -1;
+        int end1 = -1;
+        CopyCommonEntries(listScans, listContours, segments, i, j, &start1, &end1);
+        if (start1 >= 0 && start1 < numStart)
+            numStart = start1;
+        if (end1 >= 0 && end1 > numEnd)
+            numEnd = end1;
+    }
+
+    if (numStart < nodes.size() - 1) {
+        for (int k = numStart - 1; k >= 0; --k) {
+            const SegmentInfo segment = segmentAt(segments, i, walk[k].first);
+            const double l = segment.length;
+            const QStringList next = entryFields(nodes[k + 1]);
+            const double p0 = next[0].toDouble();
+            const double p2 = next[2].toDouble();
+            // The joint is where the walk enters segment k + 1; segment k runs away from it.
+            double x01, x02;
+            if (walk[k + 1].second == 0) {
+                x01 = p0;
+                x02 = p2 > p0 ? x01 - l : x01 + l;
+            } else {
+                x01 = p2;
+                x02 = p2 > p0 ? x01 + l : x01 - l;
+            }
+            nodes[k] = walk[k].second == 0 ? nodeEntry(x02, segment.name, x01, l, QString::number(numStart))
+                                           : nodeEntry(x01, segment.name, x02, l, QString::number(numStart));
+        }
+    }
+
+    if (numEnd >= 0) {
+        for (int k = numEnd + 1; k < walk.size(); ++k) {
+            const SegmentInfo segment = segmentAt(segments, i, walk[k].first);
+            const double l = segment.length;
+            const QStringList previous = entryFields(nodes[k - 1]);
+            const double q0 = previous[0].toDouble();
+            const double q2 = previous[2].toDouble();
+            // The joint is where the walk leaves segment k - 1; segment k runs away from it.
+            double x01, x02;
+            if (walk[k - 1].second > 0) {
+                x01 = q0;
+                x02 = q0 > q2 ? x01 + l : x01 - l;
+            } else {
+                x01 = q2;
+                x02 = q0 > q2 ? x01 - l : x01 + l;
+            }
+            nodes[k] = walk[k].second == 0 ? nodeEntry(x01, segment.name, x02, l, QString::number(numEnd))
+                                           : nodeEntry(x02, segment.name, x01, l, QString::number(numEnd));
+        }
+    }
+}
+
+} // namespace
+
+QString ParamsCordEntry(const QStringList& rows, const QString& sweep, double radius)
+{
+    return QStringList{rows.value(0), sweep, rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5),
+                       NodeNumber(radius)}
+        .join('#');
+}
+
+QString PipeParamsEntry(const QStringList& rows, int segment, const QString& segmentName)
+{
+    return QStringList{rows.value(0), rows.value(1), rows.value(2), rows.value(3), QString::number(segment), segmentName}.join(';');
+}
+
+Walk PlaceholderWalk() { return Walk{WalkPair(-1, -1)}; }
+
+bool IsPlaceholderWalk(const Walk& walk) { return walk.isEmpty() || walk.front().first < 0; }
+
+QList<int> RouteOrder(const QList<double>& lengths)
+{
+    QList<int> order;
+    QList<double> rest = lengths;
+    for (int i = 0; i < lengths.size(); ++i)
+        order.append(i);
+    for (int i = 0; i < rest.size(); ++i) {
+        int numMax = i;
+        for (int j = i + 1; j < rest.size(); ++j)
+            if (rest[j] > rest[numMax])
+                numMax = j;
+        rest.swapItemsAt(i, numMax);
+        order.swapItemsAt(i, numMax);
+    }
+    return order;
+}
+
+void FileWalk(const Walk& walk, const QString& commonLine, Walks* listContours, Walks* listContoursCommons)
+{
+    if (IsPlaceholderWalk(walk)) {
+        listContours->append(PlaceholderWalk());
+        listContoursCommons->append(PlaceholderWalk());
+    } else if (commonLine.isEmpty()) {
+        listContours->append(walk);
+        listContoursCommons->append(PlaceholderWalk());
+    } else {
+        listContours->append(PlaceholderWalk());
+        listContoursCommons->append(walk);
+    }
+}
+
+QString NodeNumber(double value) { return QString::number(value, 'g', 6); }
+
+QStringList FirstRouteNodes(const Walk& walk, const ContourSegments& segments)
+{
+    if (IsPlaceholderWalk(walk))
+        return QStringList(QString());
+    const QList<ContourSegments> table{segments};
+    QStringList node;
+    const SegmentInfo first = segmentAt(table, 0, walk[0].first);
+    double x = first.length;
+    if (walk[0].second == 0)
+        node.append(nodeEntry(0, first.name, x, x, " -1"));
+    else
+        node.append(nodeEntry(x, first.name, 0, x, " -1"));
+    for (int k = 1; k < walk.size(); ++k) {
+        const SegmentInfo segment = segmentAt(table, 0, walk[k].first);
+        const double x1 = x;
+        x += segment.length;
+        node.append(walk[k].second == 0 ? nodeEntry(x1, segment.name, x, segment.length, "-1")
+                                        : nodeEntry(x, segment.name, x1, segment.length, "-1"));
+    }
+    return node;
+}
+
+void CopyCommonEntries(QList<QStringList>* listScans, const Walks& listContours, const QList<ContourSegments>& segments,
+                       int num1, int num2, int* numStart, int* numEnd)
+{
+    *numStart = -1;
+    *numEnd = -1;
+    if (num1 < 0 || num2 < 0 || num1 >= listContours.size() || num2 >= listContours.size() || num1 >= listScans->size() ||
+        num2 >= listScans->size())
+        return;
+    const Walk walk1 = listContours[num1];
+    const Walk walk2 = listContours[num2];
+    QStringList& target = (*listScans)[num1];
+    const QStringList& source = (*listScans)[num2];
+    for (int a = 0; a + 1 < walk1.size() && a < target.size(); ++a) {
+        if (walk1[a].first < 0)
+            continue;
+        const QString name = segmentAt(segments, num1, walk1[a].first).name;
+        // An empty name is no name: it never makes two segments one.
+        if (name.isEmpty())
+            continue;
+        for (int b = 0; b + 1 < walk2.size() && b < source.size(); ++b) {
+            if (walk2[b].first < 0 || segmentAt(segments, num2, walk2[b].first).name != name)
+                continue;
+            const QStringList fields = source[b].split(';');
+            if (fields.size() < nodeFields)
+                continue;
+            target[a] = QStringList(fields.mid(0, 4)).join(';') + ";";
+            if (*numStart == -1)
+                *numStart = a;
+            *numEnd = a;
+        }
+    }
+}
+
+QList<QStringList> BuildNodeLists(const Walks& listContours, const QList<ContourSegments>& segments)
+{
+    QList<QStringList> listScans;
+    for (qsizetype i = 0; i < listContours.size(); ++i)
+        listScans.append(QStringList());
+    if (listContours.isEmpty())
+        return listScans;
+    listScans[0] = FirstRouteNodes(listContours[0], segments.value(0));
+    for (int i = 1; i < listContours.size(); ++i) {
+        const int pairs = listContours[i].isEmpty() ? 1 : int(listContours[i].size());
+        for (int k = 0; k < pairs; ++k)
+            listScans[i].append(QString());
+        if (IsPlaceholderWalk(listContours[i]))
+            continue;
+        layBranch(&listScans, listContours, segments, i);
+    }
+    return listScans;
+}
+
+int UnreadableNodeList(const Walks& listContours, const QList<QStringList>& listScans)
+{
+    if (listContours.isEmpty() || IsPlaceholderWalk(listContours[0]))
+        return 0;
+    for (int i = 0; i < listContours.size(); ++i) {
+        if (IsPlaceholderWalk(listContours[i]))
+            continue;
+        if (i >= listScans.size() || listScans[i].size() != listContours[i].size())
+            return i;
+        for (const QString& entry : listScans[i])
+            if (entry.split(';').size() != nodeFields)
+                return i;
+    }
+    return -1;
+}

@@ -1,0 +1,67 @@
+// The line on which the unfolding lays a harness flat: walks of the route contours filed by kind,
+// and the node lists that give every segment of every route two positions on that line. Plain
+// functions over tables of segment names and lengths, so that the layout is decided without a host.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// One node of a walk: the segment's position in its contour's segment list and the index of the
+// segment's vertex at that node (0 or the last vertex index).
+using WalkPair = QPair<int, int>;
+using Walk = QList<WalkPair>;
+using Walks = QList<Walk>;
+
+// What the layout reads of a segment of a route contour.
+struct SegmentInfo {
+    QString name;
+    double length = 0;
+};
+// A contour's segments by their position in its segment list.
+using ContourSegments = QList<SegmentInfo>;
+
+// One entry of the harness snapshot per route contour: the rows "diam", "color", "refBegin",
+// "refEnd", "chain" and "trassa_id" (missing ones empty), the sweep's name and the bend radius, as
+// eight fields joined by '#'.
+QString ParamsCordEntry(const QStringList& rows, const QString& sweep, double radius);
+// One material tube on a segment: the rows "name", "rmin", "rmax" and "color" (missing ones empty),
+// the segment's position in its contour and the segment's name, joined by ';'.
+QString PipeParamsEntry(const QStringList& rows, int segment, const QString& segmentName);
+
+// The walk that stands for none: the single pair (-1, -1).
+Walk PlaceholderWalk();
+// True for an empty walk and for one whose first segment index is negative.
+bool IsPlaceholderWalk(const Walk& walk);
+
+// The order in which the routes are laid out, longest first: entry i is the position, in the host's
+// list, of the route that comes i-th. Each step swaps the longest of the rest to the front; of
+// equally long routes the one met first stays first.
+QList<int> RouteOrder(const QList<double>& lengths);
+
+// Files the walk of the next contour: into listContours when the contour carries no name
+// (commonLine empty), else into listContoursCommons; the other list, or both when there is no
+// walk, gets the placeholder.
+void FileWalk(const Walk& walk, const QString& commonLine, Walks* listContours, Walks* listContoursCommons);
+
+// A number of a node entry: 6 significant digits, "." as the decimal point.
+QString NodeNumber(double value);
+
+// The node list of the first route: positions from 0 along its walk.
+QStringList FirstRouteNodes(const Walk& walk, const ContourSegments& segments);
+
+// Copies into list num1 the entries of list num2 whose segments carry the same names (all but the
+// closing pair of each walk), the fifth field emptied; *numStart and *numEnd get the first and the
+// last position of num1 that took one, -1 when none did. A source entry of fewer than five fields
+// is passed over.
+void CopyCommonEntries(QList<QStringList>* listScans, const Walks& listContours, const QList<ContourSegments>& segments,
+                       int num1, int num2, int* numStart, int* numEnd);
+
+// All node lists: the first route's, then every further route placed against the longer ones
+// before it, its own segments laid outward from the run it shares with them.
+QList<QStringList> BuildNodeLists(const Walks& listContours, const QList<ContourSegments>& segments);
+
+// The route whose node list the later phases cannot read: route 0 without a walk, or a route with a
+// walk one of whose entries has not exactly five fields. -1 when every list can be read.
+int UnreadableNodeList(const Walks& listContours, const QList<QStringList>& listScans);

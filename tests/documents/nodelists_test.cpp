@@ -1,0 +1,135 @@
+// The node lists of an unfolding from tables of walks, segment names and lengths.
+#include "documents/UnfoldingNodes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int last = 1;
+
+ContourSegments segs(std::initializer_list<std::pair<const char*, double>> list)
+{
+    ContourSegments out;
+    for (const auto& [name, length] : list)
+        out.append(SegmentInfo{QString::fromUtf8(name), length});
+    return out;
+}
+
+} // namespace
+
+TEST(NodeLists, FirstRouteLaysItsSegmentsFromZero)
+{
+    const struct {
+        Walk walk;
+        ContourSegments segments;
+        QStringList nodes;
+    } cases[] = {
+        {{{0, 0}, {0, last}}, segs({{"A", 10}}), {"0;A;10;10; -1", "20;A;10;10;-1"}},
+        {{{0, last}, {0, 0}}, segs({{"A", 10}}), {"10;A;0;10; -1", "10;A;20;10;-1"}},
+        {{{0, 0}, {1, last}, {1, 0}}, segs({{"A", 10}, {"B", 5.5}}), {"0;A;10;10; -1", "15.5;B;10;5.5;-1", "15.5;B;21;5.5;-1"}},
+        {{{0, 0}, {0, last}}, segs({{"A", 1234567}}), {"0;A;1.23457e+06;1.23457e+06; -1", "2.46913e+06;A;1.23457e+06;1.23457e+06;-1"}},
+        // A walk that names a segment the table lacks still gives five fields.
+        {{{3, 0}, {3, last}}, segs({{"A", 10}}), {"0;;0;0; -1", "0;;0;0;-1"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstRouteNodes(c.walk, c.segments), c.nodes) << c.nodes.join(' ').toStdString();
+}
+
+TEST(NodeLists, BranchesAreLaidOutwardFromTheRunTheyShare)
+{
+    const Walks walks{{{0, 0}, {1, 0}, {1, last}}, {{0, 0}, {1, 0}, {1, last}}};
+    const QList<ContourSegments> table{segs({{"A", 10}, {"B", 5.5}}), segs({{"C", 4}, {"B", 5.5}})};
+    const QList<QStringList> lists = BuildNodeLists(walks, table);
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[0], (QStringList{"0;A;10;10; -1", "10;B;15.5;5.5;-1", "21;B;15.5;5.5;-1"}));
+    EXPECT_EQ(lists[1], (QStringList{"6;C;10;4;1", "10;B;15.5;5.5;", "21;B;15.5;5.5;1"}));
+    EXPECT_EQ(UnreadableNodeList(walks, lists), -1);
+
+    // The loom: a trunk and two legs, the third route over both legs.
+    const Walks loom{{{0, 0}, {1, 0}, {1, last}}, {{0, 0}, {1, 0}, {1, last}}, {{0, last}, {1, 0}, {1, last}}};
+    const QList<ContourSegments> loomTable{segs({{"Ствол", 200}, {"Отвод 1", 150}}), segs({{"Ствол", 200}, {"Отвод 2", 100}}),
+                                           segs({{"Отвод 1", 150}, {"Отвод 2", 100}})};
+    const QList<QStringList> loomLists = BuildNodeLists(loom, loomTable);
+    EXPECT_EQ(loomLists[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
+    EXPECT_EQ(loomLists[1], (QStringList{"0;Ствол;200;200;", "200;Отвод 2;300;100;0", "400;Отвод 2;300;100;0"}));
+    EXPECT_EQ(loomLists[2], (QStringList{"200;Отвод 1;350;150;", "200;Отвод 2;300;100;", "400;Отвод 2;300;100;1"}));
+    EXPECT_EQ(UnreadableNodeList(loom, loomLists), -1);
+}
+
+TEST(NodeLists, CommonEntriesAreCopiedWithAnEmptyFifthField)
+{
+    // Route 1 runs over route 0's segments S2..S4 at its positions 2 to 4.
+    const QList<ContourSegments> table{segs({{"S0", 1}, {"S2", 1}, {"S3", 1}, {"S4", 1}, {"S9", 1}}),
+                                       segs({{"P0", 1}, {"P1", 1}, {"S2", 1}, {"S3", 1}, {"S4", 1}, {"P5", 1}})};
+    const Walks walks{{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, last}},
+                      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, last}}};
+    QList<QStringList> scans{{"e0;S0;1;1;-1", "e1;S2;2;1;-1;x;y", "e2;S3;3;1;-1", "short;S4", "e4;S9;5;1;-1", "e5"},
+                             {"a", "b", "c", "d", "e", "f", "g"}};
+    int start = 0, end = 0;
+    CopyCommonEntries(&scans, walks, table, 1, 0, &start, &end);
+    // The source entry of S4 has fewer than five fields: passed over.
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 3);
+    EXPECT_EQ(scans[1], (QStringList{"a", "b", "e1;S2;2;1;", "e2;S3;3;1;", "e", "f", "g"}));
+
+    // Matches only at positions 1 and 5 leave the entries between them as they were.
+    const QList<ContourSegments> apart{segs({{"X", 1}, {"Y", 1}}),
+                                       segs({{"P0", 1}, {"X", 1}, {"P2", 1}, {"P3", 1}, {"P4", 1}, {"Y", 1}})};
+    const Walks apartWalks{{{0, 0}, {1, 0}, {1, last}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, last}}};
+    QList<QStringList> apartScans{{"0;X;1;1; -1", "1;Y;2;1;-1", "3;Y;2;1;-1"}, {"a", "b", "c", "d", "e", "f", "g"}};
+    CopyCommonEntries(&apartScans, apartWalks, apart, 1, 0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(apartScans[1], (QStringList{"a", "0;X;1;1;", "c", "d", "e", "1;Y;2;1;", "g"}));
+
+    // A placeholder walk, or no common name, reports -1 and changes nothing.
+    QList<QStringList> none{{"0;X;1;1; -1", "1;X;2;1;-1"}, {""}};
+    CopyCommonEntries(&none, Walks{{{0, 0}, {0, last}}, PlaceholderWalk()}, {segs({{"X", 1}}), {}}, 1, 0, &start, &end);
+    EXPECT_EQ(start, -1);
+    EXPECT_EQ(end, -1);
+    EXPECT_EQ(none[1], QStringList{""});
+}
+
+TEST(NodeLists, WalksAreFiledByTheContourName)
+{
+    Walks plain, named;
+    const Walk walk{{0, 0}, {0, last}};
+    FileWalk(walk, "", &plain, &named);
+    FileWalk(walk, "Общий", &plain, &named);
+    FileWalk(PlaceholderWalk(), "Общий", &plain, &named);
+    FileWalk(Walk(), "", &plain, &named);
+    EXPECT_EQ(plain, (Walks{walk, PlaceholderWalk(), PlaceholderWalk(), PlaceholderWalk()}));
+    EXPECT_EQ(named, (Walks{PlaceholderWalk(), walk, PlaceholderWalk(), PlaceholderWalk()}));
+}
+
+TEST(NodeLists, RoutesAreOrderedLongestFirst)
+{
+    EXPECT_EQ(RouteOrder({10, 10, 5}), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(RouteOrder({5, 10, 10}), (QList<int>{1, 2, 0}));
+    EXPECT_EQ(RouteOrder({1, 3, 2}), (QList<int>{1, 2, 0}));
+    EXPECT_EQ(RouteOrder({}), QList<int>());
+}
+
+TEST(NodeLists, LayoutsTheLaterPhasesCannotReadAreFound)
+{
+    const QList<ContourSegments> table{segs({{"A", 10}}), segs({{"B", 4}}), segs({{"A;1", 3}})};
+    const Walk one{{0, 0}, {0, last}};
+    const struct {
+        Walks walks;
+        int bad;
+    } cases[] = {
+        {{one}, -1},
+        {{}, 0},
+        {{PlaceholderWalk(), one}, 0},
+        // An isolated branch shares no segment with the longer route.
+        {{one, one}, 1},
+        // A named branch is laid out elsewhere; its placeholder is never read.
+        {{one, PlaceholderWalk()}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnreadableNodeList(c.walks, BuildNodeLists(c.walks, table)), c.bad) << c.walks.size();
+
+    // A name with ';' in it would shift the fields of its entries.
+    const QList<ContourSegments> semicolon{segs({{"A;1", 3}})};
+    EXPECT_EQ(UnreadableNodeList({one}, BuildNodeLists({one}, semicolon)), 0);
+}

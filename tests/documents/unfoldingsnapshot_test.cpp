@@ -1,0 +1,67 @@
+// The snapshot of a harness that the unfolding reads: route parameters, connector designations and
+// the material tubes on the route segments.
+#include "unfoldingfixture.h"
+
+#include "host/contours.h"
+
+#include <QJsonArray>
+
+using namespace qxapi;
+
+namespace {
+class UnfoldingSnapshot : public UnfoldingFixture {};
+} // namespace
+
+TEST_F(UnfoldingSnapshot, OneTableOfCases)
+{
+    const QString snapFile = scene().file("snap.qxa", L"Снимок", [](qxhost::PartBuilder& top) {
+        auto a = top.spline(L"A", {{0, 0, 0}, {10, 0, 0}});
+        auto b = top.spline(L"B", {{10, 0, 0}, {20, 0, 0}});
+        auto s = top.spline(L"S", {{20, 0, 0}, {30, 0, 0}});
+        auto c = top.spline(L"C", {{100, 0, 0}, {110, 0, 0}});
+        // A bare contour: no table, no sweep, radius 0.
+        qxhost::Ref<qxhost::ModelObj> bare = top.object(qx3d_Contour3D, L"Голый");
+        for (const auto& segment : {a, b, s})
+            bare->AddSegment(mo(segment));
+        bare->Update();
+        qxhost::Ref<qxhost::ModelObj> withSweeps = route(top, L"C-route", {c}, L"5");
+        // Two sweeps along it: the later one names the route's tube.
+        for (const wchar_t* name : {L"Протяжка 1", L"Протяжка 2"})
+            top.object(qxhost::sweepKind, name)
+                ->data("sweep")
+                ->extra.insert("trajectory", QJsonArray{qxhost::objectReference(*withSweeps, {})});
+        top.route(L"A-route", {a}, L"6");
+        // A pipe on contours 0 and 2, one with a table but no rows, one without tables.
+        auto pipe = [&top](const std::wstring& name, const qxhost::Ref<qxhost::ModelObj>& along) {
+            qxhost::Ref<qxhost::ModelObj> p = top.object(qx3d_PipeElement, name);
+            p->SetDiameter(4);
+            p->SetTrajectory({mo(along)});
+            p->Update();
+            return p;
+        };
+        qxhost::PartBuilder::rows(*pipe(L"P1", a), {{L"name", L"Трубка", {}}, {L"rmin", L"1", {}}, {L"rmax", L"2", {}}, {L"color", L"7", {}}});
+        qxhost::PartBuilder::rows(*pipe(L"P2", s), {{L"other", L"x", {}}});
+        pipe(L"P3", c);
+        top.child(L"Колодка");
+        top.child(L"Наконечник");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(snapFile).rows({{L"cord_name", L"W5", {}}});
+    // The assembly designates the harness's connectors.
+    qxhost::PartBuilder(*assembly, {2, 0}).rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}});
+
+    scanning.ReadParamsCord(at({2}));
+    EXPECT_EQ(scanning.paramsCord,
+              (std::vector<QString>{"#######0", "3#Протяжка 2#255#W9*XS10:1#W9*XS11:1#K5#5#10", "######6#0"}));
+    EXPECT_EQ(scanning.paramsParts, (std::vector<QString>{"XS1", ""}));
+    ASSERT_EQ(scanning.pipesParams.size(), 3u);
+    EXPECT_EQ(scanning.pipesParams[0], (QList<QString>{"Трубка;1;2;7;0;A", ";;;;2;S"}));
+    EXPECT_TRUE(scanning.pipesParams[1].isEmpty());
+    EXPECT_TRUE(scanning.pipesParams[2].isEmpty());
+
+    // A second reading replaces the first; the loom's material tube lies on segment 1 of route 0.
+    scanning.ReadParamsCord(at({0}));
+    EXPECT_EQ(scanning.paramsCord.size(), 3u);
+    EXPECT_EQ(scanning.paramsCord[2], "3##255#W9*XS10:1#W9*XS11:1#K3#3#10");
+    EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
+    EXPECT_TRUE(scanning.paramsParts.empty());
+}

@@ -1,0 +1,109 @@
+// Where the unfolding goes: the default file, the refused ones, an unfolding already open, and the
+// copy of the harness that becomes the unfolding.
+#include "unfoldingfixture.h"
+
+#include "documents/UnfoldingTarget.h"
+#include "frame/attributes.h"
+
+using namespace qxapi;
+
+namespace {
+
+class UnfoldingTarget : public UnfoldingFixture {
+protected:
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(UnfoldingTarget, DefaultFileStandsBesideTheHarness)
+{
+    EXPECT_EQ(UnfoldingDefaultPath("/data/W1.qxa"), "/data/Развертка_W1.qxa");
+    // A dictionary entry cannot lead the unfolding out of the harness's folder.
+    dictionary = world().application().GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
+    world().setDictionaryMode(qxhost::DictionaryMode::Map);
+    world().setDictionaryMap({{L"Развертка_", L"../up/Раз\\вертка_"}});
+    EXPECT_EQ(UnfoldingDefaultPath("/data/W1.qxa"), "/data/upРазвертка_W1.qxa");
+}
+
+TEST_F(UnfoldingTarget, TheCopyBecomesTheActiveUnfolding)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr unfolding = build(at({0}), target);
+    ASSERT_TRUE(unfolding);
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(unfolding)));
+    EXPECT_TRUE(IQuorixDocumentPtr(unfolding)->IsVisible());
+    EXPECT_EQ(QString::fromStdWString(IQuorixDocumentPtr(unfolding)->GetFilePath()), target);
+    // Its top part carries no table of the library; its route contours keep theirs.
+    EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr(unfolding->GetTopPart())), 0);
+    const auto contours = objects(unfolding, qx3d_Contour3D);
+    ASSERT_EQ(contours.size(), 3u);
+    for (const IModelObjectPtr& contour : contours)
+        EXPECT_GT(GetCountAttributes(IQuorixAPIObjectPtr(contour)), 0);
+
+    // The harness itself keeps its tables. Choosing the unfolding again while it is open brings it
+    // to the front and rebuilds nothing.
+    doc()->Activate();
+    QString cord;
+    EXPECT_TRUE(ReadRowAttribute(IQuorixAPIObjectPtr(at({0})), 0, "cord_name", &cord));
+    const int open = openDocuments();
+    const QByteArray before = bytes(target);
+    EXPECT_FALSE(build(at({0}), target));
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(unfolding)));
+    EXPECT_EQ(openDocuments(), open);
+    EXPECT_EQ(bytes(target), before);
+}
+
+TEST_F(UnfoldingTarget, OnlyTheSameFileCountsAsOpen)
+{
+    // A document of the same name in another folder is not the target.
+    ASSERT_TRUE(QDir(world_->documentsDir()).mkpath("other"));
+    const QString elsewhere = file("other/Развертка_W9.qxa");
+    ASSERT_TRUE(QFile::copy(shortFile, elsewhere));
+    qxhost::Ref<qxhost::Document> other = world().openDocument(elsewhere.toStdWString());
+    doc()->Activate();
+    const IQuorixDocument3DPtr unfolding = build(at({0}), file("Развертка_W9.qxa"));
+    ASSERT_TRUE(unfolding);
+    EXPECT_FALSE(SameObject(IQuorixDocumentPtr(unfolding), IQuorixDocumentPtr(other.get())));
+    EXPECT_EQ(objects(unfolding, qx3d_Contour3D).size(), 3u);
+    EXPECT_EQ(bytes(elsewhere), bytes(shortFile));
+}
+
+TEST_F(UnfoldingTarget, AClosedTargetIsReplacedAndACancelCopiesNothing)
+{
+    const QString target = file("Развертка_W7.qxa");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("старая развертка");
+    }
+    ASSERT_TRUE(build(at({1}), target));
+    EXPECT_EQ(bytes(target), bytes(shortFile));
+
+    doc()->Activate();
+    const int open = openDocuments();
+    EXPECT_FALSE(build(at({0}), QString()));
+    EXPECT_FALSE(QFile::exists(file("Развертка_W9.qxa")));
+    EXPECT_EQ(openDocuments(), open);
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_TRUE(world_->messages.empty());
+}
+
+TEST_F(UnfoldingTarget, TheHarnessAndTheAssemblyFilesAreRefused)
+{
+    for (const QString& target : {loomFile, file("loom.qxa")}) {
+        const QByteArray harness = bytes(loomFile);
+        const QByteArray stand = bytes(file("loom.qxa"));
+        const std::size_t told = world_->messages.size();
+        EXPECT_FALSE(build(at({0}), target));
+        EXPECT_EQ(world_->messages.size(), told + 1) << target.toStdString();
+        EXPECT_EQ(bytes(loomFile), harness);
+        EXPECT_EQ(bytes(file("loom.qxa")), stand);
+        EXPECT_TRUE(assemblyActive());
+    }
+    EXPECT_EQ(openDocuments(), 1);
+}

@@ -1,0 +1,254 @@
+// The walks of the route contours from one free end to the other, the node lists of a harness, and
+// the harnesses whose layout cannot be read, refused before anything is built.
+#include "unfoldingfixture.h"
+
+#include "support/samplerun.h"
+
+#include <QTemporaryDir>
+
+using namespace qxapi;
+using qxhost::Step;
+
+namespace {
+
+class UnfoldingWalks : public UnfoldingFixture {
+protected:
+    // The harness file opened as a document, its contours' walks.
+    std::vector<Walk> walksOf(const QString& path)
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(path.toStdWString());
+        const IQuorixDocument3DPtr d(static_cast<IQuorixDocument3D*>(own.get()));
+        std::vector<Walk> walks;
+        for (const IModelObjectPtr& contour : objects(d, qx3d_Contour3D))
+            walks.push_back(scanning.WalkContour(d, IContour3DPtr(contour)->GetSegments()));
+        return walks;
+    }
+};
+
+} // namespace
+
+TEST_F(UnfoldingWalks, ChainsRunFromAFreeEndInChainOrder)
+{
+    EXPECT_EQ(walksOf(shortFile), std::vector<Walk>{Walk({{0, 0}, {0, 1}})});
+
+    // Three splines listed out of chain order, and a link line first in the list.
+    const QString chain = scene().file("chain.qxa", L"Цепь", [](qxhost::PartBuilder& top) {
+        auto s1 = top.spline(L"S1", {{0, 0, 0}, {10, 0, 0}});
+        auto s2 = top.spline(L"S2", {{10, 0, 0}, {20, 0, 0}});
+        auto s3 = top.spline(L"S3", {{20, 0, 0}, {30, 0, 0}});
+        top.route(L"R", {s2, s3, s1}, L"1");
+    });
+    EXPECT_EQ(walksOf(chain), std::vector<Walk>{Walk({{1, 1}, {0, 1}, {2, 1}, {2, 0}})});
+
+    // A step never goes back to the spline it came from, and an empty list finds nothing.
+    ISpline3DPtr spline;
+    int indexSpline = 7, indexVertex = 7;
+    EXPECT_FALSE(scanning.GetSplineForPoint(doc(), {}, {}, &spline, &indexSpline, &indexVertex));
+    EXPECT_EQ(indexSpline, 7);
+}
+
+TEST_F(UnfoldingWalks, TheLoomIsLaidOnOneLine)
+{
+    ASSERT_TRUE(build(at({0}), file("Развертка_W9.qxa")));
+    ASSERT_EQ(scanning.listScans.size(), 3);
+    EXPECT_EQ(scanning.listScans[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
+    EXPECT_EQ(scanning.listScans[1], (QStringList{"0;Ствол;200;200;", "200;Отвод 2;300;100;0", "400;Отвод 2;300;100;0"}));
+    EXPECT_EQ(scanning.listScans[2], (QStringList{"200;Отвод 1;350;150;", "200;Отвод 2;300;100;", "400;Отвод 2;300;100;1"}));
+    EXPECT_TRUE(world_->messages.empty());
+}
+
+TEST_F(UnfoldingWalks, EqualRoutesKeepTheHostOrderAndTheSnapshotFollows)
+{
+    // Two routes of one length: the one listed first stays first, its parameters beside it.
+    const QString twins = scene().file("twins.qxa", L"Близнецы", [](qxhost::PartBuilder& top) {
+        auto trunk = top.spline(L"Ствол", {{0, 0, 0}, {100, 0, 0}});
+        auto up = top.spline(L"Вверх", {{100, 0, 0}, {100, 50, 0}});
+        auto down = top.spline(L"Вниз", {{100, 0, 0}, {100, -50, 0}});
+        auto shortLeg = top.spline(L"Короткий", {{500, 0, 0}, {500, 10, 0}});
+        route(top, L"Короткая", {shortLeg}, L"1");
+        route(top, L"Вверх", {trunk, up}, L"2");
+        route(top, L"Вниз", {trunk, down}, L"3");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(twins).rows({{L"cord_name", L"W2", {}}});
+    // The short route shares nothing: refused, but only after the order and the lists were made.
+    EXPECT_FALSE(build(at({2}), file("Развертка_twins.qxa")));
+    EXPECT_TRUE(scanning.paramsCord[0].contains("#K2#2#"));
+    EXPECT_TRUE(scanning.paramsCord[1].contains("#K3#3#"));
+    EXPECT_TRUE(scanning.paramsCord[2].contains("#K1#1#"));
+    EXPECT_EQ(scanning.listScans[0].first(), "0;Ствол;100;100; -1");
+}
+
+TEST_F(UnfoldingWalks, LayoutsThatCannotBeReadAreRefusedBeforeAnythingIsBuilt)
+{
+    // An isolated branch, and a longest route that carries a name.
+    const QString isolated = scene().file("isolated.qxa", L"Разрыв", [](qxhost::PartBuilder& top) {
+        route(top, L"Длинная", {top.spline(L"Длинный", {{0, 0, 0}, {100, 0, 0}})}, L"1");
+        route(top, L"Отдельная", {top.spline(L"Отдельный", {{0, 50, 0}, {0, 80, 0}})}, L"2");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(isolated).rows({{L"cord_name", L"W3", {}}});
+    const QString named = scene().file("named.qxa", L"Жгут с общей трассой", [](qxhost::PartBuilder& top) {
+        qxhost::PartBuilder::rows(*buildLoom(top), {{L"name", L"Общий", {}}});
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(named).rows({{L"cord_name", L"W4", {}}});
+    const struct {
+        std::vector<int> harness;
+        QString target;
+        std::wstring route;
+    } cases[] = {{{2}, file("Развертка_isolated.qxa"), L"Отдельная"}, {{3}, file("Развертка_named.qxa"), L"XS10-XS11"}};
+    for (const auto& c : cases) {
+        const std::size_t told = world_->messages.size();
+        const int open = openDocuments();
+        EXPECT_FALSE(build(at(c.harness), c.target));
+        ASSERT_EQ(world_->messages.size(), told + 1);
+        EXPECT_NE(world_->messages.back().text.find(c.route), std::wstring::npos) << qxhost::qs(world_->messages.back().text).toStdString();
+        EXPECT_FALSE(QFile::exists(c.target));
+        EXPECT_EQ(openDocuments(), open);
+        EXPECT_TRUE(assemblyActive());
+    }
+}
+
+TEST_F(UnfoldingWalks, TheSampleLoomUnfoldsOntoOneLine)
+{
+    ASSERT_TRUE(QDir(world_->documentsDir()).mkpath("samples"));
+    for (const char* name : {"loom.qxa", "W9.qxa", "connector_2pin.qxp"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/") + name, file(QString("samples/") + name)));
+    }
+    qxhost::Ref<qxhost::Document> loom = world().openDocument(file("samples/loom.qxa").toStdWString());
+    const IPartPtr w9 = qxhost::PartBuilder(*loom, {0}).part();
+    ASSERT_TRUE(build(w9, file("samples/Развертка_W9.qxa")));
+    EXPECT_EQ(scanning.listScans[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
+    EXPECT_EQ(scanning.listScans[1][1], "200;Отвод 2;300;100;0");
+    EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
+    EXPECT_EQ(scanning.paramsCord[2].split('#').value(4), "X9:2");
+    EXPECT_TRUE(world_->messages.empty());
+}
+
+TEST_F(UnfoldingWalks, RepeatedSplineNamesBecomeDistinct)
+{
+    const struct {
+        std::vector<std::wstring> names;
+        std::vector<bool> tables;
+        std::vector<std::wstring> renamed;
+    } cases[] = {
+        {{L"X", L"X", L"Y", L"X"}, {false, false, false, false}, {L"X", L"X#1", L"Y", L"X#2"}},
+        {{L"A#1", L"A", L"A"}, {false, false, false}, {L"A#1", L"A", L"A#2"}},
+        {{L"X", L"X", L"X"}, {true, false, false}, {L"X#1", L"X", L"X#2"}},
+        {{L"X", L"X", L"X#1"}, {false, false, false}, {L"X", L"X#2", L"X#1"}},
+        {{L"Del X", L"Del X", L""}, {false, false, false}, {L"Del X", L"Del X", L""}},
+        {{L"Z", L"Z"}, {true, true}, {L"Z", L"Z#1"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QString("names%1.qxa").arg(n++);
+        const QString path = scene().file(name, L"Имена", [&c](qxhost::PartBuilder& top) {
+            for (std::size_t i = 0; i < c.names.size(); ++i) {
+                auto s = top.spline(c.names[i], {{double(i), 0, 0}, {double(i), 10, 0}});
+                if (c.tables[i])
+                    qxhost::PartBuilder::rows(*s, {{L"cord_name", L"W1", {}}});
+            }
+        });
+        qxhost::Ref<qxhost::Document> own = world().openDocument(path.toStdWString());
+        const IQuorixDocument3DPtr d(static_cast<IQuorixDocument3D*>(own.get()));
+        scanning.RenameSameNamesSplines(d->GetTopPart());
+        std::vector<std::wstring> names;
+        for (const IModelObjectPtr& spline : objects(d, qx3d_spline))
+            names.push_back(spline->GetName());
+        EXPECT_EQ(names, c.renamed) << name.toStdString();
+        own->Close(qxCloseDiscard);
+    }
+}
+
+TEST_F(UnfoldingWalks, TheCopyCarriesTheHarnessNamesMadeUnique)
+{
+    // Two routes over splines of one name: the harness and its unfolding both get them apart.
+    const QString twice = scene().file("twice.qxa", L"Повтор", [](qxhost::PartBuilder& top) {
+        auto trunk = top.spline(L"Участок", {{0, 0, 0}, {100, 0, 0}});
+        auto leg = top.spline(L"Участок", {{100, 0, 0}, {100, 40, 0}});
+        route(top, L"Длинная", {trunk, leg}, L"1");
+        route(top, L"Короткая", {leg}, L"2");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(twice).rows({{L"cord_name", L"W2", {}}});
+    const IQuorixDocument3DPtr unfolding = build(at({2}), file("Развертка_twice.qxa"));
+    ASSERT_TRUE(unfolding);
+    std::vector<std::wstring> names;
+    for (const IModelObjectPtr& spline : objects(unfolding, qx3d_spline))
+        names.push_back(spline->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Участок", L"Участок#1"}));
+    EXPECT_EQ(scanning.listScans[1], (QStringList{"100;Участок#1;140;40;", "100;Участок#1;60;40;0"}));
+    doc()->Activate();
+    EXPECT_EQ(at({2})->GetModelContainer()->GetObjects(qx3d_spline)[1]->GetName(), L"Участок#1");
+}
+
+TEST_F(UnfoldingWalks, AStepMatchesEndsWithinATenthOnEveryAxis)
+{
+    // A link line first in the list is passed over but counted; an end exactly 0.1 away is no match.
+    const QString steps = scene().file("steps.qxa", L"Шаги", [](qxhost::PartBuilder& top) {
+        top.spline(L"Связь", {{-10, 0, 0}, {0, 0, 0}}, 0xFF00FFFFu);
+        top.spline(L"Далеко", {{0.1, 0, 0}, {20, 0, 0}});
+        top.spline(L"Близко", {{0.0999, 0.0999, -0.0999}, {20, 5, 0}});
+        top.spline(L"Начало", {{-5, 5, 0}, {0, 0, 0}});
+    });
+    qxhost::Ref<qxhost::Document> own = world().openDocument(steps.toStdWString());
+    const IQuorixDocument3DPtr d(static_cast<IQuorixDocument3D*>(own.get()));
+    const std::vector<IModelObjectPtr> splines = objects(d, qx3d_spline);
+    ISpline3DPtr current(splines[3]);
+    int indexSpline = -1, indexVertex = -1;
+    ASSERT_TRUE(scanning.GetSplineForPoint(d, current->GetVertexParam(1), splines, &current, &indexSpline, &indexVertex));
+    EXPECT_EQ(indexSpline, 2);
+    EXPECT_EQ(indexVertex, 0);
+    // From there, only the spline it came from meets the vertex: nothing is found.
+    ASSERT_FALSE(scanning.GetSplineForPoint(d, current->GetVertexParam(0), {splines[2], splines[0]}, &current, &indexSpline,
+                                            &indexVertex));
+    EXPECT_EQ(indexSpline, 2);
+}
+
+TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
+{
+    // The sample scenario forms W1: its third connection, the longest route, shares no segment with
+    // the other two, and the first of them after it is named.
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const SessionRun run = runSession(sampleOptions(out.path()));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    qxhost::World world;
+    quorixApp = &world.application();
+    {
+        qxhost::Ref<qxhost::Document> cabinet = world.openDocument(QDir(out.path()).filePath("cabinet.qxa").toStdWString());
+        const IPartPtr w1 = qxhost::PartBuilder(*cabinet, {3}).part();
+        CCableScanning scanning;
+        scanning.partCord = w1;
+        scanning.ReadParamsCord(w1);
+        ASSERT_EQ(scanning.paramsCord.size(), 3u);
+        const QString target = QDir(out.path()).filePath("Развертка_W1.qxa");
+        world.agent() << Step::openFile(target.toStdWString());
+        EXPECT_FALSE(scanning.BuildScanCord(QString::fromStdWString(w1->GetSourceFileName())));
+        ASSERT_EQ(world.messages.size(), 1u);
+        EXPECT_NE(world.messages.front().text.find(L"Трасса_XS1:2_XS2:2"), std::wstring::npos)
+            << qxhost::qs(world.messages.front().text).toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(SameObject(world.application().GetActiveDocument(), IQuorixDocumentPtr(cabinet.get())));
+        scanning.Release();
+    }
+    quorixApp = nullptr;
+}
+
+TEST_F(UnfoldingWalks, OddInputIsRefusedWithTheMessage)
+{
+    // A spline whose ends coincide, a name with ';' and rows that hold the separators.
+    const QString odd = scene().file("odd.qxa", L"Странный", [](qxhost::PartBuilder& top) {
+        auto dot = top.spline(L"Точка", {{5, 5, 0}, {5, 5, 0}});
+        auto piece = top.spline(L"A;B", {{5, 5, 0}, {15, 5, 0}});
+        qxhost::Ref<qxhost::ModelObj> contour = top.object(qx3d_Contour3D, L"Трасса");
+        contour->AddSegment(mo(dot));
+        contour->AddSegment(mo(piece));
+        qxhost::PartBuilder::rows(*contour, {{L"diam", L"x#y", {}}, {L"trassa_id", L";;", {}}});
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(odd).rows({{L"cord_name", L"W6", {}}});
+    const QString target = file("Развертка_odd.qxa");
+    EXPECT_FALSE(build(at({2}), target));
+    EXPECT_EQ(scanning.paramsCord, std::vector<QString>{"x#y######;;#0"});
+    EXPECT_EQ(world_->messages.size(), 1u);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(assemblyActive());
+}
