@@ -49,9 +49,22 @@ Curve filletArc(const Vec& a, const Vec& b, const Vec& ta, const Vec& tb)
 
 } // namespace
 
-QJsonObject objectReference(const ModelObj& object)
+QJsonObject objectReference(const ModelObj& object, const std::vector<int>& owner)
 {
-    return QJsonObject{{"occ", qs(pathKey(object.path()))}, {"id", object.id()}};
+    return QJsonObject{{"occ", qs(pathKey(object.path()))}, {"id", object.id()}, {"at", qs(pathKey(owner))}};
+}
+
+std::vector<int> referencePath(const QJsonObject& reference, const std::vector<int>& owner)
+{
+    std::vector<int> path = pathOf(reference.value("occ").toString());
+    if (!reference.contains("at"))
+        return path;
+    const std::vector<int> at = pathOf(reference.value("at").toString());
+    if (path.size() < at.size() || !std::equal(at.begin(), at.end(), path.begin()))
+        return path;
+    std::vector<int> moved = owner;
+    moved.insert(moved.end(), path.begin() + static_cast<long>(at.size()), path.end());
+    return moved;
 }
 
 void rebuildContoursAndPipes(Document& doc)
@@ -67,9 +80,9 @@ void rebuildContoursAndPipes(Document& doc)
     }
 }
 
-qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& reference)
+qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& reference, const std::vector<int>& owner)
 {
-    const std::vector<int> path = pathOf(reference.value("occ").toString());
+    const std::vector<int> path = referencePath(reference, owner);
     const int id = reference.value("id").toInt();
     Definition* def = doc.definitionAt(path);
     if (!def || !def->object(id))
@@ -99,7 +112,7 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
         const QJsonObject ref = v.toObject();
         if (!seen.insert({ref.value("occ").toString(), ref.value("id").toInt()}).second)
             return fail("a repeated segment");
-        qxapi::IModelObjectPtr object = referencedObject(doc, ref);
+        qxapi::IModelObjectPtr object = referencedObject(doc, ref, path);
         auto* segment = dynamic_cast<ModelObj*>(object.get());
         std::shared_ptr<const Curve> c = segment && segment->isCurve() ? segment->curve() : nullptr;
         if (!c || c->empty() || !finite(*c))
@@ -287,7 +300,7 @@ void ModelObj::SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects)
     for (const auto& object : objects) {
         // An edge of a curve is kept as its curve and edge index.
         if (auto* e = dynamic_cast<EdgeObj*>(object.get()); e && e->documentOrNull() == doc_.get()) {
-            trajectory.append(QJsonObject{{"occ", qs(pathKey(e->path()))}, {"id", e->ownerId()}, {"edge", e->index()}});
+            trajectory.append(QJsonObject{{"occ", qs(pathKey(e->path()))}, {"id", e->ownerId()}, {"edge", e->index()}, {"at", qs(pathKey(path_))}});
             continue;
         }
         auto* o = dynamic_cast<ModelObj*>(object.get());
@@ -295,7 +308,7 @@ void ModelObj::SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects)
             doc_->world().diagnostic("IPipeElement::SetTrajectory with an object this host cannot keep as a trajectory");
             continue;
         }
-        trajectory.append(objectReference(*o));
+        trajectory.append(objectReference(*o, path_));
     }
     d->extra.insert("trajectory", trajectory);
     changed();
@@ -308,7 +321,7 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetTrajectory()
     if (!d)
         return out;
     for (const auto& v : d->extra.value("trajectory").toArray())
-        if (qxapi::IModelObjectPtr o = referencedObject(*doc_, v.toObject()))
+        if (qxapi::IModelObjectPtr o = referencedObject(*doc_, v.toObject(), path_))
             out.push_back(o);
     return out;
 }
@@ -333,7 +346,7 @@ bool ModelObj::rebuildPipe()
     for (const auto& v : trajectory) {
         if (!ok)
             break;
-        qxapi::IModelObjectPtr object = referencedObject(*doc_, v.toObject());
+        qxapi::IModelObjectPtr object = referencedObject(*doc_, v.toObject(), path_);
         auto* o = dynamic_cast<ModelObj*>(object.get());
         if (dynamic_cast<EdgeObj*>(object.get())) {
             qxapi::IMathCurve3DPtr c = object->GetMathCurve();

@@ -31,10 +31,21 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
 // Rebuilds the document's contours, then its pipes, each in creation order.
 void rebuildContoursAndPipes(Document& doc);
 
-// A reference to a whole object kept in a contour's segments or a pipe's trajectory.
-QJsonObject objectReference(const ModelObj& object);
+// The stand-in's kind of a sweep (a body swept along a trajectory, API type qxObjectEvolution): the
+// library makes none, a fixture may add one along a route contour by its "trajectory", which makes
+// it one of the contour's dependants like a pipe.
+inline constexpr int sweepKind = 20001;
+
+// A reference to a whole object kept in a contour's segments or a pipe's trajectory by the object
+// at the occurrence owner: the object's path in the document and the owner's ("at"), so that the
+// same definition read through another occurrence (its own file opened alone, a copy of it, the
+// assembly that holds it) finds the same object.
+QJsonObject objectReference(const ModelObj& object, const std::vector<int>& owner);
+// The path a kept reference names when its owner sits at owner. A reference without "at" names a
+// path of the document as it stands.
+std::vector<int> referencePath(const QJsonObject& reference, const std::vector<int>& owner);
 // The object a kept reference names; empty when it is gone.
-qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& reference);
+qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& reference, const std::vector<int>& owner);
 
 // A face of a built pipe, one per body.
 class FaceObj : public SubObject<> {

@@ -378,20 +378,19 @@ void rebuildCurves(Document& doc, bool followingOnly)
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target)
 {
     std::vector<qxapi::IModelObjectPtr> contours, pipes, curves;
-    const QString occ = qs(pathKey(target.path));
-    auto listed = [&](const QJsonArray& refs) {
+    auto listed = [&](const QJsonArray& refs, const std::vector<int>& owner) {
         if (target.vertex >= 0 || target.edge >= 0)
             return false;
         for (const auto& r : refs)
-            if (r.toObject().value("occ").toString() == occ && r.toObject().value("id").toInt() == target.id)
+            if (referencePath(r.toObject(), owner) == target.path && r.toObject().value("id").toInt() == target.id)
                 return true;
         return false;
     };
     forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
         auto handle = [&] { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(path, o.id).get())); };
-        if (o.kind == qxapi::qx3d_Contour3D && listed(o.extra.value("segments").toArray()))
+        if (o.kind == qxapi::qx3d_Contour3D && listed(o.extra.value("segments").toArray(), path))
             contours.push_back(handle());
-        else if (o.kind == qxapi::qx3d_PipeElement && listed(o.extra.value("trajectory").toArray()))
+        else if ((o.kind == qxapi::qx3d_PipeElement || o.kind == sweepKind) && listed(o.extra.value("trajectory").toArray(), path))
             pipes.push_back(handle());
         else if (isCurveKind(o.kind))
             for (const auto& v : curveVertices(o)) {

@@ -61,6 +61,8 @@ int apiTypeOfKind(int kind)
         return qxapi::qxObjectPart;
     case qxapi::qx3d_UserObjectOperation:
         return qxapi::qxObjectUserObjectOperation;
+    case sweepKind:
+        return qxapi::qxObjectEvolution;
     default:
         return qxapi::qxObjectUnknown;
     }
@@ -691,7 +693,7 @@ void ModelObj::AddSegment(const qxapi::IModelObjectPtr& curve)
         return;
     }
     QJsonArray segments = d->extra.value("segments").toArray();
-    segments.append(QJsonObject{{"occ", qs(pathKey(segment->path()))}, {"id", segment->id()}});
+    segments.append(objectReference(*segment, path_));
     d->extra.insert("segments", segments);
     changed();
 }
@@ -702,12 +704,9 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetSegments()
     ObjectData* d = contour("IContour3D::GetSegments");
     if (!d)
         return out;
-    for (const auto& v : d->extra.value("segments").toArray()) {
-        std::vector<int> path;
-        for (const QString& piece : v.toObject().value("occ").toString().split('#', Qt::SkipEmptyParts))
-            path.push_back(piece.toInt());
-        out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->object(path, v.toObject().value("id").toInt()).get()));
-    }
+    for (const auto& v : d->extra.value("segments").toArray())
+        out.emplace_back(static_cast<qxapi::IModelObject*>(
+            doc_->object(referencePath(v.toObject(), path_), v.toObject().value("id").toInt()).get()));
     return out;
 }
 

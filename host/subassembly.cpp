@@ -133,8 +133,11 @@ void moveObjectReferences(Document& doc, const std::vector<int>& base, const Chi
             QJsonObject o = value.toObject();
             if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame))
                 o.insert("occ", key(move.map(base, pathFromKey(o.value("occ").toString()))));
+            // The owner's occurrence kept beside a segment or trajectory reference moves alike.
+            if (o.contains("at") && documentFrame)
+                o.insert("at", key(move.map(base, pathFromKey(o.value("at").toString()))));
             for (auto it = o.begin(); it != o.end(); ++it) {
-                if (it.key() == "occ" || it.key() == "in")
+                if (it.key() == "occ" || it.key() == "in" || it.key() == "at")
                     continue;
                 QJsonValue v = it.value();
                 walk(v, it.key() == "segments" || it.key() == "trajectory");

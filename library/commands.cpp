@@ -5,6 +5,7 @@
 #include "components/UpdateContentBlock.h"
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
+#include "documents/CCreateWireTable.h"
 #include "frame/AdviseAppEvent.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
@@ -36,6 +37,10 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 400:
         funcDlgContactChains(docActive);
         break;
+    case 591: {
+        CCreateWireTable wireTable;
+        break;
+    }
     case 592:
         funcPropertyPartsDlg();
         break;

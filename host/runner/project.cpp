@@ -269,6 +269,8 @@ private:
                       {box[3].toDouble(), box[4].toDouble(), box[5].toDouble()});
         if (!rowsOfPart(p, o))
             return false;
+        // Route contours and pipes name their curves by the names of this part's objects.
+        std::map<QString, Ref<ModelObj>> byName;
         for (const QJsonValue& v : o.value("objects").toArray()) {
             const QJsonObject jo = v.toObject();
             const int kind = kindOf(jo.value("kind"));
@@ -276,8 +278,34 @@ private:
                 return fail(QStringLiteral("a scene object of unknown kind"));
             const QJsonArray at = jo.value("at").toArray();
             const bool pointPin = (kind == qxapi::qx3d_controlPoint || kind == qxapi::qx3d_conjunctivePoint) && at.size() == 3;
+            const QJsonArray path = jo.value(kind == qxapi::qx3d_Contour3D ? "segments" : "trajectory").toArray();
+            std::vector<qxapi::IModelObjectPtr> curves;
+            for (const QJsonValue& name : path) {
+                const auto it = byName.find(name.toString());
+                if (it == byName.end())
+                    return fail(QStringLiteral("a scene route or pipe names %1, which the part does not hold before it")
+                                    .arg(name.toString()));
+                curves.emplace_back(static_cast<qxapi::IModelObject*>(it->second.get()));
+            }
             Ref<ModelObj> obj;
-            if (pointPin) {
+            if (!curves.empty() && (kind == qxapi::qx3d_Contour3D || kind == qxapi::qx3d_PipeElement)) {
+                obj = p.object(kind, ws(jo.value("name").toString()), static_cast<std::uint32_t>(jo.value("color").toDouble()));
+                if (kind == qxapi::qx3d_Contour3D) {
+                    obj->SetBuildingType(qxapi::qxCBTEdges);
+                    obj->SetContourType(qxapi::qxCTSpace);
+                    for (const auto& curve : curves)
+                        obj->AddSegment(curve);
+                    obj->SetCutMode(jo.value("cutMode").toInt(qxapi::qxECMLineSeg));
+                    obj->SetBendRadius(jo.value("bendRadius").toDouble());
+                } else {
+                    obj->SetDiameter(jo.value("diameter").toDouble());
+                    obj->SetInnerDiameter(jo.value("innerDiameter").toDouble());
+                    obj->SetTrajectory(curves);
+                    obj->SetOperationResult(qxapi::qxOperationNewBody);
+                }
+                if (!obj->Update())
+                    return fail(QStringLiteral("the scene's %1 cannot be built").arg(jo.value("name").toString()));
+            } else if (pointPin) {
                 // A control or conjunctive point "at" a contact stands on a short spline, as in a terminal model.
                 obj = p.pointPin(ws(jo.value("name").toString()), kind, {at[0].toDouble(), at[1].toDouble(), at[2].toDouble()});
             } else {
@@ -287,6 +315,7 @@ private:
             }
             if (!tables(jo, [&obj](const std::vector<Row>& rows, int t) { PartBuilder::rows(*obj, rows, t); }))
                 return false;
+            byName[jo.value("name").toString()] = obj;
         }
         for (const QJsonValue& v : o.value("children").toArray()) {
             const QJsonObject c = v.toObject();
