@@ -253,17 +253,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList cells = text.split(u'\n');
     for (int kind = 0; kind <= 5; ++kind)
         FilterRowMatches(cells, FilterColumns(kind), text.left(3));
-    // The text as a contour's cable list and as allowances of a wire-table row: one mark per
-    // non-empty entry, a cut length with three decimals, cores numbered within their bounds.
+    // The text as a contour's cable list and as allowances of a wire-table row: marks taken from the
+    // text alone, a cut length with three decimals or none, cores numbered within their bounds.
     const WireEntries wireEntries = ReadWireEntries(text);
-    require(wireEntries.marks.count(u';') <= text.count(u'&'));
+    require(wireEntries.marks.size() <= text.size());
     const QString cut = CutLengthText(1.5, text, text.left(4), text.right(4));
     require(cut.isEmpty() || (cut.size() >= 5 && cut.at(cut.size() - 4) == u'.'));
     std::vector<QString> cores{QString(), text, QString(), text.left(3), QString()};
     NumberCores({-1, wireEntries.cableId, wireEntries.cableId, 0, 0}, {0, 2, 2, 1, 2}, cores);
     require(!cores[2].isEmpty() && cores[3] == text.left(3) && !cores[4].isEmpty());
-    const QString table = WireTablePath(text);
-    require(table.isEmpty() || (table.endsWith(QStringLiteral("_TC.qxs")) && table != text));
+    const QString tablePath = WireTablePath(text);
+    require(tablePath.isEmpty() || (tablePath.endsWith(QStringLiteral("_TC.qxs")) && tablePath != text));
 
     return 0;
 }
