@@ -89,3 +89,24 @@ TEST_F(StandinSpecification, ThreeDDocumentsHaveNoTablesAndNoSpecificationIsCrea
     writeBytes(bad, "{\"qxhost\": 1, \"kind\": \"specification\", \"descriptions\": [{\"columns\": [{\"items\": 3}]}]}");
     EXPECT_FALSE(open(bad));
 }
+
+TEST_F(StandinSpecification, TheCsvHasAHeaderPerDescriptionAndOneLinePerCommittedRow)
+{
+    SpecData spec;
+    auto d = std::make_shared<SpecDescriptionData>();
+    d->columns = {{L"Жгут", 1}, {L"Длина, м", 1}, {L"Данные", 2}};
+    const auto row = [&](std::vector<std::vector<std::wstring>> cells, bool committed) {
+        auto r = std::make_shared<SpecRowData>();
+        r->cells = std::move(cells);
+        r->committed = committed;
+        d->rows.push_back(r);
+    };
+    row({{L"W1"}, {L"0.550"}, {L"КГ 2x0,5", L"1"}}, true);
+    row({{L"=HYPERLINK(\"x\")"}, {L"-1"}, {L"A;;B", L""}}, true);
+    row({{L"lost"}, {L""}, {L"", L""}}, false);
+    spec.descriptions.push_back(d);
+    EXPECT_EQ(specificationCsv(spec), QStringLiteral("Жгут,\"Длина, м\",Данные\n"
+                                                     "W1,0.550,\"КГ 2x0,5 / 1\"\n"
+                                                     "\"'=HYPERLINK(\"\"x\"\")\",'-1,\"A;;B\"\n")
+                                          .toUtf8());
+}
