@@ -107,7 +107,7 @@ void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyw
 
 CCreateWireTable::CCreateWireTable() : CProcessPanel(L"CCreateWireTable")
 {
-    if (!PrepareProcess(processCaption, 2))
+    if (!PrepareProcess(processCaption, pnEscHelp))
         return;
     const IPropertyTabsPtr tabs = PanelTabs();
     const IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
