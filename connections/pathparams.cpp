@@ -4,6 +4,10 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 // Keys of table 0 in the order they are read back (entries 0 to 17).
@@ -110,4 +114,15 @@ std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)
         }
     out.push_back(cables);
     return out;
+}
+
+void CountPathCableIds(const QString& cableList, QMap<int, int>* counts)
+{
+    for (const QString& cable : cableList.split(u'&')) {
+        if (cable.isEmpty())
+            continue;
+        QStringList fields = cable.split(u'$');
+        fields.resize(std::max<qsizetype>(fields.size(), pathCableId + 1));
+        ++(*counts)[fields[pathCableId].toInt()];
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QMap>
 #include <QString>
 
 #include <vector>
@@ -54,3 +55,6 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
                          double diametr);
 // The 19 strings read back from a contour; empty when it carries no table.
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);
+// Adds the cable ids of one contour's cable list (entry 18) to the counts: each non-empty entry counts
+// its id field (0 when it is not an integer).
+void CountPathCableIds(const QString& cableList, QMap<int, int>* counts);

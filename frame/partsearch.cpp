@@ -213,15 +213,8 @@ QMap<int, int> GetCountCordsForIdCable(IPartPtr partCord)
         return counts;
     for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
         const std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
-        if (params.size() <= pathCables)
-            continue;
-        for (const QString& cable : params[pathCables].split(u'&')) {
-            if (cable.isEmpty())
-                continue;
-            QStringList fields = cable.split(u'$');
-            fields.resize(std::max<qsizetype>(fields.size(), pathCableId + 1));
-            ++counts[fields[pathCableId].toInt()];
-        }
+        if (params.size() > pathCables)
+            CountPathCableIds(params[pathCables], &counts);
     }
     return counts;
 }

@@ -12,6 +12,7 @@
 #include "connection_table/ConnectionEditing.h"
 #include "connection_table/ConnectionTips.h"
 #include "documents/UnfoldingNodes.h"
+#include "documents/WireRows.h"
 #include "settings/ReferenceTableFiles.h"
 #include "materials/CompositionRows.h"
 #include "materials/LocalPartTexts.h"
@@ -317,5 +318,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!IsPlaceholderWalk(walks[i]))
                 for (const QString& entry : lists[i])
                     require(entry.split(u';').size() == 5);
+    // The text as a contour's cable list and as allowances of a wire-table row: marks taken from the
+    // text alone, a cut length with three decimals or none, cores numbered within their bounds.
+    const WireEntries wireEntries = ReadWireEntries(text);
+    require(wireEntries.marks.size() <= text.size());
+    const QString cut = CutLengthText(1.5, text, text.left(4), text.right(4));
+    require(cut.isEmpty() || (cut.size() >= 5 && cut.at(cut.size() - 4) == u'.'));
+    std::vector<QString> cores{QString(), text, QString(), text.left(3), QString()};
+    NumberCores({-1, wireEntries.cableId, wireEntries.cableId, 0, 0}, {0, 2, 2, 1, 2}, cores);
+    require(!cores[2].isEmpty() && cores[3] == text.left(3) && !cores[4].isEmpty());
+    const QString tablePath = WireTablePath(text);
+    require(tablePath.isEmpty() || (tablePath.endsWith(QStringLiteral("_TC.qxs")) && tablePath != text));
+
     return 0;
 }

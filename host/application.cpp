@@ -3,6 +3,8 @@
 #include "host/agent.h"
 #include "host/docruntime.h"
 #include "host/document.h"
+#include "host/files.h"
+#include "host/specification.h"
 
 #include <QFileInfo>
 
@@ -162,6 +164,19 @@ Ref<Document> Application::open(const std::wstring& path, bool visible)
         return {};
     if (world_.hooks().failOpen.count(file) || world_.hooks().failOpen.count(path))
         return {};
+    // The kind is the file's, whatever its extension.
+    QByteArray bytes;
+    QString error;
+    QJsonObject json;
+    if (readRegularFile(qs(file), &bytes, &error) && looksLikeSpecification(bytes) &&
+        readJsonObjectFile(qs(file), &json, &error) && json.value("kind").toString() == "specification") {
+        SpecData spec;
+        if (!specificationFromJson(json, &spec, &error))
+            return {};
+        Ref<Document> doc = add(Ref<Document>(new SpecificationDocument(world_, std::move(spec), file, visible)), visible);
+        events_->fireOpened(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(doc.get())));
+        return doc;
+    }
     // A document's components are looked up on disk afresh when it opens.
     world_.forgetResolvedPaths();
     DefinitionPtr def = world_.loadDefinition(file);

@@ -6,6 +6,7 @@
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
 #include "documents/CCableScanning.h"
+#include "documents/CCreateWireTable.h"
 #include "frame/AdviseAppEvent.h"
 #include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
@@ -47,6 +48,10 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 400:
         funcDlgContactChains(docActive);
         break;
+    case 591: {
+        CCreateWireTable wireTable;
+        break;
+    }
     case 592:
         funcPropertyPartsDlg();
         break;

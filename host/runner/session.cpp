@@ -10,6 +10,7 @@
 #include "host/runner/project.h"
 #include "host/runner/script.h"
 #include "host/runner/windows.h"
+#include "host/specification.h"
 #include "host/world.h"
 #include "qxequip/standin.h"
 
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <map>
@@ -66,7 +68,26 @@ struct Snapshot {
     QStringList visible;
     // The files of the output folder with a digest of their content.
     QMap<QString, QByteArray> outputFiles;
+    // The rows each open specification document committed in this session, by file name.
+    QMap<QString, QStringList> specificationRows;
 };
+
+// The rows a specification document committed since it was read, each as its filled cells.
+QStringList addedSpecificationRows(SpecificationDocument& doc)
+{
+    QStringList rows;
+    for (const SpecDescriptionPtr& d : doc.spec().descriptions)
+        for (const SpecRowPtr& row : d->rows) {
+            if (!row->committed || row->fromFile)
+                continue;
+            QStringList cells;
+            for (std::size_t c = 0; c < d->columns.size() && c < row->cells.size(); ++c)
+                if (const std::wstring text = specCellText(row->cells[c]); !text.empty())
+                    cells << qs(d->columns[c].name) + ": " + qs(text);
+            rows << cells.join("; ");
+        }
+    return rows;
+}
 
 QByteArray digestOf(const QString& path)
 {
@@ -307,6 +328,9 @@ private:
         for (const auto& d : world_->app().documents())
             if (d->IsVisible())
                 s.visible << QFileInfo(qs(d->path())).absoluteFilePath();
+        for (const auto& d : world_->app().documents())
+            if (auto* spec = dynamic_cast<SpecificationDocument*>(d.get()))
+                s.specificationRows.insert(fileNameOf(d->path()), addedSpecificationRows(*spec));
         for (const QFileInfo& file : QDir(out_dir()).entryInfoList(QDir::Files))
             s.outputFiles.insert(file.absoluteFilePath(), digestOf(file.absoluteFilePath()));
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
@@ -418,6 +442,15 @@ private:
             if (before.localParts.lines.value(it.key()) != it.value() ||
                 before.localParts.macroIds.value(it.key(), -1) != after.localParts.macroIds.value(it.key()))
                 componentChanges << it.value();
+        for (auto it = after.specificationRows.cbegin(); it != after.specificationRows.cend(); ++it) {
+            const QStringList earlier = before.specificationRows.value(it.key());
+            if (it.value().size() <= earlier.size())
+                continue;
+            const QStringList added = it.value().mid(earlier.size());
+            componentChanges << QStringLiteral("wire table %1: %2 row%3 added").arg(it.key()).arg(added.size()).arg(added.size() == 1 ? "" : "s");
+            for (const QString& row : added)
+                componentChanges << "  " + row;
+        }
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         const QStringList windowChanges = describeWindowChanges(before.windows, after.windows);
@@ -513,6 +546,17 @@ private:
         for (const auto& d : world_->app().documents())
             if (d->changed() && !d->path().empty() && d->Save())
                 out_ << "saved: " << fileNameOf(d->path()) << "\n";
+        // Each specification left open is also written as CSV beside it, for a person to open.
+        for (const auto& d : world_->app().documents())
+            if (auto* spec = dynamic_cast<SpecificationDocument*>(d.get())) {
+                const QFileInfo file(qs(d->path()));
+                const QString csv = file.dir().filePath(file.completeBaseName() + ".csv");
+                QSaveFile out(csv);
+                if (out.open(QIODevice::WriteOnly) && out.write(specificationCsv(spec->spec())) >= 0 && out.commit())
+                    out_ << "written: " << QFileInfo(csv).fileName() << "\n";
+                else
+                    err_ << "qxhost: cannot write " << csv << "\n";
+            }
         out_ << "output: " << out_dir() << "\n";
     }
 

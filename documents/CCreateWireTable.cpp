@@ -1,0 +1,329 @@
+#include "documents/CCreateWireTable.h"
+
+#include "connections/pathparams.h"
+#include "documents/WireRows.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
+#include "frame/SafeFiles.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+
+#include <qxapi/specification.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <filesystem>
+#include <system_error>
+
+using namespace qxapi;
+
+namespace {
+
+const wchar_t* const processCaption = L"Создать таблицу проводов";
+const wchar_t* const headings[] = {L"Начало", L"Конец", L"Провод", L"Длина, м", L"Жгут"};
+enum GridColumn : int { columnBegin, columnEnd, columnWire, columnLength, columnHarness, columnCount };
+const wchar_t* const layoutName = L"eCAD_gr.lyt";
+// A template larger than this is no template.
+constexpr qint64 maxTemplateBytes = 16 * 1024 * 1024;
+
+void ShowWireTableMessage(const wchar_t* text, const QString& file)
+{
+    if (!quorixApp)
+        return;
+    const QString message = QString::fromStdWString(translateTextToWString(text)).arg(QDir::toNativeSeparators(file));
+    quorixApp->MessageBox(message.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
+}
+
+// A name beside target that nothing uses yet.
+QString UnusedPathBeside(const QString& target, const QString& tag)
+{
+    for (int i = 0;; ++i) {
+        const QString candidate = target + u'.' + tag + (i ? QString::number(i) : QString());
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+// Moves a file over another in one step (the earlier file is never missing in between).
+bool MoveOver(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
+    return !error;
+}
+
+// The texts of one wire row in the table's columns, by keyword.
+struct RowTexts {
+    QString harness, begin, end, length, chain, type, data;
+};
+
+// A column keyword, translated once per table, and the member of RowTexts it writes.
+struct Keyword {
+    QString word;
+    Qt::CaseSensitivity sensitivity;
+    QString RowTexts::*text;
+};
+
+// Later keywords win in a column that matches several.
+std::vector<Keyword> ColumnKeywords()
+{
+    const auto word = [](const wchar_t* text) { return QString::fromStdWString(translateTextToWString(text)); };
+    return {
+        {word(L"Жгут"), Qt::CaseInsensitive, &RowTexts::harness},
+        {word(L"Откуда"), Qt::CaseSensitive, &RowTexts::begin},
+        {word(L"Куда"), Qt::CaseSensitive, &RowTexts::end},
+        {word(L"Длина"), Qt::CaseInsensitive, &RowTexts::length},
+        {word(L"Маркировка"), Qt::CaseInsensitive, &RowTexts::chain},
+        {word(L"Тип"), Qt::CaseInsensitive, &RowTexts::type},
+        {word(L"Данные"), Qt::CaseInsensitive, &RowTexts::data},
+    };
+}
+
+void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyword>& keywords, const RowTexts& texts)
+{
+    const ISpecificationColumnsPtr columns = row->GetColumns();
+    const int count = columns ? columns->GetCount() : 0;
+    for (int c = 0; c < count; ++c) {
+        const ISpecificationColumnPtr column = columns->GetItem(c);
+        if (!column)
+            continue;
+        const QString name = QString::fromStdWString(column->GetName());
+        for (const Keyword& keyword : keywords) {
+            if (!name.contains(keyword.word, keyword.sensitivity))
+                continue;
+            const ISpecificationColumnItemsPtr items = column->GetItems();
+            const int itemCount = items ? items->GetCount() : 0;
+            for (int i = 0; i < itemCount; ++i)
+                if (const ISpecificationColumnItemPtr item = items->GetItem(i))
+                    item->SetValue(PropertyValue((texts.*keyword.text).toStdWString()));
+        }
+    }
+}
+
+} // namespace
+
+CCreateWireTable::CCreateWireTable() : CProcessPanel(L"CCreateWireTable")
+{
+    if (!PrepareProcess(processCaption, pnEscHelp))
+        return;
+    const IPropertyTabsPtr tabs = PanelTabs();
+    const IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
+    const IPropertyControlsPtr controls = tab ? tab->GetControls() : IPropertyControlsPtr();
+    listConnencts = AddControl<IPropertyGrid>(controls, qxControlGrid, L"", gridId);
+    if (!listConnencts)
+        return;
+    listConnencts->SetColumnCount(columnCount);
+    listConnencts->SetGridOptions(1, 1);
+    listConnencts->SetRowCount(1);
+    for (int c = 0; c < columnCount; ++c)
+        listConnencts->SetCellText(0, c, headings[c]);
+    listConnencts->SetColumnOption(0, 10);
+    listConnencts->Refresh();
+    idCables.push_back(-1);
+    namesignals.push_back(QString());
+    countCables.push_back(0);
+    numberWire.push_back(QString());
+    butCreateWireTable = AddControl<IPropertyTextButton>(controls, qxControlTextButton, processCaption, createButtonId);
+
+    // The headings and captions are the library's texts; the wire rows are the model's and stay as
+    // they are, so they come after the translation.
+    TranslatePropertyTab({}, process, processParam, tab);
+    GetConnections();
+    tab->SetVisible(true);
+    m_parent = quorixApp ? quorixApp->GetActiveDocument().get() : nullptr;
+    SubscribeCallbacks(this);
+    process->SetParams(processParam);
+    process->Run(1, 1);
+}
+
+CCreateWireTable::~CCreateWireTable() = default;
+
+bool CCreateWireTable::SelectPart(const IQuorixAPIObjectPtr&) { return true; }
+
+bool CCreateWireTable::OnEndProcess()
+{
+    EndProcess();
+    return true;
+}
+
+bool CCreateWireTable::OnStopProcess() { return true; }
+
+bool CCreateWireTable::ExecuteCommand(int) { return true; }
+
+bool CCreateWireTable::SelectObjects(const IQuorixAPIObjectPtr& object) { return static_cast<bool>(object); }
+
+void CCreateWireTable::ChangeControlValue(const IPropertyControlPtr&) {}
+
+bool CCreateWireTable::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    if (!control || control->GetId() != createButtonId)
+        return false;
+    CreateWireTable();
+    if (doc)
+        doc->Activate();
+    OnEndProcess();
+    if (docSpec)
+        docSpec->Activate();
+    return false;
+}
+
+bool CCreateWireTable::ButtonClick(int) { return true; }
+
+void CCreateWireTable::CheckItemControl(const IPropertyControlPtr&, int, bool) {}
+
+void CCreateWireTable::GetConnections()
+{
+    if (!listConnencts)
+        return;
+    int row = 1;
+    for (const auto& [harness, name] : GetCords(QString(), nullptr)) {
+        const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
+        if (!container)
+            continue;
+        // Each contour's set is read once: the counts of the harness's cable ids come from the same reads.
+        struct Contour {
+            std::vector<QString> params;
+            IModelObjectPtr object;
+        };
+        std::vector<Contour> contours;
+        QMap<int, int> counts;
+        for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
+            std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
+            if (params.size() < pathParamCount)
+                continue;
+            CountPathCableIds(params[pathCables], &counts);
+            contours.push_back({std::move(params), object});
+        }
+        for (const Contour& contour : contours) {
+            const std::vector<QString>& p = contour.params;
+            const IMathCurve3DPtr curve = contour.object->GetMathCurve();
+            if (!curve)
+                continue;
+            const WireEntries entries = ReadWireEntries(p[pathCables]);
+            const QString texts[columnCount] = {
+                p[pathCordBeginField].isEmpty() ? p[pathBeginField] : p[pathCordBeginField],
+                p[pathCordEndField].isEmpty() ? p[pathEndField] : p[pathCordEndField],
+                entries.marks,
+                CutLengthText(curve->GetLength(qxLUnM), p[pathMountAllowance], p[pathSagAllowanceMetres],
+                              p[pathSagAllowancePercent]),
+                p[pathCord],
+            };
+            listConnencts->SetRowCount(row + 1);
+            for (int c = 0; c < columnCount; ++c)
+                listConnencts->SetCellText(row, c, texts[c].toStdWString());
+            listConnencts->Refresh();
+            idCables.push_back(entries.cableId);
+            namesignals.push_back(p[pathChain]);
+            countCables.push_back(counts.value(entries.cableId, 0));
+            numberWire.push_back(entries.coreNumber);
+            ++row;
+        }
+    }
+    NumberCores(idCables, countCables, numberWire);
+}
+
+void CCreateWireTable::CreateWireTable()
+{
+    if (!doc || !quorixApp || !listConnencts)
+        return;
+    const QString assembly = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
+    const QString target = WireTablePath(assembly);
+    if (target.isEmpty() || QFileInfo(target) == QFileInfo(assembly)) {
+        ShowWireTableMessage(L"Таблица проводов не создана: файл сборки «%1» не имеет расширения .qxa", assembly);
+        return;
+    }
+    const QString templatePath = ownDir + QStringLiteral("/Pattern.qxs");
+    const RegularFileContent pattern = ReadRegularFile(templatePath, maxTemplateBytes);
+    if (!pattern.read) {
+        ShowWireTableMessage(L"Таблица проводов не создана: нет шаблона «%1»", templatePath);
+        return;
+    }
+    // The fresh copy is made beside the target first: when it cannot be written the earlier table stays.
+    const QString fresh = UnusedPathBeside(target, QStringLiteral("new"));
+    {
+        QFile copy(fresh);
+        const bool written = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                             copy.write(pattern.bytes) == pattern.bytes.size() && copy.flush();
+        if (!written) {
+            if (copy.isOpen())
+                copy.remove();
+            ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
+            return;
+        }
+    }
+
+    // An earlier wire table open in the host is regenerated: its unsaved edits are dropped.
+    const IDocumentsPtr documents = quorixApp->GetDocuments();
+    for (int i = documents ? documents->GetCount() - 1 : -1; i >= 0; --i)
+        if (const IQuorixDocumentPtr open = documents->GetItem(i);
+            open && QString::fromStdWString(open->GetFilePath()) == target)
+            open->Close(qxCloseDiscard);
+
+    // The earlier file is kept aside until the new table has opened.
+    QString earlier;
+    if (QFileInfo::exists(target)) {
+        earlier = UnusedPathBeside(target, QStringLiteral("old"));
+        if (!MoveOver(target, earlier))
+            earlier.clear();
+    }
+    const auto giveUp = [&](const IQuorixDocumentPtr& opened) {
+        if (opened)
+            opened->Close(qxCloseDiscard);
+        if (!earlier.isEmpty())
+            MoveOver(earlier, target);
+        else
+            QFile::remove(target);
+        QFile::remove(fresh);
+        ShowWireTableMessage(L"Таблица проводов не создана: нельзя открыть файл «%1»", target);
+    };
+    if (!MoveOver(fresh, target)) {
+        giveUp({});
+        return;
+    }
+    const IQuorixDocumentPtr opened = documents ? documents->Open(target.toStdWString(), true, false) : IQuorixDocumentPtr();
+    const ISpecificationDescriptionsPtr descriptions = GetSpecificationDescriptions(opened);
+    if (!descriptions) {
+        giveUp(opened);
+        return;
+    }
+    ISpecificationDescriptionPtr description;
+    for (int i = 0, n = descriptions->GetCount(); i < n && !description; ++i)
+        if (ISpecificationDescriptionPtr d = descriptions->GetItem(i); d && d->GetLayoutLibraryName() == layoutName)
+            description = d;
+    if (!description) {
+        description = descriptions->Add(layoutName, 1, L"");
+        if (description)
+            description->SetFlag(true);
+    }
+    const ISpecificationBaseObjectsPtr rows = description ? description->GetBaseObjects() : ISpecificationBaseObjectsPtr();
+    if (!rows) {
+        giveUp(opened);
+        return;
+    }
+    const std::vector<Keyword> keywords = ColumnKeywords();
+    const int gridRows = listConnencts->GetRowCount();
+    for (int r = 1; r < gridRows; ++r) {
+        const auto cell = [this, r](int column) { return QString::fromStdWString(listConnencts->GetCellText(r, column)); };
+        const std::size_t i = static_cast<std::size_t>(r);
+        const bool oneEntry = i < countCables.size() && countCables[i] == 1;
+        RowTexts texts{cell(columnHarness), cell(columnBegin), cell(columnEnd), cell(columnLength),
+                       i < namesignals.size() ? namesignals[i] : QString(),
+                       oneEntry ? QString() : cell(columnWire),
+                       oneEntry ? cell(columnWire) : (i < numberWire.size() ? numberWire[i] : QString())};
+        const ISpecificationBaseObjectPtr row = rows->Add(1, 0);
+        if (!row) {
+            giveUp(opened);
+            return;
+        }
+        row->SetFirstOption(1);
+        row->SetSecondOption(0);
+        WriteColumns(row, keywords, texts);
+        row->Commit();
+    }
+    if (!earlier.isEmpty())
+        QFile::remove(earlier);
+    docSpec = opened;
+}

@@ -1,0 +1,48 @@
+// The process "Создать таблицу проводов": a panel listing the wires of the assembly's harnesses
+// (start, end, wire, cut length, harness) and a button that writes them into the wire-table
+// specification beside the assembly, made from the template shipped with the library.
+#pragma once
+
+#include "frame/ProcessPanel.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+
+#include <vector>
+
+class CCreateWireTable : public CProcessPanel {
+public:
+    static constexpr int gridId = 1;
+    static constexpr int createButtonId = 2;
+
+    // Builds the panel, lists the wires, runs the process; returns when the process has ended.
+    CCreateWireTable();
+    ~CCreateWireTable() override;
+
+    bool SelectPart(const qxapi::IQuorixAPIObjectPtr& object);
+    bool OnEndProcess();
+    bool OnStopProcess();
+    bool ExecuteCommand(int command);
+    bool SelectObjects(const qxapi::IQuorixAPIObjectPtr& object);
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    bool ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
+    bool ButtonClick(int button);
+    void CheckItemControl(const qxapi::IPropertyControlPtr& control, int index, bool checked);
+
+    // Fills the grid from row 1 on and the four row lists with the wires of every harness.
+    void GetConnections();
+    // Writes the wire table beside the assembly and opens it (docSpec); tells the user when it cannot.
+    void CreateWireTable();
+
+    qxapi::IQuorixDocument* m_parent = nullptr;
+    // Per grid row (element 0 stands for the heading row): cable id, chain, how many cable entries of
+    // the harness share the id, and the core number in the cable.
+    std::vector<int> idCables;
+    std::vector<QString> namesignals;
+    std::vector<int> countCables;
+    std::vector<QString> numberWire;
+    qxapi::IPropertyGridPtr listConnencts;
+    qxapi::IPropertyTextButtonPtr butCreateWireTable;
+    qxapi::IQuorixDocumentPtr docSpec;
+};

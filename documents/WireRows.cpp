@@ -1,0 +1,71 @@
+#include "documents/WireRows.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cable-entry fields read here.
+constexpr int entryMark = 0;
+constexpr int entryCableId = 6;
+constexpr int entryCoreNumber = 10;
+constexpr int entryFieldCount = 11;
+
+} // namespace
+
+WireEntries ReadWireEntries(const QString& cableList)
+{
+    WireEntries out;
+    QStringList marks;
+    for (const QString& entry : cableList.split(u'&')) {
+        if (entry.isEmpty())
+            continue;
+        QStringList fields = entry.split(u'$');
+        fields.resize(std::max<qsizetype>(fields.size(), entryFieldCount));
+        marks << fields[entryMark];
+        out.cableId = fields[entryCableId].toInt();
+        out.coreNumber = fields[entryCoreNumber];
+    }
+    out.marks = marks.join(u';');
+    return out;
+}
+
+double ReadAllowance(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+QString CutLengthText(double routeMetres, const QString& connectionAllowance, const QString& sagMetres,
+                      const QString& sagPercent)
+{
+    const double route = routeMetres * 1000;
+    const double millimetres = route + 2 * ReadAllowance(connectionAllowance) * 1000 + ReadAllowance(sagMetres) * 1000 +
+                               route * ReadAllowance(sagPercent) / 100;
+    // Allowances too large to add up leave the length unknown rather than "inf".
+    return std::isfinite(millimetres) ? QString::number(millimetres / 1000, 'f', 3) : QString();
+}
+
+void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& counts, std::vector<QString>& coreNumbers)
+{
+    const std::size_t rows = std::min({cableIds.size(), counts.size(), coreNumbers.size()});
+    for (std::size_t i = 1; i < rows; ++i) {
+        if (!coreNumbers[i].isEmpty() || counts[i] < 2)
+            continue;
+        if (cableIds[i] != cableIds[i - 1])
+            coreNumbers[i] = QStringLiteral("1");
+        else
+            coreNumbers[i] = QString::number(static_cast<qint64>(coreNumbers[i - 1].toInt()) + 1);
+    }
+}
+
+QString WireTablePath(const QString& assemblyPath)
+{
+    static const QString suffix = QStringLiteral(".qxa");
+    if (!assemblyPath.endsWith(suffix) || assemblyPath.size() == suffix.size() || assemblyPath.endsWith(u'/' + suffix))
+        return {};
+    return assemblyPath.chopped(suffix.size()) + QStringLiteral("_TC.qxs");
+}

@@ -1,0 +1,35 @@
+// The texts of the wire table that come from strings alone: the marks, cable id and core number of a
+// contour's cable list, the cut length, the numbering of cores, and the path of the table beside its
+// assembly. Qt Core only, so that the fuzz target exercises them without a host.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// What a contour's cable list (entry 18 of its connection set) gives a wire row: the marks of all
+// entries joined by ';', and the cable id and core number of the last entry.
+struct WireEntries {
+    QString marks;
+    int cableId = 0;
+    QString coreNumber;
+};
+WireEntries ReadWireEntries(const QString& cableList);
+
+// An allowance in metres or percent: a number with '.' as decimal point, 0 when empty or unreadable.
+double ReadAllowance(const QString& text);
+
+// The cut length in metres with three decimals: the route, a connection allowance at each end, the
+// sag allowance in metres and the sag allowance in percent of the route. Empty when the sum is no
+// finite number.
+QString CutLengthText(double routeMetres, const QString& connectionAllowance, const QString& sagMetres,
+                      const QString& sagPercent);
+
+// Fills empty core numbers of cores of one cable (count 2 or more) from their neighbour above: 1 after
+// another cable id, else the core above plus one. The lists are indexed alike; element 0 only serves
+// as the predecessor of element 1.
+void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& counts, std::vector<QString>& coreNumbers);
+
+// The wire table's path beside the assembly: a trailing ".qxa" becomes "_TC.qxs". Empty when the path
+// has no such suffix, so that the assembly itself is never taken for the table.
+QString WireTablePath(const QString& assemblyPath);

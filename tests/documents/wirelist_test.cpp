@@ -1,0 +1,165 @@
+// The wire list of command 591: the texts made from strings, and the grid and row lists read from
+// the harnesses of an assembly.
+#include "documents/WireRows.h"
+
+#include "support/qtprinters.h"
+#include "wiretablefixture.h"
+
+using namespace qxhost;
+
+TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdAndCore)
+{
+    const WireEntries three = ReadWireEntries("A$$$$$$3$$$$1&$$$$$$5$$$$2&B$1$$$$$7$$$$4&");
+    EXPECT_EQ(three.marks, "A;;B");
+    EXPECT_EQ(three.cableId, 7);
+    EXPECT_EQ(three.coreNumber, "4");
+    const WireEntries none = ReadWireEntries("");
+    EXPECT_EQ(none.marks, "");
+    EXPECT_EQ(none.cableId, 0);
+    EXPECT_EQ(none.coreNumber, "");
+    // Short entries read their missing fields as empty; an id out of range is 0.
+    const WireEntries shortEntry = ReadWireEntries("M&&N$1$2$3$4$5$99999999999&");
+    EXPECT_EQ(shortEntry.marks, "M;N");
+    EXPECT_EQ(shortEntry.cableId, 0);
+}
+
+TEST(WireListStrings, CutLengths)
+{
+    struct Case {
+        double route;
+        QString conn, sagM, sagP, text;
+    } cases[] = {
+        {2, "", "", "", "2.000"},         {1.2345, "0.1", "0.05", "10", "1.608"}, {1, "", "", "5.5", "1.055"},
+        {1, "0,1", "", "", "1.000"},      {0.35, "0.1", "", "", "0.550"},         {1, "x", "inf", "nan", "1.000"},
+        {0.25, "0.1", "1e400", "", "0.450"},  {1, "1e308", "1e308", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutLengthText(c.route, c.conn, c.sagM, c.sagP), c.text) << c.route << " " << c.conn.toStdString();
+}
+
+TEST(WireListStrings, CoresAreNumberedFromTheRowAbove)
+{
+    struct Case {
+        std::vector<int> ids, counts;
+        std::vector<QString> cores, expected;
+    } cases[] = {
+        {{-1, 7, 7, 7}, {0, 3, 3, 3}, {"", "", "", ""}, {"", "1", "2", "3"}},
+        {{-1, 7, 9, 7}, {0, 2, 2, 2}, {"", "", "", ""}, {"", "1", "1", "1"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "4", ""}, {"", "4", "5"}},
+        {{-1, 7}, {0, 1}, {"", ""}, {"", ""}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "A", ""}, {"", "A", "1"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "2147483647", ""}, {"", "2147483647", "2147483648"}},
+    };
+    for (Case& c : cases) {
+        NumberCores(c.ids, c.counts, c.cores);
+        EXPECT_EQ(c.cores, c.expected);
+    }
+}
+
+TEST(WireListStrings, TheTableLiesBesideTheAssembly)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"/data/harness/W12.qxa", "/data/harness/W12_TC.qxs"},
+        {"/d/x.qxa.old/W.qxa", "/d/x.qxa.old/W_TC.qxs"},
+        {"/d/W.QXA", ""},
+        {"/d/W", ""},
+        {"", ""},
+        {"/d/.qxa", ""},
+        {".qxa", ""},
+    };
+    for (const auto& [assembly, table] : cases)
+        EXPECT_EQ(WireTablePath(assembly), table) << assembly.toStdString();
+}
+
+namespace {
+
+class WireList : public WireTableFixture {};
+
+} // namespace
+
+TEST_F(WireList, RowsOfTheFirstHarnessComeFirstAndCoresContinueAcrossHarnesses)
+{
+    PartBuilder w1 = top->harnessPart(L"Жгут 1", L"W1");
+    PartBuilder w2 = top->harnessPart(L"Жгут 2", L"W2");
+    wire(w1, 500, {L"X1:1", L"X2:1", {}, {}, L"W1", L"K1", {{L"КГ 2x0,5", L"7", L""}}}, L"0.1");
+    wire(w1, 500, {L"X1:1", L"X2:1", {}, {}, L"W1", L"K1", {{L"КГ 2x0,5", L"7", L""}}}, L"0.1");
+    wire(w2, 300, {L"", L"", L"A1:3", L"", L"W2", L"K2", {{L"КГ 2x0,5", L"7", L""}, {L"ПВ-3", L"9", L""}}});
+    // A contour of W2 without any library table gives no row.
+    w2.object(qxapi::qx3d_Contour3D, L"bare");
+    wire(w2, 250, {L"X3:1", L"X4:2", {}, {}, L"W2", L"K3", {{L"ПВ-3", L"9", L""}}});
+
+    CCreateWireTable table;
+    ASSERT_TRUE(table.listConnencts);
+    const std::vector<QStringList> expected = {
+        {"Начало", "Конец", "Провод", "Длина, м", "Жгут"},
+        {"X1:1", "X2:1", "КГ 2x0,5", "0.700", "W1"},
+        {"X1:1", "X2:1", "КГ 2x0,5", "0.700", "W1"},
+        {"A1:3", "", "КГ 2x0,5;ПВ-3", "0.300", "W2"},
+        {"X3:1", "X4:2", "ПВ-3", "0.250", "W2"},
+    };
+    EXPECT_EQ(gridRows(table.listConnencts), expected);
+    EXPECT_EQ(table.idCables, (std::vector<int>{-1, 7, 7, 9, 9}));
+    EXPECT_EQ(table.namesignals, (std::vector<QString>{"", "K1", "K1", "K2", "K3"}));
+    EXPECT_EQ(table.countCables, (std::vector<int>{0, 2, 2, 2, 2}));
+    EXPECT_EQ(table.numberWire, (std::vector<QString>{"", "1", "2", "1", "2"}));
+}
+
+TEST_F(WireList, ADocumentWithoutHarnessesListsItsTopPartsContours)
+{
+    wire(*top, 1000, {L"X1:1", L"", L"", L"A2:4", L"W5", L"", {{L"ПВ-1", L"3", L"2"}}});
+    CCreateWireTable table;
+    const std::vector<QStringList> rows = gridRows(table.listConnencts);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (QStringList{"X1:1", "A2:4", "ПВ-1", "1.000", "W5"}));
+    EXPECT_EQ(table.numberWire, (std::vector<QString>{"", "2"}));
+    EXPECT_EQ(table.countCables, (std::vector<int>{0, 1}));
+}
+
+TEST_F(WireList, ThePanelHasOneTabAGridWithTranslatedHeadingsAndAButton)
+{
+    world().setDictionaryMode(DictionaryMode::Map);
+    world().setDictionaryMap({{L"Начало", L"Start"}, {L"Жгут", L"Harness"}, {L"Создать таблицу проводов", L"Wire table"},
+                              {L"W1", L"translated"}});
+    dictionary = quorixApp->GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
+    PartBuilder w1 = top->harnessPart(L"Жгут 1", L"W1");
+    wire(w1, 100, {L"X1:1", L"X2:1", {}, {}, L"W1", L"K1", {}});
+
+    CCreateWireTable table;
+    PanelBase* panel = world().findPanel(L"Wire table");
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->tabs->GetCount(), 1);
+    EXPECT_EQ(panel->controls().size(), 2u);
+    const qxapi::IPropertyGridPtr grid(panel->control(CCreateWireTable::gridId));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->GetColumnCount(), 5);
+    EXPECT_EQ(gridRows(grid), (std::vector<QStringList>{{"Start", "Конец", "Провод", "Длина, м", "Harness"},
+                                                       {"X1:1", "X2:1", "", "0.100", "W1"}}));
+    const auto* control = dynamic_cast<GridControl*>(grid.get());
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->gridOptions, std::make_pair(1, 1));
+    EXPECT_EQ(control->columnOption.at(0), 10);
+    const qxapi::IPropertyControlPtr button = panel->control(CCreateWireTable::createButtonId);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->GetType(), qxapi::qxControlTextButton);
+    EXPECT_EQ(button->GetCaption(), L"Wire table");
+    EXPECT_EQ(table.numberWire.size(), 2u);
+    EXPECT_EQ(table.idCables, (std::vector<int>{-1, 0}));
+    dictionary = {};
+}
+
+TEST_F(WireList, PicksAreAcceptedAndChangeNothingAndASecondRunReadsTheModelAgain)
+{
+    PartBuilder w1 = top->harnessPart(L"Жгут 1", L"W1");
+    Ref<ModelObj> first = wire(w1, 100, {L"X1:1", L"X2:1", {}, {}, L"W1", L"K1", {}});
+    world().agent() << Step::pick(mo(first)) << Step::pick(qxapi::IQuorixAPIObjectPtr()) << Step::pressControl(CCreateWireTable::gridId);
+    {
+        CCreateWireTable table;
+        EXPECT_EQ(gridRows(table.listConnencts).size(), 2u);
+        EXPECT_FALSE(table.docSpec);
+    }
+    EXPECT_EQ(world().app().documents().size(), 1u);
+    EXPECT_EQ(world().liveHandlers(L"VivevCCreateWireTable"), 0);
+    wire(w1, 200, {L"X1:2", L"X2:2", {}, {}, L"W1", L"K2", {}});
+    CCreateWireTable again;
+    EXPECT_EQ(gridRows(again.listConnencts).size(), 3u);
+}
