@@ -128,7 +128,7 @@ void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDCo
         *maxIDCable = cableMax;
 }
 
-QString LookupAddressInConnectionTable(std::vector<QString> tableConnections, QStringList adress, int* numConnection)
+QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection)
 {
     // The id is field 4 + prmId; a record without it holds no complete address either.
     constexpr qsizetype neededSeparators = 4 + prmId;

@@ -39,7 +39,7 @@ void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDCo
 // The id of the last stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
 // of harness adress[cpHarness], in either direction; its index goes to numConnection (-1 and ""
 // when none). Records too short to hold an address and an id are skipped.
-QString LookupAddressInConnectionTable(std::vector<QString> tableConnections, QStringList adress, int* numConnection);
+QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection);
 
 // Indexes of the wire parameters.
 enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };

@@ -6,6 +6,7 @@
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
 #include "frame/AdviseAppEvent.h"
+#include "import/ImportDriver.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
 
@@ -64,6 +65,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.harnessDocumentClosed = &HarnessDocumentClosed;
     hooks.reportSelection = &ReportSelection;
     hooks.libraryUnloading = [] { buildCord.Release(); };
+    DlgPosDesignationsAndContacts::importDatas = &ImportDatasFromXML;
     return hooks;
 }
 
