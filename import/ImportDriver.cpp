@@ -258,7 +258,8 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     int maxConnection = 0;
     int maxCable = 0;
     GetMaxIdConnectAndCable(stored, &maxConnection, &maxCable);
-    const QList<ImportRecord> apparatus = Records(apparatusTable);
+    const QList<ImportRecord> apparatusRows = Records(apparatusTable);
+    const ApparatusIndex apparatus(apparatusRows);
     const QList<ImportRecord> lugs = Records(lugsTable);
     QMap<QString, QString> numberCables;
     std::vector<QString> added;

@@ -5,6 +5,8 @@
 
 #include "import/ExchangeXml.h"
 
+#include <QHash>
+
 #include <vector>
 
 // The harness designation of a record: "BCO harness" when not empty, else "BCO Harness".
@@ -31,6 +33,19 @@ enum CounterPartIndex : int {
 // "CounterPart" (without its block prefix) of the apparatus row of the same harness that the end
 // names; the last matching row wins, and an empty end names none.
 QStringList GetCordCounterPart(ImportRecord connection, QList<ImportRecord> listApparatus);
+
+// The apparatus rows by harness and designation, the last of equal ones kept; the rows must outlive
+// it. One index serves every connection of an import.
+class ApparatusIndex {
+public:
+    explicit ApparatusIndex(const QList<ImportRecord>& listApparatus);
+    // The row of that harness with that designation; null for an empty designation or none.
+    const ImportRecord* find(const QString& harness, const QString& designation) const;
+
+private:
+    QHash<QString, const ImportRecord*> rows;
+};
+QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIndex& apparatus);
 
 // The highest connection id and cable id of stored records; ids that are not numbers of the signed
 // 32-bit range count as 0, and ids below 0 are ignored.
