@@ -1,16 +1,22 @@
 // Reading "Connections", "Apparatus" and "Lugs" of an exchange file of 10,000 connections (and of
-// twice that) and building their connection records, beside a plain parse of the same file into a
-// document model. Prints the ratio library / baseline and the growth of each when the size doubles.
+// twice that) and building their connection records, and the whole import of the connections into
+// an empty table of connections, beside a plain parse of the same file into a document model. Prints the ratio library / baseline and the growth of each when the size doubles.
 
 #include "connections/records.h"
 #include "frame/globals.h"
+#include "frame/storages.h"
+#include "host/scene.h"
+#include "host/world.h"
 #include "import/ExchangeXml.h"
+#include "import/ImportDriver.h"
 #include "import/ImportRecords.h"
 #include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDomDocument>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -63,29 +69,14 @@ const QByteArray& exchange(int scale)
     return it->second;
 }
 
-// What the import of the table of connections does with the three tables.
+// What the import of the table of connections does with the three tables, into an empty table.
 std::vector<QString> importRecords(const QByteArray& bytes)
 {
     QList<ImportTable> tables;
     ReadExchangeTables(bytes, {"Connections", "Apparatus", "Lugs"}, tables);
-    const QList<ImportRecord> apparatus = tables[1].values();
-    const QList<ImportRecord> lugs = tables[2].values();
-    int connectionId = 0;
-    int cableId = 0;
-    QMap<QString, QString> numbers;
-    std::vector<QString> records;
-    records.reserve(static_cast<std::size_t>(tables[0].size()));
-    for (const ImportRecord& connection : tables[0]) {
-        const QStringList adress = GetCordCounterPart(connection, apparatus);
-        const QStringList wire = GetParamsConnection(connection, adress, &connectionId);
-        const QString lug = GetParamsLugs(connection, lugs);
-        const QString cable = GetParamsCable(connection, &cableId, numbers);
-        records.push_back(CreateConnectionString(
-            {adress[cpFromBlock], adress[cpFromCounterPart], adress[cpToBlock], adress[cpToCounterPart], adress[cpHarness],
-             adress[cpFrom], adress[cpTo], cable.section(u'$', 0, 0), wire[wpColor], wire[wpId], cable,
-             wire[wpMaksId] + u'$' + wire[wpParentId], wire[wpType], wire[wpChain], lug}));
-    }
-    return records;
+    std::vector<QString> stored;
+    ImportCounts counts;
+    return ConnectionRecordsFromRows(tables[0], tables[1], tables[2], stored, counts);
 }
 
 void BM_ImportRecords(benchmark::State& state)
@@ -112,6 +103,36 @@ void BM_ReadTables(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTables)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The whole import of the connections: the file read and its records stored into the empty table
+// of connections of a stand-in assembly.
+void BM_ImportIntoTable(benchmark::State& state)
+{
+    const QByteArray& bytes = exchange(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("exchange.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    qxhost::World world;
+    qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
+    const qxapi::IQuorixDocument3DPtr doc(static_cast<qxapi::IQuorixDocument3D*>(&top.document()));
+    quorixApp = &world.application();
+    for (auto _ : state) {
+        SaveStoragesData(doc, L"Таблица соединений", std::vector<QString>());
+        ExchangeTables tables;
+        QString reason;
+        if (!ReadImportFile(path, &tables, &reason))
+            std::abort();
+        ImportCounts counts;
+        ImportTableConnectFromXML(tables, false, counts);
+        if (counts.connectionsAdded != connectionCount * state.range(0))
+            std::abort();
+    }
+    quorixApp = nullptr;
+}
+BENCHMARK(BM_ImportIntoTable)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 void BM_PlainParse(benchmark::State& state)
 {
     const QByteArray& bytes = exchange(static_cast<int>(state.range(0)));
@@ -128,6 +149,8 @@ BENCHMARK(BM_PlainParse)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // The colours file of a settings folder, read by the wire parameters.
     QTemporaryDir dir;
     settingsDir = dir.path();
@@ -138,7 +161,10 @@ int main(int argc, char** argv)
     colours.close();
     dataConfig = QStringList(21);
     return runWithRatios(argc, argv,
-                         {{"BM_ImportRecords/1", "BM_PlainParse/1"},
+                         {{"BM_ImportIntoTable/1", "BM_PlainParse/1"},
+                          {"BM_ImportIntoTable/2", "BM_PlainParse/2"},
+                          {"BM_ImportIntoTable/2", "BM_ImportIntoTable/1"},
+                          {"BM_ImportRecords/1", "BM_PlainParse/1"},
                           {"BM_ReadTables/1", "BM_PlainParse/1"},
                           {"BM_ImportRecords/2", "BM_PlainParse/2"},
                           {"BM_ImportRecords/2", "BM_ImportRecords/1"},

@@ -87,6 +87,10 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setEnabled(true);
         action->setProperty("vivevPending", false);
     }
+    for (QAction* action : {ui->action_ImportFromQuorixElectric, ui->action_ImportFromSAPRMax}) {
+        action->setEnabled(static_cast<bool>(importDatas));
+        action->setProperty("vivevPending", !importDatas);
+    }
 
     doc = ActiveDocument3D();
     tree->installEventFilter(this);

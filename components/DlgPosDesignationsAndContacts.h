@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     // Copies a row's extras (Key=value, where a host property has that name) and, for a catalogue
     // model, its reference ("ID PartLib") onto the part.
     static void SetPropertiesPart(qxapi::IPartPtr part, QString stringParam);
+    // The menu "Импорт": source 0 an exchange file, 1 also the project of the other library. The
+    // dialog is hidden while importDatas, set by the library's top layer, does the work.
+    void ImportDatasFromXML(int source);
+    static std::function<void(DlgPosDesignationsAndContacts& dialog, int source)> importDatas;
+    // After an import has stored the element list: what is listed counts as there at opening, so
+    // Cancel takes none of it back, and the tree shows the list anew.
+    void ElementListImported();
 
     QStringList titleTable;
     int countRow = 0;
@@ -93,6 +101,8 @@ private slots:
     void on_action_CreateSelectOfCableOrWisp_triggered();
     void on_action_AssignCableOrWisp_triggered();
     void on_action_CreateTerminalBlockKit_triggered();
+    void on_action_ImportFromQuorixElectric_triggered();
+    void on_action_ImportFromSAPRMax_triggered();
 
 private:
     void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);

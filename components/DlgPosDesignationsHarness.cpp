@@ -77,3 +77,26 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
     }
     tree->viewport()->update();
 }
+
+std::function<void(DlgPosDesignationsAndContacts&, int)> DlgPosDesignationsAndContacts::importDatas;
+
+void DlgPosDesignationsAndContacts::on_action_ImportFromQuorixElectric_triggered() { ImportDatasFromXML(0); }
+
+void DlgPosDesignationsAndContacts::on_action_ImportFromSAPRMax_triggered() { ImportDatasFromXML(1); }
+
+void DlgPosDesignationsAndContacts::ImportDatasFromXML(int source)
+{
+    if (!importDatas)
+        return;
+    ShowWindow(this, false);
+    importDatas(*this, source);
+    ShowWindow(this, true);
+}
+
+void DlgPosDesignationsAndContacts::ElementListImported()
+{
+    addedEntries.clear();
+    ui->treeWidget->clear();
+    tableElementsOld.clear();
+    fillInitConnectTable();
+}

@@ -6,9 +6,15 @@
 #include "host/files.h"
 #include "host/specification.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QObject>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace qxhost {
 
@@ -48,6 +54,33 @@ void ProceduresLibrary::RunCommand(unsigned int id, int mode)
     world_.record("ProceduresLibrary", "RunCommand", name_ + L" " + std::to_wstring(id));
     if (onCommand)
         onCommand(id, mode);
+}
+
+ProceduresLibrary& Application::addExportingLibrary(const ExchangeExport& exchange)
+{
+    world_.redirectDocumentsLocation();
+    Ref<ProceduresLibrary> lib = make<ProceduresLibrary>(world_, L"САПР «Макс»", ws(QDir(world_.libraryDir()).filePath("maks.so")));
+    // A late write's timer dies with the library, never firing into a world that is gone.
+    auto context = std::make_shared<QObject>();
+    World* world = &world_;
+    lib->onCommand = [world, context, exchange](unsigned int id, int) {
+        if (id != 1 || exchange.when == ExchangeExport::When::Never)
+            return;
+        const auto write = [world, exchange] {
+            const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            QDir().mkpath(dir);
+            const QString path = QDir(dir).filePath(exchange.fileName);
+            QFile::remove(path);
+            QFile::copy(exchange.source, path);
+            world->record("САПР Макс", "WriteExchange", ws(path));
+        };
+        if (exchange.when == ExchangeExport::When::Now)
+            write();
+        else
+            QTimer::singleShot(exchange.delayMs, context.get(), write);
+    };
+    libraryManager_->libraries.push_back(lib);
+    return *lib;
 }
 
 qxapi::IProceduresLibraryPtr LibraryManager::GetCurrentLibrary()

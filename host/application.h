@@ -59,6 +59,17 @@ private:
     Ref<Dictionary> dictionary_;
 };
 
+// What the other application library of the import, "САПР «Макс»", does on its command 1: writes an
+// exchange file (a copy of source) named fileName into the user's documents folder, at once, after
+// delayMs milliseconds (the host's event loop running) or never.
+struct ExchangeExport {
+    enum class When { Now, Later, Never };
+    QString source;
+    QString fileName = QStringLiteral("exchange.xml");
+    When when = When::Now;
+    int delayMs = 0;
+};
+
 class LibraryManager : public Impl<qxapi::ILibraryManager> {
 public:
     explicit LibraryManager(World& world) : world_(world) {}
@@ -116,6 +127,9 @@ public:
     bool interfaceEnabled() const { return interfaceEnabled_; }
     ErrorObject& error() { return *error_; }
     LibraryManager& libraries() { return *libraryManager_; }
+    // Loads the library "САПР «Макс»" beside this one; the user's documents folder becomes the
+    // world's documents folder. Each write is recorded as ("САПР Макс", "WriteExchange", path).
+    ProceduresLibrary& addExportingLibrary(const ExchangeExport& exchange);
 
     // The open documents in opening order, and the active one.
     const std::vector<Ref<Document>>& documents() const { return documents_; }

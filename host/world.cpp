@@ -81,6 +81,13 @@ void World::tearDown()
     endedPanels.clear();
     agent_->finish();
     qxequip::standin::Reset();
+    if (redirected_) {
+        if (savedConfigHome_)
+            qputenv("XDG_CONFIG_HOME", *savedConfigHome_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        redirected_ = false;
+    }
     app_->closeAll();
     // Handlers may hold references to host objects; the world's end lets go of all of them.
     for (EventsBase* e : std::vector<EventsBase*>(registry_->events))
@@ -120,6 +127,23 @@ QString World::folder(int kind) const
 QString World::libraryDir() const { return QDir(root_).filePath("lib"); }
 QString World::libraryFile() const { return QDir(libraryDir()).filePath("vivev.so"); }
 QString World::documentsDir() const { return QDir(root_).filePath("docs"); }
+
+void World::redirectDocumentsLocation()
+{
+    if (redirected_)
+        return;
+    // The user's folders come from user-dirs.dirs in the configuration home.
+    const QString configHome = QDir(root_).filePath("xdg");
+    QDir().mkpath(configHome);
+    QFile dirs(QDir(configHome).filePath("user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + documentsDir().toUtf8() + "\"\n");
+    dirs.close();
+    if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+    redirected_ = true;
+}
 
 std::wstring World::translate(const std::wstring& text)
 {

@@ -112,6 +112,8 @@ public:
     QString libraryDir() const;
     QString libraryFile() const;
     QString documentsDir() const;
+    // Points the user's documents folder (QStandardPaths) at documentsDir() for this world's life.
+    void redirectDocumentsLocation();
 
     // Dictionary of the library entry.
     void setDictionaryMode(DictionaryMode mode) { dictionaryMode_ = mode; }
@@ -201,6 +203,9 @@ private:
     std::size_t liveAtStart_ = 0;
     std::shared_ptr<Registry> registry_;
     std::unique_ptr<UserAgent> agent_;
+    // The environment redirectDocumentsLocation replaced, given back at teardown.
+    std::optional<QByteArray> savedConfigHome_;
+    bool redirected_ = false;
 };
 
 // Conversions used across the stand-in.

@@ -81,7 +81,27 @@ QString CreateElementString(ImportRecord record)
                            SanitizeImportValue(model, F::ElementField), extras});
 }
 
+ApparatusIndex::ApparatusIndex(const QList<ImportRecord>& listApparatus)
+{
+    // Later rows overwrite earlier ones: the last matching row wins.
+    for (const ImportRecord& row : listApparatus) {
+        const QString designation = row.value(QStringLiteral("BCO apparatus"));
+        if (!designation.isEmpty())
+            rows.insert(GetHarness(row) + u'\x1f' + designation, &row);
+    }
+}
+
+const ImportRecord* ApparatusIndex::find(const QString& harness, const QString& designation) const
+{
+    return designation.isEmpty() ? nullptr : rows.value(harness + u'\x1f' + designation, nullptr);
+}
+
 QStringList GetCordCounterPart(ImportRecord connection, QList<ImportRecord> listApparatus)
+{
+    return GetCordCounterPart(connection, ApparatusIndex(listApparatus));
+}
+
+QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIndex& apparatus)
 {
     using F = ImportValueFormat;
     const QString harness = GetHarness(connection);
@@ -91,18 +111,12 @@ QStringList GetCordCounterPart(ImportRecord connection, QList<ImportRecord> list
     // Raw block and counterpart of the matched row of each end.
     QString blocks[2];
     QString counterParts[2];
-    for (const ImportRecord& row : listApparatus) {
-        if (GetHarness(row) != harness)
-            continue;
-        const QString designation = row.value(QStringLiteral("BCO apparatus"));
-        for (int end = 0; end < 2; ++end) {
-            if (ends[end].isEmpty() || designation != ends[end])
-                continue;
-            blocks[end] = row.value(QStringLiteral("Block"));
-            counterParts[end] = row.value(QStringLiteral("CounterPart"));
+    for (int end = 0; end < 2; ++end)
+        if (const ImportRecord* row = apparatus.find(harness, ends[end])) {
+            blocks[end] = row->value(QStringLiteral("Block"));
+            counterParts[end] = row->value(QStringLiteral("CounterPart"));
             counterParts[end].remove(blocks[end] + u'.');
         }
-    }
     QStringList list{SanitizeImportValue(harness, F::Designation), SanitizeImportValue(from, F::Address),
                      SanitizeImportValue(to, F::Address)};
     for (int end = 0; end < 2; ++end)
@@ -128,7 +142,7 @@ void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDCo
         *maxIDCable = cableMax;
 }
 
-QString LookupAddressInConnectionTable(std::vector<QString> tableConnections, QStringList adress, int* numConnection)
+QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection)
 {
     // The id is field 4 + prmId; a record without it holds no complete address either.
     constexpr qsizetype neededSeparators = 4 + prmId;

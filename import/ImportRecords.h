@@ -5,6 +5,8 @@
 
 #include "import/ExchangeXml.h"
 
+#include <QHash>
+
 #include <vector>
 
 // The harness designation of a record: "BCO harness" when not empty, else "BCO Harness".
@@ -32,6 +34,19 @@ enum CounterPartIndex : int {
 // names; the last matching row wins, and an empty end names none.
 QStringList GetCordCounterPart(ImportRecord connection, QList<ImportRecord> listApparatus);
 
+// The apparatus rows by harness and designation, the last of equal ones kept; the rows must outlive
+// it. One index serves every connection of an import.
+class ApparatusIndex {
+public:
+    explicit ApparatusIndex(const QList<ImportRecord>& listApparatus);
+    // The row of that harness with that designation; null for an empty designation or none.
+    const ImportRecord* find(const QString& harness, const QString& designation) const;
+
+private:
+    QHash<QString, const ImportRecord*> rows;
+};
+QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIndex& apparatus);
+
 // The highest connection id and cable id of stored records; ids that are not numbers of the signed
 // 32-bit range count as 0, and ids below 0 are ignored.
 void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable);
@@ -39,7 +54,7 @@ void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDCo
 // The id of the last stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
 // of harness adress[cpHarness], in either direction; its index goes to numConnection (-1 and ""
 // when none). Records too short to hold an address and an id are skipped.
-QString LookupAddressInConnectionTable(std::vector<QString> tableConnections, QStringList adress, int* numConnection);
+QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection);
 
 // Indexes of the wire parameters.
 enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };

@@ -27,7 +27,7 @@ QChar fullWidth(QChar c) { return QChar(c.unicode() + 0xFEE0); }
 
 } // namespace
 
-QString SanitizeImportValue(const QString& value, ImportValueFormat format)
+QString SanitizeImportValue(const QString& value, ImportValueFormat format, bool count)
 {
     const QString separators = separatorsOf(format);
     bool keepColon = format == ImportValueFormat::Address;
@@ -44,7 +44,7 @@ QString SanitizeImportValue(const QString& value, ImportValueFormat format)
             changed = true;
         }
     }
-    if (changed)
+    if (changed && count)
         ++alteredValues;
     return result;
 }

@@ -15,8 +15,9 @@ enum class ImportValueFormat {
     MaterialField,  // a field of a material record: '$'
 };
 
-// value made safe for format; counts it when it changed.
-QString SanitizeImportValue(const QString& value, ImportValueFormat format);
+// value made safe for format; counts it when it changed, unless count is false (a value only
+// looked up, which is counted where it is stored).
+QString SanitizeImportValue(const QString& value, ImportValueFormat format, bool count = true);
 
 // The number of values changed since the last reset, for the import's final message.
 int SanitizedImportValueCount();

@@ -11,6 +11,7 @@
 #include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
 #include "materials/LocalParts.h"
+#include "import/ImportDriver.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
 
@@ -84,6 +85,7 @@ LibraryHooks LibraryCommandHooks()
         cableScanning.Release();
     };
     hooks.harnessFormed = [](const IPartPtr& harness) { CreateLocalDetailsForMaterials(harness); };
+    DlgPosDesignationsAndContacts::importDatas = &ImportDatasFromXML;
     return hooks;
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 const QString elementList = QStringLiteral("Перечень_элементов");
 
-QString plural(int n, const QString& one, const QString& many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
-
 // "N rows", and the distinct chains (field 3) of the rows in their order when any is set.
 QString contactRowsText(const std::vector<std::wstring>& values)
 {
@@ -33,6 +31,8 @@ QString contactRowsText(const std::vector<std::wstring>& values)
 }
 
 } // namespace
+
+QString plural(int n, const QString& one, const QString& many) { return QString::number(n) + ' ' + (n == 1 ? one : many); }
 
 QString rowValue(const TablePtr& table, const wchar_t* key)
 {

@@ -13,6 +13,8 @@
 
 namespace qxhost {
 
+// "1 row", "2 rows": n and the word that fits it.
+QString plural(int n, const QString& one, const QString& many);
 // The value of the last row of an attribute table with the key; empty when none has it.
 QString rowValue(const TablePtr& table, const wchar_t* key);
 

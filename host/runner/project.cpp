@@ -74,6 +74,8 @@ bool relinkFolder(const QDir& folder, const QStringList& files, bool bareNames, 
 }
 
 const QStringList documentPatterns{"*.qxa", "*.qxp", "*.qxs"};
+// What a project holds besides its documents: the exchange files that an import reads.
+const QStringList projectPatterns = documentPatterns + QStringList{"*.xml"};
 
 } // namespace
 
@@ -85,7 +87,7 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         *error = QStringLiteral("cannot create the output folder %1").arg(outDir);
         return false;
     }
-    const QStringList files = source.entryList(documentPatterns, QDir::Files, QDir::Name);
+    const QStringList files = source.entryList(projectPatterns, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const QString target = out.filePath(name);
         QFile::remove(target);
@@ -95,7 +97,7 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         }
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
-    if (!relinkFolder(out, files, false, error))
+    if (!relinkFolder(out, source.entryList(documentPatterns, QDir::Files, QDir::Name), false, error))
         return false;
     *copied = files;
     return true;

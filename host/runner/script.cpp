@@ -107,6 +107,27 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
             script->catalogueModels.emplace_back(it.key(), file);
         }
     }
+    if (json.contains("exchangeLibrary")) {
+        const QJsonObject exchange = json.value("exchangeLibrary").toObject();
+        const QString file = exchange.value("file").toString();
+        // A bare file name of the project, as for the catalogue's models.
+        if (file.isEmpty() || file != QFileInfo(file).fileName() || file == ".." || file == ".") {
+            *error = QStringLiteral("the exchange library's file is not a file name of the project");
+            return false;
+        }
+        const QString when = exchange.value("when").toString("now");
+        static const std::pair<const char*, ExchangeExport::When> whens[] = {
+            {"now", ExchangeExport::When::Now}, {"later", ExchangeExport::When::Later}, {"never", ExchangeExport::When::Never}};
+        const auto it = std::find_if(std::begin(whens), std::end(whens), [&](const auto& w) { return when == w.first; });
+        const QJsonValue delay = exchange.value("delay");
+        if (it == std::end(whens) || (!delay.isUndefined() && (!delay.isDouble() || delay.toInt(-1) < 0))) {
+            *error = QStringLiteral("the exchange library's \"when\" or \"delay\" is not understood");
+            return false;
+        }
+        script->exchangeFile = file;
+        script->exchangeWhen = it->second;
+        script->exchangeDelayMs = delay.toInt(script->exchangeDelayMs);
+    }
     script->dictionary = json.value("dictionary").toString("identity");
     if (script->dictionary != "identity" && script->dictionary != "mark") {
         *error = QStringLiteral("unknown dictionary \"%1\"").arg(script->dictionary);

@@ -10,6 +10,9 @@
 // "picks" are the answers of its pick dialog in order, an id or null for the user's cancel.
 // "models": {"id": "file", ...} gives catalogue objects their models: files of the copied project,
 // so that what an insertion changes in them lands in the output, never in the samples.
+// "exchangeLibrary": {"file": "exchange.xml", "when": "now" | "later" | "never", "delay": ms} loads
+// the other library "САПР «Макс»", whose command 1 writes that file of the copied project into the
+// user's documents folder at once, "delay" milliseconds later (1000 by default) or never.
 // A top-level step is a library command, whose "user" steps are
 // queued for the dialogs and processes it opens, or one user action played at once, which may
 // carry "user" steps too, queued for the modal windows it opens:
@@ -37,6 +40,7 @@
 #pragma once
 
 #include "host/agent.h"
+#include "host/application.h"
 #include "host/world.h"
 
 #include <QJsonObject>
@@ -67,6 +71,10 @@ struct Script {
     std::vector<std::optional<QString>> cataloguePicks;
     // Catalogue object id -> model file name in the output folder.
     std::vector<std::pair<QString, QString>> catalogueModels;
+    // The other library of the import: the project file its command writes, and when.
+    QString exchangeFile;
+    ExchangeExport::When exchangeWhen = ExchangeExport::When::Now;
+    int exchangeDelayMs = 1000;
 };
 
 // Checks the whole script before anything runs; false with a reason.

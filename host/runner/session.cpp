@@ -6,6 +6,7 @@
 #include "host/runner/connections.h"
 #include "host/runner/mates.h"
 #include "host/runner/localparts.h"
+#include "host/runner/imports.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
@@ -64,6 +65,9 @@ struct Snapshot {
     LocalPartsSnapshot localParts;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
+    // The active document and what an import changes in it.
+    QString importFile;
+    ImportSnapshot import;
     // The paths of the documents open and shown to the user.
     QStringList visible;
     // The files of the output folder with a digest of their content.
@@ -173,6 +177,15 @@ public:
             status = openDocuments(scene);
             if (status == ExitOk && !loadCatalogue(script))
                 status = fail(ExitInput, QStringLiteral("the catalogue folder %1 cannot be read").arg(script.catalogueDir));
+            if (status == ExitOk && !script.exchangeFile.isEmpty()) {
+                ExchangeExport exchange;
+                exchange.source = QDir(out_dir()).filePath(script.exchangeFile);
+                exchange.fileName = script.exchangeFile;
+                exchange.when = script.exchangeWhen;
+                exchange.delayMs = script.exchangeDelayMs;
+                world.app().addExportingLibrary(exchange);
+                out_ << "library САПР «Макс»: command 1 writes " << script.exchangeFile << "\n";
+            }
             if (status == ExitOk && !module.load(world, &error))
                 status = fail(ExitModule, error);
             if (status == ExitOk) {
@@ -309,8 +322,11 @@ private:
                 seen_.push_back(d);
         for (const Ref<Document>& doc : seen_)
             s.finishes.emplace_back(doc.get(), doc->finishes);
-        if (Document* a = world_->app().active())
+        if (Document* a = world_->app().active()) {
             s.active = fileNameOf(a->path());
+            s.importFile = s.active;
+            s.import = snapshotImport(*a);
+        }
         for (const auto& d : world_->app().documents())
             s.components.insert(fileNameOf(d->path()), snapshotComponents(*d));
         for (const auto& d : world_->app().documents())
@@ -350,6 +366,7 @@ private:
         out_ << "step " << index << ": " << describeAction(step.action) << "\n";
         world_->endedPanels.clear();
         const Snapshot before = snapshot();
+        importing_ = step.action.name == "qt" && step.action.json.value("name").toString().startsWith("action_Import");
         Step action;
         if (step.action.name != "command" && !makeStep(*world_, out_dir(), step.action, &action, &error))
             return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
@@ -451,6 +468,9 @@ private:
             for (const QString& row : added)
                 componentChanges << "  " + row;
         }
+        if (importing_ && before.importFile == after.importFile)
+            if (const QString line = describeImport(after.importFile, before.import, after.import); !line.isEmpty())
+                componentChanges.prepend(line);
         for (const QString& line : componentChanges)
             out_ << "  " << line << "\n";
         const QStringList windowChanges = describeWindowChanges(before.windows, after.windows);
@@ -567,6 +587,8 @@ private:
     // Every document seen during the session, so that the report can tell the finishing of
     // documents that have closed since.
     std::vector<Ref<Document>> seen_;
+    // The step played triggers an import from the designations dialog.
+    bool importing_ = false;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "host/model.h"
 #include "host/runner/module.h"
 #include "support/modulefixture.h"
+#include "support/storagevalues.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,14 +35,7 @@ protected:
         HostTest::TearDown();
     }
     static QWidget* window() { return visibleWindow(dialogTitle); }
-    std::vector<std::wstring> storage(const std::wstring& name) const
-    {
-        for (const auto& collection : top->document().definition()->collections)
-            for (const auto& s : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
-                if (s->name == name && !s->removed)
-                    return s->values;
-        return {};
-    }
+    std::vector<std::wstring> storage(const std::wstring& name) const { return storageValues(top->document(), name); }
     std::vector<std::vector<std::wstring>> rowsOf(const std::vector<int>& path) const
     {
         const auto& tables = top->document().definition()->occurrenceTables;
@@ -112,8 +106,8 @@ TEST_F(DesignationsCommandTest, TheScriptedUserSelectsAndEditsRowsOfTheOpenWindo
     ASSERT_EQ(tree->selectedItems().size(), 1);
     play(Step::qtEditCell("treeWidget", "A1", 2, "A7"));
     EXPECT_EQ(tree->topLevelItem(0)->text(2), "A7");
-    // An action still waiting for its work cannot be triggered.
-    EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_ImportFromQuorixElectric").on(dialogTitle)));
+    // An action the window does not have cannot be triggered.
+    EXPECT_FALSE(world().agent().play(Step::qtTrigger("action_NoSuchAction").on(dialogTitle)));
     world().agent().takeFailures();
     play(Step::qtClick("pushButton_Cancel"));
 }

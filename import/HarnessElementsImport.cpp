@@ -1,0 +1,138 @@
+#include "import/HarnessElementsImport.h"
+
+#include "components/DlgPosDesignationsAndContacts.h"
+#include "components/ElementRows.h"
+#include "components/ModelInsertion.h"
+#include "components/PosLeaders.h"
+#include "components/UpdateContentBlock.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/SafeFiles.h"
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
+#include "frame/storages.h"
+#include "import/ImportRecords.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace qxapi;
+
+namespace {
+
+// The coordinate-wise largest corner over the boxes of every harness component, and never below 0.
+void HarnessComponentsCorner(double& xg, double& yg, double& zg)
+{
+    xg = yg = zg = 0.0;
+    for (const auto& cord : GetCords(QString(), nullptr)) {
+        if (cord.second.isEmpty() || !cord.first)
+            continue;
+        const IPartsPtr parts = cord.first->GetParts();
+        const int count = parts ? parts->GetCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            const IPartPtr part = parts->GetItem(i);
+            double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+            if (!part || !part->GetOverallBox(true, true, x1, y1, z1, x2, y2, z2))
+                continue;
+            xg = std::max({xg, x1, x2});
+            yg = std::max({yg, y1, y2});
+            zg = std::max({zg, z1, z2});
+        }
+    }
+}
+
+// Puts the caller's element list back on every way out.
+struct ElementListRestore {
+    QVector<QString> saved = tableElements;
+    ~ElementListRestore() { tableElements = saved; }
+};
+
+} // namespace
+
+QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTable& terminals, const QString& refdes)
+{
+    QVector<QString> rows;
+    for (const ImportTable* table : {&apparatus, &terminals})
+        for (const ImportRecord& record : *table) {
+            if (GetHarness(record) != refdes)
+                continue;
+            const QString row = CreateElementString(record);
+            if (!row.isEmpty())
+                rows.append(row);
+        }
+    return rows;
+}
+
+void ImportPEForCableFromXML(QString fileXML, QString refdes)
+{
+    double xg = 0, yg = 0, zg = 0;
+    HarnessComponentsCorner(xg, yg, zg);
+
+    int index = -1;
+    const PartList cords = GetCords(refdes, &index);
+    if (index == -1 || cords.empty() || !cords.front().first)
+        return;
+    const IPartPtr cordPart = cords.front().first;
+
+    const ElementListRestore restore;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IQuorixDocument3DPtr docCord = OpenDocumentWithEmbodiment(cordPart, false);
+    if (!doc || !docCord) {
+        if (doc)
+            doc->Activate();
+        return;
+    }
+    docCord->Activate();
+
+    QList<ImportTable> tables;
+    ReadExchangeTables(ReadRegularFile(fileXML, maxExchangeFileBytes).bytes,
+                       {QStringLiteral("Apparatus"), QStringLiteral("Terminals")}, tables);
+    const QVector<QString> rowsCord = HarnessElementRows(tables.value(0), tables.value(1), refdes);
+    if (!rowsCord.isEmpty())
+        SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord);
+    IQuorixDocumentPtr(docCord)->Save();
+
+    // The insertion looks rows up in the harness's own list; a model file named in the exchange file
+    // is looked for by its bare name only, never as a path.
+    tableElements = rowsCord;
+    for (QString& row : tableElements) {
+        QStringList fields = SplitElementRow(row);
+        if (fields.size() > ElementModel && !fields[ElementModel].contains(QLatin1String("BOSimple"))) {
+            fields[ElementModel] = QFileInfo(QString(fields[ElementModel]).replace(u'\\', u'/')).fileName();
+            row = JoinElementRow(fields);
+        }
+    }
+    std::vector<IPartPtr> insertParts;
+    for (int i = 0; i < tableElements.size(); ++i) {
+        docCord->Activate();
+        const QStringList fields = SplitElementRow(tableElements.at(i));
+        IPartPtr part;
+        if (!ElementRowField(fields, ElementModel).isEmpty())
+            part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation));
+        // Only the first part moves, clear of the components of every harness.
+        if (i == 0 && part) {
+            if (const IPlacement3DPtr placement = part->GetPlacement()) {
+                double x = 0, y = 0, z = 0;
+                placement->GetOrigin(x, y, z);
+                placement->SetOrigin(x + xg, y + yg, z + zg);
+                part->ApplyPlacement(true);
+            }
+        }
+        insertParts.push_back(part);
+        docCord->Rebuild();
+        docCord->Activate();
+    }
+    for (std::size_t i = 0; i < insertParts.size(); ++i)
+        DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
+
+    IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
+    doc->Activate();
+    tableElements = restore.saved;
+
+    UpdateContentBlock(doc, refdes, refdes);
+    AddPosLeaderConnectors(cordPart);
+    cordPart->Update();
+    // The harness document is closed: only the assembly is rebuilt.
+    doc->Rebuild();
+}

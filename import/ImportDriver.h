@@ -1,0 +1,94 @@
+// The import of an element list, connections and materials from an exchange file, started from
+// the designations dialog's menu "Импорт".
+//
+// The choices the import makes where nothing else settles them, in one place:
+// - The panel's results are read only after "Импорт"; any other ending imports nothing.
+// - The file: source 0, or the file source of 1, is chosen in an open-file dialog ("*.xml"). The
+//   project source runs command 1 of the library "САПР «Макс»" and waits at most 6 s, processing
+//   events, for a ".xml" file in the user's documents folder that is new or rewritten since the
+//   command started; that file alone is deleted once the import has read it.
+// - A file the reader refuses, a missing library or a timeout: a message with the reason, nothing
+//   imported.
+// - Element list: a row whose designation is listed replaces the first row so designated, others
+//   are appended. Harnesses named by the rows or by the connections and not in the assembly are
+//   created through the harness panel with the file's designation, name and marking; a created one
+//   gets its row's properties and is filled with its own components; a cancelled one is skipped.
+// - Connections: rows without harness, "From" or "To" are skipped; a record that joins the same
+//   harness ends is replaced (its id kept), the others are added after the stored ones. Placing the
+//   connections chosen on the panel is handed on and does nothing yet.
+// - Materials: one table per row on the harness or connector the row's "BCO apparatus" designates,
+//   rewriting the table whose "maksId" equals the row's "MaksId" (an empty id matches none); the
+//   columns go to the keys as importMaterialColumns says.
+// - Every store is written once per import; one final message gives the records added and
+//   replaced, the rows skipped and the values altered to keep the stored formats whole.
+#pragma once
+
+#include "import/ExchangeXml.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class DlgPosDesignationsAndContacts;
+
+// The exchange tables an import reads, in one parse.
+struct ExchangeTables {
+    ImportTable harnesses;
+    ImportTable apparatus;
+    ImportTable terminals;
+    ImportTable connections;
+    ImportTable lugs;
+    ImportTable materials;
+};
+
+// Reads the tables of the file; false, with the reason in words, when the file is refused.
+bool ReadImportFile(const QString& path, ExchangeTables* tables, QString* reason);
+
+// What one import did.
+struct ImportCounts {
+    QStringList listed;          // designations of the element-list rows written
+    int rowsAdded = 0;
+    int rowsReplaced = 0;
+    QStringList harnessesCreated;
+    int harnessesSkipped = 0;
+    int connectionsAdded = 0;
+    int connectionsReplaced = 0;
+    int connectionsSkipped = 0;
+    int materialsAdded = 0;
+    int materialsRewritten = 0;
+    int materialsSkipped = 0;
+    int valuesAltered = 0;
+};
+
+// One material key of the import's tables: its description and the column it is filled from
+// (none: the number of the material within its part).
+struct ImportMaterialColumn {
+    const char* key;
+    const char* description;
+    const char* column;
+};
+extern const std::array<ImportMaterialColumn, 14> importMaterialColumns;
+
+// The element list: rows merged into tableElements, missing harnesses created through dialog and
+// filled from path, the element list stored once.
+void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const QString& path, const ExchangeTables& tables,
+                     ImportCounts& counts);
+// The records of the connection rows against the stored table: a stored record joining the same
+// harness ends is taken out of stored and its id kept; returns the records built, in row order.
+std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatus,
+                                               const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts);
+// The connections into the active document's table of connections, stored once.
+void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, ImportCounts& counts);
+// The material tables on the harness and connector parts of the active assembly.
+void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts);
+
+// The final message's text.
+QString ImportSummary(const ImportCounts& counts);
+
+// The whole import from the dialog's menu; source 0 an exchange file, 1 also the other library.
+void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source);
+
+// How long the import waits for the other library's file, in milliseconds.
+inline constexpr int otherLibraryWaitMs = 6000;

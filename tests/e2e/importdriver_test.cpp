@@ -1,0 +1,216 @@
+// The import from the designations dialog's menu "Импорт", through the loaded module: an exchange
+// file chosen by the user, then the same data from the other library's project.
+#include "host/agent.h"
+#include "host/model.h"
+#include "support/modulefixture.h"
+#include "support/storagevalues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+using qxhost::ExchangeExport;
+using qxhost::Step;
+
+namespace {
+
+const std::wstring dialogTitle = L"Позиционные обозначения, контакты и цепи";
+
+class ImportDriver : public ModuleHostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        sample = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/exchange.xml");
+        scene().file("connector_4pin.qxp", L"Вилка", [](qxhost::PartBuilder&) {}, true);
+        const QString power = scene().file("power_unit.qxa", L"Блок питания", [](qxhost::PartBuilder&) {});
+        const QString control = scene().file("control_unit.qxa", L"Блок управления", [](qxhost::PartBuilder&) {});
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("stand.qxa", L"Стенд"));
+        top->insert(power);
+        top->insert(control);
+        // What is stored before the import stays.
+        qxhost::Scene::storage(top->document(), L"Перечень_элементов", {L"Реле#ИЗД.3#K1##"});
+        qxhost::Scene::storage(top->document(), L"Таблица соединений",
+                               {L"K1*X1:1#W1*XP1:1#K1*X1:2#W1*XP1:2#ПВ-3#0#7#ПВ-3$1$$$$1.6$$$$4$$0$$#$#0#A#&"});
+        // A file there before any command.
+        stale = docs("old.xml");
+        QFile(sample).copy(stale);
+        ASSERT_NO_FATAL_FAILURE(loadModule());
+    }
+    void TearDown() override
+    {
+        module.unload();
+        top.reset();
+        HostTest::TearDown();
+    }
+    QString docs(const QString& name) const { return QDir(world_->documentsDir()).filePath(name); }
+    std::vector<std::wstring> storage(const std::wstring& name) const { return storageValues(top->document(), name); }
+    QStringList designations() const
+    {
+        QStringList out;
+        for (const std::wstring& row : storage(L"Перечень_элементов"))
+            out << QString::fromStdWString(row).split(u'#').value(2);
+        return out;
+    }
+    QStringList records() const
+    {
+        QStringList out;
+        for (const std::wstring& r : storage(L"Таблица соединений"))
+            out << QString::fromStdWString(r);
+        return out;
+    }
+    // The attribute tables of the component at index of the stand.
+    qxhost::Tables tablesOf(int index) const
+    {
+        const auto& tables = top->document().definition()->occurrenceTables;
+        const auto it = tables.find(qxhost::pathKey({index}));
+        return it == tables.end() ? qxhost::Tables() : it->second;
+    }
+    static std::wstring value(const qxhost::TablePtr& table, const std::wstring& key)
+    {
+        for (const auto& row : table->rows)
+            if (row.size() > 1 && row[0] == key)
+                return row[1];
+        return {};
+    }
+    // The import of source with the user's steps after the panel's "Импорт" (what the panel gets
+    // first may be given).
+    void import(int source, std::vector<Step> after, std::vector<Step> onPanel = {})
+    {
+        if (!QApplication::activeModalWidget() && !visibleWindow(dialogTitle))
+            module.run(300);
+        for (Step& s : onPanel)
+            world().agent() << std::move(s.on(L"Импорт"));
+        world().agent() << Step::pressControl(1).on(L"Импорт");
+        for (Step& s : after)
+            world().agent() << std::move(s);
+        const char* action = source == 0 ? "action_ImportFromQuorixElectric" : "action_ImportFromSAPRMax";
+        EXPECT_TRUE(world().agent().play(std::move(Step::qtTrigger(action).on(dialogTitle))));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The first import of the sample: the harness panel and its save dialog for W7, the model of
+    // its first connector chosen once.
+    void importSample()
+    {
+        import(0, {Step::openFile(sample.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+                   Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    }
+    std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
+    void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
+    {
+        ExchangeExport exchange;
+        exchange.source = source.isEmpty() ? sample : source;
+        exchange.when = when;
+        exchange.delayMs = delayMs;
+        world().app().addExportingLibrary(exchange);
+    }
+
+    std::unique_ptr<qxhost::PartBuilder> top;
+    QString sample;
+    QString stale;
+};
+
+} // namespace
+
+TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
+{
+    withLibrary(ExchangeExport::When::Now);
+    importSample();
+    EXPECT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS6"}));
+    QStringList stored = records();
+    ASSERT_EQ(stored.size(), 4) << stored.join('\n').toStdString();
+    EXPECT_TRUE(stored[0].startsWith("K1*X1:1#W1*XP1:1#"));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(stored[i].split('#').size(), 12) << stored[i].toStdString();
+        EXPECT_TRUE(stored[i].startsWith(QString("A5*X1#W7*XS5:%1#A6*X1#W7*XS6:%1#").arg(i))) << stored[i].toStdString();
+        // Numbered on from the stored id 7.
+        EXPECT_EQ(stored[i].split('#').value(6), QString::number(7 + i));
+    }
+    const auto w7 = tablesOf(2);
+    ASSERT_EQ(w7.size(), 2u);
+    EXPECT_EQ(value(w7[0], L"cord_name"), L"W7");
+    EXPECT_EQ(value(w7[1], L"maksId"), L"720");
+    EXPECT_EQ(value(w7[1], L"name"), L"Трубка ТУТ 6/3");
+    EXPECT_EQ(value(w7[1], L"id"), L"1");
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 9, заменено: 0\nСтрок пропущено: 0\nЗначений изменено: 0");
+
+    import(1, {}, {Step::chooseItem(4, 1)});
+    EXPECT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS6"}));
+    const QStringList again = records();
+    ASSERT_EQ(again.size(), 4);
+    for (int i = 1; i < 4; ++i) {
+        // The same ends and ids; the cables are numbered anew, as every import numbers its own.
+        EXPECT_EQ(again[i].section('#', 0, 6), stored[i].section('#', 0, 6)) << again[i].toStdString();
+    }
+    EXPECT_EQ(tablesOf(2).size(), 2u);
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
+    EXPECT_FALSE(QFile::exists(docs("exchange.xml"))) << "the file read is deleted";
+    EXPECT_TRUE(QFile::exists(stale)) << "a file from before is kept";
+}
+
+TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSeconds)
+{
+    withLibrary(ExchangeExport::When::Later, 400);
+    import(1, {}, {Step::chooseItem(4, 1), Step::checkItem(3, 0, false)});
+    EXPECT_EQ(records().size(), 4) << lastMessage();
+    EXPECT_FALSE(QFile::exists(docs("exchange.xml")));
+
+    world().app().libraries().libraries.pop_back();
+    withLibrary(ExchangeExport::When::Never);
+    QElapsedTimer clock;
+    clock.start();
+    import(1, {}, {Step::chooseItem(4, 1), Step::checkItem(3, 0, false)});
+    EXPECT_GE(clock.elapsed(), 6000);
+    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: САПР «Макс» не записал файл обмена за 6 с");
+    EXPECT_EQ(records().size(), 4);
+    EXPECT_TRUE(QFile::exists(stale));
+}
+
+TEST_F(ImportDriver, RefusalsImportNothing)
+{
+    // The other library is missing.
+    import(1, {}, {Step::chooseItem(4, 1)});
+    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: Не найдена библиотека «САПР «Макс»»");
+    // A file the reader refuses, and a cancelled choice.
+    const QString typed = docs("typed.xml");
+    QFile f(typed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<!DOCTYPE x [<!ENTITY e \"e\">]><QE_EXPORT><tables/></QE_EXPORT>");
+    f.close();
+    import(0, {Step::openFile(typed.toStdWString())});
+    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: файл объявляет тип документа");
+    const std::size_t messages = world().messages.size();
+    import(0, {Step::cancelFile()});
+    EXPECT_EQ(world().messages.size(), messages);
+    EXPECT_EQ(designations(), QStringList({"K1"}));
+    EXPECT_EQ(records().size(), 1);
+}
+
+TEST_F(ImportDriver, SeparatorsInValuesAreStoredSanitizedAndCounted)
+{
+    QFile in(sample);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray xml = in.readAll();
+    xml.replace("value=\"МГШВ 0,5\"", "value=\"М$Г&amp;1\"");
+    xml.replace("value=\"+24V\"", "value=\"+24#V&#10;\"");
+    xml.replace("value=\"Трубка ТУТ 6/3\"", "value=\"Трубка $6\"");
+    const QString odd = docs("odd.xml");
+    QFile out(odd);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml);
+    out.close();
+    // No element list: no harness is made, the connections and the materials of W7 still come.
+    import(0, {Step::openFile(odd.toStdWString())}, {Step::checkItem(3, 0, false)});
+    const QStringList stored = records();
+    ASSERT_EQ(stored.size(), 4);
+    for (int i = 1; i < 3; ++i) {
+        const QStringList fields = stored[i].split('#');
+        ASSERT_EQ(fields.size(), 12) << stored[i].toStdString();
+        EXPECT_EQ(fields[4], "М＄Г＆1");
+        EXPECT_EQ(fields[7].split('$').size(), 14);
+    }
+    EXPECT_EQ(stored[1].split('#').value(10), "+24＃V ");
+    // W7 is not in the stand: its material row is skipped.
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 3, заменено: 0\nСтрок пропущено: 1\nЗначений изменено: 3");
+}

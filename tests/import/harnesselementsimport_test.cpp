@@ -1,0 +1,161 @@
+// Filling one harness subassembly from an exchange file: its own rows, their models, the move of
+// the first one, and the caller's element list kept on every path.
+#include "frame/globals.h"
+#include "import/HarnessElementsImport.h"
+#include "support/libraryfixture.h"
+#include "support/storagevalues.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace qxapi;
+
+namespace {
+
+const QVector<QString> callerList{"Блок#ИЗД.1#A1##", "Шкаф#ИЗД.2#A2##"};
+
+ImportRecord apparatus(const QString& designation, const QString& harness, const QString& model = "connector.qxp")
+{
+    return {{"BCO apparatus", designation}, {"BCO harness", harness}, {"Name", "Вилка " + designation},
+            {"Path3DModel", model}};
+}
+
+QString row(const QString& designation, const QString& model = "connector.qxp")
+{
+    return " Вилка " + designation + " ##" + designation + "#" + model +
+           "#MaksId=$ParentId=$Parameter1=$Parameter2=$Block=$CounterPart=$Вид изделия=$";
+}
+
+class HarnessElementsImport : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        scene().file("connector.qxp", L"Вилка", [](qxhost::PartBuilder&) {}, true);
+        const QString w1 = scene().file("W1.qxa", L"Жгут 1", [](qxhost::PartBuilder& top) {
+            top.child(L"Колодка").bodyBox({-10, 5, 0}, {10, 25, 8});
+        });
+        const QString w7 = scene().file("W7.qxa", L"Жгут 7", [](qxhost::PartBuilder&) {});
+        qxhost::PartBuilder top = scene().assembly("stand.qxa", L"Стенд");
+        top.insert(w1).rows({{L"cord_name", L"W1", L"БЦО Жгута"}});
+        top.insert(w7).rows({{L"cord_name", L"W7", L"БЦО Жгута"}});
+        assembly = &top.document();
+        dataConfig = QStringList(21);
+        dataConfig[0] = world_->documentsDir();
+        tableElements = callerList;
+    }
+    void TearDown() override
+    {
+        tableElements.clear();
+        assembly.reset();
+        LibraryTest::TearDown();
+    }
+    QString docs(const QString& name) const { return QDir(world_->documentsDir()).filePath(name); }
+    // An exchange file with the tables given, each a list of records.
+    QString exchange(const QList<ImportRecord>& apparatusRows, const QList<ImportRecord>& terminalRows)
+    {
+        QString xml = "<QE_EXPORT><tables>";
+        const auto table = [&](const char* name, const QList<ImportRecord>& rows) {
+            xml += QString("<table name=\"%1\"><rows>").arg(name);
+            for (const ImportRecord& r : rows) {
+                xml += "<row><columns>";
+                for (auto it = r.begin(); it != r.end(); ++it)
+                    xml += QString("<column name=\"%1\" value=\"%2\"/>").arg(it.key(), it.value());
+                xml += "</columns></row>";
+            }
+            xml += "</rows></table>";
+        };
+        table("Apparatus", apparatusRows);
+        table("Terminals", terminalRows);
+        xml += "</tables></QE_EXPORT>";
+        const QString path = docs("exchange.xml");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(xml.toUtf8());
+        return path;
+    }
+    // The harness file as saved: its element list and its components' origins.
+    std::vector<std::wstring> harnessList(std::vector<std::array<double, 3>>* origins = nullptr)
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs("W7.qxa").toStdWString(), false);
+        const std::vector<std::wstring> values = storageValues(*own, L"Перечень_элементов");
+        if (origins) {
+            const IPartsPtr parts = own->GetTopPart()->GetParts();
+            for (int i = 0; i < parts->GetCount(); ++i) {
+                std::array<double, 3> o{};
+                parts->GetItem(i)->GetPlacement()->GetOrigin(o[0], o[1], o[2]);
+                origins->push_back(o);
+            }
+        }
+        own->Close(qxCloseDiscard);
+        return values;
+    }
+
+    qxhost::Ref<qxhost::Document> assembly;
+};
+
+} // namespace
+
+TEST_F(HarnessElementsImport, RowsOfTheHarnessApparatusFirst)
+{
+    ImportTable apparatusTable{{"0", apparatus("XS1", "W7")}, {"1", apparatus("XS2", "w7")}, {"2", apparatus("XS3", " W7")},
+                               {"3", apparatus("A1", "")},    {"4", apparatus("XS4", "W7")}};
+    apparatusTable["5"] = {{"BCO apparatus", "XS5"}, {"BCO harness", "W7"}};
+    const ImportTable terminals{{"0", {{"BCO terminal", "X1"}, {"BCO Harness", "W7"}, {"Name", "Клемма"}}}};
+    const QVector<QString> rows = HarnessElementRows(apparatusTable, terminals, "W7");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], row("XS1"));
+    EXPECT_EQ(rows[1], row("XS4"));
+    EXPECT_TRUE(rows[2].startsWith(" Клемма ##X1##")) << rows[2].toStdString();
+}
+
+TEST_F(HarnessElementsImport, TheHarnessGetsItsListAndModelsTheFirstMovedClearOfEveryHarness)
+{
+    // A model named with folders is looked for by its bare name.
+    const QString file = exchange({apparatus("XS5", "W7"), apparatus("XS6", "W7", "..\\models/connector.qxp"), apparatus("A5", "")},
+                                  {{{"BCO terminal", "X1"}, {"BCO harness", "W7"}, {"Name", "Клемма"}}});
+    ImportPEForCableFromXML(file, "W7");
+
+    EXPECT_EQ(tableElements, callerList);
+    std::vector<std::array<double, 3>> origins;
+    const std::vector<std::wstring> list = harnessList(&origins);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(QString::fromStdWString(list[0]), row("XS5"));
+    EXPECT_EQ(QString::fromStdWString(list[1]), row("XS6", "..\\models/connector.qxp"));
+    // X1 has no model: listed, not inserted.
+    ASSERT_EQ(origins.size(), 2u);
+    EXPECT_GE(origins[0][0], 10.0);
+    EXPECT_GE(origins[0][1], 25.0);
+    EXPECT_GE(origins[0][2], 8.0);
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(assembly.get())));
+}
+
+TEST_F(HarnessElementsImport, NothingChangesWithoutTheHarnessOrItsDocument)
+{
+    const QString file = exchange({apparatus("XS5", "W7")}, {});
+    ImportPEForCableFromXML(file, "W9");
+    EXPECT_EQ(tableElements, callerList);
+    EXPECT_TRUE(harnessList().empty());
+
+    world().hooks().failOpen.insert(docs("W7.qxa").toStdWString());
+    world().hooks().failOpen.insert(qxhost::World::canonical(docs("W7.qxa").toStdWString()));
+    ImportPEForCableFromXML(file, "W7");
+    world().hooks().failOpen.clear();
+    EXPECT_EQ(tableElements, callerList);
+    EXPECT_TRUE(harnessList().empty());
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(assembly.get())));
+}
+
+TEST_F(HarnessElementsImport, AFileWithoutItsRowsKeepsTheStoredListAndStillRefreshes)
+{
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs("W7.qxa").toStdWString(), false);
+        qxhost::Scene::storage(*own, L"Перечень_элементов", {L"Старый#ИЗД#XS9##"});
+        own->Close(qxCloseSave);
+    }
+    const int rebuilds = assembly->rebuilds;
+    ImportPEForCableFromXML(exchange({apparatus("XS5", "W8")}, {}), "W7");
+    EXPECT_EQ(harnessList(), std::vector<std::wstring>{L"Старый#ИЗД#XS9##"});
+    EXPECT_EQ(tableElements, callerList);
+    EXPECT_GT(assembly->rebuilds, rebuilds);
+}
