@@ -19,7 +19,19 @@ QStringList marksOf(const QString& field)
 
 } // namespace
 
-QString RecordConnectionId(const QString& record) { return record.split(u'#').value(6); }
+QString RecordConnectionId(const QString& record)
+{
+    // Field 6 found by its separators: a click indexes every record, and a split copies them whole.
+    qsizetype start = 0;
+    for (int field = 0; field < 6; ++field) {
+        start = record.indexOf(u'#', start);
+        if (start < 0)
+            return QString();
+        ++start;
+    }
+    const qsizetype end = record.indexOf(u'#', start);
+    return record.mid(start, end < 0 ? -1 : end - start);
+}
 
 ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
                                      const std::vector<QString>& table)

@@ -529,6 +529,10 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     ConnectionLookups lookups(mapDataTable, tableConnections);
     QHash<QString, QSet<int>> movedRows;
     bool harnessRowAdded = false;
+    // Rows leave their harness rows and join the target's together, once per harness row: a row
+    // moved alone makes the tree's model walk all its kept indexes twice.
+    QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
+    QList<QTreeWidgetItem*> arriving;
     // The selection empties row by row: the model is told once, at the end.
     const bool wasBlocked = tree->blockSignals(true);
     keepSelectedOnly(selected, [&target](QTreeWidgetItem* item) { return !item->parent() || item->text(0) == target; });
@@ -549,24 +553,8 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             movedRows[oldName].insert(found);
         }
         item->setText(0, target);
-        QTreeWidgetItem* parent = item->parent();
-        QTreeWidgetItem* harnessRow = nullptr;
-        for (int i = 0; i < tree->topLevelItemCount() && !harnessRow; ++i)
-            if (tree->topLevelItem(i)->text(0) == target)
-                harnessRow = tree->topLevelItem(i);
-        parent->removeChild(item);
-        if (harnessRow) {
-            harnessRow->addChild(item);
-        } else {
-            harnessRow = new QTreeWidgetItem();
-            harnessRow->setText(0, target);
-            harnessRow->addChild(item);
-            tree->addTopLevelItem(harnessRow);
-            harnessRow->setExpanded(true);
-            harnessRowAdded = true;
-        }
-        if (parent->childCount() == 0)
-            delete parent;
+        leaving[item->parent()].insert(item);
+        arriving.append(item);
         // A row without a cached row has no id, and an empty id names no record.
         const int r = lookups.records.first(id);
         if (r >= 0) {
@@ -574,6 +562,33 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             record = MoveRecordToHarness(record, target);
         }
     }
+    for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
+        QTreeWidgetItem* parent = it.key();
+        QList<QTreeWidgetItem*> kept;
+        for (QTreeWidgetItem* child : parent->takeChildren())
+            if (!it.value().contains(child))
+                kept.append(child);
+        parent->addChildren(kept);
+    }
+    if (!arriving.isEmpty()) {
+        QTreeWidgetItem* harnessRow = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount() && !harnessRow; ++i)
+            if (tree->topLevelItem(i)->text(0) == target)
+                harnessRow = tree->topLevelItem(i);
+        if (harnessRow) {
+            harnessRow->addChildren(arriving);
+        } else {
+            harnessRow = new QTreeWidgetItem();
+            harnessRow->setText(0, target);
+            harnessRow->addChildren(arriving);
+            tree->addTopLevelItem(harnessRow);
+            harnessRow->setExpanded(true);
+            harnessRowAdded = true;
+        }
+    }
+    for (auto it = leaving.cbegin(); it != leaving.cend(); ++it)
+        if (it.key()->childCount() == 0)
+            delete it.key();
     tree->blockSignals(wasBlocked);
     if (harnessRowAdded)
         resizeColumns();
@@ -589,21 +604,25 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     const PartList cords = GetCords(QString(), nullptr);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    // Each harness part is walked for the traces of all its moved connections once, in its first edit.
-    QHash<int, Traces> traces;
-    for (const auto& [oldName, id] : std::as_const(deleteData))
-        for (int c = 0; c < int(cords.size()); ++c) {
-            const auto& [part, name] = cords[std::size_t(c)];
-            if (!part || name.isEmpty() || name != oldName)
-                continue;
-            part->BeginEdit(param);
-            if (!traces.contains(c))
-                traces.insert(c, tracesOf(part, idsOf(deleteData, name)));
-            deleteTraces(doc, traces[c], id);
-            part->EndEdit(false);
-            if (doc)
-                doc->Refresh();
-        }
+    // Each harness part is opened once for the traces of all its moved connections, walked for them
+    // once, and the document refreshed once at the end.
+    bool edited = false;
+    for (int c = 0; c < int(cords.size()); ++c) {
+        const auto& [part, name] = cords[std::size_t(c)];
+        if (!part || name.isEmpty())
+            continue;
+        const QStringList ids = idsOf(deleteData, name);
+        if (ids.isEmpty())
+            continue;
+        part->BeginEdit(param);
+        Traces traces = tracesOf(part, ids);
+        for (const QString& id : ids)
+            deleteTraces(doc, traces, id);
+        part->EndEdit(false);
+        edited = true;
+    }
+    if (doc && edited)
+        doc->Refresh();
     if (!tree->selectedItems().isEmpty())
         onSelectionChanged();
 }

@@ -31,7 +31,9 @@ struct End {
 using PartMemo = std::map<std::pair<QString, QString>, IPartPtr>;
 using ConnectorsByMark = std::map<QString, IPartPtr>;
 struct SearchMemo {
+    // Filled from one walk of the assembly on the first search.
     PartMemo parts;
+    bool partsRead = false;
     std::vector<std::pair<IPartPtr, ConnectorsByMark>> harnessConnectors;
 };
 SearchMemo* partMemo = nullptr;
@@ -70,15 +72,18 @@ void searchAssembly(End& end, const QString& refdes1, const QString& refdes2, co
         return;
     const QString block = refdes1.isEmpty() ? missingDesignation : refdes1;
     IPartPtr part;
-    const auto remembered = partMemo ? partMemo->parts.find({block, refdes2}) : PartMemo::iterator();
-    if (partMemo && remembered != partMemo->parts.end()) {
-        part = remembered->second;
+    if (partMemo) {
+        if (!partMemo->partsRead) {
+            partMemo->parts = FirstPartsByDesignationPair({});
+            partMemo->partsRead = true;
+        }
+        const auto remembered = partMemo->parts.find({block, refdes2});
+        if (remembered != partMemo->parts.end())
+            part = remembered->second;
     } else {
         const PartList found = FindParts({}, block, refdes2, false);
         if (!found.empty())
             part = found.front().first;
-        if (partMemo)
-            partMemo->parts.emplace(std::make_pair(block, refdes2), part);
     }
     if (!part)
         return;

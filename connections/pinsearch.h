@@ -25,9 +25,10 @@ inline constexpr int partsPinsCount = 6;
 // vertices of their pins and main connection points. Empty for an empty address vector.
 std::vector<qxapi::IModelObjectPtr> GetConnectionPartsPins(qxapi::IPartPtr partCord, std::vector<QString> adress);
 
-// While one lives, GetConnectionPartsPins remembers which assembly part each designation pair
-// finds, so that a pass over many connections walks the part tree once per designation instead of
-// once per connection. The model must not change its designations meanwhile. Scopes may nest.
+// While one lives, GetConnectionPartsPins finds the assembly part of each designation pair in an
+// index made from one walk of the part tree, so that a pass over many connections walks it once
+// instead of once per connection. The model must not change its designations meanwhile. Scopes may
+// nest.
 class PartsPinsSearchScope {
 public:
     PartsPinsSearchScope();

@@ -84,7 +84,32 @@ void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index)
     }
 }
 
+// Depth first, as the search goes: the first part of every pair and of every block designation.
+void pairWalk(const IPartPtr& part, std::map<std::pair<QString, QString>, IPartPtr>* index)
+{
+    IPartsPtr children = part ? part->GetParts() : IPartsPtr();
+    for (int i = 0; children && i < children->GetCount(); ++i) {
+        IPartPtr child = children->GetItem(i);
+        if (!child || isExcluded(child))
+            continue;
+        QStringList marks;
+        if (ReadRowsAttribute(IQuorixAPIObjectPtr(child), 0, designationKeys(), &marks) > 0 && !marks[0].isEmpty()) {
+            index->emplace(std::make_pair(marks[0], QString()), child);
+            if (!marks[1].isEmpty())
+                index->emplace(std::make_pair(marks[0], marks[1]), child);
+        }
+        pairWalk(child, index);
+    }
+}
+
 } // namespace
+
+std::map<std::pair<QString, QString>, IPartPtr> FirstPartsByDesignationPair(IPartPtr topPart)
+{
+    std::map<std::pair<QString, QString>, IPartPtr> index;
+    pairWalk(topPart ? topPart : activeTopPart(), &index);
+    return index;
+}
 
 QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart)
 {

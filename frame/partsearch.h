@@ -12,6 +12,7 @@
 
 #include "frame/globals.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,11 @@ void GetParts(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allPa
 // first part in depth-first order whose "refdes_1" carries it, excluded parts passed over as there.
 // One walk for all designations, where a list of n elements would cost n walks.
 QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart);
+
+// For every designation pair (block, connector) met below topPart, the part that
+// FindParts(topPart, block, connector, false) gives first, and for every block designation with an
+// empty second one the part FindParts(topPart, block, "", false) gives first; from one walk.
+std::map<std::pair<QString, QString>, qxapi::IPartPtr> FirstPartsByDesignationPair(qxapi::IPartPtr topPart);
 
 // FindParts(topPart, "", "", true) and FirstPartsByDesignation(topPart) from one walk.
 PartList FindBlocksAndIndex(qxapi::IPartPtr topPart, QHash<QString, qxapi::IPartPtr>* firstByDesignation);

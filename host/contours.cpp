@@ -447,7 +447,7 @@ bool BodyObj::edit(const char* method, const std::function<void(QJsonObject&)>& 
     d->extra.insert("bodies", bodies);
     if (Definition* def = doc_->definitionAt(path_))
         def->dirty = true;
-    doc_->markChanged();
+    doc_->markObjectChanged(path_, pipeId_);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace qxhost {
 
@@ -369,35 +370,124 @@ void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& un
         doc.object(path, id)->rebuildCurve();
 }
 
+namespace {
+
+DependantsIndex::Bound targetKey(const Target& t) { return {t.path, t.id, t.vertex, t.edge}; }
+
+void unfile(DependantsIndex& index, const std::vector<int>& path, int id)
+{
+    const auto found = index.filed.find({path, id});
+    if (found == index.filed.end())
+        return;
+    const DependantsIndex::Filed& f = found->second;
+    for (const auto& key : f.contours)
+        index.contours[key].erase(f.entry);
+    for (const auto& key : f.pipes)
+        index.pipes[key].erase(f.entry);
+    for (const auto& key : f.curves)
+        index.curves[key].erase(f.entry);
+    index.filed.erase(found);
+}
+
+// Files the object at its place in its part's list; an object that names a target more than once
+// is built on it once.
+void file(Document& doc, DependantsIndex& index, const std::vector<int>& path, const Definition& def, ObjectData& o)
+{
+    DependantsIndex::Filed f;
+    f.entry = {path, static_cast<std::size_t>(&o - def.objects.data()), o.id};
+    auto listing = [&](const QJsonArray& refs, std::map<DependantsIndex::Listed, std::set<DependantsIndex::Entry>>& into,
+                       std::vector<DependantsIndex::Listed>& keys) {
+        for (const auto& r : refs) {
+            const DependantsIndex::Listed key{qs(pathKey(referencePath(r.toObject(), path))), r.toObject().value("id").toInt()};
+            if (into[key].insert(f.entry).second)
+                keys.push_back(key);
+        }
+    };
+    if (o.kind == qxapi::qx3d_Contour3D) {
+        listing(o.extra.value("segments").toArray(), index.contours, f.contours);
+    } else if (o.kind == qxapi::qx3d_PipeElement || o.kind == sweepKind) {
+        listing(o.extra.value("trajectory").toArray(), index.pipes, f.pipes);
+    } else if (isCurveKind(o.kind)) {
+        for (const auto& v : curveVertices(o))
+            if (const std::optional<Target> bound = resolveReference(doc, path, v.toObject().value("assoc").toObject()))
+                if (index.curves[targetKey(*bound)].insert(f.entry).second)
+                    f.curves.push_back(targetKey(*bound));
+    }
+    if (!f.contours.empty() || !f.pipes.empty() || !f.curves.empty())
+        index.filed.emplace(std::make_pair(path, o.id), std::move(f));
+}
+
+DependantsIndex& dependantsIndex(Document& doc)
+{
+    World& world = doc.world();
+    std::unique_ptr<DependantsIndex>& index = doc.dependantsIndex;
+    if (!index || index->edits != world.edits() || index->documentPath != doc.path()) {
+        index = std::make_unique<DependantsIndex>();
+        index->documentPath = doc.path();
+        std::vector<int> lastPath{-1};
+        Definition* def = nullptr;
+        forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
+            if (path != lastPath) {
+                lastPath = path;
+                def = doc.definitionAt(path);
+            }
+            file(doc, *index, path, *def, o);
+        });
+        // Every occurrence, those of parts without objects too: they gain them by object edits.
+        std::function<void(const std::vector<int>&)> occurrencesBelow = [&](const std::vector<int>& path) {
+            Definition* d = doc.definitionAt(path);
+            if (!d)
+                return;
+            index->occurrences[d].push_back(path);
+            for (int i = 0; i < static_cast<int>(d->children.size()); ++i) {
+                std::vector<int> child = path;
+                child.push_back(i);
+                occurrencesBelow(child);
+            }
+        };
+        occurrencesBelow({});
+        // Taken after the walk: reading the curves may have given their vertices ids.
+        index->edits = world.edits();
+        index->objectEditsRead = world.objectEditsBefore() + world.objectEdits().size();
+        return *index;
+    }
+    // Object edits since: each edited object is filed again wherever its part occurs.
+    const auto& edits = world.objectEdits();
+    std::size_t next = static_cast<std::size_t>(index->objectEditsRead - world.objectEditsBefore());
+    for (; next < edits.size(); ++next) {
+        const auto [def, id] = edits[next];
+        const auto occurs = index->occurrences.find(def);
+        if (occurs == index->occurrences.end())
+            continue;
+        for (const std::vector<int>& path : occurs->second) {
+            unfile(*index, path, id);
+            if (ObjectData* o = def->object(id))
+                file(doc, *index, path, *def, *o);
+        }
+    }
+    index->objectEditsRead = world.objectEditsBefore() + edits.size();
+    return *index;
+}
+
+} // namespace
+
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target)
 {
-    std::vector<qxapi::IModelObjectPtr> contours, pipes, curves;
-    auto listed = [&](const QJsonArray& refs, const std::vector<int>& owner) {
-        if (target.vertex >= 0 || target.edge >= 0)
-            return false;
-        for (const auto& r : refs)
-            if (referencePath(r.toObject(), owner) == target.path && r.toObject().value("id").toInt() == target.id)
-                return true;
-        return false;
+    std::vector<qxapi::IModelObjectPtr> out;
+    const DependantsIndex& index = dependantsIndex(doc);
+    auto add = [&](const auto& map, const auto& key) {
+        const auto found = map.find(key);
+        if (found != map.end())
+            for (const DependantsIndex::Entry& e : found->second)
+                out.emplace_back(static_cast<qxapi::IModelObject*>(doc.object(e.path, e.id).get()));
     };
-    forEachObject(doc, [&](const std::vector<int>& path, ObjectData& o) {
-        auto handle = [&] { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(path, o.id).get())); };
-        if (o.kind == qxapi::qx3d_Contour3D && listed(o.extra.value("segments").toArray(), path))
-            contours.push_back(handle());
-        else if ((o.kind == qxapi::qx3d_PipeElement || o.kind == sweepKind) && listed(o.extra.value("trajectory").toArray(), path))
-            pipes.push_back(handle());
-        else if (isCurveKind(o.kind))
-            for (const auto& v : curveVertices(o)) {
-                const std::optional<Target> bound = resolveReference(doc, path, v.toObject().value("assoc").toObject());
-                if (bound && *bound == target) {
-                    curves.push_back(handle());
-                    break;
-                }
-            }
-    });
-    contours.insert(contours.end(), pipes.begin(), pipes.end());
-    contours.insert(contours.end(), curves.begin(), curves.end());
-    return contours;
+    if (target.vertex < 0 && target.edge < 0) {
+        const std::pair<QString, int> listed{qs(pathKey(target.path)), target.id};
+        add(index.contours, listed);
+        add(index.pipes, listed);
+    }
+    add(index.curves, targetKey(target));
+    return out;
 }
 
 void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object)
@@ -836,27 +926,43 @@ void CurveVertexParam::Commit()
 
 MathCurve::MathCurve(ModelObj& owner, int span) : owner_(&owner), span_(span) {}
 
+namespace {
+
+// The owner's curve (span -1) or one span of it as last built, read in place: keep holds the build
+// it lies in, piece a span cut from a polyline. nullptr when there is none.
+const Curve* builtCurve(ModelObj& owner, int span, std::shared_ptr<const void>& keep, Curve& piece)
+{
+    if (!owner.isCurve()) {
+        std::shared_ptr<const ContourBuild> build = owner.contourBuild();
+        keep = build;
+        if (!build)
+            return nullptr;
+        if (span < 0)
+            return &build->whole;
+        if (span >= static_cast<int>(build->pieces.size()))
+            return nullptr;
+        return &build->pieces[static_cast<std::size_t>(span)].curve;
+    }
+    std::shared_ptr<const Curve> c = owner.curve();
+    keep = c;
+    if (!c || c->empty())
+        return nullptr;
+    if (span < 0)
+        return c.get();
+    piece = c->span(span);
+    return piece.empty() ? nullptr : &piece;
+}
+
+} // namespace
+
 std::optional<Curve> MathCurve::curve()
 {
     if (!owner_->data("IMathCurve3D"))
         return std::nullopt;
-    if (!owner_->isCurve()) {
-        std::shared_ptr<const ContourBuild> build = owner_->contourBuild();
-        if (!build)
-            return std::nullopt;
-        if (span_ < 0)
-            return build->whole;
-        if (span_ >= static_cast<int>(build->pieces.size()))
-            return std::nullopt;
-        return build->pieces[static_cast<std::size_t>(span_)].curve;
-    }
-    std::shared_ptr<const Curve> c = owner_->curve();
-    if (!c || c->empty())
-        return std::nullopt;
-    if (span_ < 0)
-        return *c;
-    Curve piece = c->span(span_);
-    return piece.empty() ? std::nullopt : std::optional<Curve>(piece);
+    std::shared_ptr<const void> keep;
+    Curve piece;
+    const Curve* c = builtCurve(*owner_, span_, keep, piece);
+    return c ? std::optional<Curve>(*c) : std::nullopt;
 }
 
 double MathCurve::GetLength(int units)
@@ -989,10 +1095,23 @@ std::vector<qxapi::IModelObjectPtr> EdgeObj::GetRelatedObjects(int kind)
 void EdgeObj::GetEndPoint(int selector, double& x, double& y, double& z)
 {
     x = y = z = 0;
-    qxapi::IMathCurve3DPtr c = GetMathCurve();
+    // The end of the edge's curve as last built, read where it is kept (no copy of the curve).
+    Ref<ModelObj> o = owner("IModelObject::GetMathCurve");
+    if (!o)
+        return;
+    const bool pieces = o->GetType() == qxapi::qx3d_polyline || o->GetType() == qxapi::qx3d_Contour3D;
+    std::shared_ptr<const void> keep;
+    Curve piece;
+    const Curve* c = builtCurve(*o, pieces ? index_ : -1, keep, piece);
     if (!c)
         return;
-    c->GetPointAt(selector ? c->GetParamMin() : c->GetParamMax(), x, y, z);
+    const double t = selector ? c->paramMin() : c->paramMax();
+    if (!std::isfinite(t))
+        return;
+    const Vec p = c->pointAt(t);
+    x = p.x();
+    y = p.y();
+    z = p.z();
 }
 
 int EdgeObj::GetCurveType()

@@ -9,8 +9,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qxhost {
@@ -60,7 +66,39 @@ void forEachObject(Document& doc, const std::function<void(const std::vector<int
 // followingOnly; only those at or below the occurrence under), in creation order.
 void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& under = {});
 // The objects built on target: contours using it, pipes along it, curves with a vertex bound to it.
+// They come from an index of the whole document, made again on the first call after an edit.
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target);
+
+// Per target, the objects built on it, each kind in the document's walk order. Made from the whole
+// document after an edit of the part tree; an edit of one object re-reads only that object, at every
+// occurrence of its part.
+struct DependantsIndex {
+    // An object in walk order: occurrence path, position in its part, id.
+    struct Entry {
+        std::vector<int> path;
+        std::size_t position = 0;
+        int id = 0;
+        auto operator<=>(const Entry&) const = default;
+    };
+    using Listed = std::pair<QString, int>;
+    using Bound = std::tuple<std::vector<int>, int, int, int>;
+    // Contours and pipes list whole objects by occurrence key and id; curves bind vertices to
+    // objects, vertices or edges.
+    std::map<Listed, std::set<Entry>> contours, pipes;
+    std::map<Bound, std::set<Entry>> curves;
+    // What each object was filed under, to take it out again.
+    struct Filed {
+        Entry entry;
+        std::vector<Listed> contours, pipes;
+        std::vector<Bound> curves;
+    };
+    std::map<std::pair<std::vector<int>, int>, Filed> filed;
+    // The occurrence paths of every part definition of the document.
+    std::map<const Definition*, std::vector<std::vector<int>>> occurrences;
+    std::uint64_t edits = 0;
+    std::uint64_t objectEditsRead = 0;
+    std::wstring documentPath;
+};
 
 class Placement3D : public Impl<qxapi::IPlacement3D> {
 public:

@@ -475,8 +475,18 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
 {
     if (closed_)
         return nullptr;
+    if (definitionsAtEdits_ != world_.edits()) {
+        definitionsAt_.clear();
+        definitionsAtEdits_ = world_.edits();
+    }
+    if (const auto known = definitionsAt_.find(path); known != definitionsAt_.end()) {
+        if (sourceFile)
+            *sourceFile = known->second.second;
+        return known->second.first;
+    }
     Definition* d = def_.get();
     std::wstring file = path_;
+    bool placeholder = false;
     // The definitions above the current level: a file that contains itself, directly or through
     // other files, would make the part tree endless.
     std::vector<Definition*> above{d};
@@ -503,11 +513,15 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
                     world_.diagnostic(qs(resolved).toStdString() + " contains itself as a component");
             }
             linked = holder;
+            placeholder = true;
         }
         d = linked.get();
         above.push_back(d);
         file = resolved;
     }
+    // A placeholder is looked for afresh each time, as its file may come.
+    if (!placeholder)
+        definitionsAt_.emplace(path, std::make_pair(d, file));
     if (sourceFile)
         *sourceFile = file;
     return d;
@@ -674,9 +688,18 @@ qxapi::IAttributePtr Document::CreateAttribute(std::uint64_t typeKey, const std:
     return qxapi::IAttributePtr(attribute(t, objects.front()).get());
 }
 
+void Document::markObjectChanged(const std::vector<int>& path, int id)
+{
+    changed_ = true;
+    if (Definition* def = definitionAt(path))
+        world_.noteObjectEdit(def, id);
+    else
+        world_.noteEdit();
+}
+
 void Document::touch(const qxapi::IQuorixAPIObjectPtr& object)
 {
-    markChanged();
+    markDataChanged();
     auto* obj = dynamic_cast<ModelObj*>(object.get());
     if (!obj || obj->isDefault())
         def_->dirty = true;

@@ -25,6 +25,7 @@ class FaceObj;
 class BodyObj;
 class MateObj;
 struct DocumentRuntime;
+struct DependantsIndex;
 
 class Attribute : public Impl<qxapi::IAttribute> {
 public:
@@ -139,7 +140,15 @@ public:
     DefinitionPtr definition() const { return def_; }
     const std::wstring& path() const { return path_; }
     void setVisible(bool visible) { visible_ = visible; }
-    void markChanged() { changed_ = true; }
+    void markChanged()
+    {
+        changed_ = true;
+        world_.noteEdit();
+    }
+    // An edit of one object's own data (its references, geometry or settings), or its creation.
+    void markObjectChanged(const std::vector<int>& path, int id);
+    // An edit of data that no object is built on: attribute tables.
+    void markDataChanged() { changed_ = true; }
     // Marks the definition that keeps an object's tables as changed.
     void touch(const qxapi::IQuorixAPIObjectPtr& object);
     bool changed() const { return changed_; }
@@ -174,6 +183,8 @@ public:
     Ref<StorageCollection> collection(const CollectionPtr& data);
     // Tables that an object handle of this document carries; nullptr when it carries none.
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
+    // What dependantsOf derives from the whole document, kept until the next edit.
+    std::unique_ptr<DependantsIndex> dependantsIndex;
     // Every definition this document uses, its own first.
     std::vector<Definition*> usedDefinitions();
 
@@ -215,6 +226,10 @@ private:
     std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
     std::unique_ptr<DocumentRuntime> runtime_;
+    // definitionAt's answers for paths that lead to a part of a readable file or an embedded one,
+    // kept until the part tree is edited.
+    std::map<std::vector<int>, std::pair<Definition*, std::wstring>> definitionsAt_;
+    std::uint64_t definitionsAtEdits_ = 0;
 };
 
 } // namespace qxhost

@@ -205,7 +205,7 @@ qxapi::IModelObjectPtr ModelContainer::CreateObject(int type)
     if (!def)
         return {};
     const int id = def->addObject(type).id;
-    part_->document().markChanged();
+    part_->document().markObjectChanged(part_->path(), id);
     return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(part_->document().object(part_->path(), id).get()));
 }
 
@@ -475,7 +475,7 @@ void ModelObj::changed()
 {
     if (Definition* def = doc_->definitionAt(path_))
         def->dirty = true;
-    doc_->markChanged();
+    doc_->markObjectChanged(path_, id_);
 }
 
 int ModelObj::GetType()

@@ -266,6 +266,7 @@ void World::forgetDefinition(const std::wstring& canonicalPath)
             writeDefinition(it->second, canonicalPath);
     definitions_.erase(canonicalPath);
     forgetResolvedPaths();
+    noteEdit();
 }
 
 void World::writeLater(const std::wstring& canonicalPath)

@@ -160,8 +160,26 @@ public:
     void writeHeldBack(const std::vector<Definition*>& only = {});
     // Component links are resolved through the file system once; opening a document or writing
     // or forgetting a file looks them up afresh.
-    void forgetResolvedPaths() { resolved_.clear(); }
+    void forgetResolvedPaths()
+    {
+        resolved_.clear();
+        noteEdit();
+    }
     static std::wstring canonical(const std::wstring& path);
+    // Edits of every document's data (definitions are shared between them), for what is derived
+    // from it: an edit that may change the part tree or which objects there are counts as a whole;
+    // an edit of one object's own data names the object, so that only it is derived afresh.
+    void noteEdit()
+    {
+        objectEditsBefore_ += objectEdits_.size();
+        objectEdits_.clear();
+        ++edits_;
+    }
+    void noteObjectEdit(Definition* def, int id) { objectEdits_.emplace_back(def, id); }
+    std::uint64_t edits() const { return edits_; }
+    // The object edits since the last whole edit; the first of them is edit number objectEditsBefore().
+    const std::vector<std::pair<Definition*, int>>& objectEdits() const { return objectEdits_; }
+    std::uint64_t objectEditsBefore() const { return objectEditsBefore_; }
     // Why the component tree below def cannot be shown whole: a component file that is there but
     // cannot be read, or one that contains itself; empty when there is none. A missing file is no
     // such cause: it shows as an empty part.
@@ -200,6 +218,9 @@ private:
     // (link, referring file) -> the canonical file it resolved to, for files that could be read.
     std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
     std::set<std::wstring> heldBack_;
+    std::uint64_t edits_ = 0;
+    std::vector<std::pair<Definition*, int>> objectEdits_;
+    std::uint64_t objectEditsBefore_ = 0;
     std::size_t liveAtStart_ = 0;
     std::shared_ptr<Registry> registry_;
     std::unique_ptr<UserAgent> agent_;

@@ -26,6 +26,19 @@ TEST(ConnectionEditingStrings, MoveRewritesTheHarnessOfBothHarnessAddresses)
         EXPECT_EQ(MoveRecordToHarness(c.record, "W2"), c.moved) << c.what;
 }
 
+TEST(ConnectionEditingStrings, TheIdIsTheSeventhFieldOrNothing)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ 0,5#255#17#ПВ$1#", "17"},
+        {"a#b#c#d#e#f#42", "42"},
+        {"a#b#c#d#e#f#", ""},
+        {"a#b#c#d#e#f", ""},
+        {"", ""},
+    };
+    for (const auto& [record, id] : cases)
+        EXPECT_EQ(RecordConnectionId(record), id) << record.toStdString();
+}
+
 TEST(ConnectionEditingStrings, PartnerOfADeletedContactRow)
 {
     // Cable fields 3 cores, 9 wire id, 11 cable flag, 12 core number.

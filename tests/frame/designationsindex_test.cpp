@@ -14,7 +14,7 @@ void buildCabinet(qxhost::Scene scene)
     a1.child(L"Разъём").designate(L"A1", L"X1");
     // A nested block, and a second part carrying A1 deeper down.
     a1.child(L"Плата").designate(L"B1");
-    top.child(L"Рама").child(L"Блок 1 копия").designate(L"A1");
+    top.child(L"Рама").child(L"Блок 1 копия").designate(L"A1").child(L"Разъём").designate(L"A1", L"X3");
     // An excluded branch hides its blocks; a later one with the same designation is found.
     top.child(L"Исключено").excluded().child(L"Блок 2").designate(L"C1");
     top.block(L"Блок 2", L"C1");
@@ -32,6 +32,23 @@ TEST_F(DesignationsPartIndexTest, TheIndexAgreesWithTheSearchOfEachDesignation)
         ASSERT_EQ(index.contains(designation), !found.empty()) << designation.toStdString();
         if (!found.empty()) {
             EXPECT_TRUE(SameObject(index.value(designation), found.front().first)) << designation.toStdString();
+        }
+    }
+}
+
+TEST_F(DesignationsPartIndexTest, ThePairIndexAgreesWithTheSearchOfEachPair)
+{
+    buildCabinet(scene());
+    const auto index = FirstPartsByDesignationPair(qxapi::IPartPtr());
+    const std::pair<QString, QString> pairs[] = {{"A1", ""}, {"A1", "X1"}, {"A1", "X3"}, {"A1", "X2"}, {"B1", ""},
+                                                 {"C1", ""},  {"E1", "X2"}, {"D1", "X2"}, {"Z9", ""}, {"---", ""}};
+    for (const auto& [block, connector] : pairs) {
+        const PartList found = FindParts(qxapi::IPartPtr(), block, connector, false);
+        const auto it = index.find({block, connector});
+        const std::string name = (block + "*" + connector).toStdString();
+        ASSERT_EQ(it != index.end(), !found.empty()) << name;
+        if (!found.empty()) {
+            EXPECT_TRUE(SameObject(it->second, found.front().first)) << name;
         }
     }
 }

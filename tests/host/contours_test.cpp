@@ -212,6 +212,44 @@ TEST_F(StandinContours, DeletingARouteCurveDeletesItsContourAndTubeEachRecorded)
     EXPECT_EQ(world().calls("Cascaded").size(), 3u);
 }
 
+TEST_F(StandinContours, DependantsFollowEveryEditInTheDocumentsOrder)
+{
+    Ref<ModelObj> a = harness->spline(L"a", {{0, 0, 0}, {10, 0, 0}});
+    Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
+    Ref<ModelObj> first = harness->route(L"first", {a, b}, L"1");
+    Ref<ModelObj> second = harness->route(L"second", {b}, L"2");
+    auto names = [](const Ref<ModelObj>& o) {
+        std::vector<std::wstring> out;
+        for (const auto& d : mo(o)->GetRelatedObjects(qxapi::qxRelDependents))
+            out.push_back(d->GetName());
+        return out;
+    };
+    using Names = std::vector<std::wstring>;
+    EXPECT_EQ(names(b), (Names{L"first", L"second"}));
+
+    // A contour made now lists b by its own edits; one edited later keeps its place.
+    qxapi::IContour3DPtr late = contour({b});
+    qxapi::IModelObjectPtr(late)->SetName(L"late");
+    first->SetName(L"first again");
+    EXPECT_EQ(names(b), (Names{L"first again", L"second", L"late"}));
+    EXPECT_EQ(names(a), (Names{L"first again"}));
+
+    // Pipes come after contours; a contour that drops b leaves its list.
+    Ref<ModelObj> tube = harness->tube(L"tube", first, 2.0);
+    EXPECT_EQ(names(first), (Names{L"tube"}));
+    qxapi::IPipeElementPtr(mo(tube))->SetTrajectory({mo(second)});
+    EXPECT_TRUE(names(first).empty());
+    EXPECT_EQ(names(second), (Names{L"tube"}));
+
+    qxapi::IQuorixDocument3DPtr(&top->document())->DeleteObjects({api(second)});
+    EXPECT_EQ(names(b), (Names{L"first again", L"late"}));
+
+    // What the edits left equals what a whole reading of the document gives.
+    const Names kept = names(b);
+    world().noteEdit();
+    EXPECT_EQ(names(b), kept);
+}
+
 TEST_F(StandinContours, BeginEditMakesTheHarnessThePartInEditAndEndEditKeepsWhatWasMade)
 {
     qxapi::IQuorixDocument3DPtr doc(&top->document());
