@@ -23,26 +23,20 @@
 
 using namespace qxapi;
 
-namespace {
-
-QString tr16(const wchar_t* text) { return translateTextToQString(text); }
-
-} // namespace
-
 std::wstring ElementListStorage() { return translateTextToWString(L"Перечень_элементов"); }
 
 DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     : QDialog(parent), ui(new Ui::DlgPosDesignationsAndContacts)
 {
-    titleTable = {tr16(L"Наименование"), tr16(L"Обозначение"), tr16(L"Поз. обозн."), tr16(L"Вставлен в сборку")};
+    titleTable = {translateTextToQString(L"Наименование"), translateTextToQString(L"Обозначение"), translateTextToQString(L"Поз. обозн."), translateTextToQString(L"Вставлен в сборку")};
     editableColumns = {2};
-    MsgWarningSelectOneElementTree = tr16(L"Укажите блок!");
-    MsgWarningEmptyBCOInTree = tr16(L"Не задано БЦО!");
-    MsgWarningBCOInTree = tr16(L"Дублирование БЦО!");
+    MsgWarningSelectOneElementTree = translateTextToQString(L"Укажите блок!");
+    MsgWarningEmptyBCOInTree = translateTextToQString(L"Не задано БЦО!");
+    MsgWarningBCOInTree = translateTextToQString(L"Дублирование БЦО!");
 
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    setWindowTitle(tr16(L"Позиционные обозначения, контакты и цепи"));
+    setWindowTitle(translateTextToQString(L"Позиционные обозначения, контакты и цепи"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     QTreeWidget* tree = ui->treeWidget;
@@ -200,7 +194,7 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
                     child->setText(0, part ? QString::fromStdWString(part->GetName()) : QString());
                     child->setText(1, part ? QString::fromStdWString(part->GetMarking()) : QString());
                     child->setText(2, connectorName);
-                    child->setText(3, tr16(L"Да"));
+                    child->setText(3, translateTextToQString(L"Да"));
                     child->setData(0, Qt::UserRole, static_cast<int>(k));
                     break;
                 }
@@ -226,10 +220,10 @@ void DlgPosDesignationsAndContacts::fillComponentUI(QStringList listComboBoxName
     sortStringList(listComboBoxName);
     sortStringList(listComboBoxWisp);
     sortStringList(listComboBoxDesignations);
-    const QString allBlocks = tr16(L" Все блоки");
+    const QString allBlocks = translateTextToQString(L" Все блоки");
     listComboBoxName.prepend(allBlocks);
     listComboBoxDesignations.prepend(allBlocks);
-    listComboBoxWisp.prepend(tr16(L" Все жгуты"));
+    listComboBoxWisp.prepend(translateTextToQString(L" Все жгуты"));
     for (QComboBox* combo : combos)
         combo->clear();
     ui->checkBox_isFilterByNames->setChecked(false);
@@ -251,12 +245,12 @@ void DlgPosDesignationsAndContacts::fillConnectTableWithFilter(int numFilter, QS
     if (numFilter != 4 && filter.isEmpty())
         return;
     bool sortByBCO = false;
-    if (filter == tr16(L" Все блоки"))
-        filter = tr16(L"Блок");
-    else if (filter == tr16(L" Все жгуты"))
-        filter = tr16(L"Жгут");
+    if (filter == translateTextToQString(L" Все блоки"))
+        filter = translateTextToQString(L"Блок");
+    else if (filter == translateTextToQString(L" Все жгуты"))
+        filter = translateTextToQString(L"Жгут");
     else
-        sortByBCO = filter == tr16(L"БЦО");
+        sortByBCO = filter == translateTextToQString(L"БЦО");
 
     QTreeWidget* tree = ui->treeWidget;
     QList<QStringList> texts;
@@ -326,7 +320,7 @@ void DlgPosDesignationsAndContacts::on_comboBox_Designations_currentTextChanged(
     fillConnectTableWithFilter(3, ui->comboBox_Designations->currentText());
 }
 
-void DlgPosDesignationsAndContacts::on_pushButton_SortByBCO_clicked() { fillConnectTableWithFilter(5, tr16(L"БЦО")); }
+void DlgPosDesignationsAndContacts::on_pushButton_SortByBCO_clicked() { fillConnectTableWithFilter(5, translateTextToQString(L"БЦО")); }
 
 void DlgPosDesignationsAndContacts::funcSetTextBCO() { fillConnectTableWithFilter(4, ui->lineEdit_SearchBCO->text()); }
 
@@ -351,7 +345,7 @@ void DlgPosDesignationsAndContacts::onDataChanged(const QModelIndex& index, cons
     // A separator or a refused character would break the element-list row and the marking rows.
     if (!CheckDesignation(newValue)) {
         item->setText(index.column(), oldValue);
-        warn(tr16(L"Недопустимые символы БЦО ") + newValue);
+        warn(translateTextToQString(L"Недопустимые символы БЦО ") + newValue);
         return;
     }
     const int own = tree->indexOfTopLevelItem(item);

@@ -27,8 +27,6 @@ using namespace qxapi;
 
 namespace {
 
-QString tr16(const wchar_t* text) { return translateTextToQString(text); }
-
 // The storage name as the host's dictionary maps it, looked up anew for every read and write.
 std::wstring storageName() { return translateTextToWString(L"Таблица соединений"); }
 
@@ -39,31 +37,31 @@ using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;
 
 TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::TableConnectDlg)
 {
-    titleTable = {tr16(L"Жгут"),
-                  tr16(L"В блоке, откуда"),
-                  tr16(L"В блоке, куда"),
-                  tr16(L"В жгуте, откуда"),
-                  tr16(L"В жгуте, куда"),
-                  tr16(L"Провода, кабели"),
-                  tr16(L"Цвет"),
-                  tr16(L"Цепь"),
-                  tr16(L"Наконечник (нач.адр)"),
-                  tr16(L"Кол."),
-                  tr16(L"Наконечник (кон.адр)"),
-                  tr16(L"Кол.")};
-    listSpecTip = {tr16(L"Стандартные изделия"), tr16(L"Детали"), tr16(L"Прочие изделия"), tr16(L"Материалы")};
+    titleTable = {translateTextToQString(L"Жгут"),
+                  translateTextToQString(L"В блоке, откуда"),
+                  translateTextToQString(L"В блоке, куда"),
+                  translateTextToQString(L"В жгуте, откуда"),
+                  translateTextToQString(L"В жгуте, куда"),
+                  translateTextToQString(L"Провода, кабели"),
+                  translateTextToQString(L"Цвет"),
+                  translateTextToQString(L"Цепь"),
+                  translateTextToQString(L"Наконечник (нач.адр)"),
+                  translateTextToQString(L"Кол."),
+                  translateTextToQString(L"Наконечник (кон.адр)"),
+                  translateTextToQString(L"Кол.")};
+    listSpecTip = {translateTextToQString(L"Стандартные изделия"), translateTextToQString(L"Детали"), translateTextToQString(L"Прочие изделия"), translateTextToQString(L"Материалы")};
     pathColoursFile = settingsDir + QLatin1Char('/') + coloursFile;
-    MsgWarningNoSelectRows = tr16(L"Выберите соединение!");
-    MsgWarningSelectOneRows = tr16(L"Выберите одно соединение!");
-    MsgWarningTipNull = tr16(L"Не выбран наконечник!");
-    MsgWarningSelectDiffType = tr16(L"Выбраны разные типы соединений!");
+    MsgWarningNoSelectRows = translateTextToQString(L"Выберите соединение!");
+    MsgWarningSelectOneRows = translateTextToQString(L"Выберите одно соединение!");
+    MsgWarningTipNull = translateTextToQString(L"Не выбран наконечник!");
+    MsgWarningSelectDiffType = translateTextToQString(L"Выбраны разные типы соединений!");
 
     // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
     // upgrade the stored records.
     saveTableConnections = GetStoragesData(ActiveDocument3D(), storageName());
 
     ui->setupUi(this);
-    setWindowTitle(tr16(L"Таблица соединений"));
+    setWindowTitle(translateTextToQString(L"Таблица соединений"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     pathColoursFile = settingsDir + QLatin1Char('/') + coloursFile;

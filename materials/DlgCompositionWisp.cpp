@@ -18,26 +18,24 @@ using namespace qxapi;
 
 namespace {
 
-QString tr16(const wchar_t* text) { return translateTextToQString(text); }
-
 QString partName(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetName()) : QString(); }
 
 } // namespace
 
 DlgCompositionWisp::DlgCompositionWisp(QWidget* parent) : QDialog(parent), ui(new Ui::DlgCompositionWisp)
 {
-    titleTable = {tr16(L"Марка"),         tr16(L"Документ"), tr16(L"Значение/ед."),
-                  tr16(L"Кол."),          tr16(L"Ед.изм."),  tr16(L"Масса ед.изм."),
-                  tr16(L"Обозн."),        tr16(L"Наимен."),  tr16(L"Раздел СП")};
-    titleTree = {tr16(L"Наименование"), tr16(L"Поз.обозн.")};
-    listComboBox = {tr16(L"Детали"), tr16(L"Стандартные изделия"), tr16(L"Прочие изделия"), tr16(L"Материалы")};
-    MsgWarningNoSelectElementTree = tr16(L"Выберите жгут или соединитель!");
-    MsgWarningNoSelectRowTable = tr16(L"Выберите строку таблицы!");
-    MsgWarningNoSelect = tr16(L"Ничего не выбрано");
+    titleTable = {translateTextToQString(L"Марка"),         translateTextToQString(L"Документ"), translateTextToQString(L"Значение/ед."),
+                  translateTextToQString(L"Кол."),          translateTextToQString(L"Ед.изм."),  translateTextToQString(L"Масса ед.изм."),
+                  translateTextToQString(L"Обозн."),        translateTextToQString(L"Наимен."),  translateTextToQString(L"Раздел СП")};
+    titleTree = {translateTextToQString(L"Наименование"), translateTextToQString(L"Поз.обозн.")};
+    listComboBox = {translateTextToQString(L"Детали"), translateTextToQString(L"Стандартные изделия"), translateTextToQString(L"Прочие изделия"), translateTextToQString(L"Материалы")};
+    MsgWarningNoSelectElementTree = translateTextToQString(L"Выберите жгут или соединитель!");
+    MsgWarningNoSelectRowTable = translateTextToQString(L"Выберите строку таблицы!");
+    MsgWarningNoSelect = translateTextToQString(L"Ничего не выбрано");
 
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    setWindowTitle(tr16(L"Состав жгута"));
+    setWindowTitle(translateTextToQString(L"Состав жгута"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     QTreeWidget* tree = ui->treeWidget;
@@ -217,8 +215,8 @@ void DlgCompositionWisp::onTreeItemClicked(QTreeWidgetItem* item, int)
     if (QTreeWidgetItem* parent = shown->parent()) {
         pairNameConnector = {shown->text(0), shown->text(1)};
         pairNameWisp = {parent->text(0), parent->text(1)};
-        ui->lineEdit_labelTable->setText(tr16(L"Материалы к") + u' ' + pairNameConnector.first + QStringLiteral(" (") +
-                                         pairNameConnector.second + QStringLiteral(") ") + tr16(L"жгута") +
+        ui->lineEdit_labelTable->setText(translateTextToQString(L"Материалы к") + u' ' + pairNameConnector.first + QStringLiteral(" (") +
+                                         pairNameConnector.second + QStringLiteral(") ") + translateTextToQString(L"жгута") +
                                          QStringLiteral(" \"") + pairNameWisp.first + QStringLiteral(" (") +
                                          pairNameWisp.second + QStringLiteral(")\""));
         fillTable(pairNameWisp.second, pairNameConnector.second);
@@ -226,7 +224,7 @@ void DlgCompositionWisp::onTreeItemClicked(QTreeWidgetItem* item, int)
     } else {
         pairNameConnector = {};
         pairNameWisp = {shown->text(0), shown->text(1)};
-        ui->lineEdit_labelTable->setText(tr16(L"Материалы к") + u' ' + pairNameWisp.first + QStringLiteral(" (") +
+        ui->lineEdit_labelTable->setText(translateTextToQString(L"Материалы к") + u' ' + pairNameWisp.first + QStringLiteral(" (") +
                                          pairNameWisp.second + u')');
         fillTable(pairNameWisp.second, QString());
         fillComboBox_ApplyTo(0, pairNameWisp.second);

@@ -13,8 +13,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(localParts, "vivev.localparts", QtWarningMsg)
 
-QString translated(const wchar_t* text) { return translateTextToQString(text); }
-
 std::wstring ws(const QString& text) { return text.toStdWString(); }
 
 // The child of partCord that carries the name and designation (both without blanks); the first in
@@ -57,10 +55,10 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
     const IPropertyKeeperPtr keeper(part);
     if (!keeper)
         return;
-    const QString material = translated(L"Материал");
-    const QString section = translated(L"Раздел спецификации");
-    const SectionWords words{translated(L"Детали"), translated(L"Стандартные"), translated(L"Прочие"),
-                             translated(L"Материалы")};
+    const QString material = translateTextToQString(L"Материал");
+    const QString section = translateTextToQString(L"Раздел спецификации");
+    const SectionWords words{translateTextToQString(L"Детали"), translateTextToQString(L"Стандартные"), translateTextToQString(L"Прочие"),
+                             translateTextToQString(L"Материалы")};
     bool fromSrc = false;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const IPropertyPtr& property = properties[i];
@@ -76,7 +74,7 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
         }
         property->Update();
     }
-    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translated(L"Масса"))));
+    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translateTextToQString(L"Масса"))));
     for (qsizetype i = 0; i < names.size(); ++i) {
         const IPropertyPtr& property = properties[i];
         if (!property || names[i] != section)
@@ -96,8 +94,8 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
 void AddToPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
                const QMap<QString, QString>& propParams)
 {
-    const QString quantity = translated(L"Количество");
-    const QString length = translated(L"Длина");
+    const QString quantity = translateTextToQString(L"Количество");
+    const QString length = translateTextToQString(L"Длина");
     if (const IPropertyKeeperPtr keeper{part}) {
         bool fromSrc = false;
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -111,7 +109,7 @@ void AddToPart(const IPartPtr& part, const QList<QString>& names, const QList<IP
             WriteProperty(keeper, property, NumberText(held + PlainNumber(propParams.value(names[i]))));
         }
     }
-    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translated(L"Масса"))));
+    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translateTextToQString(L"Масса"))));
 }
 
 } // namespace

@@ -20,8 +20,6 @@ namespace {
 
 const wchar_t* const macroName = L"SpcObjects";
 
-QString translated(const wchar_t* text) { return translateTextToQString(text); }
-
 // What the item phases share for one harness.
 struct LocalPartsRun {
     IPartPtr partCord;
@@ -95,8 +93,8 @@ void WireParts(LocalPartsRun& run)
         routes.push_back(std::move(route));
     }
 
-    const QString materials = translated(L"Материалы");
-    const QString metres = translated(L"м");
+    const QString materials = translateTextToQString(L"Материалы");
+    const QString metres = translateTextToQString(L"м");
     QMap<QString, QString> propParams;
     for (const Route& route : routes)
         for (const QString& entry : route.cables) {
@@ -113,15 +111,15 @@ void WireParts(LocalPartsRun& run)
                              cable[pathCableWireCount], run.mapIdCable.value(idCable, 1));
             const QString strlength = NumberText(quantity);
             propParams.clear();
-            propParams[translated(L"Материал")] = cable[pathCableMark];
-            propParams[translated(L"Наименование")] = name;
-            propParams[translated(L"Обозначение")] = QString();
-            propParams[translated(L"Раздел спецификации")] = materials;
-            propParams[translated(L"Количество")] = strlength;
-            propParams[translated(L"Длина")] = strlength;
-            propParams[translated(L"Плотность")] = QStringLiteral("1");
-            propParams[translated(L"Примечание")] = metres;
-            propParams[translated(L"Масса")] = NumberText(quantity * PlainNumber(cable[pathCableMass]));
+            propParams[translateTextToQString(L"Материал")] = cable[pathCableMark];
+            propParams[translateTextToQString(L"Наименование")] = name;
+            propParams[translateTextToQString(L"Обозначение")] = QString();
+            propParams[translateTextToQString(L"Раздел спецификации")] = materials;
+            propParams[translateTextToQString(L"Количество")] = strlength;
+            propParams[translateTextToQString(L"Длина")] = strlength;
+            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
+            propParams[translateTextToQString(L"Примечание")] = metres;
+            propParams[translateTextToQString(L"Масса")] = NumberText(quantity * PlainNumber(cable[pathCableMass]));
             SetIds(propParams, cable[pathCableMaterialId], cable[pathCableMaksId], cable[pathCableParentId], true);
             run.add(name, QString(), propParams);
         }
@@ -133,7 +131,7 @@ void MaterialParts(LocalPartsRun& run)
     ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &run.cord);
     PartList parts = FindParts(run.partCord, run.cord, QString(), true);
     parts.emplace_back(run.partCord, run.cord);
-    const QString details = translated(L"Детали");
+    const QString details = translateTextToQString(L"Детали");
     QMap<QString, QString> propParams;
     for (const auto& entry : parts)
         for (const QString& record : GetParamsMaterialsPart(entry.first)) {
@@ -143,24 +141,24 @@ void MaterialParts(LocalPartsRun& run)
             const double count = PlainNumber(param[4]);
             const QString strCount = NumberText(value * count);
             propParams.clear();
-            propParams[translated(L"Раздел спецификации")] = param[9];
+            propParams[translateTextToQString(L"Раздел спецификации")] = param[9];
             QString namePart = param[0] + u' ' + param[2];
             QString markPart;
             if (param[9] != details) {
-                propParams[translated(L"Наименование")] = param[8];
-                propParams[translated(L"Обозначение")] = QString();
+                propParams[translateTextToQString(L"Наименование")] = param[8];
+                propParams[translateTextToQString(L"Обозначение")] = QString();
             } else {
                 namePart += u' ' + strCount;
                 markPart = param[7];
-                propParams[translated(L"Обозначение")] = markPart;
-                propParams[translated(L"Наименование")] = namePart;
+                propParams[translateTextToQString(L"Обозначение")] = markPart;
+                propParams[translateTextToQString(L"Наименование")] = namePart;
             }
-            propParams[translated(L"Материал")] = param[0];
-            propParams[translated(L"Плотность")] = QStringLiteral("1");
-            propParams[translated(L"Количество")] = strCount;
-            propParams[translated(L"Примечание")] = param[5];
+            propParams[translateTextToQString(L"Материал")] = param[0];
+            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
+            propParams[translateTextToQString(L"Количество")] = strCount;
+            propParams[translateTextToQString(L"Примечание")] = param[5];
             SetIds(propParams, param[11], param[13], param[14], true);
-            propParams[translated(L"Масса")] = NumberText(value * count * PlainNumber(param[6]));
+            propParams[translateTextToQString(L"Масса")] = NumberText(value * count * PlainNumber(param[6]));
             run.add(namePart, markPart, propParams);
         }
 }
@@ -185,14 +183,14 @@ void LugParts(LocalPartsRun& run)
             const QString namePart = field(0) + u' ' + field(1);
             const QString sCount = LugCountText(field(5));
             propParams.clear();
-            propParams[translated(L"Материал")] = field(0);
-            propParams[translated(L"Наименование")] = namePart;
-            propParams[translated(L"Обозначение")] = QString();
-            propParams[translated(L"Раздел спецификации")] = field(3);
-            propParams[translated(L"Количество")] = sCount;
-            propParams[translated(L"Плотность")] = QStringLiteral("1");
+            propParams[translateTextToQString(L"Материал")] = field(0);
+            propParams[translateTextToQString(L"Наименование")] = namePart;
+            propParams[translateTextToQString(L"Обозначение")] = QString();
+            propParams[translateTextToQString(L"Раздел спецификации")] = field(3);
+            propParams[translateTextToQString(L"Количество")] = sCount;
+            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
             // The mass of all the lugs at this end, as wires and materials give theirs.
-            propParams[translated(L"Масса")] = NumberText(PlainNumber(field(2)) * sCount.toInt());
+            propParams[translateTextToQString(L"Масса")] = NumberText(PlainNumber(field(2)) * sCount.toInt());
             SetIds(propParams, field(4));
             run.add(namePart, QString(), propParams);
         }
@@ -202,8 +200,8 @@ void LugParts(LocalPartsRun& run)
 // Every child part with a designation of its own gets it as positional designation and note.
 void ConnectorDesignations(LocalPartsRun& run)
 {
-    const QString position = translated(L"Позиционное обозначение");
-    const QString note = translated(L"Примечание");
+    const QString position = translateTextToQString(L"Позиционное обозначение");
+    const QString note = translateTextToQString(L"Примечание");
     const IPartsPtr partsCord = run.partCord->GetParts();
     for (int i = 0; partsCord && i < partsCord->GetCount(); ++i) {
         const IPartPtr part = partsCord->GetItem(i);

@@ -15,7 +15,7 @@ using qxhost::Step;
 
 namespace {
 
-const std::wstring dialogTitle = L"Позиционные обозначения, контакты и цепи";
+const std::wstring designationsTitle = L"Позиционные обозначения, контакты и цепи";
 
 class ImportDriver : public ModuleHostTest {
 protected:
@@ -78,7 +78,7 @@ protected:
     // first may be given).
     void import(int source, std::vector<Step> after, std::vector<Step> onPanel = {})
     {
-        if (!QApplication::activeModalWidget() && !visibleWindow(dialogTitle))
+        if (!QApplication::activeModalWidget() && !visibleWindow(designationsTitle))
             module.run(300);
         for (Step& s : onPanel)
             world().agent() << std::move(s.on(L"Импорт"));
@@ -86,7 +86,7 @@ protected:
         for (Step& s : after)
             world().agent() << std::move(s);
         const char* action = source == 0 ? "action_ImportFromQuorixElectric" : "action_ImportFromSAPRMax";
-        EXPECT_TRUE(world().agent().play(std::move(Step::qtTrigger(action).on(dialogTitle))));
+        EXPECT_TRUE(world().agent().play(std::move(Step::qtTrigger(action).on(designationsTitle))));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The first import of the sample: the harness panel and its save dialog for W7, the model of
