@@ -8,6 +8,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "materials/LocalParts.h"
 #include "routing/routesearch.h"
 
 #include <QDebug>
@@ -253,6 +254,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         partCord->BeginEdit(docParam);
     RenameSameNamesSplines(partCord);
     partCord->EndEdit(true);
+    // The unfolding is copied with the harness's bill of materials as it now stands.
+    CreateLocalDetailsForMaterials(partCord);
 
     QString nameScanCord = QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"),
                                                         UnfoldingDefaultPath(fileCord), "(*.qxa)");

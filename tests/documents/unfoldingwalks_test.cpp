@@ -115,7 +115,10 @@ TEST_F(UnfoldingWalks, TheSampleLoomUnfoldsOntoOneLine)
     }
     qxhost::Ref<qxhost::Document> loom = world().openDocument(file("samples/loom.qxa").toStdWString());
     const IPartPtr w9 = qxhost::PartBuilder(*loom, {0}).part();
-    ASSERT_TRUE(build(w9, file("samples/Развертка_W9.qxa")));
+    const IQuorixDocument3DPtr unfolding = build(w9, file("samples/Развертка_W9.qxa"));
+    ASSERT_TRUE(unfolding);
+    // The harness's local parts are made anew before it is copied.
+    EXPECT_TRUE(w9->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
     EXPECT_EQ(scanning.listScans[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
     EXPECT_EQ(scanning.listScans[1][1], "200;Отвод 2;300;100;0");
     EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
