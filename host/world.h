@@ -63,6 +63,9 @@ struct Hooks {
     double contourTolerance = 1e-3;
     // FormSubassembly adds a coincidence mate fixing the new component, last among the parent's mates.
     bool subassemblyMate = true;
+    // Documents::Create answers no document, Document::SaveAs fails.
+    bool failCreateDocument = false;
+    bool failSaveAs = false;
 };
 
 // One recorded host call whose effect the host keeps to itself.
