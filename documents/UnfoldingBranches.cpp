@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 using namespace qxapi;
 
@@ -66,6 +69,40 @@ bool markedUnfoldingPart(const IModelObjectPtr& object)
 {
     const IPartPtr part = unfoldingOwnerPart(object);
     return part && GetCountAttributes(IQuorixAPIObjectPtr(part)) > 0;
+}
+
+// A mate as the junction steps read it: its type, objects and their parts, each read once.
+struct UnfoldingMateView {
+    IMateConstraint3DPtr mate;
+    int type = -1;
+    IModelObjectPtr first, second;
+    IAPIObjectPtr firstId, secondId, firstPart, secondPart;
+};
+
+std::vector<UnfoldingMateView> readUnfoldingMates(const IMateConstraints3DPtr& mates, int count)
+{
+    std::vector<UnfoldingMateView> out(std::size_t(std::max(count, 0)));
+    for (int k = 0; k < count; ++k) {
+        UnfoldingMateView& v = out[std::size_t(k)];
+        v.mate = mates->GetItem(k);
+        if (!v.mate)
+            continue;
+        v.type = v.mate->GetType();
+        v.first = v.mate->GetFirstObject();
+        v.second = v.mate->GetSecondObject();
+        v.firstId = v.first ? Identity(v.first) : IAPIObjectPtr();
+        v.secondId = v.second ? Identity(v.second) : IAPIObjectPtr();
+        const IPartPtr part1 = unfoldingOwnerPart(v.first);
+        const IPartPtr part2 = unfoldingOwnerPart(v.second);
+        v.firstPart = part1 ? Identity(part1) : IAPIObjectPtr();
+        v.secondPart = part2 ? Identity(part2) : IAPIObjectPtr();
+    }
+    return out;
+}
+
+bool sameUnfoldingId(const IAPIObjectPtr& a, const IAPIObjectPtr& b)
+{
+    return a && b && a.get() == b.get();
 }
 
 } // namespace
@@ -350,24 +387,38 @@ void RemoveConnectorMating(UnfoldingAssembly* unfolding)
 void ChooseJunctionEnds(UnfoldingAssembly* unfolding)
 {
     const IMateConstraints3DPtr matesCord = unfolding->matesCord;
+    // How many coincidence mates of the collection hold each object, counted once: a count per
+    // junction mate then costs no walk over the collection.
+    const std::vector<UnfoldingMateView> views =
+        matesCord ? readUnfoldingMates(matesCord, matesCord->GetCount()) : std::vector<UnfoldingMateView>();
+    std::unordered_map<const IAPIObject*, int> holders;
+    std::unordered_set<const IAPIObject*> inCollection;
+    for (const UnfoldingMateView& v : views) {
+        if (!v.mate)
+            continue;
+        inCollection.insert(Identity(v.mate).get());
+        if (v.type != mc_Coincidence)
+            continue;
+        if (v.firstId)
+            ++holders[v.firstId.get()];
+        if (v.secondId && !sameUnfoldingId(v.secondId, v.firstId))
+            ++holders[v.secondId.get()];
+    }
     for (const IMateConstraint3DPtr& mate : unfolding->mates) {
         if (!mate || mate->GetType() != mc_Coincidence)
             continue;
         const IModelObjectPtr object11 = mate->GetFirstObject();
         const IModelObjectPtr object12 = mate->GetSecondObject();
-        int count1 = 0;
-        int count2 = 0;
-        for (int k = 0; matesCord && k < matesCord->GetCount(); ++k) {
-            const IMateConstraint3DPtr other = matesCord->GetItem(k);
-            if (!other || SameObject(other, mate) || other->GetType() != mc_Coincidence)
-                continue;
-            const IModelObjectPtr object21 = other->GetFirstObject();
-            const IModelObjectPtr object22 = other->GetSecondObject();
-            if (SameObject(object11, object21) || SameObject(object11, object22))
-                ++count1;
-            if (SameObject(object12, object21) || SameObject(object12, object22))
-                ++count2;
-        }
+        // The mate itself is not counted.
+        const int self = inCollection.count(Identity(mate).get()) ? 1 : 0;
+        auto countOf = [&](const IModelObjectPtr& object) {
+            if (!object)
+                return 0;
+            const auto it = holders.find(Identity(object).get());
+            return it == holders.end() ? 0 : it->second - self;
+        };
+        const int count1 = countOf(object11);
+        const int count2 = countOf(object12);
         const IModelObjectPtr objectFix = count2 > count1 ? object12 : object11;
         const IModelObjectPtr objectRotate = count2 > count1 ? object11 : object12;
         std::size_t k = 0;
@@ -409,7 +460,8 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
     const IMateConstraints3DPtr matesCord = unfolding->matesCord;
     if (!matesCord)
         return;
-    const int mateCount = matesCord->GetCount();
+    // The walks cover the mates that were there at the start; the angle mates come after them.
+    const std::vector<UnfoldingMateView> views = readUnfoldingMates(matesCord, matesCord->GetCount());
     for (std::size_t i = 0; i < unfolding->objectsFix.size() && i < unfolding->objectsRotate.size(); ++i) {
         const IPartPtr partFix = unfoldingOwnerPart(unfolding->objectsFix[i]);
         const IPolyLinePtr line1 = branchPolyline(partFix);
@@ -424,38 +476,39 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
             const IPolyLinePtr line2 = branchPolyline(partTurn);
             if (!line2)
                 continue;
+            const IAPIObjectPtr fixId = Identity(partFix);
+            const IAPIObjectPtr turnId = partTurn ? Identity(partTurn) : IAPIObjectPtr();
             IModelObjectPtr vertex;
-            for (int k = 0; k < mateCount; ++k) {
-                const IMateConstraint3DPtr mate = matesCord->GetItem(k);
-                if (!mate)
+            IAPIObjectPtr vertexId;
+            for (const UnfoldingMateView& v : views) {
+                const bool joins = (sameUnfoldingId(v.firstPart, fixId) && sameUnfoldingId(v.secondPart, turnId)) ||
+                                   (sameUnfoldingId(v.firstPart, turnId) && sameUnfoldingId(v.secondPart, fixId));
+                if (!joins || v.type != mc_Coincidence)
                     continue;
-                const IPartPtr part1 = unfoldingOwnerPart(mate->GetFirstObject());
-                const IPartPtr part2 = unfoldingOwnerPart(mate->GetSecondObject());
-                const bool joins = (SameObject(part1, partFix) && SameObject(part2, partTurn)) ||
-                                   (SameObject(part1, partTurn) && SameObject(part2, partFix));
-                if (!joins || mate->GetType() != mc_Coincidence)
-                    continue;
-                if (SameObject(part1, partTurn))
-                    vertex = mate->GetFirstObject();
-                if (SameObject(part2, partTurn))
-                    vertex = mate->GetSecondObject();
+                if (sameUnfoldingId(v.firstPart, turnId)) {
+                    vertex = v.first;
+                    vertexId = v.firstId;
+                }
+                if (sameUnfoldingId(v.secondPart, turnId)) {
+                    vertex = v.second;
+                    vertexId = v.secondId;
+                }
             }
-            for (int k = 0; vertex && k + 1 < mateCount; ++k) {
-                const IMateConstraint3DPtr mate = matesCord->GetItem(k);
-                if (!mate || mate->GetType() != mc_Coincidence ||
-                    (!SameObject(mate->GetFirstObject(), vertex) && !SameObject(mate->GetSecondObject(), vertex)))
+            for (std::size_t k = 0; vertex && k + 1 < views.size(); ++k) {
+                const UnfoldingMateView& v = views[k];
+                if (v.type != mc_Coincidence || (!sameUnfoldingId(v.firstId, vertexId) && !sameUnfoldingId(v.secondId, vertexId)))
                     continue;
-                const IMateConstraint3DPtr mate2 = matesCord->GetItem(k + 1);
-                if (!mate2 || mate2->GetType() != mc_Parallel)
+                const UnfoldingMateView& next = views[k + 1];
+                if (!next.mate || next.type != mc_Parallel)
                     continue;
-                const IPartPtr first = unfoldingOwnerPart(mate2->GetFirstObject());
-                const IPartPtr second = unfoldingOwnerPart(mate2->GetSecondObject());
+                const IPartPtr first = unfoldingOwnerPart(next.first);
+                const IPartPtr second = unfoldingOwnerPart(next.second);
                 qDebug() << "unfolding parallel mate off"
                          << (first ? QString::fromStdWString(first->GetName()) : QString())
                          << (second ? QString::fromStdWString(second->GetName()) : QString());
-                if (const IFeaturePtr fmate = IFeaturePtr(mate2))
+                if (const IFeaturePtr fmate = IFeaturePtr(next.mate))
                     fmate->SetExcluded(true);
-                mate2->Update();
+                next.mate->Update();
             }
             const double value = FanAngle(n, j);
             const IMateConstraint3DPtr mate1 = matesCord->AddMate(mc_Angle);
