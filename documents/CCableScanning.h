@@ -67,6 +67,9 @@ public:
     // closed by the exit pair of the last segment, or the placeholder when no spline was found.
     Walk WalkContour(const qxapi::IQuorixDocument3DPtr& document, const std::vector<qxapi::IModelObjectPtr>& edges);
 
+    // The tube along a route polyline of the unfolding (CreateUnfoldingTube); always true.
+    bool CreateTube(qxapi::IPartPtr part, qxapi::IModelObjectPtr path, double r, long color, QString name);
+
     // Lets go of every host object (the library is being unloaded).
     void Release();
 

@@ -1,6 +1,7 @@
 // The first phases of the unfolding build: the harness prepared and copied, the routes ordered by
 // length and walked, the node lists laid out and checked before any part is made.
 #include "documents/CCableScanning.h"
+#include "documents/UnfoldingBranches.h"
 #include "documents/UnfoldingTarget.h"
 
 #include "components/SetAsCord.h"
@@ -346,5 +347,25 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         doc->Activate();
         return {};
     }
+
+    // The branches: parts on the line, route polylines over them, joined, freed of the harness's
+    // mating and fanned out. A part that cannot be made stops here; the unfolding stays open.
+    UnfoldingAssembly unfolding = OpenUnfoldingAssembly(docCord);
+    if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty()) {
+        docScan->Activate();
+        ShowHarnessError(problem);
+        return docCord;
+    }
+    docScan->Activate();
+    MakeRoutePolylines(&unfolding, contours, listContours, listContoursCommons, paramsCord, isRounding);
+    MakeJunctionMates(&unfolding, listScans, listContours);
+    RemoveConnectorMating(&unfolding);
+    ChooseJunctionEnds(&unfolding);
+    FanOutBranches(&unfolding);
     return docCord;
+}
+
+bool CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
+{
+    return CreateUnfoldingTube(part, path, r, color, name);
 }

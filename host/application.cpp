@@ -124,7 +124,7 @@ qxapi::IQuorixDocumentPtr Documents::Open(const std::wstring& path, bool visible
 qxapi::IQuorixDocumentPtr Documents::Create(int documentType, bool visible)
 {
     app_.world().record("Documents", "Create", std::to_wstring(documentType));
-    if (documentType == qxapi::qxDocumentSpecification)
+    if (documentType == qxapi::qxDocumentSpecification || app_.world().hooks().failCreateDocument)
         return {};
     Ref<Document> doc = app_.create(documentType == qxapi::qxDocumentPart, visible);
     return qxapi::IQuorixDocumentPtr(doc.get());

@@ -296,7 +296,7 @@ bool Document::SaveAs(const std::wstring& path)
     if (!alive("SaveAs"))
         return false;
     world_.record("Document", "SaveAs", path);
-    if (path.empty() || !world_.writeDefinition(def_, path))
+    if (path.empty() || world_.hooks().failSaveAs || !world_.writeDefinition(def_, path))
         return false;
     path_ = def_->path;
     changed_ = false;

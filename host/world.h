@@ -65,6 +65,9 @@ struct Hooks {
     bool subassemblyMate = true;
     // BeginEdit gives no document: the part cannot be edited.
     bool failBeginEdit = false;
+    // Documents::Create answers no document, Document::SaveAs fails.
+    bool failCreateDocument = false;
+    bool failSaveAs = false;
 };
 
 // One recorded host call whose effect the host keeps to itself.

@@ -1,0 +1,540 @@
+// The branch phases of the unfolding build.
+#include "documents/UnfoldingBranches.h"
+
+#include "components/SetAsCord.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace qxapi;
+
+namespace {
+
+// The first polyline of a part: a branch part holds exactly one.
+IPolyLinePtr branchPolyline(const IPartPtr& part)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    const std::vector<IModelObjectPtr> lines = container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>();
+    return lines.empty() ? IPolyLinePtr() : IPolyLinePtr(lines.front());
+}
+
+IModelObjectPtr branchVertexObject(const IPolyLinePtr& line, int index)
+{
+    const ICurveVertexParamPtr vertex = line ? line->GetVertexParam(index) : ICurveVertexParamPtr();
+    return vertex ? vertex->GetVertexObject() : IModelObjectPtr();
+}
+
+IPartPtr unfoldingOwnerPart(const IModelObjectPtr& object)
+{
+    return object ? object->GetPart() : IPartPtr();
+}
+
+// A node entry split into its fields, padded to the five that are read.
+QStringList branchEntryFields(const QString& entry)
+{
+    QStringList fields = entry.split(';');
+    while (fields.size() < 5)
+        fields.append(QString());
+    return fields;
+}
+
+// Mating points carry "direct" or "key" in their names (exact case, anywhere in the name).
+bool matingPointName(const IModelObjectPtr& object)
+{
+    if (!object)
+        return false;
+    const QString name = QString::fromStdWString(object->GetName());
+    return name.contains(QStringLiteral("direct")) || name.contains(QStringLiteral("key"));
+}
+
+void deleteUnfoldingObject(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (doc && object)
+        doc->DeleteObjects({object});
+}
+
+bool markedUnfoldingPart(const IModelObjectPtr& object)
+{
+    const IPartPtr part = unfoldingOwnerPart(object);
+    return part && GetCountAttributes(IQuorixAPIObjectPtr(part)) > 0;
+}
+
+// A mate as the junction steps read it: its type, objects and their parts, each read once.
+struct UnfoldingMateView {
+    IMateConstraint3DPtr mate;
+    int type = -1;
+    IModelObjectPtr first, second;
+    IAPIObjectPtr firstId, secondId, firstPart, secondPart;
+};
+
+std::vector<UnfoldingMateView> readUnfoldingMates(const IMateConstraints3DPtr& mates, int count)
+{
+    std::vector<UnfoldingMateView> out(std::size_t(std::max(count, 0)));
+    for (int k = 0; k < count; ++k) {
+        UnfoldingMateView& v = out[std::size_t(k)];
+        v.mate = mates->GetItem(k);
+        if (!v.mate)
+            continue;
+        v.type = v.mate->GetType();
+        v.first = v.mate->GetFirstObject();
+        v.second = v.mate->GetSecondObject();
+        v.firstId = v.first ? Identity(v.first) : IAPIObjectPtr();
+        v.secondId = v.second ? Identity(v.second) : IAPIObjectPtr();
+        const IPartPtr part1 = unfoldingOwnerPart(v.first);
+        const IPartPtr part2 = unfoldingOwnerPart(v.second);
+        v.firstPart = part1 ? Identity(part1) : IAPIObjectPtr();
+        v.secondPart = part2 ? Identity(part2) : IAPIObjectPtr();
+    }
+    return out;
+}
+
+bool sameUnfoldingId(const IAPIObjectPtr& a, const IAPIObjectPtr& b)
+{
+    return a && b && a.get() == b.get();
+}
+
+} // namespace
+
+UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
+{
+    UnfoldingAssembly out;
+    out.docCord = docCord;
+    out.partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    out.planeTop = out.partTop ? out.partTop->GetDefaultObject(qx3d_planeXOY) : IModelObjectPtr();
+    out.matesCord = docCord ? docCord->GetMateConstraints() : IMateConstraints3DPtr();
+    return out;
+}
+
+double UnfoldingNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const QString& targetFile)
+{
+    const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    if (!unfolding->partTop || !docs)
+        return QStringLiteral("Развертку построить нельзя: нет сборки развертки");
+    // The part files never take a name the user may hold in the target folder.
+    QTemporaryDir folder(QDir(QFileInfo(targetFile).absolutePath()).filePath(QStringLiteral("vivev-branches-XXXXXX")));
+    if (!folder.isValid())
+        folder = QTemporaryDir();
+    if (!folder.isValid())
+        return QStringLiteral("Развертку построить нельзя: не удалось создать временную папку");
+    int fileNumber = 0;
+    for (int i = 0; i < listScans.size(); ++i) {
+        const IPartsPtr parts = unfolding->partTop->GetParts();
+        if (!parts)
+            continue;
+        const QStringList& node1 = listScans[i];
+        qDebug() << "unfolding branch list" << i << node1;
+        for (int j = 0; j + 1 < node1.size(); ++j) {
+            const QStringList param1 = branchEntryFields(node1[j]);
+            const QString name = param1[1];
+            if (parts->FindByName(name.toStdWString()))
+                continue;
+            const double p0 = UnfoldingNumber(param1[0]);
+            const double p2 = UnfoldingNumber(param1[2]);
+            const QString problem = QStringLiteral("Развертку построить нельзя: не удалось создать деталь ветви ") + name;
+            const IQuorixDocument3DPtr docLocal(docs->Create(qxDocumentPart, false));
+            const IPartPtr partLocal = docLocal ? docLocal->GetTopPart() : IPartPtr();
+            if (!partLocal) {
+                if (docLocal)
+                    IQuorixDocumentPtr(docLocal)->Close(qxCloseDiscard);
+                return problem;
+            }
+            if (const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam())
+                partLocal->BeginEdit(docParam);
+            partLocal->SetPartFlag(false);
+            const IModelContainerPtr modelCont = partLocal->GetModelContainer();
+            const IModelObjectPtr lineObject = modelCont ? modelCont->CreateObject(qx3d_polyline) : IModelObjectPtr();
+            const IPolyLinePtr line(lineObject);
+            const ICurveVertexParamPtr vp1 = line ? line->InsertVertex(0) : ICurveVertexParamPtr();
+            const ICurveVertexParamPtr vp2 = line ? line->InsertVertex(1) : ICurveVertexParamPtr();
+            if (!vp1 || !vp2) {
+                partLocal->EndEdit(false);
+                IQuorixDocumentPtr(docLocal)->Close(qxCloseDiscard);
+                return problem;
+            }
+            vp1->SetPoint(0, 0, 0, 0);
+            vp1->Commit();
+            vp2->SetPoint(p2 - p0, 0, 0, 0);
+            vp2->Commit();
+            lineObject->SetName(name.toStdWString());
+            lineObject->Update();
+            partLocal->SetName(name.toStdWString());
+            partLocal->EndEdit(true);
+            const QString nameLocal = folder.filePath(QStringLiteral("branch-%1.qxp").arg(++fileNumber));
+            const IQuorixDocumentPtr localDocument(docLocal);
+            if (!localDocument->SaveAs(nameLocal.toStdWString())) {
+                localDocument->Close(qxCloseDiscard);
+                return problem;
+            }
+            localDocument->Close(qxCloseSave);
+            const IPartPtr part = parts->AddFromFile(nameLocal.toStdWString(), false, false);
+            QFile::remove(nameLocal);
+            if (!part)
+                return problem;
+            if (const IPlacement3DPtr place = part->GetPlacement())
+                place->SetOrigin(p0, 0, 0);
+            part->SetName(name.toStdWString());
+            part->SetPartFlag(false);
+            // The branches of the longest route hold the layout in place.
+            if (i == 0)
+                part->SetFixed(true);
+            part->Update();
+            part->ApplyPlacement(false);
+            const IModelObjectPtr planeLocal = part->GetDefaultObject(qx3d_planeXOY);
+            if (const IMateConstraint3DPtr mate = unfolding->matesCord ? unfolding->matesCord->AddMate(mc_Parallel)
+                                                                       : IMateConstraint3DPtr()) {
+                mate->SetFirstObject(unfolding->planeTop);
+                mate->SetSecondObject(planeLocal);
+                mate->SetValue(0.0);
+            }
+        }
+    }
+    return {};
+}
+
+bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    const IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    const IPipeElementPtr pipe(object);
+    if (!pipe)
+        return true;
+    pipe->SetDiameter(2 * r);
+    pipe->SetTrajectory({path});
+    if (const IColorParamPtr colour = object->GetColorParam())
+        colour->SetColor(static_cast<std::uint32_t>(color));
+    object->SetName(name.toStdWString());
+    pipe->SetOperationResult(qxOperationNewBody);
+    object->Update();
+    const IFeaturePtr feature(object);
+    for (const IBodyPtr& body : feature ? feature->GetBodies() : std::vector<IBodyPtr>()) {
+        if (!body)
+            continue;
+        body->SetName(name.toStdWString());
+        body->SetOption(false);
+        if (const IMassInertiaParamPtr mass = body->GetMassInertiaParam()) {
+            mass->SetMass(0.0);
+            mass->SetSecondValue(0.0);
+            mass->SetMassMode(qxManualMass);
+        }
+        body->Update();
+    }
+    return true;
+}
+
+void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelObjectPtr>& contours,
+                        const Walks& listContours, const Walks& listContoursCommons,
+                        const std::vector<QString>& paramsCord, bool isRounding)
+{
+    const IPartPtr partTop = unfolding->partTop;
+    const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
+    const IModelContainerPtr modCord1 = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    if (!parts || !modCord1)
+        return;
+    for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
+        Walk mapSplines = listContours[i];
+        if (IsPlaceholderWalk(mapSplines))
+            mapSplines = i < listContoursCommons.size() ? listContoursCommons[i] : Walk();
+        // A route without a walk has nothing to draw.
+        if (IsPlaceholderWalk(mapSplines))
+            continue;
+        const IContour3DPtr contour(contours[std::size_t(i)]);
+        const std::vector<IModelObjectPtr> splines = contour ? contour->GetSegments() : std::vector<IModelObjectPtr>();
+        const IModelObjectPtr lineObject = modCord1->CreateObject(qx3d_polyline);
+        const IPolyLinePtr line(lineObject);
+        if (!line)
+            continue;
+        for (const WalkPair& pair : mapSplines) {
+            if (pair.first < 0 || std::size_t(pair.first) >= splines.size() || !splines[std::size_t(pair.first)])
+                continue;
+            const std::wstring name = splines[std::size_t(pair.first)]->GetName();
+            const IPartPtr partLocal = parts->FindByName(name);
+            const IModelObjectPtr linePartObject =
+                partLocal ? partLocal->FindObjectByName(name, qx3d_polyline, true, false) : IModelObjectPtr();
+            const IPolyLinePtr linePart(linePartObject);
+            const ICurveVertexParamPtr vertexPart =
+                linePart ? linePart->GetVertexParam(pair.second > 0 ? 1 : 0) : ICurveVertexParamPtr();
+            const IModelObjectPtr vertexObject = vertexPart ? vertexPart->GetVertexObject() : IModelObjectPtr();
+            // A walk point without its branch part is left out (a named route's own segment).
+            if (!vertexObject)
+                continue;
+            double x = 0, y = 0, z = 0, r = 0;
+            vertexPart->GetPoint(x, y, z, r);
+            const ICurveVertexParamPtr vertexLine = line->InsertVertex(line->GetVertexCount());
+            if (!vertexLine)
+                continue;
+            vertexLine->SetPoint(x, y, z, 0);
+            vertexLine->SetAssociatedObject(vertexObject);
+            vertexLine->Commit();
+        }
+        lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
+        lineObject->Update();
+        QStringList listParam = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)].split('#') : QStringList();
+        while (listParam.size() < 8)
+            listParam.append(QString());
+        bool colourRead = false;
+        long color = listParam[2].trimmed().toLong(&colourRead, 10);
+        if (!colourRead)
+            color = 0;
+        CreateUnfoldingTube(partTop, lineObject, UnfoldingNumber(listParam[0]) * 0.5, color, listParam[1]);
+        const IQuorixAPIObjectPtr rowsOwner(lineObject);
+        CreateAttribute(rowsOwner);
+        AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), listParam[6], QStringLiteral("id"));
+        AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), listParam[0], QStringLiteral("diam"));
+        AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? listParam[7] : QStringLiteral("0"),
+                        QStringLiteral("radius"));
+    }
+}
+
+void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours)
+{
+    const IPartsPtr parts = unfolding->partTop ? unfolding->partTop->GetParts() : IPartsPtr();
+    if (!parts || !unfolding->matesCord)
+        return;
+    QStringList nameParts;
+    for (int i = 0; i < listScans.size() && i < listContours.size(); ++i) {
+        const QStringList& node1 = listScans[i];
+        const Walk& mapSplines = listContours[i];
+        if (IsPlaceholderWalk(mapSplines))
+            continue;
+        for (int j = 0; j + 1 < node1.size() - 1 && j + 1 < mapSplines.size(); ++j) {
+            const QString name1 = branchEntryFields(node1[j])[1];
+            const QString name2 = branchEntryFields(node1[j + 1])[1];
+            if (nameParts.contains(name1 + name2) || nameParts.contains(name2 + name1))
+                continue;
+            const IPolyLinePtr line1 = branchPolyline(parts->FindByName(name1.toStdWString()));
+            const IPolyLinePtr line2 = branchPolyline(parts->FindByName(name2.toStdWString()));
+            const int begin1 = mapSplines[j].second == 0 ? 1 : 0;
+            const int begin2 = mapSplines[j + 1].second > 0 ? 1 : 0;
+            const IModelObjectPtr vertex1 = branchVertexObject(line1, begin1);
+            const IModelObjectPtr vertex2 = branchVertexObject(line2, begin2);
+            // A junction without both branch vertices is not made.
+            if (!vertex1 || !vertex2)
+                continue;
+            if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Coincidence)) {
+                mate->SetFirstObject(vertex1);
+                mate->SetSecondObject(vertex2);
+                mate->SetValue(0.0);
+                mate->Update();
+                unfolding->mates.push_back(mate);
+            }
+            if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Parallel)) {
+                mate->SetFirstObject(IModelObjectPtr(line1));
+                mate->SetSecondObject(IModelObjectPtr(line2));
+                mate->SetValue(0.0);
+                mate->Update();
+                unfolding->mates.push_back(mate);
+            }
+            nameParts.append(name1 + name2);
+            nameParts.append(name2 + name1);
+        }
+    }
+}
+
+void RemoveConnectorMating(UnfoldingAssembly* unfolding)
+{
+    const IQuorixDocument3DPtr doc = unfolding->docCord;
+    if (!doc)
+        return;
+    unfolding->matesCord = doc->GetMateConstraints();
+    const IMateConstraints3DPtr matesCord = unfolding->matesCord;
+    const int count = matesCord ? matesCord->GetCount() : 0;
+    for (int k = count - 1; k >= 0; --k) {
+        // A deleted object may take further mates with it.
+        if (k >= matesCord->GetCount())
+            continue;
+        const IMateConstraint3DPtr mate = matesCord->GetItem(k);
+        if (!mate)
+            continue;
+        const IModelObjectPtr object1 = mate->GetFirstObject();
+        const IModelObjectPtr object2 = mate->GetSecondObject();
+        if (SameObject(object1, unfolding->planeTop) || SameObject(object2, unfolding->planeTop))
+            continue;
+        if (!markedUnfoldingPart(object1) && !markedUnfoldingPart(object2))
+            continue;
+        deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(mate));
+        if (matingPointName(object1))
+            deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(object1));
+        if (matingPointName(object2))
+            deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(object2));
+    }
+    const IModelContainerPtr container = unfolding->partTop ? unfolding->partTop->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return;
+    for (int type : {int(qx3d_conjunctivePoint), int(qx3d_controlPoint)}) {
+        const std::vector<IModelObjectPtr> points = container->GetObjects(type);
+        for (auto it = points.rbegin(); it != points.rend(); ++it)
+            if (matingPointName(*it))
+                deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(*it));
+    }
+}
+
+void ChooseJunctionEnds(UnfoldingAssembly* unfolding)
+{
+    const IMateConstraints3DPtr matesCord = unfolding->matesCord;
+    // How many coincidence mates of the collection hold each object, counted once: a count per
+    // junction mate then costs no walk over the collection.
+    const std::vector<UnfoldingMateView> views =
+        matesCord ? readUnfoldingMates(matesCord, matesCord->GetCount()) : std::vector<UnfoldingMateView>();
+    std::unordered_map<const IAPIObject*, int> holders;
+    std::unordered_set<const IAPIObject*> inCollection;
+    for (const UnfoldingMateView& v : views) {
+        if (!v.mate)
+            continue;
+        inCollection.insert(Identity(v.mate).get());
+        if (v.type != mc_Coincidence)
+            continue;
+        if (v.firstId)
+            ++holders[v.firstId.get()];
+        if (v.secondId && !sameUnfoldingId(v.secondId, v.firstId))
+            ++holders[v.secondId.get()];
+    }
+    for (const IMateConstraint3DPtr& mate : unfolding->mates) {
+        if (!mate || mate->GetType() != mc_Coincidence)
+            continue;
+        const IModelObjectPtr object11 = mate->GetFirstObject();
+        const IModelObjectPtr object12 = mate->GetSecondObject();
+        // The mate itself is not counted.
+        const int self = inCollection.count(Identity(mate).get()) ? 1 : 0;
+        auto countOf = [&](const IModelObjectPtr& object) {
+            if (!object)
+                return 0;
+            const auto it = holders.find(Identity(object).get());
+            return it == holders.end() ? 0 : it->second - self;
+        };
+        const int count1 = countOf(object11);
+        const int count2 = countOf(object12);
+        const IModelObjectPtr objectFix = count2 > count1 ? object12 : object11;
+        const IModelObjectPtr objectRotate = count2 > count1 ? object11 : object12;
+        std::size_t k = 0;
+        while (k < unfolding->objectsFix.size() && !SameObject(unfolding->objectsFix[k], objectFix))
+            ++k;
+        if (k == unfolding->objectsFix.size()) {
+            unfolding->objectsFix.push_back(objectFix);
+            unfolding->objectsRotate.emplace_back();
+        }
+        unfolding->objectsRotate[k].push_back(objectRotate);
+    }
+}
+
+double FanAngle(int n, int k)
+{
+    bool sign = true;
+    std::int32_t counter = 0;
+    double angle = 0.0;
+    for (int j = 1; j <= k; ++j) {
+        if (sign) {
+            angle = counter * (180.0 / n) + (-90.0);
+            sign = false;
+        } else {
+            angle = -angle;
+            ++counter;
+            sign = true;
+        }
+    }
+    return angle < 0.0 ? angle + 360.0 : angle;
+}
+
+void FanOutBranches(UnfoldingAssembly* unfolding)
+{
+    const IQuorixDocument3DPtr doc = unfolding->docCord;
+    if (!doc || !unfolding->partTop)
+        return;
+    unfolding->partTop->SetUpdateEnabled(false);
+    unfolding->matesCord = doc->GetMateConstraints();
+    const IMateConstraints3DPtr matesCord = unfolding->matesCord;
+    if (!matesCord)
+        return;
+    // The walks cover the mates that were there at the start; the angle mates come after them.
+    const std::vector<UnfoldingMateView> views = readUnfoldingMates(matesCord, matesCord->GetCount());
+    for (std::size_t i = 0; i < unfolding->objectsFix.size() && i < unfolding->objectsRotate.size(); ++i) {
+        const IPartPtr partFix = unfoldingOwnerPart(unfolding->objectsFix[i]);
+        const IPolyLinePtr line1 = branchPolyline(partFix);
+        const IMathCurve3DPtr curve = line1 ? IModelObjectPtr(line1)->GetMathCurve() : IMathCurve3DPtr();
+        // A fixed vertex whose part holds no polyline cannot be fanned.
+        if (!line1 || !curve)
+            continue;
+        const std::vector<IModelObjectPtr>& objects = unfolding->objectsRotate[i];
+        const int n = int(objects.size());
+        for (int j = 1; j < n; ++j) {
+            const IPartPtr partTurn = unfoldingOwnerPart(objects[std::size_t(j)]);
+            const IPolyLinePtr line2 = branchPolyline(partTurn);
+            if (!line2)
+                continue;
+            const IAPIObjectPtr fixId = Identity(partFix);
+            const IAPIObjectPtr turnId = partTurn ? Identity(partTurn) : IAPIObjectPtr();
+            IModelObjectPtr vertex;
+            IAPIObjectPtr vertexId;
+            for (const UnfoldingMateView& v : views) {
+                const bool joins = (sameUnfoldingId(v.firstPart, fixId) && sameUnfoldingId(v.secondPart, turnId)) ||
+                                   (sameUnfoldingId(v.firstPart, turnId) && sameUnfoldingId(v.secondPart, fixId));
+                if (!joins || v.type != mc_Coincidence)
+                    continue;
+                if (sameUnfoldingId(v.firstPart, turnId)) {
+                    vertex = v.first;
+                    vertexId = v.firstId;
+                }
+                if (sameUnfoldingId(v.secondPart, turnId)) {
+                    vertex = v.second;
+                    vertexId = v.secondId;
+                }
+            }
+            for (std::size_t k = 0; vertex && k + 1 < views.size(); ++k) {
+                const UnfoldingMateView& v = views[k];
+                if (v.type != mc_Coincidence || (!sameUnfoldingId(v.firstId, vertexId) && !sameUnfoldingId(v.secondId, vertexId)))
+                    continue;
+                const UnfoldingMateView& next = views[k + 1];
+                if (!next.mate || next.type != mc_Parallel)
+                    continue;
+                const IPartPtr first = unfoldingOwnerPart(next.first);
+                const IPartPtr second = unfoldingOwnerPart(next.second);
+                qDebug() << "unfolding parallel mate off"
+                         << (first ? QString::fromStdWString(first->GetName()) : QString())
+                         << (second ? QString::fromStdWString(second->GetName()) : QString());
+                if (const IFeaturePtr fmate = IFeaturePtr(next.mate))
+                    fmate->SetExcluded(true);
+                next.mate->Update();
+            }
+            const double value = FanAngle(n, j);
+            const IMateConstraint3DPtr mate1 = matesCord->AddMate(mc_Angle);
+            if (!mate1)
+                continue;
+            mate1->SetAlignment(qxMCAlignmentCooriented);
+            mate1->SetFirstObject(IModelObjectPtr(line1));
+            mate1->SetSecondObject(IModelObjectPtr(line2));
+            mate1->SetValue(value);
+            mate1->Update();
+            const ICurveVertexParamPtr v1 = line2->GetVertexParam(0);
+            const ICurveVertexParamPtr v2 = line2->GetVertexParam(1);
+            if (!v1 || !v2 || std::fabs(value) == 90.0)
+                continue;
+            double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, r = 0, t1 = 0, t2 = 0;
+            v1->GetPoint(x1, y1, z1, r);
+            v2->GetPoint(x2, y2, z2, r);
+            partFix->ConvertPoint(x1, y1, z1, partTurn);
+            partFix->ConvertPoint(x2, y2, z2, partTurn);
+            if (curve->IsPointOnCurve(x1, y1, z1, t1, 0) && curve->IsPointOnCurve(x2, y2, z2, t2, 0)) {
+                mate1->SetAlignment(qxMCAlignmentOpposite);
+                mate1->Update();
+            }
+        }
+    }
+}
