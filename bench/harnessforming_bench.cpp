@@ -94,17 +94,11 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> theFixture;
-int fixtureIndex = -1;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int index)
 {
-    if (index != fixtureIndex) {
-        theFixture.reset();
-        theFixture = std::make_unique<Fixture>(connectionCounts[index]);
-        fixtureIndex = index;
-    }
-    return *theFixture;
+    return fixtures.at(index, [index] { return std::make_unique<Fixture>(connectionCounts[index]); });
 }
 
 void FormHarness(benchmark::State& state)
@@ -195,5 +189,5 @@ int main(int argc, char** argv)
     return runWithGrowth(argc, argv, "connections",
                          {{connectionCounts[0], "FormHarness/0/iterations:1", "PassAndSearches/0"},
                           {connectionCounts[1], "FormHarness/1/iterations:1", "PassAndSearches/1"}},
-                         [] { theFixture.reset(); });
+                         [] { fixtures.release(); });
 }

@@ -97,17 +97,11 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> theFixture;
-int fixtureIndex = -1;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int index)
 {
-    if (index != fixtureIndex) {
-        theFixture.reset();
-        theFixture = std::make_unique<Fixture>(recordCounts[index]);
-        fixtureIndex = index;
-    }
-    return *theFixture;
+    return fixtures.at(index, [index] { return std::make_unique<Fixture>(recordCounts[index]); });
 }
 
 void ReadCordGrid(benchmark::State& state)
@@ -153,5 +147,5 @@ int main(int argc, char** argv)
     // The world goes before the application object.
     return runWithGrowth(argc, argv, "connections",
                          {{recordCounts[0], "ReadCordGrid/0", "SplitRecords/0"}, {recordCounts[1], "ReadCordGrid/1", "SplitRecords/1"}},
-                         [] { theFixture.reset(); });
+                         [] { fixtures.release(); });
 }

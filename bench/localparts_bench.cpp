@@ -63,17 +63,11 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> theFixture;
-int fixtureIndex = -1;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int index)
 {
-    if (index != fixtureIndex) {
-        theFixture.reset();
-        theFixture = std::make_unique<Fixture>(contourCounts[index]);
-        fixtureIndex = index;
-    }
-    return *theFixture;
+    return fixtures.at(index, [index] { return std::make_unique<Fixture>(contourCounts[index]); });
 }
 
 void LocalParts(benchmark::State& state)
@@ -126,5 +120,5 @@ int main(int argc, char** argv)
     return runWithGrowth(argc, argv, "contours",
                          {{contourCounts[0], "LocalParts/0/iterations:2", "TotalsInAHash/0"},
                           {contourCounts[1], "LocalParts/1/iterations:2", "TotalsInAHash/1"}},
-                         [] { theFixture.reset(); });
+                         [] { fixtures.release(); });
 }

@@ -5,9 +5,36 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The fixture of one size at a time: made when another size is asked for, kept while the same one
+// is, and released before the report (fixtures go before the application they were made in).
+template <typename Fixture>
+class FixtureBySize {
+public:
+    template <typename Make>
+    Fixture& at(int index, Make make)
+    {
+        if (index != index_) {
+            fixture_.reset();
+            fixture_ = make();
+            index_ = index;
+        }
+        return *fixture_;
+    }
+    void release()
+    {
+        fixture_.reset();
+        index_ = -1;
+    }
+
+private:
+    std::unique_ptr<Fixture> fixture_;
+    int index_ = -1;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -77,17 +77,11 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> theFixture;
-int fixtureSize = -1;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int index)
 {
-    if (fixtureSize != index) {
-        theFixture.reset();
-        theFixture = std::make_unique<Fixture>(connectionCounts[index]);
-        fixtureSize = index;
-    }
-    return *theFixture;
+    return fixtures.at(index, [index] { return std::make_unique<Fixture>(connectionCounts[index]); });
 }
 
 void WireTable(benchmark::State& state)
@@ -141,5 +135,5 @@ int main(int argc, char** argv)
     return runWithGrowth(argc, argv, "connections",
                          {{connectionCounts[0], "WireTable/0/iterations:3", "ReadSets/0/iterations:3"},
                           {connectionCounts[1], "WireTable/1/iterations:3", "ReadSets/1/iterations:3"}},
-                         [] { theFixture.reset(); });
+                         [] { fixtures.release(); });
 }
