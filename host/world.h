@@ -57,6 +57,8 @@ struct Hooks {
     bool librarySelectFires = false;
     // Objects (by identity) whose next Update fails once.
     std::set<const void*> failNextUpdate;
+    // Parts (by identity) whose BeginEdit is recorded and returns empty.
+    std::set<const void*> failBeginEdit;
     // Every contour update fails while set.
     bool failContourUpdates = false;
     // Contour segments chain where their ends lie this close on every axis.
