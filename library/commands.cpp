@@ -6,6 +6,7 @@
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
 #include "frame/AdviseAppEvent.h"
+#include "harness_tools/CopyCurves.h"
 #include "harness_tools/SetPlacementComponents.h"
 #include "routing/BuildCord.h"
 #include "settings/MainAppConfig.h"
@@ -42,6 +43,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         break;
     case 592:
         funcPropertyPartsDlg();
+        break;
+    case 906:
+        CopyCurves();
         break;
     case 940:
         buildCord.CreatePanel();
