@@ -9,6 +9,7 @@
 
 #include "host/agent.h"
 #include "host/curves.h"
+#include "host/docruntime.h"
 #include "host/panel.h"
 
 #include <QWidget>
@@ -138,6 +139,22 @@ TEST_F(CurveCopying, ThePanelListsTheHarnessesAndEndsCleanly)
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(world().liveHandlers(copyOwner), 0);
     EXPECT_FALSE(agent().failed());
+}
+
+TEST_F(CurveCopying, EveryEndingLeavesNoHighlightSelectionOrHandler)
+{
+    for (Step ending : {Step::hostEnd(), Step::pressButton(pbEsc), Step::pressButton(pbEnter), Step::hostStop()}) {
+        std::size_t picked = 0;
+        agent() << Step::chooseItem(1, L"W1").on(copyCaption) << Step::pick(firstEdge(sketch)).on(copyCaption)
+                << probe([&] { picked = selected().size(); }) << std::move(ending.on(copyCaption));
+        CCopyCurves process;
+        EXPECT_EQ(picked, 3u);
+        EXPECT_TRUE(selected().empty());
+        for (const auto& [group, objects] : top->document().runtime().highlight)
+            EXPECT_TRUE(objects.empty()) << group;
+        EXPECT_EQ(world().liveHandlers(copyOwner), 0);
+        EXPECT_FALSE(agent().failed());
+    }
 }
 
 TEST_F(CurveCopying, PicksListTickAndRefuse)
