@@ -1,7 +1,7 @@
 // The end-joining pass of the curve copy on 2,000 (then 4,000) new splines of a harness, chained end
 // to start as a converted route is, beside a baseline that ties the same ends through a hash of
 // their points. The pass compares every pair, so the growth when the count doubles is the figure
-// to watch.
+// to watch: the host is asked for each spline's ends once, the pairs are compared in memory.
 #include "ratio.h"
 
 #include "frame/globals.h"

@@ -313,37 +313,53 @@ void CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
 
 void JoinCopiedSplines(const std::vector<ISpline3DPtr>& splines, const ISelectionManagerPtr& select)
 {
+    // The ends are read once: a tie binds a vertex to a point it already lies on, so no end moves
+    // during the pass, and every pair is then compared without asking the host again.
+    struct SplineEnds {
+        CopyEndPoint start, end;
+        int last = -1;
+    };
+    std::vector<SplineEnds> ends(splines.size());
+    for (std::size_t k = 0; k < splines.size(); ++k) {
+        ends[k].last = splines[k]->GetVertexCount() - 1;
+        if (ends[k].last >= 0) {
+            ends[k].start = copyVertexPoint(splines[k]->GetVertexParam(0));
+            ends[k].end = copyVertexPoint(splines[k]->GetVertexParam(ends[k].last));
+        }
+    }
     for (int i = static_cast<int>(splines.size()) - 1; i >= 0; --i) {
         const ISpline3DPtr& spline = splines[static_cast<std::size_t>(i)];
+        const SplineEnds& own = ends[static_cast<std::size_t>(i)];
         if (select)
             select->Select({IQuorixAPIObjectPtr(spline)});
-        const int last = spline->GetVertexCount() - 1;
-        if (last < 0)
+        if (own.last < 0)
             continue;
-        const ICurveVertexParamPtr first = spline->GetVertexParam(0);
-        const ICurveVertexParamPtr end = spline->GetVertexParam(last);
-        const CopyEndPoint s = copyVertexPoint(first);
-        const CopyEndPoint e = copyVertexPoint(end);
+        // Later ties overwrite earlier ones: the earliest spline met last wins, its end before its start.
+        IModelObjectPtr startTie, endTie;
         for (int j = i - 1; j >= 0; --j) {
-            const ISpline3DPtr& earlier = splines[static_cast<std::size_t>(j)];
-            const int lastEarlier = earlier->GetVertexCount() - 1;
-            if (lastEarlier < 0)
+            const SplineEnds& other = ends[static_cast<std::size_t>(j)];
+            if (other.last < 0)
                 continue;
-            const CopyEndPoint s1 = copyVertexPoint(earlier->GetVertexParam(0));
-            const CopyEndPoint e1 = copyVertexPoint(earlier->GetVertexParam(lastEarlier));
-            if (first && s == s1)
-                first->SetAssociatedObject(copyVertexObject(earlier, 0));
-            if (first && s == e1)
-                first->SetAssociatedObject(copyVertexObject(earlier, lastEarlier));
-            if (end && e == s1)
-                end->SetAssociatedObject(copyVertexObject(earlier, 0));
-            if (end && e == e1)
-                end->SetAssociatedObject(copyVertexObject(earlier, lastEarlier));
-            if (first)
-                first->Commit();
-            if (end && last > 0)
-                end->Commit();
+            const ISpline3DPtr& earlier = splines[static_cast<std::size_t>(j)];
+            if (own.start == other.start)
+                startTie = copyVertexObject(earlier, 0);
+            if (own.start == other.end)
+                startTie = copyVertexObject(earlier, other.last);
+            if (own.end == other.start)
+                endTie = copyVertexObject(earlier, 0);
+            if (own.end == other.end)
+                endTie = copyVertexObject(earlier, other.last);
         }
+        if (startTie)
+            if (const ICurveVertexParamPtr first = spline->GetVertexParam(0)) {
+                first->SetAssociatedObject(startTie);
+                first->Commit();
+            }
+        if (endTie)
+            if (const ICurveVertexParamPtr end = spline->GetVertexParam(own.last)) {
+                end->SetAssociatedObject(endTie);
+                end->Commit();
+            }
         IModelObjectPtr(spline)->Update();
     }
 }
