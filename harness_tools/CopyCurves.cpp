@@ -24,20 +24,6 @@ void clearEditList(const IPropertyEditListPtr& list)
         list->RemoveItem(i);
 }
 
-struct CopyEndPoint {
-    double x = 0, y = 0, z = 0;
-    bool operator==(const CopyEndPoint&) const = default;
-};
-
-CopyEndPoint copyVertexPoint(const ICurveVertexParamPtr& vp)
-{
-    CopyEndPoint p;
-    double r = 0;
-    if (vp)
-        vp->GetPoint(p.x, p.y, p.z, r);
-    return p;
-}
-
 IModelObjectPtr copyVertexObject(const ISpline3DPtr& spline, int index)
 {
     const ICurveVertexParamPtr vp = spline->GetVertexParam(index);
@@ -316,15 +302,15 @@ void JoinCopiedSplines(const std::vector<ISpline3DPtr>& splines, const ISelectio
     // The ends are read once: a tie binds a vertex to a point it already lies on, so no end moves
     // during the pass, and every pair is then compared without asking the host again.
     struct SplineEnds {
-        CopyEndPoint start, end;
+        std::array<double, 3> start{}, end{};
         int last = -1;
     };
     std::vector<SplineEnds> ends(splines.size());
     for (std::size_t k = 0; k < splines.size(); ++k) {
         ends[k].last = splines[k]->GetVertexCount() - 1;
         if (ends[k].last >= 0) {
-            ends[k].start = copyVertexPoint(splines[k]->GetVertexParam(0));
-            ends[k].end = copyVertexPoint(splines[k]->GetVertexParam(ends[k].last));
+            ends[k].start = VertexPointOf(splines[k]->GetVertexParam(0));
+            ends[k].end = VertexPointOf(splines[k]->GetVertexParam(ends[k].last));
         }
     }
     for (int i = static_cast<int>(splines.size()) - 1; i >= 0; --i) {

@@ -25,6 +25,15 @@ void updateSplineObject(const ISpline3DPtr& spline)
 
 } // namespace
 
+std::array<double, 3> VertexPointOf(const ICurveVertexParamPtr& vp)
+{
+    std::array<double, 3> p{};
+    double r = 0;
+    if (vp)
+        vp->GetPoint(p[0], p[1], p[2], r);
+    return p;
+}
+
 void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
 {
     if (!splineNew || !splineOld)
@@ -35,14 +44,12 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
         const ICurveVertexParamPtr vpNew = splineNew->GetVertexParam(i);
         if (!vpNew)
             continue;
-        double x = 0, y = 0, z = 0, r = 0;
-        vpNew->GetPoint(x, y, z, r);
+        const auto [x, y, z] = VertexPointOf(vpNew);
         for (int j = 0; j < splineOld->GetVertexCount(); ++j) {
             const ICurveVertexParamPtr vpOld = splineOld->GetVertexParam(j);
             if (!vpOld)
                 continue;
-            double x1 = 0, y1 = 0, z1 = 0, r1 = 0;
-            vpOld->GetPoint(x1, y1, z1, r1);
+            auto [x1, y1, z1] = VertexPointOf(vpOld);
             if (partNew && partOld)
                 partNew->ConvertPoint(x1, y1, z1, partOld);
             if (!CoincidenceOfPoint3D(x, y, z, x1, y1, z1, vertexTransferTolerance))
@@ -82,8 +89,7 @@ void InsertAssociatedVertex(ISpline3DPtr spline, ISpline3DPtr splineNew1, ISplin
                 const ICurveVertexParamPtr candidate = half->GetVertexParam(j);
                 if (!candidate)
                     continue;
-                double x1 = 0, y1 = 0, z1 = 0, r1 = 0;
-                candidate->GetPoint(x1, y1, z1, r1);
+                const auto [x1, y1, z1] = VertexPointOf(candidate);
                 const double d = std::sqrt((x - x1) * (x - x1) + (y - y1) * (y - y1) + (z - z1) * (z - z1));
                 if (d < nearest) {
                     best = candidate;

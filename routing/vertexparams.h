@@ -3,6 +3,11 @@
 
 #include <qxapi/qxapi.h>
 
+#include <array>
+
+// The point of a vertex in its curve's part; the origin for no vertex.
+std::array<double, 3> VertexPointOf(const qxapi::ICurveVertexParamPtr& vp);
+
 // For every vertex of splineNew and every vertex of splineOld lying within 0.1 of it on each axis
 // (the old point converted into splineNew's part first), the old vertex's transition type and its
 // constraint object, reversal and kind, or else its associated object, pass to the new vertex.
