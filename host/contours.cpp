@@ -522,7 +522,7 @@ qxapi::IQuorixDocument3DPtr PartOcc::BeginEdit(const qxapi::IOpenDocumentParamPt
         return {};
     const bool inPlace = !param || param->GetInPlace();
     doc_->world().record("Part", "BeginEdit", pathKey(path_) + (inPlace ? L" 1" : L" 0"));
-    if (doc_->world().hooks().failBeginEdit)
+    if (doc_->world().hooks().failEveryBeginEdit || doc_->world().hooks().failBeginEdit.count(identity()) > 0)
         return {};
     if (!inPlace) {
         // The part's own model as a separate hidden document: only a component file has one.

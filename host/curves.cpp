@@ -490,14 +490,27 @@ std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& ta
     return out;
 }
 
-void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object)
+namespace {
+
+// Hooks name objects by the identity every handle of the object shares.
+template <class I>
+void hookIdentity(std::set<const void*>& hooked, const qxapi::SmartPtr<I>& object)
 {
     if (!object)
         return;
     qxapi::IAPIObject* identity = object->QueryInterface(qxapi::IAPIObject::IID);
-    world.hooks().failNextUpdate.insert(identity);
+    hooked.insert(identity);
     identity->Release();
 }
+
+} // namespace
+
+void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object)
+{
+    hookIdentity(world.hooks().failNextUpdate, object);
+}
+
+void failBeginEdit(World& world, const qxapi::IPartPtr& part) { hookIdentity(world.hooks().failBeginEdit, part); }
 
 // ---------------------------------------------------------------- curves of model objects
 

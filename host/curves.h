@@ -176,5 +176,7 @@ private:
 
 // Arms a failure of the object's next Update.
 void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object);
+// Every later BeginEdit of the part is recorded and returns empty.
+void failBeginEdit(World& world, const qxapi::IPartPtr& part);
 
 } // namespace qxhost

@@ -1,6 +1,7 @@
 #include "host/docruntime.h"
 
 #include "host/application.h"
+#include "host/curves.h"
 #include "host/document.h"
 #include "host/part.h"
 #include "host/process.h"
@@ -312,14 +313,18 @@ bool Document::holds(const qxapi::IQuorixAPIObjectPtr& object)
         return def && (o->isDefault() || def->object(o->id()));
     }
     // A vertex object lives while its owner object still lists it (a pin's contact point selected
-    // with the curves that end there).
-    if (auto* v = dynamic_cast<VertexObj*>(object.get())) {
-        if (v->documentOrNull() != this)
+    // with the curves that end there), and so does an edge (a curve's edges selected after a pick).
+    auto heldByOwner = [this](auto* sub) {
+        if (sub->documentOrNull() != this)
             return false;
-        Definition* def = definitionAt(v->path());
-        ObjectData* owner = def ? def->object(v->ownerId()) : nullptr;
-        return owner && v->heldIn(*owner);
-    }
+        Definition* def = definitionAt(sub->path());
+        ObjectData* owner = def ? def->object(sub->ownerId()) : nullptr;
+        return owner && sub->heldIn(*owner);
+    };
+    if (auto* v = dynamic_cast<VertexObj*>(object.get()))
+        return heldByOwner(v);
+    if (auto* e = dynamic_cast<EdgeObj*>(object.get()))
+        return heldByOwner(e);
     return false;
 }
 

@@ -57,14 +57,16 @@ struct Hooks {
     bool librarySelectFires = false;
     // Objects (by identity) whose next Update fails once.
     std::set<const void*> failNextUpdate;
+    // Parts (by identity) whose BeginEdit is recorded and returns empty.
+    std::set<const void*> failBeginEdit;
     // Every contour update fails while set.
     bool failContourUpdates = false;
     // Contour segments chain where their ends lie this close on every axis.
     double contourTolerance = 1e-3;
     // FormSubassembly adds a coincidence mate fixing the new component, last among the parent's mates.
     bool subassemblyMate = true;
-    // BeginEdit gives no document: the part cannot be edited.
-    bool failBeginEdit = false;
+    // Every BeginEdit gives no document: no part can be edited.
+    bool failEveryBeginEdit = false;
     // Documents::Create answers no document, Document::SaveAs fails.
     bool failCreateDocument = false;
     bool failSaveAs = false;

@@ -8,6 +8,7 @@
 #include "documents/CCableScanning.h"
 #include "documents/CCreateWireTable.h"
 #include "frame/AdviseAppEvent.h"
+#include "harness_tools/CopyCurves.h"
 #include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
 #include "materials/LocalParts.h"
@@ -55,6 +56,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     }
     case 592:
         funcPropertyPartsDlg();
+        break;
+    case 906:
+        CopyCurves();
         break;
     case 940:
         buildCord.CreatePanel();

@@ -48,9 +48,9 @@ TEST_F(StandinLocalParts, BeginEditGivesNothingWhileTheHookIsSet)
     PartBuilder top = scene().assembly("cabinet.qxa");
     PartBuilder harness = top.harnessPart(L"Жгут", L"W1");
     IOpenDocumentParamPtr param = world().application().GetDocuments()->CreateOpenDocumentParam();
-    world().hooks().failBeginEdit = true;
+    world().hooks().failEveryBeginEdit = true;
     EXPECT_FALSE(harness.part()->BeginEdit(param));
-    world().hooks().failBeginEdit = false;
+    world().hooks().failEveryBeginEdit = false;
     EXPECT_TRUE(harness.part()->BeginEdit(param));
     harness.part()->EndEdit(true);
 }

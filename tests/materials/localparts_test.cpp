@@ -366,7 +366,7 @@ TEST_F(LocalPartsHarness, NothingHappensWithoutAPartOrWithoutEditing)
     CreateLocalDetailsForMaterials({});
     EXPECT_TRUE(world().calls().empty());
 
-    world().hooks().failBeginEdit = true;
+    world().hooks().failEveryBeginEdit = true;
     build();
     EXPECT_EQ(childCount(), 0);
     EXPECT_EQ(macroCount(), 0);

@@ -1,0 +1,20 @@
+// Carrying the bindings of spline vertices over to new splines made from the same points.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <array>
+
+// The point of a vertex in its curve's part; the origin for no vertex.
+std::array<double, 3> VertexPointOf(const qxapi::ICurveVertexParamPtr& vp);
+
+// For every vertex of splineNew and every vertex of splineOld lying within 0.1 of it on each axis
+// (the old point converted into splineNew's part first), the old vertex's transition type and its
+// constraint object, reversal and kind, or else its associated object, pass to the new vertex.
+// Every matching pair applies, in index order, and updates splineNew.
+void SetParamsVertexes(qxapi::ISpline3DPtr splineNew, qxapi::ISpline3DPtr splineOld);
+
+// After spline was split into splineNew1 and splineNew2: every vertex of spline that is bound to an
+// object moves the nearest vertex of the halves (the first half on a tie) onto its point and radius,
+// and that half then takes the bindings of spline's coinciding vertices.
+void InsertAssociatedVertex(qxapi::ISpline3DPtr spline, qxapi::ISpline3DPtr splineNew1, qxapi::ISpline3DPtr splineNew2);
