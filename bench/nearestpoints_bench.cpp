@@ -65,18 +65,13 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> current;
-int currentSize = 0;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int size)
 {
-    if (currentSize != size) {
-        current.reset();
-        current = std::make_unique<Fixture>(size);
-        currentSize = size;
-    }
-    quorixApp = &current->world.application();
-    return *current;
+    Fixture& f = fixtures.at(size, [size] { return std::make_unique<Fixture>(size); });
+    quorixApp = &f.world.application();
+    return f;
 }
 
 void FindNearestPoints(benchmark::State& state)
@@ -141,5 +136,5 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("PlainNearestEnds", PlainNearestEnds)->Arg(size)->Unit(benchmark::kMillisecond);
         pairs.push_back({size, "FindNearestPoints/" + std::to_string(size), "PlainNearestEnds/" + std::to_string(size)});
     }
-    return runWithGrowth(argc, argv, "splines", pairs, [] { current.reset(); });
+    return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
 }

@@ -65,18 +65,13 @@ struct BranchBench {
     QString target() const { return QDir(world.documentsDir()).filePath("Развертка.qxa"); }
 };
 
-std::unique_ptr<BranchBench> benchFixture;
-int benchSize = 0;
+FixtureBySize<BranchBench> fixtures;
 
 BranchBench& branchBench(int size)
 {
-    if (benchSize != size) {
-        benchFixture.reset();
-        benchFixture = std::make_unique<BranchBench>(size);
-        benchSize = size;
-    }
-    quorixApp = &benchFixture->world.application();
-    return *benchFixture;
+    BranchBench& f = fixtures.at(size, [size] { return std::make_unique<BranchBench>(size); });
+    quorixApp = &f.world.application();
+    return f;
 }
 
 void BranchPhases(benchmark::State& state)
@@ -184,5 +179,5 @@ int main(int argc, char** argv)
         pairs.push_back({size, "BranchPhases/" + std::to_string(size) + "/iterations:2",
                          "RawCalls/" + std::to_string(size) + "/iterations:2"});
     }
-    return runWithGrowth(argc, argv, "branches", pairs, [] { benchFixture.reset(); });
+    return runWithGrowth(argc, argv, "branches", pairs, [] { fixtures.release(); });
 }

@@ -53,18 +53,13 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> current;
-int currentSize = 0;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int size)
 {
-    if (currentSize != size) {
-        current.reset();
-        current = std::make_unique<Fixture>(size);
-        currentSize = size;
-    }
-    quorixApp = &current->world.application();
-    return *current;
+    Fixture& f = fixtures.at(size, [size] { return std::make_unique<Fixture>(size); });
+    quorixApp = &f.world.application();
+    return f;
 }
 
 void WalkContour(benchmark::State& state)
@@ -139,5 +134,5 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("JoinByHash", JoinByHash)->Arg(size)->Unit(benchmark::kMillisecond);
         pairs.push_back({size, "WalkContour/" + std::to_string(size) + "/iterations:2", "JoinByHash/" + std::to_string(size)});
     }
-    return runWithGrowth(argc, argv, "splines", pairs, [] { current.reset(); });
+    return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
 }
