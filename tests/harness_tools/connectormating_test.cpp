@@ -220,6 +220,8 @@ TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
     const IPartPtr harness = xs1->part();
     doc().definitionAt(a1->path())->children.clear();
     doc().definitionAt(w1->path())->children.clear();
+    // Changed behind the host's back: what it derived from the part tree must be read afresh.
+    world().noteEdit();
     SetPartsConnect(block, harness, false);
     EXPECT_EQ(mates().size(), before.mates);
     EXPECT_TRUE(named(*w1, L"key").empty());
