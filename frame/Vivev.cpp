@@ -103,7 +103,7 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
         // Without settings no command can work; the next command tries again.
         if (dataConfig.isEmpty())
             return;
-        captionMessage = translateTextToQString(captionMessage.toStdWString());
+        captionMessage = translateTextToQString(captionMessageText);
     }
     RebuildCordsOff rebuildCords;
     isDlgPosDesignationsAndSelect = false;

@@ -21,7 +21,9 @@ extern QString settingsDir;
 extern QString ownDir;
 // The dictionary of this library's host entry (from the first command on).
 extern qxapi::IQuorixDictionaryPtr dictionary;
-// Caption of every message box of the library; translated at the first command.
+// Caption of every message box of the library; translated at the first command, always from the
+// untranslated text, so a second reading of the settings never translates it twice.
+extern const wchar_t* const captionMessageText;
 extern QString captionMessage;
 // Window titles of the library's open modeless windows, each once.
 extern QStringList titlesDialog;
