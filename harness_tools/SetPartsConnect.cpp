@@ -50,18 +50,19 @@ std::vector<IQuorixAPIObjectPtr> matesOfPart(const IMateConstraints3DPtr& mates,
     return found;
 }
 
-void addMate(const IMateConstraints3DPtr& mates, const IModelObjectPtr& first, const IModelObjectPtr& second,
+bool addMate(const IMateConstraints3DPtr& mates, const IModelObjectPtr& first, const IModelObjectPtr& second,
              const int* alignment)
 {
     const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
     if (!mate)
-        return;
+        return false;
     mate->SetFirstObject(first);
     mate->SetSecondObject(second);
     mate->SetValue(0.0);
     if (alignment)
         mate->SetAlignment(*alignment);
     mate->Update();
+    return true;
 }
 
 // The copies of the counterpart's points in the harness part, based on them: "direct" with the
@@ -93,14 +94,14 @@ void copyPoints(const IModelContainerPtr& container, const IConjunctivePointPtr&
 
 } // namespace
 
-void SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
+bool SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
 {
     if (!part1 || !part2)
-        return;
+        return false;
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IMateConstraints3DPtr mates = doc ? doc->GetMateConstraints() : IMateConstraints3DPtr();
     if (!mates)
-        return;
+        return false;
 
     // Everything the mating needs is looked up before anything changes: a connector without its
     // points keeps its old mates and stays fixed.
@@ -109,26 +110,26 @@ void SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
     const IConjunctivePointPtr pointDir2 = findPoint<IConjunctivePoint>(part2, L"direct", qx3d_conjunctivePoint);
     const IControlPointPtr pointKey2 = findPoint<IControlPoint>(part2, L"key", qx3d_controlPoint);
     if (!pointDir1 || !pointKey1 || !pointDir2 || !pointKey2)
-        return;
+        return false;
     const IFeaturePtr directFeature = IModelObjectPtr(pointDir1)->GetFeature();
     const std::vector<IModelObjectPtr> edges =
         directFeature ? directFeature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
     if (edges.empty() || !edges.front())
-        return;
+        return false;
     const IPartPtr partCord = part2->GetParentPart();
     if (!partCord)
-        return;
+        return false;
     const IModelContainerPtr container = partCord->GetModelContainer();
     const IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
     if (!container || !documents)
-        return;
+        return false;
     const IQuorixDocument3DPtr docCord = partCord->BeginEdit(documents->CreateOpenDocumentParam());
     if (!docCord)
-        return;
+        return false;
     const IMateConstraints3DPtr matesCord = docCord->GetMateConstraints();
     if (!matesCord) {
         partCord->EndEdit(false);
-        return;
+        return false;
     }
 
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
@@ -140,16 +141,15 @@ void SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
     IConjunctivePointPtr pointDirCord;
     IControlPointPtr pointKeyCord;
     copyPoints(container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord);
-    if (pointKeyCord)
-        addMate(matesCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr);
-    if (pointDirCord) {
-        const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
-        addMate(matesCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
-    }
+    const bool keyMated = pointKeyCord && addMate(matesCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr);
+    const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
+    const bool directMated =
+        pointDirCord && addMate(matesCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
 
     partCord->Rebuild(true);
     if (const ISelectionManagerPtr selection = doc->GetSelectionManager())
         selection->UnselectAll();
     // The harness part was opened for editing in place; the assembly is the part in edit again.
     partCord->EndEdit(false);
+    return keyMated && directMated;
 }

@@ -7,6 +7,6 @@
 // part1: the connector in the device block (or the block itself); part2: the mating connector in
 // the harness. dir true aligns the two "direct" points co-oriented, false opposite. Nothing changes
 // when a handle is empty, when either part lacks one of its two points, when part2 has no parent
-// part or when the counterpart's "direct" gives no edge.
-void SetPartsConnect(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
+// part or when the counterpart's "direct" gives no edge. True when both mates were made.
+bool SetPartsConnect(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
 

@@ -11,6 +11,7 @@
 #include "frame/storages.h"
 #include "import/CImportFromXMLParams.h"
 #include "import/HarnessElementsImport.h"
+#include "import/ImportPlacement.h"
 #include "import/ImportRecords.h"
 #include "import/ImportSanitize.h"
 
@@ -298,12 +299,14 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
         return;
     std::vector<QString> stored = GetStoragesData(doc, connectionTableName());
     const std::vector<QString> added = ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts);
-    if (added.empty())
-        return;
-    stored.insert(stored.end(), added.begin(), added.end());
-    SaveStoragesData(doc, connectionTableName(), stored);
-    // Placing the imported connections is a step of its own, not built yet: the choice stops here.
-    static_cast<void>(placement);
+    if (!added.empty()) {
+        stored.insert(stored.end(), added.begin(), added.end());
+        SaveStoragesData(doc, connectionTableName(), stored);
+    }
+    if (placement) {
+        counts.placement = ImportTableConnectFromXML_SetPlacement(added);
+        counts.placed = true;
+    }
 }
 
 void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
@@ -361,7 +364,11 @@ QString ImportSummary(const ImportCounts& counts)
     return translateTextToQString(L"Импорт завершён") + u'\n' +
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
            translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
-           translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered);
+           translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
+           (counts.placed ? u'\n' + translateTextToQString(L"Пар соединителей сопряжено: %1, концов не размещено: %2")
+                                        .arg(counts.placement.pairsMated)
+                                        .arg(counts.placement.endsNotPlaced)
+                          : QString());
 }
 
 void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)

@@ -14,8 +14,9 @@
 //   created through the harness panel with the file's designation, name and marking; a created one
 //   gets its row's properties and is filled with its own components; a cancelled one is skipped.
 // - Connections: rows without harness, "From" or "To" are skipped; a record that joins the same
-//   harness ends is replaced (its id kept), the others are added after the stored ones. Placing the
-//   connections chosen on the panel is handed on and does nothing yet.
+//   harness ends is replaced (its id kept), the others are added after the stored ones. With
+//   "Позиционировать" chosen the records built are placed once the table is stored, also when there
+//   are none, and the final message adds the pairs mated and the ends not placed.
 // - Materials: one table per row on the harness or connector the row's "BCO apparatus" designates,
 //   rewriting the table whose "maksId" equals the row's "MaksId" (an empty id matches none); the
 //   columns go to the keys as importMaterialColumns says.
@@ -24,6 +25,7 @@
 #pragma once
 
 #include "import/ExchangeXml.h"
+#include "import/ImportPlacement.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,8 @@ struct ImportCounts {
     int materialsRewritten = 0;
     int materialsSkipped = 0;
     int valuesAltered = 0;
+    bool placed = false; // the connections were placed: the counts below are told
+    PlacementCounts placement;
 };
 
 // One material key of the import's tables: its description and the column it is filled from
@@ -79,7 +83,8 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const QString& path,
 // harness ends is taken out of stored and its id kept; returns the records built, in row order.
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatus,
                                                const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts);
-// The connections into the active document's table of connections, stored once.
+// The connections into the active document's table of connections, stored once, then placed when
+// placement is true.
 void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, ImportCounts& counts);
 // The material tables on the harness and connector parts of the active assembly.
 void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts);

@@ -2,6 +2,7 @@
 // file chosen by the user, then the same data from the other library's project.
 #include "host/agent.h"
 #include "host/model.h"
+#include "host/runner/mates.h"
 #include "support/modulefixture.h"
 #include "support/storagevalues.h"
 
@@ -23,12 +24,25 @@ protected:
     {
         HostTest::SetUp();
         sample = QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/exchange.xml");
-        scene().file("connector_4pin.qxp", L"Вилка", [](qxhost::PartBuilder&) {}, true);
-        const QString power = scene().file("power_unit.qxa", L"Блок питания", [](qxhost::PartBuilder&) {});
-        const QString control = scene().file("control_unit.qxa", L"Блок управления", [](qxhost::PartBuilder&) {});
+        const QString connector = scene().file("connector_4pin.qxp", L"Вилка", [&](qxhost::PartBuilder& c) {
+            if (!unitConnectors.empty())
+                c.matingPoints();
+        }, true);
+        const auto unit = [&](qxhost::PartBuilder& u) {
+            if (!unitConnectors.empty())
+                u.insert(connector);
+        };
+        const QString power = scene().file("power_unit.qxa", L"Блок питания", unit);
+        const QString control = scene().file("control_unit.qxa", L"Блок управления", unit);
         top = std::make_unique<qxhost::PartBuilder>(scene().assembly("stand.qxa", L"Стенд"));
         top->insert(power);
         top->insert(control);
+        // The units as the file's blocks A5 and A6, each connector with the designation given.
+        for (std::size_t i = 0; i < unitConnectors.size(); ++i) {
+            const std::wstring block = i == 0 ? L"A5" : L"A6";
+            qxhost::PartBuilder(top->document(), {int(i)}).designate(block);
+            qxhost::PartBuilder(top->document(), {int(i), 0}).designate(block, unitConnectors[i]);
+        }
         // What is stored before the import stays.
         qxhost::Scene::storage(top->document(), L"Перечень_элементов", {L"Реле#ИЗД.3#K1##"});
         qxhost::Scene::storage(top->document(), L"Таблица соединений",
@@ -91,10 +105,11 @@ protected:
     }
     // The first import of the sample: the harness panel and its save dialog for W7, the model of
     // its first connector chosen once.
-    void importSample()
+    void importSample(std::vector<Step> onPanel = {})
     {
         import(0, {Step::openFile(sample.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
-                   Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+                   Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())},
+               std::move(onPanel));
     }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
@@ -109,6 +124,9 @@ protected:
     std::unique_ptr<qxhost::PartBuilder> top;
     QString sample;
     QString stale;
+    // Set before SetUp: the designations of the connectors of the units A5 and A6, every connector
+    // model with its mating points. Empty: the units are bare and undesignated.
+    std::vector<std::wstring> unitConnectors;
 };
 
 } // namespace
@@ -213,4 +231,73 @@ TEST_F(ImportDriver, SeparatorsInValuesAreStoredSanitizedAndCounted)
     EXPECT_EQ(stored[1].split('#').value(10), "+24＃V ");
     // W7 is not in the stand: its material row is skipped.
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 3, заменено: 0\nСтрок пропущено: 1\nЗначений изменено: 3");
+}
+
+namespace {
+
+const std::wstring importedMessage =
+    L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0";
+
+// The stand's units designated A5 and A6 with their connectors X1, every connector with its mating
+// points: the sample's harness W7 can be placed where its connectors meet them.
+class ImportPlacementThroughModule : public ImportDriver {
+protected:
+    ImportPlacementThroughModule() { unitConnectors = {L"X1", L"X1"}; }
+    // An import of the sample into the stand as it is, with the panel's steps; the pairs its new
+    // mates join.
+    QStringList importAgain(std::vector<Step> onPanel)
+    {
+        const qxhost::MatesSnapshot before = qxhost::snapshotMates(top->document());
+        import(0, {Step::openFile(sample.toStdWString())}, std::move(onPanel));
+        return qxhost::describeMateChanges(before, top->document());
+    }
+};
+
+// The same stand, but A6's connector is designated X2: the ends at A6*X1 meet the block A6, which
+// has no mating points.
+class ImportPlacementWithoutCounterpart : public ImportPlacementThroughModule {
+protected:
+    ImportPlacementWithoutCounterpart() { unitConnectors = {L"X1", L"X2"}; }
+};
+
+} // namespace
+
+TEST_F(ImportPlacementThroughModule, CheckedTheSampleMatesEachConnectorOnceAndStoresWhatUncheckedStores)
+{
+    const qxhost::MatesSnapshot before = qxhost::snapshotMates(top->document());
+    importSample();
+    EXPECT_TRUE(qxhost::describeMateChanges(before, top->document()).isEmpty());
+    const std::vector<std::wstring> first = storage(L"Таблица соединений");
+    ASSERT_EQ(first.size(), 4u);
+
+    EXPECT_EQ(importAgain({Step::setCheck(2, true)}),
+              QStringList({"XS5 mated to A5*X1: key, direct opposite", "XS6 mated to A6*X1: key, direct opposite"}));
+    EXPECT_EQ(lastMessage(), importedMessage + L"\nПар соединителей сопряжено: 2, концов не размещено: 0");
+    const QStringList checked = records();
+
+    // From the same table, unchecked: the same records, nothing mated, nothing more told.
+    for (const auto& collection : top->document().definition()->collections)
+        for (const auto& stored : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+            if (stored->name == L"Таблица соединений" && !stored->removed)
+                stored->values = first;
+    world().noteEdit();
+    EXPECT_TRUE(importAgain({}).isEmpty());
+    EXPECT_EQ(records(), checked);
+    EXPECT_EQ(lastMessage(), importedMessage);
+
+    // Checked, then disabled by the element list unchecked: no placement.
+    EXPECT_TRUE(importAgain({Step::setCheck(2, true), Step::checkItem(3, 0, false)}).isEmpty());
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 4\nСтрок пропущено: 0\nЗначений изменено: 0");
+}
+
+TEST_F(ImportPlacementWithoutCounterpart, EndsThatCannotBeMatedAreCountedAndTheOthersPlaced)
+{
+    // Placed at the first import, in the harness the import has just made.
+    const qxhost::MatesSnapshot before = qxhost::snapshotMates(top->document());
+    importSample({Step::setCheck(2, true)});
+    EXPECT_EQ(qxhost::describeMateChanges(before, top->document()), QStringList({"XS5 mated to A5*X1: key, direct opposite"}));
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 9, заменено: 0\nСтрок пропущено: 0\nЗначений изменено: 0\n"
+                             L"Пар соединителей сопряжено: 1, концов не размещено: 3");
+    EXPECT_EQ(importAgain({Step::setCheck(2, true)}), QStringList({"XS5 mated to A5*X1: key, direct opposite"}));
+    EXPECT_EQ(lastMessage(), importedMessage + L"\nПар соединителей сопряжено: 1, концов не размещено: 3");
 }

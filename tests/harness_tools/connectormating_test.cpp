@@ -113,7 +113,7 @@ TEST_F(ConnectorMating, TheDirectionFlagAlignsTheDirectMateAndASecondCallReplace
 {
     for (const bool dir : {true, false, false}) {
         SCOPED_TRACE(dir);
-        SetPartsConnect(x1->part(), xs1->part(), dir);
+        EXPECT_TRUE(SetPartsConnect(x1->part(), xs1->part(), dir));
         expectMated(dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite);
     }
     // Each call opened the harness for editing, rebuilt it, closed the edit and cleared the selection.
@@ -208,7 +208,7 @@ TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
                           Case{"direct point without edges", x2.part(), xs1->part()},
                           Case{"harness side without a parent", x1->part(), top->part()}}) {
         SCOPED_TRACE(c.what);
-        SetPartsConnect(c.part1, c.part2, false);
+        EXPECT_FALSE(SetPartsConnect(c.part1, c.part2, false));
         EXPECT_EQ(state(), before);
         EXPECT_TRUE(noKey.part()->IsFixed());
         EXPECT_TRUE(world().calls("Deleted").empty());
@@ -222,7 +222,7 @@ TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
     doc().definitionAt(w1->path())->children.clear();
     // Changed behind the host's back: what it derived from the part tree must be read afresh.
     world().noteEdit();
-    SetPartsConnect(block, harness, false);
+    EXPECT_FALSE(SetPartsConnect(block, harness, false));
     EXPECT_EQ(mates().size(), before.mates);
     EXPECT_TRUE(named(*w1, L"key").empty());
     EXPECT_TRUE(world().calls("Deleted").empty());
