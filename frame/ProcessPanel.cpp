@@ -137,6 +137,19 @@ void CProcessPanel::EndProcess()
         process->Stop();
 }
 
+void CProcessPanel::ClearPicked()
+{
+    if (!doc)
+        return;
+    if (IChooseManagerPtr highlight = doc->GetChooseManager())
+        highlight->UnchooseAll();
+    select = doc->GetSelectionManager();
+    if (select)
+        select->UnselectAll();
+    if (IChooseManagerPtr highlight = doc->GetChooseManager())
+        highlight->UnchooseAll();
+}
+
 void CProcessPanel::CloseFreePanel()
 {
     if (m_stop == 1 && !propertyMng)

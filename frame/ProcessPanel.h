@@ -125,6 +125,9 @@ protected:
     void Unsubscribe();
     // The end of a modal process: handlers, highlighting, selection, then the stop. May run twice.
     void EndProcess();
+    // The highlighting cleared, the selection manager taken afresh and the selection cleared, then
+    // the highlighting cleared once more, as a process leaves the document when it ends.
+    void ClearPicked();
     // The end of a free-standing panel: handlers, highlighting, selection, the panel closed, m_stop
     // = 1. May run twice.
     void CloseFreePanel();

@@ -14,6 +14,7 @@
 #include "materials/LocalParts.h"
 #include "import/ImportDriver.h"
 #include "routing/BuildCord.h"
+#include "routing/ProcessBuildRoute.h"
 #include "settings/MainAppConfig.h"
 
 using namespace qxapi;
@@ -60,6 +61,11 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 906:
         CopyCurves();
         break;
+    case 908: {
+        CProcessBuildRoute buildRoute;
+        buildRoute.CreatePanel();
+        break;
+    }
     case 940:
         buildCord.CreatePanel();
         break;

@@ -295,8 +295,10 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
     case idGetRoute:
         GetRoute();
         break;
+    case idBuildRoute:
+        CreateSelectRout();
+        break;
     default:
-        // Drawing a route by hand is not part of the panel yet.
         break;
     }
     return false;

@@ -112,6 +112,10 @@ public:
     // harness part of the chosen name; the grid marks follow the contours it leaves, and the harness
     // is formed when the process ended with "Сформировать жгут".
     void GetRoute();
+    // "Построить трассу": with the panel switched off, the route of the grid's current row is drawn by
+    // hand in every harness part of the chosen name, its earlier route contour deleted first; the row
+    // is marked by the outcome (a cancelled drawing leaves the row without a route).
+    void CreateSelectRout();
     // True when the entry of partCords is a harness part named cord. The empty name of an assembly
     // without harnesses names no harness part: nothing is built, deleted, shown or hidden there.
     static bool IsHarnessEntry(const std::pair<qxapi::IPartPtr, QString>& entry, const QString& cord);

@@ -14,6 +14,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "routing/connectionroute.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
 #include "routing/routesearch.h"
@@ -27,9 +28,6 @@ using namespace qxapi;
 
 namespace {
 
-// Below this the cables give no usable bundle diameter and a route of the fallback size is built.
-constexpr double smallestDiameter = 0.001;
-constexpr float fallbackDiameter = 3.0f;
 // A point this close to its projection lies on the spline.
 constexpr double onSplineTolerance = 0.1;
 const QString commonName = QStringLiteral("Common");
@@ -194,25 +192,11 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
         GetPath(part, edges.second, edges.first);
         if (IsPanelBoxChecked(butSearchMinPath))
             FindMinimumPath(part, edges.second, edges.first);
-        float diametr = 0, radius = 0;
-        GetConnectionDiametr(params, mapIdCable, &diametr, &radius);
         bool flRealDiametr = true;
-        if (!(double(diametr) >= smallestDiameter) || !std::isfinite(diametr) || !std::isfinite(radius)) {
-            flRealDiametr = false;
-            diametr = fallbackDiameter;
-            radius = fallbackDiameter;
-        }
-        if (!vecPath.empty())
-            path = CreatePath(part, vecPath, radius, RoutePathName(adress));
-        if (path) {
-            AddConnectionParams(path, params, adress, double(diametr));
-            bool colourOk = false;
-            const long colour = params[prmColor].toLong(&colourOk, 10);
-            CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);
-            if (flRealDiametr && gridCord) {
-                gridCord->SetCellText(row, 0, std::wstring());
-                gridCord->Refresh();
-            }
+        path = CreateConnectionRoute(part, vecPath, params, adress, mapIdCable, &flRealDiametr);
+        if (path && flRealDiametr && gridCord) {
+            gridCord->SetCellText(row, 0, std::wstring());
+            gridCord->Refresh();
         }
     }
     if (!path && !contacts.empty())

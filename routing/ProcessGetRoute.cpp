@@ -148,15 +148,7 @@ bool CProcessGetRoute::OnEndProcess()
     Unsubscribe();
     HiddenModels(partCord, {qx3d_Contour3D}, true);
     DeletePoints();
-    if (doc) {
-        if (IChooseManagerPtr highlight = doc->GetChooseManager())
-            highlight->UnchooseAll();
-        select = doc->GetSelectionManager();
-        if (select)
-            select->UnselectAll();
-        if (IChooseManagerPtr highlight = doc->GetChooseManager())
-            highlight->UnchooseAll();
-    }
+    ClearPicked();
     // The ending may run again; the edit is ended once.
     if (docCord && partCord)
         partCord->EndEdit(true);

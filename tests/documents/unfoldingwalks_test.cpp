@@ -208,10 +208,19 @@ TEST_F(UnfoldingWalks, AStepMatchesEndsWithinATenthOnEveryAxis)
 TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
 {
     // The sample scenario forms W1: its third connection, the longest route, shares no segment with
-    // the other two, and the first of them after it is named.
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const SessionRun run = runSession(sampleOptions(out.path()));
+    // the other two, and the first of them after it is named. The scenario ends before that route is
+    // drawn again by hand.
+    QTemporaryDir out, scripts;
+    ASSERT_TRUE(out.isValid() && scripts.isValid());
+    const QString script = editedSampleScenario(scripts.path(), [](QJsonArray& steps) {
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            if (steps[i].toObject().value("command").toInt() == 908) {
+                while (steps.size() > i)
+                    steps.removeLast();
+                break;
+            }
+    });
+    const SessionRun run = runSession(sampleOptions(out.path(), script));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     qxhost::World world;

@@ -19,26 +19,14 @@ namespace {
 // before the harness is formed, written into dir.
 QString scenarioWithContacts(const QTemporaryDir& dir)
 {
-    QFile file(samples("scenario.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonObject script = QJsonDocument::fromJson(file.readAll()).object();
-    script["settings"] = samples("settings");
-    QJsonObject catalogue = script["catalogue"].toObject();
-    catalogue["folder"] = samples("catalogue");
-    script["catalogue"] = catalogue;
-    QJsonArray steps = script["steps"].toArray();
-    for (qsizetype i = 0; i < steps.size(); ++i)
-        if (steps[i].toObject().value("pressControl").toInt() == 64) {
-            for (int id : {63, 66})
-                steps.insert(i, QJsonObject{{"setCheck", id}, {"checked", true}, {"on", "Создать модель жгута"}});
-            break;
-        }
-    script["steps"] = steps;
-    const QString path = dir.filePath("scenario.json");
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write(QJsonDocument(script).toJson());
-    return path;
+    return editedSampleScenario(dir.path(), [](QJsonArray& steps) {
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            if (steps[i].toObject().value("pressControl").toInt() == 64) {
+                for (int id : {63, 66})
+                    steps.insert(i, QJsonObject{{"setCheck", id}, {"checked", true}, {"on", "Создать модель жгута"}});
+                break;
+            }
+    });
 }
 
 TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
@@ -47,7 +35,8 @@ TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
     const QString outDir = dir.filePath("out");
     const SessionRun run = runSession(sampleOptions(outDir, scenarioWithContacts(dir)));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
-    EXPECT_EQ(run.out.count("  route Трасса_"), 3) << run.out.toStdString();
+    // The forming tells each route once; the route drawn by hand later in the scenario is told apart.
+    EXPECT_EQ(run.out.left(run.out.indexOf("panel closed: Создать модель жгута")).count("  route Трасса_"), 3) << run.out.toStdString();
 
     // The harness as the assembly it was built in holds it.
     qxhost::World world;

@@ -151,14 +151,16 @@ TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorTh
     // of the stretches the routes share.
     const qsizetype formed = out.indexOf("harness panel on W1: 0 of 3 rows without route\n");
     EXPECT_GT(formed, out.lastIndexOf(panelLine)) << out.toStdString();
-    EXPECT_EQ(out.count("  route Трасса_"), 3) << out.toStdString();
+    const qsizetype esc = out.indexOf("panel closed: Создать модель жгута", opened);
+    EXPECT_EQ(out.left(esc).count("  route Трасса_"), 3) << out.toStdString();
     EXPECT_GT(out.indexOf("  route Трасса_XS2_XS3 of record 3, A2 \u2013 M1: "), formed) << out.toStdString();
     EXPECT_GT(out.indexOf("  Common tube \u00d8 "), formed) << out.toStdString();
     EXPECT_GT(out.indexOf(panelLine), opened);
-    // Esc closes the panel; nothing of it is reported after that.
-    const qsizetype esc = out.indexOf("panel closed: Создать модель жгута", opened);
+    // Esc closes the panel; nothing of it is reported after that, until the panel is opened again.
     EXPECT_GT(esc, out.lastIndexOf(panelLine)) << out.toStdString();
-    EXPECT_EQ(out.indexOf("harness panel on", esc), -1) << out.toStdString();
+    const qsizetype reopened = out.indexOf("command 940\n", esc);
+    const qsizetype told = out.indexOf("harness panel on", esc);
+    EXPECT_TRUE(told == -1 || (reopened > esc && told > reopened)) << out.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "frame/globals.h"
 #include "host/agent.h"
+#include "host/docruntime.h"
+#include "host/document.h"
 #include "host/panel.h"
 #include "support/libraryfixture.h"
 
@@ -100,6 +102,16 @@ public:
                 return ::testing::AssertionFailure() << "not selected: entry " << i << " "
                                                      << (expected[i] ? qxhost::qs(expected[i]->GetName()).toStdString() : "<null>");
         return ::testing::AssertionSuccess();
+    }
+    // The names of the highlighted objects, over all groups.
+    std::vector<std::wstring> highlighted() const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& [group, objects] : top->document().runtime().highlight)
+            for (const auto& o : objects)
+                if (const qxapi::IModelObjectPtr m = o)
+                    out.push_back(m->GetName());
+        return out;
     }
     // Names of the harness's splines made as contact segments.
     QStringList contactSegments() const

@@ -89,16 +89,6 @@ protected:
     }
     std::vector<std::wstring> links() const { return items(route->listLink); }
     std::vector<std::wstring> curves() const { return items(route->listSpline); }
-    // The names of the highlighted objects, over all groups.
-    std::vector<std::wstring> highlighted() const
-    {
-        std::vector<std::wstring> out;
-        for (const auto& [group, objects] : top->document().runtime().highlight)
-            for (const auto& o : objects)
-                if (const qxapi::IModelObjectPtr m = o)
-                    out.push_back(m->GetName());
-        return out;
-    }
     int groupColour() const
     {
         const auto& colours = top->document().runtime().groupColors;

@@ -1,0 +1,116 @@
+#include "host/runner/harnesscurves.h"
+
+#include "host/curves.h"
+#include "host/document.h"
+#include "host/references.h"
+#include "host/runner/components.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qxhost {
+
+namespace {
+
+QString harnessCoordinate(double v)
+{
+    // No "-0.0" for a coordinate that rounds to zero.
+    return QString::number(std::abs(v) < 0.05 ? 0.0 : v, 'f', 1);
+}
+
+QString harnessPointText(const geometry::Vec& p)
+{
+    return "(" + harnessCoordinate(p.x()) + ", " + harnessCoordinate(p.y()) + ", " + harnessCoordinate(p.z()) + ")";
+}
+
+QString harnessCurveText(const HarnessCurve& c)
+{
+    return QStringLiteral("%1 of %2 vertices from %3 to %4%5")
+        .arg(c.kind)
+        .arg(c.vertices)
+        .arg(c.from, c.to, c.hidden ? QStringLiteral(", hidden") : QString());
+}
+
+} // namespace
+
+void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurvesSnapshot& into)
+{
+    const DefinitionPtr def = doc.definition();
+    if (!def || doc.closed())
+        return;
+    QMap<QString, std::vector<HarnessCurve>>& harnesses = into.documents[fileName];
+    for (const auto& [key, tables] : def->occurrenceTables) {
+        const std::vector<int> path = pathFromKey(QString::fromStdWString(key));
+        if (path.size() != 1 || tables.empty() || !tables.front() || tables.front()->deleted)
+            continue;
+        const QString cord = rowValue(tables.front(), L"cord_name");
+        const Definition* harness = doc.definitionAt(path);
+        if (cord.isEmpty() || !harness || harnesses.contains(cord))
+            continue;
+        const geometry::Transform toTop = occurrenceTransform(doc, path);
+        std::vector<HarnessCurve>& curves = harnesses[cord];
+        for (const ObjectData& o : harness->objects) {
+            if (o.kind != qxapi::qx3d_spline && o.kind != qxapi::qx3d_polyline)
+                continue;
+            // Hand-written scenes give free points as "points"; bound vertices keep the point they
+            // were last built at.
+            const QJsonArray vertices = o.extra.contains("vertices") ? o.extra.value("vertices").toArray()
+                                                                      : o.extra.value("points").toArray();
+            const auto pointOf = [&vertices](qsizetype i) {
+                const QJsonValue v = vertices.at(i);
+                return v.isArray() ? storedPoint(QJsonObject{{"point", v}}) : storedPoint(v.toObject());
+            };
+            HarnessCurve c;
+            c.id = o.id;
+            // A curve made without a name is told as such.
+            c.name = o.name.empty() ? QStringLiteral("(unnamed)") : QString::fromStdWString(o.name);
+            c.kind = o.kind == qxapi::qx3d_spline ? QStringLiteral("spline") : QStringLiteral("polyline");
+            c.vertices = static_cast<int>(vertices.size());
+            c.hidden = o.hidden;
+            if (!vertices.isEmpty()) {
+                c.from = harnessPointText(toTop * pointOf(0));
+                c.to = harnessPointText(toTop * pointOf(vertices.size() - 1));
+            }
+            curves.push_back(c);
+        }
+    }
+}
+
+QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, const HarnessCurvesSnapshot& after)
+{
+    QStringList lines;
+    for (auto doc = after.documents.cbegin(); doc != after.documents.cend(); ++doc) {
+        if (!before.documents.contains(doc.key()))
+            continue;
+        const QMap<QString, std::vector<HarnessCurve>> earlier = before.documents.value(doc.key());
+        QStringList harnesses = doc.value().keys();
+        for (const QString& h : earlier.keys())
+            if (!harnesses.contains(h))
+                harnesses << h;
+        for (const QString& harness : harnesses) {
+            const std::vector<HarnessCurve> was = earlier.value(harness);
+            const std::vector<HarnessCurve> now = doc.value().value(harness);
+            const auto find = [](const std::vector<HarnessCurve>& in, int id) {
+                return std::find_if(in.begin(), in.end(), [id](const HarnessCurve& c) { return c.id == id; });
+            };
+            for (const HarnessCurve& c : now) {
+                const auto old = find(was, c.id);
+                if (old == was.end())
+                    lines << QStringLiteral("curve added to %1: %2, %3").arg(harness, c.name, harnessCurveText(c));
+                else if (!(*old == c))
+                    lines << QStringLiteral("curve changed in %1: %2, %3")
+                                 .arg(harness, old->name == c.name ? c.name : old->name + " (now " + c.name + ")",
+                                      harnessCurveText(c));
+            }
+            for (const HarnessCurve& c : was)
+                if (find(now, c.id) == now.end())
+                    lines << QStringLiteral("curve removed from %1: %2, %3").arg(harness, c.name, harnessCurveText(c));
+        }
+    }
+    return lines;
+}
+
+} // namespace qxhost

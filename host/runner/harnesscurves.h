@@ -1,0 +1,42 @@
+// What the report tells of the curves of harness parts: each spline and polyline with its vertex
+// count, its end points in the assembly and whether it is hidden, told when a step adds, changes or
+// removes one.
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace qxhost {
+
+class Document;
+
+struct HarnessCurve {
+    int id = 0;
+    QString name;
+    QString kind;
+    int vertices = 0;
+    // The first and last vertex in the top part's coordinates, as last built.
+    QString from, to;
+    bool hidden = false;
+    bool operator==(const HarnessCurve&) const = default;
+};
+
+// Document file name -> harness designation -> its curves in creation order, for the harnesses
+// among the top part's children.
+struct HarnessCurvesSnapshot {
+    QMap<QString, QMap<QString, std::vector<HarnessCurve>>> documents;
+    bool operator==(const HarnessCurvesSnapshot&) const = default;
+};
+
+// Adds the harness curves of the document, filed under its file name; reads the model only.
+void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurvesSnapshot& into);
+
+// One line per curve added, changed or removed in the documents open before and after, harness by
+// harness: "curve added to W2: Трасса 1, spline of 5 vertices from (0.0, 60.0, 20.0) to (150.0,
+// 60.0, 40.0)"; a renamed curve shows its new name ("Трасса 3 (now Deleted)").
+QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, const HarnessCurvesSnapshot& after);
+
+} // namespace qxhost

@@ -1,0 +1,74 @@
+// The harness panel's "Построить трассу": the route of the grid's current row drawn by hand, in each
+// harness part of the chosen name, replacing the route the connection had.
+#include "routing/BuildCord.h"
+
+#include "connections/records.h"
+#include "frame/PropertyPanels.h"
+#include "frame/attributes.h"
+#include "frame/pickedobjects.h"
+#include "routing/ProcessBuildRoute.h"
+
+#include <algorithm>
+
+using namespace qxapi;
+
+void CBuildCord::CreateSelectRout()
+{
+    const int row = gridCord ? gridCord->GetCurrentRow() : 0;
+    if (row < 1 || row > int(numConnections.size()))
+        return;
+    const int record = numConnections[std::size_t(row - 1)];
+    const QString connection = record >= 0 && record < int(tableConnections.size()) ? tableConnections[std::size_t(record)] : QString();
+    std::vector<QString> params = GetConnectionParams(connection);
+    params.resize(std::max<std::size_t>(params.size(), recordParamCount));
+    const QString id = params[prmId];
+
+    if (propertyMng)
+        propertyMng->SetEnabled(false);
+    const QString cord = PanelListText(cordList);
+    const std::vector<std::pair<IPartPtr, QString>> parts = partCords;
+    for (const auto& entry : parts) {
+        if (!IsHarnessEntry(entry, cord))
+            continue;
+        const IPartPtr& part = entry.first;
+        const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+        const IModelContainerPtr modCord = part->GetModelContainer();
+        const std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
+        // Only a contour whose own id row names this connection goes, never a user's contour.
+        if (docCord && !id.isEmpty())
+            for (const IModelObjectPtr& contour : contours) {
+                QString strId;
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
+                    docCord->DeleteObjects({IQuorixAPIObjectPtr(contour)});
+            }
+        HiddenModels(part, {qx3d_spline}, false);
+        HiddenModels(part, {qx3d_Contour3D}, true);
+        part->SetUpdateEnabled(true);
+
+        CProcessBuildRoute buildRoute;
+        buildRoute.returnEnter = false;
+        buildRoute.partCord = part;
+        buildRoute.mapIdCable = mapIdCable;
+        buildRoute.strConnection = connection;
+        buildRoute.buildCable = true;
+        buildRoute.CreatePanel();
+
+        if (buildRoute.returnEnter) {
+            if (gridCord)
+                gridCord->SetCellText(row, 0, std::wstring());
+            part->EndEdit(true);
+            if (docCord)
+                docCord->Refresh();
+            if (doc)
+                doc->Refresh();
+        } else {
+            if (gridCord)
+                gridCord->SetCellText(row, 0, L"#");
+            part->EndEdit(false);
+        }
+        if (gridCord)
+            gridCord->Refresh();
+    }
+    if (propertyMng)
+        propertyMng->SetEnabled(true);
+}
