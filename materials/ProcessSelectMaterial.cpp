@@ -21,11 +21,11 @@ namespace {
 
 const std::wstring selectMaterialCaption = L"Выбор материалов";
 // Entry 7 of the configuration: the bundle coefficient.
-constexpr int configKd = 7;
+constexpr int selectMaterialKdEntry = 7;
 // Display mode of the document while segments are picked.
-constexpr int measuringDrawMode = 0;
+constexpr int selectMaterialDrawMode = 0;
 
-void showControl(const IPropertyControlPtr& control, bool shown)
+void showSelectMaterialControl(const IPropertyControlPtr& control, bool shown)
 {
     if (control)
         control->SetVisible(shown);
@@ -177,9 +177,9 @@ bool CProcessSelectMaterial::ButtonClick(int button)
 void CProcessSelectMaterial::ShowParameterControls()
 {
     const bool length = CurrentIndex(listParams) == 0;
-    showControl(lengthBox, length);
-    showControl(squareBox, !length);
-    showControl(spinBox, !length);
+    showSelectMaterialControl(lengthBox, length);
+    showSelectMaterialControl(squareBox, !length);
+    showSelectMaterialControl(spinBox, !length);
 }
 
 void CProcessSelectMaterial::SetMeasuring(bool on)
@@ -187,8 +187,8 @@ void CProcessSelectMaterial::SetMeasuring(bool on)
     for (const IPropertyControlPtr& control : {IPropertyControlPtr(diametrBox), IPropertyControlPtr(listParams),
                                                IPropertyControlPtr(lengthBox), IPropertyControlPtr(squareBox),
                                                IPropertyControlPtr(spinBox), IPropertyControlPtr(butInModel)})
-        showControl(control, on);
-    showControl(colorBox, on && IsPanelBoxChecked(butInModel));
+        showSelectMaterialControl(control, on);
+    showSelectMaterialControl(colorBox, on && IsPanelBoxChecked(butInModel));
     if (on) {
         ShowParameterControls();
         if (measuring)
@@ -203,7 +203,7 @@ void CProcessSelectMaterial::SetMeasuring(bool on)
             select->UnselectAll();
         if (doc) {
             drawMode = doc->GetDrawMode();
-            doc->SetDrawMode(measuringDrawMode);
+            doc->SetDrawMode(selectMaterialDrawMode);
         }
         return;
     }
@@ -229,7 +229,7 @@ void CProcessSelectMaterial::ChangeControlValue(const IPropertyControlPtr& contr
     case idInModel:
         if (selectedEdges.empty() && butInModel)
             butInModel->SetChecked(false);
-        showControl(colorBox, IsPanelBoxChecked(butInModel));
+        showSelectMaterialControl(colorBox, IsPanelBoxChecked(butInModel));
         break;
     default:
         break;
@@ -380,7 +380,7 @@ bool CProcessSelectMaterial::SelectObjects(const IQuorixAPIObjectPtr& picked)
 
 void CProcessSelectMaterial::MeasureSelection()
 {
-    const double kd = static_cast<double>(dataConfig.value(configKd).toFloat());
+    const double kd = static_cast<double>(dataConfig.value(selectMaterialKdEntry).toFloat());
     auto keep = [](double d, double inForce) {
         if (!quorixApp)
             return true;

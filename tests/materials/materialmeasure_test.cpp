@@ -11,7 +11,7 @@ namespace {
 
 using MaterialMeasureTest = MaterialHarnessTest;
 
-struct Asked {
+struct AskedDiameter {
     double d, inForce;
 };
 
@@ -83,7 +83,7 @@ TEST_F(MaterialMeasureTest, ALargerDiameterIsPutToKeepTheOneInForce)
     contour(L"R1", {a}, L"5");
     contour(L"R2", {b}, L"7");
     for (bool keepIt : {true, false}) {
-        std::vector<Asked> asked;
+        std::vector<AskedDiameter> asked;
         const SegmentsMeasure m = MeasureSegments({api(a), api(b)}, {}, 1.0, [&](double d, double inForce) {
             asked.push_back({d, inForce});
             return keepIt;
@@ -97,7 +97,7 @@ TEST_F(MaterialMeasureTest, ALargerDiameterIsPutToKeepTheOneInForce)
     }
     // A typed diameter is in force from the first segment; a smaller segment asks nothing, and a
     // typed text that is no number counts as 0.
-    std::vector<Asked> asked;
+    std::vector<AskedDiameter> asked;
     auto note = [&](double d, double inForce) {
         asked.push_back({d, inForce});
         return true;

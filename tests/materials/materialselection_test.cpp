@@ -19,7 +19,7 @@ using Ids = CProcessSelectMaterial::ControlId;
 namespace {
 
 // Two sleeves and a tape, as stored in the materials table (the name column is not stored).
-const QByteArray materialsTable = "ТУТ 10/5\tТУ 2247\tм\t0.011\t10\t5\tтермоусаживаемая\n"
+const QByteArray selectionMaterialsTable = "ТУТ 10/5\tТУ 2247\tм\t0.011\t10\t5\tтермоусаживаемая\n"
                                   "ТУТ 16/8\tТУ 2247\tм\t0.019\t16\t8\t\n"
                                   "ЛЭС 0,2х20\tГОСТ 1\tкг\t0.5\t-\t-";
 
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         MaterialHarnessTest::SetUp();
-        writeSettingsFile("vuror3U_mat.loa", materialsTable);
+        writeSettingsFile("vuror3U_mat.loa", selectionMaterialsTable);
         captionMessage = QStringLiteral("Вельтрон");
         // A: 2,500 mm under contours of 4 and 6; B goes on from A's end under the 6 one.
         a = segment(L"A", {0, 0, 0}, {2500, 0, 0});
