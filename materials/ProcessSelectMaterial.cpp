@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
+#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "materials/CatalogueReaders.h"

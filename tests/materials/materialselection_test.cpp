@@ -5,10 +5,14 @@
 
 #include "host/agent.h"
 #include "host/docruntime.h"
+#include "materials/MaterialMeasure.h"
 #include "materials/MaterialNumbers.h"
 #include "materials/ProcessSelectMaterial.h"
 
 #include <qxequip/standin.h>
+
+#include <QLineEdit>
+#include <QWidget>
 
 #include <optional>
 

@@ -220,3 +220,28 @@ TEST_F(MaterialSelectionDialogTest, ApplyToCopiesRowsAndUnsavedEditsWithTheirIds
     EXPECT_EQ(combo->count(), 0);
     EXPECT_FALSE(button->isEnabled());
 }
+
+TEST(MaterialSelectionRecords, ShortRecordsArePaddedAndQuantitiesThatAreNoNumberBecomeZero)
+{
+    const struct {
+        QStringList record;
+        QStringList shown; // value, count, unit, name, id
+    } cases[] = {
+        // Completed by "Завершить".
+        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "2.5", "3", "7"}, {"2.5", "3", "м", "Трубка", "7"}},
+        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "", "abc", "8"}, {"0", "0", "м", "Трубка", "8"}},
+        // Ended another way: the eight fields of the table only.
+        {{"Лента", "ЛЭС", "ГОСТ", "кг", "0.5", "-", "-", ""}, {"0", "0", "кг", "Лента", ""}},
+        {{"Бирка"}, {"0", "0", "", "Бирка", ""}},
+        {{}, {"0", "0", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        QStringList record = c.record;
+        const QStringList row = CompositionRowFromPick(&record, "Материалы");
+        ASSERT_EQ(row.size(), compositionRowSize);
+        EXPECT_EQ((QStringList{row[2], row[3], row[4], row[7], row[compositionIdEntry]}), c.shown) << c.record.join('|').toStdString();
+        EXPECT_EQ(row[8], "Материалы");
+        EXPECT_EQ(record.size(), 11);
+        EXPECT_EQ(record.mid(8, 2), c.shown.mid(0, 2));
+    }
+}
