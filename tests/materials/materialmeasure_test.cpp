@@ -41,9 +41,9 @@ TEST_F(MaterialMeasureTest, OneSegmentUnderTwoContours)
 {
     const auto a = segment(L"A", {0, 0, 0}, {2500, 0, 0});
     const auto b = segment(L"B", {2500, 0, 0}, {2500, 100, 0});
-    contour(L"R1", {a}, L"4");
-    contour(L"R2", {a, b}, L"6");
-    contour(L"R3", {a}, {}); // no "diam": does not count
+    contour(L"Маршрут 1", {a}, L"4");
+    contour(L"Маршрут 2", {a, b}, L"6");
+    contour(L"Маршрут 3", {a}, {}); // no "diam": does not count
     EXPECT_EQ(SegmentContourDiameters(mo(a)), (std::vector<double>{4, 6}));
     EXPECT_EQ(SegmentLength(mo(a)), 2500.0);
 
@@ -80,8 +80,8 @@ TEST_F(MaterialMeasureTest, ALargerDiameterIsPutToKeepTheOneInForce)
 {
     const auto a = segment(L"A", {0, 0, 0}, {1000, 0, 0});
     const auto b = segment(L"B", {1000, 0, 0}, {3000, 0, 0});
-    contour(L"R1", {a}, L"5");
-    contour(L"R2", {b}, L"7");
+    contour(L"Маршрут 1", {a}, L"5");
+    contour(L"Маршрут 2", {b}, L"7");
     for (bool keepIt : {true, false}) {
         std::vector<AskedDiameter> asked;
         const SegmentsMeasure m = MeasureSegments({api(a), api(b)}, {}, 1.0, [&](double d, double inForce) {

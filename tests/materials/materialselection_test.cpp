@@ -40,10 +40,10 @@ protected:
         // C (5) and D (7) chained elsewhere.
         c = segment(L"C", {0, 2000, 0}, {1000, 2000, 0});
         d = segment(L"D", {1000, 2000, 0}, {3000, 2000, 0});
-        r1 = contour(L"R1", {a}, L"4");
-        contour(L"R2", {a, b}, L"6");
-        contour(L"R3", {c}, L"5");
-        contour(L"R4", {d}, L"7");
+        r1 = contour(L"Маршрут 1", {a}, L"4");
+        contour(L"Маршрут 2", {a, b}, L"6");
+        contour(L"Маршрут 3", {c}, L"5");
+        contour(L"Маршрут 4", {d}, L"7");
         ActiveDocument3D()->SetDrawMode(3);
     }
     void TearDown() override

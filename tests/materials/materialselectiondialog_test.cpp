@@ -37,7 +37,7 @@ protected:
         socket = harness->child(L"Socket").designate(L"W1", L"XS1").part();
         harness->child(L"Plug").designate(L"W1", L"XS2");
         a = segment(L"A", {0, 0, 0}, {2500, 0, 0});
-        contour(L"R1", {a}, L"5");
+        contour(L"Маршрут 1", {a}, L"5");
         SaveParamsMaterialsPart(harness->part(), {dialogMaterial("Трубка", "4"), dialogMaterial("Лента", "2")});
         SaveParamsMaterialsPart(socket, {dialogMaterial("Кольцо", "3")});
     }
