@@ -1,5 +1,6 @@
 #include "materials/CompositionRows.h"
 
+#include "materials/MaterialNumbers.h"
 #include "materials/MaterialRecord.h"
 
 #include <array>
@@ -55,6 +56,22 @@ QString transferDataFromTable(const QStringList& row)
         fields[recordFieldOfEntry[static_cast<std::size_t>(entry)]] = text.remove(materialSeparator);
     }
     return fields.join(materialSeparator);
+}
+
+QStringList CompositionRowFromPick(QStringList* record, const QString& section)
+{
+    constexpr int pickedFields = 11;
+    constexpr int pickedValue = 8;
+    constexpr int pickedCount = 9;
+    constexpr int pickedId = 10;
+    QStringList& m = *record;
+    while (m.size() < pickedFields)
+        m.append(QString());
+    for (int field : {pickedValue, pickedCount})
+        if (!IsMaterialNumber(m[field]))
+            m[field] = QStringLiteral("0");
+    QStringList row{m[1], m[2], m[pickedValue], m[pickedCount], m[3], m[4], QString(), m[0], section, m[pickedId]};
+    return padded(row);
 }
 
 void refillRows(CompositionRows* rows, const QList<QStringList>& cells)

@@ -30,6 +30,11 @@ QStringList transferDataForTable(const QStringList& listMaterial, bool type);
 // material tables. A '$' typed into a cell is dropped, since the record cannot carry it.
 QString transferDataFromTable(const QStringList& row);
 
+// The composition row of a material picked by the selection process (its record: the eight fields
+// of the materials table, value, count and id). The record is first padded to eleven fields, and a
+// value or count that is no number becomes "0" in it; section names the row's section.
+QStringList CompositionRowFromPick(QStringList* record, const QString& section);
+
 // Writes shown cells into the cached rows of the shown key: cells[r][j] becomes entry j of row r.
 // Entries past the shown columns and rows past the shown ones keep their values.
 void refillRows(CompositionRows* rows, const QList<QStringList>& cells);

@@ -3,12 +3,21 @@
 #include "ui_DlgCompositionWisp.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MultiSelectComboBox.h"
 #include "frame/NoScrollComboBox.h"
+#include "frame/attributes.h"
+#include "frame/partsearch.h"
+#include "frame/PropertyPanels.h"
 #include "frame/Vivev.h"
 #include "frame/globals.h"
+#include "frame/warnings.h"
+#include "materials/MaterialNumbers.h"
+#include "materials/MaterialTube.h"
+#include "materials/ProcessSelectMaterial.h"
 #include "src/DoubleDelegate.h"
 
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableWidgetItem>
@@ -61,10 +70,6 @@ DlgCompositionWisp::DlgCompositionWisp(QWidget* parent) : QDialog(parent), ui(ne
     connect(tree, &QTreeWidget::itemClicked, this, &DlgCompositionWisp::onTreeItemClicked);
     connect(tree, &QTreeWidget::itemSelectionChanged, this, &DlgCompositionWisp::onSelectionChanged);
     ui->lineEdit_labelTable->setReadOnly(true);
-    // Adding, deleting and copying materials come with the material selection.
-    ui->pushButton_Add->setEnabled(false);
-    ui->pushButton_Del->setEnabled(false);
-    ui->pushButton_ApplyTo->setEnabled(false);
     setWidgetTextsUI(this);
 }
 
@@ -108,7 +113,12 @@ void DlgCompositionWisp::refillingMapElement()
     const auto rows = mapDataTable.find(key);
     if (rows == mapDataTable.end())
         return;
-    QTableWidget* table = ui->tableWidget;
+    refillRows(&rows.value(), shownCells());
+}
+
+QList<QStringList> DlgCompositionWisp::shownCells() const
+{
+    const QTableWidget* table = ui->tableWidget;
     const int last = table->columnCount() - 1;
     QList<QStringList> cells;
     for (int r = 0; r < table->rowCount(); ++r) {
@@ -121,7 +131,7 @@ void DlgCompositionWisp::refillingMapElement()
         row.append(combo ? combo->currentText() : QString());
         cells.append(row);
     }
-    refillRows(&rows.value(), cells);
+    return cells;
 }
 
 quint32 DlgCompositionWisp::GetMaxIDMaterialFromWisp() const { return GetMaxIDMaterial(mapDataTable, pairNameWisp.second); }
@@ -198,8 +208,7 @@ void DlgCompositionWisp::fillComboBox_ApplyTo(int mode, const QString& nameWisp)
                     combo->addCheckableItem(child->text(1) + QStringLiteral(" (") + child->text(0) + u')', false);
             }
     }
-    // Copying to the checked items comes with the material selection; until then the button stays off.
-    ui->pushButton_ApplyTo->setEnabled(false);
+    ui->pushButton_ApplyTo->setEnabled(combo->count() > 0);
 }
 
 void DlgCompositionWisp::onTreeItemClicked(QTreeWidgetItem* item, int)
@@ -290,6 +299,144 @@ void DlgCompositionWisp::on_pushButton_Cancel_clicked()
         return;
     }
     closeDialog();
+}
+
+// ---------------------------------------------------------------- editing
+
+IPartPtr DlgCompositionWisp::shownHarnessPart() const
+{
+    int index = -1;
+    const PartList cords = GetCords(pairNameWisp.second, &index);
+    // Without a match the search hands back the top part with no name: that is no harness.
+    if (pairNameWisp.second.isEmpty() || cords.empty() || cords.front().second.isEmpty())
+        return {};
+    return cords.front().first;
+}
+
+void DlgCompositionWisp::on_pushButton_Add_clicked()
+{
+    if (ui->treeWidget->selectedItems().isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectElementTree);
+        return;
+    }
+    flgAddMaterial = true;
+    selectedMaterials.clear();
+    {
+        CProcessSelectMaterial process;
+        process.maxIdMaterial = static_cast<int>(GetMaxIDMaterialFromWisp());
+        if (const IPartPtr harness = shownHarnessPart()) {
+            m_activateEvent = false;
+            ShowWindow(window(), false);
+            process.partCord = harness;
+            process.CreatePanel();
+            selectedMaterials = process.selectedMaterials;
+            ShowWindow(window(), true);
+            m_activateEvent = true;
+            appendPickedMaterials();
+        }
+    }
+    flgAddMaterial = false;
+}
+
+void DlgCompositionWisp::appendPickedMaterials()
+{
+    QTableWidget* table = ui->tableWidget;
+    const int last = table->columnCount() - 1;
+    const CompositionKey key{pairNameWisp.second, pairNameConnector.second};
+    const QString section = translateTextToQString(L"Материалы");
+    for (QStringList record : selectedMaterials) {
+        const int r = table->rowCount();
+        table->setRowCount(r + 1);
+        const QStringList row = CompositionRowFromPick(&record, section);
+        for (int c = 0; c < last; ++c) {
+            auto* item = new QTableWidgetItem(row[c]);
+            if (colNoChange.contains(c))
+                item->setFlags(item->flags() ^ Qt::ItemIsEditable);
+            if (colNum.contains(c) && !IsMaterialNumber(item->text()))
+                item->setText(QStringLiteral("0"));
+            table->setItem(r, c, item);
+        }
+        auto* combo = new NoScrollComboBox();
+        combo->addItems(listComboBox);
+        if (listComboBox.contains(row[last]))
+            combo->setCurrentText(row[last]);
+        table->setCellWidget(r, last, combo);
+        if (key.first.isEmpty())
+            break;
+        mapDataTable[key].append(row);
+    }
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    header->setStretchLastSection(true);
+}
+
+void DlgCompositionWisp::on_pushButton_Del_clicked()
+{
+    QTableWidget* table = ui->tableWidget;
+    const QModelIndexList selected = table->selectionModel() ? table->selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelectRowTable);
+        return;
+    }
+    const int row = selected.front().row();
+    const CompositionKey key{pairNameWisp.second, pairNameConnector.second};
+    if (key.first.isEmpty())
+        return;
+    table->removeRow(row);
+    QString id;
+    const auto rows = mapDataTable.find(key);
+    if (rows != mapDataTable.end() && rows->size() > row) {
+        id = rows->at(row).value(compositionIdEntry);
+        rows->removeAt(row);
+    }
+    const IPartPtr harness = shownHarnessPart();
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const std::vector<IModelObjectPtr> tubes = harness && doc ? MaterialTubes(harness, id) : std::vector<IModelObjectPtr>();
+    if (tubes.empty())
+        return;
+    const IQuorixDocument3DPtr edited = harness->BeginEdit(NewOpenDocumentParam());
+    for (const IModelObjectPtr& tube : tubes)
+        doc->DeleteObjects({ApiObject(tube)});
+    if (edited)
+        harness->EndEdit(true);
+}
+
+void DlgCompositionWisp::on_pushButton_ApplyTo_clicked()
+{
+    MultiSelectComboBox* combo = ui->comboBox_ApplyTo;
+    if (combo->count() == 0)
+        return;
+    combo->clearFocus();
+    const QStringList checked = combo->selectedItems();
+    if (checked.isEmpty()) {
+        ShowSettingsWarning(this, MsgWarningNoSelect);
+        return;
+    }
+    const QList<QTreeWidgetItem*> clicked = ui->treeWidget->selectedItems();
+    if (clicked.isEmpty())
+        return;
+    const QTreeWidgetItem* item = clicked.front();
+    const QList<QStringList> cells = shownCells();
+    for (const QString& text : checked) {
+        const qsizetype bracket = text.indexOf(u'(');
+        if (bracket < 0)
+            break;
+        const QString target = text.left(bracket).trimmed();
+        CompositionKey targetKey, sourceKey;
+        if (const QTreeWidgetItem* parent = item->parent()) {
+            targetKey = {parent->text(1), target};
+            sourceKey = {parent->text(1), item->text(1)};
+        } else {
+            targetKey = {target, QString()};
+            sourceKey = {item->text(1), QString()};
+        }
+        if (targetKey.first.isEmpty())
+            break;
+        CompositionRows rows = mapDataTable.value(sourceKey);
+        refillRows(&rows, cells);
+        mapDataTable.insert(targetKey, rows);
+    }
 }
 
 void funcDlgCompositionWisp()

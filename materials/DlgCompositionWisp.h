@@ -60,6 +60,8 @@ public:
     // A material pick runs: the window refuses to close and steps aside on activation changes.
     bool flgAddMaterial = false;
     bool m_activateEvent = true;
+    // The records handed back by the last material pick.
+    std::vector<QStringList> selectedMaterials;
     Ui::DlgCompositionWisp* ui;
 
 public slots:
@@ -72,11 +74,20 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private slots:
+    void on_pushButton_Add_clicked();
+    void on_pushButton_Del_clicked();
+    void on_pushButton_ApplyTo_clicked();
     void on_pushButton_Ok_clicked();
     void on_pushButton_Cancel_clicked();
 
 private:
     void closeDialog();
+    // The harness part of the shown harness; empty when no harness part has its designation.
+    qxapi::IPartPtr shownHarnessPart() const;
+    // The texts of the shown table, row by row, the section last.
+    QList<QStringList> shownCells() const;
+    // Appends the picked records to the table and to the rows of the shown key.
+    void appendPickedMaterials();
 };
 
 // Command 201: opens the composition dialog by the protocol of modeless windows.

@@ -80,6 +80,11 @@ ComponentsSnapshot snapshotComponents(Document& doc)
                         rowValue(o.tables.front(), L"connect line") == QLatin1String("1"))
                         lines << QString::fromStdWString(o.name);
                 s.linkLines.insert(cord, lines);
+                // Material tubes carry the material's id and radii in their table.
+                for (const ObjectData& o : own ? own->objects : std::vector<ObjectData>())
+                    if (o.kind == qxapi::qx3d_PipeElement && !o.tables.empty() && o.tables.front() &&
+                        !o.tables.front()->deleted && !rowValue(o.tables.front(), L"rmax").isEmpty())
+                        ++s.materialTubes[cord][rowValue(o.tables.front(), L"id")];
             }
         }
         else if (!refdes2.isEmpty())
@@ -213,6 +218,14 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
     for (const QString& d : labelled)
         if (!after.blocks.contains(d) && before.leaders.value(d) != after.leaders.value(d))
             lines << "leaders of " + d + ": " + QString::number(after.leaders.value(d));
+    for (auto it = after.materialTubes.cbegin(); it != after.materialTubes.cend(); ++it)
+        for (auto tube = it.value().cbegin(); tube != it.value().cend(); ++tube)
+            if (before.materialTubes.value(it.key()).value(tube.key()) != tube.value())
+                lines << "tubes of material " + tube.key() + " in " + it.key() + ": " + QString::number(tube.value());
+    for (auto it = before.materialTubes.cbegin(); it != before.materialTubes.cend(); ++it)
+        for (auto tube = it.value().cbegin(); tube != it.value().cend(); ++tube)
+            if (!after.materialTubes.value(it.key()).contains(tube.key()))
+                lines << "tubes of material " + tube.key() + " in " + it.key() + ": 0";
     QStringList owners = after.materials.keys() + before.materials.keys();
     owners.removeDuplicates();
     owners.sort();

@@ -42,6 +42,8 @@ struct ComponentsSnapshot {
     QMap<QString, int> harnessPositions;
     // Harness designation -> names of the link lines drawn in it, in the order of its objects.
     QMap<QString, QStringList> linkLines;
+    // Harness designation -> material id -> the number of tubes drawn in it for that material.
+    QMap<QString, QMap<QString, int>> materialTubes;
     int children = 0;
     // Designation -> leaders named after it or after one of its connectors.
     QMap<QString, int> leaders;
@@ -61,7 +63,8 @@ ComponentsSnapshot snapshotComponents(Document& doc);
 // listed row that got its block, "K1 placed from relay.qxa: 1 connector (X1)" for a listed row whose
 // model was put into the assembly, "… placed from the catalogue" when the row names a catalogue object,
 // "terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2", "link lines in W1: 2
-// (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2)", "materials of W1: 1 (Трубка, count 3)").
+// (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2)", "materials of W1: 1 (Трубка, count 3)", "tubes of
+// material 2 in W1: 2").
 // With the document's file name, a contacts line also names the file and the chains the rows carry
 // ("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус").
 QStringList describeComponentChanges(const ComponentsSnapshot& before, const ComponentsSnapshot& after,

@@ -109,8 +109,9 @@ TEST_F(CompositionDialogTest, OpensOnTheFirstHarnessWithItsMaterialsInTheTable)
     const QList<int> readOnly{0, 1, 6, 7};
     for (int column = 0; column < 8; ++column)
         EXPECT_EQ(CellEditable(table(), 0, column), !readOnly.contains(column)) << column;
+    // Another harness to copy to: all three editing buttons are on.
     for (const char* button : {"pushButton_Add", "pushButton_Del", "pushButton_ApplyTo"})
-        EXPECT_FALSE(dialog->findChild<QPushButton*>(button)->isEnabled()) << button;
+        EXPECT_TRUE(dialog->findChild<QPushButton*>(button)->isEnabled()) << button;
 }
 
 TEST_F(CompositionDialogTest, AHarnessWithoutConnectorsOrAnEmptyAssemblyOpensQuietly)
@@ -131,6 +132,7 @@ TEST_F(CompositionDialogTest, AHarnessWithoutConnectorsOrAnEmptyAssemblyOpensQui
     EXPECT_EQ(RowCount(table()), 0);
     EXPECT_EQ(table()->columnCount(), 9);
     EXPECT_TRUE(applyTargets().isEmpty());
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("pushButton_ApplyTo")->isEnabled());
 }
 
 TEST_F(CompositionDialogTest, CaptionsAndApplyToTargetsFollowTheClickedItem)
@@ -146,7 +148,7 @@ TEST_F(CompositionDialogTest, CaptionsAndApplyToTargetsFollowTheClickedItem)
     ASSERT_EQ(RowCount(table()), 1);
     EXPECT_EQ(CellText(table(), 0, 2), "2.5");
     EXPECT_EQ(CellText(table(), 0, 3), "4");
-    EXPECT_FALSE(dialog->findChild<QPushButton*>("pushButton_ApplyTo")->isEnabled());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("pushButton_ApplyTo")->isEnabled());
 
     click("X2");
     EXPECT_EQ(applyTargets(), QStringList{"X1 (Loom)"});

@@ -1,0 +1,111 @@
+#include "materials/MaterialMeasure.h"
+
+#include "frame/attributes.h"
+#include "materials/MaterialNumbers.h"
+#include "routing/curvetests.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace qxapi;
+
+namespace {
+
+// Chain test tolerance of picked segments, and how near a picked vertex must lie to a segment.
+constexpr double measureChainTolerance = 0.001;
+constexpr double measureVertexTolerance = 0.01;
+
+IEdgePtr measureFirstEdge(const IModelObjectPtr& segment)
+{
+    const IFeaturePtr feature = segment ? segment->GetFeature() : IFeaturePtr();
+    const std::vector<IModelObjectPtr> edges = feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
+    return edges.empty() ? IEdgePtr() : IEdgePtr(edges.front());
+}
+
+bool isMeasuredSegment(const IQuorixAPIObjectPtr& object)
+{
+    return object && object->GetAPIObjectType() == qxObjectSpline3D;
+}
+
+} // namespace
+
+double BundleDiameter(const std::vector<double>& diameters, double kd)
+{
+    if (diameters.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (double d : diameters)
+        sum += d;
+    const double n = static_cast<double>(diameters.size());
+    const double d = sum * kd * std::sqrt(n) / n;
+    return MaterialNumber(MeasuredText(d));
+}
+
+double LateralArea(double diameter, double length) { return std::numbers::pi * diameter * length / 1000000.0; }
+
+std::vector<double> SegmentContourDiameters(const IModelObjectPtr& segment)
+{
+    std::vector<double> diameters;
+    if (!segment)
+        return diameters;
+    for (const IModelObjectPtr& related : segment->GetRelatedObjects(qxRelDependents)) {
+        const IQuorixAPIObjectPtr contour = ApiObject(related);
+        if (!contour || contour->GetAPIObjectType() != qxObjectContour3D)
+            continue;
+        QString diam;
+        if (ReadRowAttribute(contour, 0, QStringLiteral("diam"), &diam))
+            diameters.push_back(MaterialNumber(diam));
+    }
+    return diameters;
+}
+
+double SegmentLength(const IModelObjectPtr& segment)
+{
+    const IModelObjectPtr edge(measureFirstEdge(segment));
+    const IMathCurve3DPtr curve = edge ? edge->GetMathCurve() : IMathCurve3DPtr();
+    return curve ? curve->GetLength(1) : 0.0;
+}
+
+IModelObjectPtr SplineAtPoint(const IPartPtr& part, double x, double y, double z)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    IModelObjectPtr found;
+    for (const IModelObjectPtr& spline : container ? container->GetObjects(qx3d_spline) : std::vector<IModelObjectPtr>()) {
+        const IMathCurve3DPtr curve = spline ? spline->GetMathCurve() : IMathCurve3DPtr();
+        if (curve && curve->GetDistanceToPoint(x, y, z) < measureVertexTolerance)
+            found = spline;
+    }
+    return found;
+}
+
+SegmentsMeasure MeasureSegments(const std::vector<IQuorixAPIObjectPtr>& selection, const QString& typedDiameter, double kd,
+                                const KeepDiameterInForce& keep)
+{
+    SegmentsMeasure m;
+    m.diameter = MaterialNumber(typedDiameter);
+    // The diameter edit is written after every measured segment, so only the first can find it empty.
+    bool diameterShown = !typedDiameter.isEmpty();
+    for (std::size_t j = 0; j < selection.size(); ++j) {
+        if (!isMeasuredSegment(selection[j]))
+            continue;
+        const IModelObjectPtr segment(selection[j]);
+        int ends = 0;
+        if (j > 0 && isMeasuredSegment(selection[j - 1]) &&
+            !IsConnectEdges(measureFirstEdge(segment), measureFirstEdge(IModelObjectPtr(selection[j - 1])),
+                            measureChainTolerance, &ends)) {
+            m.detached.push_back(selection[j]);
+            continue;
+        }
+        const double d = BundleDiameter(SegmentContourDiameters(segment), kd);
+        if (!diameterShown)
+            m.diameter = d;
+        else if (d > m.diameter && !(keep && keep(d, m.diameter)))
+            m.diameter = d;
+        const double length = SegmentLength(segment);
+        m.length += length;
+        m.area += LateralArea(m.diameter, length);
+        diameterShown = true;
+        m.edges.emplace_back(segment);
+    }
+    return m;
+}

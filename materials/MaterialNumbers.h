@@ -1,0 +1,18 @@
+// How the harness materials write and read their numbers: radii of material tubes, measured
+// lengths, areas and diameters, and the quantities typed or picked for a material.
+#pragma once
+
+#include <QString>
+
+// A radius or size written on a material tube: six significant digits ("2.5", "3", "1.23457e+06").
+QString MaterialSizeText(double value);
+// A measured length, area or diameter: three decimals ("7.071").
+QString MeasuredText(double value);
+// A quantity worked out from an area and its layers: two decimals ("0.60").
+QString QuantityText(double value);
+
+// A number as a material field or an edit holds it, '.' as the decimal point; 0 for an empty text
+// or one that is no number.
+double MaterialNumber(const QString& text);
+// Whether the text reads as a number (surrounding blanks allowed).
+bool IsMaterialNumber(const QString& text);

@@ -1,0 +1,402 @@
+#include "materials/ProcessSelectMaterial.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/pickedobjects.h"
+#include "materials/CatalogueReaders.h"
+#include "materials/MaterialMeasure.h"
+#include "materials/MaterialNumbers.h"
+#include "materials/MaterialTube.h"
+#include "settings/DlgStructCableMaterials.h"
+#include "settings/ReferenceTableFiles.h"
+
+#include <QDialog>
+
+#include <algorithm>
+
+using namespace qxapi;
+
+namespace {
+
+const std::wstring selectMaterialCaption = L"Выбор материалов";
+// Entry 7 of the configuration: the bundle coefficient.
+constexpr int selectMaterialKdEntry = 7;
+// Display mode of the document while segments are picked.
+constexpr int selectMaterialDrawMode = 0;
+
+void showSelectMaterialControl(const IPropertyControlPtr& control, bool shown)
+{
+    if (control)
+        control->SetVisible(shown);
+}
+
+// A record of the materials table or the catalogue as eight fields, however many it came with.
+QStringList selectMaterialRecord(QStringList fields)
+{
+    while (fields.size() < CProcessSelectMaterial::tableFields)
+        fields.append(QString());
+    return fields.mid(0, CProcessSelectMaterial::tableFields);
+}
+
+} // namespace
+
+CProcessSelectMaterial::CProcessSelectMaterial() : CProcessPanel(L"CProcessSelectMaterial") {}
+
+CProcessSelectMaterial::~CProcessSelectMaterial() = default;
+
+QString CProcessSelectMaterial::EditText(const IPropertyEditPtr& edit)
+{
+    return edit ? QString::fromStdWString(edit->GetText()) : QString();
+}
+
+void CProcessSelectMaterial::SetEditText(const IPropertyEditPtr& edit, const QString& text)
+{
+    if (edit)
+        edit->SetText(text.toStdWString());
+}
+
+int CProcessSelectMaterial::CurrentIndex(const IPropertyListPtr& list)
+{
+    return list ? list->IndexOf(list->GetCurrentText()) : -1;
+}
+
+void CProcessSelectMaterial::CreatePanel()
+{
+    if (!partCord || !PrepareProcess(selectMaterialCaption, pnEnter))
+        return;
+    drawMode = doc->GetDrawMode();
+    const IPropertyTabsPtr tabs = PanelTabs();
+    const IPropertyTabPtr tab = tabs ? tabs->AddTab(selectMaterialCaption) : IPropertyTabPtr();
+    pControls = tab ? tab->GetControls() : IPropertyControlsPtr();
+    if (!pControls)
+        return;
+    processParam->Prepare();
+    processParam->SetHint((translateTextToQString(L"Внимание") + u'\n' + translateTextToQString(L"Значение длины вводить в М") +
+                           u'\n' + translateTextToQString(L"Значение площади вводить в КВ.М") + u'\n' +
+                           translateTextToQString(L"Значение массы вводить в КГ"))
+                              .toStdWString());
+
+    auto edit = [this](const std::wstring& caption, int id) {
+        const IPropertyEditPtr box = AddControl<IPropertyEdit>(pControls, qxControlEditStr, caption, id);
+        if (box) {
+            box->SetEditOption(1);
+            box->SetVisible(false);
+        }
+        return box;
+    };
+    auto list = [this](const std::wstring& caption, int id, const std::vector<std::wstring>& items, bool shown) {
+        const IPropertyListPtr box = AddControl<IPropertyList>(pControls, qxControlListStr, caption, id);
+        if (box) {
+            box->SetListOption(1);
+            box->AddItems(items);
+            box->SetCurrent(0);
+            box->SetVisible(shown);
+        }
+        return box;
+    };
+    butFromModel = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Подобрать по модели", idFromModel);
+    if (butFromModel)
+        butFromModel->SetChecked(false);
+    diametrBox = edit(L"Диаметр, мм", idDiameter);
+    listParams = list(L"Параметр", idParameter, {L"Длина", L"Площадь"}, false);
+    lengthBox = edit(L"Длина, м", idLength);
+    squareBox = edit(L"Площадь, кв. м", idArea);
+    spinBox = AddControl<IPropertySpinEdit>(pControls, qxControlSpinEdit, L"Количество слоев", idLayers);
+    if (spinBox) {
+        spinBox->SetRange(1.0, 1000.0);
+        spinBox->SetValue(1);
+        spinBox->SetVisible(false);
+    }
+    butInModel = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Отобразить в модели", idInModel);
+    if (butInModel) {
+        butInModel->SetChecked(false);
+        butInModel->SetVisible(false);
+    }
+    colorBox = AddControl<IPropertyColor>(pControls, qxControlColor, L"Цвет", idColour);
+    if (colorBox) {
+        colorBox->SetColorOption(0);
+        colorBox->SetVisible(false);
+    }
+    listSource = list(L"Источник", idSource, {L"Текстовый файл", L"Избранное", L"Справочник"}, true);
+    buttonSelectMaterial = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Выбрать", idSelect);
+    gridMaterials = AddControl<IPropertyGrid>(pControls, qxControlGrid, {}, idGrid);
+    if (gridMaterials) {
+        gridMaterials->SetColumnCount(4);
+        gridMaterials->SetRowCount(2);
+        gridMaterials->SetGridOptions(1, 1);
+        const wchar_t* titles[] = {L"Наименование", L"Значение", L"Количество", L"Ед. изм."};
+        for (int c = 0; c < 4; ++c)
+            gridMaterials->SetCellText(0, c, titles[c]);
+        gridMaterials->Refresh();
+    }
+    buttonClose = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Завершить", idFinish);
+    // Created for the panel's layout only; never shown.
+    noteBox1 = edit({}, qxNoControlId);
+    noteBox2 = edit({}, qxNoControlId);
+    noteBox3 = edit({}, qxNoControlId);
+    tab->SetVisible(true);
+
+    SubscribeCallbacks(this);
+    RunProcess(tab);
+}
+
+bool CProcessSelectMaterial::OnEndProcess()
+{
+    Unsubscribe();
+    if (choose)
+        choose->UnchooseAll();
+    if (doc) {
+        select = doc->GetSelectionManager();
+        if (select)
+            select->UnselectAll();
+    }
+    if (choose)
+        choose->UnchooseAll();
+    // The edit that measuring opened is closed once, whichever way the process ends.
+    if (partEdited && partCord)
+        partCord->EndEdit(true);
+    partEdited = false;
+    measuring = false;
+    if (process)
+        process->Stop();
+    if (doc)
+        doc->SetDrawMode(drawMode);
+    return true;
+}
+
+bool CProcessSelectMaterial::OnStopProcess() { return OnEndProcess(); }
+
+bool CProcessSelectMaterial::ButtonClick(int button)
+{
+    if (button == pbEnter || button == pbEsc)
+        OnEndProcess();
+    return true;
+}
+
+void CProcessSelectMaterial::ShowParameterControls()
+{
+    const bool length = CurrentIndex(listParams) == 0;
+    showSelectMaterialControl(lengthBox, length);
+    showSelectMaterialControl(squareBox, !length);
+    showSelectMaterialControl(spinBox, !length);
+}
+
+void CProcessSelectMaterial::SetMeasuring(bool on)
+{
+    for (const IPropertyControlPtr& control : {IPropertyControlPtr(diametrBox), IPropertyControlPtr(listParams),
+                                               IPropertyControlPtr(lengthBox), IPropertyControlPtr(squareBox),
+                                               IPropertyControlPtr(spinBox), IPropertyControlPtr(butInModel)})
+        showSelectMaterialControl(control, on);
+    showSelectMaterialControl(colorBox, on && IsPanelBoxChecked(butInModel));
+    if (on) {
+        ShowParameterControls();
+        if (measuring)
+            return;
+        measuring = true;
+        if (!partEdited && partCord && BeginEditPart(partCord))
+            partEdited = true;
+        // Segments are picked, not the contours over them.
+        HiddenModels(partCord, {qx3d_Contour3D}, true);
+        HiddenModels(partCord, {qx3d_spline}, false);
+        if (select)
+            select->UnselectAll();
+        if (doc) {
+            drawMode = doc->GetDrawMode();
+            doc->SetDrawMode(selectMaterialDrawMode);
+        }
+        return;
+    }
+    if (!measuring)
+        return;
+    measuring = false;
+    if (partEdited && partCord)
+        partCord->EndEdit(true);
+    partEdited = false;
+    if (doc)
+        doc->SetDrawMode(drawMode);
+}
+
+void CProcessSelectMaterial::ChangeControlValue(const IPropertyControlPtr& control)
+{
+    switch (control ? control->GetId() : qxNoControlId) {
+    case idFromModel:
+        SetMeasuring(IsPanelBoxChecked(butFromModel));
+        break;
+    case idParameter:
+        ShowParameterControls();
+        break;
+    case idInModel:
+        if (selectedEdges.empty() && butInModel)
+            butInModel->SetChecked(false);
+        showSelectMaterialControl(colorBox, IsPanelBoxChecked(butInModel));
+        break;
+    default:
+        break;
+    }
+}
+
+bool CProcessSelectMaterial::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    switch (control ? control->GetId() : qxNoControlId) {
+    case idSelect:
+        SelectMaterial();
+        break;
+    case idFinish:
+        FinishSelection();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CProcessSelectMaterial::SelectMaterial()
+{
+    const bool byLength = CurrentIndex(listParams) == 0;
+    const QString filter = IsPanelBoxChecked(butFromModel) && byLength ? EditText(diametrBox) : QString();
+    QStringList chosen;
+    switch (CurrentIndex(listSource)) {
+    case 0:
+        chosen = GetMaterialFromTextFile(false, filter);
+        break;
+    case 1:
+        chosen = GetMaterialFromTextFile(true, filter);
+        break;
+    case 2:
+        chosen = GetMaterialFromLibrary(QString());
+        break;
+    default:
+        break;
+    }
+    if (!chosen.isEmpty()) {
+        QStringList material = selectMaterialRecord(chosen);
+        const QString value = byLength ? EditText(lengthBox)
+                                       : QuantityText(MaterialNumber(EditText(squareBox)) * (spinBox ? spinBox->GetValue() : 1.0));
+        if (gridMaterials) {
+            const int row = gridMaterials->GetRowCount() - 1;
+            gridMaterials->SetCellText(row, 0, material[0].toStdWString());
+            gridMaterials->SetCellText(row, 1, value.toStdWString());
+            gridMaterials->SetCellText(row, 2, L"1");
+            gridMaterials->SetCellText(row, 3, material[3].toStdWString());
+            gridMaterials->SetRowCount(row + 2);
+            gridMaterials->Refresh();
+        }
+        selectedMaterials.push_back(material);
+        ++maxIdMaterial;
+        idMaterials.push_back(QString::number(maxIdMaterial));
+        if (IsPanelBoxChecked(butInModel)) {
+            const QString diameter = EditText(diametrBox);
+            double rmin = MaterialNumber(diameter) * 0.5;
+            // A material without an outer size is drawn as a thin skin over the bundle.
+            if (MaterialNumber(material[5]) < 0.01) {
+                material[5] = diameter;
+                rmin -= 0.01;
+            }
+            CreateMaterialTube(partCord, selectedEdges, material[0], std::max(rmin, 0.0), MaterialNumber(material[5]) * 0.5,
+                               colorBox ? static_cast<long>(colorBox->GetColor()) : 0L);
+        }
+    }
+    if (select)
+        select->UnselectAll();
+    SetEditText(lengthBox, {});
+    SetEditText(squareBox, {});
+    SetEditText(diametrBox, {});
+    if (spinBox)
+        spinBox->SetValue(1);
+    selectedEdges.clear();
+}
+
+void CProcessSelectMaterial::FinishSelection()
+{
+    SetEditText(lengthBox, {});
+    SetEditText(squareBox, {});
+    SetEditText(diametrBox, {});
+    const int rows = gridMaterials ? gridMaterials->GetRowCount() : 0;
+    for (int i = 1; i <= rows - 2 && i - 1 < static_cast<int>(selectedMaterials.size()); ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        QStringList record = selectMaterialRecord(selectedMaterials[k]);
+        record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 1)));
+        record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 2)));
+        record[3] = QString::fromStdWString(gridMaterials->GetCellText(i, 3));
+        record.append(k < idMaterials.size() ? idMaterials[k] : QString());
+        selectedMaterials[k] = record;
+    }
+    OnEndProcess();
+}
+
+QStringList CProcessSelectMaterial::GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch)
+{
+    DlgStructCableMaterials dialog;
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
+    dialog.pathVuror3U = settingsDir;
+    dialog.flagSel = fromSelect;
+    dialog.sFilterSearch = sFilterSearch;
+    dialog.ReadParams(false);
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(false);
+    QStringList result;
+    if (dialog.exec() == QDialog::Accepted && !dialog.sListData.isEmpty())
+        result = selectMaterialRecord(dialog.sListData);
+    dialog.close();
+    // The favourites keep the stored fields; the name is made from mark and document when read.
+    if (!fromSelect && !result.isEmpty() && !settingsDir.isEmpty())
+        AddRecordToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), result.mid(1));
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    return result;
+}
+
+void CProcessSelectMaterial::CreateMaterialTube(IPartPtr part, std::vector<ISpline3DPtr> pathObject, QString name, double rmin,
+                                                double rmax, long color)
+{
+    BuildMaterialTubes(part, pathObject, name, rmin, rmax, color, maxIdMaterial);
+}
+
+bool CProcessSelectMaterial::SelectObjects(const IQuorixAPIObjectPtr& picked)
+{
+    if (!picked)
+        return true;
+    IQuorixAPIObjectPtr object = picked;
+    if (object->GetAPIObjectType() == qxObjectVertex) {
+        if (const IVertexPtr vertex = IVertexPtr(object)) {
+            double x = 0, y = 0, z = 0;
+            vertex->GetPoint(x, y, z);
+            if (const IModelObjectPtr spline = SplineAtPoint(partCord, x, y, z))
+                object = ApiObject(spline);
+        }
+    }
+    if (object->GetAPIObjectType() == qxObjectSpline3D && IsPanelBoxChecked(butFromModel) && select) {
+        if (select->IsSelected(object))
+            select->Unselect({object});
+        else
+            select->Select({object});
+        MeasureSelection();
+    }
+    if (selectedEdges.empty() && butInModel)
+        butInModel->SetChecked(false);
+    return true;
+}
+
+void CProcessSelectMaterial::MeasureSelection()
+{
+    const double kd = static_cast<double>(dataConfig.value(selectMaterialKdEntry).toFloat());
+    auto keep = [](double d, double inForce) {
+        if (!quorixApp)
+            return true;
+        const QString text = translateTextToQString(L"Диаметр указанного участка ") + MeasuredText(d) + QStringLiteral(" > ") +
+                             MeasuredText(inForce) + u' ' + translateTextToQString(L"Оставить меньшее значение?");
+        return quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageInformation, qxButtonSetYesNo,
+                                     1) == qxAnswerYes;
+    };
+    const SegmentsMeasure m = MeasureSegments(select->GetSelectedObjects(), EditText(diametrBox), kd, keep);
+    if (!m.detached.empty())
+        select->Unselect(m.detached);
+    selectedEdges = m.edges;
+    if (!m.edges.empty()) {
+        SetEditText(lengthBox, MeasuredText(m.length / 1000.0));
+        SetEditText(squareBox, MeasuredText(m.area));
+        SetEditText(diametrBox, MeasuredText(m.diameter));
+    }
+}

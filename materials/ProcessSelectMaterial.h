@@ -1,0 +1,100 @@
+// The host process "Выбор материалов": the user picks materials for one harness from the materials
+// table, its favourites or the reference catalogue, types their quantity or measures it on the
+// model by picking route segments, and may have each shown as a tube along the picked segments.
+// The composition dialog runs it on its stack and reads selectedMaterials afterwards.
+#pragma once
+
+#include "frame/ProcessPanel.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CProcessSelectMaterial : public CProcessPanel {
+public:
+    enum ControlId : int {
+        idSource = 0,
+        idFromModel = 1,
+        idDiameter = 2,
+        idParameter = 3,
+        idLength = 4,
+        idArea = 5,
+        idLayers = 6,
+        idInModel = 7,
+        idColour = 8,
+        idSelect = 9,
+        idGrid = 10,
+        idFinish = 11,
+    };
+    // Fields of a material record: the eight of the materials table, then those that "Завершить"
+    // appends.
+    static constexpr int tableFields = 8;
+    static constexpr int recordFields = 11;
+
+    CProcessSelectMaterial();
+    ~CProcessSelectMaterial() override;
+
+    // Builds the panel, registers the handlers and runs the process; returns when it has ended.
+    // Nothing runs without partCord or an active 3D document.
+    void CreatePanel();
+
+    bool OnEndProcess();
+    bool OnStopProcess();
+    bool SelectPart(const qxapi::IQuorixAPIObjectPtr&) { return true; }
+    bool ExecuteCommand(int) { return true; }
+    // One pick while measuring: a segment (or a vertex on one) toggles in the selection and the
+    // selection is measured again.
+    bool SelectObjects(const qxapi::IQuorixAPIObjectPtr& object);
+    bool ButtonClick(int button);
+    void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
+    bool ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
+    void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
+
+    // The row chosen in the materials table (the favourites when fromSelect), eight fields; empty
+    // when the dialog was cancelled. A row of the full table joins the favourites once.
+    QStringList GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch);
+    // The tubes of the material being placed (id maxIdMaterial) along pathObject.
+    void CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
+                            double rmax, long color);
+
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertyEditPtr lengthBox, squareBox, diametrBox;
+    qxapi::IPropertyEditPtr noteBox1, noteBox2, noteBox3;
+    qxapi::IPropertyTextButtonPtr buttonSelectMaterial, buttonClose;
+    qxapi::IPropertyCheckBoxPtr butFromModel, butInModel;
+    qxapi::IPropertyListPtr listSource, listParams;
+    qxapi::IPropertyColorPtr colorBox;
+    qxapi::IPropertySpinEditPtr spinBox;
+    qxapi::IPropertyGridPtr gridMaterials;
+
+    // Set by the caller: the harness part and the largest material id in use.
+    qxapi::IPartPtr partCord;
+    int maxIdMaterial = 0;
+
+    // The segments of the last measurement.
+    std::vector<qxapi::ISpline3DPtr> selectedEdges;
+    // One record per material added; eleven fields once "Завершить" completed them, else eight.
+    std::vector<QStringList> selectedMaterials;
+    std::vector<QString> idMaterials;
+    // The document's display mode before measuring.
+    int drawMode = 0;
+
+private:
+    void SelectMaterial();
+    void FinishSelection();
+    // Shows the length or the area and layers, after the parameter list.
+    void ShowParameterControls();
+    void SetMeasuring(bool on);
+    void MeasureSelection();
+    // Index of the current item of a list, looked up by its text; -1 without one.
+    static int CurrentIndex(const qxapi::IPropertyListPtr& list);
+    static QString EditText(const qxapi::IPropertyEditPtr& edit);
+    static void SetEditText(const qxapi::IPropertyEditPtr& edit, const QString& text);
+
+    // The in-place edit of partCord that measuring opened, and the measuring state itself.
+    bool partEdited = false;
+    bool measuring = false;
+};

@@ -1,0 +1,120 @@
+// Measuring a material on the model: the bundle diameter of a segment from its route contours, the
+// length and lateral area of a chain of segments, the chain test, and the diameter in force.
+#include "materialselectionfixture.h"
+
+#include "materials/MaterialMeasure.h"
+#include "materials/MaterialNumbers.h"
+
+using namespace qxapi;
+
+namespace {
+
+using MaterialMeasureTest = MaterialHarnessTest;
+
+struct AskedDiameter {
+    double d, inForce;
+};
+
+} // namespace
+
+TEST(MaterialMeasureFormulas, BundleDiameterAndAreaAgainstWorkedNumbers)
+{
+    const struct {
+        std::vector<double> diams;
+        double kd;
+        const char* d;
+    } cases[] = {
+        {{4, 6}, 1.0, "7.071"}, // 10 · √2 / 2
+        {{5}, 1.2, "6.000"},    // the coefficient applies to a single contour too
+        {{}, 1.25, "0.000"},
+        {{2, 2, 2}, 1.0, "3.464"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MeasuredText(BundleDiameter(c.diams, c.kd)), c.d) << c.d;
+    // Rounded to three decimals before it is used further.
+    EXPECT_EQ(BundleDiameter({4, 6}, 1.0), 7.071);
+    EXPECT_EQ(MeasuredText(LateralArea(7.071, 2500)), "0.056");
+    EXPECT_EQ(MeasuredText(2500 / 1000.0), "2.500");
+}
+
+TEST_F(MaterialMeasureTest, OneSegmentUnderTwoContours)
+{
+    const auto a = segment(L"A", {0, 0, 0}, {2500, 0, 0});
+    const auto b = segment(L"B", {2500, 0, 0}, {2500, 100, 0});
+    contour(L"Маршрут 1", {a}, L"4");
+    contour(L"Маршрут 2", {a, b}, L"6");
+    contour(L"Маршрут 3", {a}, {}); // no "diam": does not count
+    EXPECT_EQ(SegmentContourDiameters(mo(a)), (std::vector<double>{4, 6}));
+    EXPECT_EQ(SegmentLength(mo(a)), 2500.0);
+
+    const SegmentsMeasure m = MeasureSegments({api(a)}, {}, 1.0, {});
+    EXPECT_EQ(MeasuredText(m.length / 1000), "2.500");
+    EXPECT_EQ(MeasuredText(m.area), "0.056");
+    EXPECT_EQ(MeasuredText(m.diameter), "7.071");
+    ASSERT_EQ(m.edges.size(), 1u);
+    EXPECT_TRUE(SameObject(m.edges.front(), mo(a)));
+
+    // A segment with no contour has diameter 0; a pick that is no segment is passed over.
+    const auto lone = segment(L"L", {0, 500, 0}, {10, 500, 0});
+    const SegmentsMeasure bare = MeasureSegments({ApiObject(harness->part()), api(lone)}, {}, 1.0, {});
+    EXPECT_EQ(MeasuredText(bare.diameter), "0.000");
+    EXPECT_EQ(bare.edges.size(), 1u);
+}
+
+TEST_F(MaterialMeasureTest, ASegmentApartFromThePreviousEntryIsDetached)
+{
+    // B lies apart from A; C meets B but not A. The chain test compares C with B, detached or not.
+    const auto a = segment(L"A", {0, 0, 0}, {1000, 0, 0});
+    const auto b = segment(L"B", {5000, 0, 0}, {6000, 0, 0});
+    const auto c = segment(L"C", {6000, 0, 0}, {6000, 500, 0});
+    const SegmentsMeasure m = MeasureSegments({api(a), api(b), api(c)}, {}, 1.0, {});
+    ASSERT_EQ(m.edges.size(), 2u);
+    EXPECT_TRUE(SameObject(m.edges[0], mo(a)));
+    EXPECT_TRUE(SameObject(m.edges[1], mo(c)));
+    ASSERT_EQ(m.detached.size(), 1u);
+    EXPECT_TRUE(SameObject(m.detached.front(), mo(b)));
+    EXPECT_EQ(m.length, 1500.0);
+}
+
+TEST_F(MaterialMeasureTest, ALargerDiameterIsPutToKeepTheOneInForce)
+{
+    const auto a = segment(L"A", {0, 0, 0}, {1000, 0, 0});
+    const auto b = segment(L"B", {1000, 0, 0}, {3000, 0, 0});
+    contour(L"Маршрут 1", {a}, L"5");
+    contour(L"Маршрут 2", {b}, L"7");
+    for (bool keepIt : {true, false}) {
+        std::vector<AskedDiameter> asked;
+        const SegmentsMeasure m = MeasureSegments({api(a), api(b)}, {}, 1.0, [&](double d, double inForce) {
+            asked.push_back({d, inForce});
+            return keepIt;
+        });
+        ASSERT_EQ(asked.size(), 1u) << keepIt;
+        EXPECT_EQ(asked.front().d, 7.0);
+        EXPECT_EQ(asked.front().inForce, 5.0);
+        const double second = keepIt ? 5.0 : 7.0;
+        EXPECT_EQ(m.diameter, second);
+        EXPECT_DOUBLE_EQ(m.area, LateralArea(5.0, 1000) + LateralArea(second, 2000)) << keepIt;
+    }
+    // A typed diameter is in force from the first segment; a smaller segment asks nothing, and a
+    // typed text that is no number counts as 0.
+    std::vector<AskedDiameter> asked;
+    auto note = [&](double d, double inForce) {
+        asked.push_back({d, inForce});
+        return true;
+    };
+    EXPECT_EQ(MeasureSegments({api(a), api(b)}, "9", 1.0, note).diameter, 9.0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(MeasureSegments({api(a)}, "abc", 1.0, note).diameter, 0.0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().inForce, 0.0);
+}
+
+TEST_F(MaterialMeasureTest, AVertexStandsForTheLastSegmentThroughIt)
+{
+    const auto a = segment(L"A", {0, 0, 0}, {1000, 0, 0});
+    const auto b = segment(L"B", {1000, 0, 0}, {1000, 800, 0});
+    EXPECT_TRUE(SameObject(SplineAtPoint(harness->part(), 1000, 0, 0), mo(b)));
+    EXPECT_TRUE(SameObject(SplineAtPoint(harness->part(), 500, 0.005, 0), mo(a)));
+    EXPECT_FALSE(SplineAtPoint(harness->part(), 500, 0.02, 0));
+    EXPECT_FALSE(SplineAtPoint({}, 0, 0, 0));
+}

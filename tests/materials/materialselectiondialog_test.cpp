@@ -1,0 +1,247 @@
+// Add, Del and "Применить для..." of the composition dialog on real widgets, with the material
+// selection process run by the scripted user: rows and ids in the cache, tubes in the harness part,
+// and what Ok and Cancel make of them.
+#include "materialselectionfixture.h"
+
+#include "frame/MultiSelectComboBox.h"
+#include "host/agent.h"
+#include "materials/DlgCompositionWisp.h"
+#include "materials/MaterialTables.h"
+#include "materials/MaterialTube.h"
+#include "materials/ProcessSelectMaterial.h"
+#include "support/modalscript.h"
+#include "support/tableview.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableWidget>
+
+using namespace qxapi;
+using qxhost::Step;
+using Ids = CProcessSelectMaterial::ControlId;
+
+namespace {
+
+QString dialogMaterial(const QString& name, const QString& id)
+{
+    return QStringList{"М-1", id, "ГОСТ 2", "2.5", "4", "м", "0.1", "", name, "Материалы", "", "", "0", "", ""}.join('$');
+}
+
+class MaterialSelectionDialogTest : public MaterialHarnessTest {
+protected:
+    void SetUp() override
+    {
+        MaterialHarnessTest::SetUp();
+        writeSettingsFile("vuror3U_mat.loa", "ТУТ 16/8\tТУ 2247\tм\t0.019\t16\t8\t");
+        socket = harness->child(L"Socket").designate(L"W1", L"XS1").part();
+        harness->child(L"Plug").designate(L"W1", L"XS2");
+        a = segment(L"A", {0, 0, 0}, {2500, 0, 0});
+        contour(L"Маршрут 1", {a}, L"5");
+        SaveParamsMaterialsPart(harness->part(), {dialogMaterial("Трубка", "4"), dialogMaterial("Лента", "2")});
+        SaveParamsMaterialsPart(socket, {dialogMaterial("Кольцо", "3")});
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        socket = {};
+        a = {};
+        activeDocumentForDialog = {};
+        MaterialHarnessTest::TearDown();
+    }
+    void open()
+    {
+        dialog = new DlgCompositionWisp();
+        dialog->funcInitUI();
+        dialog->show();
+    }
+    QTableWidget* table() const { return dialog->findChild<QTableWidget*>("tableWidget"); }
+    bool click(const char* button) { return Step::qtClick(button).fn(dialog); }
+    void clickRow(const QString& designation) { ASSERT_TRUE(Step::qtClickRow("treeWidget", 1, designation).fn(dialog)); }
+    void selectRow(int row) { table()->selectRow(row); }
+    // One material pick that measures A, shows the tube and types the count, then "Завершить".
+    void queuePick(const std::wstring& count)
+    {
+        world().agent() << Step::setCheck(Ids::idFromModel, true) << Step::pick(api(a)) << Step::setCheck(Ids::idInModel, true)
+                        << Step::pressControl(Ids::idSelect) << Step::qtSelectRows("tableWidget", 1, {"ТУТ 16/8"})
+                        << Step::qtClick("pushButton_Accept") << Step::typeCell(Ids::idGrid, 1, 2, count)
+                        << Step::pressControl(Ids::idFinish);
+    }
+    int runs() { return static_cast<int>(world().calls("Run").size()); }
+    QStringList ids(const CompositionKey& key) const
+    {
+        QStringList out;
+        for (const QStringList& r : dialog->mapDataTable.value(key))
+            out << r.value(compositionIdEntry);
+        return out;
+    }
+
+    IPartPtr socket;
+    qxhost::Ref<qxhost::ModelObj> a;
+    DlgCompositionWisp* dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(MaterialSelectionDialogTest, AddOnAConnectorKeepsTheRowsThereAndTheTubesInTheHarness)
+{
+    open();
+    for (const char* button : {"pushButton_Add", "pushButton_Del"})
+        EXPECT_TRUE(dialog->findChild<QPushButton*>(button)->isEnabled()) << button;
+    clickRow("XS1");
+    queuePick(L"abc");
+    ASSERT_TRUE(click("pushButton_Add"));
+    EXPECT_FALSE(world().agent().failed());
+    EXPECT_EQ(runs(), 1);
+    EXPECT_FALSE(dialog->flgAddMaterial);
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(dialog->windowOpacity(), 1.0);
+
+    ASSERT_EQ(RowCount(table()), 2);
+    EXPECT_EQ(CellText(table(), 1, 0), "ТУТ 16/8");
+    EXPECT_EQ(CellText(table(), 1, 2), "2.500");
+    // A count that is no number shows 0.
+    EXPECT_EQ(CellText(table(), 1, 3), "0");
+    EXPECT_EQ(CellText(table(), 1, 4), "м");
+    EXPECT_EQ(ids({"W1", "XS1"}), (QStringList{"3", "5"}));
+    EXPECT_EQ(MaterialTubes(harness->part(), "5").size(), 1u);
+    EXPECT_TRUE(MaterialTubes(socket, "5").empty());
+
+    ASSERT_TRUE(click("pushButton_Ok"));
+    const std::vector<QString> onSocket = GetParamsMaterialsPart(socket);
+    ASSERT_EQ(onSocket.size(), 2u);
+    EXPECT_EQ(onSocket[1].split('$').mid(0, 5), (QStringList{"ТУТ 16/8", "5", "ТУ 2247", "2.500", "0"}));
+    EXPECT_EQ(GetParamsMaterialsPart(harness->part()).size(), 2u);
+}
+
+TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterwardsDropTheMaterial)
+{
+    open();
+    world().agent() << Step::setCheck(Ids::idFromModel, true) << Step::pick(api(a)) << Step::setCheck(Ids::idInModel, true)
+                    << Step::pressControl(Ids::idSelect) << Step::qtSelectRows("tableWidget", 1, {"ТУТ 16/8"})
+                    << Step::qtClick("pushButton_Accept");
+    // While the process runs the dialog is disabled; a close is refused and Cancel only minimises it.
+    world().agent() << probe([this] {
+        EXPECT_TRUE(dialog->flgAddMaterial);
+        EXPECT_FALSE(dialog->isEnabled());
+        EXPECT_FALSE(dialog->close());
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "on_pushButton_Cancel_clicked"));
+        EXPECT_TRUE(dialog->isMinimized());
+        EXPECT_TRUE(dialog->isVisible());
+    }) << Step::pressControl(Ids::idFinish);
+    ASSERT_TRUE(click("pushButton_Add"));
+    EXPECT_EQ(RowCount(table()), 3);
+    EXPECT_EQ(MaterialTubes(harness->part(), "5").size(), 1u);
+    // Cancel now closes; the material is not stored, its tube stays in the model.
+    const std::vector<QString> before = GetParamsMaterialsPart(harness->part());
+    ASSERT_TRUE(click("pushButton_Cancel"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(GetParamsMaterialsPart(harness->part()), before);
+    EXPECT_EQ(MaterialTubes(harness->part(), "5").size(), 1u);
+}
+
+TEST_F(MaterialSelectionDialogTest, DelRemovesTheRowAndExactlyTheTubesOfItsId)
+{
+    BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4);
+    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2);
+    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2);
+    open();
+    ModalScript modal(world());
+    modal.answerMessage();
+    ASSERT_TRUE(click("pushButton_Del"));
+    ASSERT_EQ(modal.messages().size(), 1u);
+    EXPECT_EQ(modal.messages().front().text, "Выберите строку таблицы!");
+    EXPECT_EQ(RowCount(table()), 2);
+
+    selectRow(1);
+    ASSERT_TRUE(click("pushButton_Del"));
+    ASSERT_EQ(RowCount(table()), 1);
+    EXPECT_EQ(CellText(table(), 0, 7), "Трубка");
+    EXPECT_EQ(ids({"W1", ""}), QStringList{"4"});
+    EXPECT_TRUE(MaterialTubes(harness->part(), "2").empty());
+    EXPECT_EQ(MaterialTubes(harness->part(), "4").size(), 1u);
+    EXPECT_TRUE(SameObject(ActiveDocument3D()->GetPartInEdit(), ActiveDocument3D()->GetTopPart()));
+
+    // Cancel keeps the material stored while its tubes are gone.
+    ASSERT_TRUE(click("pushButton_Cancel"));
+    EXPECT_EQ(GetParamsMaterialsPart(harness->part()).size(), 2u);
+    EXPECT_TRUE(MaterialTubes(harness->part(), "2").empty());
+}
+
+TEST_F(MaterialSelectionDialogTest, ADesignationWithoutHarnessPartOpensNoProcessAndDeletesNoTube)
+{
+    BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4);
+    open();
+    // The harness is re-designated behind the dialog's back: W1 now finds no harness part.
+    AddRowAttribute(ApiObject(harness->part()), 0, "refdes_1", "W9", {});
+    AddRowAttribute(ApiObject(harness->part()), 0, "cord_name", "W9", {});
+    world().noteEdit();
+    ASSERT_TRUE(click("pushButton_Add"));
+    EXPECT_EQ(runs(), 0);
+    EXPECT_EQ(RowCount(table()), 2);
+    EXPECT_TRUE(dialog->isEnabled());
+
+    selectRow(0);
+    ASSERT_TRUE(click("pushButton_Del"));
+    EXPECT_EQ(RowCount(table()), 1);
+    EXPECT_EQ(MaterialTubes(harness->part(), "4").size(), 1u);
+}
+
+TEST_F(MaterialSelectionDialogTest, ApplyToCopiesRowsAndUnsavedEditsWithTheirIds)
+{
+    open();
+    clickRow("XS1");
+    auto* button = dialog->findChild<QPushButton*>("pushButton_ApplyTo");
+    EXPECT_TRUE(button->isEnabled());
+    auto* combo = dialog->findChild<MultiSelectComboBox*>("comboBox_ApplyTo");
+    ModalScript modal(world());
+    modal.answerMessage();
+    ASSERT_TRUE(click("pushButton_ApplyTo"));
+    ASSERT_EQ(modal.messages().size(), 1u);
+    EXPECT_EQ(modal.messages().front().text, "Ничего не выбрано");
+
+    SetCellText(table(), 0, 3, "7");
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    ASSERT_TRUE(model);
+    ASSERT_EQ(combo->selectedItems().size(), 0);
+    model->item(0)->setCheckState(Qt::Checked);
+    ASSERT_EQ(combo->selectedItems(), QStringList{"XS2 (Plug)"});
+    ASSERT_TRUE(click("pushButton_ApplyTo"));
+    const CompositionRows copied = dialog->mapDataTable.value({"W1", "XS2"});
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_EQ(copied[0].value(7), "Кольцо");
+    EXPECT_EQ(copied[0].value(3), "7");
+    EXPECT_EQ(copied[0].value(compositionIdEntry), "3");
+    // The source's own cache is written only when the user leaves it.
+    EXPECT_EQ(dialog->mapDataTable.value({"W1", "XS1"})[0].value(3), "4");
+
+    // A single harness offers no other harness: the button is off and does nothing.
+    clickRow("W1");
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST(MaterialSelectionRecords, ShortRecordsArePaddedAndQuantitiesThatAreNoNumberBecomeZero)
+{
+    const struct {
+        QStringList record;
+        QStringList shown; // value, count, unit, name, id
+    } cases[] = {
+        // Completed by "Завершить".
+        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "2.5", "3", "7"}, {"2.5", "3", "м", "Трубка", "7"}},
+        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "", "abc", "8"}, {"0", "0", "м", "Трубка", "8"}},
+        // Ended another way: the eight fields of the table only.
+        {{"Лента", "ЛЭС", "ГОСТ", "кг", "0.5", "-", "-", ""}, {"0", "0", "кг", "Лента", ""}},
+        {{"Бирка"}, {"0", "0", "", "Бирка", ""}},
+        {{}, {"0", "0", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        QStringList record = c.record;
+        const QStringList row = CompositionRowFromPick(&record, "Материалы");
+        ASSERT_EQ(row.size(), compositionRowSize);
+        EXPECT_EQ((QStringList{row[2], row[3], row[4], row[7], row[compositionIdEntry]}), c.shown) << c.record.join('|').toStdString();
+        EXPECT_EQ(row[8], "Материалы");
+        EXPECT_EQ(record.size(), 11);
+        EXPECT_EQ(record.mid(8, 2), c.shown.mid(0, 2));
+    }
+}
