@@ -12,6 +12,8 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -21,13 +23,22 @@
 // a hash hold its key; a taken position is not found again.
 class HashedPositions {
 public:
-    // A hash of a text, cheap for the short texts of records; chained through seed for several texts.
+    // A hash of a text, cheap for the short texts of records: four characters a step; chained
+    // through seed for several texts.
     static std::size_t hashOf(QStringView text, std::size_t seed = 14695981039346656037ull)
     {
-        for (const QChar c : text)
-            seed = (seed ^ c.unicode()) * 1099511628211ull;
+        const char16_t* c = text.utf16();
+        qsizetype left = text.size();
+        for (; left >= 4; left -= 4, c += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, c, sizeof four);
+            seed = (seed ^ four) * 0x9E3779B97F4A7C15ull;
+            seed ^= seed >> 29;
+        }
+        for (; left > 0; --left, ++c)
+            seed = (seed ^ *c) * 1099511628211ull;
         // The length ends the text, so that "ab","c" and "a","bc" differ.
-        return (seed ^ std::size_t(text.size())) * 1099511628211ull;
+        return (seed ^ std::size_t(text.size())) * 0x9E3779B97F4A7C15ull;
     }
 
     // Positions are added in increasing order.
