@@ -2,7 +2,10 @@
 
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/ConnectionRows.h"
+#include "connection_table/ConnectionTable.h"
 #include "connections/records.h"
+
+#include <utility>
 
 namespace {
 
@@ -21,33 +24,111 @@ QStringList marksOf(const QString& field)
 
 QString RecordConnectionId(const QString& record)
 {
-    // Field 6 found by its separators: a click indexes every record, and a split copies them whole.
-    qsizetype start = 0;
-    for (int field = 0; field < 6; ++field) {
-        start = record.indexOf(u'#', start);
-        if (start < 0)
-            return QString();
-        ++start;
-    }
-    const qsizetype end = record.indexOf(u'#', start);
-    return record.mid(start, end < 0 ? -1 : end - start);
+    QStringView id;
+    return RecordIdField(record, &id) ? id.toString() : QString();
 }
 
-ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
-                                     const std::vector<QString>& table)
+void HashedPositions::add(std::size_t hash, int position)
+{
+    if (position >= int(next_.size())) {
+        next_.resize(std::size_t(position) + 1, -1);
+        taken_.resize(std::size_t(position) + 1, false);
+    }
+    const auto chain = chains_.find(hash);
+    if (chain == chains_.end())
+        chains_.insert(hash, Chain{position, position});
+    else
+        next_[std::size_t(std::exchange(chain->last, position))] = position;
+}
+
+void HashedPositions::take(int position)
+{
+    if (position >= 0 && position < int(taken_.size()))
+        taken_[std::size_t(position)] = true;
+}
+
+int HashedPositions::firstOf(std::size_t hash, const std::function<bool(int)>& matches)
+{
+    const auto chain = chains_.find(hash);
+    if (chain == chains_.end())
+        return -1;
+    // Taken positions at the head of the chain are dropped for good: positions are mostly taken
+    // first to last, so many equal keys are not walked again and again.
+    int& head = chain->first;
+    while (head >= 0 && taken_[std::size_t(head)])
+        head = next_[std::size_t(head)];
+    for (int p = head; p >= 0; p = next_[std::size_t(p)])
+        if (!taken_[std::size_t(p)] && matches(p))
+            return p;
+    return -1;
+}
+
+namespace {
+
+std::size_t shownHash(const QStringList& texts)
+{
+    std::size_t hash = HashedPositions::hashOf(texts.at(0));
+    for (int c = 1; c < cachedShownCount; ++c)
+        hash = HashedPositions::hashOf(texts.at(c), hash);
+    return hash;
+}
+
+bool sameShownTexts(const QStringList& row, const QStringList& key)
+{
+    if (row.size() < cachedShownCount || key.size() < cachedShownCount)
+        return false;
+    for (int c = 0; c < cachedShownCount; ++c)
+        if (row.at(c) != key.at(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table)
+    : cachedRows_(cachedRows), table_(table)
 {
     for (auto it = cachedRows.cbegin(); it != cachedRows.cend(); ++it) {
-        PositionIndex<QStringList>& rows = shown[it.key()];
+        HashedPositions& rows = shown_[it.key()];
         for (int r = 0; r < it.value().size(); ++r)
             if (it.value().at(r).size() >= cachedShownCount)
-                rows.add(it.value().at(r).mid(0, cachedShownCount), r);
+                rows.add(shownHash(it.value().at(r)), r);
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const QString id = RecordConnectionId(table[i]);
-        if (!id.isEmpty())
-            records.add(id, int(i));
+        QStringView id;
+        if (RecordIdField(table[i], &id) && !id.isEmpty())
+            records_.add(HashedPositions::hashOf(id), int(i));
     }
 }
+
+int ConnectionLookups::shownRow(const QString& harness, const QStringList& key)
+{
+    const auto index = shown_.find(harness);
+    const auto rows = cachedRows_.constFind(harness);
+    if (index == shown_.end() || rows == cachedRows_.cend() || key.size() < cachedShownCount)
+        return -1;
+    const QList<QStringList>& list = rows.value();
+    return index->firstOf(shownHash(key), [&](int r) { return r < list.size() && sameShownTexts(list.at(r), key); });
+}
+
+void ConnectionLookups::takeShown(const QString& harness, int row)
+{
+    const auto index = shown_.find(harness);
+    if (index != shown_.end())
+        index->take(row);
+}
+
+int ConnectionLookups::record(const QString& id)
+{
+    if (id.isEmpty())
+        return -1;
+    return records_.firstOf(HashedPositions::hashOf(id), [&](int i) {
+        QStringView found;
+        return i < int(table_.size()) && RecordIdField(table_[std::size_t(i)], &found) && found == id;
+    });
+}
+
+void ConnectionLookups::takeRecord(int position) { records_.take(position); }
 
 QString SingleCableWireId(const QString& record)
 {

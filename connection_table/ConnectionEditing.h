@@ -9,42 +9,74 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <vector>
 
-// Positions of the entries of a list under their keys, in list order. Made once for a click over
-// many rows, so that each row is found in constant time; a taken position is not found again.
-template <class Key>
-class PositionIndex {
+// Positions of the entries of a list chained under the hashes of their keys, in list order: built
+// with one hash per entry and no copy of any key, so that a click over many rows indexes a whole
+// table cheaply and finds each row in constant time. The caller tells by matches which positions of
+// a hash hold its key; a taken position is not found again.
+class HashedPositions {
 public:
-    void add(const Key& key, int position) { positions_[key].append(position); }
-    // The positions of key not yet taken, in list order.
-    QList<int> all(const Key& key) const { return positions_.value(key); }
-    // The first of them; -1 when none.
-    int first(const Key& key) const
+    // A hash of a text, cheap for the short texts of records: four characters a step; chained
+    // through seed for several texts.
+    static std::size_t hashOf(QStringView text, std::size_t seed = 14695981039346656037ull)
     {
-        const auto it = positions_.constFind(key);
-        return it == positions_.cend() || it->isEmpty() ? -1 : it->front();
-    }
-    void take(const Key& key, int position)
-    {
-        const auto it = positions_.find(key);
-        if (it != positions_.end())
-            it->removeOne(position);
+        const char16_t* c = text.utf16();
+        qsizetype left = text.size();
+        for (; left >= 4; left -= 4, c += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, c, sizeof four);
+            seed = (seed ^ four) * 0x9E3779B97F4A7C15ull;
+            seed ^= seed >> 29;
+        }
+        for (; left > 0; --left, ++c)
+            seed = (seed ^ *c) * 1099511628211ull;
+        // The length ends the text, so that "ab","c" and "a","bc" differ.
+        return (seed ^ std::size_t(text.size())) * 0x9E3779B97F4A7C15ull;
     }
 
+    // Positions are added in increasing order.
+    void add(std::size_t hash, int position);
+    void take(int position);
+    // The first position of hash, not taken, that matches accepts; -1 when none.
+    int firstOf(std::size_t hash, const std::function<bool(int)>& matches);
+
 private:
-    QHash<Key, QList<int>> positions_;
+    struct Chain {
+        int first;
+        int last;
+    };
+    QHash<std::size_t, Chain> chains_;
+    std::vector<int> next_;
+    std::vector<bool> taken_;
 };
 
 // What a click over many rows of the table of connections looks up, indexed once: the cached rows
 // of each harness by their twelve shown texts, and the records by their ids (an empty id names no
-// record, so none is indexed).
-struct ConnectionLookups {
+// record, so none is indexed). Lookups compare with the lists as they are now: a cached row whose
+// shown texts changed is no longer found under the old ones.
+class ConnectionLookups {
+public:
     ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records);
 
-    QHash<QString, PositionIndex<QStringList>> shown;
-    PositionIndex<QString> records;
+    // The first cached row of the harness, not taken, whose first twelve texts are key; -1 when none.
+    int shownRow(const QString& harness, const QStringList& key);
+    void takeShown(const QString& harness, int row);
+    // The first record of the id, not taken; -1 when none or the id is empty.
+    int record(const QString& id);
+    void takeRecord(int position);
+
+private:
+    const QMap<QString, QList<QStringList>>& cachedRows_;
+    const std::vector<QString>& table_;
+    QHash<QString, HashedPositions> shown_;
+    HashedPositions records_;
 };
 
 // The connection id of a record (field 6); "" when the record has fewer fields.

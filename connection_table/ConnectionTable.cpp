@@ -131,11 +131,25 @@ bool ReassembleTableConnections(std::vector<QString>& table)
     return true;
 }
 
+bool RecordIdField(const QString& record, QStringView* id)
+{
+    qsizetype start = 0;
+    for (int field = 0; field < fieldId; ++field) {
+        start = record.indexOf(u'#', start);
+        if (start < 0)
+            return false;
+        ++start;
+    }
+    const qsizetype end = record.indexOf(u'#', start);
+    *id = QStringView(record).sliced(start, (end < 0 ? record.size() : end) - start);
+    return true;
+}
+
 int FindConnectionRecord(const std::vector<QString>& table, const QString& id)
 {
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const QStringList fields = table[i].split(u'#');
-        if (fields.size() > fieldId && fields.at(fieldId) == id)
+        QStringView found;
+        if (RecordIdField(table[i], &found) && found == id)
             return static_cast<int>(i);
     }
     return -1;

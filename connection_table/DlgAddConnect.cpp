@@ -9,9 +9,11 @@
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
+#include "frame/blockmarks.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/sortStringList.h"
+#include "src/ColumnFit.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -34,6 +36,24 @@ QStringList translated(std::initializer_list<const wchar_t*> texts)
         out << translateTextToQString(t);
     return out;
 }
+
+// A cell of a stored row: greyed, not selectable, its user data false. The false is answered rather
+// than stored, so that the thousands of stored cells are made with their text alone.
+class StoredConnectionCell : public QTableWidgetItem {
+public:
+    explicit StoredConnectionCell(const QString& text) : QTableWidgetItem(text)
+    {
+        setFlags(flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+    }
+    QVariant data(int role) const override
+    {
+        QVariant value = QTableWidgetItem::data(role);
+        if (role == Qt::UserRole && !value.isValid())
+            return false;
+        return value;
+    }
+    QTableWidgetItem* clone() const override { return new StoredConnectionCell(*this); }
+};
 
 bool hasCordRow(const qxapi::IPartPtr& part, QString* value)
 {
@@ -97,7 +117,7 @@ bool DlgAddConnect::event(QEvent* e)
 void DlgAddConnect::fitColumns(QTableWidget* table)
 {
     table->horizontalHeader()->setStretchLastSection(false);
-    table->resizeColumnsToContents();
+    FitColumnsToWidestTexts(table);
     table->horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -152,10 +172,8 @@ void DlgAddConnect::initDlgAddConnect()
     // The view learns of the stored rows once, after the last, rather than of each cell as it lands.
     QAbstractItemModel* model = added->model();
     const bool modelWasBlocked = model->blockSignals(true);
-    // A stored row is greyed and cannot be selected; every cell starts as a copy of this one.
-    QTableWidgetItem stored;
-    stored.setData(Qt::UserRole, false);
-    stored.setFlags(stored.flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+    added->ensurePolished();
+    WidestTexts widest(added->font(), added->columnCount());
     for (int r = 0; r < numRowInTableConnections; ++r) {
         const QString& record = tableConnections[size_t(r)];
         const ConnectionListFields fields = GetConnectionListFields(record);
@@ -176,19 +194,22 @@ void DlgAddConnect::initDlgAddConnect()
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
                 // Made whole before it joins the table, so the table hears of it once.
-                item = stored.clone();
-                item->setText(texts[c]);
-                added->setItem(r, c, item);
+                added->setItem(r, c, new StoredConnectionCell(texts[c]));
+                widest.add(r, c, texts[c]);
                 continue;
             }
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+            widest.add(r, c, item->text());
         }
     }
     model->blockSignals(modelWasBlocked);
     if (numRowInTableConnections > 0)
         emit model->dataChanged(model->index(0, 0),
                                 model->index(numRowInTableConnections - 1, model->columnCount() - 1));
-    fitColumns(added);
+    // Fitted to the texts gathered as the rows were made, the last column stretched as fitColumns does.
+    added->horizontalHeader()->setStretchLastSection(false);
+    FitColumnsToWidestTexts(added, widest);
+    added->horizontalHeader()->setStretchLastSection(true);
 }
 
 void DlgAddConnect::onRadioButtonTypeConnectToggled(int id, bool checked)
@@ -300,7 +321,9 @@ void DlgAddConnect::GetBlocksAndCords()
     QString refCord;
     if (hasCordRow(top, &refCord))
         contextCord = true;
-    blocks = FindBlocksAndIndex({}, &designationIndex);
+    // Whether a block is a harness is read with its designations, in the same walk.
+    std::vector<bool> harnesses;
+    blocks = FindBlocksAndHarnesses({}, &designationIndex, &harnesses);
 
     // Both ends offer the same blocks, and both harness sides the same connectors.
     QStringList blockItems{nothingChosen}, partItems{nothingChosen}, wispItems{nothingChosen};
@@ -310,13 +333,8 @@ void DlgAddConnect::GetBlocksAndCords()
         for (const auto& [part, designation] : blocks)
             wispItems << designation;
     } else {
-        for (const auto& [part, designation] : blocks) {
-            QString refdes;
-            if (hasCordRow(part, &refdes))
-                wispMid << designation;
-            else
-                blockItems << designation;
-        }
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+            (harnesses[b] ? wispMid : blockItems) << blocks[b].second;
     }
     for (QStringList* list : {&blockItems, &partItems, &wispItems, &wispMid})
         sortStringList(*list);

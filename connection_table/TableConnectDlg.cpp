@@ -333,18 +333,14 @@ void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& old
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         if (!item->parent())
             continue;
-        const QStringList key = shownTexts(item, column, oldValue);
-        PositionIndex<QStringList>& shown = lookups.shown[item->text(0)];
-        const int found = shown.first(key);
+        const int found = lookups.shownRow(item->text(0), shownTexts(item, column, oldValue));
         if (found < 0)
             continue;
-        // Changed, the cached row no longer shows the old count.
-        if (newValue != oldValue)
-            shown.take(key, found);
+        // Changed, the cached row is no longer found under the old count.
         QStringList& cached = mapDataTable[item->text(0)][found];
         cached[column] = newValue;
         // An empty id names no record.
-        const int row = lookups.records.first(cached.value(colID));
+        const int row = lookups.record(cached.value(colID));
         if (row < 0)
             continue;
         QString& record = tableConnections[static_cast<std::size_t>(row)];

@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <utility>
+
 using namespace qxapi;
 
 namespace {
@@ -80,15 +82,17 @@ void deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString
     }
 }
 
-// The rows whose positions are not among gone, in order.
-QList<QStringList> withoutRows(const QList<QStringList>& rows, const QSet<int>& gone)
+// Drops the rows at the positions in gone, in place; the others keep their order.
+void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
 {
-    QList<QStringList> kept;
-    kept.reserve(rows.size() - gone.size());
-    for (int r = 0; r < rows.size(); ++r)
-        if (!gone.contains(r))
-            kept.append(rows[r]);
-    return kept;
+    qsizetype kept = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        if (!gone.contains(int(r))) {
+            if (kept != r)
+                rows[kept] = std::move(rows[r]);
+            ++kept;
+        }
+    rows.resize(kept);
 }
 
 // The ids of the connections of a harness among pairs of harness and id.
@@ -422,71 +426,93 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
     // Rows and records leave their lists after the last pick, so that every position found stays
     // put meanwhile; a row or record taken leaves the lookups at once.
     ConnectionLookups lookups(mapDataTable, tableConnections);
-    QHash<QString, PositionIndex<QString>> cachedIds;
+    // The cached rows of a harness by connection id, made only when a deleted contact row hands its
+    // cable to a partner.
+    QHash<QString, HashedPositions> cachedIds;
     QHash<QString, QSet<int>> removedRows;
     std::vector<bool> erased(tableConnections.size(), false);
+    // Rows leave their harness rows together, once per harness row: a row deleted alone makes the
+    // tree's model walk all its kept indexes.
+    QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
     {
         // The selection empties row by row: the model is told once, at the end.
         const QSignalBlocker quiet(ui->treeWidget);
         keepSelectedOnly(selected, [](QTreeWidgetItem* item) { return !item->parent(); });
         for (const Pick& pick : std::as_const(picks)) {
             QTreeWidgetItem* item = pick.item;
-            QTreeWidgetItem* parent = item->parent();
             const QString harness = item->text(0);
-            const QStringList key = shownTexts(item);
-            const int found = lookups.shown[harness].first(key);
+            const int found = lookups.shownRow(harness, shownTexts(item));
             if (found >= 0) {
                 QList<QStringList>& rows = mapDataTable[harness];
-                if (!cachedIds.contains(harness)) {
-                    PositionIndex<QString>& byId = cachedIds[harness];
-                    for (int r = 0; r < rows.size(); ++r)
-                        if (!removedRows.value(harness).contains(r))
-                            byId.add(rows[r].value(colID), r);
-                }
-                PositionIndex<QString>& byId = cachedIds[harness];
                 const QStringList row = rows.at(found);
                 const QString id = row.value(colID);
                 if (row.value(colTypeConnect) == TypeСonnectionContact) {
                     // The other contact record of the same wire takes over what this one carried.
                     const QString cableId = PartnerCableId(row.value(colListCables));
                     QString partnerId;
-                    if (!cableId.isEmpty())
-                        for (int r : byId.all(cableId))
-                            if (r != found) {
-                                partnerId = rows[r].value(colID);
-                                if (rows[r].size() <= colListCables)
-                                    rows[r].resize(cachedRowCount);
-                                rows[r][colListCables] = PartnerCableListMarked(rows[r][colListCables]);
-                                break;
-                            }
-                    const int partner = lookups.records.first(partnerId);
+                    if (!cableId.isEmpty()) {
+                        auto byId = cachedIds.find(harness);
+                        if (byId == cachedIds.end()) {
+                            byId = cachedIds.insert(harness, HashedPositions());
+                            for (int r = 0; r < rows.size(); ++r)
+                                byId->add(HashedPositions::hashOf(rows[r].value(colID)), r);
+                            for (int r : removedRows.value(harness))
+                                byId->take(r);
+                        }
+                        const int r = byId->firstOf(HashedPositions::hashOf(cableId), [&](int p) {
+                            return p != found && rows[p].value(colID) == cableId;
+                        });
+                        if (r >= 0) {
+                            partnerId = rows[r].value(colID);
+                            if (rows[r].size() <= colListCables)
+                                rows[r].resize(cachedRowCount);
+                            rows[r][colListCables] = PartnerCableListMarked(rows[r][colListCables]);
+                        }
+                    }
+                    const int partner = lookups.record(partnerId);
                     if (partner >= 0) {
                         QString& record = tableConnections[static_cast<std::size_t>(partner)];
                         record = PartnerRecordMarked(record, cableId);
                     }
                 }
-                lookups.shown[harness].take(key, found);
-                byId.take(id, found);
+                lookups.takeShown(harness, found);
+                if (const auto byId = cachedIds.find(harness); byId != cachedIds.end())
+                    byId->take(found);
                 removedRows[harness].insert(found);
-                const int r = lookups.records.first(id);
+                const int r = lookups.record(id);
                 if (r >= 0) {
                     erased[std::size_t(r)] = true;
-                    lookups.records.take(id, r);
+                    lookups.takeRecord(r);
                 }
             }
-            delete item;
-            if (parent && parent->childCount() == 0)
+            leaving[item->parent()].insert(item);
+        }
+        for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
+            QTreeWidgetItem* parent = it.key();
+            const bool expanded = parent->isExpanded();
+            QList<QTreeWidgetItem*> kept;
+            for (QTreeWidgetItem* child : parent->takeChildren())
+                if (!it.value().contains(child))
+                    kept.append(child);
+            qDeleteAll(it.value());
+            if (kept.isEmpty()) {
                 delete parent;
+                continue;
+            }
+            parent->addChildren(kept);
+            parent->setExpanded(expanded);
         }
     }
     for (auto it = removedRows.cbegin(); it != removedRows.cend(); ++it)
-        mapDataTable[it.key()] = withoutRows(mapDataTable.value(it.key()), it.value());
-    std::vector<QString> records;
-    records.reserve(tableConnections.size());
+        dropRows(mapDataTable[it.key()], it.value());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < tableConnections.size(); ++i)
-        if (!erased[i])
-            records.push_back(tableConnections[i]);
-    tableConnections.swap(records);
+        if (!erased[i]) {
+            if (kept != i)
+                tableConnections[kept] = std::move(tableConnections[i]);
+            ++kept;
+        }
+    tableConnections.resize(kept);
     if (!ui->treeWidget->selectedItems().isEmpty())
         onSelectionChanged();
 }
@@ -498,10 +524,16 @@ void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
 {
     // Cleared at once and the few kept rows selected again: a selection that loses its rows one by
     // one, as they leave the tree, costs a walk of the whole selection for each row.
-    ui->treeWidget->clearSelection();
+    QTreeWidget* tree = ui->treeWidget;
+    tree->clearSelection();
+    QItemSelection rows;
     for (QTreeWidgetItem* item : selected)
-        if (kept(item))
-            item->setSelected(true);
+        if (kept(item)) {
+            const QModelIndex index = tree->indexFromItem(item);
+            rows.select(index, index);
+        }
+    if (!rows.isEmpty())
+        tree->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
@@ -541,22 +573,21 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         if (oldName == target)
             continue;
         QString id;
-        const QStringList key = shownTexts(item);
-        const int found = lookups.shown[oldName].first(key);
+        const int found = lookups.shownRow(oldName, shownTexts(item));
         if (found >= 0) {
             QStringList row = mapDataTable[oldName].at(found);
             id = row.value(colID);
             deleteData.append({oldName, id});
             row[0] = target;
             mapDataTable[target].append(row);
-            lookups.shown[oldName].take(key, found);
+            lookups.takeShown(oldName, found);
             movedRows[oldName].insert(found);
         }
         item->setText(0, target);
         leaving[item->parent()].insert(item);
         arriving.append(item);
         // A row without a cached row has no id, and an empty id names no record.
-        const int r = lookups.records.first(id);
+        const int r = lookups.record(id);
         if (r >= 0) {
             QString& record = tableConnections[static_cast<std::size_t>(r)];
             record = MoveRecordToHarness(record, target);
@@ -594,11 +625,10 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         resizeColumns();
     // A harness whose every row moved leaves the lists.
     for (auto it = movedRows.cbegin(); it != movedRows.cend(); ++it) {
-        const QList<QStringList> kept = withoutRows(mapDataTable.value(it.key()), it.value());
+        QList<QStringList>& kept = mapDataTable[it.key()];
+        dropRows(kept, it.value());
         if (kept.isEmpty())
             mapDataTable.remove(it.key());
-        else
-            mapDataTable[it.key()] = kept;
     }
 
     const PartList cords = GetCords(QString(), nullptr);

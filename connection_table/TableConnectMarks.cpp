@@ -89,16 +89,13 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
     for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
         if (!item->parent())
             continue;
-        const QStringList key = shownTexts(item);
-        PositionIndex<QStringList>& shown = lookups.shown[item->text(0)];
-        const int found = shown.first(key);
-        QStringList* cached = found < 0 ? nullptr : &mapDataTable[item->text(0)][found];
+        const QString harness = item->text(0);
+        const int found = lookups.shownRow(harness, shownTexts(item));
+        QStringList* cached = found < 0 ? nullptr : &mapDataTable[harness][found];
         // An empty id names no record (connection records always carry one).
-        const int row = cached ? lookups.records.first(cached->value(colID)) : -1;
+        const int row = cached ? lookups.record(cached->value(colID)) : -1;
         apply(item, cached, row < 0 ? nullptr : &tableConnections[static_cast<std::size_t>(row)]);
-        // A cached row that no longer shows those texts is not the match of an equal later row.
-        if (cached && cached->mid(0, cachedShownCount) != key)
-            shown.take(key, found);
+        // A cached row whose shown texts changed is not found under the old ones any more.
     }
 }
 
@@ -128,12 +125,12 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
     if (colourName.isEmpty())
         return;
 
-    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     // Read anew: the colour dialog may just have added or renamed the colour.
     const QString code = getColorCodeByName(readRowsColoursFile(pathColoursFile), colourName);
-    // Each harness part is found, and its route contours read, once for the click.
-    QHash<QString, IPartPtr> parts;
-    QHash<QString, QHash<QString, std::vector<IModelObjectPtr>>> contours;
+    // The ids to colour per harness, harnesses in the order met: each harness part is found, opened
+    // and its route contours read once for the click.
+    QStringList harnesses;
+    QHash<QString, QStringList> idsByHarness;
     forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         if (cached)
             (*cached)[colColor] = colourName;
@@ -147,20 +144,25 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         const QString harness = GetConnectionAdress(*record)[adrCord];
         if (harness.isEmpty())
             return;
-        auto found = parts.constFind(harness);
-        if (found == parts.cend()) {
-            const PartList cords = GetCords(harness, nullptr);
-            found = parts.insert(harness, cords.empty() ? IPartPtr() : cords.front().first);
+        auto ids = idsByHarness.find(harness);
+        if (ids == idsByHarness.end()) {
+            harnesses.append(harness);
+            ids = idsByHarness.insert(harness, {});
         }
-        const IPartPtr part = found.value();
-        if (!part)
-            return;
-        part->BeginEdit(param);
-        if (!contours.contains(harness))
-            contours.insert(harness, routeContours(part));
-        colourContours(contours.value(harness).value(cached->value(colID)), code);
-        part->EndEdit(true);
+        ids->append(cached->value(colID));
     });
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    for (const QString& harness : std::as_const(harnesses)) {
+        const PartList cords = GetCords(harness, nullptr);
+        const IPartPtr part = cords.empty() ? IPartPtr() : cords.front().first;
+        if (!part)
+            continue;
+        part->BeginEdit(param);
+        const QHash<QString, std::vector<IModelObjectPtr>> contours = routeContours(part);
+        for (const QString& id : idsByHarness.value(harness))
+            colourContours(contours.value(id), code);
+        part->EndEdit(true);
+    }
 }
 
 // ---------------------------------------------------------------- tips

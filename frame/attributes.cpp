@@ -1,4 +1,5 @@
 #include "frame/attributes.h"
+#include "frame/blockmarks.h"
 
 #include "frame/globals.h"
 
@@ -171,20 +172,25 @@ bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
 }
 
 int readRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QStringList& codes,
-             QStringList* values)
+             QStringList* values, QList<bool>* present)
 {
     QStringList local;
     if (!values)
         values = &local;
     *values = QStringList(codes.size(), QString());
+    if (present)
+        *present = QList<bool>(codes.size(), false);
     ObjectTables found;
     if (!object || !doc || !tablesFor(doc, object, found))
         return 0;
     if (const IAttributePtr table = found.at(index))
         for (int i = 0; i < table->GetRowCount(); ++i) {
             const qsizetype k = codes.indexOf(cellText(table, i, 3));
-            if (k >= 0)
-                (*values)[k] = cellText(table, i, 2);
+            if (k < 0)
+                continue;
+            (*values)[k] = cellText(table, i, 2);
+            if (present)
+                (*present)[k] = true;
         }
     return static_cast<int>(found.tables.size());
 }
@@ -242,7 +248,13 @@ bool ReadRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr o
 
 int ReadRowsAttribute(IQuorixAPIObjectPtr object, int index, const QStringList& codes, QStringList* values)
 {
-    return readRows(ActiveDocument3D(), object, index, codes, values);
+    return readRows(ActiveDocument3D(), object, index, codes, values, nullptr);
+}
+
+int ReadRowsAttributeFound(IQuorixAPIObjectPtr object, int index, const QStringList& codes, QStringList* values,
+                           QList<bool>* found)
+{
+    return readRows(ActiveDocument3D(), object, index, codes, values, found);
 }
 
 int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(ActiveDocument3D(), object); }

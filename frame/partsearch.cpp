@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "frame/attributes.h"
+#include "frame/blockmarks.h"
 #include "frame/globals.h"
 
 #include <algorithm>
@@ -28,24 +29,41 @@ const QStringList& designationKeys()
     return keys;
 }
 
+// The designation rows and the harness row, read together.
+const QStringList& designationAndHarnessKeys()
+{
+    static const QStringList keys{QStringLiteral("refdes_1"), QStringLiteral("refdes_2"), QStringLiteral("cord_name")};
+    return keys;
+}
+
 // The walk shared by the two searches: entries carry the matched designation, or the path key.
-// With index, the first part of every designation is noted on the way.
+// With index, the first part of every designation is noted on the way; with harnesses, for each
+// entry whether its part carries the harness row, read in the same reading as its designations.
 void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, bool allParts, PartList* partOut,
-          const QString* key, QHash<QString, IPartPtr>* index = nullptr)
+          const QString* key, QHash<QString, IPartPtr>* index = nullptr, std::vector<bool>* harnesses = nullptr)
 {
     if (!part || !partOut)
         return;
     IPartsPtr children = part->GetParts();
     if (!children)
         return;
-    for (int i = 0; i < children->GetCount(); ++i) {
+    // Counted once: the walk changes no part.
+    const int count = children->GetCount();
+    for (int i = 0; i < count; ++i) {
         IPartPtr child = children->GetItem(i);
         if (!child || isExcluded(child))
             continue;
         const QString childKey = key ? *key + QString::number(i) + u'#' : QString();
-        auto add = [&](const QString& text) { partOut->emplace_back(child, key ? childKey : text); };
         QStringList marks;
-        if (ReadRowsAttribute(IQuorixAPIObjectPtr(child), 0, designationKeys(), &marks) > 0) {
+        QList<bool> found;
+        auto add = [&](const QString& text) {
+            partOut->emplace_back(child, key ? childKey : text);
+            if (harnesses)
+                harnesses->push_back(found.value(2));
+        };
+        if (ReadRowsAttributeFound(IQuorixAPIObjectPtr(child), 0,
+                                   harnesses ? designationAndHarnessKeys() : designationKeys(), &marks,
+                                   harnesses ? &found : nullptr) > 0) {
             const QString& row1 = marks[0];
             const QString& row2 = marks[1];
             if (index && !row1.isEmpty() && !index->contains(row1))
@@ -64,7 +82,7 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
                 return;
             }
         }
-        walk(child, refdes1, refdes2, allParts, partOut, key ? &childKey : nullptr, index);
+        walk(child, refdes1, refdes2, allParts, partOut, key ? &childKey : nullptr, index, harnesses);
     }
 }
 
@@ -145,9 +163,17 @@ void GetPartsKey(IPartPtr part, QString refdes1, QString refdes2, bool allParts,
 
 PartList FindBlocksAndIndex(IPartPtr topPart, QHash<QString, IPartPtr>* firstByDesignation)
 {
+    return FindBlocksAndHarnesses(topPart, firstByDesignation, nullptr);
+}
+
+PartList FindBlocksAndHarnesses(IPartPtr topPart, QHash<QString, IPartPtr>* firstByDesignation,
+                                std::vector<bool>* harnesses)
+{
     PartList out;
     QHash<QString, IPartPtr> index;
-    walk(topPart ? topPart : activeTopPart(), QString(), QString(), true, &out, nullptr, &index);
+    if (harnesses)
+        harnesses->clear();
+    walk(topPart ? topPart : activeTopPart(), QString(), QString(), true, &out, nullptr, &index, harnesses);
     if (firstByDesignation)
         *firstByDesignation = std::move(index);
     return out;

@@ -4,6 +4,7 @@
 
 #include "support/libraryfixture.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 #include <memory>
@@ -79,6 +80,45 @@ TEST_F(AddConnectionDialog, OpensInContactModeWithStoredRecordsGreyed)
             EXPECT_FALSE(item->flags() & (Qt::ItemIsSelectable | Qt::ItemIsEnabled));
             EXPECT_FALSE(item->data(Qt::UserRole).toBool());
         }
+}
+
+TEST_F(AddConnectionDialog, StoredColumnsAreAsWideAsTheirWidestTextInAnyRow)
+{
+    const auto storedRecord = [](const QString& begin, const QString& marks, int i) {
+        return QString("%1#W1*XS1:1#A2*X1:1#W1*XS2:1#%2#c#%3#%2$1$d#e#1#Ц%3#").arg(begin, marks).arg(i);
+    };
+    const auto widthsOf = [](const QTableWidget* table) {
+        QList<int> widths;
+        // The last column stretches over what is left.
+        for (int c = 0; c + 1 < table->columnCount(); ++c)
+            widths.append(table->columnWidth(c));
+        return widths;
+    };
+    QTableWidget* added = nullptr;
+
+    // A few rows: the widths that fitting to contents gives.
+    open({storedRecord("A1*X1:1", "ПВ", 1), storedRecord("ШШШШ*Ж1:1", "МГТФ 0,35", 2),
+          storedRecord("iiiiiiiiiiii*X1:1", "ПВ;ПВ", 3), storedRecord("", "", 4)});
+    added = ui().tableWidget_addConnect;
+    const QList<int> fitted = widthsOf(added);
+    added->horizontalHeader()->setStretchLastSection(false);
+    added->resizeColumnsToContents();
+    EXPECT_EQ(fitted, widthsOf(added));
+
+    // Many rows: the widest texts, of wide or of many narrow letters, lie past the first thousand
+    // rows and still show whole.
+    std::vector<QString> records;
+    for (int i = 0; i < 1500; ++i)
+        records.push_back(storedRecord(QString("A%1*X1:1").arg(i % 50), "ПВ", i));
+    records[1200] = storedRecord("ШШШШШШШШШШ*Ж1:1", "МГТФ 0,35 экранированный", 1200);
+    records[1300] = storedRecord("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii*X1:1", "ПВ", 1300);
+    dialog.reset();
+    open(records);
+    added = ui().tableWidget_addConnect;
+    for (int c = 0; c + 1 < added->columnCount(); ++c)
+        for (int r : {0, 1200, 1300, 1499})
+            EXPECT_GE(added->columnWidth(c), added->sizeHintForIndex(added->model()->index(r, c)).width())
+                << "row " << r << ", column " << c;
 }
 
 TEST_F(AddConnectionDialog, EachModeKeepsItsRows)

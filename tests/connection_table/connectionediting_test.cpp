@@ -316,6 +316,41 @@ TEST_F(ConnectionEditingTable, DeletingOneCoreHandsTheCableToItsPartner)
     EXPECT_EQ(dialog->mapDataTable.value("W1").value(0).value(15).section('$', 12, 12), "1");
 }
 
+TEST_F(ConnectionEditingTable, DeletingRowsOfEqualTextsTakesOneCachedRowAndRecordEach)
+{
+    // Connections 1 and 4 show the same texts: a row stands for the earliest connection of its
+    // texts not yet taken.
+    const std::vector<QString> records = {contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2")),
+                                          contactRecord("W1", 1, "4", wire("1"))};
+    struct Case {
+        const char* what;
+        QList<int> rows;
+        QStringList idsLeft;
+    } cases[] = {
+        {"the later of the two", {2}, {"2", "4"}},
+        {"both", {0, 2}, {"2"}},
+        {"all three", {0, 1, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        dialog.reset();
+        store(records);
+        open();
+        QList<QTreeWidgetItem*> items;
+        for (int r : c.rows)
+            items << row("W1", r);
+        select(items);
+        click("pushButton_Connect_Del");
+        QStringList ids, cachedIds;
+        for (const QString& record : dialog->tableConnections)
+            ids << record.section('#', 6, 6);
+        for (const QStringList& cached : dialog->mapDataTable.value("W1"))
+            cachedIds << cached.value(14);
+        EXPECT_EQ(ids, c.idsLeft) << c.what;
+        EXPECT_EQ(cachedIds, c.idsLeft) << c.what;
+        EXPECT_EQ(tree()->topLevelItemCount() ? tree()->topLevelItem(0)->childCount() : 0, c.idsLeft.size()) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------- Move
 
 TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)

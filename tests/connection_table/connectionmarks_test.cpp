@@ -134,9 +134,8 @@ TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsT
     for (QTreeWidgetItem* item : {row("W1", 0), row("W1", 1), row("W2", 0)})
         EXPECT_EQ(item->text(6), "Красный");
     EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(6), "Красный");
-    // Each harness part is opened and closed once per connection.
-    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#", "BeginEdit 2#", "EndEdit 2#",
-                                      "BeginEdit 3#", "EndEdit 3#"}))
+    // Each harness part is opened and closed once for all its connections.
+    EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#", "BeginEdit 3#", "EndEdit 3#"}))
         << editLog().join(", ").toStdString();
     // Both contours of connection 1 and their own tubes; the shared tube keeps its colour; the
     // contour without a tube gets the row alone.
@@ -150,6 +149,21 @@ TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsT
     click("pushButton_Cancel");
     EXPECT_EQ(stored(), records);
     EXPECT_EQ(colourOf(tube1), 255u);
+}
+
+TEST_F(ConnectionColour, RowsOfEqualTextsEachColourTheirOwnRecord)
+{
+    // Connections 1 and 4 show the same texts; the earlier row, once coloured, is not taken again.
+    open({record("W1", 1, "1"), record("W1", 2, "2"), record("W1", 1, "4")});
+    ModalScript script(world());
+    chooseColour(script, "Красный");
+    select({row("W1", 0), row("W1", 2)});
+    click("pushButton_Connect_Color");
+    EXPECT_EQ(field(0, 5), "255");
+    EXPECT_EQ(field(1, 5), "0");
+    EXPECT_EQ(field(2, 5), "255");
+    for (int r : {0, 2})
+        EXPECT_EQ(dialog->mapDataTable.value("W1").at(r).at(6), "Красный") << r;
 }
 
 TEST_F(ConnectionColour, EveryOtherWayOutChangesNothingAndTheDialogRaisesItselfAgain)
