@@ -14,6 +14,7 @@
 #include "materials/LocalParts.h"
 #include "import/ImportDriver.h"
 #include "routing/BuildCord.h"
+#include "routing/WireBrush.h"
 #include "settings/MainAppConfig.h"
 
 using namespace qxapi;
@@ -56,6 +57,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     }
     case 592:
         funcPropertyPartsDlg();
+        break;
+    case 595:
+        CreateWireBrushCommand();
         break;
     case 906:
         CopyCurves();
