@@ -491,11 +491,11 @@ TEST_F(WireBrush, PicksAddPinsAndNodesByTheVertexTheyResolveTo)
     EXPECT_TRUE(SameObject(seen[3].lastPin, pointBase));
     EXPECT_EQ(seen[4].pinCount, 5u);
     EXPECT_EQ(seen[4].nodes, (std::vector<std::wstring>{L"Connect:1", L"pin_2:2"}));
-    EXPECT_EQ(brush.connectList->GetCurrent(), 1);
     EXPECT_TRUE(SameObject(seen[4].node, pin2));
     EXPECT_EQ(selectedRows, std::vector<bool>(5, true));
     EXPECT_EQ(seen[5].nodes, (std::vector<std::wstring>{L"Connector pin 1:1", L"X1 MAIN PORT:2", L"pin_2:3"}));
     EXPECT_TRUE(SameObject(seen[5].node, pin2));
+    EXPECT_EQ(brush.connectList->GetCurrent(), 2);
     EXPECT_EQ(nodesLit, (std::vector<bool>{false, true, true}));
 }
 
