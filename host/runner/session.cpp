@@ -4,6 +4,7 @@
 #include "host/document.h"
 #include "host/runner/components.h"
 #include "host/runner/connections.h"
+#include "host/runner/harnesssplines.h"
 #include "host/runner/mates.h"
 #include "host/runner/localparts.h"
 #include "host/runner/imports.h"
@@ -63,6 +64,8 @@ struct Snapshot {
     QMap<QString, MatesSnapshot> mates;
     // The local parts of each harness, over the open documents.
     LocalPartsSnapshot localParts;
+    // The splines of the harness parts of each open document, with their end bindings.
+    HarnessSplinesSnapshot harnessSplines;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
     // The active document and what an import changes in it.
@@ -340,6 +343,8 @@ private:
                 }
         }
         for (const auto& d : world_->app().documents())
+            snapshotHarnessSplines(*d, fileNameOf(d->path()), s.harnessSplines);
+        for (const auto& d : world_->app().documents())
             s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
         for (const auto& d : world_->app().documents())
             if (d->IsVisible())
@@ -459,6 +464,7 @@ private:
             if (before.localParts.lines.value(it.key()) != it.value() ||
                 before.localParts.macroIds.value(it.key(), -1) != after.localParts.macroIds.value(it.key()))
                 componentChanges << it.value();
+        componentChanges << describeAddedHarnessSplines(before.harnessSplines, after.harnessSplines);
         for (auto it = after.specificationRows.cbegin(); it != after.specificationRows.cend(); ++it) {
             const QStringList earlier = before.specificationRows.value(it.key());
             if (it.value().size() <= earlier.size())

@@ -4,12 +4,41 @@
 
 #include "support/samplerun.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace qxapi;
 using qxhost::Step;
 
 namespace {
+
+// The sample scenario up to the wire brush in W1, which changes the harness the demo has formed;
+// written into dir, its folders made absolute.
+QString formingScenario(const QString& dir)
+{
+    QFile in(samples("scenario.json"));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject script = QJsonDocument::fromJson(in.readAll()).object();
+    QJsonArray steps;
+    for (const QJsonValue& step : script.value("steps").toArray()) {
+        if (step.toObject().value("command").toInt() == 595)
+            break;
+        steps.append(step);
+    }
+    script["steps"] = steps;
+    script["settings"] = samples(script.value("settings").toString());
+    QJsonObject catalogue = script.value("catalogue").toObject();
+    catalogue["folder"] = samples(catalogue.value("folder").toString());
+    script["catalogue"] = catalogue;
+    QFile out(QDir(dir).filePath("forming.json"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(script).toJson()) < 0)
+        return {};
+    return out.fileName();
+}
 
 class UnfoldingWalks : public UnfoldingFixture {
 protected:
@@ -209,9 +238,11 @@ TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
 {
     // The sample scenario forms W1: its third connection, the longest route, shares no segment with
     // the other two, and the first of them after it is named.
-    QTemporaryDir out;
-    ASSERT_TRUE(out.isValid());
-    const SessionRun run = runSession(sampleOptions(out.path()));
+    QTemporaryDir out, scripts;
+    ASSERT_TRUE(out.isValid() && scripts.isValid());
+    const QString script = formingScenario(scripts.path());
+    ASSERT_FALSE(script.isEmpty());
+    const SessionRun run = runSession(sampleOptions(out.path(), script));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     qxhost::World world;
