@@ -19,6 +19,7 @@
 #include "materials/MaterialRecord.h"
 #include "routing/cordlisting.h"
 #include "routing/routename.h"
+#include "routing/wirebrushnames.h"
 
 #include <QDir>
 #include <QString>
@@ -329,6 +330,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!cores[2].isEmpty() && cores[3] == text.left(3) && !cores[4].isEmpty());
     const QString tablePath = WireTablePath(text);
     require(tablePath.isEmpty() || (tablePath.endsWith(QStringLiteral("_TC.qxs")) && tablePath != text));
+    // The text as a wire-brush object name and node item: a node item gives back its own number,
+    // whatever the name holds, and a read number always lies within the list.
+    require(IsBrushPinName(text + QStringLiteral("PIN")) && IsBrushNodeName(QStringLiteral("Main Port") + text));
+    for (int count : {0, 1, 7})
+        require(BrushNodeNumber(text, count) >= 0 && BrushNodeNumber(text, count) <= count);
+    require(BrushNodeNumber(BrushNodeItem(text, 3), 3) == 3 && BrushNodeNumber(BrushNodeItem(text, 4), 3) == 0);
 
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "host/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace qxhost {
 
@@ -168,9 +169,16 @@ void ChooseManager::Choose(const std::vector<qxapi::IQuorixAPIObjectPtr>& object
         return;
     doc_->world().record("ChooseManager", "Choose", std::to_wstring(group_) + L" " + std::to_wstring(objects.size()));
     auto& list = doc_->runtime().highlight[group_];
-    for (const auto& o : objects)
-        if (living(doc_->world(), o) && indexOf(list, o) < 0)
+    // The group's identities once per call, so that lighting many objects at once stays linear.
+    std::unordered_set<const void*> lit;
+    for (const auto& o : list)
+        if (const qxapi::IAPIObjectPtr identity = qxapi::Identity(o))
+            lit.insert(identity.get());
+    for (const auto& o : objects) {
+        const qxapi::IAPIObjectPtr identity = qxapi::Identity(o);
+        if (identity && living(doc_->world(), o) && lit.insert(identity.get()).second)
             list.push_back(o);
+    }
 }
 
 void ChooseManager::Unchoose(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)

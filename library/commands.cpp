@@ -15,6 +15,7 @@
 #include "import/ImportDriver.h"
 #include "routing/BuildCord.h"
 #include "routing/ProcessBuildRoute.h"
+#include "routing/WireBrush.h"
 #include "settings/MainAppConfig.h"
 
 using namespace qxapi;
@@ -57,6 +58,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     }
     case 592:
         funcPropertyPartsDlg();
+        break;
+    case 595:
+        CreateWireBrushCommand();
         break;
     case 906:
         CopyCurves();

@@ -138,6 +138,9 @@ private:
     // The route and tube of one grid row in the part; the new contour, or empty when none was built
     // (then nothing this build made is left in the part).
     qxapi::IContour3DPtr BuildRowRoute(const qxapi::IPartPtr& part, int row);
+    // The brush panel fixed to the chosen harness, for the contacts of a row drawn by hand; returns
+    // when the user has closed it, with the harness part in edit as before.
+    void DrawContactsByHand(const qxapi::IPartPtr& part);
 };
 
 // The one harness-building panel of the library.

@@ -18,6 +18,7 @@
 #include "routing/routecontour.h"
 #include "routing/routename.h"
 #include "routing/routesearch.h"
+#include "routing/WireBrush.h"
 
 #include <array>
 #include <cmath>
@@ -153,6 +154,20 @@ void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, l
     }
 }
 
+void CBuildCord::DrawContactsByHand(const IPartPtr& part)
+{
+    CWireBrush brush;
+    brush.isCreateSelectPath = true;
+    brush.selectRefDesCord = PanelListText(cordList);
+    brush.CreatePanel();
+    // The brush ends its own edits of the harness; where that ended the harness's edit as well, it
+    // is opened again for the rest of the build.
+    const IPartPtr inEdit = doc ? doc->GetPartInEdit() : IPartPtr();
+    if (!SameObject(inEdit, part))
+        BeginEditHarness(part);
+    SplineEndScope::SplinesChanged();
+}
+
 IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
 {
     if (!part || row < 1 || row > int(numConnections.size()))
@@ -172,7 +187,9 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
     std::vector<IModelObjectPtr> contacts;
     if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush)) {
         if (BrushMode() == 1) {
-            // Contacts drawn by hand: the curves at the connection points are taken as well.
+            // Contacts drawn by hand: the brush panel on this harness, then the curves at the
+            // connection points are taken as well.
+            DrawContactsByHand(part);
             edges = GetConnectionEdges(part, PartsPins, true);
         } else {
             if (!edges.first && (edges.first = CreateContactForAdress(part, PartsPins, adress, true)))

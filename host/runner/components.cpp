@@ -45,6 +45,24 @@ QString rowValue(const TablePtr& table, const wchar_t* key)
     return value;
 }
 
+void forEachTopHarness(Document& doc,
+                       const std::function<void(const std::wstring& key, const std::vector<int>& path, const QString& cord,
+                                                const Definition& harness)>& visit)
+{
+    const DefinitionPtr def = doc.definition();
+    if (!def || doc.closed())
+        return;
+    for (const auto& [key, tables] : def->occurrenceTables) {
+        const std::vector<int> path = pathFromKey(QString::fromStdWString(key));
+        if (path.size() != 1 || tables.empty() || !tables.front() || tables.front()->deleted)
+            continue;
+        const QString cord = rowValue(tables.front(), L"cord_name");
+        const Definition* harness = doc.definitionAt(path);
+        if (!cord.isEmpty() && harness)
+            visit(key, path, cord, *harness);
+    }
+}
+
 ComponentsSnapshot snapshotComponents(Document& doc)
 {
     ComponentsSnapshot s;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ QString plural(int n, const QString& one, const QString& many);
 QString rowValue(const TablePtr& table, const wchar_t* key);
 
 class Document;
+
+// Every harness among the top part's children (a child whose first table carries "cord_name"),
+// with its occurrence key, path, harness name and model.
+void forEachTopHarness(Document& doc,
+                       const std::function<void(const std::wstring& key, const std::vector<int>& path, const QString& cord,
+                                                const Definition& harness)>& visit);
 
 struct ComponentsSnapshot {
     // Block designation -> designations of its connectors, in the order of their paths.

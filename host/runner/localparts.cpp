@@ -22,18 +22,8 @@ QString propertyOf(const Definition& def, const wchar_t* name)
 LocalPartsSnapshot snapshotLocalParts(Document& doc)
 {
     LocalPartsSnapshot s;
-    const DefinitionPtr def = doc.definition();
-    if (!def || doc.closed())
-        return s;
-    for (const auto& [key, tables] : def->occurrenceTables) {
-        const std::vector<int> path = pathFromKey(QString::fromStdWString(key));
-        if (path.size() != 1 || tables.empty() || !tables.front() || tables.front()->deleted)
-            continue;
-        const QString cord = rowValue(tables.front(), L"cord_name");
-        const Definition* harness = doc.definitionAt(path);
-        if (cord.isEmpty() || !harness)
-            continue;
-        for (const ObjectData& o : harness->objects) {
+    forEachTopHarness(doc, [&](const std::wstring&, const std::vector<int>& path, const QString& cord, const Definition& harness) {
+        for (const ObjectData& o : harness.objects) {
             if (o.kind != qxapi::qx3d_MacroObject || o.name != L"SpcObjects")
                 continue;
             QStringList parts;
@@ -53,7 +43,7 @@ LocalPartsSnapshot snapshotLocalParts(Document& doc)
                                      .arg(parts.size() == 1 ? "" : "s").arg(parts.isEmpty() ? "" : ": " + parts.join("; ")));
             s.macroIds.insert(cord, o.id);
         }
-    }
+    });
     return s;
 }
 
