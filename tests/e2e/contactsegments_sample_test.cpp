@@ -19,26 +19,14 @@ namespace {
 // before the harness is formed, written into dir.
 QString scenarioWithContacts(const QTemporaryDir& dir)
 {
-    QFile file(samples("scenario.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonObject script = QJsonDocument::fromJson(file.readAll()).object();
-    script["settings"] = samples("settings");
-    QJsonObject catalogue = script["catalogue"].toObject();
-    catalogue["folder"] = samples("catalogue");
-    script["catalogue"] = catalogue;
-    QJsonArray steps = script["steps"].toArray();
-    for (qsizetype i = 0; i < steps.size(); ++i)
-        if (steps[i].toObject().value("pressControl").toInt() == 64) {
-            for (int id : {63, 66})
-                steps.insert(i, QJsonObject{{"setCheck", id}, {"checked", true}, {"on", "Создать модель жгута"}});
-            break;
-        }
-    script["steps"] = steps;
-    const QString path = dir.filePath("scenario.json");
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write(QJsonDocument(script).toJson());
-    return path;
+    return sampleScenarioWith(dir, [](QJsonArray& steps) {
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            if (steps[i].toObject().value("pressControl").toInt() == 64) {
+                for (int id : {63, 66})
+                    steps.insert(i, QJsonObject{{"setCheck", id}, {"checked", true}, {"on", "Создать модель жгута"}});
+                break;
+            }
+    });
 }
 
 TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
@@ -47,7 +35,9 @@ TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
     const QString outDir = dir.filePath("out");
     const SessionRun run = runSession(sampleOptions(outDir, scenarioWithContacts(dir)));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
-    EXPECT_EQ(run.out.count("  route Трасса_"), 3) << run.out.toStdString();
+    // Three routes formed; the route picking then moves XS1:1 – XS2:1 onto the longer stretch and
+    // tells it again, with the route whose bend it now shares.
+    EXPECT_EQ(run.out.count("  route Трасса_"), 5) << run.out.toStdString();
 
     // The harness as the assembly it was built in holds it.
     qxhost::World world;
@@ -69,13 +59,13 @@ TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
     }
     contacts.sort();
     EXPECT_EQ(contacts, QStringList({"Контакт_XS2:1", "Контакт_XS2:2"}));
-    // Routes 1 and 2 take the straight stretch to XS2.
+    // Route 2 takes the straight stretch to XS2, route 1 the longer one it was moved onto.
     int overTheStraight = 0;
     for (const qxapi::IModelObjectPtr& object : model->GetObjects(qxapi::qx3d_Contour3D))
         if (QString::fromStdWString(object->GetName()).startsWith("Трасса_XS1:"))
             for (const qxapi::IModelObjectPtr& segment : qxapi::IContour3DPtr(object)->GetSegments())
                 overTheStraight += segment && segment->GetName() == L"Трасса 4";
-    EXPECT_EQ(overTheStraight, 2);
+    EXPECT_EQ(overTheStraight, 1);
 }
 
 } // namespace

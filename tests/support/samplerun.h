@@ -3,9 +3,16 @@
 
 #include "host/runner/session.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +45,27 @@ inline qxhost::SessionOptions sampleOptions(const QString& outDir, const QString
     o.openPath = samples("project/cabinet.qxa");
     o.scriptPath = script;
     return o;
+}
+
+// The sample scenario with its steps changed by edit, written into dir; its settings and catalogue
+// folders still name the shipped ones.
+inline QString sampleScenarioWith(const QTemporaryDir& dir, const std::function<void(QJsonArray&)>& edit)
+{
+    QFile file(samples("scenario.json"));
+    file.open(QIODevice::ReadOnly);
+    QJsonObject script = QJsonDocument::fromJson(file.readAll()).object();
+    script["settings"] = samples("settings");
+    QJsonObject catalogue = script["catalogue"].toObject();
+    catalogue["folder"] = samples("catalogue");
+    script["catalogue"] = catalogue;
+    QJsonArray steps = script["steps"].toArray();
+    edit(steps);
+    script["steps"] = steps;
+    const QString path = dir.filePath("scenario.json");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(QJsonDocument(script).toJson());
+    return path;
 }
 
 // Each line told exactly once in out, and in the order given.
