@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 class CProcessGetRoute : public CProcessPanel {
@@ -115,9 +116,12 @@ private:
     bool LookUpConnection(const qxapi::IModelObjectPtr& link);
     // Both pins of the connection looked up are there.
     bool HasBothPins() const;
-    // Deletes the route contours (and with them their tubes) that carry the looked-up connection's
-    // non-empty id, so that a new route replaces them.
-    void DeleteEarlierRoutes();
+    // The route contours of the harness part by their non-empty "trassa_id".
+    using RoutesById = std::map<QString, std::vector<qxapi::IModelObjectPtr>>;
+    RoutesById ReadRoutes() const;
+    // Deletes the route contours (and with them their tubes) listed under the looked-up connection's
+    // non-empty id, so that a new route replaces them; they leave the list.
+    void DeleteEarlierRoutes(RoutesById& routes);
     // The connection attributes and the tube of the looked-up connection on its new route contour.
     void DressRoute(const qxapi::IContour3DPtr& path, float diametr);
     // One link of CreateCables along the picked curves between the chain ends; false when the run

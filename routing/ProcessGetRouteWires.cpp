@@ -91,6 +91,8 @@ struct CProcessGetRoute::PickedChain {
     std::vector<IModelObjectPtr> vecSplines;
     IModelObjectPtr vpStart, vpEnd;
     IModelObjectPtr splineStart, splineEnd;
+    // The connections' routes, read once and kept up to date as links get theirs.
+    RoutesById routes;
 };
 
 bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
@@ -125,19 +127,26 @@ bool CProcessGetRoute::HasBothPins() const
     return int(PartsPins.size()) > ppPinTo && PartsPins[ppPinFrom] && PartsPins[ppPinTo];
 }
 
-void CProcessGetRoute::DeleteEarlierRoutes()
+CProcessGetRoute::RoutesById CProcessGetRoute::ReadRoutes() const
+{
+    RoutesById routes;
+    const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
+    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
+        QString strId;
+        if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
+            routes[strId].push_back(contour);
+    }
+    return routes;
+}
+
+void CProcessGetRoute::DeleteEarlierRoutes(RoutesById& routes)
 {
     const QString id = int(params.size()) > prmId ? params[prmId] : QString();
-    const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
-    if (id.isEmpty() || !container)
+    const auto found = id.isEmpty() ? routes.end() : routes.find(id);
+    if (found == routes.end())
         return;
-    std::vector<IModelObjectPtr> earlier;
-    for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
-        QString strId;
-        if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
-            earlier.push_back(contour);
-    }
-    deleteWireObjects(doc ? doc : ActiveDocument3D(), earlier);
+    deleteWireObjects(doc ? doc : ActiveDocument3D(), found->second);
+    routes.erase(found);
 }
 
 void CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
@@ -183,7 +192,8 @@ void CProcessGetRoute::UseConnectionAsRoute()
 
     float diametr = 0, radius = 0;
     wireSize(params, mapIdCable, &diametr, &radius);
-    DeleteEarlierRoutes();
+    RoutesById routes = ReadRoutes();
+    DeleteEarlierRoutes(routes);
     if (const IContour3DPtr path = CreatePath(partCord, vecPath, radius, RoutePathName(adress))) {
         DressRoute(path, diametr);
         if (const IModelObjectPtr contour{path})
@@ -257,6 +267,7 @@ void CProcessGetRoute::CreateCables()
     partCord->SetUpdateEnabled(true);
     if (!chain.vpStart || !chain.vpEnd)
         return;
+    chain.routes = ReadRoutes();
 
     for (int i = 0; i < listLink->GetCount(); ++i)
         if (!CreateCable(chain, listLink->GetItemText(i)))
@@ -297,7 +308,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         std::swap(chain.splineStart, chain.splineEnd);
     }
 
-    DeleteEarlierRoutes();
+    DeleteEarlierRoutes(chain.routes);
     // Where no spline reaches a pin, a connecting spline joins it to the chain end.
     const QString contact = translateTextToQString(L"Контакт");
     auto connect = [&](const IModelObjectPtr& pin, const IModelObjectPtr& chainEnd, const IModelObjectPtr& endCurve,
@@ -347,6 +358,8 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         return true;
     DressRoute(path, diametr);
     const IModelObjectPtr contour{path};
+    if (!params[prmId].isEmpty())
+        chain.routes[params[prmId]].push_back(contour);
     contour->SetHidden(true);
     contour->Update();
     if (link) {
