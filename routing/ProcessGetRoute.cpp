@@ -33,11 +33,19 @@ double distance(const Point& a, const Point& b)
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-// The contact point of a pin in the harness part's coordinates: the pin itself when it is a vertex,
-// else the first vertex of its feature.
-bool pinPoint(const IPartPtr& part, const IModelObjectPtr& pin, Point& p)
+void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& object)
 {
-    if (!pin)
+    if (select)
+        select->Select({object});
+}
+
+} // namespace
+
+CProcessGetRoute::CProcessGetRoute() : CProcessPanel(L"CProcessGetRoute") {}
+
+bool CProcessGetRoute::PinPoint(const IPartPtr& part, const IModelObjectPtr& pin, double* x, double* y, double* z)
+{
+    if (!pin || !part)
         return false;
     IVertexPtr vertex(pin);
     IModelObjectPtr owner = pin;
@@ -51,28 +59,17 @@ bool pinPoint(const IPartPtr& part, const IModelObjectPtr& pin, Point& p)
         if (!vertex)
             return false;
     }
-    vertex->GetPoint(p.x, p.y, p.z);
-    part->ConvertPoint(p.x, p.y, p.z, owner->GetPart());
+    vertex->GetPoint(*x, *y, *z);
+    part->ConvertPoint(*x, *y, *z, owner->GetPart());
     return true;
 }
 
-// The chain in order from its start curve on, whichever end the search left it at.
-std::vector<IModelObjectPtr> FromStart(std::vector<IModelObjectPtr> chain, const IModelObjectPtr& start)
+std::vector<IModelObjectPtr> CProcessGetRoute::FromStart(std::vector<IModelObjectPtr> chain, const IModelObjectPtr& start)
 {
     if (chain.size() > 1 && SameObject(chain.back(), start))
         std::reverse(chain.begin(), chain.end());
     return chain;
 }
-
-void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& object)
-{
-    if (select)
-        select->Select({object});
-}
-
-} // namespace
-
-CProcessGetRoute::CProcessGetRoute() : CProcessPanel(L"CProcessGetRoute") {}
 
 CProcessGetRoute::~CProcessGetRoute() = default;
 
@@ -212,8 +209,13 @@ bool CProcessGetRoute::ControlCommand(const IPropertyControlPtr& control, int bu
         flCreateCord = true;
         OnEndProcess();
         return true;
+    case idPathAsRoute:
+        UseConnectionAsRoute();
+        break;
+    case idCreateCables:
+        CreateCables();
+        break;
     default:
-        // Wires along the picks and a link used as the route are not built here yet.
         break;
     }
     return false;
@@ -482,31 +484,14 @@ bool CProcessGetRoute::FindNearestPoints(QString nameLink, int* numLine1, int* n
 {
     const IModelObjectPtr link = partCord && !nameLink.isEmpty() ? partCord->FindObjectByName(nameLink.toStdWString(), 0, true, false)
                                                                 : IModelObjectPtr();
-    if (!link)
-        return false;
-    // A link without an id, or with one no record carries, stands for no connection.
-    strConnection.clear();
-    QString sId;
-    if (!ReadRowAttribute(IQuorixAPIObjectPtr(link), 0, QStringLiteral("id"), &sId) || sId.isEmpty())
-        return false;
-    for (const QString& record : tableConnections) {
-        const std::vector<QString> fields = GetConnectionParams(record);
-        if (int(fields.size()) > prmId && fields[prmId] == sId) {
-            strConnection = record;
-            break;
-        }
-    }
-    if (strConnection.isEmpty())
+    if (!LookUpConnection(link))
         return false;
     *numLine1 = -1;
     *numLine2 = -1;
-    params = GetConnectionParams(strConnection);
-    adress = GetConnectionAdress(strConnection);
-    PartsPins = GetConnectionPartsPins(partCord, adress);
-    if (int(PartsPins.size()) <= ppPinTo || !PartsPins[ppPinFrom] || !PartsPins[ppPinTo])
+    if (!HasBothPins())
         return false;
     Point p1, p2;
-    if (!pinPoint(partCord, PartsPins[ppPinFrom], p1) || !pinPoint(partCord, PartsPins[ppPinTo], p2))
+    if (!PinPoint(partCord, PartsPins[ppPinFrom], &p1.x, &p1.y, &p1.z) || !PinPoint(partCord, PartsPins[ppPinTo], &p2.x, &p2.y, &p2.z))
         return false;
 
     const IModelContainerPtr container = partCord->GetModelContainer();

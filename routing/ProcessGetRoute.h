@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 class CProcessGetRoute : public CProcessPanel {
@@ -68,6 +69,17 @@ public:
     // part's splines by index and vertex 0 or count - 1. False when any of it is missing; the four
     // integers stay as they were when the link or its record is not found.
     bool FindNearestPoints(QString nameLink, int* numLine1, int* numVertex1, int* numLine2, int* numVertex2);
+    // "Использовать связь как маршрут": the first ticked link's connection gets a route of one spline
+    // from pin to pin, tangent at each pin to its feature's edge in the shorter direction, with its
+    // attributes and tube, in place of its earlier route; the link then leaves the list. A link
+    // without a connection or pins stays listed; nothing ticked does nothing.
+    void UseConnectionAsRoute();
+    // "Создать провода": for every listed link, its connection's route through the picked route
+    // curves, joined to each pin by a connecting spline (one already reaching the pin is reused),
+    // replaces the connection's earlier route; attributes, tube and visibility follow, then the
+    // picks are forgotten. Curves that make no chain build nothing; a link without a connection is
+    // skipped; a link without pins ends the run with the lists kept.
+    void CreateCables();
 
     qxapi::IPropertyControlsPtr pControls;
     qxapi::IPropertyTextButtonPtr buttonSelect, buttonPathAsRoute;
@@ -98,6 +110,30 @@ public:
     std::vector<qxapi::IModelObjectPtr> splines1, splines2;
 
 private:
+    // The connection of a link object: the first record carrying the link's non-empty "id" goes into
+    // strConnection (emptied first), with params, adress and PartsPins (six entries). False when no
+    // record carries it.
+    bool LookUpConnection(const qxapi::IModelObjectPtr& link);
+    // Both pins of the connection looked up are there.
+    bool HasBothPins() const;
+    // The route contours of the harness part by their non-empty "trassa_id".
+    using RoutesById = std::map<QString, std::vector<qxapi::IModelObjectPtr>>;
+    RoutesById ReadRoutes() const;
+    // Deletes the route contours (and with them their tubes) listed under the looked-up connection's
+    // non-empty id, so that a new route replaces them; they leave the list.
+    void DeleteEarlierRoutes(RoutesById& routes);
+    // The connection attributes and the tube of the looked-up connection on its new route contour.
+    void DressRoute(const qxapi::IContour3DPtr& path, float diametr);
+    // One link of CreateCables along the picked curves between the chain ends; false when the run
+    // is to end (a pin missing).
+    struct PickedChain;
+    bool CreateCable(PickedChain& chain, const std::wstring& nameLink);
+    // The contact point of a pin in the harness part's coordinates: the pin itself when it is a
+    // vertex, else the first vertex of its feature. False without one.
+    static bool PinPoint(const qxapi::IPartPtr& part, const qxapi::IModelObjectPtr& pin, double* x, double* y, double* z);
+    // The chain in order from its start curve on, whichever end the search left it at.
+    static std::vector<qxapi::IModelObjectPtr> FromStart(std::vector<qxapi::IModelObjectPtr> chain,
+                                                         const qxapi::IModelObjectPtr& start);
     void RemoveTickedLinks();
     void SelectAllLinks();
     void RemoveTickedCurves();

@@ -11,14 +11,16 @@ QString entry(const std::vector<QString>& adress, int index)
 
 } // namespace
 
+QString RouteEndAdress(const std::vector<QString>& adress, bool start)
+{
+    const QString inCord = entry(adress, start ? adrCordBeginField : adrCordEndField);
+    return inCord.isEmpty() ? entry(adress, start ? adrBeginField : adrEndField) : inCord;
+}
+
 QString RoutePathName(const std::vector<QString>& adress)
 {
-    QString from = entry(adress, adrCordBeginField);
-    if (from.isEmpty())
-        from = entry(adress, adrBeginField);
-    QString to = entry(adress, adrCordEndField);
-    if (to.isEmpty())
-        to = entry(adress, adrEndField);
+    const QString from = RouteEndAdress(adress, true);
+    const QString to = RouteEndAdress(adress, false);
     // One multi-argument fill, so a "%1" inside an address is never filled in turn.
     return QStringLiteral("%1_%2_%3").arg(QStringLiteral("Трасса"), from, to);
 }

@@ -174,6 +174,31 @@ QString harnessName(World& world, const qxapi::IPartPtr& part)
     return !cord.isEmpty() || !part ? cord : QString::fromStdWString(part->GetName());
 }
 
+// How many route contours the part holds and for how many connections ("3 routes, one per
+// connection", "4 routes for 3 connections").
+QString routeCount(World& world, const qxapi::IPartPtr& part)
+{
+    Document* doc = world.app().active();
+    const qxapi::IModelContainerPtr objects = part ? part->GetModelContainer() : qxapi::IModelContainerPtr();
+    if (!doc || !objects)
+        return {};
+    int routes = 0;
+    QStringList ids;
+    for (const qxapi::IModelObjectPtr& object : objects->GetObjects(qxapi::qx3d_Contour3D)) {
+        const Tables* tables = doc->tablesOf(qxapi::IQuorixAPIObjectPtr(object), "report");
+        const QString id = tables && !tables->empty() && tables->front() ? rowValue(tables->front(), L"trassa_id") : QString();
+        if (id.isEmpty())
+            continue;
+        ++routes;
+        if (!ids.contains(id))
+            ids << id;
+    }
+    if (routes == 0)
+        return QStringLiteral("no route");
+    return routes == int(ids.size()) ? plural(routes, "route", "routes") + ", one per connection"
+                                     : plural(routes, "route", "routes") + " for " + plural(int(ids.size()), "connection", "connections");
+}
+
 } // namespace
 
 QStringList takeEndedPanels(World& world)
@@ -201,6 +226,8 @@ QStringList takeEndedPanels(World& world)
                 texts << QString::fromStdWString(item);
             lists << name + " " + (texts.isEmpty() ? QStringLiteral("none") : texts.join(", "));
         }
+        if (picking)
+            lists << routeCount(world, panel.partInEdit);
         out << line + ": " + lists.join("; ");
     }
     return out;

@@ -50,7 +50,8 @@ QStringList describeWindowChanges(const WindowsSnapshot& before, const WindowsSn
 
 // One line per process panel with edit lists whose run ended since the last call, with its lists as
 // they stood at the end ("route picking on W1: links Связь_XS1:1_XS2:1; route curves Сплайн_2,
-// Сплайн_3"); the world's record of them is emptied.
+// Сплайн_3; 3 routes, one per connection", the route picking with the route contours of its
+// harness part); the world's record of them is emptied.
 QStringList takeEndedPanels(World& world);
 
 } // namespace qxhost

@@ -207,32 +207,40 @@ TEST_F(UnfoldingWalks, AStepMatchesEndsWithinATenthOnEveryAxis)
 
 TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
 {
-    // The sample scenario forms W1: its third connection, the longest route, shares no segment with
-    // the other two, and the first of them after it is named. The scenario ends before that route is
-    // drawn again by hand.
-    QTemporaryDir out, scripts;
-    ASSERT_TRUE(out.isValid() && scripts.isValid());
-    const QString script = editedSampleScenario(scripts.path(), [](QJsonArray& steps) {
+    // The sample scenario forms W1 (its route picking left at the automatic route): its third
+    // connection, the longest route, shares no segment with the other two, and the first of them
+    // after it is named. The scenario ends before a route is drawn again by hand.
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString script = editedSampleScenario(out.path(), [](QJsonArray& steps) {
         for (qsizetype i = 0; i < steps.size(); ++i)
             if (steps[i].toObject().value("command").toInt() == 908) {
                 while (steps.size() > i)
                     steps.removeLast();
                 break;
             }
+        for (QJsonValueRef step : steps) {
+            QJsonObject object = step.toObject();
+            if (object.value("pressControl").toInt() != 8 || !object.contains("user"))
+                continue;
+            const QJsonValue firstPick = object.value("user").toArray().first();
+            object["user"] = QJsonArray{firstPick, QJsonObject{{"pressButton", "esc"}, {"on", "Указать маршрут"}}};
+            step = object;
+        }
     });
-    const SessionRun run = runSession(sampleOptions(out.path(), script));
+    const SessionRun run = runSession(sampleOptions(out.filePath("out"), script));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     qxhost::World world;
     quorixApp = &world.application();
     {
-        qxhost::Ref<qxhost::Document> cabinet = world.openDocument(QDir(out.path()).filePath("cabinet.qxa").toStdWString());
+        qxhost::Ref<qxhost::Document> cabinet = world.openDocument(QDir(out.filePath("out")).filePath("cabinet.qxa").toStdWString());
         const IPartPtr w1 = qxhost::PartBuilder(*cabinet, {3}).part();
         CCableScanning scanning;
         scanning.partCord = w1;
         scanning.ReadParamsCord(w1);
         ASSERT_EQ(scanning.paramsCord.size(), 3u);
-        const QString target = QDir(out.path()).filePath("Развертка_W1.qxa");
+        const QString target = QDir(out.filePath("out")).filePath("Развертка_W1.qxa");
         world.agent() << Step::openFile(target.toStdWString());
         EXPECT_FALSE(scanning.BuildScanCord(QString::fromStdWString(w1->GetSourceFileName())));
         ASSERT_EQ(world.messages.size(), 1u);

@@ -35,8 +35,10 @@ TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
     const QString outDir = dir.filePath("out");
     const SessionRun run = runSession(sampleOptions(outDir, scenarioWithContacts(dir)));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
-    // The forming tells each route once; the route drawn by hand later in the scenario is told apart.
-    EXPECT_EQ(run.out.left(run.out.indexOf("panel closed: Создать модель жгута")).count("  route Трасса_"), 3) << run.out.toStdString();
+    // The forming tells each route once, the route picking then moves XS1:1 – XS2:1 onto the longer
+    // stretch and tells it again, with the route whose bend it now shares; the route drawn by hand
+    // later in the scenario is told apart.
+    EXPECT_EQ(run.out.left(run.out.indexOf("panel closed: Создать модель жгута")).count("  route Трасса_"), 5) << run.out.toStdString();
 
     // The harness as the assembly it was built in holds it.
     qxhost::World world;
@@ -58,13 +60,13 @@ TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
     }
     contacts.sort();
     EXPECT_EQ(contacts, QStringList({"Контакт_XS2:1", "Контакт_XS2:2"}));
-    // Routes 1 and 2 take the straight stretch to XS2.
+    // Route 2 takes the straight stretch to XS2, route 1 the longer one it was moved onto.
     int overTheStraight = 0;
     for (const qxapi::IModelObjectPtr& object : model->GetObjects(qxapi::qx3d_Contour3D))
         if (QString::fromStdWString(object->GetName()).startsWith("Трасса_XS1:"))
             for (const qxapi::IModelObjectPtr& segment : qxapi::IContour3DPtr(object)->GetSegments())
                 overTheStraight += segment && segment->GetName() == L"Трасса 4";
-    EXPECT_EQ(overTheStraight, 2);
+    EXPECT_EQ(overTheStraight, 1);
 }
 
 } // namespace

@@ -1,0 +1,375 @@
+// The building buttons of the route-picking process: a link used as its own route, and the wires of
+// the listed links along the picked route curves.
+#include "routing/ProcessGetRoute.h"
+
+#include "connections/diameter.h"
+#include "connections/pathparams.h"
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "routing/routecontour.h"
+#include "routing/routename.h"
+#include "routing/routesearch.h"
+#include "routing/tangentdirection.h"
+
+#include <cmath>
+
+using namespace qxapi;
+
+namespace {
+
+// Chain ends: a curve end lies at a contour end when it is this close on every axis.
+constexpr double chainEndTolerance = 0.001;
+// A spline ending this close to a pin, on every axis, already reaches it.
+constexpr double pinReachTolerance = 1.0;
+// Below this the cables give no usable bundle diameter and the fallback size is used.
+constexpr double wireSmallestDiameter = 0.001;
+constexpr float wireFallbackDiameter = 3.0f;
+
+struct WirePoint {
+    double x = 0, y = 0, z = 0;
+};
+
+bool wireVertexPoint(const IModelObjectPtr& object, WirePoint& p)
+{
+    const IVertexPtr vertex(object);
+    if (!vertex)
+        return false;
+    vertex->GetPoint(p.x, p.y, p.z);
+    return true;
+}
+
+// The edges of the feature that owns a pin.
+std::vector<IModelObjectPtr> wirePinEdges(const IModelObjectPtr& pin)
+{
+    const IFeaturePtr feature = pin ? pin->GetFeature() : IFeaturePtr();
+    return feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
+}
+
+// The last spline of the part ending at the point that is not the link itself; empty when the last
+// such object is no spline.
+IModelObjectPtr splineAtPin(const IPartPtr& part, const WirePoint& p, const IModelObjectPtr& link)
+{
+    IModelObjectPtr found;
+    for (const IModelObjectPtr& object : FindObjectsByPoint(part, p.x, p.y, p.z, pinReachTolerance)) {
+        if (link && SameObject(object, link))
+            continue;
+        found = ISpline3DPtr(object) ? object : IModelObjectPtr();
+    }
+    return found;
+}
+
+void deleteWireObjects(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects)
+{
+    std::vector<IQuorixAPIObjectPtr> list;
+    for (const IModelObjectPtr& object : objects)
+        if (object)
+            list.emplace_back(object);
+    if (document && !list.empty())
+        document->DeleteObjects(list);
+}
+
+// The bundle diameter and bend radius of a connection; a connection without a usable diameter is
+// built at the fallback size.
+void wireSize(const std::vector<QString>& params, const QMap<int, int>& mapIdCable, float* diametr, float* radius)
+{
+    GetConnectionDiametr(params, mapIdCable, diametr, radius);
+    if (!(double(*diametr) >= wireSmallestDiameter) || !std::isfinite(*diametr) || !std::isfinite(*radius)) {
+        *diametr = wireFallbackDiameter;
+        *radius = wireFallbackDiameter;
+    }
+}
+
+} // namespace
+
+// The chain of the picked curves, worked out once per "Создать провода" and oriented anew for
+// each link (the orientation a link leaves is where the next one starts).
+struct CProcessGetRoute::PickedChain {
+    IModelContainerPtr modCord;
+    std::vector<IModelObjectPtr> vecSplines;
+    IModelObjectPtr vpStart, vpEnd;
+    IModelObjectPtr splineStart, splineEnd;
+    // The connections' routes, read once and kept up to date as links get theirs.
+    RoutesById routes;
+};
+
+bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
+{
+    if (!link)
+        return false;
+    // A link whose id no record carries stands for no connection, never for the previous one.
+    strConnection.clear();
+    QString sId;
+    if (!ReadRowAttribute(IQuorixAPIObjectPtr(link), 0, QStringLiteral("id"), &sId) || sId.isEmpty())
+        return false;
+    for (const QString& record : tableConnections) {
+        const std::vector<QString> fields = GetConnectionParams(record);
+        if (int(fields.size()) > prmId && fields[prmId] == sId) {
+            strConnection = record;
+            break;
+        }
+    }
+    if (strConnection.isEmpty())
+        return false;
+    params = GetConnectionParams(strConnection);
+    params.resize(std::max<std::size_t>(params.size(), recordParamCount));
+    adress = GetConnectionAdress(strConnection);
+    adress.resize(std::max<std::size_t>(adress.size(), adressCount));
+    PartsPins = GetConnectionPartsPins(partCord, adress);
+    PartsPins.resize(partsPinsCount);
+    return true;
+}
+
+bool CProcessGetRoute::HasBothPins() const
+{
+    return int(PartsPins.size()) > ppPinTo && PartsPins[ppPinFrom] && PartsPins[ppPinTo];
+}
+
+CProcessGetRoute::RoutesById CProcessGetRoute::ReadRoutes() const
+{
+    RoutesById routes;
+    const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
+    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
+        QString strId;
+        if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
+            routes[strId].push_back(contour);
+    }
+    return routes;
+}
+
+void CProcessGetRoute::DeleteEarlierRoutes(RoutesById& routes)
+{
+    const QString id = int(params.size()) > prmId ? params[prmId] : QString();
+    const auto found = id.isEmpty() ? routes.end() : routes.find(id);
+    if (found == routes.end())
+        return;
+    deleteWireObjects(doc ? doc : ActiveDocument3D(), found->second);
+    routes.erase(found);
+}
+
+void CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
+{
+    AddConnectionParams(path, params, adress, double(diametr));
+    bool colourOk = false;
+    const long colour = params[prmColor].toLong(&colourOk, 10);
+    CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0);
+}
+
+void CProcessGetRoute::UseConnectionAsRoute()
+{
+    if (!listLink || !partCord)
+        return;
+    std::wstring nameLink;
+    for (int i = 0; i < listLink->GetCount() && nameLink.empty(); ++i)
+        if (listLink->IsItemChecked(i))
+            nameLink = listLink->GetItemText(i);
+    if (nameLink.empty())
+        return;
+    const IModelObjectPtr link = partCord->FindObjectByName(nameLink, qx3d_unknown, true, false);
+    if (!LookUpConnection(link) || !HasBothPins())
+        return;
+
+    const IModelContainerPtr container = partCord->GetModelContainer();
+    const IModelObjectPtr object = container ? container->CreateObject(qx3d_spline) : IModelObjectPtr();
+    const ISpline3DPtr spline(object);
+    const ICurveVertexParamPtr v0 = spline ? spline->GetVertexParam(0) : ICurveVertexParamPtr();
+    const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
+    if (!v0 || !v1) {
+        deleteWireObjects(doc, {object});
+        return;
+    }
+    v0->SetAssociatedObject(PartsPins[ppPinFrom]);
+    v1->SetAssociatedObject(PartsPins[ppPinTo]);
+    object->Update();
+    // Each end leaves its pin along an edge of the pin's own feature, when it has one.
+    if (const std::vector<IModelObjectPtr> edges = wirePinEdges(PartsPins[ppPinFrom]); !edges.empty())
+        SetShorterTangent(spline, 0, edges.front());
+    if (const std::vector<IModelObjectPtr> edges = wirePinEdges(PartsPins[ppPinTo]); !edges.empty())
+        SetShorterTangent(spline, 1, edges.front());
+    vecPath = {object};
+
+    float diametr = 0, radius = 0;
+    wireSize(params, mapIdCable, &diametr, &radius);
+    RoutesById routes = ReadRoutes();
+    DeleteEarlierRoutes(routes);
+    if (const IContour3DPtr path = CreatePath(partCord, vecPath, radius, RoutePathName(adress))) {
+        DressRoute(path, diametr);
+        if (const IModelObjectPtr contour{path})
+            contour->SetHidden(true);
+    } else {
+        // A spline that is no route is not left behind.
+        deleteWireObjects(doc, {object});
+        vecPath.clear();
+    }
+    listLink->RemoveItemByText(nameLink);
+}
+
+void CProcessGetRoute::CreateCables()
+{
+    if (!listLink || listLink->GetCount() == 0 || !partCord || !listSpline)
+        return;
+    PickedChain chain;
+    chain.modCord = partCord->GetModelContainer();
+    if (!chain.modCord)
+        return;
+
+    // A temporary contour of the picked curves gives the two free ends of their chain.
+    std::vector<IModelObjectPtr> picked;
+    for (int i = 0; i < listSpline->GetCount(); ++i)
+        if (const IModelObjectPtr curve = partCord->FindObjectByName(listSpline->GetItemText(i), qx3d_spline, true, false))
+            picked.push_back(curve);
+    const IModelObjectPtr temporary = chain.modCord->CreateObject(qx3d_Contour3D);
+    const IContour3DPtr path(temporary);
+    if (!path) {
+        deleteWireObjects(doc, {temporary});
+        return;
+    }
+    path->SetBuildingType(qxCBTEdges);
+    path->SetContourType(qxCTSpace);
+    for (const IModelObjectPtr& curve : picked)
+        path->AddSegment(curve);
+    const bool built = temporary->Update();
+    const IMathCurve3DPtr curve = built ? temporary->GetMathCurve() : IMathCurve3DPtr();
+    WirePoint first, last;
+    if (!curve || !curve->GetPointAt(curve->GetParamMin(), first.x, first.y, first.z) ||
+        !curve->GetPointAt(curve->GetParamMax(), last.x, last.y, last.z)) {
+        deleteWireObjects(doc, {temporary});
+        return;
+    }
+
+    // The picked curve ends at the contour's ends; on a branching pick the later curve wins.
+    for (const IModelObjectPtr& spline : picked) {
+        const IFeaturePtr feature = spline->GetFeature();
+        const std::vector<IModelObjectPtr> vertices = feature ? feature->GetObjects({qx3d_vertex}) : std::vector<IModelObjectPtr>();
+        WirePoint p11, p21;
+        if (!vertices.empty() && wireVertexPoint(vertices.front(), p11) && wireVertexPoint(vertices.back(), p21)) {
+            const struct {
+                const WirePoint& end;
+                const IModelObjectPtr& vertex;
+                const WirePoint& at;
+                bool start;
+            } tests[] = {{first, vertices.front(), p11, true},
+                         {first, vertices.back(), p21, true},
+                         {last, vertices.front(), p11, false},
+                         {last, vertices.back(), p21, false}};
+            for (const auto& t : tests) {
+                if (!CoincidenceOfPoint3D(t.end.x, t.end.y, t.end.z, t.at.x, t.at.y, t.at.z, chainEndTolerance))
+                    continue;
+                (t.start ? chain.vpStart : chain.vpEnd) = t.vertex;
+                (t.start ? chain.splineStart : chain.splineEnd) = spline;
+            }
+        }
+        chain.vecSplines.push_back(spline);
+    }
+    deleteWireObjects(doc, {temporary});
+    partCord->SetUpdateEnabled(true);
+    if (!chain.vpStart || !chain.vpEnd)
+        return;
+    chain.routes = ReadRoutes();
+
+    for (int i = 0; i < listLink->GetCount(); ++i)
+        if (!CreateCable(chain, listLink->GetItemText(i)))
+            return;
+
+    partCord->Update();
+    if (const IQuorixDocument3DPtr active = ActiveDocument3D())
+        active->Refresh();
+    RepeatSelection();
+}
+
+bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameLink)
+{
+    const IModelObjectPtr link = partCord->FindObjectByName(nameLink, qx3d_unknown, true, false);
+    // A link without a connection builds nothing; the next link goes on.
+    if (!LookUpConnection(link))
+        return true;
+    if (!HasBothPins())
+        return false;
+    const QString adressFrom = RouteEndAdress(adress, true);
+    const QString adressTo = RouteEndAdress(adress, false);
+
+    WirePoint pin1, pin10, end;
+    if (!PinPoint(partCord, PartsPins[ppPinFrom], &pin1.x, &pin1.y, &pin1.z) ||
+        !PinPoint(partCord, PartsPins[ppPinTo], &pin10.x, &pin10.y, &pin10.z))
+        return true;
+    IModelObjectPtr splineTemp1 = splineAtPin(partCord, pin1, link);
+    IModelObjectPtr splineTemp2 = splineAtPin(partCord, pin10, link);
+    // The chain end nearer the start pin is its start; a tie keeps the orientation as it stands.
+    if (!wireVertexPoint(chain.vpStart, end))
+        return true;
+    const double l1 = std::hypot(pin1.x - end.x, pin1.y - end.y, pin1.z - end.z);
+    if (!wireVertexPoint(chain.vpEnd, end))
+        return true;
+    const double l2 = std::hypot(pin1.x - end.x, pin1.y - end.y, pin1.z - end.z);
+    if (l1 > l2) {
+        std::swap(chain.vpStart, chain.vpEnd);
+        std::swap(chain.splineStart, chain.splineEnd);
+    }
+
+    DeleteEarlierRoutes(chain.routes);
+    // Where no spline reaches a pin, a connecting spline joins it to the chain end.
+    const QString contact = translateTextToQString(L"Контакт");
+    auto connect = [&](const IModelObjectPtr& pin, const IModelObjectPtr& chainEnd, const IModelObjectPtr& endCurve,
+                       const QString& address) -> IModelObjectPtr {
+        const IModelObjectPtr object = chain.modCord->CreateObject(qx3d_spline);
+        const ISpline3DPtr spline(object);
+        const ICurveVertexParamPtr v0 = spline ? spline->GetVertexParam(0) : ICurveVertexParamPtr();
+        const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
+        if (!v0 || !v1) {
+            deleteWireObjects(doc, {object});
+            return {};
+        }
+        v0->SetAssociatedObject(pin);
+        v1->SetAssociatedObject(chainEnd);
+        object->SetName(QStringLiteral("%1_%2").arg(contact, address).toStdWString());
+        object->Update();
+        if (const std::vector<IModelObjectPtr> edges = wirePinEdges(pin); !edges.empty())
+            SetShorterTangent(spline, 0, edges.front());
+        SetShorterTangent(spline, 1, endCurve);
+        object->Update();
+        return object;
+    };
+    if (!splineTemp1)
+        splineTemp1 = connect(PartsPins[ppPinFrom], chain.vpStart, chain.splineStart, adressFrom);
+    if (!splineTemp2)
+        splineTemp2 = connect(PartsPins[ppPinTo], chain.vpEnd, chain.splineEnd, adressTo);
+
+    IContour3DPtr path;
+    float diametr = 0, radius = 0;
+    wireSize(params, mapIdCable, &diametr, &radius);
+    const QString namePath = RoutePathName(adress);
+    if (splineTemp1 && splineTemp2) {
+        std::vector<IModelObjectPtr> vecpath = chain.vecSplines;
+        vecpath.push_back(splineTemp1);
+        vecpath.push_back(splineTemp2);
+        path = CreatePath(partCord, vecpath, radius, namePath);
+        if (!path) {
+            // The route search over the harness's curves between the two pin splines.
+            vecPath.clear();
+            GetPath(partCord, splineTemp1, splineTemp2);
+            vecPath = FromStart(vecPath, splineTemp1);
+            path = CreatePath(partCord, vecPath, radius, namePath);
+        }
+    }
+    // Without a route the connecting splines stay: they reach their pins for the next try.
+    if (!path)
+        return true;
+    DressRoute(path, diametr);
+    const IModelObjectPtr contour{path};
+    if (!params[prmId].isEmpty())
+        chain.routes[params[prmId]].push_back(contour);
+    contour->SetHidden(true);
+    contour->Update();
+    if (link) {
+        link->SetHidden(true);
+        link->Update();
+    }
+    for (const IModelObjectPtr& segment : path->GetSegments())
+        if (segment && segment->IsHidden()) {
+            segment->SetHidden(false);
+            segment->Update();
+        }
+    return true;
+}
