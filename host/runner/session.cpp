@@ -345,9 +345,10 @@ private:
                     s.localParts.macroIds.insert(it.key(), parts.macroIds.value(it.key()));
                 }
         }
-        for (const auto& d : world_->app().documents())
+        for (const auto& d : world_->app().documents()) {
             snapshotHarnessCurves(*d, fileNameOf(d->path()), s.harnessCurves);
             snapshotHarnessSplines(*d, fileNameOf(d->path()), s.harnessSplines);
+        }
         for (const auto& d : world_->app().documents())
             s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
         for (const auto& d : world_->app().documents())
