@@ -384,10 +384,15 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     // The tubes are laid while the route splines still stand.
     MakeUnfoldingMaterialTubes(partTop, pipesParams);
     if (const IModelContainerPtr modelContLines = partTop->GetModelContainer()) {
-        // Each list is taken before its first deletion.
-        for (int kind : {int(qx3d_spline), int(qx3d_UserObjectOperation)})
+        // Each list is taken before its first deletion and goes in one call: a call per object made
+        // every deletion scan the whole model again, quadratic in the harness.
+        for (int kind : {int(qx3d_spline), int(qx3d_UserObjectOperation)}) {
+            std::vector<IQuorixAPIObjectPtr> objects;
             for (const IModelObjectPtr& object : modelContLines->GetObjects(kind))
-                docCord->DeleteObjects({IQuorixAPIObjectPtr(object)});
+                objects.emplace_back(object);
+            if (!objects.empty())
+                docCord->DeleteObjects(objects);
+        }
     }
     partTop = docCord->GetTopPart();
     if (isTable)

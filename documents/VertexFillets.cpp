@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,10 +69,17 @@ void SetRadiusNodes(bool zeroRadius)
         double radius = stored.toDouble(&readable);
         if (!readable || !std::isfinite(radius))
             radius = 0.0;
-        for (int j = 1; j < line->GetVertexCount() - 1; ++j) {
-            FilletVertex v1, v2, v3;
-            if (!readFilletVertex(line, j - 1, &v1) || !readFilletVertex(line, j, &v2) || !readFilletVertex(line, j + 1, &v3))
+        // Every vertex is read once: a written radius leaves the points as they were.
+        std::vector<FilletVertex> vertices(std::size_t(std::max(line->GetVertexCount(), 0)));
+        std::vector<bool> readVertex(vertices.size());
+        for (std::size_t j = 0; j < vertices.size(); ++j)
+            readVertex[j] = readFilletVertex(line, int(j), &vertices[j]);
+        for (std::size_t j = 1; j + 1 < vertices.size(); ++j) {
+            if (!readVertex[j - 1] || !readVertex[j] || !readVertex[j + 1])
                 continue;
+            const FilletVertex& v1 = vertices[j - 1];
+            const FilletVertex& v2 = vertices[j];
+            const FilletVertex& v3 = vertices[j + 1];
             if (zeroRadius) {
                 if (v2.r > filletThreshold)
                     writeFilletRadius(v2, 0.0);
