@@ -7,9 +7,11 @@
 #include <qxapi/qxapi.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
