@@ -301,6 +301,29 @@ TEST_F(CurveCopying, InPlaceConversionReplacesThePolylineByJoinedSplines)
     EXPECT_EQ(editBalance(), 0);
 }
 
+TEST_F(CurveCopying, AnEdgeWithoutApproximationMakesNoSplineAndBreaksNoJoin)
+{
+    // Two coinciding vertices: the polyline's curve cannot be built, so its edges approximate to
+    // no numbers at all.
+    const IModelObjectPtr broken = mo(w1->polyline(L"Сломанная", {{0, 50, 0}, {10, 50, 0}, {10, 50, 0}}));
+    ASSERT_EQ(broken->GetFeature()->GetObjects({qx3d_edge}).size(), 2u);
+    ASSERT_LT(IModelObjectPtr(broken->GetFeature()->GetObjects({qx3d_edge}).front())->GetMathCurve()->Approximate(0.1).size(), 3u);
+    const std::size_t before = splinesOf(*w2).size();
+    agent() << Step::chooseItem(1, L"W1").on(copyCaption) << Step::chooseItem(5, L"W2").on(copyCaption)
+            << Step::pick(firstEdge(broken)).on(copyCaption) << Step::pick(firstEdge(sketch)).on(copyCaption)
+            << Step::pressControl(7).on(copyCaption);
+    CCopyCurves process;
+    const std::vector<IModelObjectPtr> after = splinesOf(*w2);
+    ASSERT_EQ(after.size(), before + 3);
+    for (std::size_t k = before + 1; k < after.size(); ++k) {
+        const ISpline3DPtr earlier(after[k - 1]), later(after[k]);
+        EXPECT_TRUE(SameObject(later->GetVertexParam(0)->GetAssociatedObject(),
+                               earlier->GetVertexParam(earlier->GetVertexCount() - 1)->GetVertexObject()))
+            << k;
+    }
+    EXPECT_EQ(editBalance(), 0);
+}
+
 TEST_F(CurveCopying, JoinTiesOnlyExactlyEqualEnds)
 {
     const std::vector<ISpline3DPtr> splines = {ISpline3DPtr(mo(w2->spline(L"a", {{0, 0, 0}, {10, 0, 0}}))),
