@@ -2,8 +2,14 @@
 // the harnesses whose layout cannot be read, refused before anything is built.
 #include "unfoldingfixture.h"
 
+#include "support/filebytes.h"
 #include "support/samplerun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace qxapi;
@@ -211,19 +217,35 @@ TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
     // the other two, and the first of them after it is named.
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const SessionRun run = runSession(sampleOptions(out.path()));
+    // The scenario's cut of "Трасса 3" (command 907) deletes the route over it: W1 is taken as the
+    // demo forms it, before that cut. The script keeps the sample folders it names.
+    QJsonObject script = QJsonDocument::fromJson(readBytes(samples("scenario.json"))).object();
+    QJsonArray steps;
+    for (const QJsonValue& step : script.value("steps").toArray())
+        if (step.toObject().value("command").toInt() != 907)
+            steps.append(step);
+    script.insert("steps", steps);
+    script.insert("settings", samples("settings"));
+    QJsonObject catalogue = script.value("catalogue").toObject();
+    catalogue.insert("folder", samples("catalogue"));
+    script.insert("catalogue", catalogue);
+    QFile scriptFile(QDir(out.path()).filePath("scenario.json"));
+    ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write(QJsonDocument(script).toJson());
+    scriptFile.close();
+    const SessionRun run = runSession(sampleOptions(QDir(out.path()).filePath("run"), scriptFile.fileName()));
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
     qxhost::World world;
     quorixApp = &world.application();
     {
-        qxhost::Ref<qxhost::Document> cabinet = world.openDocument(QDir(out.path()).filePath("cabinet.qxa").toStdWString());
+        qxhost::Ref<qxhost::Document> cabinet = world.openDocument(QDir(out.path()).filePath("run/cabinet.qxa").toStdWString());
         const IPartPtr w1 = qxhost::PartBuilder(*cabinet, {3}).part();
         CCableScanning scanning;
         scanning.partCord = w1;
         scanning.ReadParamsCord(w1);
         ASSERT_EQ(scanning.paramsCord.size(), 3u);
-        const QString target = QDir(out.path()).filePath("Развертка_W1.qxa");
+        const QString target = QDir(out.path()).filePath("run/Развертка_W1.qxa");
         world.agent() << Step::openFile(target.toStdWString());
         EXPECT_FALSE(scanning.BuildScanCord(QString::fromStdWString(w1->GetSourceFileName())));
         ASSERT_EQ(world.messages.size(), 1u);
