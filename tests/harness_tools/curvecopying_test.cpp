@@ -4,8 +4,8 @@
 
 #include "frame/Vivev.h"
 #include "library/commands.h"
-#include "support/libraryfixture.h"
 #include "support/probestep.h"
+#include "support/twoharnesses.h"
 
 #include "host/agent.h"
 #include "host/curves.h"
@@ -29,28 +29,13 @@ using CopyPoints = std::vector<std::array<double, 3>>;
 
 // W1 at (100, 0, 0) and W2 at (0, 50, 5) in one assembly; W1 holds a five-vertex route spline with
 // radii and a bound first vertex, a polyline of three segments and two splines marked deleted.
-class CurveCopying : public LibraryTest {
+class CurveCopying : public TwoHarnessesTest {
 protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        top = std::make_unique<PartBuilder>(scene().assembly("copy.qxa"));
-        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
-        w1->origin(100, 0, 0);
-        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W2"));
-        w2->origin(0, 50, 5);
-        anchor = mo(w1->point(L"anchor", {0, 0, 0}));
-        route = mo(w1->spline(L"Трасса 1", {{0, 0, 0}, {10, 0, 0}, {20, 5, 0}, {30, 5, 0}, {40, 0, 0}}));
-        const ISpline3DPtr s(route);
-        for (int k = 1; k <= 3; ++k) {
-            double x = 0, y = 0, z = 0, r = 0;
-            ICurveVertexParamPtr vp = s->GetVertexParam(k);
-            vp->GetPoint(x, y, z, r);
-            vp->SetPoint(x, y, z, k + 0.5);
-            vp->Commit();
-        }
-        s->GetVertexParam(0)->SetAssociatedObject(anchor);
-        route->Update();
+        SetUpHarnesses("copy.qxa");
+        route = mo(routeWithRadii(L"Трасса 1"));
         sketch = mo(w1->polyline(L"Эскиз", {{0, 20, 0}, {10, 20, 0}, {10, 30, 0}, {20.5, 30.25, 0}}));
         w1->spline(L"Deleted", {{0, 0, 10}, {5, 0, 10}});
         w1->spline(L"oldDEL", {{0, 0, 20}, {5, 0, 20}});
@@ -60,11 +45,8 @@ protected:
     }
     void TearDown() override
     {
-        anchor = route = sketch = other = {};
-        w1.reset();
-        w2.reset();
-        top.reset();
-        LibraryTest::TearDown();
+        route = sketch = other = {};
+        TwoHarnessesTest::TearDown();
     }
 
     UserAgent& agent() { return world().agent(); }
@@ -108,8 +90,7 @@ protected:
         return balance;
     }
 
-    std::unique_ptr<PartBuilder> top, w1, w2;
-    IModelObjectPtr anchor, route, sketch, other;
+    IModelObjectPtr route, sketch, other;
     QWidget probeWindow;
 };
 

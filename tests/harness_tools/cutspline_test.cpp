@@ -4,8 +4,8 @@
 
 #include "frame/Vivev.h"
 #include "library/commands.h"
-#include "support/libraryfixture.h"
 #include "support/probestep.h"
+#include "support/twoharnesses.h"
 
 #include "host/agent.h"
 #include "host/curves.h"
@@ -31,30 +31,14 @@ const std::wstring cutOwner = L"VivevCCutSpline";
 // vertex bound to "anchor", two route contours with their tubes over it), a spline "Соседняя"
 // through its vertex 3, and a two-vertex spline; W2 at (0, 50, 5) with a spline of its own; the top
 // part with a spline of its own. The document's draw mode is 3.
-class CutSpline : public LibraryTest {
+class CutSpline : public TwoHarnessesTest {
 protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        top = std::make_unique<PartBuilder>(scene().assembly("cut.qxa"));
-        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
-        w1->origin(100, 0, 0);
-        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W2"));
-        w2->origin(0, 50, 5);
-        anchor = mo(w1->point(L"anchor", {0, 0, 0}));
-        routeRef = w1->spline(L"Трасса", {{0, 0, 0}, {10, 0, 0}, {20, 5, 0}, {30, 5, 0}, {40, 0, 0}});
+        SetUpHarnesses("cut.qxa");
+        routeRef = routeWithRadii(L"Трасса");
         route = mo(routeRef);
-        const ISpline3DPtr s(route);
-        for (int k = 1; k <= 3; ++k) {
-            double x = 0, y = 0, z = 0, r = 0;
-            ICurveVertexParamPtr vp = s->GetVertexParam(k);
-            vp->GetPoint(x, y, z, r);
-            vp->SetPoint(x, y, z, k + 0.5);
-            vp->Commit();
-        }
-        s->GetVertexParam(0)->SetAssociatedObject(anchor);
-        s->GetVertexParam(0)->Commit();
-        route->Update();
         neighbour = mo(w1->spline(L"Соседняя", {{30, 5, -10}, {30, 5, 0}, {30, 5, 10}}));
         shortOne = mo(w1->spline(L"Короткая", {{0, 40, 0}, {10, 40, 0}}));
         for (const wchar_t* name : {L"Контур 1", L"Контур 2"})
@@ -68,11 +52,8 @@ protected:
     void TearDown() override
     {
         routeRef = {};
-        anchor = route = neighbour = shortOne = foreign = own = {};
-        w1.reset();
-        w2.reset();
-        top.reset();
-        LibraryTest::TearDown();
+        route = neighbour = shortOne = foreign = own = {};
+        TwoHarnessesTest::TearDown();
     }
 
     UserAgent& agent() { return world().agent(); }
@@ -118,8 +99,7 @@ protected:
     }
 
     Ref<ModelObj> routeRef;
-    std::unique_ptr<PartBuilder> top, w1, w2;
-    IModelObjectPtr anchor, route, neighbour, shortOne, foreign, own;
+    IModelObjectPtr route, neighbour, shortOne, foreign, own;
     QWidget probeWindow;
 };
 
