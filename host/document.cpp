@@ -436,6 +436,25 @@ void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& obje
         deleteObject(object);
 }
 
+void Document::MoveFeatures(const std::vector<qxapi::IFeaturePtr>& features, const qxapi::IFeaturePtr& reference)
+{
+    if (!alive("MoveFeatures"))
+        return;
+    // An unnamed feature is told by the object it is.
+    const auto named = [](const qxapi::IFeaturePtr& feature) -> std::wstring {
+        if (!feature)
+            return L"(none)";
+        if (std::wstring name = feature->GetName(); !name.empty())
+            return name;
+        const auto* object = dynamic_cast<ModelObj*>(feature.get());
+        return object ? ws(QString::fromStdString(object->describe())) : L"(unnamed)";
+    };
+    std::wstring moved;
+    for (const auto& feature : features)
+        moved += (moved.empty() ? L"" : L", ") + named(feature);
+    world_.record("Document", "MoveFeatures", moved + L" -> " + named(reference));
+}
+
 bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
 {
     // Duplicates and entries deleted before are passed over quietly, as the host does.

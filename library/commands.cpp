@@ -9,6 +9,7 @@
 #include "documents/CCreateWireTable.h"
 #include "frame/AdviseAppEvent.h"
 #include "harness_tools/CopyCurves.h"
+#include "harness_tools/CutSpline.h"
 #include "harness_tools/SetPlacementComponents.h"
 #include "materials/DlgCompositionWisp.h"
 #include "materials/LocalParts.h"
@@ -70,6 +71,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         break;
     case 906:
         CopyCurves();
+        break;
+    case 907:
+        CutSpline();
         break;
     case 908: {
         CProcessBuildRoute buildRoute;

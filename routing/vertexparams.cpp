@@ -2,8 +2,10 @@
 
 #include "connections/pinsearch.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace qxapi;
 
@@ -40,20 +42,35 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
         return;
     const IPartPtr partNew = holdingPartOfSpline(splineNew);
     const IPartPtr partOld = holdingPartOfSpline(splineOld);
+    // The old vertices are read and converted once: a transfer changes only the new spline.
+    struct OldVertex {
+        int index;
+        ICurveVertexParamPtr param;
+        std::array<double, 3> point;
+    };
+    std::vector<OldVertex> olds;
+    const int oldCount = splineOld->GetVertexCount();
+    for (int j = 0; j < oldCount; ++j) {
+        const ICurveVertexParamPtr vpOld = splineOld->GetVertexParam(j);
+        if (!vpOld)
+            continue;
+        auto p = VertexPointOf(vpOld);
+        if (partNew && partOld)
+            partNew->ConvertPoint(p[0], p[1], p[2], partOld);
+        olds.push_back({j, vpOld, p});
+    }
+    // The spline is rebuilt once, after every pair has applied: the pairs change only bindings.
+    bool transferred = false;
     for (int i = 0; i < splineNew->GetVertexCount(); ++i) {
         const ICurveVertexParamPtr vpNew = splineNew->GetVertexParam(i);
         if (!vpNew)
             continue;
         const auto [x, y, z] = VertexPointOf(vpNew);
-        for (int j = 0; j < splineOld->GetVertexCount(); ++j) {
-            const ICurveVertexParamPtr vpOld = splineOld->GetVertexParam(j);
-            if (!vpOld)
-                continue;
-            auto [x1, y1, z1] = VertexPointOf(vpOld);
-            if (partNew && partOld)
-                partNew->ConvertPoint(x1, y1, z1, partOld);
+        for (const OldVertex& old : olds) {
+            const auto& [x1, y1, z1] = old.point;
             if (!CoincidenceOfPoint3D(x, y, z, x1, y1, z1, vertexTransferTolerance))
                 continue;
+            const int j = old.index;
             splineNew->SetTransitionType(i, splineOld->GetTransitionType(j));
             if (const IModelObjectPtr constraint = splineOld->GetConstraintObject(j)) {
                 vpNew->SetAssociatedObject(constraint);
@@ -61,48 +78,56 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
                 splineNew->SetConstraintReverse(i, splineOld->GetConstraintReverse(j));
                 splineNew->SetConstraintKind(i, splineOld->GetConstraintKind(j));
             } else {
-                vpNew->SetAssociatedObject(vpOld->GetAssociatedObject());
+                vpNew->SetAssociatedObject(old.param->GetAssociatedObject());
             }
             vpNew->Commit();
-            updateSplineObject(splineNew);
+            transferred = true;
         }
     }
+    if (transferred)
+        updateSplineObject(splineNew);
 }
 
 void InsertAssociatedVertex(ISpline3DPtr spline, ISpline3DPtr splineNew1, ISpline3DPtr splineNew2)
 {
     if (!spline)
         return;
+    // The vertices of the halves are read once; a moved one keeps its new point here.
+    struct HalfVertex {
+        ICurveVertexParamPtr param;
+        ISpline3DPtr half;
+        std::array<double, 3> point;
+    };
+    std::vector<HalfVertex> candidates;
+    for (const ISpline3DPtr& half : {splineNew1, splineNew2}) {
+        if (!half)
+            continue;
+        for (int j = 0; j < half->GetVertexCount(); ++j)
+            if (const ICurveVertexParamPtr candidate = half->GetVertexParam(j))
+                candidates.push_back({candidate, half, VertexPointOf(candidate)});
+    }
     for (int i = 0; i < spline->GetVertexCount(); ++i) {
         const ICurveVertexParamPtr vp = spline->GetVertexParam(i);
         if (!vp || (!vp->GetAssociatedObject() && !vp->GetSecondObject()))
             continue;
         double x = 0, y = 0, z = 0, r = 0;
         vp->GetPoint(x, y, z, r);
-        ICurveVertexParamPtr best;
-        ISpline3DPtr bestSpline;
+        HalfVertex* best = nullptr;
         double nearest = std::numeric_limits<double>::max();
-        for (const ISpline3DPtr& half : {splineNew1, splineNew2}) {
-            if (!half)
-                continue;
-            for (int j = 0; j < half->GetVertexCount(); ++j) {
-                const ICurveVertexParamPtr candidate = half->GetVertexParam(j);
-                if (!candidate)
-                    continue;
-                const auto [x1, y1, z1] = VertexPointOf(candidate);
-                const double d = std::sqrt((x - x1) * (x - x1) + (y - y1) * (y - y1) + (z - z1) * (z - z1));
-                if (d < nearest) {
-                    best = candidate;
-                    bestSpline = half;
-                    nearest = d;
-                }
+        for (HalfVertex& candidate : candidates) {
+            const auto& [x1, y1, z1] = candidate.point;
+            const double d = std::sqrt((x - x1) * (x - x1) + (y - y1) * (y - y1) + (z - z1) * (z - z1));
+            if (d < nearest) {
+                best = &candidate;
+                nearest = d;
             }
         }
         if (!best)
             continue;
-        best->SetPoint(x, y, z, r);
-        best->Commit();
-        updateSplineObject(bestSpline);
-        SetParamsVertexes(bestSpline, spline);
+        best->param->SetPoint(x, y, z, r);
+        best->param->Commit();
+        best->point = {x, y, z};
+        updateSplineObject(best->half);
+        SetParamsVertexes(best->half, spline);
     }
 }

@@ -26,6 +26,8 @@ QString harnessPointText(const geometry::Vec& p)
     return "(" + harnessCoordinate(p.x()) + ", " + harnessCoordinate(p.y()) + ", " + harnessCoordinate(p.z()) + ")";
 }
 
+bool isHarnessCurve(const HarnessCurve& c) { return c.kind == "spline" || c.kind == "polyline"; }
+
 QString harnessCurveText(const HarnessCurve& c)
 {
     return QStringLiteral("%1 of %2 vertices from %3 to %4%5")
@@ -53,6 +55,15 @@ void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurves
         const geometry::Transform toTop = occurrenceTransform(doc, path);
         std::vector<HarnessCurve>& curves = harnesses[cord];
         for (const ObjectData& o : harness->objects) {
+            // Route contours and their tubes are told by name only, as they come and go.
+            if (o.kind == qxapi::qx3d_Contour3D || o.kind == qxapi::qx3d_PipeElement) {
+                HarnessCurve built;
+                built.id = o.id;
+                built.name = QString::fromStdWString(o.name);
+                built.kind = o.kind == qxapi::qx3d_Contour3D ? QStringLiteral("route contour") : QStringLiteral("tube");
+                curves.push_back(built);
+                continue;
+            }
             if (o.kind != qxapi::qx3d_spline && o.kind != qxapi::qx3d_polyline)
                 continue;
             // Hand-written scenes give free points as "points"; bound vertices keep the point they
@@ -98,6 +109,11 @@ QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, con
             };
             for (const HarnessCurve& c : now) {
                 const auto old = find(was, c.id);
+                if (!isHarnessCurve(c)) {
+                    if (old == was.end())
+                        lines << QStringLiteral("%1 added to %2: %3").arg(c.kind, harness, c.name);
+                    continue;
+                }
                 if (old == was.end())
                     lines << QStringLiteral("curve added to %1: %2, %3").arg(harness, c.name, harnessCurveText(c));
                 else if (!(*old == c))
@@ -107,7 +123,8 @@ QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, con
             }
             for (const HarnessCurve& c : was)
                 if (find(now, c.id) == now.end())
-                    lines << QStringLiteral("curve removed from %1: %2, %3").arg(harness, c.name, harnessCurveText(c));
+                    lines << (isHarnessCurve(c) ? QStringLiteral("curve removed from %1: %2, %3").arg(harness, c.name, harnessCurveText(c))
+                                                : QStringLiteral("%1 removed from %2: %3").arg(c.kind, harness, c.name));
         }
     }
     return lines;

@@ -1,6 +1,6 @@
 // What the report tells of the curves of harness parts: each spline and polyline with its vertex
 // count, its end points in the assembly and whether it is hidden, told when a step adds, changes or
-// removes one.
+// removes one; and the route contours and tubes a step adds or removes, by name.
 #pragma once
 
 #include <QMap>
@@ -16,6 +16,7 @@ class Document;
 struct HarnessCurve {
     int id = 0;
     QString name;
+    // "spline", "polyline", "route contour" or "tube".
     QString kind;
     int vertices = 0;
     // The first and last vertex in the top part's coordinates, as last built.
@@ -36,7 +37,8 @@ void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurves
 
 // One line per curve added, changed or removed in the documents open before and after, harness by
 // harness: "curve added to W2: Трасса 1, spline of 5 vertices from (0.0, 60.0, 20.0) to (150.0,
-// 60.0, 40.0)"; a renamed curve shows its new name ("Трасса 3 (now Deleted)").
+// 60.0, 40.0)"; a renamed curve shows its new name ("Трасса 3 (now Deleted)"); "route contour
+// removed from W1: Трасса_XS1:1_XS2:1".
 QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, const HarnessCurvesSnapshot& after);
 
 } // namespace qxhost

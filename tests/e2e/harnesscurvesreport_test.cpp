@@ -1,5 +1,6 @@
 // What the stand-in host's report tells of the curves of harness parts: the curves a step added,
-// changed or removed, with their vertex count, end points in the assembly and hidden state.
+// changed or removed, with their vertex count, end points in the assembly and hidden state, and the
+// route contours and tubes it added or removed.
 #include "support/hostfixture.h"
 #include "host/runner/harnesscurves.h"
 
@@ -35,7 +36,9 @@ TEST_F(HarnessCurvesReport, AddedChangedAndRemovedCurvesAreToldWithTheirEndsInTh
     const IModelObjectPtr route = mo(w1.spline(L"Трасса 3", {{0, 0, 0}, {10, 0, 0}, {20, 5, 0}}));
     const IModelObjectPtr sketch = mo(w1.polyline(L"Эскиз", {{0, 20, 0}, {10, 20, 0}, {10, 30, 0}, {20, 30, 0}}));
     const IModelObjectPtr moved = mo(w1.spline(L"Трасса 4", {{0, 0, 5}, {5, 0, 5}}));
-    w1.spline(L"Трасса 5", {{0, 0, 9}, {5, 0, 9}});
+    const Ref<ModelObj> fifth = w1.spline(L"Трасса 5", {{0, 0, 9}, {5, 0, 9}});
+    const IModelObjectPtr contour = mo(w1.route(L"Трасса_1", {fifth}, L"1"));
+    const IModelObjectPtr tube = mo(w1.tube(L"Трубка_1", w1.route(L"Трасса_2", {fifth}, L"2"), 3));
     // Curves of other parts are no harness's.
     top.child(L"Блок").spline(L"Чужая", {{0, 0, 0}, {1, 0, 0}});
     Document& doc = top.document();
@@ -50,7 +53,10 @@ TEST_F(HarnessCurvesReport, AddedChangedAndRemovedCurvesAreToldWithTheirEndsInTh
     s->GetVertexParam(1)->SetPoint(x, 40, z, r);
     s->GetVertexParam(1)->Commit();
     moved->Update();
-    top.document().DeleteObjects({IQuorixAPIObjectPtr(sketch)});
+    top.document().DeleteObjects({IQuorixAPIObjectPtr(sketch), IQuorixAPIObjectPtr(tube)});
+    // Hiding a contour is not told: processes hide and show them as they go.
+    contour->SetHidden(true);
+    w1.route(L"Трасса_3", {fifth}, L"3");
     w1.spline(L"Эскиз_1", {{0, 20, 0}, {10, 20, 0}});
     w1.spline(L"", {{0, 20, 1}, {10, 20, 1}});
     world().noteEdit();
@@ -59,9 +65,11 @@ TEST_F(HarnessCurvesReport, AddedChangedAndRemovedCurvesAreToldWithTheirEndsInTh
               (QStringList{"curve changed in W1: Трасса 3 (now Deleted), spline of 3 vertices from (100.0, 0.0, 0.0) to "
                            "(120.0, 5.0, 0.0), hidden",
                            "curve changed in W1: Трасса 4, spline of 2 vertices from (100.0, 0.0, 5.0) to (105.0, 40.0, 5.0)",
+                           "route contour added to W1: Трасса_3",
                            "curve added to W1: Эскиз_1, spline of 2 vertices from (100.0, 20.0, 0.0) to (110.0, 20.0, 0.0)",
                            "curve added to W1: (unnamed), spline of 2 vertices from (100.0, 20.0, 1.0) to (110.0, 20.0, 1.0)",
-                           "curve removed from W1: Эскиз, polyline of 4 vertices from (100.0, 20.0, 0.0) to (120.0, 30.0, 0.0)"}));
+                           "curve removed from W1: Эскиз, polyline of 4 vertices from (100.0, 20.0, 0.0) to (120.0, 30.0, 0.0)",
+                           "tube removed from W1: Трубка_1"}));
 }
 
 TEST_F(HarnessCurvesReport, OnlyDocumentsOpenBeforeAndAfterAreToldAndTheModelIsOnlyRead)

@@ -189,6 +189,13 @@ TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
          qxhost::ExitInput, "is not one user action"},
         {"a row position that is no path", R"({"qxscript": 1, "steps": [{"qt": "selectRows", "name": "t", "rows": [[0, "X1"]]}]})",
          qxhost::ExitInput, "a row of \"rows\" is not a path of row indexes"},
+        // A vertex asked at the count would be made: it is refused as any other past the end.
+        {"a vertex past the curve's last", R"({"qxscript": 1, "steps": [{"select": [{"part": [3], "object": "Трасса 1", "vertex": 2}]}]})",
+         qxhost::ExitInput, "no vertex 2 of \"Трасса 1\""},
+        {"an edge past the curve's last", R"({"qxscript": 1, "steps": [{"select": [{"part": [3], "object": "Эскиз", "edge": 3}]}]})",
+         qxhost::ExitInput, "no edge 3 of \"Эскиз\""},
+        {"a vertex of no curve", R"({"qxscript": 1, "steps": [{"select": [{"part": [3, 0], "object": "pin_1", "vertex": -1}]}]})",
+         qxhost::ExitInput, "no vertex -1 of \"pin_1\""},
     };
     for (const Case& c : cases) {
         const SessionRun run = runSession(options(write("script.json", c.script)));
@@ -209,6 +216,17 @@ TEST_F(RunnerTest, BetweenCommandsTheUserActsOnTheDocuments)
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("step 5: the user closes W1.qxa\n  closed W1.qxa (discarded)")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("handlers left on host events: 0")) << run.out.toStdString();
+}
+
+TEST_F(RunnerTest, AScriptNamesTheVerticesAndEdgesOfCurves)
+{
+    const QString script = write("script.json", R"({"qxscript": 1, "steps": [
+        {"select": [{"part": [3], "object": "Трасса 3", "vertex": 2}, {"part": [3], "object": "Трасса 3", "vertex": 3},
+                    {"part": [3], "object": "Эскиз", "vertex": 3}, {"part": [3], "object": "Эскиз", "edge": 2},
+                    {"part": [3], "object": "Трасса 3", "edge": 0}]}]})");
+    const SessionRun run = runSession(options(script));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("step 1: the user selects 5 object(s)")) << run.out.toStdString();
 }
 
 TEST_F(RunnerTest, ADocumentWithAComponentThatCannotBeReadIsCorrupt)

@@ -4,8 +4,8 @@
 
 #include "frame/Vivev.h"
 #include "library/commands.h"
-#include "support/libraryfixture.h"
 #include "support/probestep.h"
+#include "support/twoharnesses.h"
 
 #include "host/agent.h"
 #include "host/curves.h"
@@ -29,28 +29,13 @@ using CopyPoints = std::vector<std::array<double, 3>>;
 
 // W1 at (100, 0, 0) and W2 at (0, 50, 5) in one assembly; W1 holds a five-vertex route spline with
 // radii and a bound first vertex, a polyline of three segments and two splines marked deleted.
-class CurveCopying : public LibraryTest {
+class CurveCopying : public TwoHarnessesTest {
 protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        top = std::make_unique<PartBuilder>(scene().assembly("copy.qxa"));
-        w1 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
-        w1->origin(100, 0, 0);
-        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W2"));
-        w2->origin(0, 50, 5);
-        anchor = mo(w1->point(L"anchor", {0, 0, 0}));
-        route = mo(w1->spline(L"Трасса 1", {{0, 0, 0}, {10, 0, 0}, {20, 5, 0}, {30, 5, 0}, {40, 0, 0}}));
-        const ISpline3DPtr s(route);
-        for (int k = 1; k <= 3; ++k) {
-            double x = 0, y = 0, z = 0, r = 0;
-            ICurveVertexParamPtr vp = s->GetVertexParam(k);
-            vp->GetPoint(x, y, z, r);
-            vp->SetPoint(x, y, z, k + 0.5);
-            vp->Commit();
-        }
-        s->GetVertexParam(0)->SetAssociatedObject(anchor);
-        route->Update();
+        SetUpHarnesses("copy.qxa");
+        route = mo(routeWithRadii(L"Трасса 1"));
         sketch = mo(w1->polyline(L"Эскиз", {{0, 20, 0}, {10, 20, 0}, {10, 30, 0}, {20.5, 30.25, 0}}));
         w1->spline(L"Deleted", {{0, 0, 10}, {5, 0, 10}});
         w1->spline(L"oldDEL", {{0, 0, 20}, {5, 0, 20}});
@@ -60,11 +45,8 @@ protected:
     }
     void TearDown() override
     {
-        anchor = route = sketch = other = {};
-        w1.reset();
-        w2.reset();
-        top.reset();
-        LibraryTest::TearDown();
+        route = sketch = other = {};
+        TwoHarnessesTest::TearDown();
     }
 
     UserAgent& agent() { return world().agent(); }
@@ -108,8 +90,7 @@ protected:
         return balance;
     }
 
-    std::unique_ptr<PartBuilder> top, w1, w2;
-    IModelObjectPtr anchor, route, sketch, other;
+    IModelObjectPtr route, sketch, other;
     QWidget probeWindow;
 };
 
@@ -298,6 +279,29 @@ TEST_F(CurveCopying, InPlaceConversionReplacesThePolylineByJoinedSplines)
     // Every new spline is selected until the process ends.
     EXPECT_EQ(selectedAfterCopy, 3u);
     EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(editBalance(), 0);
+}
+
+TEST_F(CurveCopying, AnEdgeWithoutApproximationMakesNoSplineAndBreaksNoJoin)
+{
+    // Two coinciding vertices: the polyline's curve cannot be built, so its edges approximate to
+    // no numbers at all.
+    const IModelObjectPtr broken = mo(w1->polyline(L"Сломанная", {{0, 50, 0}, {10, 50, 0}, {10, 50, 0}}));
+    ASSERT_EQ(broken->GetFeature()->GetObjects({qx3d_edge}).size(), 2u);
+    ASSERT_LT(IModelObjectPtr(broken->GetFeature()->GetObjects({qx3d_edge}).front())->GetMathCurve()->Approximate(0.1).size(), 3u);
+    const std::size_t before = splinesOf(*w2).size();
+    agent() << Step::chooseItem(1, L"W1").on(copyCaption) << Step::chooseItem(5, L"W2").on(copyCaption)
+            << Step::pick(firstEdge(broken)).on(copyCaption) << Step::pick(firstEdge(sketch)).on(copyCaption)
+            << Step::pressControl(7).on(copyCaption);
+    CCopyCurves process;
+    const std::vector<IModelObjectPtr> after = splinesOf(*w2);
+    ASSERT_EQ(after.size(), before + 3);
+    for (std::size_t k = before + 1; k < after.size(); ++k) {
+        const ISpline3DPtr earlier(after[k - 1]), later(after[k]);
+        EXPECT_TRUE(SameObject(later->GetVertexParam(0)->GetAssociatedObject(),
+                               earlier->GetVertexParam(earlier->GetVertexCount() - 1)->GetVertexObject()))
+            << k;
+    }
     EXPECT_EQ(editBalance(), 0);
 }
 

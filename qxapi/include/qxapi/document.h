@@ -80,6 +80,9 @@ struct IQuorixDocument3D : IQuorixDocument {
     virtual IMateConstraints3DPtr GetMateConstraints() = 0;
     // The properties known to the document.
     virtual IPropertyMngPtr GetPropertyMng() = 0;
+    // Moves the features next to reference in the model tree (the container's order of objects is
+    // not the tree's).
+    virtual void MoveFeatures(const std::vector<IFeaturePtr>& features, const IFeaturePtr& reference) = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

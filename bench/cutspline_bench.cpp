@@ -1,0 +1,103 @@
+// Cutting a route spline of 2,000 (then 4,000) vertices along its curve ("Точная форма"), its ends
+// bound to points as a route's are to its connectors, beside the part of the job that cannot be
+// avoided: the host's samples of the curve (Approximate(0.0)) and the split of those samples at the
+// picked vertex. The ratio is what building the two halves, carrying the bindings over and
+// retiring the old spline add.
+#include "ratio.h"
+
+#include "frame/globals.h"
+#include "harness_tools/CutSpline.h"
+#include "host/scene.h"
+#include "host/world.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace qxapi;
+
+namespace {
+
+struct CutSplineFixture {
+    qxhost::World world;
+    std::unique_ptr<qxhost::PartBuilder> top;
+    IPartPtr harness;
+    ISpline3DPtr spline;
+
+    explicit CutSplineFixture(int count)
+    {
+        top = std::make_unique<qxhost::PartBuilder>(world.scene().assembly("bench.qxa"));
+        qxhost::PartBuilder w1 = top->harnessPart(L"Жгут", L"W1");
+        w1.origin(100, 0, 0);
+        harness = w1.part();
+        // A route winding through the cabinet, 5 mm between vertices.
+        std::vector<std::array<double, 3>> points;
+        for (int k = 0; k < count; ++k)
+            points.push_back({k * 5.0, 40 * std::sin(k * 0.05), 10 * std::cos(k * 0.03)});
+        const IModelObjectPtr from(static_cast<IModelObject*>(w1.point(L"XS1", points.front()).get()));
+        const IModelObjectPtr to(static_cast<IModelObject*>(w1.point(L"XS2", points.back()).get()));
+        spline = ISpline3DPtr(IModelObjectPtr(static_cast<IModelObject*>(w1.spline(L"Трасса", points).get())));
+        for (const auto& [index, object] : {std::pair{0, from}, std::pair{count - 1, to}}) {
+            ICurveVertexParamPtr vp = spline->GetVertexParam(index);
+            vp->SetAssociatedObject(object);
+            vp->Commit();
+        }
+        IModelObjectPtr(spline)->Update();
+        quorixApp = &world.application();
+    }
+    ~CutSplineFixture()
+    {
+        spline = {};
+        harness = {};
+        top.reset();
+        quorixApp = nullptr;
+    }
+};
+
+void LibraryCutAlongCurve(benchmark::State& state)
+{
+    // One cut per fixture: the cut retires the spline it cuts.
+    const int count = int(state.range(0));
+    CutSplineFixture f(count);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CutSplineAt(IQuorixDocument3DPtr(&f.top->document()), f.harness, f.spline, count / 2, true));
+}
+
+void SamplesAndSplitBaseline(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    CutSplineFixture f(count);
+    for (auto _ : state) {
+        const IMathCurve3DPtr curve = IModelObjectPtr(f.spline)->GetMathCurve();
+        const std::vector<float> samples = curve->Approximate(0.0);
+        double x = 0, y = 0, z = 0, r = 0, t = 0;
+        f.spline->GetVertexParam(count / 2)->GetPoint(x, y, z, r);
+        curve->Project(x, y, z, false, t);
+        const SampleCut cut = CutSamplesAt(samples.size() / 3, t, 0.11, [&](std::size_t j) {
+            double tj = 0;
+            curve->Project(samples[3 * j], samples[3 * j + 1], samples[3 * j + 2], false, tj);
+            return tj;
+        });
+        benchmark::DoNotOptimize(cut.firstEnd + cut.secondBegin);
+    }
+}
+
+} // namespace
+
+BENCHMARK(LibraryCutAlongCurve)->Arg(250)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplesAndSplitBaseline)->Arg(250)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    return runWithGrowth(argc, argv, "vertices",
+                         {{250, "LibraryCutAlongCurve/250/iterations:1", "SamplesAndSplitBaseline/250/iterations:1"},
+                          {500, "LibraryCutAlongCurve/500/iterations:1", "SamplesAndSplitBaseline/500/iterations:1"}},
+                         [] {});
+}
