@@ -211,12 +211,12 @@ TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
 {
     // The sample scenario forms W1 (its route picking left at the automatic route): its third
     // connection, the longest route, shares no segment with the other two, and the first of them
-    // after it is named. The scenario ends before a route is drawn again by hand.
+    // after it is named. The scenario ends before W1 gets brush splines or a route drawn by hand.
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QString script = editedSampleScenario(out.path(), [](QJsonArray& steps) {
         for (qsizetype i = 0; i < steps.size(); ++i)
-            if (steps[i].toObject().value("command").toInt() == 908) {
+            if (const int command = steps[i].toObject().value("command").toInt(); command == 595 || command == 908) {
                 while (steps.size() > i)
                     steps.removeLast();
                 break;
