@@ -24,44 +24,61 @@ ILeaders3DPtr activeLeaders()
     return symbols ? symbols->GetLeaders() : ILeaders3DPtr();
 }
 
-// One leader on part with text and name text: its branch ends at the part's origin on its axis OZ,
-// its corner point lies beside the part's box at y = 0. A part without an axis gets none.
 void addLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const QString& text)
 {
-    if (!leaders || !part)
-        return;
-    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
-    part->GetOverallBox(true, false, x1, y1, z1, x2, y2, z2);
-    double ox = 0, oy = 0, oz = 0;
-    if (const IPlacement3DPtr placement = part->GetPlacement())
-        placement->GetOrigin(ox, oy, oz);
-    const IFeaturePtr feature = part->GetFeature();
-    const std::vector<IModelObjectPtr> axes = feature ? feature->GetObjects({qx3d_axisOZ}) : std::vector<IModelObjectPtr>();
-    if (axes.empty() || !axes.front())
-        return;
-
-    const IBaseLeader3DPtr leader = leaders->AddLeader(qx3d_leader3D);
-    const IBranchs3DPtr branches(leader);
-    if (!leader || !branches)
-        return;
-    const double px = ox + std::abs(x1 - x2);
-    const double pz = oz + std::abs(z1 - z2);
-    branches->AddBranch(ox, oy, oz, axes.front());
-    leader->SetLeaderOption(leaderOption);
-    branches->SetPoint(px, 0, pz);
-    leader->SetPosition(px + textOffset, 0, pz + textOffset);
-    if (const ILeaderPtr arrows{leader}) {
-        arrows->SetArrowOptions(0, 0);
-        if (const ITextPtr label = arrows->GetText())
-            label->SetString(text.toStdWString());
-    }
-    if (const IModelObjectPtr object{leader}) {
-        object->SetName(text.toStdWString());
-        object->Update();
-    }
+    LeaderPlacement placement;
+    if (PartLeaderPlacement(part, &placement))
+        AddLeader3D(leaders, placement, text, text);
 }
 
 } // namespace
+
+bool PartLeaderPlacement(const IPartPtr& part, LeaderPlacement* placement)
+{
+    if (!part || !placement)
+        return false;
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+    const bool boxed = part->GetOverallBox(true, false, x1, y1, z1, x2, y2, z2);
+    double ox = 0, oy = 0, oz = 0;
+    if (const IPlacement3DPtr origin = part->GetPlacement())
+        origin->GetOrigin(ox, oy, oz);
+    const IFeaturePtr feature = part->GetFeature();
+    const std::vector<IModelObjectPtr> axes = feature ? feature->GetObjects({qx3d_axisOZ}) : std::vector<IModelObjectPtr>();
+    if (axes.empty() || !axes.front())
+        return false;
+    const double px = ox + std::abs(x1 - x2);
+    const double pz = oz + std::abs(z1 - z2);
+    *placement = LeaderPlacement{{ox, oy, oz}, axes.front(), {px, 0, pz}, {px + textOffset, 0, pz + textOffset}, boxed};
+    return true;
+}
+
+IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text,
+                            const QString& name)
+{
+    const IBaseLeader3DPtr leader = leaders ? leaders->AddLeader(qx3d_leader3D) : IBaseLeader3DPtr();
+    const IBranchs3DPtr branches(leader);
+    if (!leader || !branches)
+        return {};
+    branches->AddBranch(placement.a[0], placement.a[1], placement.a[2], placement.on);
+    leader->SetLeaderOption(leaderOption);
+    branches->SetPoint(placement.p1[0], placement.p1[1], placement.p1[2]);
+    leader->SetPosition(placement.p2[0], placement.p2[1], placement.p2[2]);
+    QString shown = name;
+    if (const ILeaderPtr arrows{leader}) {
+        arrows->SetArrowOptions(0, 0);
+        if (const ITextPtr label = arrows->GetText()) {
+            label->SetString(text.toStdWString());
+            if (name.isEmpty())
+                shown = QString::fromStdWString(label->GetString());
+        }
+    }
+    const IModelObjectPtr object{leader};
+    if (object) {
+        object->SetName(shown.toStdWString());
+        object->Update();
+    }
+    return object;
+}
 
 void AddPosLeaderBlock(IPartPtr part)
 {

@@ -6,6 +6,25 @@
 
 #include <QString>
 
+// Where a leader stands: its branch at point a on the object on, its corner point p1, its text at
+// p2.
+struct LeaderPlacement {
+    double a[3] = {0, 0, 0};
+    qxapi::IModelObjectPtr on;
+    double p1[3] = {0, 0, 0};
+    double p2[3] = {0, 0, 0};
+    // The part's box was read (a part without geometry has none).
+    bool boxed = false;
+};
+// The placement beside a part: the branch at the part's origin on its first axis OZ, the corner at
+// the origin moved by the box's x and z sizes with y = 0, the text 40 beyond in x and z. False for a
+// part without an axis.
+bool PartLeaderPlacement(const qxapi::IPartPtr& part, LeaderPlacement* placement);
+// Adds one leader with the text (lines split by "\n") and the name; an empty name gives the leader
+// the text its text object holds. Returns the leader, empty when none was made.
+qxapi::IModelObjectPtr AddLeader3D(const qxapi::ILeaders3DPtr& leaders, const LeaderPlacement& placement,
+                                   const QString& text, const QString& name);
+
 // One leader on a block, with its designation; a harness gets none.
 void AddPosLeaderBlock(qxapi::IPartPtr part);
 // One leader on each designated connector below the block.

@@ -47,9 +47,10 @@ public:
     // segments, and per child part its connector designation.
     void ReadParamsCord(qxapi::IPartPtr part);
 
-    // The build, as far as it goes: the guarded copy of the harness file, the routes ordered and
-    // walked, the node lists laid out and checked. Returns the opened unfolding, or an empty handle
-    // when nothing was built (cancel, an unfolding already open, a refusal).
+    // The build: the guarded copy of the harness file, the routes ordered and walked, the node lists
+    // laid out and checked, the branches made, joined and fanned out, the connectors placed, and the
+    // unfolding finished and saved. Returns the opened unfolding, or an empty handle when nothing was
+    // built (cancel, an unfolding already open, a refusal).
     qxapi::IQuorixDocument3DPtr BuildScanCord(QString fileCord);
 
     // Gives the splines of a harness part pairwise distinct names ("Del" names stay as they are).
@@ -69,6 +70,17 @@ public:
 
     // The tube along a route polyline of the unfolding (CreateUnfoldingTube); always true.
     bool CreateTube(qxapi::IPartPtr part, qxapi::IModelObjectPtr path, double r, long color, QString name);
+
+    // A material tube of the unfolding (CreateUnfoldingMaterialTube); always true.
+    bool CreateTubeMaterials(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> path, double rmin, double rmax,
+                             long color, QString name);
+    // The contact tables and end labels of the unfolding whose top part is part, from paramsParts
+    // and paramsCord (CreateContactTables).
+    void CreateTablesContacts(qxapi::IPartPtr part);
+    // The finishing of a built unfolding: rebuilt, fillets when isRounding, material tubes, the
+    // route splines and user-object operations removed, tables when isTable, saved. False when the
+    // save failed.
+    bool FinishScanCord(const qxapi::IQuorixDocument3DPtr& docCord);
 
     // Lets go of every host object (the library is being unloaded).
     void Release();

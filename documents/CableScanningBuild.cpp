@@ -2,7 +2,9 @@
 // length and walked, the node lists laid out and checked before any part is made.
 #include "documents/CCableScanning.h"
 #include "documents/UnfoldingBranches.h"
+#include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingTarget.h"
+#include "documents/VertexFillets.h"
 
 #include "components/SetAsCord.h"
 #include "connections/pinsearch.h"
@@ -281,6 +283,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     if (!docScan) {
         QFile::remove(nameScanCord);
         doc->Activate();
+        ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + nameScanCord);
         return {};
     }
     docScan->Activate();
@@ -362,8 +365,43 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
     FanOutBranches(&unfolding);
+    PlaceUnfoldingConnectors(&unfolding, contours, listContours);
+    if (!FinishScanCord(docCord))
+        ShowHarnessError(QStringLiteral("Не удалось сохранить развертку в ") + nameScanCord);
     return docCord;
 }
+
+bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
+{
+    IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    if (!partTop)
+        return false;
+    partTop->SetUpdateEnabled(true);
+    partTop->Rebuild(true);
+    docCord->Rebuild();
+    if (isRounding)
+        SetRadiusNodes(false);
+    // The tubes are laid while the route splines still stand.
+    MakeUnfoldingMaterialTubes(partTop, pipesParams);
+    if (const IModelContainerPtr modelContLines = partTop->GetModelContainer()) {
+        // Each list is taken before its first deletion.
+        for (int kind : {int(qx3d_spline), int(qx3d_UserObjectOperation)})
+            for (const IModelObjectPtr& object : modelContLines->GetObjects(kind))
+                docCord->DeleteObjects({IQuorixAPIObjectPtr(object)});
+    }
+    partTop = docCord->GetTopPart();
+    if (isTable)
+        CreateTablesContacts(partTop);
+    return IQuorixDocumentPtr(docCord)->Save();
+}
+
+bool CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObjectPtr> path, double rmin, double rmax,
+                                         long color, QString name)
+{
+    return CreateUnfoldingMaterialTube(part, path, rmin, rmax, color, name);
+}
+
+void CCableScanning::CreateTablesContacts(IPartPtr part) { CreateContactTables(part, paramsParts, paramsCord); }
 
 bool CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
 {

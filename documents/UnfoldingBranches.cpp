@@ -210,20 +210,33 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
     return {};
 }
 
-bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
+namespace {
+
+// A pipe element along path in part's container: the diameters (an inner one only when given), the
+// colour and the name; marked with the row "material" when a material name is given; its bodies
+// named alike, off and of manual mass 0.
+void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double outer,
+                      const double* inner, long color, const QString& name, const QString* material)
 {
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     const IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
     const IPipeElementPtr pipe(object);
     if (!pipe)
-        return true;
-    pipe->SetDiameter(2 * r);
-    pipe->SetTrajectory({path});
+        return;
+    pipe->SetDiameter(outer);
+    if (inner)
+        pipe->SetInnerDiameter(*inner);
+    pipe->SetTrajectory(path);
     if (const IColorParamPtr colour = object->GetColorParam())
         colour->SetColor(static_cast<std::uint32_t>(color));
     object->SetName(name.toStdWString());
     pipe->SetOperationResult(qxOperationNewBody);
     object->Update();
+    if (material) {
+        const IQuorixAPIObjectPtr rowsOwner(object);
+        CreateAttribute(rowsOwner);
+        AddRowAttribute(rowsOwner, 0, QStringLiteral("material"), *material, QStringLiteral("material"));
+    }
     const IFeaturePtr feature(object);
     for (const IBodyPtr& body : feature ? feature->GetBodies() : std::vector<IBodyPtr>()) {
         if (!body)
@@ -237,6 +250,22 @@ bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, doub
         }
         body->Update();
     }
+}
+
+} // namespace
+
+bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
+{
+    layUnfoldingPipe(part, {path}, 2 * r, nullptr, color, name, nullptr);
+    return true;
+}
+
+bool CreateUnfoldingMaterialTube(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double rmin,
+                                 double rmax, long color, const QString& name)
+{
+    // The first diameter is the outer one, as on the harness's own material tubes.
+    const double inner = 2 * rmin;
+    layUnfoldingPipe(part, path, 2 * rmax, &inner, color, name, &name);
     return true;
 }
 

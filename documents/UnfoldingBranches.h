@@ -51,6 +51,11 @@ void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi::I
 bool CreateUnfoldingTube(const qxapi::IPartPtr& part, const qxapi::IModelObjectPtr& path, double r, long color,
                          const QString& name);
 
+// A material tube along path: outer diameter 2·rmax, inner 2·rmin, the colour and the name, and a
+// table with the row "material" holding the name, by which a rebuild finds it; always true.
+bool CreateUnfoldingMaterialTube(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& path,
+                                 double rmin, double rmax, long color, const QString& name);
+
 // A coincidence and a parallel mate at every common node of consecutive segments of an ordinary
 // route, each junction once.
 void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours);

@@ -50,6 +50,12 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 400:
         funcDlgContactChains(docActive);
         break;
+    case 500:
+        cableScanning.CreatePanel();
+        // Only a button of this run builds; the rebuild of an unfolding comes later.
+        if (cableScanning.flRequest && !cableScanning.flRebuild)
+            cableScanning.BuildScanCord(cableScanning.fileCord);
+        break;
     case 591: {
         CCreateWireTable wireTable;
         break;

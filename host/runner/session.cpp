@@ -10,6 +10,7 @@
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
+#include "host/runner/unfolding.h"
 #include "host/runner/windows.h"
 #include "host/specification.h"
 #include "host/world.h"
@@ -444,6 +445,11 @@ private:
         std::vector<Document*> open;
         for (const auto& d : world_->app().documents())
             open.push_back(d.get());
+        // An unfolding the step opened: what it holds, and its picture beside it.
+        for (Document* d : open)
+            if (!before.components.contains(fileNameOf(d->path())) && !dynamic_cast<SpecificationDocument*>(d) &&
+                isUnfoldingDocument(*d))
+                componentChanges << describeUnfolding(*d, open);
         // A file saved several times by one step is told once, as it was left.
         QStringList savedFiles;
         for (std::size_t i = before.calls; i < calls.size(); ++i)

@@ -38,12 +38,14 @@ TEST_F(UnfoldingTarget, TheCopyBecomesTheActiveUnfolding)
     EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(unfolding)));
     EXPECT_TRUE(IQuorixDocumentPtr(unfolding)->IsVisible());
     EXPECT_EQ(QString::fromStdWString(IQuorixDocumentPtr(unfolding)->GetFilePath()), target);
-    // Its top part carries no table of the library; its route contours keep theirs.
+    // Its top part carries no table of the library; the flat routes that replace the route contours
+    // (gone with their splines when the unfolding was finished) carry theirs.
     EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr(unfolding->GetTopPart())), 0);
-    const auto contours = objects(unfolding, qx3d_Contour3D);
-    ASSERT_EQ(contours.size(), 3u);
-    for (const IModelObjectPtr& contour : contours)
-        EXPECT_GT(GetCountAttributes(IQuorixAPIObjectPtr(contour)), 0);
+    EXPECT_TRUE(objects(unfolding, qx3d_Contour3D).empty());
+    const auto routes = objects(unfolding, qx3d_polyline);
+    ASSERT_EQ(routes.size(), 3u);
+    for (const IModelObjectPtr& route : routes)
+        EXPECT_GT(GetCountAttributes(IQuorixAPIObjectPtr(route)), 0);
 
     // The harness itself keeps its tables. Choosing the unfolding again while it is open brings it
     // to the front and rebuilds nothing.
@@ -69,7 +71,7 @@ TEST_F(UnfoldingTarget, OnlyTheSameFileCountsAsOpen)
     const IQuorixDocument3DPtr unfolding = build(at({0}), file("Развертка_W9.qxa"));
     ASSERT_TRUE(unfolding);
     EXPECT_FALSE(SameObject(IQuorixDocumentPtr(unfolding), IQuorixDocumentPtr(other.get())));
-    EXPECT_EQ(objects(unfolding, qx3d_Contour3D).size(), 3u);
+    EXPECT_EQ(objects(unfolding, qx3d_polyline).size(), 3u);
     EXPECT_EQ(bytes(elsewhere), bytes(shortFile));
 }
 
@@ -82,7 +84,11 @@ TEST_F(UnfoldingTarget, AClosedTargetIsReplacedAndACancelCopiesNothing)
         old.write("старая развертка");
     }
     ASSERT_TRUE(build(at({1}), target));
-    EXPECT_EQ(bytes(target), bytes(shortFile));
+    // The copy of W7 replaced the old file and was saved as its unfolding, with the branch of its
+    // one segment.
+    const QString saved = QString::fromUtf8(bytes(target));
+    EXPECT_FALSE(saved.contains(QStringLiteral("старая развертка")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("Прямая")));
 
     doc()->Activate();
     const int open = openDocuments();

@@ -173,9 +173,11 @@ TEST_F(UnfoldingWalks, TheCopyCarriesTheHarnessNamesMadeUnique)
     qxhost::PartBuilder(*assembly, {}).insert(twice).rows({{L"cord_name", L"W2", {}}});
     const IQuorixDocument3DPtr unfolding = build(at({2}), file("Развертка_twice.qxa"));
     ASSERT_TRUE(unfolding);
+    // The unfolding's splines are gone once it is finished; its branches carry the names.
     std::vector<std::wstring> names;
-    for (const IModelObjectPtr& spline : objects(unfolding, qx3d_spline))
-        names.push_back(spline->GetName());
+    const IPartsPtr branches = unfolding->GetTopPart()->GetParts();
+    for (int i = 0; i < branches->GetCount(); ++i)
+        names.push_back(branches->GetItem(i)->GetName());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Участок", L"Участок#1"}));
     EXPECT_EQ(scanning.listScans[1], (QStringList{"100;Участок#1;140;40;", "100;Участок#1;60;40;0"}));
     doc()->Activate();

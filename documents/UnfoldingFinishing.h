@@ -1,0 +1,38 @@
+// The last phases of the unfolding build: the connectors mated to the ends of their branches, the
+// material tubes laid along the branches, and the leaders with the contact tables of the connectors
+// and the labels of connection ends that lead out of the harness.
+#pragma once
+
+#include "documents/UnfoldingBranches.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// A connector point on a route end lies within this distance of the end node in each coordinate.
+constexpr double unfoldingConnectorTolerance = 0.1;
+
+// At both ends of every route with a walk: the point of a marked part on the end node (conjunctive
+// points first, then control points, then 3D points; the later part wins, a one-segment route
+// takes the first part), the part freed, the branch fixed and mated to it (its end vertex to the
+// point, its polyline parallel to the point's edge), and one position leader per designation.
+void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<qxapi::IModelObjectPtr>& contours,
+                              const Walks& listContours);
+
+// One material tube per record of every route's list (name;rmin;rmax;colour;…;segment) along the
+// polyline of the branch part of that segment. A record of fewer than six fields, or whose segment
+// has no branch or polyline, makes none.
+void MakeUnfoldingMaterialTubes(const qxapi::IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams);
+
+// Leaders on the unfolding whose top part is part: per designated connector with contacts in its
+// storage "Contact" + designation a table of its contacts that carry a chain ("name - chain"),
+// named designation + "_табл"; per connection end whose address names no part of the assembly a
+// label "address chain" at that end of the connection's polyline. Each call adds a full set.
+void CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>& paramsParts,
+                         const std::vector<QString>& paramsCord);
+
+// The text of a connector's table: the heading line, then one line per contact with a chain.
+QString ContactTableText(const std::vector<QString>& contacts);

@@ -1,0 +1,502 @@
+#include "host/runner/unfolding.h"
+
+#include "host/document.h"
+#include "host/references.h"
+#include "host/runner/components.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <optional>
+
+namespace qxhost {
+
+namespace {
+
+using Point2 = std::array<double, 2>;
+
+// A branch part: its polyline's two vertices in its own frame, and where the layout puts it.
+struct LaidBranch {
+    int child = 0;
+    QString name;
+    int lineId = 0;
+    // The ids of the polyline's first and last vertex.
+    std::array<int, 2> vertexIds{-1, -1};
+    std::array<Point2, 2> local{};
+    double length = 0;
+    bool fixed = false;
+    bool placed = false;
+    double turn = 0; // degrees
+    Point2 shift{};
+};
+
+struct LaidLeader {
+    QString name;
+    QString text;
+    std::optional<Target> on;
+    std::array<double, 3> at{};
+};
+
+struct UnfoldingView {
+    QString file;
+    std::map<int, LaidBranch> branches; // by child position
+    std::vector<const MateData*> mates;
+    std::vector<LaidLeader> leaders;
+    // Child position -> designation of the marked parts that are no branches.
+    std::map<int, QString> connectors;
+};
+
+QString unfoldingNumber(double value) { return QString::number(value, 'g', 6); }
+
+qxapi::IPartPtr topPartOf(Document& doc) { return qxapi::IQuorixDocument3DPtr(&doc)->GetTopPart(); }
+
+Point2 turned(const Point2& p, double degrees)
+{
+    const double a = degrees * std::numbers::pi / 180.0;
+    return {p[0] * std::cos(a) - p[1] * std::sin(a), p[0] * std::sin(a) + p[1] * std::cos(a)};
+}
+
+Point2 laidPoint(const LaidBranch& b, const Point2& local)
+{
+    const Point2 p = turned(local, b.turn);
+    return {p[0] + b.shift[0], p[1] + b.shift[1]};
+}
+
+// 0 or 1 for the first or last vertex of the branch's polyline, -1 for any other object.
+int slotOf(const LaidBranch& b, const Target& t)
+{
+    if (t.id != b.lineId || t.vertex < 0)
+        return -1;
+    return t.vertex == b.vertexIds[0] ? 0 : t.vertex == b.vertexIds[1] ? 1 : -1;
+}
+
+const LaidBranch* branchOf(const UnfoldingView& view, const std::optional<Target>& t)
+{
+    if (!t || t->path.size() != 1)
+        return nullptr;
+    const auto it = view.branches.find(t->path.front());
+    return it == view.branches.end() ? nullptr : &it->second;
+}
+
+std::map<int, LaidBranch> readBranches(Document& doc)
+{
+    std::map<int, LaidBranch> out;
+    const DefinitionPtr def = doc.definition();
+    const qxapi::IPartsPtr parts = topPartOf(doc)->GetParts();
+    for (int i = 0; def && i < int(def->children.size()); ++i) {
+        Definition* child = doc.definitionAt({i});
+        if (!child)
+            continue;
+        ObjectData* line = nullptr;
+        for (ObjectData& o : child->objects)
+            if (o.kind == qxapi::qx3d_polyline && o.name == child->name)
+                line = &o;
+        const qxapi::IPartPtr part = parts->GetItem(i);
+        const qxapi::IPolyLinePtr polyline =
+            line && part ? qxapi::IPolyLinePtr(part->FindObjectByName(child->name, qxapi::qx3d_polyline, true, false)) : qxapi::IPolyLinePtr();
+        if (!polyline || polyline->GetVertexCount() < 2)
+            continue;
+        LaidBranch b;
+        b.child = i;
+        b.name = QString::fromStdWString(child->name);
+        b.lineId = line->id;
+        const QJsonArray vertices = curveVertices(*line);
+        if (!vertices.isEmpty()) {
+            b.vertexIds[0] = vertices.first().toObject().value("id").toInt(-1);
+            b.vertexIds[1] = vertices.last().toObject().value("id").toInt(-1);
+        }
+        for (int k = 0; k < 2; ++k) {
+            double x = 0, y = 0, z = 0, r = 0;
+            polyline->GetVertexParam(k == 0 ? 0 : polyline->GetVertexCount() - 1)->GetPoint(x, y, z, r);
+            b.local[std::size_t(k)] = {x, y};
+        }
+        b.length = std::hypot(b.local[1][0] - b.local[0][0], b.local[1][1] - b.local[0][1]);
+        const ChildData& c = def->children[std::size_t(i)];
+        b.fixed = c.fixed;
+        b.turn = std::atan2(c.placement.axes[0][1], c.placement.axes[0][0]) * 180.0 / std::numbers::pi;
+        b.shift = {c.placement.origin[0], c.placement.origin[1]};
+        out.emplace(i, b);
+    }
+    return out;
+}
+
+// The turn of `to` against `from` held by a mate between their polylines that acts: an angle mate's
+// value, a parallel mate's 0, Opposite adding 180°.
+std::optional<double> relativeTurn(Document& doc, const UnfoldingView& view, const LaidBranch& from, const LaidBranch& to)
+{
+    std::optional<double> parallel;
+    for (const MateData* m : view.mates) {
+        if (m->excluded || (m->type != qxapi::mc_Angle && m->type != qxapi::mc_Parallel))
+            continue;
+        const std::optional<Target> a = resolveRelative(doc, {}, m->first);
+        const std::optional<Target> b = resolveRelative(doc, {}, m->second);
+        const LaidBranch* pa = branchOf(view, a);
+        const LaidBranch* pb = branchOf(view, b);
+        if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
+            continue;
+        double value = m->type == qxapi::mc_Angle ? m->value : 0.0;
+        if (m->alignment == qxapi::qxMCAlignmentOpposite)
+            value += 180.0;
+        std::optional<double> turn;
+        if (pa == &from && pb == &to)
+            turn = value;
+        else if (pa == &to && pb == &from)
+            turn = -value;
+        if (turn && m->type == qxapi::mc_Angle)
+            return turn;
+        if (turn && !parallel)
+            parallel = turn;
+    }
+    return parallel;
+}
+
+// Joins every branch reachable from placed ones by coincidence mates: moved so that the two vertices
+// meet, turned as the mates between the two polylines hold it.
+void spreadFromPlaced(Document& doc, UnfoldingView* view)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const MateData* m : view->mates) {
+            if (m->excluded || m->type != qxapi::mc_Coincidence)
+                continue;
+            const std::optional<Target> a = resolveRelative(doc, {}, m->first);
+            const std::optional<Target> b = resolveRelative(doc, {}, m->second);
+            const LaidBranch* pa = branchOf(*view, a);
+            const LaidBranch* pb = branchOf(*view, b);
+            if (!pa || !pb || pa == pb || pa->placed == pb->placed || slotOf(*pa, *a) < 0 || slotOf(*pb, *b) < 0)
+                continue;
+            const bool firstPlaced = pa->placed;
+            const LaidBranch& from = firstPlaced ? *pa : *pb;
+            LaidBranch& to = view->branches.at((firstPlaced ? pb : pa)->child);
+            const int fromVertex = firstPlaced ? slotOf(*pa, *a) : slotOf(*pb, *b);
+            const int toVertex = firstPlaced ? slotOf(*pb, *b) : slotOf(*pa, *a);
+            to.turn = from.turn + relativeTurn(doc, *view, from, to).value_or(0.0);
+            const Point2 meet = laidPoint(from, from.local[std::size_t(fromVertex)]);
+            const Point2 own = turned(to.local[std::size_t(toVertex)], to.turn);
+            to.shift = {meet[0] - own[0], meet[1] - own[1]};
+            to.placed = true;
+            moved = true;
+        }
+    }
+}
+
+// The host solves no mates, so the picture lays the branches out itself: the first fixed branch
+// where it stands and all joined to it from there, then the next one left, then the unfixed rest.
+void layOut(Document& doc, UnfoldingView* view)
+{
+    for (const bool fixedFirst : {true, false})
+        for (auto& [i, b] : view->branches)
+            if (!b.placed && (b.fixed || !fixedFirst)) {
+                b.placed = true;
+                spreadFromPlaced(doc, view);
+            }
+}
+
+UnfoldingView readView(Document& doc)
+{
+    UnfoldingView view;
+    view.file = QFileInfo(QString::fromStdWString(doc.path())).fileName();
+    view.branches = readBranches(doc);
+    const DefinitionPtr def = doc.definition();
+    for (const MateData& m : def->mates)
+        view.mates.push_back(&m);
+    for (int i = 0; i < int(def->children.size()); ++i) {
+        if (view.branches.count(i))
+            continue;
+        const auto it = def->occurrenceTables.find(pathKey({i}));
+        if (it != def->occurrenceTables.end() && !it->second.empty() && it->second.front() && !it->second.front()->deleted)
+            if (const QString designation = rowValue(it->second.front(), L"refdes_1"); !designation.isEmpty())
+                view.connectors.emplace(i, designation);
+    }
+    const qxapi::ISymbols3DContainerPtr symbols(topPartOf(doc));
+    const qxapi::ILeaders3DPtr leaders = symbols ? symbols->GetLeaders() : qxapi::ILeaders3DPtr();
+    for (int k = 0; leaders && k < leaders->GetCount(); ++k) {
+        const qxapi::IBaseLeader3DPtr leader = leaders->GetItem(k);
+        LaidLeader l;
+        l.name = QString::fromStdWString(qxapi::IModelObjectPtr(leader)->GetName());
+        if (const qxapi::ILeaderPtr text{leader}; text && text->GetText())
+            l.text = QString::fromStdWString(text->GetText()->GetString());
+        if (const qxapi::IBranchs3DPtr branches{leader}; branches && branches->GetBranchCount() > 0)
+            if (const qxapi::IModelObjectPtr on = branches->GetBranch(0, l.at[0], l.at[1], l.at[2]))
+                l.on = targetOf(on);
+        view.leaders.push_back(l);
+    }
+    layOut(doc, &view);
+    return view;
+}
+
+// Where a connector stands in the layout: at the branch vertex a coincidence mate joins to one of
+// its points.
+std::optional<Point2> connectorPoint(Document& doc, const UnfoldingView& view, int child)
+{
+    for (const MateData* m : view.mates) {
+        if (m->excluded || m->type != qxapi::mc_Coincidence)
+            continue;
+        const std::optional<Target> a = resolveRelative(doc, {}, m->first);
+        const std::optional<Target> b = resolveRelative(doc, {}, m->second);
+        if (!a || !b)
+            continue;
+        const LaidBranch* branch = branchOf(view, a);
+        if (branch && slotOf(*branch, *a) >= 0 && !b->path.empty() && b->path.front() == child)
+            return laidPoint(*branch, branch->local[std::size_t(slotOf(*branch, *a))]);
+    }
+    return std::nullopt;
+}
+
+// The route polylines of the top part in the layout: each vertex where the branch vertex it is bound
+// to lies.
+std::vector<std::pair<QString, std::vector<Point2>>> routeLines(Document& doc, const UnfoldingView& view)
+{
+    std::vector<std::pair<QString, std::vector<Point2>>> out;
+    const qxapi::IModelContainerPtr container = topPartOf(doc)->GetModelContainer();
+    for (const qxapi::IModelObjectPtr& object : container->GetObjects(qxapi::qx3d_polyline)) {
+        const qxapi::IPolyLinePtr line(object);
+        std::vector<Point2> points;
+        for (int k = 0; line && k < line->GetVertexCount(); ++k) {
+            const qxapi::ICurveVertexParamPtr vertex = line->GetVertexParam(k);
+            const qxapi::IModelObjectPtr bound = vertex ? vertex->GetAssociatedObject() : qxapi::IModelObjectPtr();
+            const std::optional<Target> t = bound ? targetOf(bound) : std::nullopt;
+            const LaidBranch* branch = branchOf(view, t);
+            if (branch && slotOf(*branch, *t) >= 0)
+                points.push_back(laidPoint(*branch, branch->local[std::size_t(slotOf(*branch, *t))]));
+        }
+        out.emplace_back(QString::fromStdWString(object->GetName()), points);
+    }
+    return out;
+}
+
+bool isTable(const LaidLeader& l) { return l.text.contains('\n') && l.text.indexOf('\n') < l.text.size() - 1; }
+
+QString svgText(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+bool isUnfoldingDocument(Document& doc)
+{
+    if (doc.closed() || !doc.definition())
+        return false;
+    for (int i = 0; i < int(doc.definition()->children.size()); ++i)
+        if (const Definition* child = doc.definitionAt({i}))
+            for (const ObjectData& o : child->objects)
+                if (o.kind == qxapi::qx3d_polyline && o.name == child->name && !child->name.empty())
+                    return true;
+    return false;
+}
+
+QString unfoldingSvg(Document& doc)
+{
+    const UnfoldingView view = readView(doc);
+    QStringList shapes;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    const auto grow = [&](const Point2& p) {
+        // The picture's y runs down.
+        const double x = p[0], y = -p[1];
+        minX = any ? std::min(minX, x) : x;
+        maxX = any ? std::max(maxX, x) : x;
+        minY = any ? std::min(minY, y) : y;
+        maxY = any ? std::max(maxY, y) : y;
+        any = true;
+    };
+    const auto xy = [](const Point2& p) { return unfoldingNumber(p[0]) + "," + unfoldingNumber(-p[1]); };
+    for (const auto& [i, b] : view.branches) {
+        const Point2 p0 = laidPoint(b, b.local[0]);
+        const Point2 p1 = laidPoint(b, b.local[1]);
+        grow(p0);
+        grow(p1);
+        shapes << QStringLiteral("<polyline class=\"branch\" points=\"%1 %2\"/>").arg(xy(p0), xy(p1));
+        const Point2 mid{(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2};
+        shapes << QStringLiteral("<text class=\"branch\" x=\"%1\" y=\"%2\">%3 %4</text>")
+                      .arg(unfoldingNumber(mid[0] + 4), unfoldingNumber(-mid[1] - 6), svgText(b.name), unfoldingNumber(b.length));
+    }
+    for (const auto& [name, points] : routeLines(doc, view)) {
+        QStringList xs;
+        for (const Point2& p : points)
+            xs << xy(p);
+        if (xs.size() > 1)
+            shapes << QStringLiteral("<polyline class=\"route\" points=\"%1\"><title>%2</title></polyline>").arg(xs.join(' '), svgText(name));
+    }
+    std::map<int, Point2> placed;
+    for (const auto& [child, designation] : view.connectors)
+        if (const std::optional<Point2> p = connectorPoint(doc, view, child)) {
+            placed.emplace(child, *p);
+            grow(*p);
+            shapes << QStringLiteral("<rect class=\"connector\" x=\"%1\" y=\"%2\" width=\"8\" height=\"8\"><title>%3</title></rect>")
+                          .arg(unfoldingNumber((*p)[0] - 4), unfoldingNumber(-(*p)[1] - 4), svgText(designation));
+        }
+    const auto lines = routeLines(doc, view);
+    std::map<std::pair<double, double>, int> linesAt;
+    constexpr double lineHeight = 7.2;
+    for (const LaidLeader& l : view.leaders) {
+        std::optional<Point2> anchor;
+        if (l.on && !l.on->path.empty() && placed.count(l.on->path.front())) {
+            anchor = placed.at(l.on->path.front());
+        } else if (!l.on || !l.on->path.empty()) {
+            // A leader on a connector's axis: the connector it is named after.
+            for (const auto& [child, designation] : view.connectors)
+                if (placed.count(child) && (l.name == designation || l.name.startsWith(designation + "_")))
+                    anchor = placed.at(child);
+        } else if (l.on && l.on->path.empty()) {
+            // A label on a route polyline stands at the end it was made at.
+            const qxapi::IModelContainerPtr container = topPartOf(doc)->GetModelContainer();
+            const std::vector<qxapi::IModelObjectPtr> polylines = container->GetObjects(qxapi::qx3d_polyline);
+            for (std::size_t k = 0; k < polylines.size() && k < lines.size(); ++k) {
+                const std::optional<Target> t = targetOf(polylines[k]);
+                const qxapi::IPolyLinePtr line(polylines[k]);
+                if (!t || t->id != l.on->id || !line || lines[k].second.empty())
+                    continue;
+                double x = 0, y = 0, z = 0, r = 0;
+                line->GetVertexParam(0)->GetPoint(x, y, z, r);
+                const bool start = std::hypot(x - l.at[0], y - l.at[1]) < 1e-6;
+                anchor = start ? lines[k].second.front() : lines[k].second.back();
+            }
+        }
+        if (!anchor)
+            continue;
+        // The texts of one anchor stand one above the other.
+        const QStringList rows = l.text.split('\n', Qt::SkipEmptyParts);
+        int& used = linesAt[{(*anchor)[0], (*anchor)[1]}];
+        const Point2 text{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
+        used += int(rows.size()) + 1;
+        grow(*anchor);
+        grow({text[0], text[1] + lineHeight});
+        grow({text[0] + 4.0 * 14, text[1] - lineHeight * rows.size()});
+        shapes << QStringLiteral("<line class=\"leader\" x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>")
+                      .arg(unfoldingNumber((*anchor)[0]), unfoldingNumber(-(*anchor)[1]), unfoldingNumber(text[0]),
+                           unfoldingNumber(-text[1]));
+        QString spans;
+        for (int r = 0; r < rows.size(); ++r)
+            spans += QStringLiteral("<tspan x=\"%1\" dy=\"%2\">%3</tspan>")
+                         .arg(unfoldingNumber(text[0]), r == 0 ? QStringLiteral("0") : QStringLiteral("1.2em"), svgText(rows[r]));
+        shapes << QStringLiteral("<text class=\"%1\" x=\"%2\" y=\"%3\">%4</text>")
+                      .arg(isTable(l) ? "table" : "label", unfoldingNumber(text[0]), unfoldingNumber(-text[1]), spans);
+    }
+    const double margin = 30;
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1 %2 %3 %4\" width=\"%5\" height=\"%6\">\n")
+                      .arg(unfoldingNumber(minX - margin), unfoldingNumber(minY - margin), unfoldingNumber(maxX - minX + 2 * margin),
+                           unfoldingNumber(maxY - minY + 2 * margin), unfoldingNumber(3 * (maxX - minX + 2 * margin)),
+                           unfoldingNumber(3 * (maxY - minY + 2 * margin)));
+    svg += QStringLiteral("<title>%1</title>\n").arg(svgText(view.file));
+    svg += QStringLiteral("<style>polyline{fill:none} .branch{stroke:#888;stroke-width:6;stroke-linecap:round} "
+                          "text.branch{stroke:none;fill:#444;font:7px sans-serif} .route{stroke:#c33;stroke-width:1} "
+                          ".connector{fill:#36c} .leader{stroke:#333;stroke-width:0.5} "
+                          "text.table,text.label{font:6px monospace;fill:#111}</style>\n");
+    for (const QString& shape : shapes)
+        svg += shape + "\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+QStringList describeUnfolding(Document& doc, const std::vector<Document*>& others)
+{
+    const UnfoldingView view = readView(doc);
+    const DefinitionPtr def = doc.definition();
+    // The harness it was made from: a part of another open document that carries "cord_name" and
+    // whose model has the unfolding's name.
+    QString harness = QString::fromStdWString(def->name);
+    for (Document* other : others) {
+        if (other == &doc || other->closed() || !other->definition())
+            continue;
+        for (const auto& [key, tables] : other->definition()->occurrenceTables) {
+            if (tables.empty() || !tables.front() || tables.front()->deleted)
+                continue;
+            const QString cord = rowValue(tables.front(), L"cord_name");
+            const Definition* part = other->definitionAt(pathFromKey(QString::fromStdWString(key)));
+            if (!cord.isEmpty() && part && part != def.get() && part->name == def->name)
+                harness = cord;
+        }
+    }
+
+    QStringList branches, turns, fixed;
+    for (const auto& [i, b] : view.branches) {
+        branches << b.name + " " + unfoldingNumber(b.length);
+        if (b.fixed)
+            fixed << b.name;
+    }
+    std::map<int, int> kinds, excluded;
+    for (const MateData* m : view.mates) {
+        ++kinds[m->type];
+        if (m->excluded)
+            ++excluded[m->type];
+        if (m->type != qxapi::mc_Angle || m->excluded)
+            continue;
+        const LaidBranch* turnedBranch = branchOf(view, resolveRelative(doc, {}, m->second));
+        double value = m->value + (m->alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0);
+        value = std::fmod(std::fmod(value, 360.0) + 360.0, 360.0);
+        if (turnedBranch)
+            turns << turnedBranch->name + " turned " + unfoldingNumber(value) + QString::fromUtf8("\u00b0");
+    }
+    QStringList placed;
+    for (const auto& [child, designation] : view.connectors)
+        if (connectorPoint(doc, view, child))
+            placed << designation;
+    QStringList tables, labels, positions, tableLines;
+    for (const LaidLeader& l : view.leaders) {
+        if (isTable(l)) {
+            tables << l.name;
+            tableLines << "table " + l.name + ": " + l.text.split('\n', Qt::SkipEmptyParts).join(" | ");
+        } else if (l.on && l.on->path.empty()) {
+            labels << "\"" + l.text + "\"";
+        } else {
+            positions << l.name;
+        }
+    }
+    QStringList tubes;
+    for (const ObjectData& o : def->objects) {
+        if (o.kind != qxapi::qx3d_PipeElement || o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
+            continue;
+        bool material = false;
+        for (const auto& row : o.tables.front()->rows)
+            material = material || (row.size() >= 3 && row[row.size() - 3] == L"material");
+        const QJsonArray trajectory = o.extra.value("trajectory").toArray();
+        if (!material || trajectory.isEmpty())
+            continue;
+        const std::optional<Target> along = resolveRelative(doc, {}, trajectory.first().toObject());
+        const LaidBranch* branch = branchOf(view, along);
+        if (!branch || along->id != branch->lineId)
+            continue;
+        tubes << QString::fromUtf8("\u00d8 ") + unfoldingNumber(o.extra.value("diameter").toDouble()) + "/" +
+                     unfoldingNumber(o.extra.value("innerDiameter").toDouble()) + " on " + branch->name;
+    }
+
+    const QString svgPath = QFileInfo(QString::fromStdWString(doc.path())).dir().filePath(
+        QFileInfo(QString::fromStdWString(doc.path())).completeBaseName() + ".svg");
+    QSaveFile out(svgPath);
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(unfoldingSvg(doc).toUtf8()) >= 0 && out.commit();
+
+    QStringList parts;
+    QString shape = plural(int(branches.size()), "branch", "branches") + " (" + branches.join(", ") + " mm)";
+    if (!turns.isEmpty())
+        shape += ", " + turns.join(", ") + (turns.size() == 1 ? " at the junction" : " at the junctions");
+    parts << shape;
+    parts << (placed.isEmpty() ? QStringLiteral("no connector placed") : "connectors " + placed.join(", ") + " placed");
+    if (!tables.isEmpty())
+        parts << "tables " + tables.join(", ");
+    if (!labels.isEmpty())
+        parts << (labels.size() == 1 ? "end label " : "end labels ") + labels.join(", ");
+    if (!tubes.isEmpty())
+        parts << (tubes.size() == 1 ? "material tube " : "material tubes ") + tubes.join(", ");
+    parts << QFileInfo(svgPath).fileName() + (written ? " written" : " not written");
+    QStringList lines{"unfolding " + view.file + " of " + harness + ": " + parts.join("; ")};
+    QStringList mates;
+    for (const auto& [type, name] : std::map<int, QString>{{qxapi::mc_Coincidence, "coincidence"}, {qxapi::mc_Parallel, "parallel"}, {qxapi::mc_Angle, "angle"}})
+        if (kinds[type] > 0)
+            mates << QString::number(kinds[type]) + " " + name + (excluded[type] > 0 ? QStringLiteral(" (%1 excluded)").arg(excluded[type]) : "");
+    lines << "  mates: " + mates.join(", ") + "; fixed: " + (fixed.isEmpty() ? QStringLiteral("none") : fixed.join(", ")) +
+                 "; position leaders: " + (positions.isEmpty() ? QStringLiteral("none") : positions.join(", "));
+    for (const QString& t : tableLines)
+        lines << "  " + t;
+    return lines;
+}
+
+} // namespace qxhost

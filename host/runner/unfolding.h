@@ -1,0 +1,26 @@
+// What the report tells of an unfolding that a step made: its branches and how they are joined and
+// turned, the connectors placed on them, its leaders and tubes; and a picture of it beside its file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace qxhost {
+
+class Document;
+
+// A 3D document whose top part holds branch parts: children that hold one polyline named like
+// themselves.
+bool isUnfoldingDocument(Document& doc);
+
+// The report's lines on the unfolding doc (made from the harness of that name among the other open
+// documents), and <unfolding>.svg written beside its file: a top view of the branches laid out from
+// their mates, the route polylines, connectors, leaders and table texts.
+QStringList describeUnfolding(Document& doc, const std::vector<Document*>& others);
+
+// The picture alone, as SVG text.
+QString unfoldingSvg(Document& doc);
+
+} // namespace qxhost

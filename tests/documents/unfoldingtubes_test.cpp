@@ -1,0 +1,107 @@
+// The material tubes of an unfolding: one per record of the harness's tubes, along the polyline of
+// the branch of its segment, marked for the rebuild.
+#include "unfoldingfixture.h"
+
+#include "documents/UnfoldingFinishing.h"
+#include "frame/attributes.h"
+
+#include "host/part.h"
+
+using namespace qxapi;
+using qxhost::PartBuilder;
+
+namespace {
+
+class UnfoldingTubes : public UnfoldingFixture {
+protected:
+    void SetUp() override
+    {
+        UnfoldingFixture::SetUp();
+        PartBuilder top = scene().assembly("T.qxa", L"Развертка");
+        unfoldingDoc = &top.document();
+        top.child(L"A").polyline(L"A", {{0, 0, 0}, {10, 0, 0}});
+        top.child(L"B").polyline(L"B", {{0, 0, 0}, {20, 0, 0}});
+        // A part named like a segment that holds no polyline of that name.
+        top.child(L"C").polyline(L"другая", {{0, 0, 0}, {5, 0, 0}});
+        IQuorixDocumentPtr(unfoldingDoc.get())->Activate();
+    }
+    void TearDown() override
+    {
+        unfoldingDoc.reset();
+        UnfoldingFixture::TearDown();
+    }
+    IPartPtr partTop() const { return PartBuilder(*unfoldingDoc, {}).part(); }
+
+    struct Tube {
+        QString name;
+        double outer = 0;
+        double inner = 0;
+        std::uint32_t color = 0;
+        QString along;
+        QString material;
+        bool marked = false;
+        bool operator==(const Tube&) const = default;
+    };
+    std::vector<Tube> tubes() const
+    {
+        std::vector<Tube> out;
+        for (const IModelObjectPtr& o : partTop()->GetModelContainer()->GetObjects(qx3d_PipeElement)) {
+            Tube t;
+            t.name = QString::fromStdWString(o->GetName());
+            const IPipeElementPtr pipe(o);
+            t.outer = pipe->GetDiameter();
+            t.inner = dynamic_cast<qxhost::ModelObj&>(*o.get()).data("test")->extra.value("innerDiameter").toDouble();
+            t.color = o->GetColorParam()->GetColor();
+            const std::vector<IModelObjectPtr> path = pipe->GetTrajectory();
+            t.along = path.size() == 1 ? QString::fromStdWString(path.front()->GetPart()->GetName()) : QString("?");
+            t.marked = ReadRowAttribute(IQuorixAPIObjectPtr(o), 0, "material", &t.material);
+            out.push_back(t);
+        }
+        return out;
+    }
+    qxhost::Ref<qxhost::Document> unfoldingDoc;
+};
+
+} // namespace
+
+TEST_F(UnfoldingTubes, OneTubePerRecordOfEveryRoute)
+{
+    // Nothing to lay: no tubes.
+    MakeUnfoldingMaterialTubes(partTop(), {});
+    MakeUnfoldingMaterialTubes(partTop(), {{}, {}});
+    EXPECT_TRUE(tubes().empty());
+
+    MakeUnfoldingMaterialTubes(partTop(), {
+        {"Трубка ТУТ;2;3;65280;1;A", "Колпачок;1;1.5;12a;0;B"},
+        // A route the connector phase skipped still has its tubes laid.
+        {},
+        {";1;4;;7;B", "Лишняя;1;2;3;4", "Без ветви;1;2;3;0;Z", "Не та линия;1;2;3;0;C", "Широкая;1;2;99999999999;0;A"},
+    });
+    const std::vector<Tube> expected{
+        // The first diameter is the outer one: 2·rmax, as on the model's own material tube.
+        {"Трубка ТУТ", 6, 4, 65280, "A", "Трубка ТУТ", true},
+        {"Колпачок", 3, 2, 0, "B", "Колпачок", true},
+        // An empty name still marks the tube.
+        {"", 8, 2, 0, "B", "", true},
+        {"Широкая", 4, 2, 0, "A", "Широкая", true},
+    };
+    EXPECT_EQ(tubes(), expected);
+}
+
+TEST_F(UnfoldingTubes, TheLoomsTubeHasTheSameDiametersInTheModelAndTheUnfolding)
+{
+    doc()->Activate();
+    scanning.ReadParamsCord(at({0}));
+    ASSERT_EQ(scanning.pipesParams.size(), 3u);
+    IQuorixDocumentPtr(unfoldingDoc.get())->Activate();
+    // The model's tube: outer 6 for rmax 3.
+    const IModelObjectPtr model = at({0})->FindObjectByName(L"Трубка ТУТ 6/3", qx3d_PipeElement, true, false);
+    ASSERT_TRUE(model);
+    PartBuilder(*unfoldingDoc, {}).child(L"Отвод 1").polyline(L"Отвод 1", {{0, 0, 0}, {150, 0, 0}});
+    MakeUnfoldingMaterialTubes(partTop(), scanning.pipesParams);
+    const std::vector<Tube> laid = tubes();
+    ASSERT_EQ(laid.size(), 1u);
+    EXPECT_EQ(laid[0].outer, IPipeElementPtr(model)->GetDiameter());
+    EXPECT_EQ(laid[0].inner, 3);
+    EXPECT_EQ(laid[0].along, "Отвод 1");
+}
