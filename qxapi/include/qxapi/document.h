@@ -80,6 +80,8 @@ struct IQuorixDocument3D : IQuorixDocument {
     virtual IMateConstraints3DPtr GetMateConstraints() = 0;
     // The properties known to the document.
     virtual IPropertyMngPtr GetPropertyMng() = 0;
+    // A new positioner for moving parts of this document's top part by hand.
+    virtual IComponentPositionerPtr GetComponentPositioner() = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 
