@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace qxhost {
 
@@ -210,7 +212,9 @@ public:
         } else if (n == "setCheck") {
             *step = Step::setCheck(v.toInt(), j.value("checked").toBool());
         } else if (n == "typeText") {
-            *step = Step::typeText(v.toInt(), j.value("text").toString().toStdWString());
+            *step = Step::typeText(v.toInt(qxapi::qxNoControlId), j.value("text").toString().toStdWString());
+            if (v.isString())
+                step->caption = v.toString().toStdWString();
         } else if (n == "checkItem") {
             *step = Step::checkItem(v.toInt(), j.value("index").toInt(), j.value("checked").toBool());
         } else if (n == "selectCell") {
@@ -339,11 +343,28 @@ private:
         qxapi::IModelContainerPtr container = part->GetModelContainer();
         for (const qxapi::IModelObjectPtr& o : container ? container->GetObjects(qxapi::qx3d_unknown)
                                                          : std::vector<qxapi::IModelObjectPtr>())
-            if (o->GetName() == name) {
-                *object = qxapi::IQuorixAPIObjectPtr(o);
-                return true;
-            }
+            if (o->GetName() == name)
+                return subObject(r, o, object);
         return fail(QStringLiteral("no object \"%1\" in that part").arg(r.value("object").toString()));
+    }
+
+    // The object itself, or with "edge": k or "vertex": k that sub-object of its feature.
+    bool subObject(const QJsonObject& r, const qxapi::IModelObjectPtr& o, qxapi::IQuorixAPIObjectPtr* object)
+    {
+        for (const auto& [key, kind] : {std::pair{QStringLiteral("edge"), int(qxapi::qx3d_edge)},
+                                        std::pair{QStringLiteral("vertex"), int(qxapi::qx3d_vertex)}}) {
+            if (!r.contains(key))
+                continue;
+            const qxapi::IFeaturePtr feature = o->GetFeature();
+            const std::vector<qxapi::IModelObjectPtr> subs = feature ? feature->GetObjects({kind}) : std::vector<qxapi::IModelObjectPtr>();
+            const int k = r.value(key).toInt(-1);
+            if (k < 0 || k >= int(subs.size()))
+                return fail(QStringLiteral("no %1 %2 of \"%3\"").arg(key).arg(k).arg(r.value("object").toString()));
+            *object = qxapi::IQuorixAPIObjectPtr(subs[std::size_t(k)]);
+            return true;
+        }
+        *object = qxapi::IQuorixAPIObjectPtr(o);
+        return true;
     }
 
     World& world_;
