@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
-#include <vector>
 
 namespace qxhost {
 
@@ -343,27 +341,39 @@ private:
         qxapi::IModelContainerPtr container = part->GetModelContainer();
         for (const qxapi::IModelObjectPtr& o : container ? container->GetObjects(qxapi::qx3d_unknown)
                                                          : std::vector<qxapi::IModelObjectPtr>())
-            if (o->GetName() == name)
-                return subObject(r, o, object);
+            if (o->GetName() == name) {
+                if (r.contains("vertex") || r.contains("edge"))
+                    return curvePart(r, o, object);
+                *object = qxapi::IQuorixAPIObjectPtr(o);
+                return true;
+            }
         return fail(QStringLiteral("no object \"%1\" in that part").arg(r.value("object").toString()));
     }
 
-    // The object itself, or with "edge": k or "vertex": k that sub-object of its feature.
-    bool subObject(const QJsonObject& r, const qxapi::IModelObjectPtr& o, qxapi::IQuorixAPIObjectPtr* object)
+    // A curve's vertex object ("vertex": k) or edge ("edge": k), counted from 0.
+    bool curvePart(const QJsonObject& r, const qxapi::IModelObjectPtr& curve, qxapi::IQuorixAPIObjectPtr* object)
     {
-        for (const auto& [key, kind] : {std::pair{QStringLiteral("edge"), int(qxapi::qx3d_edge)},
-                                        std::pair{QStringLiteral("vertex"), int(qxapi::qx3d_vertex)}}) {
-            if (!r.contains(key))
-                continue;
-            const qxapi::IFeaturePtr feature = o->GetFeature();
-            const std::vector<qxapi::IModelObjectPtr> subs = feature ? feature->GetObjects({kind}) : std::vector<qxapi::IModelObjectPtr>();
-            const int k = r.value(key).toInt(-1);
-            if (k < 0 || k >= int(subs.size()))
-                return fail(QStringLiteral("no %1 %2 of \"%3\"").arg(key).arg(k).arg(r.value("object").toString()));
-            *object = qxapi::IQuorixAPIObjectPtr(subs[std::size_t(k)]);
-            return true;
+        const bool vertex = r.contains("vertex");
+        const int k = r.value(vertex ? "vertex" : "edge").toInt(-1);
+        if (vertex) {
+            // Asked only below the count: a vertex asked at the count would be made.
+            qxapi::ICurveVertexParamPtr param;
+            if (const qxapi::ISpline3DPtr spline{curve}; spline && k >= 0 && k < spline->GetVertexCount())
+                param = spline->GetVertexParam(k);
+            else if (const qxapi::IPolyLinePtr polyline{curve}; polyline && k >= 0 && k < polyline->GetVertexCount())
+                param = polyline->GetVertexParam(k);
+            if (const qxapi::IModelObjectPtr own = param ? param->GetVertexObject() : qxapi::IModelObjectPtr()) {
+                *object = qxapi::IQuorixAPIObjectPtr(own);
+                return true;
+            }
+            return fail(QStringLiteral("no vertex %1 of \"%2\"").arg(k).arg(r.value("object").toString()));
         }
-        *object = qxapi::IQuorixAPIObjectPtr(o);
+        const qxapi::IFeaturePtr feature = curve->GetFeature();
+        const std::vector<qxapi::IModelObjectPtr> edges = feature ? feature->GetObjects({qxapi::qx3d_edge})
+                                                                  : std::vector<qxapi::IModelObjectPtr>();
+        if (k < 0 || k >= static_cast<int>(edges.size()))
+            return fail(QStringLiteral("no edge %1 of \"%2\"").arg(k).arg(r.value("object").toString()));
+        *object = qxapi::IQuorixAPIObjectPtr(edges[static_cast<std::size_t>(k)]);
         return true;
     }
 
