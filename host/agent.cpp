@@ -980,7 +980,7 @@ bool UserAgent::performOnPanel(const Step& step, PanelBase& panel)
         events->fireNotify();
         return true;
     }
-    const qxapi::IPropertyControlPtr handle = panel.control(step.id);
+    const qxapi::IPropertyControlPtr handle = step.caption.empty() ? panel.control(step.id) : panel.control(step.caption);
     ControlState* c = controlState(handle);
     if (!c)
         return mismatch(step, "no control with this id on " + panel.describePanel());

@@ -142,6 +142,8 @@ struct Step {
     qxapi::IQuorixDocumentPtr document;
     qxapi::IModelObjectPtr modelObject;
     int id = qxapi::qxNoControlId;
+    // A control without an id of its own is named by its caption instead.
+    std::wstring caption;
     int code = 0;
     bool hasCode = false;
     int index = -1;

@@ -132,6 +132,7 @@ public:
     // Mates (host/mates.cpp) and the document's properties (host/properties.cpp).
     qxapi::IMateConstraints3DPtr GetMateConstraints() override;
     qxapi::IPropertyMngPtr GetPropertyMng() override;
+    qxapi::IComponentPositionerPtr GetComponentPositioner() override;
 
     World& world() { return world_; }
     DocumentRuntime& runtime();

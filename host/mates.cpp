@@ -1,8 +1,11 @@
 #include "host/mates.h"
 
+#include "host/curves.h"
+#include "host/part.h"
 #include "host/references.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qxhost {
 
@@ -211,6 +214,78 @@ qxapi::IMateConstraints3DPtr Document::GetMateConstraints()
     if (!alive("GetMateConstraints"))
         return {};
     return qxapi::IMateConstraints3DPtr(make<MateConstraints>(*this).get());
+}
+
+qxapi::IComponentPositionerPtr Document::GetComponentPositioner()
+{
+    if (!alive("GetComponentPositioner"))
+        return {};
+    return qxapi::IComponentPositionerPtr(make<ComponentPositioner>(*this).get());
+}
+
+// ---------------------------------------------------------------- the positioner
+
+void ComponentPositioner::SetAxis(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    if (!doc_->alive("IComponentPositioner::SetAxis"))
+        return;
+    axis_ = {x1, y1, z1, x2, y2, z2};
+    std::wstring args;
+    for (double v : axis_)
+        args += (args.empty() ? L"" : L" ") + QString::number(v, 'g', 12).toStdWString();
+    doc_->world().record("Positioner", "SetAxis", args);
+}
+
+void ComponentPositioner::SetPart(const qxapi::IPartPtr& part, int type)
+{
+    if (!doc_->alive("IComponentPositioner::SetPart"))
+        return;
+    auto* occ = dynamic_cast<PartOcc*>(part.get());
+    if (!occ || occ->documentOrNull() != doc_.get()) {
+        doc_->world().diagnostic("IComponentPositioner::SetPart with a part of another document");
+        return;
+    }
+    part_ = part;
+    type_ = type;
+    doc_->world().record("Positioner", "SetPart", pathKey(occ->path()) + L" " + std::to_wstring(type));
+}
+
+void ComponentPositioner::Rotate(double radians)
+{
+    if (!doc_->alive("IComponentPositioner::Rotate"))
+        return;
+    doc_->world().record("Positioner", "Rotate", QString::number(radians, 'g', 17).toStdWString());
+    auto* occ = dynamic_cast<PartOcc*>(part_.get());
+    if (!occ || type_ != qxapi::pnRotate || !occ->definition("IComponentPositioner::Rotate"))
+        return;
+    ChildData* child = occ->child();
+    const geometry::Vec a(axis_[0], axis_[1], axis_[2]);
+    const geometry::Vec b(axis_[3], axis_[4], axis_[5]);
+    if (!child || (b - a).norm() < 1e-12)
+        return;
+    // The turn is about a line of the top part; the placement lives in the parent's coordinates.
+    const std::vector<int>& path = occ->path();
+    const std::vector<int> parentPath(path.begin(), path.end() - 1);
+    const geometry::Transform top = occurrenceTransform(*doc_, {});
+    const geometry::Transform parent = occurrenceTransform(*doc_, parentPath);
+    geometry::Transform turn = geometry::Transform::Identity();
+    turn.rotate(Eigen::AngleAxisd(radians, (b - a).normalized()));
+    turn.pretranslate(a - turn.linear() * a);
+    const geometry::Transform local = parent.inverse() * top * turn * top.inverse() * parent * geometry::toTransform(child->placement);
+    for (int i = 0; i < 3; ++i) {
+        child->placement.origin[static_cast<std::size_t>(i)] = local.translation()(i);
+        for (int j = 0; j < 3; ++j)
+            child->placement.axes[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = local.linear()(j, i);
+    }
+    if (Definition* owner = doc_->definitionAt(parentPath))
+        owner->dirty = true;
+    doc_->markChanged();
+}
+
+void ComponentPositioner::Finish()
+{
+    if (doc_->alive("IComponentPositioner::Finish"))
+        doc_->world().record("Positioner", "Finish");
 }
 
 Ref<MateObj> Document::mate(int id)

@@ -7,6 +7,8 @@
 
 #include <qxapi/qxapi.h>
 
+#include <array>
+
 namespace qxhost {
 
 class MateObj : public Impl<qxapi::IMateConstraint3D, qxapi::IFeature, qxapi::IQuorixAPIObject> {
@@ -57,6 +59,23 @@ public:
 
 private:
     Ref<Document> doc_;
+};
+
+// Turns a part of the document about an axis given in top-part coordinates. Only the part itself
+// moves: parts mated to it are not carried along.
+class ComponentPositioner : public Impl<qxapi::IComponentPositioner> {
+public:
+    explicit ComponentPositioner(Document& doc) : doc_(&doc) {}
+    void SetAxis(double x1, double y1, double z1, double x2, double y2, double z2) override;
+    void SetPart(const qxapi::IPartPtr& part, int type) override;
+    void Rotate(double radians) override;
+    void Finish() override;
+
+private:
+    Ref<Document> doc_;
+    std::array<double, 6> axis_{};
+    qxapi::IPartPtr part_;
+    int type_ = -1;
 };
 
 // A new mate record, last in the definition's mates.

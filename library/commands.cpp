@@ -7,6 +7,7 @@
 #include "connection_table/PropertyPartsDlg.h"
 #include "documents/CCableScanning.h"
 #include "documents/CCreateWireTable.h"
+#include "documents/TurnBranches.h"
 #include "frame/AdviseAppEvent.h"
 #include "harness_tools/CopyCurves.h"
 #include "harness_tools/CutSpline.h"
@@ -59,6 +60,11 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         if (cableScanning.flRequest && !cableScanning.flRebuild)
             cableScanning.BuildScanCord(cableScanning.fileCord);
         break;
+    case 501: {
+        CTurnBranches turnBranches;
+        turnBranches.CreatePanel();
+        break;
+    }
     case 591: {
         CCreateWireTable wireTable;
         break;

@@ -210,7 +210,9 @@ public:
         } else if (n == "setCheck") {
             *step = Step::setCheck(v.toInt(), j.value("checked").toBool());
         } else if (n == "typeText") {
-            *step = Step::typeText(v.toInt(), j.value("text").toString().toStdWString());
+            *step = Step::typeText(v.toInt(qxapi::qxNoControlId), j.value("text").toString().toStdWString());
+            if (v.isString())
+                step->caption = v.toString().toStdWString();
         } else if (n == "checkItem") {
             *step = Step::checkItem(v.toInt(), j.value("index").toInt(), j.value("checked").toBool());
         } else if (n == "selectCell") {

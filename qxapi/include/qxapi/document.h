@@ -83,6 +83,8 @@ struct IQuorixDocument3D : IQuorixDocument {
     // Moves the features next to reference in the model tree (the container's order of objects is
     // not the tree's).
     virtual void MoveFeatures(const std::vector<IFeaturePtr>& features, const IFeaturePtr& reference) = 0;
+    // A new positioner for moving parts of this document's top part by hand.
+    virtual IComponentPositionerPtr GetComponentPositioner() = 0;
 };
 QXAPI_DECLARE_PTR(IQuorixDocument3D)
 

@@ -152,6 +152,8 @@ struct IMateConstraint3D;
 using IMateConstraint3DPtr = SmartPtr<IMateConstraint3D>;
 struct IMateConstraints3D;
 using IMateConstraints3DPtr = SmartPtr<IMateConstraints3D>;
+struct IComponentPositioner;
+using IComponentPositionerPtr = SmartPtr<IComponentPositioner>;
 struct IControlPoint;
 using IControlPointPtr = SmartPtr<IControlPoint>;
 struct IConjunctivePoint;

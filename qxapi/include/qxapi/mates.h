@@ -32,4 +32,16 @@ struct IMateConstraints3D : IAPIObject {
 };
 QXAPI_DECLARE_PTR(IMateConstraints3D)
 
+// Moves one part of an assembly by hand: an axis in top coordinates, the part with a Positioner_Type,
+// then the move, then Finish applies it.
+struct IComponentPositioner : IAPIObject {
+    static constexpr char IID[37] = "6b2f0e94-3d1a-4c57-9e08-a4c71d5f2b36";
+    virtual void SetAxis(double x1, double y1, double z1, double x2, double y2, double z2) = 0;
+    virtual void SetPart(const IPartPtr& part, int type) = 0;
+    // Radians, right-hand rule about the axis directed from its first point to its second.
+    virtual void Rotate(double radians) = 0;
+    virtual void Finish() = 0;
+};
+QXAPI_DECLARE_PTR(IComponentPositioner)
+
 } // namespace qxapi
