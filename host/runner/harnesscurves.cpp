@@ -2,6 +2,7 @@
 
 #include "host/curves.h"
 #include "host/document.h"
+#include "host/model.h"
 #include "host/references.h"
 #include "host/runner/components.h"
 
@@ -28,12 +29,41 @@ QString harnessPointText(const geometry::Vec& p)
 
 bool isHarnessCurve(const HarnessCurve& c) { return c.kind == "spline" || c.kind == "polyline"; }
 
-QString harnessCurveText(const HarnessCurve& c)
+QString harnessCurveText(const HarnessCurve& c, const QString& from, const QString& to)
 {
     return QStringLiteral("%1 of %2 vertices from %3 to %4%5")
         .arg(c.kind)
         .arg(c.vertices)
-        .arg(c.from, c.to, c.hidden ? QStringLiteral(", hidden") : QString());
+        .arg(from, to, c.hidden ? QStringLiteral(", hidden") : QString());
+}
+
+QString harnessCurveText(const HarnessCurve& c) { return harnessCurveText(c, c.from, c.to); }
+
+// An end of an added spline: the name of the object its vertex is bound to before the point, and
+// its tangency after it.
+QString boundSplineEnd(const qxapi::ISpline3DPtr& spline, int vertex, int end, const QString& point)
+{
+    const qxapi::ICurveVertexParamPtr param = spline->GetVertexParam(vertex);
+    QString text = point;
+    if (const qxapi::IModelObjectPtr bound = param ? param->GetAssociatedObject() : qxapi::IModelObjectPtr()) {
+        const qxapi::IFeaturePtr feature = bound->GetFeature();
+        const QString name = feature ? QString::fromStdWString(feature->GetName()) : QString();
+        text.prepend((name.isEmpty() ? QStringLiteral("a vertex") : name) + ' ');
+    }
+    if (spline->GetTransitionType(end) == qxapi::qxSTTConstraint)
+        text += spline->GetConstraintReverse(end) ? QStringLiteral(", tangent reversed") : QStringLiteral(", tangent");
+    return text;
+}
+
+QString addedCurveText(const HarnessCurve& c)
+{
+    if (c.kind != QLatin1String("spline") || !c.doc || c.vertices < 2)
+        return harnessCurveText(c);
+    const qxapi::ISpline3DPtr spline(
+        qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(c.doc->object(c.path, c.id).get())));
+    if (!spline)
+        return harnessCurveText(c);
+    return harnessCurveText(c, boundSplineEnd(spline, 0, 0, c.from), boundSplineEnd(spline, c.vertices - 1, 1, c.to));
 }
 
 } // namespace
@@ -81,6 +111,8 @@ void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurves
             c.kind = o.kind == qxapi::qx3d_spline ? QStringLiteral("spline") : QStringLiteral("polyline");
             c.vertices = static_cast<int>(vertices.size());
             c.hidden = o.hidden;
+            c.doc = &doc;
+            c.path = path;
             if (!vertices.isEmpty()) {
                 c.from = harnessPointText(toTop * pointOf(0));
                 c.to = harnessPointText(toTop * pointOf(vertices.size() - 1));
@@ -115,7 +147,7 @@ QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, con
                     continue;
                 }
                 if (old == was.end())
-                    lines << QStringLiteral("curve added to %1: %2, %3").arg(harness, c.name, harnessCurveText(c));
+                    lines << QStringLiteral("curve added to %1: %2, %3").arg(harness, c.name, addedCurveText(c));
                 else if (!(*old == c))
                     lines << QStringLiteral("curve changed in %1: %2, %3")
                                  .arg(harness, old->name == c.name ? c.name : old->name + " (now " + c.name + ")",

@@ -22,6 +22,9 @@ struct HarnessCurve {
     // The first and last vertex in the top part's coordinates, as last built.
     QString from, to;
     bool hidden = false;
+    // Where the curve lives, to read the bindings of an added spline's ends.
+    Document* doc = nullptr;
+    std::vector<int> path;
     bool operator==(const HarnessCurve&) const = default;
 };
 
@@ -37,7 +40,9 @@ void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurves
 
 // One line per curve added, changed or removed in the documents open before and after, harness by
 // harness: "curve added to W2: Трасса 1, spline of 5 vertices from (0.0, 60.0, 20.0) to (150.0,
-// 60.0, 40.0)"; a renamed curve shows its new name ("Трасса 3 (now Deleted)"); "route contour
+// 60.0, 40.0)". An added spline's end bound to an object is preceded by the object's name and one
+// that keeps a tangency followed by ", tangent" (or ", tangent reversed"): "from Connect (0.0, 60.0,
+// 20.0) to pin_1 (-3.0, 57.0, 20.0), tangent". A renamed curve shows its new name ("Трасса 3 (now Deleted)"); "route contour
 // removed from W1: Трасса_XS1:1_XS2:1".
 QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, const HarnessCurvesSnapshot& after);
 

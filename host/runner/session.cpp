@@ -5,7 +5,6 @@
 #include "host/runner/components.h"
 #include "host/runner/connections.h"
 #include "host/runner/harnesscurves.h"
-#include "host/runner/harnesssplines.h"
 #include "host/runner/mates.h"
 #include "host/runner/localparts.h"
 #include "host/runner/imports.h"
@@ -68,8 +67,6 @@ struct Snapshot {
     LocalPartsSnapshot localParts;
     // The curves of the harness parts of each open document.
     HarnessCurvesSnapshot harnessCurves;
-    // The splines of the harness parts of each open document, with their end bindings.
-    HarnessSplinesSnapshot harnessSplines;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
     // The active document and what an import changes in it.
@@ -346,10 +343,8 @@ private:
                     s.localParts.macroIds.insert(it.key(), parts.macroIds.value(it.key()));
                 }
         }
-        for (const auto& d : world_->app().documents()) {
+        for (const auto& d : world_->app().documents())
             snapshotHarnessCurves(*d, fileNameOf(d->path()), s.harnessCurves);
-            snapshotHarnessSplines(*d, fileNameOf(d->path()), s.harnessSplines);
-        }
         for (const auto& d : world_->app().documents())
             s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
         for (const auto& d : world_->app().documents())
@@ -476,7 +471,6 @@ private:
                 before.localParts.macroIds.value(it.key(), -1) != after.localParts.macroIds.value(it.key()))
                 componentChanges << it.value();
         componentChanges << describeHarnessCurveChanges(before.harnessCurves, after.harnessCurves);
-        componentChanges << describeAddedHarnessSplines(before.harnessSplines, after.harnessSplines);
         for (auto it = after.specificationRows.cbegin(); it != after.specificationRows.cend(); ++it) {
             const QStringList earlier = before.specificationRows.value(it.key());
             if (it.value().size() <= earlier.size())
