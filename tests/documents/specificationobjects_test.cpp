@@ -10,29 +10,13 @@ namespace {
 
 class SpecificationObjects : public ::testing::Test {
 protected:
-    SessionRun run(const QStringList& commands)
-    {
-        QByteArray script = R"({"qxscript": 1, "steps": [{"open": "loom.qxa"})";
-        for (const QString& c : commands)
-            script += ", " + c.toUtf8();
-        script += "]}";
-        QFile f(dir.filePath("script.json"));
-        f.open(QIODevice::WriteOnly);
-        f.write(script);
-        f.close();
-        return runSession(sampleOptions(dir.filePath("out"), f.fileName()));
-    }
+    SessionRun run(const QStringList& commands) { return runLoomSteps(dir, commands); }
     static QString command(const QString& user)
     {
         return QStringLiteral(R"({"command": 540, "user": [%1]})").arg(user);
     }
     static QString on() { return QStringLiteral(R"("on": "Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения")"); }
-    static QString step(const QString& report, int n)
-    {
-        const qsizetype from = report.indexOf(QStringLiteral("step %1:").arg(n));
-        const qsizetype to = report.indexOf(QStringLiteral("step %1:").arg(n + 1));
-        return from < 0 ? QString() : report.mid(from, to < 0 ? -1 : to - from);
-    }
+    static QString step(const QString& report, int n) { return reportOfStep(report, n); }
     QTemporaryDir dir;
 };
 
