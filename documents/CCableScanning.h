@@ -5,6 +5,7 @@
 #pragma once
 
 #include "documents/UnfoldingNodes.h"
+#include "documents/UnfoldingRebuild.h"
 #include "frame/ProcessPanel.h"
 
 #include <qxapi/qxapi.h>
@@ -52,6 +53,11 @@ public:
     // unfolding finished and saved. Returns the opened unfolding, or an empty handle when nothing was
     // built (cancel, an unfolding already open, a refusal).
     qxapi::IQuorixDocument3DPtr BuildScanCord(QString fileCord);
+
+    // The rebuild of an unfolding chosen in the open dialog from partCord: branch ends moved to the
+    // route lengths, "SpcObjects" replaced, material tubes laid again; the unfolding is left open
+    // and unsaved. Nothing changes when the dialog is cancelled or the file is no unfolding of it.
+    UnfoldingRebuildResult ReBuildScanCord(QString fileCord);
 
     // Gives the splines of a harness part pairwise distinct names ("Del" names stay as they are).
     void RenameSameNamesSplines(qxapi::IPartPtr part);

@@ -235,6 +235,14 @@ Ref<Document> Application::create(bool detail, bool visible)
     return add(make<Document>(world_, def, std::wstring(), visible), visible);
 }
 
+Ref<Document> Application::openCopy(const Definition& def, bool visible)
+{
+    auto copy = std::make_shared<Definition>(def);
+    copy->path.clear();
+    copy->dirty = false;
+    return add(make<Document>(world_, copy, std::wstring(), visible), visible);
+}
+
 Ref<Document> Application::add(Ref<Document> doc, bool visible)
 {
     documents_.push_back(doc);

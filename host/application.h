@@ -138,6 +138,8 @@ public:
     // A second document on a file that is already open, which only a scene can make.
     Ref<Document> openAgain(const std::wstring& path, bool visible);
     Ref<Document> create(bool detail, bool visible);
+    // A new document without a path on a copy of def (an embedded part opened on its own).
+    Ref<Document> openCopy(const Definition& def, bool visible);
     // Makes a document active without telling anybody (the bookkeeping of activation).
     void activate(Document* doc);
     // Activation as the user or the library asks for it: deactivate on the previous document

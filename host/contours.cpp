@@ -525,12 +525,16 @@ qxapi::IQuorixDocument3DPtr PartOcc::BeginEdit(const qxapi::IOpenDocumentParamPt
     if (doc_->world().hooks().failEveryBeginEdit || doc_->world().hooks().failBeginEdit.count(identity()) > 0)
         return {};
     if (!inPlace) {
-        // The part's own model as a separate hidden document: only a component file has one.
+        // The part's own model as a separate hidden document: a component file's, or a copy of an
+        // embedded part's definition that has no path until it is saved.
         const std::wstring file = GetSourceFileName();
         if (path_.empty())
             return qxapi::IQuorixDocument3DPtr(doc_.get());
-        if (file.empty())
-            return {};
+        if (file.empty()) {
+            const Definition* def = doc_->definitionAt(path_);
+            Ref<Document> copy = def ? doc_->world().app().openCopy(*def, false) : Ref<Document>();
+            return copy ? qxapi::IQuorixDocument3DPtr(copy.get()) : qxapi::IQuorixDocument3DPtr();
+        }
         Ref<Document> own = doc_->world().app().open(file, false);
         return own ? qxapi::IQuorixDocument3DPtr(own.get()) : qxapi::IQuorixDocument3DPtr();
     }

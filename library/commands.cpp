@@ -6,6 +6,7 @@
 #include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
 #include "documents/CCableScanning.h"
+#include "documents/CCreateSpcObjectsForCords.h"
 #include "documents/CCreateWireTable.h"
 #include "documents/TurnBranches.h"
 #include "frame/AdviseAppEvent.h"
@@ -56,9 +57,11 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         break;
     case 500:
         cableScanning.CreatePanel();
-        // Only a button of this run builds; the rebuild of an unfolding comes later.
+        // Only a button of this run builds or rebuilds.
         if (cableScanning.flRequest && !cableScanning.flRebuild)
             cableScanning.BuildScanCord(cableScanning.fileCord);
+        else if (cableScanning.flRequest)
+            cableScanning.ReBuildScanCord(cableScanning.fileCord);
         break;
     case 501: {
         CTurnBranches turnBranches;
@@ -67,6 +70,11 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     }
     case 591: {
         CCreateWireTable wireTable;
+        break;
+    }
+    case 540: {
+        CCreateSpcObjectsForCords spcObjects;
+        spcObjects.CreatePanel();
         break;
     }
     case 592:

@@ -15,18 +15,7 @@ QString commandPanelCaption() { return QStringLiteral("Создать/обнов
 class UnfoldingCommand : public ::testing::Test {
 protected:
     // Runs the steps after opening the loom; each user action list is one command 500.
-    SessionRun run(const QStringList& commands)
-    {
-        QByteArray script = R"({"qxscript": 1, "steps": [{"open": "loom.qxa"})";
-        for (const QString& c : commands)
-            script += ", " + c.toUtf8();
-        script += "]}";
-        QFile f(dir.filePath("script.json"));
-        f.open(QIODevice::WriteOnly);
-        f.write(script);
-        f.close();
-        return runSession(sampleOptions(out(), f.fileName()));
-    }
+    SessionRun run(const QStringList& commands) { return runLoomSteps(dir, commands); }
     static QString esc() { return QStringLiteral(R"({"command": 500, "user": [{"pressButton": "esc", "on": "%1"}]})").arg(commandPanelCaption()); }
     static QString create(const QString& answer)
     {
@@ -36,12 +25,7 @@ protected:
     }
     QString out() const { return dir.filePath("out"); }
     // The report of step n (the loom's opening is step 1).
-    static QString step(const QString& report, int n)
-    {
-        const qsizetype from = report.indexOf(QStringLiteral("step %1:").arg(n));
-        const qsizetype to = report.indexOf(QStringLiteral("step %1:").arg(n + 1));
-        return from < 0 ? QString() : report.mid(from, to < 0 ? -1 : to - from);
-    }
+    static QString step(const QString& report, int n) { return reportOfStep(report, n); }
     QTemporaryDir dir;
 };
 

@@ -79,3 +79,26 @@ inline void expectToldOnceInOrder(const QString& out, const QStringList& lines)
         previous = at;
     }
 }
+
+// Runs the sample project in dir: opens loom.qxa, then the given steps (JSON texts); the output
+// goes to dir/out.
+inline SessionRun runLoomSteps(const QTemporaryDir& dir, const QStringList& steps)
+{
+    QByteArray script = R"({"qxscript": 1, "steps": [{"open": "loom.qxa"})";
+    for (const QString& s : steps)
+        script += ", " + s.toUtf8();
+    script += "]}";
+    QFile f(dir.filePath("script.json"));
+    f.open(QIODevice::WriteOnly);
+    f.write(script);
+    f.close();
+    return runSession(sampleOptions(dir.filePath("out"), f.fileName()));
+}
+
+// The report of step n of a session.
+inline QString reportOfStep(const QString& report, int n)
+{
+    const qsizetype from = report.indexOf(QStringLiteral("step %1:").arg(n));
+    const qsizetype to = report.indexOf(QStringLiteral("step %1:").arg(n + 1));
+    return from < 0 ? QString() : report.mid(from, to < 0 ? -1 : to - from);
+}

@@ -1,0 +1,88 @@
+#include "documents/CCreateSpcObjectsForCords.h"
+
+#include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "materials/LocalParts.h"
+
+#include <algorithm>
+
+using namespace qxapi;
+
+namespace {
+const wchar_t* const spcPanelCaption = L"Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения";
+const wchar_t* const spcTabCaption = L"Создать/обновить объекты СП жгута/кабеля";
+} // namespace
+
+CCreateSpcObjectsForCords::CCreateSpcObjectsForCords() : CProcessPanel(L"CCreateSpcObjectsForCords") {}
+
+// A run the host ended without any of the panel's ways out still leaves no handler behind.
+CCreateSpcObjectsForCords::~CCreateSpcObjectsForCords() { Unsubscribe(); }
+
+void CCreateSpcObjectsForCords::CreatePanel()
+{
+    if (!quorixApp)
+        return;
+    int index = 0;
+    cords = GetCords(QString(), &index);
+    cords.erase(std::remove_if(cords.begin(), cords.end(), [](const auto& cord) { return cord.second.isEmpty(); }),
+                cords.end());
+    if (cords.empty() || !flRunCommandLibrary)
+        return;
+    if (!PrepareProcess(spcPanelCaption, pnEscHelp))
+        return;
+    if (const IDocumentFrameEventsPtr frame = FrameEvents())
+        frame->AddDeactivateHandler(handlerOwner, [this] { DocumentDeactivate(); });
+    const IPropertyTabsPtr tabs = PanelTabs();
+    pTab = tabs ? tabs->AddTab(spcTabCaption) : IPropertyTabPtr();
+    pControls = pTab ? pTab->GetControls() : IPropertyControlsPtr();
+    if (!pControls) {
+        OnStopProcess();
+        return;
+    }
+    listCords = AddControl<IPropertyEditList>(pControls, qxControlEditList, L"Жгуты", cordListId);
+    if (listCords) {
+        listCords->SetListType(qxCheckList);
+        listCords->SetSecondOption(false);
+        for (const auto& cord : cords) {
+            listCords->AddItem(cord.second.toStdWString());
+            listCords->SetItemChecked(listCords->GetCount() - 1, true);
+        }
+    }
+    buttonCreate = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, spcTabCaption, createButtonId);
+    if (buttonCreate)
+        buttonCreate->SetVisible(true);
+    pTab->SetVisible(true);
+    if (const IPropertiesManagerEventsPtr panel = PanelEvents()) {
+        panel->AddNotifyHandler(handlerOwner, [] {});
+        panel->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
+        panel->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
+        panel->AddControlCommandHandler(handlerOwner, [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
+        panel->AddCheckItemHandler(handlerOwner, [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
+    }
+    RunProcess(pTab);
+}
+
+bool CCreateSpcObjectsForCords::OnStopProcess()
+{
+    EndProcess();
+    return true;
+}
+
+bool CCreateSpcObjectsForCords::ButtonClick(int code)
+{
+    if (code == pbEsc)
+        OnStopProcess();
+    return true;
+}
+
+void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& control, int)
+{
+    if (!control || control->GetId() != createButtonId)
+        return;
+    for (std::size_t i = 0; i < cords.size(); ++i)
+        if (listCords && listCords->IsItemChecked(int(i)))
+            CreateLocalDetailsForMaterials(cords[i].first);
+    if (doc)
+        doc->Rebuild();
+    OnStopProcess();
+}

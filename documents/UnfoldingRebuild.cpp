@@ -1,0 +1,284 @@
+// The rebuild of an unfolding: what is read from the harness, the unfolding found or opened, and
+// the three changes made to it. The unfolding is left open and unsaved for the user to look at.
+#include "documents/UnfoldingRebuild.h"
+#include "documents/CCableScanning.h"
+#include "documents/UnfoldingFinishing.h"
+#include "documents/UnfoldingTarget.h"
+
+#include "components/SetAsCord.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "materials/LocalParts.h"
+#include "materials/PropertyList.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+using namespace qxapi;
+
+namespace {
+
+const wchar_t* const rebuildMacroName = L"SpcObjects";
+constexpr double rebuildLengthTolerance = 0.01;
+constexpr double rebuildOriginTolerance = 0.1;
+
+double rebuildCurveLength(const IModelObjectPtr& object)
+{
+    const IMathCurve3DPtr curve = object ? object->GetMathCurve() : IMathCurve3DPtr();
+    return curve ? curve->GetLength(qxLUnMM) : 0.0;
+}
+
+// A zero has no direction; the branch then grows along +X.
+double rebuildSign(double v) { return v < 0 ? -1.0 : 1.0; }
+
+std::vector<IModelObjectPtr> rebuildMaterialTubes(const IPartPtr& partTop)
+{
+    std::vector<IModelObjectPtr> out;
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    for (const IModelObjectPtr& pipe : container ? container->GetObjects(qx3d_PipeElement) : std::vector<IModelObjectPtr>()) {
+        QString material;
+        if (ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, "material", &material))
+            out.push_back(pipe);
+    }
+    return out;
+}
+
+// True when the unfolding's top part holds a branch part named after one of the harness's routes.
+bool rebuildHasBranchOf(const IQuorixDocument3DPtr& docCord, const QList<QPair<QString, double>>& listLength)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
+    if (!parts)
+        return false;
+    for (const auto& entry : listLength)
+        if (parts->FindByName(entry.first.toStdWString()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<QPair<QString, double>> RouteSplineLengths(const IPartPtr& partCord)
+{
+    QList<QPair<QString, double>> listLength;
+    const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
+    for (const IModelObjectPtr& object : container ? container->GetObjects(qx3d_spline) : std::vector<IModelObjectPtr>()) {
+        if (!ISpline3DPtr(object))
+            continue;
+        const IColorParamPtr colour = object->GetColorParam();
+        if (colour && colour->GetColor() == connectionLineMarkerColour)
+            continue;
+        const QString name = QString::fromStdWString(object->GetName());
+        if (name.contains(QStringLiteral("Del")))
+            continue;
+        listLength.append({name, rebuildCurveLength(object)});
+    }
+    return listLength;
+}
+
+SpecificationCopies SaveSpecificationCopies(const IPartPtr& partCord, const QString& folder,
+                                            const QList<QString>& namePropertyes, const QList<IPropertyPtr>& propertyes)
+{
+    SpecificationCopies copies;
+    const IMacroObject3DPtr macro =
+        partCord ? IMacroObject3DPtr(partCord->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false))
+                 : IMacroObject3DPtr();
+    if (!macro || !quorixApp)
+        return copies;
+    const IDocumentsPtr docs = quorixApp->GetDocuments();
+    const QString quantity = translateTextToQString(L"Количество");
+    const QString length = translateTextToQString(L"Длина");
+    const std::vector<IModelObjectPtr> spcparts = macro->GetObjects();
+    for (std::size_t i = 0; i < spcparts.size(); ++i) {
+        const IPartPtr spcpart(spcparts[i]);
+        if (!spcpart)
+            continue;
+        const QString namePart = folder + "/" + QString::number(i) + (spcpart->IsDetail() ? ".qxp" : ".qxa");
+        const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+        if (docParam)
+            docParam->SetInPlace(false);
+        const IQuorixDocumentPtr docPart(spcpart->BeginEdit(docParam));
+        if (!docPart)
+            continue;
+        const bool saved = docPart->SaveAs(namePart.toStdWString());
+        docPart->Close(qxCloseDiscard);
+        if (!saved)
+            continue;
+        copies.files.append(namePart);
+        const IPropertyKeeperPtr keeper(spcpart);
+        for (qsizetype j = 0; j < namePropertyes.size() && j < propertyes.size(); ++j) {
+            if (namePropertyes[j] != quantity && namePropertyes[j] != length)
+                continue;
+            PropertyValue valueIn;
+            bool fromSource = false;
+            if (keeper && propertyes[j])
+                keeper->GetValue(propertyes[j], valueIn, true, fromSource);
+            if (namePropertyes[j] == quantity)
+                copies.counts.append(QString::fromStdWString(valueIn.GetString()).toDouble());
+            else
+                copies.lengths.append(valueIn.GetDouble());
+        }
+    }
+    return copies;
+}
+
+QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const QList<QPair<QString, double>>& listLength)
+{
+    QList<BranchLengthChange> changes;
+    const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
+    if (!parts)
+        return changes;
+    for (int i = 0; i < parts->GetCount(); ++i)
+        if (const IPartPtr part = parts->GetItem(i))
+            part->SetUpdateEnabled(false);
+    const IOpenDocumentParamPtr docParam = NewOpenDocumentParam();
+    for (const auto& [name, l] : listLength) {
+        const IPartPtr part = parts->FindByName(name.toStdWString());
+        const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+        const std::vector<IModelObjectPtr> lines = container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>();
+        const IPolyLinePtr line = lines.empty() ? IPolyLinePtr() : IPolyLinePtr(lines.front());
+        if (!line || !lines.front()->GetMathCurve())
+            continue;
+        const double before = rebuildCurveLength(lines.front());
+        if (std::abs(before - l) <= rebuildLengthTolerance)
+            continue;
+        const ICurveVertexParamPtr v0 = line->GetVertexParam(0);
+        const ICurveVertexParamPtr v1 = line->GetVertexParam(1);
+        if (!v0 || !v1)
+            continue;
+        part->BeginEdit(docParam);
+        double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, r = 0;
+        v0->GetPoint(x1, y1, z1, r);
+        v1->GetPoint(x2, y2, z2, r);
+        if (std::abs(x1) < rebuildOriginTolerance)
+            x2 = l * rebuildSign(x2);
+        else
+            x1 = l * rebuildSign(x1);
+        v0->SetPoint(x1, y1, z1, 0);
+        v1->SetPoint(x2, y2, z2, 0);
+        lines.front()->Update();
+        part->EndEdit(true);
+        part->SetUpdateEnabled(true);
+        part->Rebuild(true);
+        part->SetUpdateEnabled(false);
+        changes.append({name, before, l});
+    }
+    return changes;
+}
+
+int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,
+                                  const QList<QString>& namePropertyes, const QList<IPropertyPtr>& propertyes)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    if (!parts || !container) {
+        for (const QString& file : copies.files)
+            QFile::remove(file);
+        return 0;
+    }
+    if (const IModelObjectPtr old = partTop->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false))
+        docCord->DeleteObjects({IQuorixAPIObjectPtr(old)});
+    const IModelObjectPtr created = container->CreateObject(qx3d_MacroObject);
+    const IMacroObject3DPtr macroScan(created);
+    if (macroScan)
+        created->SetName(rebuildMacroName);
+    const QString quantity = translateTextToQString(L"Количество");
+    const QString length = translateTextToQString(L"Длина");
+    std::vector<IModelObjectPtr> macroObjects;
+    for (qsizetype i = 0; i < copies.files.size(); ++i) {
+        const IPartPtr added = parts->AddFromFile(copies.files[i].toStdWString(), false, true);
+        QFile::remove(copies.files[i]);
+        if (!added)
+            continue;
+        const IPropertyKeeperPtr keeper(added);
+        for (qsizetype j = 0; keeper && j < namePropertyes.size() && j < propertyes.size(); ++j) {
+            const QList<double>* values = namePropertyes[j] == quantity ? &copies.counts
+                                          : namePropertyes[j] == length ? &copies.lengths
+                                                                        : nullptr;
+            // A list shorter than the parts leaves the value unwritten.
+            if (!values || i >= values->size() || !propertyes[j])
+                continue;
+            keeper->SetValue(propertyes[j], PropertyValue(QString::number(values->at(i), 'f', 3).toStdWString()), true);
+            propertyes[j]->Update();
+        }
+        macroObjects.push_back(IModelObjectPtr(added));
+    }
+    if (macroScan) {
+        macroScan->AddObjects(macroObjects);
+        created->Update();
+    }
+    return int(macroObjects.size());
+}
+
+int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::vector<QList<QString>>& pipesParams)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    if (!partTop)
+        return 0;
+    std::vector<IQuorixAPIObjectPtr> pipesMaterial;
+    for (const IModelObjectPtr& pipe : rebuildMaterialTubes(partTop))
+        pipesMaterial.emplace_back(pipe);
+    if (!pipesMaterial.empty())
+        docCord->DeleteObjects(pipesMaterial);
+    MakeUnfoldingMaterialTubes(partTop, pipesParams);
+    return int(rebuildMaterialTubes(partTop).size());
+}
+
+UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString fileCord)
+{
+    UnfoldingRebuildResult result;
+    if (!partCord || !quorixApp)
+        return result;
+    ReadParamsCord(partCord);
+    CreateLocalDetailsForMaterials(partCord);
+    const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
+    QList<QString> namePropertyes;
+    QList<IPropertyPtr> propertyes;
+    GetPropertyes(namePropertyes, propertyes);
+
+    // The copies live in a folder of their own that goes with this call, whatever the path out.
+    QTemporaryDir copiesDir;
+    SpecificationCopies copies;
+    if (copiesDir.isValid())
+        copies = SaveSpecificationCopies(partCord, copiesDir.path(), namePropertyes, propertyes);
+
+    const QString nameScanCord = QFileDialog::getOpenFileName(nullptr, translateTextToQString(L"Выбрать файл жгута"),
+                                                              UnfoldingDefaultPath(fileCord), QStringLiteral("(*.qxa)"));
+    if (nameScanCord.isEmpty())
+        return result;
+    const IQuorixDocumentPtr active = quorixApp->GetActiveDocument();
+    IQuorixDocumentPtr docScan = OpenDocumentOfFile(nameScanCord);
+    bool openedHere = false;
+    if (!docScan) {
+        const IDocumentsPtr docs = quorixApp->GetDocuments();
+        docScan = docs ? docs->Open(nameScanCord.toStdWString(), true, false) : IQuorixDocumentPtr();
+        openedHere = bool(docScan);
+    }
+    if (!docScan)
+        return result;
+    const IQuorixDocument3DPtr docCord(docScan);
+    if (!docCord || !rebuildHasBranchOf(docCord, listLength)) {
+        if (openedHere)
+            docScan->Close(qxCloseDiscard);
+        if (active)
+            active->Activate();
+        ShowHarnessError(QStringLiteral("Файл %1 не является разверткой жгута %2")
+                             .arg(QFileInfo(nameScanCord).fileName(), QString::fromStdWString(partCord->GetName())));
+        return result;
+    }
+    docScan->Activate();
+
+    result.updated = true;
+    result.unfoldingFile = QFileInfo(nameScanCord).fileName();
+    result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength);
+    result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
+    result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
+    return result;
+}

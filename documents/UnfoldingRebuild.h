@@ -1,0 +1,68 @@
+// The rebuild of an existing unfolding from its harness: the route spline lengths and the
+// specification parts read from the harness, then the branch ends moved, the "SpcObjects" group
+// replaced and the material tubes laid again in the unfolding.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The connection lines the table of connections draws as splines carry this colour; they are no
+// routes.
+inline constexpr unsigned connectionLineMarkerColour = 0xFF00FFFFu;
+
+// (name, length) of every route spline of the harness part in the host's order: connection lines
+// and splines whose name holds "Del" are skipped.
+QList<QPair<QString, double>> RouteSplineLengths(const qxapi::IPartPtr& partCord);
+
+// What the rebuild read from the harness's "SpcObjects" group: one saved copy per part, with its
+// quantity and length where the property manager knows those names.
+struct SpecificationCopies {
+    QStringList files;
+    QList<double> counts;
+    QList<double> lengths;
+};
+
+// Saves a copy of each part of the harness's "SpcObjects" group into folder as "<i>.qxp" (a detail)
+// or "<i>.qxa" and reads its "Количество" (a text, 0 when not a number) and "Длина". A part whose own
+// model cannot be opened or saved gives no copy.
+SpecificationCopies SaveSpecificationCopies(const qxapi::IPartPtr& partCord, const QString& folder,
+                                            const QList<QString>& namePropertyes,
+                                            const QList<qxapi::IPropertyPtr>& propertyes);
+
+// One branch whose segment was moved to its route's length.
+struct BranchLengthChange {
+    QString name;
+    double before = 0;
+    double after = 0;
+};
+
+// Moves the far end of each branch part of the unfolding whose segment differs from its route's
+// length by more than 0.01; both vertices get radius 0.
+QList<BranchLengthChange> MoveUnfoldingBranchEnds(const qxapi::IPartPtr& partTop,
+                                                  const QList<QPair<QString, double>>& listLength);
+
+// Replaces the unfolding's "SpcObjects" group by the saved copies, writing their quantity and length
+// as "0.000" texts (a value the lists lack is not written); every copy's file is removed. Returns
+// the number of parts added.
+int ReplaceUnfoldingSpecification(const qxapi::IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,
+                                  const QList<QString>& namePropertyes, const QList<qxapi::IPropertyPtr>& propertyes);
+
+// Deletes every pipe element of the top part with a "material" row and lays the material tubes
+// again from the pipe parameters. Returns the number of material tubes afterwards.
+int RelayUnfoldingMaterialTubes(const qxapi::IQuorixDocument3DPtr& docCord,
+                                const std::vector<QList<QString>>& pipesParams);
+
+// What one rebuild did, for whoever reports it; updated is false when no unfolding was touched.
+struct UnfoldingRebuildResult {
+    bool updated = false;
+    QString unfoldingFile;
+    QList<BranchLengthChange> changes;
+    int specificationParts = 0;
+    int materialTubes = 0;
+};
