@@ -376,7 +376,7 @@ void TableConnectDlg::onSelectionChanged()
 
 void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 {
-    // Collected first: items and their harness rows are deleted in the second pass (R7).
+    // Collected first: items and their harness rows are deleted in the second pass, never touched after.
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     if (selected.isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
