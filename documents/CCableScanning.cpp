@@ -61,14 +61,9 @@ void CCableScanning::CreatePanel()
     pTab->SetVisible(true);
 
     eventsManager = PanelEvents();
-    if (eventsManager) {
+    if (eventsManager)
         eventsManager->AddNotifyHandler(handlerOwner, [] {});
-        eventsManager->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
-        eventsManager->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
-        eventsManager->AddControlCommandHandler(handlerOwner,
-                                                [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
-        eventsManager->AddCheckItemHandler(handlerOwner, [](const IPropertyControlPtr&, int, bool) {});
-    }
+    SubscribePanelCallbacks(this);
 
     parts = FindParts(doc->GetTopPart(), QString(), QString(), true);
     int cordIndex = 0;

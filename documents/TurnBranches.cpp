@@ -94,16 +94,9 @@ void CTurnBranches::CreatePanel()
     pTab->SetVisible(true);
 
     eventsManager = PanelEvents();
-    if (eventsManager) {
+    if (eventsManager)
         eventsManager->AddNotifyHandler(handlerOwner, [] {});
-        eventsManager->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });
-        eventsManager->AddValueChangedHandler(handlerOwner, [this](const IPropertyControlPtr& c) { ChangeControlValue(c); });
-        eventsManager->AddControlCommandHandler(handlerOwner,
-                                                [this](const IPropertyControlPtr& c, int id) { ControlCommand(c, id); });
-        eventsManager->AddCheckItemHandler(handlerOwner, [this](const IPropertyControlPtr& c, int k, bool on) {
-            CheckItemControl(c, k, on);
-        });
-    }
+    SubscribePanelCallbacks(this);
     events = ProcessEvents();
     if (events) {
         events->AddObjectPickedHandler(handlerOwner, [this](const IQuorixAPIObjectPtr& o) {

@@ -87,6 +87,13 @@ protected:
             events->AddObjectPickedHandler(handlerOwner,
                                            [p](const IQuorixAPIObjectPtr& o) { return p->SelectObjects(o); });
         }
+        SubscribePanelCallbacks(p);
+    }
+    // Hooks the panel's events alone, under this owner, to the callbacks of the same names on p.
+    template <class P>
+    void SubscribePanelCallbacks(P* p)
+    {
+        using qxapi::IPropertyControlPtr;
         if (qxapi::IPropertiesManagerEventsPtr panel = PanelEvents()) {
             panel->AddButtonClickHandler(handlerOwner, [p](int button) { return p->ButtonClick(button); });
             panel->AddValueChangedHandler(handlerOwner, [p](const IPropertyControlPtr& c) { p->ChangeControlValue(c); });
