@@ -102,10 +102,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
     for (int size : pickSizes) {
-        benchmark::RegisterBenchmark("BranchPick", BranchPick)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark("VerticesAlone", VerticesAlone)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(5);
-        pairs.push_back({size, "BranchPick/" + std::to_string(size) + "/iterations:5",
-                         "VerticesAlone/" + std::to_string(size) + "/iterations:5"});
+        pairs.push_back(RegisterSizedPair("BranchPick", BranchPick, "VerticesAlone", VerticesAlone, size, 5));
     }
     return runWithGrowth(argc, argv, "branches", pairs, [] { fixtures.release(); });
 }

@@ -135,9 +135,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
     for (int size : sizes) {
-        benchmark::RegisterBenchmark("ClosingPick", ClosingPick)->Arg(size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PlainEndComparison", PlainEndComparison)->Arg(size)->Unit(benchmark::kMillisecond);
-        pairs.push_back({size, "ClosingPick/" + std::to_string(size), "PlainEndComparison/" + std::to_string(size)});
+        pairs.push_back(RegisterSizedPair("ClosingPick", ClosingPick, "PlainEndComparison", PlainEndComparison, size));
     }
     return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
 }

@@ -132,9 +132,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
     for (int size : sizes) {
-        benchmark::RegisterBenchmark("FindNearestPoints", FindNearestPoints)->Arg(size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PlainNearestEnds", PlainNearestEnds)->Arg(size)->Unit(benchmark::kMillisecond);
-        pairs.push_back({size, "FindNearestPoints/" + std::to_string(size), "PlainNearestEnds/" + std::to_string(size)});
+        pairs.push_back(RegisterSizedPair("FindNearestPoints", FindNearestPoints, "PlainNearestEnds", PlainNearestEnds, size));
     }
     return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
 }

@@ -74,6 +74,25 @@ struct SizedPair {
     std::string library, baseline;
 };
 
+// Registers the library's and the baseline's benchmark at one size, in milliseconds, with a fixed
+// iteration count when given (for jobs too slow to repeat), and names the pair for runWithGrowth.
+template <typename Library, typename Baseline>
+SizedPair RegisterSizedPair(const std::string& library, Library libraryFn, const std::string& baseline,
+                            Baseline baselineFn, int size, int iterations = 0)
+{
+    std::string suffix(1, '/');
+    suffix.append(std::to_string(size));
+    for (benchmark::internal::Benchmark* b : {benchmark::RegisterBenchmark(library.c_str(), libraryFn),
+                                              benchmark::RegisterBenchmark(baseline.c_str(), baselineFn)}) {
+        b->Arg(size)->Unit(benchmark::kMillisecond);
+        if (iterations > 0)
+            b->Iterations(iterations);
+    }
+    if (iterations > 0)
+        suffix.append("/iterations:").append(std::to_string(iterations));
+    return {size, library + suffix, baseline + suffix};
+}
+
 // Runs the registered benchmarks and prints per size the ratio library / baseline and, from the
 // second size on, how much the library's time, the baseline's time and the ratio grew from the size
 // before. cleanUp runs after the benchmarks, before the report (fixtures go before the application).

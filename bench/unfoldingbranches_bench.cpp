@@ -174,10 +174,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
     for (int size : branchSizes) {
-        benchmark::RegisterBenchmark("BranchPhases", BranchPhases)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(2);
-        benchmark::RegisterBenchmark("RawCalls", RawCalls)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(2);
-        pairs.push_back({size, "BranchPhases/" + std::to_string(size) + "/iterations:2",
-                         "RawCalls/" + std::to_string(size) + "/iterations:2"});
+        pairs.push_back(RegisterSizedPair("BranchPhases", BranchPhases, "RawCalls", RawCalls, size, 2));
     }
     return runWithGrowth(argc, argv, "branches", pairs, [] { fixtures.release(); });
 }

@@ -139,10 +139,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
     for (int size : routeSizes) {
-        benchmark::RegisterBenchmark("UnfoldingCommand", UnfoldingCommand)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(2);
-        benchmark::RegisterBenchmark("OpenAndSave", OpenAndSave)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(2);
-        pairs.push_back({size, "UnfoldingCommand/" + std::to_string(size) + "/iterations:2",
-                         "OpenAndSave/" + std::to_string(size) + "/iterations:2"});
+        pairs.push_back(RegisterSizedPair("UnfoldingCommand", UnfoldingCommand, "OpenAndSave", OpenAndSave, size, 2));
     }
     return runWithGrowth(argc, argv, "routes", pairs, [] { fixtures.release(); });
 }
