@@ -159,7 +159,8 @@ private:
     {
         const QJsonObject d = value.toObject();
         const QString file = d.value("file").toString();
-        if (!value.isObject() || file.isEmpty() || QFileInfo(file).fileName() != file) {
+        // Qt reads a leading ':' as a resource path, which would write outside the folder.
+        if (!value.isObject() || file.isEmpty() || QFileInfo(file).fileName() != file || file.startsWith(QLatin1Char(':'))) {
             fail(QStringLiteral("a scene document needs a plain file name"));
             return {};
         }

@@ -3,6 +3,7 @@
 #include "host/model.h"
 #include "host/runner/connections.h"
 #include "host/runner/module.h"
+#include "host/runner/project.h"
 #include "support/samplerun.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -160,6 +163,21 @@ TEST_F(RunnerTest, RefusalsNameTheirCauseAndExitNonZero)
         EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("keep.txt")));
+}
+
+// Qt reads a leading ':' as a resource path: such a name would be written outside the folder.
+TEST_F(RunnerTest, ASceneDocumentNamedWithAColonIsRefused)
+{
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("work") && QDir::setCurrent(dir.filePath("work")));
+    const QJsonObject scene{{"qxscene", 1}, {"documents", QJsonArray{QJsonObject{{"file", ":x.qxa"}}}}};
+    QStringList written;
+    QString error;
+    const bool ok = qxhost::exportScene(scene, dir.filePath("out"), &written, &error);
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains("plain file name")) << error.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath("work")).isEmpty());
 }
 
 TEST_F(RunnerTest, AnEarlierOutputFolderIsReplaced)
