@@ -72,9 +72,13 @@ protected:
         bend->SetPoint(200, 0, 0, r);
         bend->Commit();
     }
-    // Turns the part about the line through (x, z) parallel to Y, as the branch-turning panel does.
-    static void turn(const Unfolding& u, const IPartPtr& part, double x, double z, double degrees)
+    // Turns the part about the line through its polyline's vertex parallel to Y, as the
+    // branch-turning panel does.
+    static void turn(const Unfolding& u, const IPartPtr& part, int vertex, double degrees)
     {
+        double x = 0, y = 0, z = 0, r = 0;
+        line(part)->GetVertexParam(vertex)->GetPoint(x, y, z, r);
+        doc3d(u)->GetTopPart()->ConvertPoint(x, y, z, part);
         const IComponentPositionerPtr positioner = doc3d(u)->GetComponentPositioner();
         positioner->SetAxis(x, 0, z, x, 10, z);
         positioner->SetPart(part, pnRotate);
@@ -91,25 +95,28 @@ TEST_F(BranchTurningReport, ATurnIsToldWithItsPivotWhatHoldsTheFarEndAndTheFille
 {
     struct Case {
         const char* what;
-        int pivot;                    // 0: the junction end, 1: the free end
-        std::vector<double> degrees;  // one press each
+        // One press each: the vertex turned about (0: the junction end, 1: the free end), degrees.
+        std::vector<std::pair<int, double>> presses;
         bool neighbourFixed;
         double filletAfter;
         const char* line;
     };
     const Case cases[] = {
-        {"a turn at the junction", 0, {30}, true, 7,
+        {"a turn at the junction", {{0, 30}}, true, 7,
          "branch Отвод 2 turned 30° about its vertex 1 (neighbour Отвод 1 fixed, Ствол released): far end (300, 0, 0) → "
          "(286.603, 0, -50); fillets back"},
-        {"two presses add up", 0, {45, 45}, true, 7,
+        {"two presses add up", {{0, 45}, {0, 45}}, true, 7,
          "branch Отвод 2 turned 90° about its vertex 1 (neighbour Отвод 1 fixed, Ствол released): far end (300, 0, 0) → "
          "(200, 0, -100); fillets back"},
-        {"a free end holds nothing", 1, {-90}, false, 7,
+        {"a free end holds nothing", {{1, -90}}, false, 7,
          "branch Отвод 2 turned -90° about its vertex 2 (nothing fixed, Ствол released): far end (200, 0, 0) → "
          "(300, 0, -100); fillets back"},
-        {"fillets not given back", 0, {30}, true, 0,
+        {"fillets not given back", {{0, 30}}, true, 0,
          "branch Отвод 2 turned 30° about its vertex 1 (neighbour Отвод 1 fixed, Ствол released): far end (300, 0, 0) → "
          "(286.603, 0, -50); fillets off at 1 of 1 bends"},
+        {"turns about both ends", {{0, 90}, {1, 90}}, true, 7,
+         "branch Отвод 2 turned 180° about its vertices 1 and 2 (Отвод 1 fixed, Ствол released): ends (200, 0, 0) → "
+         "(300, 0, -100), (300, 0, 0) → (200, 0, -100); fillets back"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -123,8 +130,8 @@ TEST_F(BranchTurningReport, ATurnIsToldWithItsPivotWhatHoldsTheFarEndAndTheFille
         if (c.neighbourFixed)
             u.leg1->SetFixed(true);
         setFillet(u, c.filletAfter);
-        for (double degrees : c.degrees)
-            turn(u, u.leg2, c.pivot == 0 ? 200 : 300, 0, degrees);
+        for (const auto& [vertex, degrees] : c.presses)
+            turn(u, u.leg2, vertex, degrees);
         const QStringList lines = told(u, before, from);
         ASSERT_EQ(lines.size(), 2) << lines.join("\n").toStdString();
         EXPECT_EQ(lines[0], QString::fromUtf8(c.line));
@@ -139,7 +146,7 @@ TEST_F(BranchTurningReport, OnlyTurnsOfItsOwnBranchesAreToldAndThePictureIsDrawn
     const BranchTurnsSnapshot before = snapshotBranchTurns(*u.doc);
     std::size_t from = world().calls().size();
     // A turn in another unfolding, a move and a positioner without a part tell nothing here.
-    turn(other, other.leg2, 200, 0, 30);
+    turn(other, other.leg2, 0, 30);
     const IComponentPositionerPtr positioner = doc3d(u)->GetComponentPositioner();
     positioner->SetPart(u.leg2, pnMove);
     positioner->Rotate(1);
@@ -149,7 +156,7 @@ TEST_F(BranchTurningReport, OnlyTurnsOfItsOwnBranchesAreToldAndThePictureIsDrawn
     EXPECT_FALSE(QFile::exists(QString::fromStdWString(u.doc->path()).replace(".qxa", ".svg")));
 
     from = world().calls().size();
-    turn(u, u.leg2, 200, 0, 30);
+    turn(u, u.leg2, 0, 30);
     const QStringList first = told(u, before, from);
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first[1], "  U.svg written");
