@@ -247,7 +247,8 @@ void ComponentPositioner::SetPart(const qxapi::IPartPtr& part, int type)
     }
     part_ = part;
     type_ = type;
-    doc_->world().record("Positioner", "SetPart", pathKey(occ->path()) + L" " + std::to_wstring(type));
+    // The document last: the report tells which unfolding a turn was made in.
+    doc_->world().record("Positioner", "SetPart", pathKey(occ->path()) + L" " + std::to_wstring(type) + L" " + doc_->path());
 }
 
 void ComponentPositioner::Rotate(double radians)

@@ -62,7 +62,9 @@ private:
 };
 
 // Turns a part of the document about an axis given in top-part coordinates. Only the part itself
-// moves: parts mated to it are not carried along.
+// moves: parts mated to it are not carried along. Each call is recorded: SetAxis with its six
+// numbers, SetPart with the part's path key, the type and the document's path, Rotate with the
+// radians, Finish.
 class ComponentPositioner : public Impl<qxapi::IComponentPositioner> {
 public:
     explicit ComponentPositioner(Document& doc) : doc_(&doc) {}

@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/document.h"
+#include "host/runner/branchturns.h"
 #include "host/runner/components.h"
 #include "host/runner/connections.h"
 #include "host/runner/harnesscurves.h"
@@ -63,6 +64,8 @@ struct Snapshot {
     QMap<QString, std::optional<std::vector<std::wstring>>> connections;
     // The mates of each open document, by file name.
     QMap<QString, MatesSnapshot> mates;
+    // The branches of each open unfolding, by file name.
+    QMap<QString, BranchTurnsSnapshot> branchTurns;
     // The local parts of each harness, over the open documents.
     LocalPartsSnapshot localParts;
     // The curves of the harness parts of each open document.
@@ -348,6 +351,9 @@ private:
         for (const auto& d : world_->app().documents())
             s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
         for (const auto& d : world_->app().documents())
+            if (!dynamic_cast<SpecificationDocument*>(d.get()) && isUnfoldingDocument(*d))
+                s.branchTurns.insert(fileNameOf(d->path()), snapshotBranchTurns(*d));
+        for (const auto& d : world_->app().documents())
             if (d->IsVisible())
                 s.visible << QFileInfo(qs(d->path())).absoluteFilePath();
         for (const auto& d : world_->app().documents())
@@ -455,6 +461,10 @@ private:
             if (!before.components.contains(fileNameOf(d->path())) && !dynamic_cast<SpecificationDocument*>(d) &&
                 isUnfoldingDocument(*d))
                 componentChanges << describeUnfolding(*d, open);
+        // Branches of an unfolding open before the step that it turned, and the picture drawn again.
+        for (Document* d : open)
+            if (before.branchTurns.contains(fileNameOf(d->path())))
+                componentChanges << describeBranchTurns(*d, before.branchTurns.value(fileNameOf(d->path())), calls, before.calls);
         // A file saved several times by one step is told once, as it was left.
         QStringList savedFiles;
         for (std::size_t i = before.calls; i < calls.size(); ++i)

@@ -7,6 +7,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -91,40 +92,23 @@ std::map<int, LaidBranch> readBranches(Document& doc)
 {
     std::map<int, LaidBranch> out;
     const DefinitionPtr def = doc.definition();
-    const qxapi::IPartsPtr parts = topPartOf(doc)->GetParts();
-    for (int i = 0; def && i < int(def->children.size()); ++i) {
-        Definition* child = doc.definitionAt({i});
-        if (!child)
-            continue;
-        ObjectData* line = nullptr;
-        for (ObjectData& o : child->objects)
-            if (o.kind == qxapi::qx3d_polyline && o.name == child->name)
-                line = &o;
-        const qxapi::IPartPtr part = parts->GetItem(i);
-        const qxapi::IPolyLinePtr polyline =
-            line && part ? qxapi::IPolyLinePtr(part->FindObjectByName(child->name, qxapi::qx3d_polyline, true, false)) : qxapi::IPolyLinePtr();
-        if (!polyline || polyline->GetVertexCount() < 2)
-            continue;
+    for (const UnfoldingBranchPart& p : unfoldingBranchParts(doc)) {
         LaidBranch b;
-        b.child = i;
-        b.name = QString::fromStdWString(child->name);
-        b.lineId = line->id;
-        const QJsonArray vertices = curveVertices(*line);
-        if (!vertices.isEmpty()) {
-            b.vertexIds[0] = vertices.first().toObject().value("id").toInt(-1);
-            b.vertexIds[1] = vertices.last().toObject().value("id").toInt(-1);
-        }
+        b.child = p.child;
+        b.name = p.name;
+        b.lineId = p.lineId;
+        b.vertexIds = p.vertexIds;
         for (int k = 0; k < 2; ++k) {
             double x = 0, y = 0, z = 0, r = 0;
-            polyline->GetVertexParam(k == 0 ? 0 : polyline->GetVertexCount() - 1)->GetPoint(x, y, z, r);
+            p.line->GetVertexParam(k == 0 ? 0 : p.line->GetVertexCount() - 1)->GetPoint(x, y, z, r);
             b.local[std::size_t(k)] = {x, y};
         }
         b.length = std::hypot(b.local[1][0] - b.local[0][0], b.local[1][1] - b.local[0][1]);
-        const ChildData& c = def->children[std::size_t(i)];
+        const ChildData& c = def->children[std::size_t(p.child)];
         b.fixed = c.fixed;
         b.turn = std::atan2(c.placement.axes[0][1], c.placement.axes[0][0]) * 180.0 / std::numbers::pi;
         b.shift = {c.placement.origin[0], c.placement.origin[1]};
-        out.emplace(i, b);
+        out.emplace(p.child, b);
     }
     return out;
 }
@@ -282,6 +266,53 @@ QString svgText(const QString& text)
 }
 
 } // namespace
+
+std::vector<UnfoldingBranchPart> unfoldingBranchParts(Document& doc)
+{
+    std::vector<UnfoldingBranchPart> out;
+    const DefinitionPtr def = doc.definition();
+    const qxapi::IPartsPtr parts = def ? topPartOf(doc)->GetParts() : qxapi::IPartsPtr();
+    for (int i = 0; parts && i < int(def->children.size()); ++i) {
+        Definition* child = doc.definitionAt({i});
+        if (!child)
+            continue;
+        ObjectData* line = nullptr;
+        for (ObjectData& o : child->objects)
+            if (o.kind == qxapi::qx3d_polyline && o.name == child->name)
+                line = &o;
+        UnfoldingBranchPart b;
+        b.part = parts->GetItem(i);
+        b.line = line && b.part ? qxapi::IPolyLinePtr(b.part->FindObjectByName(child->name, qxapi::qx3d_polyline, true, false))
+                                : qxapi::IPolyLinePtr();
+        if (!b.line || b.line->GetVertexCount() < 2)
+            continue;
+        b.child = i;
+        b.name = QString::fromStdWString(child->name);
+        b.lineId = line->id;
+        const QJsonArray vertices = curveVertices(*line);
+        if (!vertices.isEmpty()) {
+            b.vertexIds[0] = vertices.first().toObject().value("id").toInt(-1);
+            b.vertexIds[1] = vertices.last().toObject().value("id").toInt(-1);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+UnfoldingPicture writeUnfoldingPicture(Document& doc)
+{
+    const QFileInfo file(QString::fromStdWString(doc.path()));
+    const QString path = file.dir().filePath(file.completeBaseName() + ".svg");
+    const QByteArray bytes = unfoldingSvg(doc).toUtf8();
+    UnfoldingPicture picture;
+    picture.fileName = QFileInfo(path).fileName();
+    QFile old(path);
+    picture.unchanged = old.open(QIODevice::ReadOnly) && old.readAll() == bytes;
+    old.close();
+    QSaveFile out(path);
+    picture.written = out.open(QIODevice::WriteOnly) && out.write(bytes) >= 0 && out.commit();
+    return picture;
+}
 
 bool isUnfoldingDocument(Document& doc)
 {
@@ -471,10 +502,7 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
                      unfoldingNumber(o.extra.value("innerDiameter").toDouble()) + " on " + branch->name;
     }
 
-    const QString svgPath = QFileInfo(QString::fromStdWString(doc.path())).dir().filePath(
-        QFileInfo(QString::fromStdWString(doc.path())).completeBaseName() + ".svg");
-    QSaveFile out(svgPath);
-    const bool written = out.open(QIODevice::WriteOnly) && out.write(unfoldingSvg(doc).toUtf8()) >= 0 && out.commit();
+    const UnfoldingPicture picture = writeUnfoldingPicture(doc);
 
     QStringList parts;
     QString shape = plural(int(branches.size()), "branch", "branches") + " (" + branches.join(", ") + " mm)";
@@ -488,7 +516,7 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
         parts << (labels.size() == 1 ? "end label " : "end labels ") + labels.join(", ");
     if (!tubes.isEmpty())
         parts << (tubes.size() == 1 ? "material tube " : "material tubes ") + tubes.join(", ");
-    parts << QFileInfo(svgPath).fileName() + (written ? " written" : " not written");
+    parts << picture.fileName + (picture.written ? " written" : " not written");
     QStringList lines{"unfolding " + view.file + " of " + harness + ": " + parts.join("; ")};
     QStringList mates;
     for (const auto& [type, name] : std::map<int, QString>{{qxapi::mc_Coincidence, "coincidence"}, {qxapi::mc_Parallel, "parallel"}, {qxapi::mc_Angle, "angle"}})

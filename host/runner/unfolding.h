@@ -2,9 +2,12 @@
 // turned, the connectors placed on them, its leaders and tubes; and a picture of it beside its file.
 #pragma once
 
+#include <qxapi/qxapi.h>
+
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace qxhost {
@@ -22,5 +25,27 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
 
 // The picture alone, as SVG text.
 QString unfoldingSvg(Document& doc);
+
+struct UnfoldingPicture {
+    QString fileName;
+    bool written = false;
+    // The file held these bytes already.
+    bool unchanged = false;
+};
+// Writes <unfolding>.svg beside the document's file.
+UnfoldingPicture writeUnfoldingPicture(Document& doc);
+
+// A branch part of an unfolding: its position among the top part's children, its name, its polyline
+// and the ids of that polyline's object and of its first and last vertex.
+struct UnfoldingBranchPart {
+    int child = 0;
+    QString name;
+    qxapi::IPartPtr part;
+    qxapi::IPolyLinePtr line;
+    int lineId = 0;
+    std::array<int, 2> vertexIds{-1, -1};
+};
+// The branch parts whose polyline has two vertices or more, in child order.
+std::vector<UnfoldingBranchPart> unfoldingBranchParts(Document& doc);
 
 } // namespace qxhost

@@ -1,0 +1,170 @@
+// What the stand-in host's report tells of a branch of an unfolding turned by the component
+// positioner, over a small unfolding: the trunk "Ствол" (0..200 on x) and the legs "Отвод 1"
+// (200..350) and "Отвод 2" (200..300), joined at x = 200 by coincidence mates, and a route polyline
+// in the top part with a fillet of 7 at its bend.
+#include "support/hostfixture.h"
+#include "host/runner/branchturns.h"
+
+#include "host/document.h"
+#include "qxapi/document.h"
+#include "qxapi/geometry.h"
+#include "qxapi/model.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+using namespace qxhost;
+using namespace qxapi;
+
+namespace {
+
+class BranchTurningReport : public HostTest {
+protected:
+    struct Unfolding {
+        Ref<Document> doc;
+        IPartPtr trunk, leg1, leg2;
+        Ref<ModelObj> route;
+    };
+
+    Unfolding unfolding(const QString& file)
+    {
+        PartBuilder top = scene().assembly(file, L"Развертка");
+        Unfolding u;
+        u.doc = &top.document();
+        u.trunk = branch(top, L"Ствол", 0, 200);
+        u.leg1 = branch(top, L"Отвод 1", 200, 150);
+        u.leg2 = branch(top, L"Отвод 2", 200, 100);
+        mate(u, mc_Coincidence, vertexObject(u.trunk, 1), vertexObject(u.leg1, 0));
+        mate(u, mc_Coincidence, vertexObject(u.trunk, 1), vertexObject(u.leg2, 0));
+        mate(u, mc_Angle, IModelObjectPtr(line(u.trunk)), IModelObjectPtr(line(u.leg2)));
+        mate(u, mc_Coincidence, vertexObject(u.leg1, 0), vertexObject(u.leg2, 0));
+        u.trunk->SetFixed(true);
+        u.leg2->SetFixed(true);
+        u.route = top.polyline(L"Трасса", {{0, 0, 0}, {200, 0, 0}, {200, 0, 100}});
+        PartBuilder::rows(*u.route, {{L"radius", L"7", {}}});
+        setFillet(u, 7);
+        return u;
+    }
+    static IPartPtr branch(PartBuilder& top, const std::wstring& name, double x, double length)
+    {
+        PartBuilder part = top.child(name).origin(x, 0, 0);
+        part.polyline(name, {{0, 0, 0}, {length, 0, 0}});
+        return part.part();
+    }
+    static IPolyLinePtr line(const IPartPtr& part)
+    {
+        return IPolyLinePtr(part->GetModelContainer()->GetObjects(qx3d_polyline).front());
+    }
+    static IModelObjectPtr vertexObject(const IPartPtr& part, int k) { return line(part)->GetVertexParam(k)->GetVertexObject(); }
+    static IQuorixDocument3DPtr doc3d(const Unfolding& u) { return IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(u.doc.get())); }
+    static void mate(const Unfolding& u, int type, const IModelObjectPtr& a, const IModelObjectPtr& b)
+    {
+        const IMateConstraint3DPtr m = doc3d(u)->GetMateConstraints()->AddMate(type);
+        m->SetFirstObject(a);
+        m->SetSecondObject(b);
+    }
+    static void setFillet(const Unfolding& u, double r)
+    {
+        const ICurveVertexParamPtr bend = IPolyLinePtr(mo(u.route))->GetVertexParam(1);
+        bend->SetPoint(200, 0, 0, r);
+        bend->Commit();
+    }
+    // Turns the part about the line through its polyline's vertex parallel to Y, as the
+    // branch-turning panel does.
+    static void turn(const Unfolding& u, const IPartPtr& part, int vertex, double degrees)
+    {
+        double x = 0, y = 0, z = 0, r = 0;
+        line(part)->GetVertexParam(vertex)->GetPoint(x, y, z, r);
+        doc3d(u)->GetTopPart()->ConvertPoint(x, y, z, part);
+        const IComponentPositionerPtr positioner = doc3d(u)->GetComponentPositioner();
+        positioner->SetAxis(x, 0, z, x, 10, z);
+        positioner->SetPart(part, pnRotate);
+        positioner->Rotate(degrees * std::numbers::pi / 180.0);
+        positioner->Finish();
+    }
+    QStringList told(const Unfolding& u, const BranchTurnsSnapshot& before, std::size_t from)
+    {
+        return describeBranchTurns(*u.doc, before, world().calls(), from);
+    }
+};
+
+TEST_F(BranchTurningReport, ATurnIsToldWithItsPivotWhatHoldsTheFarEndAndTheFillets)
+{
+    struct Case {
+        const char* what;
+        // One press each: the vertex turned about (0: the junction end, 1: the free end), degrees.
+        std::vector<std::pair<int, double>> presses;
+        bool neighbourFixed;
+        double filletAfter;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a turn at the junction", {{0, 30}}, true, 7,
+         "branch Отвод 2 turned 30° about its vertex 1 (neighbour Отвод 1 fixed, Ствол released): far end (300, 0, 0) → "
+         "(286.603, 0, -50); fillets back"},
+        {"two presses add up", {{0, 45}, {0, 45}}, true, 7,
+         "branch Отвод 2 turned 90° about its vertex 1 (neighbour Отвод 1 fixed, Ствол released): far end (300, 0, 0) → "
+         "(200, 0, -100); fillets back"},
+        {"a free end holds nothing", {{1, -90}}, false, 7,
+         "branch Отвод 2 turned -90° about its vertex 2 (nothing fixed, Ствол released): far end (200, 0, 0) → "
+         "(300, 0, -100); fillets back"},
+        {"fillets not given back", {{0, 30}}, true, 0,
+         "branch Отвод 2 turned 30° about its vertex 1 (neighbour Отвод 1 fixed, Ствол released): far end (300, 0, 0) → "
+         "(286.603, 0, -50); fillets off at 1 of 1 bends"},
+        {"turns about both ends", {{0, 90}, {1, 90}}, true, 7,
+         "branch Отвод 2 turned 180° about its vertices 1 and 2 (Отвод 1 fixed, Ствол released): ends (200, 0, 0) → "
+         "(300, 0, -100), (300, 0, 0) → (200, 0, -100); fillets back"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = QStringLiteral("U%1.qxa").arg(++n);
+        const Unfolding u = unfolding(file);
+        const BranchTurnsSnapshot before = snapshotBranchTurns(*u.doc);
+        const std::size_t from = world().calls().size();
+        for (const IPartPtr& part : {u.trunk, u.leg1, u.leg2})
+            part->SetFixed(false);
+        if (c.neighbourFixed)
+            u.leg1->SetFixed(true);
+        setFillet(u, c.filletAfter);
+        for (const auto& [vertex, degrees] : c.presses)
+            turn(u, u.leg2, vertex, degrees);
+        const QStringList lines = told(u, before, from);
+        ASSERT_EQ(lines.size(), 2) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.line));
+        EXPECT_EQ(lines[1], "  " + QString(file).replace(".qxa", ".svg") + " written");
+    }
+}
+
+TEST_F(BranchTurningReport, OnlyTurnsOfItsOwnBranchesAreToldAndThePictureIsDrawnAgain)
+{
+    const Unfolding u = unfolding("U.qxa");
+    const Unfolding other = unfolding("V.qxa");
+    const BranchTurnsSnapshot before = snapshotBranchTurns(*u.doc);
+    std::size_t from = world().calls().size();
+    // A turn in another unfolding, a move and a positioner without a part tell nothing here.
+    turn(other, other.leg2, 0, 30);
+    const IComponentPositionerPtr positioner = doc3d(u)->GetComponentPositioner();
+    positioner->SetPart(u.leg2, pnMove);
+    positioner->Rotate(1);
+    positioner->Finish();
+    positioner->Rotate(1);
+    EXPECT_EQ(told(u, before, from), QStringList());
+    EXPECT_FALSE(QFile::exists(QString::fromStdWString(u.doc->path()).replace(".qxa", ".svg")));
+
+    from = world().calls().size();
+    turn(u, u.leg2, 0, 30);
+    const QStringList first = told(u, before, from);
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[1], "  U.svg written");
+    QFile picture(QString::fromStdWString(u.doc->path()).replace(".qxa", ".svg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(picture.readAll().contains("Отвод 2"));
+    // Told again over the same state, the picture is the same.
+    EXPECT_EQ(told(u, before, from).value(1), "  U.svg written (bytes unchanged)");
+}
+
+} // namespace
