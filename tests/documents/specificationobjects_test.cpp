@@ -1,5 +1,6 @@
-// Command 540 through the loaded module on the sample project: the panel of the named harnesses,
-// all ticked; its button rebuilds the ticked ones, Esc does nothing.
+// Command 540, and the close of the active assembly after a library command, through the loaded
+// module: the panel of the named harnesses, all ticked; its button rebuilds the ticked ones and the
+// document, every other way out does nothing.
 #include "documents/CCreateSpcObjectsForCords.h"
 #include "host/agent.h"
 #include "host/document.h"
@@ -23,6 +24,9 @@ using qxhost::Step;
 
 namespace {
 
+const std::wstring spcPanel = L"Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения";
+const std::wstring spcOwner = L"VivevCCreateSpcObjectsForCords";
+
 class SpecificationObjects : public ::testing::Test {
 protected:
     SessionRun run(const QStringList& commands) { return runLoomSteps(dir, commands); }
@@ -30,7 +34,7 @@ protected:
     {
         return QStringLiteral(R"({"command": 540, "user": [%1]})").arg(user);
     }
-    static QString on() { return QStringLiteral(R"("on": "Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения")"); }
+    static QString on() { return QStringLiteral(R"("on": "%1")").arg(QString::fromStdWString(spcPanel)); }
     static QString step(const QString& report, int n) { return reportOfStep(report, n); }
     QTemporaryDir dir;
 };
@@ -80,9 +84,6 @@ TEST_F(SpecificationObjects, ClosingTheAssemblyOffersThePanelOnceAndItsButtonsOb
 // The loaded module over the stand-in: which closes offer the panel, and what each way out of it
 // does to the harnesses and the document.
 namespace {
-
-const std::wstring spcPanel = L"Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения";
-const std::wstring spcOwner = L"VivevCCreateSpcObjectsForCords";
 
 // loom.qxa holds the harnesses W2 and W1, in that order, a block and a harness part without a
 // name; plain.qxa only a block and the nameless harness part. loom.qxa is active.
