@@ -10,7 +10,9 @@
 #include "support/probestep.h"
 #include "support/samplerun.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -178,7 +180,16 @@ TEST_F(SpecificationObjectsModule, ACloseOffersThePanelOnceOnlyAfterALibraryComm
     EXPECT_EQ(panelRuns(), 0);
 
     ASSERT_TRUE(world().agent().play(Step::activate(qxapi::IQuorixDocumentPtr(loom.get()))));
-    module.run(4242);
+    // While the information window is open the close is refused before anything is offered.
+    module.run(592);
+    QWidget* information = visibleWindow(L"Информация");
+    ASSERT_TRUE(information);
+    EXPECT_FALSE(close(loom));
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(panelRuns(), 0);
+
+    information->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     world().agent() << Step::pressButton(qxapi::pbEsc).on(spcPanel);
     EXPECT_TRUE(close(loom));
     EXPECT_EQ(panelRuns(), 1);
