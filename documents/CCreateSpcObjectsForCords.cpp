@@ -59,6 +59,10 @@ void CCreateSpcObjectsForCords::CreatePanel()
         panel->AddControlCommandHandler(handlerOwner, [this](const IPropertyControlPtr& c, int code) { ControlCommand(c, code); });
         panel->AddCheckItemHandler(handlerOwner, [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
     }
+    // The host ending the process by itself (the user leaving it some other way) is taken as Esc:
+    // otherwise the handlers would outlive this object.
+    if (const IProcess3DEventsPtr events = ProcessEvents())
+        events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
     RunProcess(pTab);
 }
 

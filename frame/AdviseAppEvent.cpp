@@ -249,6 +249,10 @@ bool CAdviseDocEvents::BeginDocumentClose(const IQuorixDocument3DPtr& document)
                                 &RefDesCord);
     if (!RefDesCord.isEmpty())
         FindAssemblyOfHarness();
+    // Only the document the user is in: a document the library closes behind another one, or one
+    // closing from the background, gets no panel about the active assembly.
+    else if (SameObject(ActiveDocument3D(), document) && libraryHooks().documentClosing)
+        libraryHooks().documentClosing();
     return true;
 }
 

@@ -145,7 +145,7 @@ bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, Librar
 {
     // A load without hooks keeps those a test fixture has installed.
     if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed || hooks.reportSelection
-        || hooks.libraryUnloading)
+        || hooks.libraryUnloading || hooks.documentClosing)
         SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
     quorixApp = &app;

@@ -31,6 +31,9 @@ struct LibraryHooks {
     std::function<void()> libraryUnloading;
     // A harness has been formed: its local parts are brought up to date.
     std::function<void(const qxapi::IPartPtr& harness)> harnessFormed;
+    // The active document, visible and no harness, is about to close: the specification objects
+    // of its harnesses may be brought up to date first. Returns when that is done or declined.
+    std::function<void()> documentClosing;
 };
 
 // The hooks in force; empty until the library's top layer hands them over.

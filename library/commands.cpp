@@ -25,6 +25,14 @@ using namespace qxapi;
 
 namespace {
 
+// Command 540, and the active assembly about to close: the panel of its harnesses' specification
+// objects, for one run.
+void RunSpcObjectsPanel()
+{
+    CCreateSpcObjectsForCords spcObjects;
+    spcObjects.CreatePanel();
+}
+
 // Command 10 runs before the active document is checked again: the settings dialog may leave
 // another document active, and the configuration it read outlives the command.
 bool RunEarlyCommand(unsigned int commandId)
@@ -72,11 +80,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         CCreateWireTable wireTable;
         break;
     }
-    case 540: {
-        CCreateSpcObjectsForCords spcObjects;
-        spcObjects.CreatePanel();
+    case 540:
+        RunSpcObjectsPanel();
         break;
-    }
     case 592:
         funcPropertyPartsDlg();
         break;
@@ -123,6 +129,7 @@ LibraryHooks LibraryCommandHooks()
         cableScanning.Release();
     };
     hooks.harnessFormed = [](const IPartPtr& harness) { CreateLocalDetailsForMaterials(harness); };
+    hooks.documentClosing = &RunSpcObjectsPanel;
     DlgPosDesignationsAndContacts::importDatas = &ImportDatasFromXML;
     return hooks;
 }

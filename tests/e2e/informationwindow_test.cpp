@@ -17,6 +17,7 @@ namespace {
 
 const std::wstring info = L"Информация";
 const std::wstring table = L"Таблица соединений";
+const std::wstring spcObjectsPanel = L"Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения";
 
 qxapi::IQuorixAPIObjectPtr api(const qxhost::Ref<qxhost::ModelObj>& o)
 {
@@ -142,6 +143,9 @@ TEST_F(InformationWindowReportModule, TheClosedWindowLeavesTheOtherWindowsGuardi
 
     EXPECT_TRUE(world().agent().play(Step::qtClick("pushButton_Cancel").on(table)));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // With no window left the close goes on; the panel of the harnesses' specification objects
+    // the library then offers is closed with Esc.
+    world().agent() << Step::pressButton(qxapi::pbEsc).on(spcObjectsPanel);
     EXPECT_TRUE(closeDocument());
 }
 
