@@ -281,6 +281,25 @@ QString svgText(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// A tube the library laid for a material: a pipe element whose first table has a "material" row.
+bool isMaterialTube(const ObjectData& o)
+{
+    if (o.kind != qxapi::qx3d_PipeElement || o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
+        return false;
+    const auto& rows = o.tables.front()->rows;
+    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.size() >= 3 && row[row.size() - 3] == L"material"; });
+}
+
+// Writes <unfolding>.svg beside the document; the report's words for it.
+QString writeUnfoldingPicture(Document& doc)
+{
+    const QFileInfo file(QString::fromStdWString(doc.path()));
+    const QString svgPath = file.dir().filePath(file.completeBaseName() + ".svg");
+    QSaveFile out(svgPath);
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(unfoldingSvg(doc).toUtf8()) >= 0 && out.commit();
+    return QFileInfo(svgPath).fileName() + (written ? " written" : " not written");
+}
+
 } // namespace
 
 bool isUnfoldingDocument(Document& doc)
@@ -455,13 +474,8 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
     }
     QStringList tubes;
     for (const ObjectData& o : def->objects) {
-        if (o.kind != qxapi::qx3d_PipeElement || o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
-            continue;
-        bool material = false;
-        for (const auto& row : o.tables.front()->rows)
-            material = material || (row.size() >= 3 && row[row.size() - 3] == L"material");
         const QJsonArray trajectory = o.extra.value("trajectory").toArray();
-        if (!material || trajectory.isEmpty())
+        if (!isMaterialTube(o) || trajectory.isEmpty())
             continue;
         const std::optional<Target> along = resolveRelative(doc, {}, trajectory.first().toObject());
         const LaidBranch* branch = branchOf(view, along);
@@ -471,10 +485,7 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
                      unfoldingNumber(o.extra.value("innerDiameter").toDouble()) + " on " + branch->name;
     }
 
-    const QString svgPath = QFileInfo(QString::fromStdWString(doc.path())).dir().filePath(
-        QFileInfo(QString::fromStdWString(doc.path())).completeBaseName() + ".svg");
-    QSaveFile out(svgPath);
-    const bool written = out.open(QIODevice::WriteOnly) && out.write(unfoldingSvg(doc).toUtf8()) >= 0 && out.commit();
+    const QString picture = writeUnfoldingPicture(doc);
 
     QStringList parts;
     QString shape = plural(int(branches.size()), "branch", "branches") + " (" + branches.join(", ") + " mm)";
@@ -488,7 +499,7 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
         parts << (labels.size() == 1 ? "end label " : "end labels ") + labels.join(", ");
     if (!tubes.isEmpty())
         parts << (tubes.size() == 1 ? "material tube " : "material tubes ") + tubes.join(", ");
-    parts << QFileInfo(svgPath).fileName() + (written ? " written" : " not written");
+    parts << picture;
     QStringList lines{"unfolding " + view.file + " of " + harness + ": " + parts.join("; ")};
     QStringList mates;
     for (const auto& [type, name] : std::map<int, QString>{{qxapi::mc_Coincidence, "coincidence"}, {qxapi::mc_Parallel, "parallel"}, {qxapi::mc_Angle, "angle"}})
@@ -499,6 +510,45 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
     for (const QString& t : tableLines)
         lines << "  " + t;
     return lines;
+}
+
+UnfoldingState snapshotUnfolding(Document& doc)
+{
+    UnfoldingState s;
+    for (const auto& [i, b] : readBranches(doc))
+        s.lengths.emplace_back(b.name, b.length);
+    for (const ObjectData& o : doc.definition()->objects) {
+        if (isMaterialTube(o))
+            s.materialTubeIds.push_back(o.id);
+        if (o.kind != qxapi::qx3d_MacroObject || o.name != L"SpcObjects")
+            continue;
+        const qxapi::IMacroObject3DPtr macro(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object({}, o.id).get())));
+        s.spcObjectsId = o.id;
+        s.spcParts = macro ? int(macro->GetObjects().size()) : 0;
+    }
+    return s;
+}
+
+QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before, const UnfoldingState& after)
+{
+    QStringList changed;
+    for (const auto& [name, length] : after.lengths) {
+        const auto was = std::find_if(before.lengths.begin(), before.lengths.end(), [&n = name](const auto& l) { return l.first == n; });
+        if (was != before.lengths.end() && std::abs(was->second - length) > 1e-6)
+            changed << name + " " + unfoldingNumber(was->second) + QString::fromUtf8(" \u2192 ") + unfoldingNumber(length);
+    }
+    int laid = 0;
+    for (int id : after.materialTubeIds)
+        laid += std::find(before.materialTubeIds.begin(), before.materialTubeIds.end(), id) == before.materialTubeIds.end();
+    const bool spcReplaced = after.spcObjectsId >= 0 && after.spcObjectsId != before.spcObjectsId;
+    if (changed.isEmpty() && laid == 0 && !spcReplaced)
+        return {};
+    QStringList parts{changed.isEmpty() ? QStringLiteral("branch lengths unchanged") : changed.join(", ") + " mm"};
+    if (spcReplaced)
+        parts << "SpcObjects: " + plural(after.spcParts, QStringLiteral("part"), QStringLiteral("parts"));
+    parts << "material tubes laid again: " + QString::number(laid);
+    return {"unfolding " + QFileInfo(QString::fromStdWString(doc.path())).fileName() + " updated: " + parts.join("; "),
+            "  " + writeUnfoldingPicture(doc) + " again"};
 }
 
 } // namespace qxhost

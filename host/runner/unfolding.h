@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace qxhost {
@@ -22,5 +23,22 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
 
 // The picture alone, as SVG text.
 QString unfoldingSvg(Document& doc);
+
+// What a rebuild changes of an unfolding that stays open: the length of each branch (by child
+// position), its "SpcObjects" group and its material tubes.
+struct UnfoldingState {
+    std::vector<std::pair<QString, double>> lengths;
+    int spcObjectsId = -1;
+    int spcParts = 0;
+    std::vector<int> materialTubeIds;
+    bool operator==(const UnfoldingState&) const = default;
+};
+
+UnfoldingState snapshotUnfolding(Document& doc);
+
+// "unfolding <file> updated: Отвод 1 150 → 180 mm; SpcObjects: 1 part; material tubes laid again:
+// 1" and the picture written again, when a step changed the branch lengths, replaced "SpcObjects"
+// or laid material tubes anew; nothing otherwise.
+QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before, const UnfoldingState& after);
 
 } // namespace qxhost
