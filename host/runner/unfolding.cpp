@@ -7,6 +7,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -290,17 +291,22 @@ bool isMaterialTube(const ObjectData& o)
     return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.size() >= 3 && row[row.size() - 3] == L"material"; });
 }
 
-// Writes <unfolding>.svg beside the document; the report's words for it.
-QString writeUnfoldingPicture(Document& doc)
+} // namespace
+
+UnfoldingPicture writeUnfoldingPicture(Document& doc)
 {
     const QFileInfo file(QString::fromStdWString(doc.path()));
-    const QString svgPath = file.dir().filePath(file.completeBaseName() + ".svg");
-    QSaveFile out(svgPath);
-    const bool written = out.open(QIODevice::WriteOnly) && out.write(unfoldingSvg(doc).toUtf8()) >= 0 && out.commit();
-    return QFileInfo(svgPath).fileName() + (written ? " written" : " not written");
+    const QString path = file.dir().filePath(file.completeBaseName() + ".svg");
+    const QByteArray bytes = unfoldingSvg(doc).toUtf8();
+    UnfoldingPicture picture;
+    picture.fileName = QFileInfo(path).fileName();
+    QFile old(path);
+    picture.unchanged = old.open(QIODevice::ReadOnly) && old.readAll() == bytes;
+    old.close();
+    QSaveFile out(path);
+    picture.written = out.open(QIODevice::WriteOnly) && out.write(bytes) >= 0 && out.commit();
+    return picture;
 }
-
-} // namespace
 
 bool isUnfoldingDocument(Document& doc)
 {
@@ -485,7 +491,7 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
                      unfoldingNumber(o.extra.value("innerDiameter").toDouble()) + " on " + branch->name;
     }
 
-    const QString picture = writeUnfoldingPicture(doc);
+    const UnfoldingPicture picture = writeUnfoldingPicture(doc);
 
     QStringList parts;
     QString shape = plural(int(branches.size()), "branch", "branches") + " (" + branches.join(", ") + " mm)";
@@ -499,7 +505,7 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
         parts << (labels.size() == 1 ? "end label " : "end labels ") + labels.join(", ");
     if (!tubes.isEmpty())
         parts << (tubes.size() == 1 ? "material tube " : "material tubes ") + tubes.join(", ");
-    parts << picture;
+    parts << picture.fileName + (picture.written ? " written" : " not written");
     QStringList lines{"unfolding " + view.file + " of " + harness + ": " + parts.join("; ")};
     QStringList mates;
     for (const auto& [type, name] : std::map<int, QString>{{qxapi::mc_Coincidence, "coincidence"}, {qxapi::mc_Parallel, "parallel"}, {qxapi::mc_Angle, "angle"}})
@@ -547,8 +553,10 @@ QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before,
     if (spcReplaced)
         parts << "SpcObjects: " + plural(after.spcParts, QStringLiteral("part"), QStringLiteral("parts"));
     parts << "material tubes laid again: " + QString::number(laid);
+    const UnfoldingPicture picture = writeUnfoldingPicture(doc);
     return {"unfolding " + QFileInfo(QString::fromStdWString(doc.path())).fileName() + " updated: " + parts.join("; "),
-            "  " + writeUnfoldingPicture(doc) + " again"};
+            "  " + picture.fileName + (picture.written ? " written" : " not written") +
+                (picture.written && picture.unchanged ? " (bytes unchanged)" : "")};
 }
 
 } // namespace qxhost

@@ -24,6 +24,15 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
 // The picture alone, as SVG text.
 QString unfoldingSvg(Document& doc);
 
+struct UnfoldingPicture {
+    QString fileName;
+    bool written = false;
+    // The file held these bytes already.
+    bool unchanged = false;
+};
+// Writes <unfolding>.svg beside the document's file.
+UnfoldingPicture writeUnfoldingPicture(Document& doc);
+
 // What a rebuild changes of an unfolding that stays open: the length of each branch (by child
 // position), its "SpcObjects" group and its material tubes.
 struct UnfoldingState {
@@ -37,8 +46,8 @@ struct UnfoldingState {
 UnfoldingState snapshotUnfolding(Document& doc);
 
 // "unfolding <file> updated: Отвод 1 150 → 180 mm; SpcObjects: 1 part; material tubes laid again:
-// 1" and the picture written again, when a step changed the branch lengths, replaced "SpcObjects"
-// or laid material tubes anew; nothing otherwise.
+// 1" followed by the picture written again ("<file>.svg written"), when a step changed the branch
+// lengths, replaced "SpcObjects" or laid material tubes anew; nothing otherwise.
 QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before, const UnfoldingState& after);
 
 } // namespace qxhost

@@ -49,7 +49,7 @@ TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehin
     // A cancelled dialog updates nothing.
     EXPECT_FALSE(reportOfStep(r.out, 5).contains("unfolding")) << r.out.toStdString();
     expectToldOnceInOrder(r.out, {"unfolding Развертка_W9.qxa updated: Отвод 1 150 → 180 mm; SpcObjects: 1 part; "
-                                  "material tubes laid again: 1\n    Развертка_W9.svg written again\n",
+                                  "material tubes laid again: 1\n    Развертка_W9.svg written\n",
                                   // Nothing moved since: the parts and tubes are laid again all the same.
                                   "unfolding Развертка_W9.qxa updated: branch lengths unchanged; SpcObjects: 1 part; "
                                   "material tubes laid again: 1\n",
