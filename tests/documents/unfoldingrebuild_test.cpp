@@ -3,6 +3,8 @@
 // chosen file is left alone.
 #include "unfoldingfixture.h"
 
+#include "support/temporaryroot.h"
+
 #include "documents/UnfoldingRebuild.h"
 #include "frame/attributes.h"
 #include "materials/PropertyList.h"
@@ -102,14 +104,6 @@ protected:
         world().noteEdit();
         return parts;
     }
-    // Points the temporary folders of the rebuild into a folder of the test's own while it lives.
-    struct TemporaryRoot {
-        TemporaryRoot() : old(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toUtf8()); }
-        ~TemporaryRoot() { qputenv("TMPDIR", old); }
-        bool empty() const { return QDir(dir.path()).isEmpty(); }
-        QTemporaryDir dir;
-        QByteArray old;
-    };
 };
 
 } // namespace

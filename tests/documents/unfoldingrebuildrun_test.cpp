@@ -2,6 +2,7 @@
 // the user drags the end of a leg of W9, "Обновить развертку" follows it, command 540 rebuilds the
 // specification objects; and the drag steps a script may not hold.
 #include "support/samplerun.h"
+#include "support/temporaryroot.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,16 +32,17 @@ protected:
 
 TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehind)
 {
-    // The copies of the specification parts go to temporary folders: here, one of the test's own.
-    QTemporaryDir temp;
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp.path().toUtf8());
     const QString activate = QStringLiteral(R"({"activate": "loom.qxa"})");
-    const SessionRun r = runLoomSteps(dir, {unfold(2, "\"Развертка_W9.qxa\""), drag(leg(), "[380, 0, 0]"), activate,
-                                            unfold(3, "null"), activate, unfold(3, "\"Развертка_W9.qxa\""), activate,
-                                            unfold(3, "\"Развертка_W9.qxa\""), activate,
-                                            R"({"command": 540, "user": [{"pressControl": 1}]})"});
-    qputenv("TMPDIR", oldTemp);
+    SessionRun r;
+    QStringList left;
+    {
+        // The copies of the specification parts go to temporary folders: here, one of the test's own.
+        const TemporaryRoot temp;
+        r = runLoomSteps(dir, {unfold(2, "\"Развертка_W9.qxa\""), drag(leg(), "[380, 0, 0]"), activate, unfold(3, "null"),
+                               activate, unfold(3, "\"Развертка_W9.qxa\""), activate, unfold(3, "\"Развертка_W9.qxa\""),
+                               activate, R"({"command": 540, "user": [{"pressControl": 1}]})"});
+        left = temp.entries();
+    }
     ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
     EXPECT_TRUE(reportOfStep(r.out, 3).contains(
         "step 3: the user moves vertex 1 of Отвод 1 to (380, 0, 0)\n"
@@ -59,7 +61,7 @@ TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehin
     EXPECT_TRUE(svg.readAll().contains("Отвод 1 180<"));
     // The copy was saved into the temporary folder, and is gone.
     EXPECT_TRUE(reportOfStep(r.out, 7).contains("saved 0.qxp ×1")) << r.out.toStdString();
-    EXPECT_TRUE(QDir(temp.path()).isEmpty()) << QDir(temp.path()).entryList().join(", ").toStdString();
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }
 
 TEST_F(UnfoldingRebuildRun, ADragThatNamesNoVertexOrNoPointFailsTheRun)
