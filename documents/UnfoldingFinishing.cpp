@@ -214,13 +214,14 @@ void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     if (!parts)
         return;
+    const QHash<QString, IPartPtr> branches = ChildPartsByName(parts);
     for (const QList<QString>& strPipeParams : pipesParams)
         for (const QString& record : strPipeParams) {
             const QStringList pipeParams = record.split(';');
             if (pipeParams.size() < 6)
                 continue;
             const std::wstring nameSpline = pipeParams[5].toStdWString();
-            const IPartPtr partLocal = parts->FindByName(nameSpline);
+            const IPartPtr partLocal = branches.value(pipeParams[5]);
             const IModelObjectPtr linePart = partLocal ? partLocal->FindObjectByName(nameSpline, qx3d_polyline, true, false)
                                                        : IModelObjectPtr();
             if (!IPolyLinePtr(linePart))

@@ -9,6 +9,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 #include "materials/LocalParts.h"
 #include "materials/PropertyList.h"
 
@@ -138,8 +139,9 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const
         if (const IPartPtr part = parts->GetItem(i))
             part->SetUpdateEnabled(false);
     const IOpenDocumentParamPtr docParam = NewOpenDocumentParam();
+    const QHash<QString, IPartPtr> branches = ChildPartsByName(parts);
     for (const auto& [name, l] : listLength) {
-        const IPartPtr part = parts->FindByName(name.toStdWString());
+        const IPartPtr part = branches.value(name);
         const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
         const std::vector<IModelObjectPtr> lines = container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>();
         const IPolyLinePtr line = lines.empty() ? IPolyLinePtr() : IPolyLinePtr(lines.front());

@@ -136,6 +136,15 @@ QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart)
     return index;
 }
 
+QHash<QString, IPartPtr> ChildPartsByName(const IPartsPtr& parts)
+{
+    QHash<QString, IPartPtr> byName;
+    for (int i = 0, n = parts ? parts->GetCount() : 0; i < n; ++i)
+        if (const IPartPtr child = parts->GetItem(i); child && !byName.contains(QString::fromStdWString(child->GetName())))
+            byName.insert(QString::fromStdWString(child->GetName()), child);
+    return byName;
+}
+
 QString ReadPartMark(IPartPtr part, const char* key)
 {
     QString value;

@@ -38,6 +38,10 @@ QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart)
 // empty second one the part FindParts(topPart, block, "", false) gives first; from one walk.
 std::map<std::pair<QString, QString>, qxapi::IPartPtr> FirstPartsByDesignationPair(qxapi::IPartPtr topPart);
 
+// The children of parts by name, the first of each name as IParts::FindByName finds it: one pass
+// for many look-ups, where a search per name would pass over all children each time.
+QHash<QString, qxapi::IPartPtr> ChildPartsByName(const qxapi::IPartsPtr& parts);
+
 // FindParts(topPart, "", "", true) and FirstPartsByDesignation(topPart) from one walk.
 PartList FindBlocksAndIndex(qxapi::IPartPtr topPart, QHash<QString, qxapi::IPartPtr>* firstByDesignation);
 

@@ -1,6 +1,8 @@
 #include "host/agent.h"
 
 #include "host/application.h"
+#include "host/contours.h"
+#include "host/curves.h"
 #include "host/docruntime.h"
 #include "host/document.h"
 #include "host/panel.h"
@@ -28,6 +30,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace qxhost {
 
@@ -344,6 +348,15 @@ Step Step::editObject(const qxapi::IModelObjectPtr& object)
     return s;
 }
 
+Step Step::moveVertex(const qxapi::IModelObjectPtr& curve, int vertex, double x, double y, double z)
+{
+    Step s = make(Kind::MoveVertex);
+    s.modelObject = curve;
+    s.index = vertex;
+    s.point = {x, y, z};
+    return s;
+}
+
 Step Step::answer(int button)
 {
     Step s = make(Kind::Answer);
@@ -626,6 +639,7 @@ std::string Step::describe() const
     case Kind::Open: s = "open \"" + narrow(this->text) + "\""; break;
     case Kind::Close: s = "close"; break;
     case Kind::EditObject: s = "editObject"; break;
+    case Kind::MoveVertex: s = "moveVertex(" + std::to_string(index) + ")"; break;
     case Kind::HostEnd: s = "hostEnd"; break;
     case Kind::HostStop: s = "hostStop"; break;
     case Kind::Answer: s = "answer(" + std::to_string(number) + ")"; break;
@@ -1175,6 +1189,32 @@ bool UserAgent::perform(const Step& step, Where where)
             for (auto& w : watchers)
                 w->fireEndEdit(type);
         }
+        return true;
+    }
+    case Kind::MoveVertex: {
+        const qxapi::IQuorixAPIObjectPtr object(step.modelObject);
+        const auto owner = std::find_if(app.documents().begin(), app.documents().end(), [&object](const auto& d) { return d->holds(object); });
+        if (owner == app.documents().end())
+            return mismatch(step, "the curve is not in an open document");
+        Ref<Document> ownerDoc(*owner);
+        // Asked only below the count: a vertex asked at the count would be made.
+        qxapi::ICurveVertexParamPtr vertex;
+        if (const qxapi::ISpline3DPtr spline{step.modelObject}; spline && step.index >= 0 && step.index < spline->GetVertexCount())
+            vertex = spline->GetVertexParam(step.index);
+        else if (const qxapi::IPolyLinePtr line{step.modelObject}; line && step.index >= 0 && step.index < line->GetVertexCount())
+            vertex = line->GetVertexParam(step.index);
+        if (!vertex)
+            return mismatch(step, "the curve has no such vertex");
+        double x = 0, y = 0, z = 0, r = 0;
+        vertex->GetPoint(x, y, z, r);
+        vertex->SetPoint(step.point[0], step.point[1], step.point[2], r);
+        step.modelObject->Update();
+        // As after any drag, the host rebuilds what is built on the curve: bound curves, contours, pipes.
+        rebuildCurves(*ownerDoc, true);
+        rebuildContoursAndPipes(*ownerDoc);
+        world_.record("User", "MoveVertex",
+                      step.modelObject->GetName() + L" " + std::to_wstring(step.index) + L" " + std::to_wstring(step.point[0]) +
+                          L" " + std::to_wstring(step.point[1]) + L" " + std::to_wstring(step.point[2]));
         return true;
     }
     default:

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -51,6 +52,7 @@ struct Step {
         Open,
         Close,
         EditObject,
+        MoveVertex,
         HostEnd,
         HostStop,
         Answer,
@@ -90,6 +92,9 @@ struct Step {
     static Step open(const std::wstring& path, bool visible = true);
     static Step close(const qxapi::IQuorixDocumentPtr& doc, int options = qxapi::qxCloseDiscard);
     static Step editObject(const qxapi::IModelObjectPtr& object);
+    // Drags vertex k of a spline or polyline to (x, y, z) in its part's coordinates; its rounding
+    // radius stays.
+    static Step moveVertex(const qxapi::IModelObjectPtr& curve, int vertex, double x, double y, double z);
     // Answers: a host message box or a QMessageBox (qxAnswerOk, qxAnswerYes, qxAnswerNo, or 2 for
     // Cancel); a host file dialog or a QFileDialog.
     static Step answer(int button);
@@ -152,6 +157,7 @@ struct Step {
     int number = 0;
     bool flag = false;
     bool cancel = false;
+    std::array<double, 3> point{};
     std::wstring text;
     std::function<bool(QWidget*)> fn;
     std::string what;

@@ -473,7 +473,9 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     // What is built on the object goes with it: the contours over a curve, the pipes along a contour.
     const int kind = it->kind;
     std::vector<qxapi::IModelObjectPtr> built;
-    for (const auto& dependant : dependantsOf(*this, Target{o->path(), o->id(), -1, -1})) {
+    // Only curves and contours carry anything away; the index of dependants is not asked for others.
+    const bool carries = kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline || kind == qxapi::qx3d_Contour3D;
+    for (const auto& dependant : carries ? dependantsOf(*this, Target{o->path(), o->id(), -1, -1}) : std::vector<qxapi::IModelObjectPtr>()) {
         const int k = dependant->GetType();
         if ((k == qxapi::qx3d_Contour3D && (kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline)) ||
             (k == qxapi::qx3d_PipeElement && kind == qxapi::qx3d_Contour3D))

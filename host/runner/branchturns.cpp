@@ -219,9 +219,7 @@ QStringList describeBranchTurns(Document& doc, const BranchTurnsSnapshot& before
     }
     if (lines.isEmpty())
         return {};
-    const UnfoldingPicture picture = writeUnfoldingPicture(doc);
-    lines << "  " + picture.fileName + (picture.written ? " written" : " not written") +
-             (picture.written && picture.unchanged ? " (bytes unchanged)" : "");
+    lines << rewrittenPictureLine(doc);
     return lines;
 }
 

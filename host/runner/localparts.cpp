@@ -42,9 +42,24 @@ LocalPartsSnapshot snapshotLocalParts(Document& doc)
             s.lines.insert(cord, QStringLiteral("SpcObjects in %1: %2 part%3%4").arg(cord).arg(parts.size())
                                      .arg(parts.size() == 1 ? "" : "s").arg(parts.isEmpty() ? "" : ": " + parts.join("; ")));
             s.macroIds.insert(cord, o.id);
+            s.partCounts.insert(cord, int(parts.size()));
         }
     });
     return s;
+}
+
+QStringList describeLocalPartsChanges(const LocalPartsSnapshot& before, const LocalPartsSnapshot& after)
+{
+    QStringList out;
+    for (auto it = after.lines.cbegin(); it != after.lines.cend(); ++it) {
+        const QString& cord = it.key();
+        if (before.lines.value(cord) != it.value())
+            out << it.value();
+        else if (before.macroIds.value(cord, -1) != after.macroIds.value(cord))
+            out << QStringLiteral("specification objects of %1 rebuilt: %2")
+                       .arg(cord, plural(after.partCounts.value(cord), QStringLiteral("part"), QStringLiteral("parts")));
+    }
+    return out;
 }
 
 } // namespace qxhost

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace qxhost {
 
@@ -11,13 +12,17 @@ class Document;
 
 // Harness designation -> its "SpcObjects" told on one line ("SpcObjects in W1: 3 parts: ЛентаПВХ:
 // quantity 1.000, mass 0.020; …"), for the harnesses among the top part's children that have one.
-// A macro object made anew by a step is told again, even when its parts are the same.
 struct LocalPartsSnapshot {
     QMap<QString, QString> lines;
     QMap<QString, int> macroIds;
+    QMap<QString, int> partCounts;
     bool operator==(const LocalPartsSnapshot&) const = default;
 };
 
 LocalPartsSnapshot snapshotLocalParts(Document& doc);
+
+// The harnesses whose "SpcObjects" a step changed: the whole line when its parts changed; one made
+// anew with the same parts as "specification objects of W1 rebuilt: 3 parts".
+QStringList describeLocalPartsChanges(const LocalPartsSnapshot& before, const LocalPartsSnapshot& after);
 
 } // namespace qxhost

@@ -25,7 +25,7 @@ const std::map<QString, QStringList>& knownActions()
         {"typeCell", {"row", "column", "text"}}, {"notify", {}}, {"mouse", {"action"}}, {"repaint", {}},
         {"deactivateFrame", {}}, {"hostEnd", {}},     {"hostStop", {}},       {"open", {}},
         {"activate", {}},      {"close", {}},         {"answer", {}},         {"openFile", {}},
-        {"qt", {}},
+        {"qt", {}},            {"moveVertex", {"to"}},
     };
     return actions;
 }
@@ -197,6 +197,22 @@ public:
             if (!resolve(v, &object))
                 return false;
             *step = Step::editObject(qxapi::IModelObjectPtr(object));
+        } else if (n == "moveVertex") {
+            const QJsonArray to = j.value("to").toArray();
+            if (to.size() != 3 || std::any_of(to.begin(), to.end(), [](const QJsonValue& c) { return !c.isDouble(); }))
+                return fail(QStringLiteral("\"to\" is not a point of three numbers"));
+            QJsonObject curveRef = v.toObject();
+            if (!curveRef.contains("object") || !curveRef.value("vertex").isDouble())
+                return fail(QStringLiteral("moveVertex names no vertex of a curve"));
+            // The vertex is checked as a reference names it; the step drags it through its curve.
+            qxapi::IQuorixAPIObjectPtr vertex;
+            if (!resolve(curveRef, &vertex))
+                return false;
+            const int k = curveRef.take("vertex").toInt();
+            qxapi::IQuorixAPIObjectPtr curve;
+            if (!resolve(curveRef, &curve))
+                return false;
+            *step = Step::moveVertex(qxapi::IModelObjectPtr(curve), k, to[0].toDouble(), to[1].toDouble(), to[2].toDouble());
         } else if (n == "pressButton") {
             const QString b = v.toString();
             *step = Step::pressButton(b == "esc" ? qxapi::pbEsc : b == "enter" ? qxapi::pbEnter : v.toInt(qxapi::pbEnter));
@@ -405,6 +421,15 @@ QString describeAction(const ScriptAction& action)
         return QStringLiteral("the user selects %1 object(s)").arg(v.toArray().size());
     if (action.name == "command")
         return QStringLiteral("command %1").arg(v.toInt());
+    if (action.name == "moveVertex") {
+        const QJsonArray to = action.json.value("to").toArray();
+        return QStringLiteral("the user moves vertex %1 of %2 to (%3, %4, %5)")
+            .arg(v.toObject().value("vertex").toInt())
+            .arg(v.toObject().value("object").toString())
+            .arg(to.at(0).toDouble())
+            .arg(to.at(1).toDouble())
+            .arg(to.at(2).toDouble());
+    }
     if (action.name == "qt" && v.toString() == "selectRows") {
         // The rows chosen, by their texts or by their positions ("rows [1.0]": row 0 under top-level row 1).
         QStringList rows;

@@ -27,6 +27,8 @@
 //   {"deactivateFrame": true}  {"hostEnd": true}  {"hostStop": true}
 //   {"open": "file.qxa", "visible": b}  {"activate": "file.qxa"}  {"close": "file.qxa", "options": 0 | 1}
 //   {"answer": "ok" | "yes" | "no" | "cancel"}  {"openFile": "path" | null}
+//   {"moveVertex": ref with "vertex": k, "to": [x, y, z]} (the point in the coordinates of the
+//   curve's part)
 //   {"qt": "click" | "setText" | "accept" | "reject", "name": "objectName", "text": "..."}
 //   {"qt": "selectRows", "name": "view", "column": c, "texts": ["...", ...]}
 //   {"qt": "selectRows", "name": "view", "rows": [[i, j, ...], ...]} (by position: each row's index

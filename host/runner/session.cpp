@@ -70,6 +70,8 @@ struct Snapshot {
     LocalPartsSnapshot localParts;
     // The curves of the harness parts of each open document.
     HarnessCurvesSnapshot harnessCurves;
+    // Each open unfolding, by file name.
+    QMap<QString, UnfoldingState> unfoldings;
     // The information window's text and the harness-building panel.
     WindowsSnapshot windows;
     // The active document and what an import changes in it.
@@ -344,6 +346,7 @@ private:
                 if (!s.localParts.lines.contains(it.key())) {
                     s.localParts.lines.insert(it.key(), it.value());
                     s.localParts.macroIds.insert(it.key(), parts.macroIds.value(it.key()));
+                    s.localParts.partCounts.insert(it.key(), parts.partCounts.value(it.key()));
                 }
         }
         for (const auto& d : world_->app().documents())
@@ -351,8 +354,10 @@ private:
         for (const auto& d : world_->app().documents())
             s.mates.insert(fileNameOf(d->path()), snapshotMates(*d));
         for (const auto& d : world_->app().documents())
-            if (!dynamic_cast<SpecificationDocument*>(d.get()) && isUnfoldingDocument(*d))
+            if (!dynamic_cast<SpecificationDocument*>(d.get()) && isUnfoldingDocument(*d)) {
+                s.unfoldings.insert(fileNameOf(d->path()), snapshotUnfolding(*d));
                 s.branchTurns.insert(fileNameOf(d->path()), snapshotBranchTurns(*d));
+            }
         for (const auto& d : world_->app().documents())
             if (d->IsVisible())
                 s.visible << QFileInfo(qs(d->path())).absoluteFilePath();
@@ -465,6 +470,11 @@ private:
         for (Document* d : open)
             if (before.branchTurns.contains(fileNameOf(d->path())))
                 componentChanges << describeBranchTurns(*d, before.branchTurns.value(fileNameOf(d->path())), calls, before.calls);
+        // One that stays open: what a rebuild changed in it.
+        for (Document* d : open)
+            if (before.unfoldings.contains(fileNameOf(d->path())) && after.unfoldings.contains(fileNameOf(d->path())))
+                componentChanges << describeUnfoldingUpdate(*d, before.unfoldings.value(fileNameOf(d->path())),
+                                                            after.unfoldings.value(fileNameOf(d->path())));
         // A file saved several times by one step is told once, as it was left.
         QStringList savedFiles;
         for (std::size_t i = before.calls; i < calls.size(); ++i)
@@ -476,10 +486,7 @@ private:
         for (const QString& file : savedFiles)
             for (const QString& line : describeSavedComponentFile(open, ws(file)))
                 componentChanges << line;
-        for (auto it = after.localParts.lines.cbegin(); it != after.localParts.lines.cend(); ++it)
-            if (before.localParts.lines.value(it.key()) != it.value() ||
-                before.localParts.macroIds.value(it.key(), -1) != after.localParts.macroIds.value(it.key()))
-                componentChanges << it.value();
+        componentChanges << describeLocalPartsChanges(before.localParts, after.localParts);
         componentChanges << describeHarnessCurveChanges(before.harnessCurves, after.harnessCurves);
         for (auto it = after.specificationRows.cbegin(); it != after.specificationRows.cend(); ++it) {
             const QStringList earlier = before.specificationRows.value(it.key());

@@ -265,6 +265,15 @@ QString svgText(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// A tube the library laid for a material: a pipe element whose first table has a "material" row.
+bool isMaterialTube(const ObjectData& o)
+{
+    if (o.kind != qxapi::qx3d_PipeElement || o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
+        return false;
+    const auto& rows = o.tables.front()->rows;
+    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.size() >= 3 && row[row.size() - 3] == L"material"; });
+}
+
 } // namespace
 
 std::vector<UnfoldingBranchPart> unfoldingBranchParts(Document& doc)
@@ -312,6 +321,13 @@ UnfoldingPicture writeUnfoldingPicture(Document& doc)
     QSaveFile out(path);
     picture.written = out.open(QIODevice::WriteOnly) && out.write(bytes) >= 0 && out.commit();
     return picture;
+}
+
+QString rewrittenPictureLine(Document& doc)
+{
+    const UnfoldingPicture picture = writeUnfoldingPicture(doc);
+    return "  " + picture.fileName + (picture.written ? " written" : " not written") +
+           (picture.written && picture.unchanged ? " (bytes unchanged)" : "");
 }
 
 bool isUnfoldingDocument(Document& doc)
@@ -486,13 +502,8 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
     }
     QStringList tubes;
     for (const ObjectData& o : def->objects) {
-        if (o.kind != qxapi::qx3d_PipeElement || o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
-            continue;
-        bool material = false;
-        for (const auto& row : o.tables.front()->rows)
-            material = material || (row.size() >= 3 && row[row.size() - 3] == L"material");
         const QJsonArray trajectory = o.extra.value("trajectory").toArray();
-        if (!material || trajectory.isEmpty())
+        if (!isMaterialTube(o) || trajectory.isEmpty())
             continue;
         const std::optional<Target> along = resolveRelative(doc, {}, trajectory.first().toObject());
         const LaidBranch* branch = branchOf(view, along);
@@ -527,6 +538,45 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
     for (const QString& t : tableLines)
         lines << "  " + t;
     return lines;
+}
+
+UnfoldingState snapshotUnfolding(Document& doc)
+{
+    UnfoldingState s;
+    for (const auto& [i, b] : readBranches(doc))
+        s.lengths.emplace_back(b.name, b.length);
+    for (const ObjectData& o : doc.definition()->objects) {
+        if (isMaterialTube(o))
+            s.materialTubeIds.push_back(o.id);
+        if (o.kind != qxapi::qx3d_MacroObject || o.name != L"SpcObjects")
+            continue;
+        const qxapi::IMacroObject3DPtr macro(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object({}, o.id).get())));
+        s.spcObjectsId = o.id;
+        s.spcParts = macro ? int(macro->GetObjects().size()) : 0;
+    }
+    return s;
+}
+
+QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before, const UnfoldingState& after)
+{
+    QStringList changed;
+    for (const auto& [name, length] : after.lengths) {
+        const auto was = std::find_if(before.lengths.begin(), before.lengths.end(), [&n = name](const auto& l) { return l.first == n; });
+        if (was != before.lengths.end() && std::abs(was->second - length) > 1e-6)
+            changed << name + " " + unfoldingNumber(was->second) + QString::fromUtf8(" \u2192 ") + unfoldingNumber(length);
+    }
+    int laid = 0;
+    for (int id : after.materialTubeIds)
+        laid += std::find(before.materialTubeIds.begin(), before.materialTubeIds.end(), id) == before.materialTubeIds.end();
+    const bool spcReplaced = after.spcObjectsId >= 0 && after.spcObjectsId != before.spcObjectsId;
+    if (changed.isEmpty() && laid == 0 && !spcReplaced)
+        return {};
+    QStringList parts{changed.isEmpty() ? QStringLiteral("branch lengths unchanged") : changed.join(", ") + " mm"};
+    if (spcReplaced)
+        parts << "SpcObjects: " + plural(after.spcParts, QStringLiteral("part"), QStringLiteral("parts"));
+    parts << "material tubes laid again: " + QString::number(laid);
+    return {"unfolding " + QFileInfo(QString::fromStdWString(doc.path())).fileName() + " updated: " + parts.join("; "),
+            rewrittenPictureLine(doc)};
 }
 
 } // namespace qxhost

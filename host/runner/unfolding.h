@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace qxhost {
@@ -34,6 +35,9 @@ struct UnfoldingPicture {
 };
 // Writes <unfolding>.svg beside the document's file.
 UnfoldingPicture writeUnfoldingPicture(Document& doc);
+// Writes the picture again and tells it as a report line: "  <file>.svg written", with
+// " (bytes unchanged)" when it came out the same.
+QString rewrittenPictureLine(Document& doc);
 
 // A branch part of an unfolding: its position among the top part's children, its name, its polyline
 // and the ids of that polyline's object and of its first and last vertex.
@@ -47,5 +51,21 @@ struct UnfoldingBranchPart {
 };
 // The branch parts whose polyline has two vertices or more, in child order.
 std::vector<UnfoldingBranchPart> unfoldingBranchParts(Document& doc);
+// What a rebuild changes of an unfolding that stays open: the length of each branch (by child
+// position), its "SpcObjects" group and its material tubes.
+struct UnfoldingState {
+    std::vector<std::pair<QString, double>> lengths;
+    int spcObjectsId = -1;
+    int spcParts = 0;
+    std::vector<int> materialTubeIds;
+    bool operator==(const UnfoldingState&) const = default;
+};
+
+UnfoldingState snapshotUnfolding(Document& doc);
+
+// "unfolding <file> updated: Отвод 1 150 → 180 mm; SpcObjects: 1 part; material tubes laid again:
+// 1" followed by the picture written again ("<file>.svg written"), when a step changed the branch
+// lengths, replaced "SpcObjects" or laid material tubes anew; nothing otherwise.
+QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before, const UnfoldingState& after);
 
 } // namespace qxhost

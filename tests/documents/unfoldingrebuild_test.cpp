@@ -3,6 +3,8 @@
 // chosen file is left alone.
 #include "unfoldingfixture.h"
 
+#include "support/temporaryroot.h"
+
 #include "documents/UnfoldingRebuild.h"
 #include "frame/attributes.h"
 #include "materials/PropertyList.h"
@@ -67,6 +69,41 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The property names and objects as the rebuild takes them, and the object of one name.
+    struct Properties {
+        QList<QString> names;
+        QList<IPropertyPtr> objects;
+        IPropertyPtr of(const wchar_t* name) const { return objects.value(names.indexOf(QString::fromWCharArray(name))); }
+    };
+    static Properties properties()
+    {
+        Properties p;
+        GetPropertyes(p.names, p.objects);
+        return p;
+    }
+    // Makes W9's "SpcObjects" group a detail and an assembly carrying these quantity texts and
+    // lengths; returns the two parts.
+    std::array<IPartPtr, 2> groupSpecification(const Properties& p, const std::array<std::pair<std::wstring, double>, 2>& values)
+    {
+        PartBuilder harness(*assembly, {0});
+        const std::array<IPartPtr, 2> parts{harness.child(L"Трубка", true).part(), harness.child(L"Набор", false).part()};
+        std::vector<IModelObjectPtr> members;
+        for (std::size_t i = 0; i < 2; ++i) {
+            IPropertyKeeperPtr(parts[i])->SetValue(p.of(L"Количество"), PropertyValue(values[i].first), true);
+            IPropertyKeeperPtr(parts[i])->SetValue(p.of(L"Длина"), PropertyValue(values[i].second), true);
+            members.emplace_back(parts[i]);
+        }
+        // Into the group a build has left, else a new one.
+        IModelObjectPtr macro = at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+        if (!macro) {
+            macro = at({0})->GetModelContainer()->CreateObject(qx3d_MacroObject);
+            macro->SetName(L"SpcObjects");
+        }
+        IMacroObject3DPtr(macro)->AddObjects(members);
+        macro->Update();
+        world().noteEdit();
+        return parts;
+    }
 };
 
 } // namespace
@@ -91,32 +128,15 @@ TEST_F(UnfoldingRebuild, RouteSplinesSkipConnectionLinesAndDelNames)
 
 TEST_F(UnfoldingRebuild, SpecificationCopiesAreSavedWithTheirQuantityAndLength)
 {
-    QList<QString> names;
-    QList<IPropertyPtr> properties;
-    GetPropertyes(names, properties);
-    const auto property = [&](const wchar_t* name) { return properties.value(names.indexOf(QString::fromWCharArray(name))); };
-    ASSERT_TRUE(property(L"Количество"));
-    ASSERT_TRUE(property(L"Длина"));
-
-    PartBuilder harness(*assembly, {0});
-    PartBuilder detail = harness.child(L"Трубка", true);
-    PartBuilder group = harness.child(L"Набор", false);
-    const auto write = [&](const IPartPtr& part, const wchar_t* quantity, double length) {
-        IPropertyKeeperPtr(part)->SetValue(property(L"Количество"), PropertyValue(std::wstring(quantity)), true);
-        IPropertyKeeperPtr(part)->SetValue(property(L"Длина"), PropertyValue(length), true);
-    };
-    write(detail.part(), L"2.5", 1200);
-    write(group.part(), L"2,5", 300);
-    const IModelObjectPtr macro = at({0})->GetModelContainer()->CreateObject(qx3d_MacroObject);
-    macro->SetName(L"SpcObjects");
-    IMacroObject3DPtr(macro)->AddObjects({IModelObjectPtr(detail.part()), IModelObjectPtr(group.part())});
-    macro->Update();
-    world().noteEdit();
+    const Properties p = properties();
+    ASSERT_TRUE(p.of(L"Количество"));
+    ASSERT_TRUE(p.of(L"Длина"));
+    groupSpecification(p, {{{L"2.5", 1200}, {L"2,5", 300}}});
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const int documentsBefore = openDocuments();
-    const SpecificationCopies copies = SaveSpecificationCopies(at({0}), folder.path(), names, properties);
+    const SpecificationCopies copies = SaveSpecificationCopies(at({0}), folder.path(), p.names, p.objects);
     EXPECT_EQ(copies.files, QStringList({folder.path() + "/0.qxp", folder.path() + "/1.qxa"}));
     for (const QString& f : copies.files)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
@@ -180,10 +200,7 @@ TEST_F(UnfoldingRebuild, TheRebuildFollowsTheHarnessAndLeavesTheUnfoldingOpenUns
     stretchLeg(380);
 
     // Temporary folders of the rebuild land in a folder of the test's own.
-    QTemporaryDir tempRoot;
-    ASSERT_TRUE(tempRoot.isValid());
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tempRoot.path().toUtf8());
+    const TemporaryRoot tempRoot;
     const UnfoldingRebuildResult result = rebuild(target);
     ASSERT_TRUE(result.updated);
     EXPECT_EQ(result.unfoldingFile, "Развертка_W9.qxa");
@@ -204,8 +221,7 @@ TEST_F(UnfoldingRebuild, TheRebuildFollowsTheHarnessAndLeavesTheUnfoldingOpenUns
     EXPECT_EQ(materialTubeNames(u).size(), 1u);
     EXPECT_EQ(objects(u, qx3d_MacroObject).size(), 1u);
     // No copy of a specification part is left behind.
-    EXPECT_TRUE(QDir(tempRoot.path()).isEmpty());
-    qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(tempRoot.empty());
     EXPECT_TRUE(messages().empty());
 }
 
@@ -258,4 +274,118 @@ TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothi
     EXPECT_TRUE(result.updated);
     EXPECT_FALSE(SameObject(world().application().GetActiveDocument(), stranger));
     EXPECT_EQ(bytes(target), saved);
+}
+
+TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)
+{
+    const Properties p = properties();
+    struct Case {
+        const wchar_t* text;
+        double count;
+    };
+    const Case cases[] = {{L"3", 3}, {L"0.5", 0.5}, {L"", 0}, {L"три", 0}, {L"2,5", 0}, {L"1.5 шт", 0}};
+    const IPartPtr detail = groupSpecification(p, {{{L"1", 10}, {L"1", 20}}})[0];
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.text).toStdString());
+        IPropertyKeeperPtr(detail)->SetValue(p.of(L"Количество"), PropertyValue(std::wstring(c.text)), true);
+        const SpecificationCopies copies = SaveSpecificationCopies(at({0}), folder.path(), p.names, p.objects);
+        ASSERT_FALSE(copies.counts.isEmpty());
+        EXPECT_EQ(copies.counts.front(), c.count);
+    }
+}
+
+TEST_F(UnfoldingRebuild, SpecificationPartsReplaceTheGroupAndOnlyTheValuesTheListsHoldAreWritten)
+{
+    const Properties p = properties();
+    const IQuorixDocument3DPtr u = build(at({0}), file("Развертка_W9.qxa"));
+    ASSERT_TRUE(u);
+    groupSpecification(p, {{{L"7", 70}, {L"8", 80}}});
+    struct Case {
+        const char* what;
+        QList<double> counts;
+        QList<double> lengths;
+        // What is written, sorted: "Длина=…" and "Количество=…" per part.
+        QStringList written;
+    };
+    const std::vector<Case> cases{
+        {"both lists whole", {3, 2}, {0.5, 1234.5}, {"Длина=0.500", "Длина=1234.500", "Количество=2.000", "Количество=3.000"}},
+        // Shorter than the parts: the missing value is not written, the copy keeps its own.
+        {"counts short", {3}, {0.5, 1}, {"Длина=0.500", "Длина=1.000", "Количество=3.000"}},
+        {"no lengths", {3, 2}, {}, {"Количество=2.000", "Количество=3.000"}},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc()->Activate();
+        SpecificationCopies copies = SaveSpecificationCopies(at({0}), folder.path(), p.names, p.objects);
+        ASSERT_EQ(copies.files.size(), 2);
+        copies.counts = c.counts;
+        copies.lengths = c.lengths;
+        world().clearCalls();
+        EXPECT_EQ(ReplaceUnfoldingSpecification(u, copies, p.names, p.objects), 2);
+        QStringList written;
+        for (const qxhost::CallRecord& call : world().calls("SetValue"))
+            written << QString::fromStdWString(call.arguments);
+        written.sort();
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(world().calls("Update").size(), std::size_t(c.written.size()));
+        for (const QString& f : copies.files)
+            EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        const std::vector<IModelObjectPtr> macros = objects(u, qx3d_MacroObject);
+        ASSERT_EQ(macros.size(), 1u);
+        EXPECT_EQ(IMacroObject3DPtr(macros.front())->GetObjects().size(), 2u);
+    }
+    // An empty list of copies still replaces the group, by an empty one.
+    const IModelObjectPtr old = objects(u, qx3d_MacroObject).front();
+    EXPECT_EQ(ReplaceUnfoldingSpecification(u, {}, p.names, p.objects), 0);
+    const std::vector<IModelObjectPtr> macros = objects(u, qx3d_MacroObject);
+    ASSERT_EQ(macros.size(), 1u);
+    EXPECT_FALSE(SameObject(macros.front(), old));
+    EXPECT_EQ(macros.front()->GetName(), L"SpcObjects");
+    EXPECT_TRUE(IMacroObject3DPtr(macros.front())->GetObjects().empty());
+}
+
+TEST_F(UnfoldingRebuild, MaterialTubesAreLaidAgainAndOtherPipesStay)
+{
+    const IQuorixDocument3DPtr u = build(at({0}), file("Развертка_W9.qxa"));
+    ASSERT_TRUE(u);
+    // A pipe the user made in the unfolding, without a "material" row.
+    const IModelObjectPtr own = u->GetTopPart()->GetModelContainer()->CreateObject(qx3d_PipeElement);
+    own->SetName(L"Своя");
+    world().noteEdit();
+    ASSERT_EQ(materialTubeNames(u), std::vector<std::wstring>{L"Трубка ТУТ 6/3"});
+    const auto pipes = [&] {
+        std::vector<IModelObjectPtr> out = objects(u, qx3d_PipeElement);
+        std::erase_if(out, [](const IModelObjectPtr& o) {
+            QString material;
+            return ReadRowAttribute(IQuorixAPIObjectPtr(o), 0, "material", &material);
+        });
+        return out;
+    };
+    const std::vector<IModelObjectPtr> unmarked = pipes();
+    ASSERT_FALSE(unmarked.empty());
+
+    // Nothing to lay: the marked tube goes all the same.
+    EXPECT_EQ(RelayUnfoldingMaterialTubes(u, {}), 0);
+    EXPECT_TRUE(materialTubeNames(u).empty());
+    // Two strings of one segment: two tubes along it.
+    EXPECT_EQ(RelayUnfoldingMaterialTubes(u, {{"Т1;2;3;255;0;Отвод 1", "Т2;1;2;0;0;Отвод 1"}}), 2);
+    EXPECT_EQ(materialTubeNames(u), (std::vector<std::wstring>{L"Т1", L"Т2"}));
+    const std::vector<IModelObjectPtr> kept = pipes();
+    ASSERT_EQ(kept.size(), unmarked.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(SameObject(kept[i], unmarked[i]));
+}
+
+TEST_F(UnfoldingRebuild, AHarnessWithoutRouteSplinesStillComesToTheDialog)
+{
+    const QString bare = scene().file("W5.qxa", L"Жгут W5", [](PartBuilder& top) { top.rows({{L"cord_name", L"W5", {}}}); });
+    PartBuilder(*assembly, {}).insert(bare).rows({{L"cord_name", L"W5", {}}});
+    EXPECT_TRUE(RouteSplineLengths(at({2})).isEmpty());
+    scanning.partCord = at({2});
+    agent() << qxhost::Step::cancelFile();
+    EXPECT_FALSE(scanning.ReBuildScanCord(QString::fromStdWString(at({2})->GetSourceFileName())).updated);
+    EXPECT_EQ(agent().pending(), 0u);
+    EXPECT_TRUE(messages().empty());
 }
