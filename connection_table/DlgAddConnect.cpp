@@ -19,6 +19,7 @@
 #include <QDataStream>
 #include <QEvent>
 #include <QHeaderView>
+#include <QObject>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -119,15 +120,24 @@ private:
     std::size_t live_ = 0;
 };
 
+// The records behind the stored rows, kept by the table's model: a model deletes its cells before
+// its children, so the records outlive every cell that reads them.
+class StoredRecords : public QObject {
+public:
+    StoredRecords(std::vector<QString> records, QObject* model) : QObject(model), records(std::move(records)) {}
+    const std::vector<QString> records;
+};
+
 // A cell of a stored row: greyed, not selectable, its user data false. Tens of thousands are made
-// at once, so a cell keeps only its record (shared, not copied) and its column, and reads its text
-// from the record when asked; what is set on it later is kept and answered as usual.
+// at once, so a cell keeps only where its record is and its column, and reads its text from the
+// record when asked; what is set on it later is kept and answered as usual. Its copies are plain
+// cells with the same text, flags and user data.
 class StoredConnectionCell : public QTableWidgetItem {
 public:
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
-    StoredConnectionCell(const QString& record, int column) : record_(record), column_(column)
+    StoredConnectionCell(const StoredRecords* records, int row, int column) : records_(records), row_(row), column_(column)
     {
         setFlags(flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     }
@@ -137,22 +147,25 @@ public:
         if (value.isValid())
             return value;
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return StoredRowTexts(record_).texts[column_].toString();
+            return StoredRowTexts(records_->records[std::size_t(row_)]).texts[column_].toString();
         if (role == Qt::UserRole)
             return false;
         return value;
     }
-    // Dragged or copied cells carry their text as any other cell does.
-    void write(QDataStream& out) const override
+    QTableWidgetItem* clone() const override
     {
-        QTableWidgetItem whole(*this);
-        whole.setData(Qt::DisplayRole, text());
-        whole.write(out);
+        auto* copy = new QTableWidgetItem(*this);
+        for (int role : {int(Qt::DisplayRole), int(Qt::UserRole)})
+            if (!QTableWidgetItem::data(role).isValid())
+                copy->setData(role, data(role));
+        return copy;
     }
-    QTableWidgetItem* clone() const override { return new StoredConnectionCell(*this); }
+    // Dragged or copied cells carry their text as any other cell does.
+    void write(QDataStream& out) const override { std::unique_ptr<QTableWidgetItem>(clone())->write(out); }
 
 private:
-    QString record_;
+    const StoredRecords* records_;
+    int row_;
     int column_;
 };
 
@@ -286,14 +299,14 @@ void DlgAddConnect::initDlgAddConnect()
     const bool modelWasBlocked = model->blockSignals(true);
     added->ensurePolished();
     WidestTexts widest(added->font(), added->columnCount());
+    const auto* stored = new StoredRecords(tableConnections, model);
     for (int r = 0; r < numRowInTableConnections; ++r) {
-        const QString& record = tableConnections[size_t(r)];
-        const StoredRowTexts row(record);
+        const StoredRowTexts row(stored->records[size_t(r)]);
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
                 // Made whole before it joins the table, so the table hears of it once.
-                added->setItem(r, c, new StoredConnectionCell(record, c));
+                added->setItem(r, c, new StoredConnectionCell(stored, r, c));
                 widest.add(r, c, row.texts[c]);
                 continue;
             }
