@@ -116,7 +116,6 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
 
 namespace {
 
-// withoutCord as a view of the field where it can be one: no "harness*" in it, or one at its start.
 // Where "harness*" stands in field at or after from; -1 when nowhere.
 qsizetype cordAt(QStringView field, QStringView cord, qsizetype from)
 {
