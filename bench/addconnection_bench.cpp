@@ -1,6 +1,6 @@
 // Opening the add-connection dialog on an assembly of 2,000 blocks and a harness, with a table of
 // 10,000 stored connections, beside a baseline that only splits the records and natural-sorts the
-// block designations.
+// block designations; then both at double size (4,000 blocks, 20,000 connections).
 #include "ratio.h"
 
 #include "connection_table/DlgAddConnect.h"
@@ -13,18 +13,20 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace qxapi;
 
 namespace {
 
-constexpr int blockCount = 2000;
-constexpr int recordCount = 10000;
+// Stored connections; the assembly has one block for every five of them.
+constexpr int sizes[] = {10000, 20000};
 
-std::vector<QString> records()
+std::vector<QString> records(int recordCount, int blockCount)
 {
     std::vector<QString> out;
-    out.reserve(recordCount);
+    out.reserve(std::size_t(recordCount));
     for (int i = 0; i < recordCount; ++i)
         out.push_back(QString("A%1*X1:%2#W1*XS1:%2#A%3*X1:%2#W1*XS2:%2#ПВ 0,5#255#%4#ПВ$1$$1$0.5$1.5$0.2$0$0$%4$$$$$#"
                               "#0#Ц%2#")
@@ -37,10 +39,12 @@ std::vector<QString> records()
 
 struct Fixture {
     qxhost::World world;
-    std::vector<QString> data = records();
+    std::vector<QString> data;
     QStringList designations;
-    Fixture()
+    explicit Fixture(int recordCount)
     {
+        const int blockCount = recordCount / 5;
+        data = records(recordCount, blockCount);
         qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
         for (int i = 1; i <= blockCount; ++i) {
             const QString refdes = QString("A%1").arg(i);
@@ -60,9 +64,16 @@ struct Fixture {
     }
 };
 
+FixtureBySize<Fixture> fixtures;
+
+Fixture& fixture(int recordCount)
+{
+    return fixtures.at(recordCount, [recordCount] { return std::make_unique<Fixture>(recordCount); });
+}
+
 void LibraryOpenAddConnection(benchmark::State& state)
 {
-    Fixture f;
+    Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
         DlgAddConnect dialog;
         dialog.tableConnections = f.data;
@@ -73,7 +84,7 @@ void LibraryOpenAddConnection(benchmark::State& state)
 
 void SplitAndSortBaseline(benchmark::State& state)
 {
-    Fixture f;
+    Fixture& f = fixture(int(state.range(0)));
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -90,13 +101,14 @@ void SplitAndSortBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LibraryOpenAddConnection)->Unit(benchmark::kMillisecond);
-BENCHMARK(SplitAndSortBaseline)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    return runWithRatios(argc, argv, {{"LibraryOpenAddConnection", "SplitAndSortBaseline"}});
+    std::vector<SizedPair> pairs;
+    for (int size : sizes)
+        pairs.push_back(RegisterSizedPair("LibraryOpenAddConnection", LibraryOpenAddConnection, "SplitAndSortBaseline",
+                                          SplitAndSortBaseline, size));
+    return runWithGrowth(argc, argv, "stored connections", pairs, [] { fixtures.release(); });
 }

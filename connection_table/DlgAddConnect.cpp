@@ -16,9 +16,17 @@
 #include "src/ColumnFit.h"
 
 #include <QButtonGroup>
+#include <QDataStream>
 #include <QEvent>
 #include <QHeaderView>
+#include <QObject>
 #include <QTableWidgetItem>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,23 +45,140 @@ QStringList translated(std::initializer_list<const wchar_t*> texts)
     return out;
 }
 
-// A cell of a stored row: greyed, not selectable, its user data false. The false is answered rather
-// than stored, so that the thousands of stored cells are made with their text alone.
+// What a stored row shows, column by column, as views into its record: the cable marks of one cable
+// are a view as well; the marks of several, and harness-side fields that cannot be views, are built
+// into the scratch strings, which outlive the views.
+struct StoredRowTexts {
+    QString scratch[3];
+    QStringView texts[7];
+
+    explicit StoredRowTexts(const QString& record)
+    {
+        const ConnectionListViews fields = GetConnectionListViews(record, &scratch[0], &scratch[1]);
+        // The mark of every cable entry (its text up to the first '$'), joined with ';'.
+        QStringView marks;
+        if (!fields.cables.contains(u'&')) {
+            marks = fields.cables.left(fields.cables.indexOf(u'$'));
+        } else {
+            bool first = true;
+            for (QStringView cable : fields.cables.split(u'&', Qt::KeepEmptyParts)) {
+                if (!first)
+                    scratch[2] += u';';
+                first = false;
+                scratch[2] += cable.left(cable.indexOf(u'$'));
+            }
+            marks = scratch[2];
+        }
+        const QStringView all[7] = {fields.cord,         fields.beginField, fields.endField, fields.cordBeginField,
+                                    fields.cordEndField, marks,             fields.chain};
+        std::copy(std::begin(all), std::end(all), texts);
+    }
+};
+
+// Stored cells come and go by the ten thousand with the dialog: they are carved from large blocks
+// rather than asked of the heap one by one, and the blocks go back once the last cell has gone.
+class StoredCellPool {
+public:
+    explicit StoredCellPool(std::size_t slot) : slot_(slot) {}
+    void* take(std::size_t size)
+    {
+        if (size != slot_)
+            return ::operator new(size);
+        ++live_;
+        if (free_) {
+            void* p = free_;
+            free_ = *static_cast<void**>(p);
+            return p;
+        }
+        if (usedInLast_ == slotsPerBlock) {
+            blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(slot_ * slotsPerBlock));
+            usedInLast_ = 0;
+        }
+        return blocks_.back().get() + slot_ * usedInLast_++;
+    }
+    void give(void* p, std::size_t size)
+    {
+        if (size != slot_) {
+            ::operator delete(p);
+            return;
+        }
+        *static_cast<void**>(p) = free_;
+        free_ = p;
+        if (--live_ == 0) {
+            blocks_.clear();
+            free_ = nullptr;
+            usedInLast_ = slotsPerBlock;
+        }
+    }
+
+private:
+    static constexpr std::size_t slotsPerBlock = 4096;
+    const std::size_t slot_;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::size_t usedInLast_ = slotsPerBlock;
+    void* free_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+// The records behind the stored rows, kept by the table's model: a model deletes its cells before
+// its children, so the records outlive every cell that reads them.
+class StoredRecords : public QObject {
+public:
+    StoredRecords(std::vector<QString> records, QObject* model) : QObject(model), records(std::move(records)) {}
+    const std::vector<QString> records;
+};
+
+// A cell of a stored row: greyed, not selectable, its user data false. Tens of thousands are made
+// at once, so a cell keeps only where its record is and its column, and reads its text from the
+// record when asked; what is set on it later is kept and answered as usual. Its copies are plain
+// cells with the same text, flags and user data.
 class StoredConnectionCell : public QTableWidgetItem {
 public:
-    explicit StoredConnectionCell(const QString& text) : QTableWidgetItem(text)
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
+    StoredConnectionCell(const StoredRecords* records, int row, int column) : records_(records), row_(row), column_(column)
     {
         setFlags(flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     }
     QVariant data(int role) const override
     {
         QVariant value = QTableWidgetItem::data(role);
-        if (role == Qt::UserRole && !value.isValid())
+        if (value.isValid())
+            return value;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return StoredRowTexts(records_->records[std::size_t(row_)]).texts[column_].toString();
+        if (role == Qt::UserRole)
             return false;
         return value;
     }
-    QTableWidgetItem* clone() const override { return new StoredConnectionCell(*this); }
+    QTableWidgetItem* clone() const override
+    {
+        auto* copy = new QTableWidgetItem(*this);
+        for (int role : {int(Qt::DisplayRole), int(Qt::UserRole)})
+            if (!QTableWidgetItem::data(role).isValid())
+                copy->setData(role, data(role));
+        return copy;
+    }
+    // Dragged or copied cells carry their text as any other cell does.
+    void write(QDataStream& out) const override { std::unique_ptr<QTableWidgetItem>(clone())->write(out); }
+
+private:
+    const StoredRecords* records_;
+    int row_;
+    int column_;
 };
+
+// Only the dialog's thread makes and deletes cells. The pool outlives every cell, also one deleted
+// while the program ends; it holds no block once the last cell has gone.
+StoredCellPool& storedCellPool()
+{
+    static StoredCellPool* pool = new StoredCellPool(sizeof(StoredConnectionCell));
+    return *pool;
+}
+
+void* StoredConnectionCell::operator new(std::size_t size) { return storedCellPool().take(size); }
+void StoredConnectionCell::operator delete(void* p, std::size_t size) { storedCellPool().give(p, size); }
 
 bool hasCordRow(const qxapi::IPartPtr& part, QString* value)
 {
@@ -174,28 +299,15 @@ void DlgAddConnect::initDlgAddConnect()
     const bool modelWasBlocked = model->blockSignals(true);
     added->ensurePolished();
     WidestTexts widest(added->font(), added->columnCount());
+    const auto* stored = new StoredRecords(tableConnections, model);
     for (int r = 0; r < numRowInTableConnections; ++r) {
-        const QString& record = tableConnections[size_t(r)];
-        const ConnectionListFields fields = GetConnectionListFields(record);
-        // The mark of every cable entry (its text up to the first '$'), joined with ';'.
-        QString marks;
-        if (!fields.cables.isEmpty()) {
-            bool first = true;
-            for (QStringView cable : QStringView(fields.cables).split(u'&', Qt::KeepEmptyParts)) {
-                if (!first)
-                    marks += u';';
-                first = false;
-                marks += cable.left(cable.indexOf(u'$'));
-            }
-        }
-        const QString texts[7] = {fields.cord,          fields.beginField,   fields.endField, fields.cordBeginField,
-                                  fields.cordEndField, marks,               fields.chain};
+        const StoredRowTexts row(stored->records[size_t(r)]);
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem* item = added->item(r, c);
             if (!item) {
                 // Made whole before it joins the table, so the table hears of it once.
-                added->setItem(r, c, new StoredConnectionCell(texts[c]));
-                widest.add(r, c, texts[c]);
+                added->setItem(r, c, new StoredConnectionCell(stored, r, c));
+                widest.add(r, c, row.texts[c]);
                 continue;
             }
             item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));

@@ -114,21 +114,60 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
     return out;
 }
 
-ConnectionListFields GetConnectionListFields(QString strConnection)
+namespace {
+
+// Where "harness*" stands in field at or after from; -1 when nowhere.
+qsizetype cordAt(QStringView field, QStringView cord, qsizetype from)
 {
-    ConnectionListFields out;
+    for (qsizetype at = field.indexOf(cord, from); at >= 0; at = field.indexOf(cord, at + 1))
+        if (at + cord.size() < field.size() && field[at + cord.size()] == u'*')
+            return at;
+    return -1;
+}
+
+// withoutCord as a view of the field where it can be one: no "harness*" in it, or one at its start.
+QStringView withoutCordView(QStringView field, QStringView cord, QString* scratch)
+{
+    // The usual field, "harness*part", told by its asterisks alone.
+    const qsizetype star = field.indexOf(u'*');
+    if (star < 0)
+        return field;
+    if (star == cord.size() && field.startsWith(cord) && field.indexOf(u'*', star + 1) < 0)
+        return field.mid(star + 1);
+    const qsizetype first = cordAt(field, cord, 0);
+    if (first < 0)
+        return field;
+    if (first == 0 && cordAt(field, cord, cord.size() + 1) < 0)
+        return field.mid(cord.size() + 1);
+    *scratch = withoutCord(field, cord.toString());
+    return *scratch;
+}
+
+} // namespace
+
+ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch)
+{
+    ConnectionListViews out;
     if (strConnection.isEmpty())
         return out;
     QStringView f[4 + prmChain + 1];
     leadingFields(strConnection, u'#', f);
-    out.cord = splitAddress(f[1]).first.toString();
-    out.beginField = f[0].toString();
-    out.endField = f[2].toString();
-    out.cordBeginField = withoutCord(f[1], out.cord);
-    out.cordEndField = withoutCord(f[3], out.cord);
-    out.cables = f[4 + prmCables].toString();
-    out.chain = f[4 + prmChain].toString();
+    out.cord = splitAddress(f[1]).first;
+    out.beginField = f[0];
+    out.endField = f[2];
+    out.cordBeginField = withoutCordView(f[1], out.cord, cordBeginScratch);
+    out.cordEndField = withoutCordView(f[3], out.cord, cordEndScratch);
+    out.cables = f[4 + prmCables];
+    out.chain = f[4 + prmChain];
     return out;
+}
+
+ConnectionListFields GetConnectionListFields(QString strConnection)
+{
+    QString cordBegin, cordEnd;
+    const ConnectionListViews v = GetConnectionListViews(strConnection, &cordBegin, &cordEnd);
+    return {v.cord.toString(),          v.beginField.toString(),   v.endField.toString(), v.cordBeginField.toString(),
+            v.cordEndField.toString(), v.cables.toString(),       v.chain.toString()};
 }
 
 std::vector<QString> GetConnectionParams(QString strConnection)

@@ -95,6 +95,19 @@ struct ConnectionListFields {
     QString chain;
 };
 ConnectionListFields GetConnectionListFields(QString strConnection);
+// The same fields as views into the record, for lists of thousands of records; a harness-side field
+// that cannot be one (the harness named in it more than once, or not at its start) is built into
+// its scratch string, which must then outlive the views.
+struct ConnectionListViews {
+    QStringView cord;
+    QStringView beginField;
+    QStringView endField;
+    QStringView cordBeginField;
+    QStringView cordEndField;
+    QStringView cables;
+    QStringView chain;
+};
+ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch);
 // Record fields 4 to the last, at least 8 of them; empty for an empty record.
 std::vector<QString> GetConnectionParams(QString strConnection);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.

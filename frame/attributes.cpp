@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <utility>
 #include <vector>
 
@@ -37,10 +40,33 @@ std::wstring libraryPath()
     return (folder + "/" + attributeLibraryFile).toStdWString();
 }
 
-QString cellText(const IAttributePtr& table, int row, int fromEnd)
+std::wstring cellWide(const IAttributePtr& table, int row, int fromEnd)
 {
     const int column = table->GetColumnCount() - fromEnd;
-    return QString::fromStdWString(table->GetCell(row, column).GetProperty().GetString());
+    return table->GetCell(row, column).GetProperty().GetString();
+}
+
+QString cellText(const IAttributePtr& table, int row, int fromEnd)
+{
+    return QString::fromStdWString(cellWide(table, row, fromEnd));
+}
+
+// The position of the key among codes, compared as it comes from the host: most keys of a table are
+// not asked for, and are then never converted.
+qsizetype indexOfKey(const QStringList& codes, const std::wstring& key)
+{
+    // A character beyond 16 bits takes two units in a QString: compared converted.
+    if (std::any_of(key.begin(), key.end(), [](wchar_t w) { return static_cast<std::uint32_t>(w) > 0xFFFF; }))
+        return codes.indexOf(QString::fromStdWString(key));
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const QString& code = codes[k];
+        if (code.size() != qsizetype(key.size()))
+            continue;
+        if (std::equal(key.begin(), key.end(), code.begin(),
+                       [](wchar_t w, QChar c) { return w == wchar_t(c.unicode()); }))
+            return k;
+    }
+    return -1;
 }
 
 bool setCellText(const IAttributePtr& table, int row, int fromEnd, const QString& text)
@@ -185,7 +211,7 @@ int readRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
         return 0;
     if (const IAttributePtr table = found.at(index))
         for (int i = 0; i < table->GetRowCount(); ++i) {
-            const qsizetype k = codes.indexOf(cellText(table, i, 3));
+            const qsizetype k = indexOfKey(codes, cellWide(table, i, 3));
             if (k < 0)
                 continue;
             (*values)[k] = cellText(table, i, 2);

@@ -492,8 +492,10 @@ bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
     return true;
 }
 
-Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile)
+Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile, bool* kept)
 {
+    if (kept)
+        *kept = false;
     if (closed_)
         return nullptr;
     if (definitionsAtEdits_ != world_.edits()) {
@@ -503,6 +505,8 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
     if (const auto known = definitionsAt_.find(path); known != definitionsAt_.end()) {
         if (sourceFile)
             *sourceFile = known->second.second;
+        if (kept)
+            *kept = true;
         return known->second.first;
     }
     Definition* d = def_.get();
@@ -543,6 +547,8 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
     // A placeholder is looked for afresh each time, as its file may come.
     if (!placeholder)
         definitionsAt_.emplace(path, std::make_pair(d, file));
+    if (kept)
+        *kept = !placeholder;
     if (sourceFile)
         *sourceFile = file;
     return d;
@@ -649,19 +655,28 @@ Tables* Document::tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char*
 {
     if (!object)
         return nullptr;
-    if (dynamic_cast<PartOcc*>(object.get())) {
+    // The usual carrier, a model object, is told by one cast.
+    auto* obj = dynamic_cast<ModelObj*>(object.get());
+    if (!obj && dynamic_cast<PartOcc*>(object.get())) {
         world_.diagnostic(std::string(method) + ": attribute tables asked of a part itself, not of its origin point");
         return nullptr;
     }
-    auto* obj = dynamic_cast<ModelObj*>(object.get());
     if (!obj || obj->documentOrNull() != this) {
         world_.diagnostic(std::string(method) + ": an object of another document");
         return nullptr;
     }
     if (obj->id() == OriginId) {
-        if (!definitionAt(obj->path()))
+        // Found once per edit of the part tree: a walk over the parts asks every origin point.
+        const std::uint64_t edits = world_.edits() + 1;
+        if (Tables* known = obj->keptOriginTables(edits))
+            return known;
+        bool kept = false;
+        if (!definitionAt(obj->path(), nullptr, &kept))
             return nullptr;
-        return &def_->occurrenceTables[pathKey(obj->path())];
+        Tables* tables = &def_->occurrenceTables[pathKey(obj->path())];
+        if (kept)
+            obj->keepOriginTables(tables, edits);
+        return tables;
     }
     if (obj->isDefault()) {
         world_.diagnostic(std::string(method) + ": default planes and axes carry no tables");

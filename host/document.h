@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,24 @@ class BodyObj;
 class MateObj;
 struct DocumentRuntime;
 struct DependantsIndex;
+
+// Hash of an index path, for the lookups a walk over the part tree makes at every part.
+struct PathHash {
+    std::size_t operator()(const std::vector<int>& path) const noexcept
+    {
+        std::size_t h = path.size();
+        for (int i : path)
+            h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(i));
+        return h;
+    }
+};
+
+struct PathIdHash {
+    std::size_t operator()(const std::pair<std::vector<int>, int>& key) const noexcept
+    {
+        return PathHash()(key.first) * 31u ^ static_cast<std::size_t>(static_cast<unsigned>(key.second));
+    }
+};
 
 class Attribute : public Impl<qxapi::IAttribute> {
 public:
@@ -162,7 +181,9 @@ public:
     int refreshes = 0;
 
     // The definition of the part at a child path; nullptr when the path names no part.
-    Definition* definitionAt(const std::vector<int>& path, std::wstring* sourceFile = nullptr);
+    // With kept, whether the answer holds until the next edit of the part tree (a placeholder of a
+    // missing file does not).
+    Definition* definitionAt(const std::vector<int>& path, std::wstring* sourceFile = nullptr, bool* kept = nullptr);
     ChildData* childAt(const std::vector<int>& path);
     // Handles, one per occurrence and per (occurrence, object).
     Ref<PartOcc> part(const std::vector<int>& path);
@@ -214,8 +235,8 @@ private:
     bool closed_ = false;
     bool changed_ = false;
     std::vector<int> partInEdit_;
-    std::map<std::vector<int>, Ref<PartOcc>> parts_;
-    std::map<std::pair<std::vector<int>, int>, Ref<ModelObj>> objects_;
+    std::unordered_map<std::vector<int>, Ref<PartOcc>, PathHash> parts_;
+    std::unordered_map<std::pair<std::vector<int>, int>, Ref<ModelObj>, PathIdHash> objects_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<EdgeObj>> edges_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<FaceObj>> faces_;
@@ -223,7 +244,7 @@ private:
     std::vector<std::vector<int>> editStack_;
     std::map<int, Ref<MateObj>> mates_;
     Ref<StorageManager> storages_;
-    std::map<TableData*, Ref<Attribute>> attributes_;
+    std::unordered_map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;
     std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
     std::map<std::wstring, int> createCalls_;
@@ -231,7 +252,7 @@ private:
     std::unique_ptr<DocumentRuntime> runtime_;
     // definitionAt's answers for paths that lead to a part of a readable file or an embedded one,
     // kept until the part tree is edited.
-    std::map<std::vector<int>, std::pair<Definition*, std::wstring>> definitionsAt_;
+    std::unordered_map<std::vector<int>, std::pair<Definition*, std::wstring>, PathHash> definitionsAt_;
     std::uint64_t definitionsAtEdits_ = 0;
 };
 

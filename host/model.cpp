@@ -40,9 +40,25 @@ ObjectData& Definition::addObject(int kind, const std::wstring& name)
 
 std::wstring pathKey(const std::vector<int>& path)
 {
+    // Written digit by digit: every attribute lookup of a part builds its key.
     std::wstring key;
-    for (int i : path)
-        key += std::to_wstring(i) + L"#";
+    key.reserve(path.size() * 4);
+    wchar_t digits[12];
+    for (int i : path) {
+        long long v = i;
+        if (v < 0) {
+            key += L'-';
+            v = -v;
+        }
+        int n = 0;
+        do {
+            digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        while (n > 0)
+            key += digits[--n];
+        key += L'#';
+    }
     return key;
 }
 

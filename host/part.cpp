@@ -259,10 +259,32 @@ Definition* PartOcc::definition(const char* method)
             doc_->world().diagnostic(std::string(method) + " on a part of a closed document");
         return nullptr;
     }
-    Definition* def = doc_->definitionAt(path_);
+    const std::uint64_t edits = doc_->world().edits() + 1;
+    if (definitionEdits_ == edits)
+        return definition_;
+    bool kept = false;
+    Definition* def = doc_->definitionAt(path_, nullptr, &kept);
     if (!def)
         doc_->world().diagnostic(std::string(method) + " on a part that is gone");
+    definition_ = def;
+    definitionEdits_ = kept ? edits : 0;
     return def;
+}
+
+ChildData* PartOcc::child()
+{
+    if (!doc_ || doc_->closed() || path_.empty())
+        return nullptr;
+    const std::uint64_t edits = doc_->world().edits() + 1;
+    if (parentEdits_ != edits) {
+        bool kept = false;
+        parent_ = doc_->definitionAt(parentPath(path_), nullptr, &kept);
+        parentEdits_ = kept ? edits : 0;
+    }
+    const int index = path_.back();
+    if (!parent_ || index < 0 || index >= static_cast<int>(parent_->children.size()))
+        return nullptr;
+    return &parent_->children[static_cast<std::size_t>(index)];
 }
 
 std::wstring PartOcc::GetName()
@@ -345,7 +367,15 @@ qxapi::IModelObjectPtr PartOcc::GetDefaultObject(int type)
     default:
         return {};
     }
-    return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc_->object(path_, id).get()));
+    if (id != OriginId)
+        return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc_->object(path_, id).get()));
+    // The carrier of the part's tables, asked for at every reading of them.
+    const std::uint64_t edits = doc_->world().edits() + 1;
+    if (originEdits_ != edits) {
+        origin_ = doc_->object(path_, id);
+        originEdits_ = edits;
+    }
+    return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(origin_.get()));
 }
 
 qxapi::IPartPtr PartOcc::GetParentPart()

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -160,13 +161,20 @@ public:
     // nullptr once the document has closed.
     Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
-    void setPath(std::vector<int> path) { path_ = std::move(path); }
+    void setPath(std::vector<int> path)
+    {
+        path_ = std::move(path);
+        definitionEdits_ = 0;
+        parentEdits_ = 0;
+        originEdits_ = 0;
+    }
     // The part's definition, or nullptr when the occurrence is gone; records a diagnostic then.
     Definition* definition(const char* method);
-    ChildData* child() { return doc_ ? doc_->childAt(path_) : nullptr; }
+    ChildData* child();
     void release()
     {
         container_.reset();
+        origin_.reset();
         doc_.reset();
     }
 
@@ -177,6 +185,15 @@ private:
     Ref<Document> doc_;
     std::vector<int> path_;
     Ref<ModelContainer> container_;
+    // The definitions of the part and of its parent, and its origin point, as the document last gave
+    // them, trusted while the world's edit count (plus one) is the one noted: a walk over the tree
+    // asks each part for them several times.
+    Definition* definition_ = nullptr;
+    std::uint64_t definitionEdits_ = 0;
+    Definition* parent_ = nullptr;
+    std::uint64_t parentEdits_ = 0;
+    Ref<ModelObj> origin_;
+    std::uint64_t originEdits_ = 0;
 };
 
 // A model object reached through one part occurrence; it is its own feature and colour holder, and
@@ -311,9 +328,21 @@ public:
     // nullptr once the document has closed.
     Document* documentOrNull() const { return doc_.get(); }
     const std::vector<int>& path() const { return path_; }
-    void setPath(std::vector<int> path) { path_ = std::move(path); }
+    void setPath(std::vector<int> path)
+    {
+        path_ = std::move(path);
+        originTablesEdits_ = 0;
+    }
     int id() const { return id_; }
     bool isDefault() const { return id_ < 0; }
+    // The occurrence tables an origin point carries, as the document found them at an edit count of
+    // the world (plus one); nullptr when not found at that count.
+    Tables* keptOriginTables(std::uint64_t edits) const { return originTablesEdits_ == edits ? originTables_ : nullptr; }
+    void keepOriginTables(Tables* tables, std::uint64_t edits)
+    {
+        originTables_ = tables;
+        originTablesEdits_ = edits;
+    }
     // The object's data; nullptr (and a diagnostic) when it was deleted or its document closed.
     ObjectData* data(const char* method);
     Definition* owner(const char* method);
@@ -338,6 +367,8 @@ private:
     bool curveTried_ = false;
     std::shared_ptr<const ContourBuild> contour_;
     bool contourTried_ = false;
+    Tables* originTables_ = nullptr;
+    std::uint64_t originTablesEdits_ = 0;
 };
 
 // A sub-object of a model object (a vertex object, an edge): it lies in the object's part and has

@@ -250,7 +250,14 @@ void Document::movePaths(const std::function<std::vector<int>(const std::vector<
     // A handle follows its occurrence; one that would land on another's path is let go.
     auto rekey = [&map](auto& handles, auto keyPath, auto withPath) {
         std::remove_reference_t<decltype(handles)> moved;
-        for (auto& [k, handle] : handles) {
+        // In the order of the old paths, so that of two handles landing on one path the same one stays.
+        std::vector<typename std::remove_reference_t<decltype(handles)>::value_type*> entries;
+        for (auto& entry : handles)
+            entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (auto* entry : entries) {
+            const auto& k = entry->first;
+            auto& handle = entry->second;
             const std::vector<int> path = map(keyPath(k));
             handle->setPath(path);
             // A handle of an occurrence that is gone names nothing and is let go.

@@ -1,6 +1,7 @@
 #include "src/ColumnFit.h"
 
 #include <QAbstractItemModel>
+#include <QHashFunctions>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
@@ -26,7 +27,7 @@ WidestTexts::WidestTexts(const QFont& font, int columns)
 {
 }
 
-int WidestTexts::estimate(const QString& text)
+int WidestTexts::estimate(QStringView text)
 {
     int width = 0;
     for (const QChar c : text) {
@@ -43,7 +44,7 @@ int WidestTexts::estimate(const QString& text)
     return width;
 }
 
-void WidestTexts::add(int row, int column, const QString& text)
+void WidestTexts::add(int row, int column, QStringView text)
 {
     if (column < 0 || std::size_t(column) >= columns_.size())
         return;
@@ -61,13 +62,15 @@ void WidestTexts::add(int row, int column, const QString& text)
         const int threshold = widthThreshold(e);
         std::erase_if(kept.candidates, [threshold](const Candidate& c) { return c.estimate < threshold; });
     }
+    // Texts of one estimate are often many distinct designations: told apart by their hashes first.
+    const std::size_t hash = qHash(text);
     for (const Candidate& c : kept.candidates)
-        if (c.estimate == e && c.text == text)
+        if (c.estimate == e && c.hash == hash && c.text == text)
             return;
     const auto byEstimate = [](const Candidate& a, const Candidate& b) { return a.estimate < b.estimate; };
     if (kept.candidates.size() >= keptCandidates)
         kept.candidates.erase(std::min_element(kept.candidates.begin(), kept.candidates.end(), byEstimate));
-    kept.candidates.push_back({text, e, row});
+    kept.candidates.push_back({text.toString(), e, row, hash});
     if (kept.candidates.size() >= keptCandidates)
         kept.least = std::min_element(kept.candidates.begin(), kept.candidates.end(), byEstimate)->estimate;
 }

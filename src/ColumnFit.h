@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
 #include <vector>
 
 class QTableView;
@@ -17,17 +19,18 @@ class QTableWidget;
 class WidestTexts {
 public:
     WidestTexts(const QFont& font, int columns);
-    void add(int row, int column, const QString& text);
+    void add(int row, int column, QStringView text);
     // The rows to measure in a column: one per text that may be the widest.
     QList<int> rows(int column) const;
 
 private:
-    int estimate(const QString& text);
+    int estimate(QStringView text);
 
     struct Candidate {
         QString text;
         int estimate;
         int row;
+        std::size_t hash;
     };
     struct Column {
         int best = 0;

@@ -4,6 +4,7 @@
 
 #include "support/libraryfixture.h"
 
+#include <QDataStream>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -80,6 +81,35 @@ TEST_F(AddConnectionDialog, OpensInContactModeWithStoredRecordsGreyed)
             EXPECT_FALSE(item->flags() & (Qt::ItemIsSelectable | Qt::ItemIsEnabled));
             EXPECT_FALSE(item->data(Qt::UserRole).toBool());
         }
+}
+
+// A stored cell reads its text from its record when asked: a text set on it later wins, and its
+// copies, cloned or streamed as a drag carries them, show the same text.
+TEST_F(AddConnectionDialog, StoredCellsKeepTheirTextsWhenSetCopiedOrStreamed)
+{
+    open({"A1*X1:1#W1*XS1:1#A2*X1:2#W1*W1*XS2:2#m#c#1#A$1$d&B$1$d#e#1#Ц1#"});
+    QTableWidget* added = ui().tableWidget_addConnect;
+    EXPECT_EQ(added->item(0, 4)->text(), "XS2:2");
+    EXPECT_EQ(added->item(0, 5)->text(), "A;B");
+
+    const std::unique_ptr<QTableWidgetItem> copy(added->item(0, 5)->clone());
+    EXPECT_EQ(copy->text(), "A;B");
+    EXPECT_FALSE(copy->flags() & Qt::ItemIsEnabled);
+
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        added->item(0, 6)->write(out);
+    }
+    QTableWidgetItem read;
+    QDataStream in(bytes);
+    read.read(in);
+    EXPECT_EQ(read.text(), "Ц1");
+
+    added->item(0, 0)->setText("W2");
+    EXPECT_EQ(added->item(0, 0)->text(), "W2");
+    EXPECT_EQ(added->model()->index(0, 0).data().toString(), "W2");
+    EXPECT_FALSE(added->item(0, 0)->data(Qt::UserRole).toBool());
 }
 
 TEST_F(AddConnectionDialog, StoredColumnsAreAsWideAsTheirWidestTextInAnyRow)

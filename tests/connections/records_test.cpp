@@ -74,6 +74,37 @@ INSTANTIATE_TEST_SUITE_P(
                    strings({u"D1", u"X1", u"2", u"", u"", u"", u"", u"", u"", u"", u"", u"D1*X1:2", u"", u"", u""})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The list reader gives a harness-side field as a view of the record when it can: the harness
+// taken out once at the start. Every other shape must read as the address reader gives it.
+TEST(AddConnectionStoredRows, ListFieldsAgreeWithTheAddressReader)
+{
+    const QStringList records = {
+        "D1:3#W1*X2:1#D2*X5:7#W1*X3:2#m#0#1#A$1&B$2###Ц1#",
+        "D1#W1*#D2#W1*#",
+        "D1#W1*X1#D2#W2*X2#",
+        "D1#*X1*Y#D2#*X2#",
+        "D1#W1*X1*W1*Y#D2#AW1*X2#",
+        "D1#W1*X1#D2#X2W1*#",
+        "D1#W1#D2#W1#",
+        "D1#W1*W1*#D2#W1**#",
+        "D1*X1:2",
+        "",
+    };
+    for (const QString& r : records) {
+        const ConnectionListFields listed = GetConnectionListFields(r);
+        const std::vector<QString> adress = GetConnectionAdress(r);
+        const std::vector<QString> params = GetConnectionParams(r);
+        const auto at = [](const std::vector<QString>& v, std::size_t i) { return i < v.size() ? v[i] : QString(); };
+        EXPECT_EQ(listed.cord, at(adress, adrCord)) << r.toStdString();
+        EXPECT_EQ(listed.beginField, at(adress, adrBeginField)) << r.toStdString();
+        EXPECT_EQ(listed.endField, at(adress, adrEndField)) << r.toStdString();
+        EXPECT_EQ(listed.cordBeginField, at(adress, adrCordBeginField)) << r.toStdString();
+        EXPECT_EQ(listed.cordEndField, at(adress, adrCordEndField)) << r.toStdString();
+        EXPECT_EQ(listed.cables, at(params, prmCables)) << r.toStdString();
+        EXPECT_EQ(listed.chain, at(params, prmChain)) << r.toStdString();
+    }
+}
+
 TEST(ConnectionParams, AreTheFieldsFromTheFifthOn)
 {
     const QString rec = "A1*X1#W1*#A2#W1*P2#m#3#17#c###ch#$&$";

@@ -85,6 +85,19 @@ TEST(NaturalSort, DigitsCompareByValueAndLetterCaseIsIgnored)
     EXPECT_FALSE(funcSortStringList("w2", "W2"));
 }
 
+// Long lists are sorted by collation keys made once per name: the order must be the comparison's.
+TEST(AddConnectionNaturalSort, ALongListComesOutInTheComparisonsOrder)
+{
+    QStringList names;
+    for (int i = 0; i < 60; ++i)
+        names << QString("%1%2:%3").arg(i % 3 == 0 ? "a" : i % 3 == 1 ? "A" : "Ж").arg((i * 37) % 101).arg(i % 7);
+    names << "---" << "" << "W1" << "w1" << "X 2" << "X-2" << "x10";
+    sortStringList(names);
+    EXPECT_EQ(names.size(), 67);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        EXPECT_FALSE(funcSortStringList(names[i], names[i - 1])) << names[i - 1].toStdString() << " / " << names[i].toStdString();
+}
+
 TEST(NaturalSort, EmptyAndSingleListsStayAsTheyAre)
 {
     QStringList empty;

@@ -137,6 +137,41 @@ TEST_F(DocumentsTest, OccurrenceTablesAreNotTheDefinitions)
     EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), asmDoc));
 }
 
+// A handle keeps what it found (its definition, its place in the parent, its origin point's
+// tables) only until the next edit of the part tree: kept handles then answer afresh.
+TEST_F(DocumentsTest, KeptPartHandlesAnswerAfreshAfterAnEditOfTheTree)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.block(L"Блок 1", L"A1").excluded();
+    top.block(L"Блок 2", L"A2");
+    IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    IPartPtr second = top.part()->GetParts()->GetItem(1);
+    IFeaturePtr feature = second->GetFeature();
+    const auto designation = [&] {
+        auto tables = doc->GetAttributes(0, 0, 0, 0, 234464693681ULL, {IQuorixAPIObjectPtr(second->GetDefaultObject(qx3d_pointCS))});
+        return tables.empty() || tables[0]->GetRowCount() == 0 ? std::wstring() : tables[0]->GetCell(0, 1).GetProperty().GetString();
+    };
+    EXPECT_EQ(second->GetName(), L"Блок 2");
+    EXPECT_FALSE(feature->IsExcluded());
+    EXPECT_EQ(designation(), L"A2");
+
+    // The children change places behind the host's back; the tables stay with the place.
+    auto& children = top.document().definition()->children;
+    std::swap(children[0], children[1]);
+    world().noteEdit();
+    EXPECT_EQ(second->GetName(), L"Блок 1");
+    EXPECT_TRUE(feature->IsExcluded());
+    EXPECT_EQ(designation(), L"A2");
+
+    // A removed child leaves its handle naming nothing.
+    world().expectDiagnostics();
+    children.pop_back();
+    world().noteEdit();
+    EXPECT_EQ(second->GetName(), L"");
+    EXPECT_FALSE(feature->IsExcluded());
+    EXPECT_EQ(designation(), L"");
+}
+
 TEST_F(DocumentsTest, OpeningAnOpenFileReturnsTheSameDocument)
 {
     const QString path = scene().file("part.qxp", L"Деталь", [](qxhost::PartBuilder&) {}, true);
