@@ -52,6 +52,9 @@ void CCreateSpcObjectsForCords::CreatePanel()
     if (buttonCreate)
         buttonCreate->SetVisible(true);
     pTab->SetVisible(true);
+    // The process is named after what its button does; the panel's heading keeps the long caption.
+    if (process && buttonCreate)
+        process->SetCaption(buttonCreate->GetCaption());
     if (const IPropertiesManagerEventsPtr panel = PanelEvents()) {
         panel->AddNotifyHandler(handlerOwner, [] {});
         panel->AddButtonClickHandler(handlerOwner, [this](int code) { return ButtonClick(code); });

@@ -27,6 +27,8 @@ using qxhost::Step;
 namespace {
 
 const std::wstring spcPanel = L"Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения";
+// The process itself is named after its button.
+const std::wstring spcProcess = L"Создать/обновить объекты СП жгута/кабеля";
 const std::wstring spcOwner = L"VivevCCreateSpcObjectsForCords";
 
 class SpecificationObjects : public ::testing::Test {
@@ -77,7 +79,7 @@ TEST_F(SpecificationObjects, ClosingTheAssemblyOffersThePanelOnceAndItsButtonsOb
         ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
         const QString closing = step(r.out, 3);
         EXPECT_TRUE(closing.contains("closed loom.qxa (saved)")) << closing.toStdString();
-        EXPECT_EQ(closing.count("process Создание/обновление объектов СП жгута/кабеля"), 1) << closing.toStdString();
+        EXPECT_EQ(closing.count("process Создать/обновить объекты СП жгута/кабеля:"), 1) << closing.toStdString();
         EXPECT_EQ(closing.contains("panel closed: Создать модель жгута"), c.before.contains("940")) << closing.toStdString();
         EXPECT_EQ(step(r.out, 4).contains("SpcObjects in W9"), c.objects) << r.out.toStdString();
     }
@@ -121,7 +123,7 @@ protected:
     {
         int n = 0;
         for (const auto& call : world().calls("Run"))
-            n += call.arguments.rfind(spcPanel, 0) == 0;
+            n += call.arguments.rfind(spcProcess + L" ", 0) == 0;
         return n;
     }
     // The harnesses of loom.qxa opened for their specification objects, in order.

@@ -55,7 +55,7 @@ TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehin
                                   // Nothing moved since: the parts and tubes are laid again all the same.
                                   "unfolding Развертка_W9.qxa updated: branch lengths unchanged; SpcObjects: 1 part; "
                                   "material tubes laid again: 1\n",
-                                  "specification objects of W9 rebuilt: 1 part\n  process Создание/обновление"});
+                                  "specification objects of W9 rebuilt: 1 part\n  process Создать/обновить объекты СП жгута/кабеля"});
     QFile svg(dir.filePath("out/Развертка_W9.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("Отвод 1 180<"));
