@@ -106,9 +106,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    std::vector<SizedPair> pairs;
-    for (int size : sizes)
-        pairs.push_back(RegisterSizedPair("LibraryOpenAddConnection", LibraryOpenAddConnection, "SplitAndSortBaseline",
-                                          SplitAndSortBaseline, size));
-    return runWithGrowth(argc, argv, "stored connections", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "stored connections", sizes,
+                        "LibraryOpenAddConnection", LibraryOpenAddConnection, "SplitAndSortBaseline", SplitAndSortBaseline,
+                        [] { fixtures.release(); });
 }

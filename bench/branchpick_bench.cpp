@@ -100,9 +100,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<SizedPair> pairs;
-    for (int size : pickSizes) {
-        pairs.push_back(RegisterSizedPair("BranchPick", BranchPick, "VerticesAlone", VerticesAlone, size, 5));
-    }
-    return runWithGrowth(argc, argv, "branches", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "branches", pickSizes,
+                        "BranchPick", BranchPick, "VerticesAlone", VerticesAlone,
+                        [] { fixtures.release(); }, 5);
 }

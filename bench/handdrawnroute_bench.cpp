@@ -133,9 +133,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<SizedPair> pairs;
-    for (int size : sizes) {
-        pairs.push_back(RegisterSizedPair("ClosingPick", ClosingPick, "PlainEndComparison", PlainEndComparison, size));
-    }
-    return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "splines", sizes,
+                        "ClosingPick", ClosingPick, "PlainEndComparison", PlainEndComparison,
+                        [] { fixtures.release(); });
 }

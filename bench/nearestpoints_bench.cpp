@@ -130,9 +130,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<SizedPair> pairs;
-    for (int size : sizes) {
-        pairs.push_back(RegisterSizedPair("FindNearestPoints", FindNearestPoints, "PlainNearestEnds", PlainNearestEnds, size));
-    }
-    return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "splines", sizes,
+                        "FindNearestPoints", FindNearestPoints, "PlainNearestEnds", PlainNearestEnds,
+                        [] { fixtures.release(); });
 }

@@ -125,3 +125,14 @@ int runWithGrowth(int argc, char** argv, const char* unit, const std::vector<Siz
     benchmark::Shutdown();
     return 0;
 }
+
+// Registers the library's job and its baseline at every size and runs them with the growth report.
+template <typename Sizes, typename Library, typename Baseline, typename CleanUp>
+int runSizedPair(int argc, char** argv, const char* unit, const Sizes& sizes, const std::string& library, Library libraryFn,
+                 const std::string& baseline, Baseline baselineFn, CleanUp cleanUp, int iterations = 0)
+{
+    std::vector<SizedPair> pairs;
+    for (int size : sizes)
+        pairs.push_back(RegisterSizedPair(library, libraryFn, baseline, baselineFn, size, iterations));
+    return runWithGrowth(argc, argv, unit, pairs, cleanUp);
+}

@@ -172,9 +172,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<SizedPair> pairs;
-    for (int size : branchSizes) {
-        pairs.push_back(RegisterSizedPair("BranchPhases", BranchPhases, "RawCalls", RawCalls, size, 2));
-    }
-    return runWithGrowth(argc, argv, "branches", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "branches", branchSizes,
+                        "BranchPhases", BranchPhases, "RawCalls", RawCalls,
+                        [] { fixtures.release(); }, 2);
 }

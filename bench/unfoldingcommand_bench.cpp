@@ -137,9 +137,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<SizedPair> pairs;
-    for (int size : routeSizes) {
-        pairs.push_back(RegisterSizedPair("UnfoldingCommand", UnfoldingCommand, "OpenAndSave", OpenAndSave, size, 2));
-    }
-    return runWithGrowth(argc, argv, "routes", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "routes", routeSizes,
+                        "UnfoldingCommand", UnfoldingCommand, "OpenAndSave", OpenAndSave,
+                        [] { fixtures.release(); }, 2);
 }

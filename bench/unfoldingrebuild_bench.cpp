@@ -170,8 +170,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<SizedPair> pairs;
-    for (int size : branchSizes)
-        pairs.push_back(RegisterSizedPair("UnfoldingRebuild", UnfoldingRebuild, "ReadSplineLengths", ReadSplineLengths, size));
-    return runWithGrowth(argc, argv, "branches", pairs, [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "branches", branchSizes,
+                        "UnfoldingRebuild", UnfoldingRebuild, "ReadSplineLengths", ReadSplineLengths,
+                        [] { fixtures.release(); });
 }
