@@ -9,8 +9,8 @@
 #include <QtGlobal>
 
 struct TemporaryRoot {
-    TemporaryRoot() : old(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir.path().toUtf8()); }
-    ~TemporaryRoot() { qputenv("TMPDIR", old); }
+    TemporaryRoot() : old(qgetenv("TMPDIR")), wasSet(qEnvironmentVariableIsSet("TMPDIR")) { qputenv("TMPDIR", dir.path().toUtf8()); }
+    ~TemporaryRoot() { wasSet ? qputenv("TMPDIR", old) : qunsetenv("TMPDIR"); }
     TemporaryRoot(const TemporaryRoot&) = delete;
     TemporaryRoot& operator=(const TemporaryRoot&) = delete;
     bool empty() const { return QDir(dir.path()).isEmpty(); }
@@ -18,4 +18,5 @@ struct TemporaryRoot {
 
     QTemporaryDir dir;
     QByteArray old;
+    bool wasSet;
 };
