@@ -302,16 +302,10 @@ void DlgAddConnect::initDlgAddConnect()
     const auto* stored = new StoredRecords(tableConnections, model);
     for (int r = 0; r < numRowInTableConnections; ++r) {
         const StoredRowTexts row(stored->records[size_t(r)]);
+        // The table was cleared above: every cell is new, made whole before it joins the table.
         for (int c = 0; c < 7; ++c) {
-            QTableWidgetItem* item = added->item(r, c);
-            if (!item) {
-                // Made whole before it joins the table, so the table hears of it once.
-                added->setItem(r, c, new StoredConnectionCell(stored, r, c));
-                widest.add(r, c, row.texts[c]);
-                continue;
-            }
-            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-            widest.add(r, c, item->text());
+            added->setItem(r, c, new StoredConnectionCell(stored, r, c));
+            widest.add(r, c, row.texts[c]);
         }
     }
     model->blockSignals(modelWasBlocked);

@@ -230,7 +230,7 @@ Document::Document(World& world, DefinitionPtr def, std::wstring path, bool visi
 {
 }
 
-Document::~Document() = default;
+Document::~Document() { forgetAttributes(); }
 
 std::string Document::describe() const
 {
@@ -367,7 +367,7 @@ void Document::shutDown()
     vertices_.clear();
     edges_.clear();
     storages_.reset();
-    attributes_.clear();
+    forgetAttributes();
     storageHandles_.clear();
     collectionHandles_.clear();
 }
@@ -627,12 +627,26 @@ bool Document::endEdit(const std::vector<int>& path)
     return true;
 }
 
-Ref<Attribute> Document::attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner)
+Attribute* Document::attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner)
 {
+    if (table->handleDocument == this)
+        return table->handle;
     auto& slot = attributes_[table.get()];
     if (!slot)
         slot = make<Attribute>(*this, table, owner);
-    return slot;
+    table->handleDocument = this;
+    table->handle = slot.get();
+    return slot.get();
+}
+
+void Document::forgetAttributes()
+{
+    for (auto& [table, handle] : attributes_)
+        if (table->handleDocument == this) {
+            table->handleDocument = nullptr;
+            table->handle = nullptr;
+        }
+    attributes_.clear();
 }
 
 Ref<Storage> Document::storage(const StoragePtr& data)
@@ -697,7 +711,7 @@ std::vector<qxapi::IAttributePtr> Document::GetAttributes(int, int, int, int, st
         if (!tables)
             continue;
         for (const auto& t : *tables)
-            out.emplace_back(attribute(t, object).get());
+            out.emplace_back(attribute(t, object));
     }
     return out;
 }
@@ -721,7 +735,7 @@ qxapi::IAttributePtr Document::CreateAttribute(std::uint64_t typeKey, const std:
     t->columns = hooks.attributeColumns;
     tables->push_back(t);
     touch(objects.front());
-    return qxapi::IAttributePtr(attribute(t, objects.front()).get());
+    return qxapi::IAttributePtr(attribute(t, objects.front()));
 }
 
 void Document::markObjectChanged(const std::vector<int>& path, int id)

@@ -202,7 +202,7 @@ public:
     void movePaths(const std::function<std::vector<int>(const std::vector<int>&)>& map);
     // The top part's own placement (its parts' placements live in their parents' definitions).
     Placement topPlacement;
-    Ref<Attribute> attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
+    Attribute* attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
     Ref<Storage> storage(const StoragePtr& data);
     Ref<StorageCollection> collection(const CollectionPtr& data);
     // Tables that an object handle of this document carries; nullptr when it carries none.
@@ -225,6 +225,8 @@ public:
     static constexpr std::uint64_t libraryAttributeType = 234464693681ULL;
 
 private:
+    // Lets the table handles go, and the tables forget them.
+    void forgetAttributes();
     qxapi::IAPIObject* queryBase(const char* iid) override;
     void collectDefinitions(Definition* def, std::vector<Definition*>& out);
 

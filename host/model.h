@@ -16,6 +16,9 @@
 
 namespace qxhost {
 
+class Attribute;
+class Document;
+
 struct TableData {
     int columns = 3;
     std::vector<std::vector<std::wstring>> rows;
@@ -26,6 +29,10 @@ struct TableData {
     // SetCell refuses its n-th call on this table (1-based, counted from 0 in setCellCalls); 0 never.
     int refuseSetCellAtCall = 0;
     int setCellCalls = 0;
+    // The handle the document that asked last made of the table, found again without a lookup;
+    // that document forgets it when it lets its handles go.
+    const Document* handleDocument = nullptr;
+    Attribute* handle = nullptr;
 };
 using TablePtr = std::shared_ptr<TableData>;
 using Tables = std::vector<TablePtr>;

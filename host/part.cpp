@@ -102,7 +102,9 @@ qxapi::IPartPtr Parts::GetItem(int index)
 {
     if (index < 0 || index >= GetCount())
         return {};
-    std::vector<int> path = part_->path();
+    std::vector<int> path;
+    path.reserve(part_->path().size() + 1);
+    path = part_->path();
     path.push_back(index);
     return qxapi::IPartPtr(static_cast<qxapi::IPart*>(part_->document().part(path).get()));
 }
@@ -327,14 +329,18 @@ qxapi::IPartsPtr PartOcc::GetParts()
 {
     if (!definition("IPart::GetParts"))
         return {};
-    return qxapi::IPartsPtr(make<Parts>(*this).get());
+    if (!parts_)
+        parts_ = make<Parts>(*this);
+    return qxapi::IPartsPtr(parts_.get());
 }
 
 qxapi::IFeaturePtr PartOcc::GetFeature()
 {
     if (!definition("IPart::GetFeature"))
         return {};
-    return qxapi::IFeaturePtr(make<PartFeature>(*this).get());
+    if (!feature_)
+        feature_ = make<PartFeature>(*this);
+    return qxapi::IFeaturePtr(feature_.get());
 }
 
 qxapi::IModelContainerPtr PartOcc::GetModelContainer()

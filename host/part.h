@@ -174,6 +174,8 @@ public:
     void release()
     {
         container_.reset();
+        feature_.reset();
+        parts_.reset();
         origin_.reset();
         doc_.reset();
     }
@@ -185,6 +187,9 @@ private:
     Ref<Document> doc_;
     std::vector<int> path_;
     Ref<ModelContainer> container_;
+    // Kept as the container is: a walk over the tree asks every part for both.
+    Ref<PartFeature> feature_;
+    Ref<Parts> parts_;
     // The definitions of the part and of its parent, and its origin point, as the document last gave
     // them, trusted while the world's edit count (plus one) is the one noted: a walk over the tree
     // asks each part for them several times.

@@ -137,6 +137,39 @@ TEST_F(DocumentsTest, OccurrenceTablesAreNotTheDefinitions)
     EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), asmDoc));
 }
 
+// A table on an object of a shared definition is reached from every document that shows it: each
+// document answers with its own handle, however the asking alternates, and closing one leaves the
+// other's handle working.
+TEST_F(DocumentsTest, ASharedTableHasOneHandlePerDocument)
+{
+    const QString block = scene().file("block.qxa", L"Блок", [](qxhost::PartBuilder& top) {
+        qxhost::PartBuilder::rows(*top.object(qx3d_spline, L"pin_1"), {{L"refdes_1", L"X1", {}}});
+    });
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.insert(block);
+    IQuorixDocument3DPtr asmDoc(static_cast<IQuorixDocument3D*>(&top.document()));
+    IQuorixDocument3DPtr blockDoc = open(block, false);
+    const auto table = [](const IQuorixDocument3DPtr& d, const IPartPtr& part) {
+        const IQuorixAPIObjectPtr pin(part->GetModelContainer()->GetObjects(qx3d_spline).at(0));
+        const auto tables = d->GetAttributes(0, 0, 0, 0, 234464693681ULL, {pin});
+        return tables.empty() ? IAttributePtr() : tables[0];
+    };
+    const IPartPtr inAssembly = top.part()->GetParts()->GetItem(0);
+    const IAttributePtr first = table(asmDoc, inAssembly);
+    const IAttributePtr own = table(blockDoc, blockDoc->GetTopPart());
+    ASSERT_TRUE(first && own);
+    EXPECT_FALSE(SameObject(first, own));
+    EXPECT_TRUE(SameObject(first, table(asmDoc, inAssembly)));
+    EXPECT_TRUE(SameObject(own, table(blockDoc, blockDoc->GetTopPart())));
+
+    EXPECT_TRUE(blockDoc->Close(qxCloseDiscard));
+    const IAttributePtr again = table(asmDoc, inAssembly);
+    EXPECT_TRUE(SameObject(first, again));
+    ASSERT_EQ(again->GetRowCount(), 1);
+    EXPECT_EQ(again->GetCell(0, 1).GetProperty().GetString(), L"X1");
+    EXPECT_TRUE(world().diagnostics().empty());
+}
+
 // A handle keeps what it found (its definition, its place in the parent, its origin point's
 // tables) only until the next edit of the part tree: kept handles then answer afresh.
 TEST_F(DocumentsTest, KeptPartHandlesAnswerAfreshAfterAnEditOfTheTree)

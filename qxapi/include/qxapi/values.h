@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace qxapi {
 
@@ -13,9 +14,12 @@ class PropertyValue {
 public:
     PropertyValue() = default;
     PropertyValue(const std::wstring& text) : text_(text) {}
+    PropertyValue(std::wstring&& text) : text_(std::move(text)) {}
     PropertyValue(double value) { SetDouble(value); }
 
-    std::wstring GetString() const { return text_; }
+    // A value read once, as most are, hands its text on rather than copying it.
+    std::wstring GetString() const& { return text_; }
+    std::wstring GetString() && { return std::move(text_); }
     void SetString(const std::wstring& text) { text_ = text; }
     // A text that does not begin with a number gives 0. The decimal separator is always the point,
     // whatever the process locale: the texts travel in documents between machines.
@@ -52,8 +56,10 @@ private:
 class AttributeValue {
 public:
     AttributeValue() = default;
-    PropertyValue GetProperty() const { return property_; }
+    PropertyValue GetProperty() const& { return property_; }
+    PropertyValue GetProperty() && { return std::move(property_); }
     void SetProperty(const PropertyValue& p) { property_ = p; }
+    void SetProperty(PropertyValue&& p) { property_ = std::move(p); }
 
 private:
     PropertyValue property_;
