@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -40,10 +41,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // Repeated runs keep their fastest: a run slowed by other work on the machine tells nothing.
+        const auto keepLeast = [](std::map<std::string, double>& times, const std::string& name, double t) {
+            const auto [at, fresh] = times.try_emplace(name, t);
+            if (!fresh)
+                at->second = std::min(at->second, t);
+        };
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-                cpuPerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                keepLeast(perIteration, run.benchmark_name(), run.GetAdjustedRealTime());
+                keepLeast(cpuPerIteration, run.benchmark_name(), run.GetAdjustedCPUTime());
             }
         ConsoleReporter::ReportRuns(runs);
     }
