@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qxhost {
@@ -76,8 +77,9 @@ private:
     Ref<PartOcc> part_;
 };
 
-// Removes every reference to the object at path/id from the members of the document's macros.
-void leaveMacros(Document& doc, const std::vector<int>& path, int id);
+// Removes every reference to the objects (by definition and id, still present) from the members of
+// the document's macros, in one walk.
+void leaveMacros(Document& doc, const std::set<std::pair<Definition*, int>>& gone);
 
 // The embodiments of an occurrence: the count of its definition, the current index of the occurrence
 // (of the definition for a top part).
