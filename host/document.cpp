@@ -279,7 +279,6 @@ bool Document::Save()
         return false;
     bool ok = true;
     const std::vector<Definition*> used = usedDefinitions();
-    world_.writeHeldBack(used);
     for (Definition* d : used)
         if (d != def_.get() && d->dirty && !d->path.empty()) {
             auto shared = world_.loadDefinition(d->path);
@@ -311,25 +310,23 @@ bool Document::Close(int options)
     Ref<Document> keep(this);
     if (!runtime().events->askBeginClose() || closed_)
         return false;
-    if (options == qxapi::qxCloseSave && !path_.empty())
+    const bool saving = options == qxapi::qxCloseSave;
+    if (saving && !path_.empty())
         Save();
-    world_.writeHeldBack(usedDefinitions());
-    if (options == qxapi::qxCloseDiscard) {
-        // Unsaved changes are dropped: definitions that no other open document uses are read
-        // from disk again on next use.
-        std::vector<Definition*> mine = usedDefinitions();
-        std::vector<Definition*> others;
-        for (const auto& d : world_.app().documents())
-            if (d.get() != this)
-                for (Definition* o : d->usedDefinitions())
-                    others.push_back(o);
-        std::vector<std::wstring> unused;
-        for (Definition* d : mine)
-            if (!d->path.empty() && std::find(others.begin(), others.end(), d) == others.end())
-                unused.push_back(d->path);
-        for (const std::wstring& path : unused)
-            world_.forgetDefinition(path);
-    }
+    // Definitions that no other open document uses are let go and read from disk again on next
+    // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
+    // as it is on disk. One whose changes could not be written stays.
+    std::vector<Definition*> others;
+    for (const auto& d : world_.app().documents())
+        if (d.get() != this)
+            for (Definition* o : d->usedDefinitions())
+                others.push_back(o);
+    std::vector<std::wstring> unused;
+    for (Definition* d : usedDefinitions())
+        if (!d->path.empty() && (!saving || !d->dirty) && std::find(others.begin(), others.end(), d) == others.end())
+            unused.push_back(d->path);
+    for (const std::wstring& path : unused)
+        world_.forgetDefinition(path);
     const bool wasActive = world_.app().active() == this;
     world_.app().remove(this);
     runtime().frame->events->fireDeactivate();
