@@ -206,6 +206,8 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
     build.whole = Curve::join(all);
     if (build.whole.empty())
         return fail("nothing left of the chain");
+    if (!finite(build.whole))
+        return fail("a point that is not a number");
     return build;
 }
 

@@ -364,7 +364,7 @@ private:
     ObjectData* curveData(const char* method);
     // Changes the vertex entry at index of a curve; false (and a diagnostic) when there is none or
     // change declines.
-    bool editVertex(const char* method, int index, const std::function<bool(QJsonArray&, QJsonObject&)>& change);
+    bool editVertex(const char* method, int index, const std::function<bool(VertexList&, QJsonObject&)>& change);
     std::vector<qxapi::IModelObjectPtr> featureObjects(ObjectData& d, const std::vector<int>& types);
 
     Ref<Document> doc_;
@@ -466,8 +466,8 @@ private:
     int vertexId_;
 };
 
-// The points of an object's vertices, kept in its data as "vertices": [{"id": n, "point": [x, y, z]},
-// ...]; a point object keeps its one point as "point": [x, y, z].
+// The points of an object's vertices, kept as its vertex list (stored as "vertices": [{"id": n,
+// "point": [x, y, z]}, ...]); a point object keeps its one point as "point": [x, y, z].
 std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object);
 void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points);
 
