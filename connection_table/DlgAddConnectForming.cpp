@@ -11,6 +11,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
+#include "frame/Separators.h"
 #include "frame/globals.h"
 #include "frame/warnings.h"
 #include "materials/CatalogueReaders.h"
@@ -134,6 +135,12 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
                 AddRecordToFavourites(settingsDir + u'/' + source.fileNameSel, choice);
         }
     }
+
+    // A name or mark from the catalogue or a hand-edited reference file goes into the record's
+    // '#', '&' and '$' fields as it is.
+    for (QString& field : choice)
+        field = ReplaceSeparators(field, recordSeparators);
+    strName = ReplaceSeparators(strName, recordSeparators);
 
     QTableWidget* table = ui->tableWidget_newConnect;
     if (!choice.isEmpty() && type == ContactBlock) {

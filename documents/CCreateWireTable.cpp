@@ -55,6 +55,31 @@ bool MoveOver(const QString& from, const QString& to)
     return !error;
 }
 
+struct TargetProblem {
+    const wchar_t* text = nullptr;
+    QString file;
+};
+
+// Why target cannot take the new wire table; no text when it can. The table only ever replaces a
+// regular file of its own: never the assembly, a link (whose target could be anything) or a folder,
+// and not a file the user made read-only (its mode bits decide, as they do for any user).
+TargetProblem WireTableTargetProblem(const QString& assembly, const QString& target)
+{
+    const QFileInfo info(target);
+    if (!target.isEmpty() && info.isSymLink())
+        return {L"Таблица проводов не создана: «%1» — символическая ссылка", target};
+    const QFileInfo assemblyInfo(assembly);
+    if (target.isEmpty() || info.absoluteFilePath() == assemblyInfo.absoluteFilePath() ||
+        (info.exists() && info == assemblyInfo))
+        return {L"Таблица проводов не создана: файл сборки «%1» не имеет расширения .qxa", assembly};
+    if (info.exists() && !info.isFile())
+        return {L"Таблица проводов не создана: «%1» — не файл", target};
+    const QFileDevice::Permissions writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && (!(info.permissions() & writable) || !info.isWritable()))
+        return {L"Таблица проводов не создана: файл «%1» только для чтения", target};
+    return {};
+}
+
 // The texts of one wire row in the table's columns, by keyword.
 struct RowTexts {
     QString harness, begin, end, length, chain, type, data;
@@ -231,8 +256,8 @@ void CCreateWireTable::CreateWireTable()
         return;
     const QString assembly = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
     const QString target = WireTablePath(assembly);
-    if (target.isEmpty() || QFileInfo(target) == QFileInfo(assembly)) {
-        ShowWireTableMessage(L"Таблица проводов не создана: файл сборки «%1» не имеет расширения .qxa", assembly);
+    if (const TargetProblem problem = WireTableTargetProblem(assembly, target); problem.text) {
+        ShowWireTableMessage(problem.text, problem.file);
         return;
     }
     const QString templatePath = ownDir + QStringLiteral("/Pattern.qxs");
@@ -241,7 +266,8 @@ void CCreateWireTable::CreateWireTable()
         ShowWireTableMessage(L"Таблица проводов не создана: нет шаблона «%1»", templatePath);
         return;
     }
-    // The fresh copy is made beside the target first: when it cannot be written the earlier table stays.
+    // The new table is made whole under a name of its own beside the target and only then moved
+    // over it: whenever the work stops, the target is the earlier table or the complete new one.
     const QString fresh = UnusedPathBeside(target, QStringLiteral("new"));
     {
         QFile copy(fresh);
@@ -254,41 +280,37 @@ void CCreateWireTable::CreateWireTable()
             return;
         }
     }
+    const IDocumentsPtr documents = quorixApp->GetDocuments();
+    const IQuorixDocumentPtr made = documents ? documents->Open(fresh.toStdWString(), false, false) : IQuorixDocumentPtr();
+    const bool filled = made && FillWireTable(made) && made->Save();
+    if (made)
+        made->Close(qxCloseDiscard);
+    if (!filled) {
+        QFile::remove(fresh);
+        ShowWireTableMessage(L"Таблица проводов не создана: нельзя открыть файл «%1»", target);
+        return;
+    }
 
     // An earlier wire table open in the host is regenerated: its unsaved edits are dropped.
-    const IDocumentsPtr documents = quorixApp->GetDocuments();
-    for (int i = documents ? documents->GetCount() - 1 : -1; i >= 0; --i)
+    for (int i = documents->GetCount() - 1; i >= 0; --i)
         if (const IQuorixDocumentPtr open = documents->GetItem(i);
             open && QString::fromStdWString(open->GetFilePath()) == target)
             open->Close(qxCloseDiscard);
-
-    // The earlier file is kept aside until the new table has opened.
-    QString earlier;
-    if (QFileInfo::exists(target)) {
-        earlier = UnusedPathBeside(target, QStringLiteral("old"));
-        if (!MoveOver(target, earlier))
-            earlier.clear();
-    }
-    const auto giveUp = [&](const IQuorixDocumentPtr& opened) {
-        if (opened)
-            opened->Close(qxCloseDiscard);
-        if (!earlier.isEmpty())
-            MoveOver(earlier, target);
-        else
-            QFile::remove(target);
-        QFile::remove(fresh);
-        ShowWireTableMessage(L"Таблица проводов не создана: нельзя открыть файл «%1»", target);
-    };
     if (!MoveOver(fresh, target)) {
-        giveUp({});
+        QFile::remove(fresh);
+        ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
         return;
     }
-    const IQuorixDocumentPtr opened = documents ? documents->Open(target.toStdWString(), true, false) : IQuorixDocumentPtr();
-    const ISpecificationDescriptionsPtr descriptions = GetSpecificationDescriptions(opened);
-    if (!descriptions) {
-        giveUp(opened);
-        return;
-    }
+    docSpec = documents->Open(target.toStdWString(), true, false);
+    if (!docSpec)
+        ShowWireTableMessage(L"Таблица проводов не создана: нельзя открыть файл «%1»", target);
+}
+
+bool CCreateWireTable::FillWireTable(const IQuorixDocumentPtr& table)
+{
+    const ISpecificationDescriptionsPtr descriptions = GetSpecificationDescriptions(table);
+    if (!descriptions)
+        return false;
     ISpecificationDescriptionPtr description;
     for (int i = 0, n = descriptions->GetCount(); i < n && !description; ++i)
         if (ISpecificationDescriptionPtr d = descriptions->GetItem(i); d && d->GetLayoutLibraryName() == layoutName)
@@ -299,10 +321,8 @@ void CCreateWireTable::CreateWireTable()
             description->SetFlag(true);
     }
     const ISpecificationBaseObjectsPtr rows = description ? description->GetBaseObjects() : ISpecificationBaseObjectsPtr();
-    if (!rows) {
-        giveUp(opened);
-        return;
-    }
+    if (!rows)
+        return false;
     const std::vector<Keyword> keywords = ColumnKeywords();
     const int gridRows = listConnencts->GetRowCount();
     for (int r = 1; r < gridRows; ++r) {
@@ -314,16 +334,12 @@ void CCreateWireTable::CreateWireTable()
                        oneEntry ? QString() : cell(columnWire),
                        oneEntry ? cell(columnWire) : (i < numberWire.size() ? numberWire[i] : QString())};
         const ISpecificationBaseObjectPtr row = rows->Add(1, 0);
-        if (!row) {
-            giveUp(opened);
-            return;
-        }
+        if (!row)
+            return false;
         row->SetFirstOption(1);
         row->SetSecondOption(0);
         WriteColumns(row, keywords, texts);
         row->Commit();
     }
-    if (!earlier.isEmpty())
-        QFile::remove(earlier);
-    docSpec = opened;
+    return true;
 }

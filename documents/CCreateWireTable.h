@@ -34,6 +34,9 @@ public:
     void GetConnections();
     // Writes the wire table beside the assembly and opens it (docSpec); tells the user when it cannot.
     void CreateWireTable();
+    // Adds one row per wire of the grid to table's "eCAD_gr.lyt" description; false when the host
+    // gives no description or row.
+    bool FillWireTable(const qxapi::IQuorixDocumentPtr& table);
 
     qxapi::IQuorixDocument* m_parent = nullptr;
     // Per grid row (element 0 stands for the heading row): cable id, chain, how many cable entries of

@@ -9,6 +9,7 @@
 #include "components/SetAsCord.h"
 #include "connections/pinsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "materials/LocalParts.h"
@@ -333,7 +334,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     }
     listScans = BuildNodeLists(listContours, segments);
     for (int i = 0; i < listScans.size(); ++i)
-        qDebug() << "unfolding route" << i << listScans[i];
+        qCDebug(vivevLog) << "unfolding route" << i << listScans[i];
 
     // A layout the later phases cannot read stops here, before any part is made.
     if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {

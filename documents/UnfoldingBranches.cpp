@@ -2,6 +2,7 @@
 #include "documents/UnfoldingBranches.h"
 
 #include "components/SetAsCord.h"
+#include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 
@@ -141,7 +142,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
         if (!parts)
             continue;
         const QStringList& node1 = listScans[i];
-        qDebug() << "unfolding branch list" << i << node1;
+        qCDebug(vivevLog) << "unfolding branch list" << i << node1;
         for (int j = 0; j + 1 < node1.size(); ++j) {
             const QStringList param1 = branchEntryFields(node1[j]);
             const QString name = param1[1];
@@ -535,7 +536,7 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
                     continue;
                 const IPartPtr first = unfoldingOwnerPart(next.first);
                 const IPartPtr second = unfoldingOwnerPart(next.second);
-                qDebug() << "unfolding parallel mate off"
+                qCDebug(vivevLog) << "unfolding parallel mate off"
                          << (first ? QString::fromStdWString(first->GetName()) : QString())
                          << (second ? QString::fromStdWString(second->GetName()) : QString());
                 if (const IFeaturePtr fmate = IFeaturePtr(next.mate))

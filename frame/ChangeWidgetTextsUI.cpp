@@ -1,6 +1,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 
 #include "frame/CopyWorkingFiles.h"
+#include "frame/DebugLog.h"
 
 #include "frame/globals.h"
 
@@ -61,10 +62,10 @@ void walkWidgetTexts(QWidget* parent, const TextVisitor& visit, bool logButtons)
             visitText(label->text(), visit, [label](const QString& t) { label->setText(t); });
         } else if (auto* push = qobject_cast<QPushButton*>(w)) {
             if (logButtons)
-                qDebug() << push->text();
+                qCDebug(vivevLog) << push->text();
             visitText(push->text(), visit, [push, logButtons](const QString& t) {
                 if (logButtons)
-                    qDebug() << t;
+                    qCDebug(vivevLog) << t;
                 push->setText(t);
             });
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {

@@ -1,6 +1,7 @@
 #include "frame/PropertyPanels.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DebugLog.h"
 #include "frame/globals.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ void translateGrid(const qxapi::IPropertyGridPtr& grid)
 {
     for (int r = 0; r < grid->GetRowCount(); ++r)
         for (int c = 0; c < grid->GetColumnCount(); ++c) {
-            qDebug() << QString::fromStdWString(translateTextToWString(grid->GetCellText(r, c)));
+            qCDebug(vivevLog) << QString::fromStdWString(translateTextToWString(grid->GetCellText(r, c)));
             grid->SetCellText(r, c, translateTextToWString(grid->GetCellText(r, c)));
         }
     grid->Refresh();

@@ -1,6 +1,7 @@
 #include "frame/formDicFile.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DebugLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -51,7 +52,7 @@ void readCppTexts(const QString& rootPath, QStringList& listStr)
     QDirIterator it(rootPath, filters, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        qDebug() << "Обработка файла:" << path;
+        qCDebug(vivevLog) << "Обработка файла:" << path;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;

@@ -1,6 +1,7 @@
 #include "frame/funcAppConfig.h"
 
 #include "frame/CopyWorkingFiles.h"
+#include "frame/DebugLog.h"
 #include "frame/SafeFiles.h"
 
 #include <QColor>
@@ -151,7 +152,7 @@ bool ReadPasswordSecret(QString& password)
         return false;
     // A link or anything but a regular file could hand someone else's file in as the password.
     if (!S_ISREG(info.st_mode)) {
-        qWarning() << "Vivev: the password file is not a regular file and is ignored:" << path;
+        qCWarning(vivevLog) << "Vivev: the password file is not a regular file and is ignored:" << path;
         return false;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
@@ -161,7 +162,7 @@ bool ReadPasswordSecret(QString& password)
     if (ok && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         // Others could read it: it becomes the owner's alone, or it is not used.
         if (info.st_uid != ::geteuid() || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-            qWarning() << "Vivev: the password file is readable by others and could not be restricted; it is ignored:"
+            qCWarning(vivevLog) << "Vivev: the password file is readable by others and could not be restricted; it is ignored:"
                        << path;
             ok = false;
         }

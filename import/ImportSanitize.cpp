@@ -1,5 +1,7 @@
 #include "import/ImportSanitize.h"
 
+#include "frame/Separators.h"
+
 namespace {
 
 int alteredValues = 0;
@@ -15,35 +17,19 @@ QString separatorsOf(ImportValueFormat format)
     case ImportValueFormat::Address:
         return QStringLiteral("#*&$;:");
     case ImportValueFormat::RecordParameter:
-        return QStringLiteral("#&$;");
+        return recordSeparators.toString();
     case ImportValueFormat::MaterialField:
-        return QStringLiteral("$");
+        return materialSeparators.toString();
     }
     return {};
 }
-
-// The full-width form of an ASCII character sits 0xFEE0 above it.
-QChar fullWidth(QChar c) { return QChar(c.unicode() + 0xFEE0); }
 
 } // namespace
 
 QString SanitizeImportValue(const QString& value, ImportValueFormat format, bool count)
 {
-    const QString separators = separatorsOf(format);
-    bool keepColon = format == ImportValueFormat::Address;
-    QString result = value;
     bool changed = false;
-    for (QChar& c : result) {
-        if (c == u'\t' || c == u'\r' || c == u'\n') {
-            c = u' ';
-            changed = true;
-        } else if (c == u':' && keepColon) {
-            keepColon = false;
-        } else if (separators.contains(c)) {
-            c = fullWidth(c);
-            changed = true;
-        }
-    }
+    const QString result = ReplaceSeparators(value, separatorsOf(format), format == ImportValueFormat::Address, &changed);
     if (changed && count)
         ++alteredValues;
     return result;

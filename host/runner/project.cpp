@@ -6,6 +6,7 @@
 #include "host/part.h"
 #include "host/scene.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <map>
 
 namespace qxhost {
@@ -78,6 +80,24 @@ const QStringList documentPatterns{"*.qxa", "*.qxp", "*.qxs"};
 const QStringList projectPatterns = documentPatterns + QStringList{"*.xml"};
 
 } // namespace
+
+QByteArray fileDigest(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return {};
+    constexpr qint64 maxDigestBytes = 64 * 1024 * 1024;
+    QFile file(path);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray chunk;
+        for (qint64 left = maxDigestBytes; left > 0 && !(chunk = file.read(std::min<qint64>(left, 1 << 16))).isEmpty();
+             left -= chunk.size())
+            digest.addData(chunk);
+    }
+    digest.addData(QByteArray::number(info.size()));
+    return digest.result();
+}
 
 bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* copied, QString* error)
 {

@@ -4,6 +4,7 @@
 
 #include "host/world.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,10 @@ namespace qxhost {
 // component links at the copies, so that the session never writes into sourceDir. Returns the
 // copied file names; false with a reason on a file that cannot be read or written.
 bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* copied, QString* error);
+
+// A digest of a regular file's content, read up to a bound, with its size. A link or anything else
+// (a FIFO, a device) has none: reading it could stall the run or never end.
+QByteArray fileDigest(const QString& path);
 
 // Builds the documents of a scene description into outDir, saves them and leaves open those the
 // scene marks as open (the first of them active). Scene format:

@@ -2,6 +2,7 @@
 
 #include "host/application.h"
 #include "host/document.h"
+#include "host/files.h"
 #include "host/runner/branchturns.h"
 #include "host/runner/components.h"
 #include "host/runner/connections.h"
@@ -19,7 +20,6 @@
 #include "qxequip/standin.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,6 +28,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSettings>
 
 #include <algorithm>
 #include <map>
@@ -85,13 +86,13 @@ struct Snapshot {
     QMap<QString, QStringList> specificationRows;
 };
 
-// The rows a specification document committed since it was read, each as its filled cells.
-QStringList addedSpecificationRows(SpecificationDocument& doc)
+// The committed rows of a specification, each as its filled cells.
+QStringList specificationRowTexts(const SpecData& spec)
 {
     QStringList rows;
-    for (const SpecDescriptionPtr& d : doc.spec().descriptions)
+    for (const SpecDescriptionPtr& d : spec.descriptions)
         for (const SpecRowPtr& row : d->rows) {
-            if (!row->committed || row->fromFile)
+            if (!row->committed)
                 continue;
             QStringList cells;
             for (std::size_t c = 0; c < d->columns.size() && c < row->cells.size(); ++c)
@@ -102,13 +103,15 @@ QStringList addedSpecificationRows(SpecificationDocument& doc)
     return rows;
 }
 
-QByteArray digestOf(const QString& path)
+// The rows of a specification file; none when it cannot be read.
+QStringList specificationFileRows(const QString& path)
 {
-    QFile file(path);
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    if (file.open(QIODevice::ReadOnly))
-        digest.addData(&file);
-    return digest.result();
+    QJsonObject json;
+    QString error;
+    SpecData spec;
+    if (!readJsonObjectFile(path, &json, &error) || !specificationFromJson(json, &spec, &error))
+        return {};
+    return specificationRowTexts(spec);
 }
 
 QString answerName(int answer)
@@ -173,6 +176,9 @@ public:
 
         if (!prepareOutput(&error))
             return fail(ExitUsage, error);
+        // Qt keeps its own settings (the file dialogs' history) per user; the session's stay in its folder.
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QDir(out_dir()).filePath("host/qt"));
 
         std::vector<std::string> failures;
         setFailureHandler([&failures](const std::string& m) { failures.push_back(m); });
@@ -180,6 +186,7 @@ public:
         {
             World world(QDir(out_dir()).filePath("host"), QFileInfo(module.path()).absolutePath());
             world_ = &world;
+            templateRows_ = specificationFileRows(QFileInfo(module.path()).absolutePath() + "/Pattern.qxs");
             if (script.dictionary == "mark")
                 world.setDictionaryMode(DictionaryMode::Mark);
             seedSettings(script.settingsDir);
@@ -362,14 +369,19 @@ private:
             if (d->IsVisible())
                 s.visible << QFileInfo(qs(d->path())).absoluteFilePath();
         for (const auto& d : world_->app().documents())
-            if (auto* spec = dynamic_cast<SpecificationDocument*>(d.get()))
-                s.specificationRows.insert(fileNameOf(d->path()), addedSpecificationRows(*spec));
+            if (auto* spec = dynamic_cast<SpecificationDocument*>(d.get())) {
+                // What the library wrote into it, without the rows its template brings.
+                QStringList rows = specificationRowTexts(spec->spec());
+                for (const QString& row : templateRows_)
+                    rows.removeOne(row);
+                s.specificationRows.insert(fileNameOf(d->path()), rows);
+            }
         for (const QFileInfo& file : QDir(out_dir()).entryInfoList(QDir::Files))
-            s.outputFiles.insert(file.absoluteFilePath(), digestOf(file.absoluteFilePath()));
+            s.outputFiles.insert(file.absoluteFilePath(), fileDigest(file.absoluteFilePath()));
         QDirIterator it(settingsFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            s.settingsFiles.insert(QFileInfo(path).fileName(), digestOf(path));
+            s.settingsFiles.insert(QFileInfo(path).fileName(), fileDigest(path));
         }
         s.windows = snapshotWindows(*world_);
         return s;
@@ -489,7 +501,10 @@ private:
         componentChanges << describeLocalPartsChanges(before.localParts, after.localParts);
         componentChanges << describeHarnessCurveChanges(before.harnessCurves, after.harnessCurves);
         for (auto it = after.specificationRows.cbegin(); it != after.specificationRows.cend(); ++it) {
-            const QStringList earlier = before.specificationRows.value(it.key());
+            // A table is told when the step wrote its file or added rows to the open document.
+            const QString file = QDir(out_dir()).filePath(it.key());
+            const bool written = after.outputFiles.value(file) != before.outputFiles.value(file);
+            const QStringList earlier = written ? QStringList() : before.specificationRows.value(it.key());
             if (it.value().size() <= earlier.size())
                 continue;
             const QStringList added = it.value().mid(earlier.size());
@@ -613,6 +628,8 @@ private:
     QTextStream& out_;
     QTextStream& err_;
     World* world_ = nullptr;
+    // The rows of the library's wire-table template, which every wire table starts with.
+    QStringList templateRows_;
     // Every document seen during the session, so that the report can tell the finishing of
     // documents that have closed since.
     std::vector<Ref<Document>> seen_;

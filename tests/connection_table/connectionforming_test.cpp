@@ -419,7 +419,7 @@ TEST_F(ConnectionFormingDialog, BlockRowsFromTheThreeSources)
     ui().pushButton_SelectAdd->click();
     standin::QueuePick(std::nullopt);
     ui().pushButton_SelectAdd->click();
-    EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4", "ПВ", "Провод\tМГТФ "}));
+    EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4", "ПВ", "Провод МГТФ "}));
     EXPECT_EQ(column(upper(), 4).value(2), "1.200");
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages.front().text, L"Не задан диаметр провода/кабеля");
@@ -583,6 +583,32 @@ TEST_F(ConnectionFormingDialog, AContactNameHoldingTheNameSeparatorKeepsBothWhol
     ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
     const QStringList record = dialog->listStrAddConnect[0].split('#');
     EXPECT_EQ(record.mid(0, 4), QStringList({"A1*X1:1 - 2", "W1*XS1:1 - 2", "A2*X1:1 - 2", "W1*XS2:1 - 2"}));
+}
+
+TEST_F(ConnectionFormingDialog, SeparatorsInNamesFromTheReferenceFilesBecomeTheirLookAlikes)
+{
+    // Hand-edited files: a '$' in a favourite wire, '$' and '&' in a cable of the list.
+    writeBytes(file("vuror3U_cab.sel"), QString("Провод A$B\tГОСТ 1\t1\t1.5\t0.02\t\t").toUtf8());
+    writeBytes(file("vuror3U_cab.loa"), QString("Кабель К$Л&М 2х0,5\tГОСТ 2\t2\t3\t0.05\t\t").toUtf8());
+    open();
+    ui().radioButton_Block->click();
+    ModalScript script(world());
+    ui().radioButton_FromTableConnect->setChecked(true);
+    chooseRow(script, "Провод A$B");
+    ui().pushButton_SelectAdd->click();
+    ui().radioButton_FromTxtFile->setChecked(true);
+    chooseRow(script, "Кабель К$Л&М 2х0,5");
+    ui().pushButton_SelectAdd->click();
+    EXPECT_EQ(column(upper(), 0), QStringList({"Провод A＄B", "Кабель К＄Л＆М 2х0,5"}));
+
+    ends({}, {});
+    ui().pushButton_Ok->click();
+    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
+    const QStringList record = dialog->listStrAddConnect[0].split('#');
+    const QStringList cables = record.value(7).split('&', Qt::SkipEmptyParts);
+    ASSERT_EQ(cables.size(), 2) << record.value(7).toStdString();
+    EXPECT_EQ(cables[0].section('$', 0, 0), "Провод A＄B");
+    EXPECT_EQ(cables[1].section('$', 0, 0), "Кабель К＄Л＆М 2х0,5");
 }
 
 TEST_F(ConnectionFormingDialog, AMarkHoldingTheNamesSeparatorComesWithABlank)

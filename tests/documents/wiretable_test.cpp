@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace qxhost;
 
@@ -72,8 +71,9 @@ TEST_F(WireTable, TheButtonWritesACopyOfTheTemplateWithOneRowPerWireAndShowsIt)
         "Жгут=W9|Откуда=X11:2|Куда=X9:2|Длина, м=0.450|Маркировка=K3|Данные=ПВ-3 0,75",
     };
     EXPECT_EQ(rows, expected);
-    // The file on disk stays the template's copy until the user saves.
-    EXPECT_EQ(readBytes(target()), readBytes(patternPath()));
+    // The file on disk is the whole table: it was filled and saved before it took the target's name.
+    EXPECT_TRUE(readBytes(target()).contains("X12:1"));
+    EXPECT_EQ(QDir(world().documentsDir()).entryList({"W12_TC.qxs.*"}, QDir::Files | QDir::Hidden), QStringList());
     // In order: written, the assembly activated, the process stopped, the table activated.
     std::vector<std::string> order;
     for (const CallRecord& c : world().calls())
@@ -124,8 +124,82 @@ TEST_F(WireTable, AHeadingOnlyGridStillWritesAFreshCopyAndAnEarlierOpenTableIsDi
     SpecificationDocument* spec = openSpecification(target());
     ASSERT_TRUE(spec);
     EXPECT_EQ(rowTexts(*spec->spec().descriptions[0]).size(), 1) << "the template's row only";
-    EXPECT_EQ(world().calls("Close").size(), 1u);
-    EXPECT_EQ(qs(world().calls("Close")[0].arguments).section(' ', 0, 0), "0");
+    QStringList closed;
+    for (const CallRecord& close : world().calls("Close")) {
+        EXPECT_EQ(qs(close.arguments).section(' ', 0, 0), "0");
+        closed << qs(close.arguments).section(' ', 1);
+    }
+    EXPECT_TRUE(closed.contains(QFileInfo(target()).canonicalFilePath())) << closed.join(", ").toStdString();
+}
+
+TEST_F(WireTable, ATargetThatIsNoPlainWritableFileIsRefusedByNameAndLeftAsItWas)
+{
+    const QByteArray earlierBytes = "{\"qxhost\": 1, \"kind\": \"specification\", \"descriptions\": []}";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString says;
+        std::function<void()> check;
+    } cases[] = {
+        {"a read-only earlier table",
+         [&] {
+             writeBytes(target(), earlierBytes);
+             QFile::setPermissions(target(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         },
+         "только для чтения",
+         [&] {
+             EXPECT_EQ(readBytes(target()), earlierBytes);
+             const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                                 QFile::ReadOther | QFile::WriteOther;
+             EXPECT_EQ(QFile::permissions(target()) & modeBits, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         }},
+        {"a folder", [&] { QDir().mkpath(target() + "/inside"); }, "не файл",
+         [&] { EXPECT_TRUE(QFileInfo(target() + "/inside").isDir()); }},
+        {"a link to the assembly", [&] { ASSERT_TRUE(QFile::link(docsPath("W12.qxa"), target())); }, "символическая ссылка",
+         [&] { EXPECT_TRUE(QFileInfo(target()).isSymLink()); }},
+    };
+    ASSERT_TRUE(top->document().Save());
+    const QByteArray assemblyBytes = readBytes(docsPath("W12.qxa"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        world().messages.clear();
+        runAndPress();
+        EXPECT_FALSE(docSpec);
+        EXPECT_EQ(activeName(), "W12.qxa");
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString text = qs(world().messages[0].text);
+        EXPECT_TRUE(text.contains(target()) && text.contains(c.says)) << text.toStdString();
+        c.check();
+        EXPECT_EQ(readBytes(docsPath("W12.qxa")), assemblyBytes);
+        EXPECT_EQ(QDir(world().documentsDir()).entryList({"W12_TC.qxs.*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner);
+        QDir(target()).removeRecursively();
+        QFile::remove(target());
+    }
+}
+
+TEST_F(WireTable, AFailureAtAnyStepLeavesTheEarlierTableOrTheCompleteNewOne)
+{
+    const QByteArray earlierBytes = "{\"qxhost\": 1, \"kind\": \"specification\", \"descriptions\": []}";
+    // The host refuses to open the table being made, then the finished one.
+    for (const QString& refused : {target() + ".new", target()}) {
+        SCOPED_TRACE(refused.toStdString());
+        writeBytes(target(), earlierBytes);
+        world().hooks().failOpen = {refused.toStdWString()};
+        world().messages.clear();
+        runAndPress();
+        world().hooks().failOpen.clear();
+        EXPECT_FALSE(docSpec);
+        const QByteArray now = readBytes(target());
+        if (refused == target())
+            EXPECT_TRUE(now.contains("X12:1")) << "the complete new table";
+        else
+            EXPECT_EQ(now, earlierBytes);
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_TRUE(qs(world().messages[0].text).contains(target()));
+        EXPECT_EQ(QDir(world().documentsDir()).entryList({"W12_TC.qxs.*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(WireTable, FailuresTellTheUserLeaveTheAssemblyActiveAndTheEarlierTableInPlace)
@@ -190,13 +264,16 @@ TEST_F(WireTable, TheHostEndingTheProcessWritesAndActivatesNothing)
 
 TEST_F(WireTable, AnUnwritableFolderGetsTheMessageAndNoDocument)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into any folder";
-    ::chmod(QFile::encodeName(world().documentsDir()).constData(), 0555);
+    // A folder nobody can write into, the superuser included: its path runs through a regular file.
+    const QString folder = docsPath("sub");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(top->document().SaveAs((folder + "/W12.qxa").toStdWString()));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeBytes(folder, "a file where the folder was");
     runAndPress();
-    ::chmod(QFile::encodeName(world().documentsDir()).constData(), 0755);
     EXPECT_FALSE(docSpec);
     EXPECT_EQ(activeName(), "W12.qxa");
     ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_TRUE(qs(world().messages[0].text).contains(target()));
+    EXPECT_TRUE(qs(world().messages[0].text).contains(folder + "/W12_TC.qxs")) << qs(world().messages[0].text).toStdString();
+    EXPECT_EQ(readBytes(folder), "a file where the folder was");
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,44 @@ TEST_F(RunnerTest, TheSampleScenarioRunsAndSavesTheHarnessItClosed)
     EXPECT_TRUE(settings.contains("+24В"));
     EXPECT_TRUE(settings.contains("kd=\"1.3\""));
     EXPECT_FALSE(settings.contains("Password"));
+}
+
+TEST_F(RunnerTest, ARunLeavesNothingOutsideItsOutputFolder)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    const SessionRun run = runSession(options());
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isNull())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    QStringList left;
+    for (QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();)
+        left << it.next();
+    EXPECT_EQ(left, QStringList());
+    // The file dialogs' history stays with the run.
+    EXPECT_TRUE(QFileInfo(dir.filePath("out/host/qt")).isDir());
+}
+
+TEST(RunnerDigest, OnlyRegularFilesAreReadAndNeverPastABound)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.txt");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("content");
+    file.close();
+    EXPECT_FALSE(qxhost::fileDigest(plain).isEmpty());
+    // A link to an endless device and a FIFO with no writer give no digest, at once.
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.qxa")));
+    EXPECT_TRUE(qxhost::fileDigest(dir.filePath("zero.qxa")).isEmpty());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.qxa")).constData(), 0600), 0);
+    EXPECT_TRUE(qxhost::fileDigest(dir.filePath("pipe.qxa")).isEmpty());
+    EXPECT_TRUE(qxhost::fileDigest(dir.filePath("missing")).isEmpty());
 }
 
 TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
