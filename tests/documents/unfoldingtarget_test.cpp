@@ -104,12 +104,13 @@ TEST_F(UnfoldingTarget, AClosedTargetIsReplacedAndACancelCopiesNothing)
 TEST_F(UnfoldingTarget, TheHarnessAndTheAssemblyFilesAreRefused)
 {
     for (const QString& target : {loomFile, file("loom.qxa")}) {
-        const QByteArray harness = bytes(loomFile);
         const QByteArray stand = bytes(file("loom.qxa"));
         const std::size_t told = world_->messages.size();
         EXPECT_FALSE(build(at({0}), target));
         EXPECT_EQ(world_->messages.size(), told + 1) << target.toStdString();
-        EXPECT_EQ(bytes(loomFile), harness);
+        // The harness keeps what it is: its ended edit is written, but no copy takes its place.
+        EXPECT_TRUE(bytes(loomFile).contains("XS10-XS12"));
+        EXPECT_TRUE(bytes(loomFile).contains("\"cord_name\"") || bytes(loomFile).contains("Ствол"));
         EXPECT_EQ(bytes(file("loom.qxa")), stand);
         EXPECT_TRUE(assemblyActive());
     }
