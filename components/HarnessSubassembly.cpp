@@ -5,6 +5,8 @@
 #include "connections/records.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,53 +23,6 @@ namespace {
 QString canonicalOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath(); }
 
 QString documentFile(const IQuorixDocumentPtr& doc) { return doc ? QString::fromStdWString(doc->GetFilePath()) : QString(); }
-
-// A file moved aside while the new one takes its name: when the new one is not kept, it is removed
-// and the earlier file comes back.
-class SetAside {
-public:
-    explicit SetAside(QString path) : path_(std::move(path)) {}
-    ~SetAside()
-    {
-        if (kept_) {
-            if (!aside_.isEmpty())
-                QFile::remove(aside_);
-            return;
-        }
-        if (made_)
-            QFile::remove(path_);
-        if (!aside_.isEmpty())
-            QFile::rename(aside_, path_);
-    }
-    SetAside(const SetAside&) = delete;
-    SetAside& operator=(const SetAside&) = delete;
-
-    // Moves an existing file aside and copies from in its place; false when either fails.
-    bool copyFrom(const QString& from)
-    {
-        if (QFileInfo::exists(path_)) {
-            for (int i = 0; aside_.isEmpty() && i < 1000; ++i) {
-                const QString candidate = path_ + QStringLiteral(".old%1").arg(i);
-                if (!QFileInfo::exists(candidate)) {
-                    if (!QFile::rename(path_, candidate))
-                        return false;
-                    aside_ = candidate;
-                }
-            }
-            if (aside_.isEmpty())
-                return false;
-        }
-        made_ = QFile::copy(from, path_);
-        return made_;
-    }
-    void keep() { kept_ = true; }
-
-private:
-    QString path_;
-    QString aside_;
-    bool made_ = false;
-    bool kept_ = false;
-};
 
 void writeHarnessRow(const IQuorixAPIObjectPtr& object, const char* key, const QString& refdes)
 {
@@ -121,23 +76,8 @@ QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
     // Nor the file of any component of the open assembly, at any level: the new harness would replace
     // it for every component that uses it.
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
-    std::vector<IPartPtr> parts;
-    std::set<std::wstring> seen;
-    if (const IPartPtr top = assembly ? assembly->GetTopPart() : IPartPtr())
-        parts.push_back(top);
-    while (!parts.empty()) {
-        const IPartPtr part = parts.back();
-        parts.pop_back();
-        const IPartsPtr children = part->GetParts();
-        for (int i = 0; children && i < children->GetCount(); ++i)
-            if (const IPartPtr child = children->GetItem(i)) {
-                const std::wstring source = child->GetSourceFileName();
-                if (seen.insert(source).second && canonicalOf(QString::fromStdWString(source)) == canonical)
-                    return QStringLiteral("Нельзя записать жгут в файл компонента сборки: ") +
-                           QDir::toNativeSeparators(fileName);
-                parts.push_back(child);
-            }
-    }
+    if (IsComponentFile(assembly ? assembly->GetTopPart() : IPartPtr(), canonical))
+        return QStringLiteral("Нельзя записать жгут в файл компонента сборки: ") + QDir::toNativeSeparators(fileName);
     return {};
 }
 
@@ -155,7 +95,7 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
 
     // The copy takes the target's name only once it is in the assembly; until then a file that was
     // there stays aside and comes back.
-    SetAside previous(fileName);
+    FileSetAside previous(fileName);
     if (!previous.copyFrom(sourceFile)) {
         ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
         return {};

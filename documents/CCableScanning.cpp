@@ -27,8 +27,10 @@ void CCableScanning::CreatePanel()
     flRequest = false;
     isRounding = true;
     isTable = true;
-    if (!quorixApp || !PrepareProcess(panelCaption, pnEscHelp))
+    if (!quorixApp || !PrepareProcess(panelCaption, pnEscHelp)) {
+        LetGo();
         return;
+    }
     m_parent = quorixApp->GetActiveDocument().get();
     eventsFrame = FrameEvents();
     if (eventsFrame)
@@ -39,6 +41,8 @@ void CCableScanning::CreatePanel()
     pControls = pTab ? pTab->GetControls() : IPropertyControlsPtr();
     if (!pControls) {
         OnStopProcess();
+        ProcessRunEnded();
+        LetGo();
         return;
     }
     cordList = AddControl<IPropertyList>(pControls, qxControlListStr, L"БЦО жгута", cordListId);
@@ -78,6 +82,13 @@ void CCableScanning::CreatePanel()
         }
     }
     RunProcess(pTab);
+}
+
+void CCableScanning::ProcessRunEnded()
+{
+    // The document may close once the run is over; the build works from partCord and the snapshot.
+    m_parent = nullptr;
+    eventsFrame = {};
 }
 
 bool CCableScanning::OnStopProcess()
@@ -213,7 +224,8 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
 void CCableScanning::Release()
 {
     Unsubscribe();
-    m_parent = nullptr;
+    ProcessRunEnded();
+    LetGo();
     listScans.clear();
     paramsCord.clear();
     paramsParts.clear();
@@ -225,7 +237,6 @@ void CCableScanning::Release()
     pTab = {};
     pControls = {};
     eventsManager = {};
-    eventsFrame = {};
     cordList = {};
     nameBox = {};
     markBox = {};
@@ -234,10 +245,5 @@ void CCableScanning::Release()
     buttonBuildPlaneCord = {};
     buttonReBuildPlaneCord = {};
     partCord = {};
-    doc = {};
-    select = {};
-    choose = {};
     processParam = {};
-    process = {};
-    process3D = {};
 }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class SplineEndIndex;
+
 class CCableScanning : public CProcessPanel {
 public:
     // Control ids of the panel.
@@ -71,8 +73,11 @@ public:
                                  int* numStart, int* numEnd);
 
     // The walk of one route contour from one free end to the other: (segment, entry vertex) pairs
-    // closed by the exit pair of the last segment, or the placeholder when no spline was found.
-    Walk WalkContour(const qxapi::IQuorixDocument3DPtr& document, const std::vector<qxapi::IModelObjectPtr>& edges);
+    // closed by the exit pair of the last segment, or the placeholder when no spline was found. With
+    // freeEnds (the ends of the document's route curves, read once per build) the free end is found
+    // there instead of by GetSplineForPoint's searches of the whole part.
+    Walk WalkContour(const qxapi::IQuorixDocument3DPtr& document, const std::vector<qxapi::IModelObjectPtr>& edges,
+                     const SplineEndIndex* freeEnds = nullptr);
 
     // The tube along a route polyline of the unfolding (CreateUnfoldingTube); always true.
     bool CreateTube(qxapi::IPartPtr part, qxapi::IModelObjectPtr path, double r, long color, QString name);
@@ -90,6 +95,12 @@ public:
 
     // Lets go of every host object (the library is being unloaded).
     void Release();
+
+protected:
+    // After the run: the document's handles go with it.
+    void ProcessRunEnded() override;
+
+public:
 
     qxapi::IQuorixDocument* m_parent = nullptr;
     QList<QStringList> listScans;

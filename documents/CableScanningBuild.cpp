@@ -8,16 +8,20 @@
 
 #include "components/SetAsCord.h"
 #include "connections/pinsearch.h"
+#include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/SafeFiles.h"
 #include "materials/LocalParts.h"
 #include "routing/routesearch.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
 
 #include <array>
 #include <algorithm>
@@ -173,7 +177,8 @@ bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVert
     return false;
 }
 
-Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& edges)
+Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& edges,
+                                 const SplineEndIndex* freeEnds)
 {
     // The chain starts where GetSplineForPoint finds a free end. The steps after it answer as it
     // does, first match in list order, from the segments' ends read once per walk: a step then
@@ -203,7 +208,33 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
     bool started = false;
     std::array<double, 3> at{};
     for (std::size_t pass = 0; pass < edges.size(); ++pass) {
-        if (!started) {
+        if (!started && freeEnds) {
+            // A free end as GetSplineForPoint finds it, the route curves of the part near it looked
+            // up in the build's index instead of read from the host again for every candidate.
+            const auto alone = [freeEnds](const std::array<double, 3>& p) {
+                int near = 0;
+                for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], freeEndTolerance))
+                    if (IsRouteCurveEligible(freeEnds->splines()[k].curve) && ++near > 1)
+                        return false;
+                return near == 1;
+            };
+            for (std::size_t i = 0; i < ends.size() && !started; ++i) {
+                const Ends& e = ends[i];
+                if (!e.usable)
+                    continue;
+                if (alone(e.start))
+                    indexVertex = 0;
+                else if (alone(e.end))
+                    indexVertex = e.last;
+                else
+                    continue;
+                indexSpline = int(i);
+                started = true;
+            }
+            // No pass finds what this one did not.
+            if (!started)
+                break;
+        } else if (!started) {
             if (!GetSplineForPoint(document, {}, edges, &spline, &indexSpline, &indexVertex))
                 continue;
             started = true;
@@ -261,12 +292,21 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     // The unfolding is copied with the harness's bill of materials as it now stands.
     CreateLocalDetailsForMaterials(partCord);
 
-    QString nameScanCord = QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"),
-                                                        UnfoldingDefaultPath(fileCord), "(*.qxa)");
-    if (nameScanCord.isEmpty())
+    const QString defaultPath = UnfoldingDefaultPath(fileCord);
+    const QString chosen =
+        QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"), defaultPath, "(*.qxa)");
+    if (chosen.isEmpty())
         return {};
+    // The answer as the user typed it may be relative or a Qt resource name; the file written is the
+    // one it names in the dialog's folder, or none.
+    const QString nameScanCord = UnfoldingTargetFile(chosen, QFileInfo(defaultPath).path());
+    if (nameScanCord.isEmpty()) {
+        ShowHarnessError(QStringLiteral("Недопустимое имя файла развертки: ") + QDir::toNativeSeparators(chosen));
+        return {};
+    }
     const QString assemblyFile = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
-    if (const QString problem = UnfoldingTargetProblem(nameScanCord, fileCord, assemblyFile); !problem.isEmpty()) {
+    if (const QString problem = UnfoldingTargetProblem(nameScanCord, fileCord, assemblyFile, doc->GetTopPart());
+        !problem.isEmpty()) {
         ShowHarnessError(problem);
         return {};
     }
@@ -275,18 +315,30 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         open->Activate();
         return {};
     }
-    QFile::remove(nameScanCord);
-    if (!QFile::copy(fileCord, nameScanCord)) {
-        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута в ") + nameScanCord);
+    if (const QString problem = UnfoldingReplaceProblem(nameScanCord); !problem.isEmpty()) {
+        ShowHarnessError(problem);
+        return {};
+    }
+    // An earlier unfolding stays aside until the new one is built and saved; on any other way out
+    // it comes back as it was.
+    FileSetAside earlier(nameScanCord);
+    if (!earlier.copyFrom(fileCord)) {
+        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута в ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
     const IQuorixDocumentPtr docScan = docs->Open(nameScanCord.toStdWString(), true, false);
     if (!docScan) {
-        QFile::remove(nameScanCord);
         doc->Activate();
-        ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + nameScanCord);
+        ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
+    // Every refusal from here on closes the copy unsaved and goes back to the assembly.
+    const auto giveUp = [&](const QString& message) {
+        docScan->Close(qxCloseDiscard);
+        doc->Activate();
+        ShowHarnessError(message);
+        return IQuorixDocument3DPtr();
+    };
     docScan->Activate();
     const IQuorixDocument3DPtr docCord(docScan);
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
@@ -319,13 +371,20 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         }
     }
 
+    // The route curves' ends, read once for every walk of this build.
+    const SplineEndIndex freeEnds(partTop);
     Walks listContours;
     Walks listContoursCommons;
     QList<ContourSegments> segments;
-    for (const IModelObjectPtr& contour : contours) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const IModelObjectPtr& contour = contours[i];
         const IContour3DPtr shape(contour);
         const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
-        const Walk walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges);
+        const Walk walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
+        // A route whose segments do not join end to end would be laid out without the rest.
+        if (!edges.empty() && !WalkCoversSegments(walk, int(edges.size())))
+            return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
+                              .arg(routeTitle(contour, paramsCord[i])));
         QString commonLine;
         if (!IsPlaceholderWalk(walk))
             ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &commonLine);
@@ -339,27 +398,20 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     // A layout the later phases cannot read stops here, before any part is made.
     if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {
         const QString route = bad < int(n) ? routeTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
-        ShowHarnessError(n == 0   ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
-                         : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
-                                                   "сегментов от свободного конца до свободного конца")
-                                        .arg(route)
-                                  : QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов "
-                                                   "с более длинными трассами")
-                                        .arg(route));
-        docScan->Close(qxCloseDiscard);
-        QFile::remove(nameScanCord);
-        doc->Activate();
-        return {};
+        return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
+                      : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
+                                                  "сегментов от свободного конца до свободного конца")
+                                       .arg(route)
+                                 : QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов "
+                                                  "с более длинными трассами")
+                                       .arg(route));
     }
 
     // The branches: parts on the line, route polylines over them, joined, freed of the harness's
-    // mating and fanned out. A part that cannot be made stops here; the unfolding stays open.
+    // mating and fanned out.
     UnfoldingAssembly unfolding = OpenUnfoldingAssembly(docCord);
-    if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty()) {
-        docScan->Activate();
-        ShowHarnessError(problem);
-        return docCord;
-    }
+    if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
+        return giveUp(problem);
     docScan->Activate();
     MakeRoutePolylines(&unfolding, contours, listContours, listContoursCommons, paramsCord, isRounding);
     MakeJunctionMates(&unfolding, listScans, listContours);
@@ -368,7 +420,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     FanOutBranches(&unfolding);
     PlaceUnfoldingConnectors(&unfolding, contours, listContours);
     if (!FinishScanCord(docCord))
-        ShowHarnessError(QStringLiteral("Не удалось сохранить развертку в ") + nameScanCord);
+        return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
+    earlier.keep();
     return docCord;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -51,7 +52,8 @@ IPolyLinePtr BranchPolyline(const IPartPtr& part)
 
 double TurnAngleRadians(const std::wstring& text)
 {
-    return UnfoldingNumber(QString::fromStdWString(text)) * std::numbers::pi / 180.0;
+    const double degrees = std::fmod(UnfoldingNumber(QString::fromStdWString(text)), 360.0);
+    return std::isfinite(degrees) ? degrees * std::numbers::pi / 180.0 : 0.0;
 }
 
 CTurnBranches::CTurnBranches() : CProcessPanel(L"CTurnBranches") {}
@@ -60,8 +62,10 @@ CTurnBranches::~CTurnBranches() = default;
 
 void CTurnBranches::CreatePanel()
 {
-    if (!quorixApp || !PrepareProcess(turnPanelCaption, pnEscHelp))
+    if (!quorixApp || !PrepareProcess(turnPanelCaption, pnEscHelp)) {
+        LetGo();
         return;
+    }
     eventsFrame = FrameEvents();
     if (eventsFrame)
         eventsFrame->AddDeactivateHandler(handlerOwner, [this] { DocumentDeactivate(); });
@@ -70,6 +74,7 @@ void CTurnBranches::CreatePanel()
     pControls = pTab ? pTab->GetControls() : IPropertyControlsPtr();
     if (!pControls) {
         EndProcess();
+        LetGo();
         return;
     }
     segment = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Сегмент", qxNoControlId);
@@ -109,8 +114,16 @@ void CTurnBranches::CreatePanel()
     }
     SetFillets(true);
     RunProcess(pTab);
-    // However the process ended (also by the host alone), the fillets come back and nothing of it stays.
+}
+
+void CTurnBranches::ProcessRunEnded()
+{
     OnStopProcess();
+    eventsFrame = {};
+    eventsManager = {};
+    events = {};
+    point = {};
+    vertexLine = {};
 }
 
 void CTurnBranches::SetFillets(bool zero)

@@ -59,6 +59,9 @@ private:
     // The fillets of doc, through the routine that works on the active document; nothing while
     // another document is active.
     void SetFillets(bool zero);
+    // However the process ended (also by the host alone), the fillets come back and nothing of it
+    // stays; then the object lets go of the document's handles.
+    void ProcessRunEnded() override;
 
     bool stopped_ = false;
 };
@@ -66,5 +69,6 @@ private:
 // The first polyline of a part's model, or empty.
 qxapi::IPolyLinePtr BranchPolyline(const qxapi::IPartPtr& part);
 
-// The angle text of the panel in radians: degrees in the C locale, 0 when it is no number.
+// The angle text of the panel in radians: degrees in the C locale, taken modulo 360 before the
+// conversion so that a huge one stays finite; 0 when it is no finite number.
 double TurnAngleRadians(const std::wstring& text);

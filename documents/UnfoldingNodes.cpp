@@ -1,6 +1,10 @@
 #include "documents/UnfoldingNodes.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -28,21 +32,59 @@ QString nodeEntry(double first, const QString& name, double last, double length,
     return NodeNumber(first) + ";" + name + ";" + NodeNumber(last) + ";" + NodeNumber(length) + ";" + attachment;
 }
 
+// The entries laid so far by segment name, for the routes that come after them: per name the entry
+// of the first (longest) route that laid it with all five fields, as its copy (four fields and an
+// empty fifth). One look-up per walk pair, where comparing every route with every longer one, pair by
+// pair, grew with the square of the harness.
+class LaidSegments {
+public:
+    // Files the entries of route j, laid out before any route after it is.
+    void add(const QStringList& nodes, const Walk& walk, const QList<ContourSegments>& segments, int j)
+    {
+        QHash<QString, QString> own;
+        for (int b = 0; b + 1 < walk.size() && b < nodes.size(); ++b) {
+            if (walk[b].first < 0)
+                continue;
+            const QString name = segmentAt(segments, j, walk[b].first).name;
+            if (name.isEmpty() || copies_.contains(name))
+                continue;
+            const QStringList fields = nodes[b].split(';');
+            // Of one route, the last of its entries on that segment is the one copied.
+            if (fields.size() >= nodeFields)
+                own.insert(name, QStringList(fields.mid(0, 4)).join(';') + ";");
+        }
+        copies_.insert(own);
+    }
+    // The copy for a segment of that name, or none.
+    const QString* find(const QString& name) const
+    {
+        const auto it = copies_.constFind(name);
+        return it == copies_.constEnd() ? nullptr : &it.value();
+    }
+
+private:
+    QHash<QString, QString> copies_;
+};
+
 // Lays the segments of route i before and after the run it shares with longer routes.
-void layBranch(QList<QStringList>* listScans, const Walks& listContours, const QList<ContourSegments>& segments, int i)
+void layBranch(QList<QStringList>* listScans, const Walks& listContours, const QList<ContourSegments>& segments, int i,
+               const LaidSegments& laid)
 {
     const Walk& walk = listContours[i];
     QStringList& nodes = (*listScans)[i];
+    // What CopyCommonEntries does for every longer route, the longest route's entry staying.
     int numStart = INT_MAX;
     int numEnd = -1;
-    for (int j = i - 1; j >= 0; --j) {
-        int start1 = -1;
-        int end1 = -1;
-        CopyCommonEntries(listScans, listContours, segments, i, j, &start1, &end1);
-        if (start1 >= 0 && start1 < numStart)
-            numStart = start1;
-        if (end1 >= 0 && end1 > numEnd)
-            numEnd = end1;
+    for (int a = 0; a + 1 < walk.size() && a < nodes.size(); ++a) {
+        if (walk[a].first < 0)
+            continue;
+        const QString name = segmentAt(segments, i, walk[a].first).name;
+        const QString* copy = name.isEmpty() ? nullptr : laid.find(name);
+        if (!copy)
+            continue;
+        nodes[a] = *copy;
+        numStart = std::min(numStart, a);
+        numEnd = a;
     }
 
     if (numStart < nodes.size() - 1) {
@@ -105,6 +147,20 @@ QString PipeParamsEntry(const QStringList& rows, int segment, const QString& seg
 Walk PlaceholderWalk() { return Walk{WalkPair(-1, -1)}; }
 
 bool IsPlaceholderWalk(const Walk& walk) { return walk.isEmpty() || walk.front().first < 0; }
+
+bool WalkCoversSegments(const Walk& walk, int segmentCount)
+{
+    if (IsPlaceholderWalk(walk) || walk.size() != segmentCount + 1)
+        return false;
+    std::vector<bool> entered(std::size_t(segmentCount), false);
+    for (int k = 0; k + 1 < walk.size(); ++k) {
+        const int segment = walk[k].first;
+        if (segment < 0 || segment >= segmentCount || entered[std::size_t(segment)])
+            return false;
+        entered[std::size_t(segment)] = true;
+    }
+    return true;
+}
 
 QList<int> RouteOrder(const QList<double>& lengths)
 {
@@ -202,13 +258,16 @@ QList<QStringList> BuildNodeLists(const Walks& listContours, const QList<Contour
     if (listContours.isEmpty())
         return listScans;
     listScans[0] = FirstRouteNodes(listContours[0], segments.value(0));
+    LaidSegments laid;
+    laid.add(listScans[0], listContours[0], segments, 0);
     for (int i = 1; i < listContours.size(); ++i) {
         const int pairs = listContours[i].isEmpty() ? 1 : int(listContours[i].size());
         for (int k = 0; k < pairs; ++k)
             listScans[i].append(QString());
         if (IsPlaceholderWalk(listContours[i]))
             continue;
-        layBranch(&listScans, listContours, segments, i);
+        layBranch(&listScans, listContours, segments, i, laid);
+        laid.add(listScans[i], listContours[i], segments, i);
     }
     return listScans;
 }

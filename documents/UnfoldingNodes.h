@@ -35,6 +35,10 @@ Walk PlaceholderWalk();
 // True for an empty walk and for one whose first segment index is negative.
 bool IsPlaceholderWalk(const Walk& walk);
 
+// True when the walk passes every one of a contour's segments once: one pair per segment plus the
+// closing one, each segment entered once.
+bool WalkCoversSegments(const Walk& walk, int segmentCount);
+
 // The order in which the routes are laid out, longest first: entry i is the position, in the host's
 // list, of the route that comes i-th. Each step swaps the longest of the rest to the front; of
 // equally long routes the one met first stays first.

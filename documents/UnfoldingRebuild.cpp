@@ -13,6 +13,7 @@
 #include "materials/LocalParts.h"
 #include "materials/PropertyList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -259,12 +260,19 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString fileCord)
     IQuorixDocumentPtr docScan = OpenDocumentOfFile(nameScanCord);
     bool openedHere = false;
     if (!docScan) {
+        // A folder or a missing file is no document; the host is asked only for a readable file.
+        const QFileInfo chosen(nameScanCord);
         const IDocumentsPtr docs = quorixApp->GetDocuments();
-        docScan = docs ? docs->Open(nameScanCord.toStdWString(), true, false) : IQuorixDocumentPtr();
+        if (docs && chosen.isFile() && chosen.isReadable())
+            docScan = docs->Open(nameScanCord.toStdWString(), true, false);
         openedHere = bool(docScan);
     }
-    if (!docScan)
+    if (!docScan) {
+        if (active)
+            active->Activate();
+        ShowHarnessError(QStringLiteral("Не удалось открыть файл развертки ") + QDir::toNativeSeparators(nameScanCord));
         return result;
+    }
     const IQuorixDocument3DPtr docCord(docScan);
     if (!docCord || !rebuildHasBranchOf(docCord, listLength)) {
         if (openedHere)

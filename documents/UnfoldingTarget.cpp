@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,15 +27,42 @@ QString UnfoldingDefaultPath(const QString& fileCord)
     return harness.path() + "/" + prefix + harness.fileName();
 }
 
-QString UnfoldingTargetProblem(const QString& target, const QString& fileCord, const QString& assemblyFile)
+QString UnfoldingTargetFile(const QString& chosen, const QString& dialogFolder)
 {
+    if (chosen.isEmpty() || chosen.startsWith(':') || QFileInfo(chosen).fileName().startsWith(':'))
+        return {};
+    const QFileInfo absolute(QDir(dialogFolder).absoluteFilePath(chosen));
+    const QString folder = QFileInfo(absolute.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || absolute.fileName().isEmpty())
+        return {};
+    return QDir(folder).filePath(absolute.fileName());
+}
+
+QString UnfoldingTargetProblem(const QString& target, const QString& fileCord, const QString& assemblyFile,
+                               const IPartPtr& assemblyTop)
+{
+    const QString shown = QDir::toNativeSeparators(target);
+    // A link would have its target, wherever that is, overwritten.
+    if (QFileInfo(target).isSymLink())
+        return QStringLiteral("Развертку нельзя записать в символическую ссылку: ") + shown;
     const QString canonical = canonicalPath(target);
     if (canonical.isEmpty())
         return {};
     if (canonical == canonicalPath(fileCord))
-        return QStringLiteral("Развертку нельзя записать в файл самого жгута: ") + QDir::toNativeSeparators(target);
+        return QStringLiteral("Развертку нельзя записать в файл самого жгута: ") + shown;
     if (canonical == canonicalPath(assemblyFile))
-        return QStringLiteral("Развертку нельзя записать в файл сборки: ") + QDir::toNativeSeparators(target);
+        return QStringLiteral("Развертку нельзя записать в файл сборки: ") + shown;
+    if (IsComponentFile(assemblyTop, canonical))
+        return QStringLiteral("Развертку нельзя записать в файл компонента сборки: ") + shown;
+    return {};
+}
+
+QString UnfoldingReplaceProblem(const QString& target)
+{
+    const QFileInfo file(target);
+    // Read-only as its owner marked it, also for a user whom the system would let write anyway.
+    if (file.isFile() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)))
+        return QStringLiteral("Нет права записи в файл ") + QDir::toNativeSeparators(target);
     return {};
 }
 

@@ -18,6 +18,9 @@ bool CProcessPanel::TakeActiveDocument()
 {
     if (!quorixApp)
         return false;
+    // Events of an earlier run's document are no source of this one's.
+    frameSource = {};
+    selectionSource = {};
     doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
     if (!doc)
         return false;
@@ -85,24 +88,28 @@ IProcess3DEventsPtr CProcessPanel::ProcessEvents() const
 
 IDocumentFrameEventsPtr CProcessPanel::FrameEvents() const
 {
-    if (!doc)
-        return {};
-    IDocumentFramePtr frame = doc->GetDocumentFrame();
-    return frame ? frame->GetEvents() : IDocumentFrameEventsPtr();
+    if (!frameSource && doc)
+        if (const IDocumentFramePtr frame = doc->GetDocumentFrame())
+            frameSource = frame->GetEvents();
+    return frameSource;
 }
 
 ISelectionManagerEventsPtr CProcessPanel::SelectionEvents() const
 {
-    return select ? select->GetEvents() : ISelectionManagerEventsPtr();
+    if (!selectionSource && select)
+        selectionSource = select->GetEvents();
+    return selectionSource;
 }
 
 void CProcessPanel::RunProcess(const IPropertyTabPtr& tab)
 {
-    if (!process || !processParam)
-        return;
-    TranslatePropertyTab({}, process, processParam, tab);
-    process->SetParams(processParam);
-    process->Run(1, 1);
+    if (process && processParam) {
+        TranslatePropertyTab({}, process, processParam, tab);
+        process->SetParams(processParam);
+        process->Run(1, 1);
+    }
+    ProcessRunEnded();
+    LetGo();
 }
 
 void CProcessPanel::ShowFreePanel(const IPropertyTabPtr& tab)
@@ -120,10 +127,22 @@ void CProcessPanel::Unsubscribe()
         events->RemoveHandlers(handlerOwner);
     if (IPropertiesManagerEventsPtr events = PanelEvents())
         events->RemoveHandlers(handlerOwner);
-    if (IDocumentFrameEventsPtr events = FrameEvents())
-        events->RemoveHandlers(handlerOwner);
-    if (ISelectionManagerEventsPtr events = SelectionEvents())
-        events->RemoveHandlers(handlerOwner);
+    // Only the sources this run took: none is asked of the document here.
+    if (frameSource)
+        frameSource->RemoveHandlers(handlerOwner);
+    if (selectionSource)
+        selectionSource->RemoveHandlers(handlerOwner);
+}
+
+void CProcessPanel::LetGo()
+{
+    frameSource = {};
+    selectionSource = {};
+    process3D = {};
+    process = {};
+    choose = {};
+    select = {};
+    doc = {};
 }
 
 void CProcessPanel::EndProcess()
@@ -168,5 +187,6 @@ void CProcessPanel::CloseFreePanel()
         propertyMng->Close();
         propertyMng = {};
     }
+    LetGo();
     m_stop = 1;
 }

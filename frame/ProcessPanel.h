@@ -52,6 +52,8 @@ protected:
     qxapi::IPropertyTabsPtr PanelTabs() const;
     qxapi::IPropertiesManagerEventsPtr PanelEvents() const;
     qxapi::IProcess3DEventsPtr ProcessEvents() const;
+    // The document's frame and selection events, taken once per run and held until LetGo, so that
+    // taking the handlers away never has to ask a document that may have closed meanwhile.
     qxapi::IDocumentFrameEventsPtr FrameEvents() const;
     qxapi::ISelectionManagerEventsPtr SelectionEvents() const;
 
@@ -123,8 +125,10 @@ protected:
     // Opens the part for editing in place; the document when it could be opened.
     static qxapi::IQuorixDocument3DPtr BeginEditPart(const qxapi::IPartPtr& part);
     // Translates the panel's texts, binds the parameters and runs the process modally; returns
-    // when it has ended.
+    // when it has ended, ProcessRunEnded has run and the object has let go of the document.
     void RunProcess(const qxapi::IPropertyTabPtr& tab);
+    // What a process still does with its document once its modal run has returned.
+    virtual void ProcessRunEnded() {}
     // Translates the free-standing panel's texts, shows it and marks it open (m_stop = 0).
     void ShowFreePanel(const qxapi::IPropertyTabPtr& tab);
 
@@ -136,6 +140,14 @@ protected:
     // the highlighting cleared once more, as a process leaves the document when it ends.
     void ClearPicked();
     // The end of a free-standing panel: handlers, highlighting, selection, the panel closed, m_stop
-    // = 1. May run twice.
+    // = 1, and the document let go. May run twice.
     void CloseFreePanel();
+    // Lets go of the document and of everything taken from it (selection, highlighting, frame
+    // events, the process), calling nothing on them: once a run is over the document may close,
+    // and an object that outlives it (the library's long-lived ones) must not reach into it.
+    void LetGo();
+
+private:
+    mutable qxapi::IDocumentFrameEventsPtr frameSource;
+    mutable qxapi::ISelectionManagerEventsPtr selectionSource;
 };

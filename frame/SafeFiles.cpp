@@ -3,11 +3,14 @@
 #include "frame/XmlGuard.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 RegularFileContent ReadRegularFile(const QString& path, qint64 maxBytes, bool followLinks)
 {
@@ -78,4 +81,41 @@ QStringList SplitTextLines(const QString& text)
 bool XmlDepthWithin(const QByteArray& xml, int maxDepth)
 {
     return XmlShapeOf(xml, maxDepth, true) != XmlShape::TooDeep;
+}
+
+FileSetAside::FileSetAside(QString path) : path_(std::move(path)) {}
+
+FileSetAside::~FileSetAside()
+{
+    if (kept_) {
+        if (!aside_.isEmpty())
+            QFile::remove(aside_);
+        return;
+    }
+    if (made_)
+        QFile::remove(path_);
+    if (!aside_.isEmpty())
+        QFile::rename(aside_, path_);
+}
+
+bool FileSetAside::copyFrom(const QString& from)
+{
+    const QFileInfo target(path_);
+    if (target.exists() || target.isSymLink()) {
+        // A folder or a link is never moved in place of the user's file.
+        if (!target.isFile() || target.isSymLink())
+            return false;
+        for (int i = 0; aside_.isEmpty() && i < 1000; ++i) {
+            const QString candidate = path_ + QStringLiteral(".old%1").arg(i);
+            if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
+                if (!QFile::rename(path_, candidate))
+                    return false;
+                aside_ = candidate;
+            }
+        }
+        if (aside_.isEmpty())
+            return false;
+    }
+    made_ = QFile::copy(from, path_);
+    return made_;
 }

@@ -27,3 +27,24 @@ QStringList SplitTextLines(const QString& text);
 
 // False when the XML nests elements deeper than maxDepth; the scan stops at that point.
 bool XmlDepthWithin(const QByteArray& xml, int maxDepth);
+
+// A file moved aside while a new one takes its name: unless the new one is kept, it is removed and
+// the earlier file comes back under its name, byte for byte; when kept, the earlier one is removed.
+class FileSetAside {
+public:
+    explicit FileSetAside(QString path);
+    ~FileSetAside();
+    FileSetAside(const FileSetAside&) = delete;
+    FileSetAside& operator=(const FileSetAside&) = delete;
+
+    // Moves an existing regular file aside (beside it, under a name no file has) and copies from in
+    // its place; false when either fails or something other than a file stands at the path.
+    bool copyFrom(const QString& from);
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    QString aside_;
+    bool made_ = false;
+    bool kept_ = false;
+};

@@ -5,7 +5,10 @@
 #include "frame/blockmarks.h"
 #include "frame/globals.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <set>
 
 using namespace qxapi;
 
@@ -277,4 +280,26 @@ QMap<int, int> GetCountCordsForIdCable(IPartPtr partCord)
             CountPathCableIds(params[pathCables], &counts);
     }
     return counts;
+}
+
+bool IsComponentFile(IPartPtr topPart, const QString& canonicalFile)
+{
+    if (!topPart || canonicalFile.isEmpty())
+        return false;
+    std::vector<IPartPtr> parts{topPart};
+    std::set<std::wstring> seen;
+    while (!parts.empty()) {
+        const IPartPtr part = parts.back();
+        parts.pop_back();
+        const IPartsPtr children = part->GetParts();
+        for (int i = 0; children && i < children->GetCount(); ++i)
+            if (const IPartPtr child = children->GetItem(i)) {
+                const std::wstring source = child->GetSourceFileName();
+                if (seen.insert(source).second && !source.empty() &&
+                    QFileInfo(QString::fromStdWString(source)).canonicalFilePath() == canonicalFile)
+                    return true;
+                parts.push_back(child);
+            }
+    }
+    return false;
 }

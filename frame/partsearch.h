@@ -42,6 +42,10 @@ std::map<std::pair<QString, QString>, qxapi::IPartPtr> FirstPartsByDesignationPa
 // for many look-ups, where a search per name would pass over all children each time.
 QHash<QString, qxapi::IPartPtr> ChildPartsByName(const qxapi::IPartsPtr& parts);
 
+// True when canonicalFile (a canonical path) is the source file of a component of topPart, at any
+// level: a new file there would replace that component wherever it is used.
+bool IsComponentFile(qxapi::IPartPtr topPart, const QString& canonicalFile);
+
 // FindParts(topPart, "", "", true) and FirstPartsByDesignation(topPart) from one walk.
 PartList FindBlocksAndIndex(qxapi::IPartPtr topPart, QHash<QString, qxapi::IPartPtr>* firstByDesignation);
 

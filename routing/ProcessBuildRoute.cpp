@@ -130,6 +130,7 @@ void CProcessBuildRoute::CreatePanel()
     }
     process->SetParams(processParam);
     process->Run(1, 1);
+    LetGo();
 }
 
 void CProcessBuildRoute::AddControls(bool connectionMode)

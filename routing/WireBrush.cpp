@@ -129,6 +129,7 @@ void CWireBrush::CreatePanel()
     SubscribeCallbacks(this);
     process->SetParams(processParam);
     process->Run(1, 1);
+    LetGo();
 }
 
 bool CWireBrush::OnEndProcess()

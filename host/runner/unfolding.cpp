@@ -260,6 +260,17 @@ std::vector<std::pair<QString, std::vector<Point2>>> routeLines(Document& doc, c
 
 bool isTable(const LaidLeader& l) { return l.text.contains('\n') && l.text.indexOf('\n') < l.text.size() - 1; }
 
+// The room a text takes in the picture (y down), from its baseline, its longest row and its rows, at
+// a font of size px; the width is a generous guess, so that two texts that fit apart stand apart.
+struct TextBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool meets(const TextBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+TextBox textBox(double x, double baseline, int longest, int rows, double px)
+{
+    return {x, baseline - px, x + 0.62 * px * longest, baseline + 1.2 * px * (std::max(rows, 1) - 1) + 0.3 * px};
+}
+
 QString svgText(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -358,6 +369,10 @@ QString unfoldingSvg(Document& doc)
         any = true;
     };
     const auto xy = [](const Point2& p) { return unfoldingNumber(p[0]) + "," + unfoldingNumber(-p[1]); };
+    // Every text already drawn; a later one moves up from its place until it is clear of them all.
+    std::vector<TextBox> taken;
+    constexpr double branchFont = 7;
+    constexpr double leaderFont = 6;
     for (const auto& [i, b] : view.branches) {
         const Point2 p0 = laidPoint(b, b.local[0]);
         const Point2 p1 = laidPoint(b, b.local[1]);
@@ -365,8 +380,12 @@ QString unfoldingSvg(Document& doc)
         grow(p1);
         shapes << QStringLiteral("<polyline class=\"branch\" points=\"%1 %2\"/>").arg(xy(p0), xy(p1));
         const Point2 mid{(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2};
-        shapes << QStringLiteral("<text class=\"branch\" x=\"%1\" y=\"%2\">%3 %4</text>")
-                      .arg(unfoldingNumber(mid[0] + 4), unfoldingNumber(-mid[1] - 6), svgText(b.name), unfoldingNumber(b.length));
+        const QString label = b.name + " " + unfoldingNumber(b.length);
+        taken.push_back(textBox(mid[0] + 4, -mid[1] - 6, int(label.size()), 1, branchFont));
+        grow({taken.back().x0, -taken.back().y0});
+        grow({taken.back().x1, -taken.back().y1});
+        shapes << QStringLiteral("<text class=\"branch\" x=\"%1\" y=\"%2\">%3</text>")
+                      .arg(unfoldingNumber(mid[0] + 4), unfoldingNumber(-mid[1] - 6), svgText(label));
     }
     for (const auto& [name, points] : routeLines(doc, view)) {
         QStringList xs;
@@ -412,14 +431,24 @@ QString unfoldingSvg(Document& doc)
         }
         if (!anchor)
             continue;
-        // The texts of one anchor stand one above the other.
+        // The texts of one anchor stand one above the other, and clear of every text drawn before.
         const QStringList rows = l.text.split('\n', Qt::SkipEmptyParts);
+        int longest = 0;
+        for (const QString& row : rows)
+            longest = std::max(longest, int(row.size()));
         int& used = linesAt[{(*anchor)[0], (*anchor)[1]}];
-        const Point2 text{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
+        Point2 text{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
         used += int(rows.size()) + 1;
+        TextBox box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
+        while (std::any_of(taken.begin(), taken.end(), [&box](const TextBox& t) { return t.meets(box); })) {
+            text[1] += lineHeight;
+            ++used;
+            box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
+        }
+        taken.push_back(box);
         grow(*anchor);
-        grow({text[0], text[1] + lineHeight});
-        grow({text[0] + 4.0 * 14, text[1] - lineHeight * rows.size()});
+        grow({box.x0, -box.y0});
+        grow({box.x1, -box.y1});
         shapes << QStringLiteral("<line class=\"leader\" x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>")
                       .arg(unfoldingNumber((*anchor)[0]), unfoldingNumber(-(*anchor)[1]), unfoldingNumber(text[0]),
                            unfoldingNumber(-text[1]));

@@ -287,7 +287,12 @@ TEST_F(BranchTurning, TheAngleTextIsDegreesInTheCLocale)
         double radians;
     };
     const Case cases[] = {{L"5", 0.08726646259971647}, {L"90", 1.5707963267948966}, {L"-90", -1.5707963267948966},
-                          {L" 30 ", std::numbers::pi / 6}, {L"12,5", 0}, {L"мусор", 0}, {L"", 0}};
+                          {L" 30 ", std::numbers::pi / 6}, {L"12,5", 0}, {L"мусор", 0}, {L"", 0},
+                          // A whole turn more is the same turn; a huge angle stays finite on its way to
+                          // radians; infinity and NaN are no angle.
+                          {L"450", std::numbers::pi / 2}, {L"-370", -std::numbers::pi / 18},
+                          {L"1e308", std::fmod(1e308, 360.0) * std::numbers::pi / 180.0},
+                          {L"-1e308", -std::fmod(1e308, 360.0) * std::numbers::pi / 180.0}, {L"inf", 0}, {L"nan", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromStdWString(c.text).toStdString());
         EXPECT_DOUBLE_EQ(TurnAngleRadians(c.text), c.radians);
@@ -358,15 +363,15 @@ namespace {
 // names the branch's edge and the angle edit the way a user finds them.
 class BranchTurningSession : public ::testing::Test {
 protected:
-    SessionRun run(const QString& pick)
+    SessionRun run(const QString& pick, const QString& angle = QStringLiteral("30"))
     {
         const QString caption = QStringLiteral("Создать/обновить развертку жгута/кабеля");
         const QString script = QStringLiteral(R"({"qxscript": 1, "steps": [{"open": "loom.qxa"},
             {"command": 500, "user": [{"chooseItem": 1, "text": "W9", "on": "%1"}, {"pressControl": 2, "on": "%1"},
                                       {"openFile": "Развертка_W9.qxa"}]},
-            {"command": 501, "user": [{"pick": %2}, {"typeText": "Угол поворота", "text": "30", "on": "%3"},
+            {"command": 501, "user": [{"pick": %2}, {"typeText": "Угол поворота", "text": "%4", "on": "%3"},
                                       {"pressControl": 1, "on": "%3"}, {"pressButton": "esc", "on": "%3"}]}]})")
-                                   .arg(caption, pick, QStringLiteral("Повернуть ветви развертки"));
+                                   .arg(caption, pick, QStringLiteral("Повернуть ветви развертки"), angle);
         QFile f(dir.filePath("script.json"));
         f.open(QIODevice::WriteOnly);
         f.write(script.toUtf8());
@@ -385,4 +390,12 @@ TEST_F(BranchTurningSession, AScriptPicksAnEdgeOfABranchAndTypesTheAngleByCaptio
     const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 5})");
     EXPECT_NE(bad.status, 0);
     EXPECT_TRUE((bad.err + bad.out).contains(QString::fromUtf8("no edge 5 of \"Отвод 2\""))) << bad.err.toStdString();
+}
+
+TEST_F(BranchTurningSession, AHugeAngleTurnsByItsRestOfWholeTurns)
+{
+    // 1e308 is 296 past a whole number of turns; on its way to radians it stays finite.
+    const SessionRun r = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 0})", "1e308");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("branch Отвод 2 turned 296° about its vertex 1"))) << r.out.toStdString();
 }

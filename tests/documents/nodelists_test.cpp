@@ -133,3 +133,24 @@ TEST(NodeLists, LayoutsTheLaterPhasesCannotReadAreFound)
     const QList<ContourSegments> semicolon{segs({{"A;1", 3}})};
     EXPECT_EQ(UnreadableNodeList({one}, BuildNodeLists({one}, semicolon)), 0);
 }
+
+TEST(NodeLists, AWalkCoversItsContourOnlyWhenEverySegmentIsEnteredOnce)
+{
+    const struct {
+        Walk walk;
+        int segments;
+        bool covers;
+    } cases[] = {
+        {{{0, 0}, {0, last}}, 1, true},
+        {{{1, last}, {0, 0}, {0, last}}, 2, true},
+        // The chain broke after the first segment: the second was never reached.
+        {{{0, 0}, {0, last}}, 2, false},
+        {PlaceholderWalk(), 1, false},
+        {{}, 0, false},
+        // As many pairs as needed, but one segment twice and one never.
+        {{{0, 0}, {1, 0}, {0, last}, {0, 0}}, 3, false},
+        {{{0, 0}, {5, 0}, {5, last}}, 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WalkCoversSegments(c.walk, c.segments), c.covers) << c.walk.size() << " " << c.segments;
+}

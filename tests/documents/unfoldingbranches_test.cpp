@@ -492,16 +492,16 @@ TEST_F(BranchParts, TheLoomHarnessUnfoldsIntoThreeJoinedBranches)
     EXPECT_EQ(off, 2);
 }
 
-TEST_F(BranchParts, TheBuildStopsWithTheUnfoldingOpenWhenAPartCannotBeMade)
+TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
 {
     doc()->Activate();
     world().hooks().failCreateDocument = true;
-    const IQuorixDocument3DPtr unfolded = build(at({0}), file("Развертка_W9.qxa"));
-    ASSERT_TRUE(unfolded);
+    const int open = openDocuments();
+    EXPECT_FALSE(build(at({0}), file("Развертка_W9.qxa")));
     EXPECT_EQ(messages().size(), 1u);
-    EXPECT_EQ(unfolded->GetTopPart()->GetParts()->GetCount(), 0);
-    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(unfolded)));
-    EXPECT_TRUE(objects(unfolded, qx3d_polyline).empty());
+    EXPECT_EQ(openDocuments(), open);
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_FALSE(QFile::exists(file("Развертка_W9.qxa")));
     const QStringList left = QDir(world_->documentsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString& name : left)
         EXPECT_FALSE(name.startsWith("vivev-branches")) << name.toStdString();

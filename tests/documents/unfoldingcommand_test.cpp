@@ -72,3 +72,115 @@ TEST_F(UnfoldingCommand, AnUnwritableTargetGivesTheMessageAndLeavesNothingOpen)
     EXPECT_TRUE(QFileInfo(QDir(out()).filePath("host")).isDir());
     EXPECT_FALSE(QFile::exists(QDir(out()).filePath("Развертка_W9.qxa")));
 }
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Moves the junction end of "Отвод 2" 20 mm off the trunk and saves the loom.
+QStringList breakSecondLeg()
+{
+    return {R"({"moveVertex": {"document": "loom.qxa", "part": [0], "object": "Отвод 2", "vertex": 0}, "to": [200, 20, 0]})",
+            R"({"close": "loom.qxa"})", R"({"open": "loom.qxa"})"};
+}
+
+} // namespace
+
+TEST_F(UnfoldingCommand, ABrokenRouteIsRefusedByNameAndTheEarlierUnfoldingStaysAsItWas)
+{
+    const SessionRun first = run({create("Развертка_W9.qxa")});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString() << first.out.toStdString();
+    const QByteArray earlier = fileBytes(QDir(out()).filePath("Развертка_W9.qxa"));
+    ASSERT_FALSE(earlier.isEmpty());
+
+    // The sample project with that unfolding beside the loom; in it the leg is moved off the trunk
+    // and the unfolding is built again, onto the earlier one and onto a new file.
+    QTemporaryDir project;
+    for (const QString& name : QDir(samples("project")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(samples("project/") + name, project.filePath(name)));
+    ASSERT_TRUE(QFile::copy(QDir(out()).filePath("Развертка_W9.qxa"), project.filePath("Развертка_W9.qxa")));
+    const QString again = dir.filePath("again");
+    const auto inProject = [&](const QStringList& steps) {
+        QByteArray script = R"({"qxscript": 1, "steps": [{"open": "loom.qxa"})";
+        for (const QString& s : steps)
+            script += ", " + s.toUtf8();
+        script += "]}";
+        QFile f(dir.filePath("project.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write(script);
+        f.close();
+        qxhost::SessionOptions options = sampleOptions(again, f.fileName());
+        options.openPath = project.filePath("cabinet.qxa");
+        return runSession(options);
+    };
+    // The unfolding as the host's copy of the project holds it (its references point into the copy).
+    ASSERT_EQ(inProject({}).status, 0);
+    const QByteArray copied = fileBytes(QDir(again).filePath("Развертка_W9.qxa"));
+    ASSERT_FALSE(copied.isEmpty());
+    const SessionRun r = inProject(breakSecondLeg() + QStringList{create("Развертка_W9.qxa"), create("Новая.qxa")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    for (int n : {5, 6}) {
+        const QString refused = step(r.out, n);
+        EXPECT_TRUE(refused.contains(QRegularExpression(QString::fromUtf8("message [^\\n]*Трасса_XS10:2_XS12:1"))))
+            << refused.toStdString();
+        EXPECT_FALSE(refused.contains("unfolding ")) << refused.toStdString();
+    }
+    EXPECT_EQ(fileBytes(QDir(again).filePath("Развертка_W9.qxa")), copied);
+    EXPECT_FALSE(QFile::exists(QDir(again).filePath("Новая.qxa")));
+    for (const QString& name : QDir(again).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(name.contains(".old") || name.startsWith("vivev-")) << name.toStdString();
+}
+
+TEST_F(UnfoldingCommand, ResourceNamesAndFilesOfTheAssemblyAreRefusedByName)
+{
+    const SessionRun r = run({create(":Развертка.qxa"), create("connector_2pin.qxp"), create("W9.qxa"), create("loom.qxa")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    const QStringList named{":Развертка.qxa", "connector_2pin.qxp", "W9.qxa", "loom.qxa"};
+    for (int k = 0; k < named.size(); ++k) {
+        const QString refused = step(r.out, k + 2);
+        EXPECT_TRUE(refused.contains(QRegularExpression("message [^\\n]*" + QRegularExpression::escape(named[k]))))
+            << refused.toStdString();
+        EXPECT_FALSE(refused.contains("unfolding ")) << refused.toStdString();
+    }
+    // The connector's file is still the connector's part, not a copy of the harness.
+    const QByteArray connectorNow = fileBytes(QDir(out()).filePath("connector_2pin.qxp"));
+    EXPECT_TRUE(connectorNow.contains("\"kind\": \"part\"")) << connectorNow.toStdString();
+    EXPECT_TRUE(connectorNow.contains("pin_1"));
+    EXPECT_FALSE(connectorNow.contains("Ствол"));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(":Развертка.qxa")));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(":Развертка.svg")));
+}
+
+TEST_F(UnfoldingCommand, ClosingTheAssemblyAfterTheCommandLeavesNothingForTheUnload)
+{
+    // The unload comes after the assembly is gone: the unfolding object may not reach into it then.
+    const SessionRun r = run({esc(), R"({"close": "loom.qxa"})"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains("closed document")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("result: ok"));
+}
+
+TEST_F(UnfoldingCommand, AnUpdateFromAFileThatCannotBeOpenedNamesIt)
+{
+    const auto update = [](const QString& answer) {
+        return QStringLiteral(R"({"command": 500, "user": [{"chooseItem": 1, "text": "W9", "on": "%1"},
+            {"pressControl": 3, "on": "%1"}, {"openFile": "%2"}]})")
+            .arg(commandPanelCaption(), answer);
+    };
+    // A folder and a missing file: no document, and the user is told which.
+    const SessionRun r = run({update("host"), update("Развертка_нет.qxa")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(step(r.out, 2).contains(QRegularExpression("message [^\\n]*host"))) << step(r.out, 2).toStdString();
+    EXPECT_TRUE(step(r.out, 3).contains(QRegularExpression(QString::fromUtf8("message [^\\n]*Развертка_нет.qxa"))));
+
+    // A file that is no document (here the exchange file of the project, as a truncated copy reads):
+    // named too. The stand-in notes its failed read as a diagnostic, which fails the run's result.
+    const SessionRun broken = run({update("exchange.xml")});
+    EXPECT_TRUE(step(broken.out, 2).contains(QRegularExpression("message [^\\n]*exchange.xml"))) << broken.out.toStdString();
+    EXPECT_TRUE(broken.err.contains("cannot read")) << broken.err.toStdString();
+    EXPECT_EQ(broken.err.count("host:"), 1) << broken.err.toStdString();
+}

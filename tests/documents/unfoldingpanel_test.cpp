@@ -45,7 +45,10 @@ TEST_F(UnfoldingPanel, ListChoosesTheHarnessAndButtonsLeaveARequest)
     EXPECT_TRUE(cableScanning.fileCord.isEmpty());
     expectEndedClean();
 
-    // A list change shows the other harness and makes it the only selected object.
+    // The ended run holds no document. A list change, in a run's document, shows the other harness
+    // and makes it the only selected object.
+    EXPECT_FALSE(cableScanning.doc);
+    cableScanning.doc = doc();
     cableScanning.cordList->SetCurrent(1);
     cableScanning.ChangeControlValue(IPropertyControlPtr(cableScanning.cordList));
     EXPECT_EQ(cableScanning.nameBox->GetText(), L"Жгут W7");

@@ -389,3 +389,31 @@ TEST_F(UnfoldingRebuild, AHarnessWithoutRouteSplinesStillComesToTheDialog)
     EXPECT_EQ(agent().pending(), 0u);
     EXPECT_TRUE(messages().empty());
 }
+
+TEST_F(UnfoldingRebuild, AFileThatCannotBeOpenedIsNamed)
+{
+    const QString target = file("Развертка_W9.qxa");
+    ASSERT_TRUE(build(at({0}), target));
+    IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
+    doc()->Activate();
+    // Cut short, as a copy broken off halfway leaves it.
+    const QString truncated = file("Развертка_обрыв.qxa");
+    {
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes(target).left(40));
+    }
+    ASSERT_TRUE(QDir(world_->documentsDir()).mkdir("Развертка_папка.qxa"));
+    // The host notes that it could not read the broken file.
+    world().expectDiagnostics();
+    const int documents = openDocuments();
+    for (const QString& name : {QStringLiteral("Развертка_обрыв.qxa"), QStringLiteral("Развертка_папка.qxa"), QStringLiteral("Развертка_нет.qxa")}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::size_t told = messages().size();
+        EXPECT_FALSE(rebuild(file(name)).updated);
+        ASSERT_EQ(messages().size(), told + 1);
+        EXPECT_NE(messages().back().find(name.toStdWString()), std::wstring::npos);
+        EXPECT_EQ(openDocuments(), documents);
+        EXPECT_TRUE(assemblyActive());
+    }
+}

@@ -6,6 +6,8 @@
 #include "frame/attributes.h"
 #include "host/model.h"
 
+#include <QFileInfo>
+
 using namespace qxapi;
 
 namespace {
@@ -123,5 +125,91 @@ TEST_F(UnfoldingTarget, TheHarnessAndTheAssemblyFilesAreRefused)
         EXPECT_EQ(bytes(file("loom.qxa")), stand);
         EXPECT_TRUE(assemblyActive());
     }
+    EXPECT_EQ(openDocuments(), 1);
+}
+
+TEST_F(UnfoldingTarget, AnEarlierUnfoldingComesBackAfterARefusalOrAFailure)
+{
+    // A harness whose second route shares nothing with the first: the layout is refused after the
+    // copy was made.
+    const QString isolated = scene().file("isolated.qxa", L"Разрыв", [](qxhost::PartBuilder& top) {
+        route(top, L"Длинная", {top.spline(L"Длинный", {{0, 0, 0}, {100, 0, 0}})}, L"1");
+        route(top, L"Отдельная", {top.spline(L"Отдельный", {{0, 50, 0}, {0, 80, 0}})}, L"2");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(isolated).rows({{L"cord_name", L"W3", {}}});
+    const QByteArray earlier("{\"qxhost\": 1, \"kind\": \"assembly\"} the engineer's formboard");
+    const QStringList entries = QDir(world_->documentsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const struct {
+        const char* what;
+        std::vector<int> harness;
+        bool failPart;
+    } cases[] = {{"refused layout", {2}, false}, {"branch part not made", {0}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = file("Развертка.qxa");
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        world().hooks().failCreateDocument = c.failPart;
+        const std::size_t told = world_->messages.size();
+        EXPECT_FALSE(build(at(c.harness), target));
+        world().hooks().failCreateDocument = false;
+        EXPECT_EQ(world_->messages.size(), told + 1);
+        EXPECT_EQ(bytes(target), earlier);
+        EXPECT_EQ(openDocuments(), 1);
+        EXPECT_TRUE(assemblyActive());
+        // Nothing is left beside it: no file set aside, no folder of branch parts.
+        QStringList now = QDir(world_->documentsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        now.removeAll("Развертка.qxa");
+        EXPECT_EQ(now, entries);
+    }
+    // Built for real, the new unfolding replaces it and nothing else stays.
+    ASSERT_TRUE(build(at({0}), file("Развертка.qxa")));
+    EXPECT_NE(bytes(file("Развертка.qxa")), earlier);
+    QStringList now = QDir(world_->documentsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    now.removeAll("Развертка.qxa");
+    now.removeAll("Развертка.svg");
+    EXPECT_EQ(now, entries);
+}
+
+TEST_F(UnfoldingTarget, NamesOutsideTheFolderLinksAndReadOnlyFilesAreRefusedByName)
+{
+    const QString folder = world_->documentsDir();
+    // The dialog's answer is read in the dialog's folder; a ':' name is no file name.
+    EXPECT_EQ(UnfoldingTargetFile("Развертка.qxa", folder), QDir(QFileInfo(folder).canonicalFilePath()).filePath("Развертка.qxa"));
+    ASSERT_TRUE(QDir(folder).mkpath("sub"));
+    EXPECT_EQ(UnfoldingTargetFile(folder + "/./sub/../Развертка.qxa", "/"),
+              QDir(QFileInfo(folder).canonicalFilePath()).filePath("Развертка.qxa"));
+    for (const QString& name : {QStringLiteral(":Развертка.qxa"), folder + "/:Развертка.qxa", QStringLiteral("нет/такой.qxa")})
+        EXPECT_EQ(UnfoldingTargetFile(name, folder), QString()) << name.toStdString();
+
+    const QString link = file("ссылка.qxa");
+    ASSERT_TRUE(QFile::link(loomFile, link));
+    const QString readOnly = file("Развертка_W7.qxa");
+    {
+        QFile f(readOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("только для чтения");
+    }
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray harness = bytes(loomFile);
+    const struct {
+        QString answer;
+        std::wstring told;
+    } cases[] = {{":Развертка.qxa", L":Развертка.qxa"}, {link, L"ссылка.qxa"}, {readOnly, L"Развертка_W7.qxa"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        const std::size_t told = world_->messages.size();
+        EXPECT_FALSE(build(at({1}), c.answer));
+        ASSERT_EQ(world_->messages.size(), told + 1);
+        EXPECT_NE(world_->messages.back().text.find(c.told), std::wstring::npos);
+        EXPECT_TRUE(assemblyActive());
+    }
+    EXPECT_EQ(bytes(loomFile), harness);
+    EXPECT_EQ(bytes(readOnly), QByteArray("только для чтения"));
+    EXPECT_FALSE(QFileInfo(readOnly).permissions().testFlag(QFileDevice::WriteOwner));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(":Развертка.qxa")));
     EXPECT_EQ(openDocuments(), 1);
 }
