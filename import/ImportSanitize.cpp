@@ -31,20 +31,30 @@ QString SanitizeImportValue(const QString& value, ImportValueFormat format, bool
 {
     const QString separators = separatorsOf(format);
     bool keepColon = format == ImportValueFormat::Address;
-    QString result = value;
-    bool changed = false;
-    for (QChar& c : result) {
-        if (c == u'\t' || c == u'\r' || c == u'\n') {
-            c = u' ';
-            changed = true;
-        } else if (c == u':' && keepColon) {
+    // Most values hold no separator: they are handed back without a copy.
+    qsizetype first = 0;
+    for (; first < value.size(); ++first) {
+        const QChar c = value[first];
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            break;
+        if (c == u':' && keepColon)
             keepColon = false;
-        } else if (separators.contains(c)) {
-            c = fullWidth(c);
-            changed = true;
-        }
+        else if (separators.contains(c))
+            break;
     }
-    if (changed && count)
+    if (first == value.size())
+        return value;
+    QString result = value;
+    for (qsizetype i = first; i < result.size(); ++i) {
+        QChar& c = result[i];
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+        else if (c == u':' && keepColon)
+            keepColon = false;
+        else if (separators.contains(c))
+            c = fullWidth(c);
+    }
+    if (count)
         ++alteredValues;
     return result;
 }
