@@ -119,8 +119,10 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         IPartPtr part;
         if (!ElementRowField(fields, ElementModel).isEmpty())
             part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation));
-        // Only the first part moves, clear of the components of every harness.
+        // Only the first part moves, clear of the components of every harness; the host may hold
+        // it fixed as the harness's first component, and it is meant to be moved and mated.
         if (i == 0 && part) {
+            part->SetFixed(false);
             if (const IPlacement3DPtr placement = part->GetPlacement()) {
                 double x = 0, y = 0, z = 0;
                 placement->GetOrigin(x, y, z);
