@@ -250,6 +250,8 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     const QList<ImportRecord> lugs = lugsTable.values();
     QMap<QString, QString> numberCables;
     ConnectionEndIndex storedEnds(stored);
+    // The colours file does not change during an import: it is read once.
+    const QStringList colours = ImportColours();
     std::vector<QString> added;
     added.reserve(static_cast<std::size_t>(connections.size()));
     for (const ImportRecord& connection : connections) {
@@ -259,7 +261,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             continue;
         }
         const QStringList adress = GetCordCounterPart(connection, apparatus);
-        QStringList params = GetParamsConnection(connection, adress, &maxConnection);
+        QStringList params = GetParamsConnection(connection, adress, &maxConnection, colours);
         const QString lug = GetParamsLugs(connection, lugs);
         const QString cable = GetParamsCable(connection, &maxCable, numberCables);
         const int found = storedEnds.take(adress);

@@ -213,10 +213,17 @@ QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnecti
     return index.id(found);
 }
 
+QStringList ImportColours() { return readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa")); }
+
 QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection)
 {
+    return GetParamsConnection(connection, adress, maxIDConnection, ImportColours());
+}
+
+QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
+                                const QStringList& colours)
+{
     using F = ImportValueFormat;
-    const QStringList colours = readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa"));
     const QString colour = getColorCodeByName(colours, connection.value(QStringLiteral("Color")));
     QString type = QStringLiteral("0");
     for (int i = cpFrom; i < counterPartCount; ++i)

@@ -91,6 +91,11 @@ enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, 
 // Chain, colour code (from the colours file of settingsDir), type ("1" when an end, block or
 // counterpart holds ':'), exchange ids and the next connection id (the counter advances).
 QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection);
+// The same with the lines of the colours file as the caller read them, once for all its rows.
+QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
+                                const QStringList& colours);
+// The lines of the colours file of settingsDir.
+QStringList ImportColours();
 
 // The lug parameter of a connection: start lug, '&', finish lug, each from the last "Lugs" row whose
 // "ID_Lug" equals the end's id (an empty id matches none), or "".
