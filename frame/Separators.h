@@ -17,20 +17,28 @@ inline constexpr QStringView materialSeparators = u"$";
 inline QString ReplaceSeparators(const QString& text, QStringView separators, bool keepFirstColon = false,
                                  bool* changed = nullptr)
 {
-    QString result = text;
-    bool replaced = false;
-    for (QChar& c : result) {
-        if (c == u'\t' || c == u'\r' || c == u'\n') {
-            c = u' ';
-            replaced = true;
-        } else if (c == u':' && keepFirstColon) {
+    const auto replaces = [&separators, &keepFirstColon](QChar c) {
+        if (c == u':' && keepFirstColon) {
             keepFirstColon = false;
-        } else if (separators.contains(c)) {
-            c = QChar(c.unicode() + 0xFEE0); // the full-width form of an ASCII character
-            replaced = true;
+            return false;
         }
-    }
+        return c == u'\t' || c == u'\r' || c == u'\n' || separators.contains(c);
+    };
+    // Most texts hold no separator: they are handed back without a copy.
+    qsizetype first = 0;
+    while (first < text.size() && !replaces(text[first]))
+        ++first;
     if (changed)
-        *changed = replaced;
+        *changed = first < text.size();
+    if (first == text.size())
+        return text;
+    QString result = text;
+    for (qsizetype i = first; i < result.size(); ++i) {
+        QChar& c = result[i];
+        if (i > first && !replaces(c))
+            continue;
+        // The full-width form of an ASCII character sits 0xFEE0 above it.
+        c = (c == u'\t' || c == u'\r' || c == u'\n') ? QChar(u' ') : QChar(c.unicode() + 0xFEE0);
+    }
     return result;
 }

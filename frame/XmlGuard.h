@@ -8,13 +8,16 @@
 #include <QDomElement>
 #include <QXmlStreamReader>
 
-enum class XmlShape { Acceptable, DocumentType, TooDeep };
+// Refused: a reader's own test of an element (below) said no.
+enum class XmlShape { Acceptable, DocumentType, TooDeep, Refused };
 
 // Scans the markup up to a document type (unless allowed) or an element nested deeper than
 // maxDepth. Text that is not well-formed is Acceptable here and fails the parse. Input is a
-// QByteArray (encoding taken from the declaration) or a QString.
-template <class Input>
-XmlShape XmlShapeOf(const Input& xml, int maxDepth, bool allowDocumentType = false)
+// QByteArray (encoding taken from the declaration) or a QString. element, when given, sees every
+// start element in the same pass and refuses the document by returning false (the reader stands on
+// that element).
+template <class Input, class Element>
+XmlShape XmlShapeOf(const Input& xml, int maxDepth, bool allowDocumentType, Element element)
 {
     QXmlStreamReader reader(xml);
     int depth = 0;
@@ -27,6 +30,8 @@ XmlShape XmlShapeOf(const Input& xml, int maxDepth, bool allowDocumentType = fal
         case QXmlStreamReader::StartElement:
             if (++depth > maxDepth)
                 return XmlShape::TooDeep;
+            if (!element(reader))
+                return XmlShape::Refused;
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -36,6 +41,12 @@ XmlShape XmlShapeOf(const Input& xml, int maxDepth, bool allowDocumentType = fal
         }
     }
     return XmlShape::Acceptable;
+}
+
+template <class Input>
+XmlShape XmlShapeOf(const Input& xml, int maxDepth, bool allowDocumentType = false)
+{
+    return XmlShapeOf(xml, maxDepth, allowDocumentType, [](const QXmlStreamReader&) { return true; });
 }
 
 // Parses guarded XML into document; false when the guard refuses it or it is not well-formed.

@@ -18,13 +18,41 @@ void setReason(ExchangeReadResult* reason, ExchangeReadResult value)
         *reason = value;
 }
 
-ExchangeReadResult parseExchange(const QByteArray& bytes, QDomDocument& document)
+// The element a reader stands on, for a reason: its tag, its "name" when it has one, and its line.
+ExchangeElement elementAt(const QXmlStreamReader& reader)
 {
-    switch (XmlShapeOf(bytes, maxExchangeDepth)) {
+    constexpr qsizetype shown = 80;
+    const QStringView name = reader.attributes().value(QLatin1String("name"));
+    QString text = QLatin1Char('<') + reader.qualifiedName().toString();
+    if (!name.isNull()) {
+        text += QLatin1String(" name=\"");
+        text += name.left(shown);
+        if (name.size() > shown)
+            text += QStringLiteral("…");
+        text += QLatin1Char('"');
+    }
+    return {text + QLatin1Char('>'), reader.lineNumber()};
+}
+
+ExchangeReadResult parseExchange(const QByteArray& bytes, QDomDocument& document, ExchangeElement* where)
+{
+    // Values are bounded before the model is built: a huge one never reaches a record.
+    const auto bounded = [&](const QXmlStreamReader& reader) {
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            if (attribute.value().size() > maxExchangeValueChars) {
+                if (where)
+                    *where = elementAt(reader);
+                return false;
+            }
+        return true;
+    };
+    switch (XmlShapeOf(bytes, maxExchangeDepth, false, bounded)) {
     case XmlShape::DocumentType:
         return ExchangeReadResult::DocumentType;
     case XmlShape::TooDeep:
         return ExchangeReadResult::TooDeep;
+    case XmlShape::Refused:
+        return ExchangeReadResult::ValueTooLong;
     case XmlShape::Acceptable:
         break;
     }
@@ -101,11 +129,11 @@ void readTables(const QDomDocument& document, const QStringList& names, QList<Im
 } // namespace
 
 void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                        QList<ExchangeReadResult>* reasons)
+                        QList<ExchangeReadResult>* reasons, ExchangeElement* where)
 {
     QList<ExchangeReadResult> found;
     QDomDocument document;
-    const ExchangeReadResult parsed = parseExchange(bytes, document);
+    const ExchangeReadResult parsed = parseExchange(bytes, document, where);
     if (parsed == ExchangeReadResult::Read)
         readTables(document, tableNames, tables, found);
     else

@@ -20,6 +20,9 @@ using ImportTable = QMap<QString, ImportRecord>;
 
 // The largest exchange file read; a larger one is refused.
 inline constexpr qint64 maxExchangeFileBytes = 64 * 1024 * 1024;
+// The longest attribute value of an exchange file: values are names, designations, marks and
+// numbers; a file with a longer one is refused.
+inline constexpr qsizetype maxExchangeValueChars = 4096;
 
 // Why a table gave no records, for the caller's message.
 enum class ExchangeReadResult {
@@ -29,6 +32,7 @@ enum class ExchangeReadResult {
     NotWellFormed, // not well-formed XML
     DocumentType,  // declares a document type
     TooDeep,       // elements nested deeper than the reader goes
+    ValueTooLong,  // an attribute value longer than maxExchangeValueChars
     WrongRoot,     // document element neither "QE_EXPORT" nor "QX_EXPORT"
     NoTables,      // no "tables" child of the document element
     NoSuchTable,   // no row with "columns" in a table of that name
@@ -41,9 +45,14 @@ bool ReadExchangeTable(const QByteArray& bytes, const QString& tableName, Import
                        ExchangeReadResult* reason = nullptr);
 
 // The same for several tables out of one parse: tables[i] gets the table named tableNames[i], and
-// reasons, when given, the reason of each.
+// reasons, when given, the reason of each. For a value too long, where gets the element that holds
+// it.
+struct ExchangeElement {
+    QString element; // the tag with its "name" attribute, as in the file
+    qint64 line = 0;
+};
 void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                        QList<ExchangeReadResult>* reasons = nullptr);
+                        QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr);
 
 // The same, reading the file at pathToFile first.
 bool ReadExchangeTableFile(const QString& pathToFile, const QString& tableName, ImportTable& table,

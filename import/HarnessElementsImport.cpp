@@ -6,11 +6,11 @@
 #include "components/PosLeaders.h"
 #include "components/UpdateContentBlock.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/SafeFiles.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
+#include "import/ImportFile.h"
 #include "import/ImportRecords.h"
 
 #include <QFileInfo>
@@ -50,21 +50,34 @@ struct ElementListRestore {
 
 } // namespace
 
-QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTable& terminals, const QString& refdes)
+QHash<QString, QVector<QString>> HarnessElementRowsByHarness(const ImportTable& apparatus, const ImportTable& terminals)
 {
-    QVector<QString> rows;
+    QHash<QString, QVector<QString>> rows;
     for (const ImportTable* table : {&apparatus, &terminals})
         for (const ImportRecord& record : *table) {
-            if (GetHarness(record) != refdes)
+            const QString harness = GetHarness(record);
+            if (harness.isEmpty())
                 continue;
             const QString row = CreateElementString(record);
             if (!row.isEmpty())
-                rows.append(row);
+                rows[harness].append(row);
         }
     return rows;
 }
 
+QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTable& terminals, const QString& refdes)
+{
+    return HarnessElementRowsByHarness(apparatus, terminals).value(refdes);
+}
+
 void ImportPEForCableFromXML(QString fileXML, QString refdes)
+{
+    ExchangeTables tables;
+    ReadImportFile(fileXML, &tables, nullptr);
+    ImportHarnessElements(HarnessElementRows(tables.apparatus, tables.terminals, refdes), refdes);
+}
+
+void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes)
 {
     double xg = 0, yg = 0, zg = 0;
     HarnessComponentsCorner(xg, yg, zg);
@@ -85,10 +98,6 @@ void ImportPEForCableFromXML(QString fileXML, QString refdes)
     }
     docCord->Activate();
 
-    QList<ImportTable> tables;
-    ReadExchangeTables(ReadRegularFile(fileXML, maxExchangeFileBytes).bytes,
-                       {QStringLiteral("Apparatus"), QStringLiteral("Terminals")}, tables);
-    const QVector<QString> rowsCord = HarnessElementRows(tables.value(0), tables.value(1), refdes);
     if (!rowsCord.isEmpty())
         SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord);
     IQuorixDocumentPtr(docCord)->Save();
@@ -110,8 +119,10 @@ void ImportPEForCableFromXML(QString fileXML, QString refdes)
         IPartPtr part;
         if (!ElementRowField(fields, ElementModel).isEmpty())
             part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation));
-        // Only the first part moves, clear of the components of every harness.
+        // Only the first part moves, clear of the components of every harness; the host may hold
+        // it fixed as the harness's first component, and it is meant to be moved and mated.
         if (i == 0 && part) {
+            part->SetFixed(false);
             if (const IPlacement3DPtr placement = part->GetPlacement()) {
                 double x = 0, y = 0, z = 0;
                 placement->GetOrigin(x, y, z);

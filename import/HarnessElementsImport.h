@@ -5,12 +5,22 @@
 
 #include "import/ExchangeXml.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 
-// The rows of the apparatus, then the terminal records of harness refdes (exact designation), in
-// the reader's order; records that give no row are left out.
+// The rows of the apparatus, then the terminal records of every harness, by harness designation (as
+// read), in the reader's order; records that give no row are left out. One pass for all harnesses.
+QHash<QString, QVector<QString>> HarnessElementRowsByHarness(const ImportTable& apparatus, const ImportTable& terminals);
+// The same for harness refdes alone.
 QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTable& terminals, const QString& refdes);
 
-// Fills the harness refdes of the active assembly from the file fileXML. Nothing happens without
-// such a harness or when its document cannot be opened; tableElements is as before on every path.
+// Fills the harness refdes of the active assembly with rowsCord, its element-list rows: they become
+// the harness document's element list, their models are inserted with their properties, the first
+// moved clear of every harness's components and left free, and the harness is refreshed. Nothing
+// happens without such a harness or when its document cannot be opened; tableElements is as before
+// on every path.
+void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes);
+
+// The same with the rows of harness refdes read from the file fileXML.
 void ImportPEForCableFromXML(QString fileXML, QString refdes);

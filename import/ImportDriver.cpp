@@ -57,95 +57,87 @@ void Message(const QString& text, int type = qxMessageInformation)
         quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), type, qxButtonSetOk, 1);
 }
 
-QString ReasonText(ExchangeReadResult reason)
-{
-    switch (reason) {
-    case ExchangeReadResult::Unreadable:
-        return translateTextToQString(L"файл не найден или не читается");
-    case ExchangeReadResult::TooLarge:
-        return translateTextToQString(L"файл больше 64 МБ");
-    case ExchangeReadResult::NotWellFormed:
-        return translateTextToQString(L"файл не является правильным XML");
-    case ExchangeReadResult::DocumentType:
-        return translateTextToQString(L"файл объявляет тип документа");
-    case ExchangeReadResult::TooDeep:
-        return translateTextToQString(L"слишком глубокая вложенность элементов");
-    case ExchangeReadResult::WrongRoot:
-        return translateTextToQString(L"файл не является файлом обмена");
-    case ExchangeReadResult::NoTables:
-        return translateTextToQString(L"в файле нет таблиц");
-    default:
-        return {};
-    }
-}
-
 std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
 std::wstring connectionTableName() { return translateTextToWString(L"Таблица соединений"); }
 
-// A designation from the file as it is stored, for looking it up (counted where it is stored).
-QString lookupDesignation(const QString& value) { return SanitizeImportValue(value, ImportValueFormat::Designation, false); }
+// A file of a folder as last seen: when it was written and how long it was.
+struct FileState {
+    QDateTime written;
+    qint64 size = -1;
+    bool operator==(const FileState& other) const { return written == other.written && size == other.size; }
+};
 
-// The ".xml" files of a folder with their time of writing.
-QHash<QString, QDateTime> XmlFilesOf(const QString& dir)
+// The ".xml" files of a folder that are files of their own (no links), by path.
+QMap<QString, FileState> XmlFilesOf(const QString& dir)
 {
-    QHash<QString, QDateTime> files;
-    for (const QFileInfo& info : QDir(dir).entryInfoList({QStringLiteral("*.xml")}, QDir::Files))
-        files.insert(info.absoluteFilePath(), info.lastModified());
+    QMap<QString, FileState> files;
+    for (const QFileInfo& info :
+         QDir(dir).entryInfoList({QStringLiteral("*.xml")}, QDir::Files | QDir::NoSymLinks))
+        files.insert(info.absoluteFilePath(), {info.lastModified(), info.size()});
     return files;
 }
 
-// Runs command 1 of the other library and waits for the exchange file it writes; "" with the
-// reason when there is none.
-QString FileFromOtherLibrary(QString* reason)
+// The exchange file the other library wrote: its path ("" when none came), and whether its tables
+// were read (else why not).
+struct OtherLibraryFile {
+    QString path;
+    bool read = false;
+    QString reason;
+};
+
+// Runs command 1 of the other library and waits for the exchange file it writes into the documents
+// folder: a file new or rewritten since then that reads as an exchange file. Files that do not are
+// left alone and looked at again only when they change.
+OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables)
 {
+    OtherLibraryFile file;
     const ILibraryManagerPtr manager = quorixApp ? quorixApp->GetLibraryManager() : ILibraryManagerPtr();
     const IProceduresLibraryPtr library = manager ? manager->FindLibrary(otherLibraryName) : IProceduresLibraryPtr();
     if (!library) {
-        *reason = translateTextToQString(L"Не найдена библиотека «САПР «Макс»»");
-        return {};
+        file.reason = translateTextToQString(L"Не найдена библиотека «САПР «Макс»»");
+        return file;
     }
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // Files there before the command are not its answer.
-    const QHash<QString, QDateTime> before = XmlFilesOf(dir);
-    const auto written = [&]() -> QString {
-        const QHash<QString, QDateTime> now = XmlFilesOf(dir);
-        for (auto it = now.cbegin(); it != now.cend(); ++it)
-            if (!before.contains(it.key()) || before.value(it.key()) != it.value())
-                return it.key();
-        return {};
+    // Files there before the command are not its answer, nor files seen not to be one.
+    QMap<QString, FileState> passed = XmlFilesOf(dir);
+    const auto take = [&]() {
+        const QMap<QString, FileState> now = XmlFilesOf(dir);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (const auto seen = passed.constFind(it.key()); seen != passed.cend() && *seen == it.value())
+                continue;
+            ExchangeReadResult result = ExchangeReadResult::Unreadable;
+            QString reason;
+            ExchangeTables read;
+            const bool ok = ReadImportFile(it.key(), &read, &reason, &result, false);
+            // An exchange file whose value is too long is still the answer, refused.
+            if (ok || result == ExchangeReadResult::ValueTooLong) {
+                file = {it.key(), ok, reason};
+                *tables = std::move(read);
+                return true;
+            }
+            passed.insert(it.key(), it.value());
+        }
+        return false;
     };
     library->RunCommand(1, 0);
-    QString path = written();
-    if (path.isEmpty()) {
+    if (!take()) {
         QEventLoop loop;
         QTimer poll;
         QElapsedTimer clock;
         clock.start();
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            path = written();
-            if (!path.isEmpty() || clock.elapsed() >= otherLibraryWaitMs)
+            if (take() || clock.elapsed() >= otherLibraryWaitMs)
                 loop.quit();
         });
         poll.start(50);
         loop.exec();
     }
-    if (path.isEmpty())
-        *reason = translateTextToQString(L"САПР «Макс» не записал файл обмена за 6 с");
-    return path;
+    if (file.path.isEmpty())
+        file.reason = translateTextToQString(L"САПР «Макс» не записал файл обмена за 6 с");
+    return file;
 }
 
-QList<ImportRecord> Records(const ImportTable& table) { return table.values(); }
-
-// The first element-list row designated designation; -1 when none.
-int RowOf(const QVector<QString>& rows, const QString& designation)
-{
-    for (int i = 0; i < rows.size(); ++i)
-        if (ElementRowDesignation(rows.at(i)) == designation)
-            return i;
-    return -1;
-}
-
-// The harness or connector part of the active assembly designated refdes; null when none.
+// The part of the active assembly designated refdes, a harness first; null when none.
 IPartPtr DesignatedPart(const QString& refdes)
 {
     if (refdes.isEmpty())
@@ -160,66 +152,55 @@ IPartPtr DesignatedPart(const QString& refdes)
 
 } // namespace
 
-bool ReadImportFile(const QString& path, ExchangeTables* tables, QString* reason)
-{
-    const RegularFileContent file = ReadRegularFile(path, maxExchangeFileBytes);
-    if (!file.read) {
-        const QFileInfo info(path);
-        const bool tooLarge = file.exists && info.isFile() && info.size() > maxExchangeFileBytes;
-        *reason = ReasonText(tooLarge ? ExchangeReadResult::TooLarge : ExchangeReadResult::Unreadable);
-        return false;
-    }
-    const QStringList names{QStringLiteral("Harnesses"), QStringLiteral("Apparatus"), QStringLiteral("Terminals"),
-                            QStringLiteral("Connections"), QStringLiteral("Lugs"), QStringLiteral("Materials")};
-    QList<ImportTable> read;
-    QList<ExchangeReadResult> reasons;
-    ReadExchangeTables(file.bytes, names, read, &reasons);
-    for (ExchangeReadResult r : reasons)
-        if (r != ExchangeReadResult::Read && r != ExchangeReadResult::NoSuchTable) {
-            *reason = ReasonText(r);
-            return false;
-        }
-    ImportTable* into[] = {&tables->harnesses, &tables->apparatus, &tables->terminals,
-                           &tables->connections, &tables->lugs, &tables->materials};
-    for (int i = 0; i < names.size(); ++i)
-        *into[i] = read.value(i);
-    return true;
-}
-
-void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const QString& path, const ExchangeTables& tables,
-                     ImportCounts& counts)
+void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return;
+    // The first row of each designation, kept as rows are appended: one lookup per record.
+    QHash<QString, int> firstRows;
+    firstRows.reserve(tableElements.size());
+    for (int i = static_cast<int>(tableElements.size()) - 1; i >= 0; --i)
+        firstRows.insert(ElementRowDesignation(tableElements.at(i)), i);
     for (const ImportTable* table : {&tables.harnesses, &tables.apparatus, &tables.terminals})
         for (const ImportRecord& record : *table) {
             const QString row = CreateElementString(record);
             if (row.isEmpty())
                 continue;
             const QString designation = ElementRowDesignation(row);
-            const int at = RowOf(tableElements, designation);
-            if (at >= 0) {
-                tableElements[at] = row;
+            if (const auto at = firstRows.constFind(designation); at != firstRows.cend()) {
+                tableElements[*at] = row;
                 ++counts.rowsReplaced;
             } else {
+                firstRows.insert(designation, static_cast<int>(tableElements.size()));
                 tableElements.append(row);
                 ++counts.rowsAdded;
             }
             counts.listed << designation;
         }
 
-    // The harnesses of the rows and of the connections, each once, in the file's order.
+    // The harnesses of the rows and of the connections, each once, in the file's order, with the
+    // first harness record of each.
     QStringList harnesses;
-    const auto note = [&](const QString& designation) {
-        if (!designation.isEmpty() && !harnesses.contains(designation))
+    QHash<QString, const ImportRecord*> harnessRecords;
+    const auto note = [&](const QString& designation, const ImportRecord* record) {
+        if (designation.isEmpty())
+            return;
+        const auto at = harnessRecords.find(designation);
+        if (at == harnessRecords.end()) {
+            harnessRecords.insert(designation, record);
             harnesses << designation;
+        } else if (!*at && record) {
+            *at = record;
+        }
     };
     for (const ImportRecord& record : tables.harnesses)
-        note(lookupDesignation(GetHarness(record)));
+        note(GetHarness(record), &record);
     for (const ImportRecord& record : tables.connections)
-        note(lookupDesignation(GetHarness(record)));
+        note(GetHarness(record), nullptr);
 
+    QHash<QString, QVector<QString>> harnessRows;
+    bool harnessRowsMade = false;
     for (const QString& harness : harnesses) {
         int index = -1;
         GetCords(harness, &index);
@@ -227,27 +208,32 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const QString& path,
             continue;
         QString name;
         QString mark;
-        for (const ImportRecord& record : tables.harnesses)
-            if (lookupDesignation(GetHarness(record)) == harness) {
-                name = SanitizeImportValue(record.value(QStringLiteral("Name")), ImportValueFormat::ElementField, false);
-                mark = SanitizeImportValue(record.value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
-                break;
-            }
+        if (const ImportRecord* record = harnessRecords.value(harness)) {
+            name = SanitizeImportValue(record->value(QStringLiteral("Name")), ImportValueFormat::ElementField, false);
+            mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
+        }
         const qsizetype rowsBefore = tableElements.size();
         if (!dialog.CreateSelectOfCableOrWisp(harness, name, mark) || dialog.listParts.empty()) {
             ++counts.harnessesSkipped;
             continue;
         }
         // The panel lists the new harness with a row of its own; the file's row stays the one.
-        if (tableElements.size() > rowsBefore && RowOf(tableElements, harness) < rowsBefore)
-            tableElements.removeLast();
+        if (tableElements.size() > rowsBefore) {
+            if (firstRows.contains(harness) || ElementRowDesignation(tableElements.last()) != harness)
+                tableElements.removeLast();
+            else
+                firstRows.insert(harness, static_cast<int>(tableElements.size()) - 1);
+        }
         const IPartPtr part = dialog.listParts.back().first;
-        const int row = RowOf(tableElements, harness);
-        if (row >= 0)
-            DlgPosDesignationsAndContacts::SetPropertiesPart(part, tableElements.at(row));
+        if (const auto row = firstRows.constFind(harness); row != firstRows.cend())
+            DlgPosDesignationsAndContacts::SetPropertiesPart(part, tableElements.at(*row));
         else
             counts.listed << harness;
-        ImportPEForCableFromXML(path, harness);
+        if (!harnessRowsMade) {
+            harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
+            harnessRowsMade = true;
+        }
+        ImportHarnessElements(harnessRows.value(harness), harness);
         counts.harnessesCreated << harness;
     }
     SaveStoragesData(ActiveDocument3D(), elementListName(), tableElements);
@@ -259,10 +245,13 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     int maxConnection = 0;
     int maxCable = 0;
     GetMaxIdConnectAndCable(stored, &maxConnection, &maxCable);
-    const QList<ImportRecord> apparatusRows = Records(apparatusTable);
+    const QList<ImportRecord> apparatusRows = apparatusTable.values();
     const ApparatusIndex apparatus(apparatusRows);
-    const QList<ImportRecord> lugs = Records(lugsTable);
+    const QList<ImportRecord> lugs = lugsTable.values();
     QMap<QString, QString> numberCables;
+    ConnectionEndIndex storedEnds(stored);
+    // The colours file does not change during an import: it is read once.
+    const QStringList colours = ImportColours();
     std::vector<QString> added;
     added.reserve(static_cast<std::size_t>(connections.size()));
     for (const ImportRecord& connection : connections) {
@@ -272,14 +261,12 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             continue;
         }
         const QStringList adress = GetCordCounterPart(connection, apparatus);
-        QStringList params = GetParamsConnection(connection, adress, &maxConnection);
+        QStringList params = GetParamsConnection(connection, adress, &maxConnection, colours);
         const QString lug = GetParamsLugs(connection, lugs);
         const QString cable = GetParamsCable(connection, &maxCable, numberCables);
-        int found = -1;
-        const QString id = LookupAddressInConnectionTable(stored, adress, &found);
+        const int found = storedEnds.take(adress);
         if (found >= 0) {
-            params[wpId] = id;
-            stored.erase(stored.begin() + found);
+            params[wpId] = storedEnds.id(found);
             ++counts.connectionsReplaced;
         } else {
             ++counts.connectionsAdded;
@@ -289,6 +276,13 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
              adress[cpFrom], adress[cpTo], cable.section(u'$', 0, 0), params[wpColor], params[wpId], cable,
              params[wpMaksId] + u'$' + params[wpParentId], params[wpType], params[wpChain], lug}));
     }
+    // The records replaced go at once, the others keep their order.
+    std::vector<QString> kept;
+    kept.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (!storedEnds.taken(i))
+            kept.push_back(std::move(stored[i]));
+    stored = std::move(kept);
     return added;
 }
 
@@ -309,50 +303,121 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     }
 }
 
+namespace {
+
+// A material table stored on a part, with what a row of the file is matched by.
+struct StoredMaterial {
+    int table = 0;
+    QString maksId;
+    QString mark;
+    QString name;
+    QString number;
+    bool rewritten = false; // by this import
+};
+
+// The material tables of one part as this import found and left them.
+struct MaterialOwner {
+    IQuorixAPIObjectPtr object;
+    std::vector<StoredMaterial> materials;
+    int largestNumber = 0;
+};
+
+MaterialOwner MaterialsOf(const IQuorixAPIObjectPtr& object)
+{
+    MaterialOwner owner{object, {}, 0};
+    // The part's own table 0 first; materials start at 1.
+    if (GetCountAttributes(object) == 0)
+        CreateAttribute(object);
+    const int count = GetCountAttributes(object);
+    for (int t = 1; t < count; ++t) {
+        StoredMaterial material;
+        material.table = t;
+        QString number;
+        if (ReadRowAttribute(object, t, QStringLiteral("id"), &number))
+            owner.largestNumber = std::max(owner.largestNumber, number.toInt());
+        ReadRowAttribute(object, t, QStringLiteral("maksId"), &material.maksId);
+        ReadRowAttribute(object, t, QStringLiteral("mark"), &material.mark);
+        ReadRowAttribute(object, t, QStringLiteral("name"), &material.name);
+        ReadRowAttribute(object, t, QStringLiteral("number"), &material.number);
+        owner.materials.push_back(material);
+    }
+    return owner;
+}
+
+QString materialValue(const ImportRecord& material, const char* column)
+{
+    return SanitizeImportValue(material.value(QLatin1String(column)), ImportValueFormat::MaterialField, false);
+}
+
+// The stored material a row of the file rewrites; null when it is new.
+StoredMaterial* MatchingMaterial(MaterialOwner& owner, const ImportRecord& row)
+{
+    const QString maksId = materialValue(row, "MaksId");
+    if (!maksId.isEmpty()) {
+        StoredMaterial* last = nullptr;
+        for (StoredMaterial& stored : owner.materials)
+            if (stored.maksId == maksId)
+                last = &stored;
+        return last;
+    }
+    const QString mark = materialValue(row, "Mark");
+    const QString name = materialValue(row, "Name");
+    const QString number = materialValue(row, "Number");
+    if (mark.isEmpty() && name.isEmpty() && number.isEmpty())
+        return nullptr;
+    for (StoredMaterial& stored : owner.materials)
+        if (!stored.rewritten && stored.maksId.isEmpty() && stored.mark == mark && stored.name == name &&
+            stored.number == number)
+            return &stored;
+    return nullptr;
+}
+
+} // namespace
+
 void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
 {
+    // Each part's tables are read once, when its first material comes.
+    QHash<QString, MaterialOwner> owners;
     for (const ImportRecord& material : tables.materials) {
-        const IQuorixAPIObjectPtr object(DesignatedPart(lookupDesignation(material.value(QStringLiteral("BCO apparatus")))));
-        if (!object) {
+        const QString designation = material.value(QStringLiteral("BCO apparatus"));
+        auto owner = owners.find(designation);
+        if (owner == owners.end()) {
+            const IQuorixAPIObjectPtr object(DesignatedPart(designation));
+            owner = owners.insert(designation, object ? MaterialsOf(object) : MaterialOwner());
+        }
+        if (!owner->object) {
             ++counts.materialsSkipped;
             continue;
         }
-        const QString maksId = SanitizeImportValue(material.value(QStringLiteral("MaksId")), ImportValueFormat::MaterialField, false);
-        // The part's own table 0 first; materials start at 1.
-        if (GetCountAttributes(object) == 0)
-            CreateAttribute(object);
-        int table = -1;
-        int largestNumber = 0;
+        const IQuorixAPIObjectPtr& object = owner->object;
+        StoredMaterial* stored = MatchingMaterial(*owner, material);
         QString number;
-        for (int t = 1; t < GetCountAttributes(object); ++t) {
-            QString value;
-            if (ReadRowAttribute(object, t, QStringLiteral("id"), &value))
-                largestNumber = std::max(largestNumber, value.toInt());
-            value.clear();
-            if (!maksId.isEmpty() && ReadRowAttribute(object, t, QStringLiteral("maksId"), &value) && value == maksId) {
-                table = t;
-                ReadRowAttribute(object, t, QStringLiteral("id"), &number);
-            }
-        }
-        if (table < 0) {
+        if (stored) {
+            ReadRowAttribute(object, stored->table, QStringLiteral("id"), &number);
+            ++counts.materialsRewritten;
+        } else {
             const int before = GetCountAttributes(object);
             CreateAttribute(object);
             if (GetCountAttributes(object) != before + 1 || before < 1) {
                 ++counts.materialsSkipped;
                 continue;
             }
-            table = before;
-            number = QString::number(largestNumber + 1);
+            number = QString::number(++owner->largestNumber);
+            owner->materials.push_back({before, {}, {}, {}, {}, false});
+            stored = &owner->materials.back();
             ++counts.materialsAdded;
-        } else {
-            ++counts.materialsRewritten;
         }
         for (const ImportMaterialColumn& column : importMaterialColumns) {
             const QString value = column.column ? SanitizeImportValue(material.value(QLatin1String(column.column)),
                                                                       ImportValueFormat::MaterialField)
                                                 : number;
-            AddRowAttribute(object, table, QLatin1String(column.key), value, QString::fromUtf8(column.description));
+            AddRowAttribute(object, stored->table, QLatin1String(column.key), value, QString::fromUtf8(column.description));
         }
+        stored->maksId = materialValue(material, "MaksId");
+        stored->mark = materialValue(material, "Mark");
+        stored->name = materialValue(material, "Name");
+        stored->number = materialValue(material, "Number");
+        stored->rewritten = true;
     }
 }
 
@@ -379,36 +444,44 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
     if (!params.importPe && !params.importTable && !params.importMaterial)
         return;
 
+    // Designations altered are counted as the file is read.
+    ResetSanitizedImportValueCount();
+    ExchangeTables tables;
     QString path;
     QString reason;
+    bool read = false;
     if (params.isProjectSM) {
-        path = FileFromOtherLibrary(&reason);
+        const OtherLibraryFile file = FileFromOtherLibrary(&tables);
+        path = file.path;
+        read = file.read;
+        reason = file.reason;
     } else {
         path = QFileDialog::getOpenFileName(nullptr, translateTextToQString(L"Открыть файл"), QString(),
                                             QStringLiteral("*.xml"));
         if (path.isEmpty())
             return;
+        read = ReadImportFile(path, &tables, &reason);
     }
-    ExchangeTables tables;
-    const bool read = !path.isEmpty() && ReadImportFile(path, &tables, &reason);
-    if (!read) {
+    // Only the other library's own file, once read, is deleted, refused or not.
+    const auto removeTaken = [&] {
         if (params.isProjectSM && !path.isEmpty())
             QFile::remove(path);
+    };
+    if (!read) {
+        removeTaken();
         Message(translateTextToQString(L"Импорт не выполнен: ") + reason, qxMessageWarning);
         return;
     }
 
-    ResetSanitizedImportValueCount();
     ImportCounts counts;
     if (params.importPe)
-        ImportPEFromXML(dialog, path, tables, counts);
+        ImportPEFromXML(dialog, tables, counts);
     if (params.importTable)
         ImportTableConnectFromXML(tables, params.isPlacement, counts);
     if (params.importMaterial)
         ImportMaterialsFromXML(tables, counts);
     counts.valuesAltered = SanitizedImportValueCount();
-    if (params.isProjectSM)
-        QFile::remove(path);
+    removeTaken();
     if (params.importPe)
         dialog.ElementListImported();
     Message(ImportSummary(counts));

@@ -6,25 +6,32 @@
 // - The file: source 0, or the file source of 1, is chosen in an open-file dialog ("*.xml"). The
 //   project source runs command 1 of the library "САПР «Макс»" and waits at most 6 s, processing
 //   events, for a ".xml" file in the user's documents folder that is new or rewritten since the
-//   command started; that file alone is deleted once the import has read it.
-// - A file the reader refuses, a missing library or a timeout: a message with the reason, nothing
-//   imported.
+//   command started and reads as an exchange file (a link is never taken); any other file there is
+//   left as it is and the wait goes on. The file taken is read once and deleted after the import.
+// - A file the reader refuses (also one holding a value longer than 4,096 characters), a missing
+//   library or a timeout: a message with the reason, nothing imported.
+// - Designations are made safe for the stored formats once, as the file is read; every comparison
+//   of the import uses that form.
 // - Element list: a row whose designation is listed replaces the first row so designated, others
 //   are appended. Harnesses named by the rows or by the connections and not in the assembly are
 //   created through the harness panel with the file's designation, name and marking; a created one
 //   gets its row's properties and is filled with its own components; a cancelled one is skipped.
 // - Connections: rows without harness, "From" or "To" are skipped; a record that joins the same
-//   harness ends is replaced (its id kept), the others are added after the stored ones. With
+//   harness ends is replaced (its id kept), the others are added after the stored ones. Rows of
+//   the same ends take the stored records of those ends in table order, each once. With
 //   "Позиционировать" chosen the records built are placed once the table is stored, also when there
 //   are none, and the final message adds the pairs mated and the ends not placed.
 // - Materials: one table per row on the harness or connector the row's "BCO apparatus" designates,
-//   rewriting the table whose "maksId" equals the row's "MaksId" (an empty id matches none); the
-//   columns go to the keys as importMaterialColumns says.
+//   rewriting the table whose "maksId" equals the row's "MaksId"; a row without "MaksId" rewrites
+//   the first table of this import not yet rewritten that has no "maksId" and the row's mark, name
+//   and designation ("Mark", "Name", "Number"; not all three empty). The columns go to the keys as
+//   importMaterialColumns says.
 // - Every store is written once per import; one final message gives the records added and
 //   replaced, the rows skipped and the values altered to keep the stored formats whole.
 #pragma once
 
 #include "import/ExchangeXml.h"
+#include "import/ImportFile.h"
 #include "import/ImportPlacement.h"
 
 #include <QString>
@@ -34,19 +41,6 @@
 #include <vector>
 
 class DlgPosDesignationsAndContacts;
-
-// The exchange tables an import reads, in one parse.
-struct ExchangeTables {
-    ImportTable harnesses;
-    ImportTable apparatus;
-    ImportTable terminals;
-    ImportTable connections;
-    ImportTable lugs;
-    ImportTable materials;
-};
-
-// Reads the tables of the file; false, with the reason in words, when the file is refused.
-bool ReadImportFile(const QString& path, ExchangeTables* tables, QString* reason);
 
 // What one import did.
 struct ImportCounts {
@@ -76,11 +70,11 @@ struct ImportMaterialColumn {
 extern const std::array<ImportMaterialColumn, 14> importMaterialColumns;
 
 // The element list: rows merged into tableElements, missing harnesses created through dialog and
-// filled from path, the element list stored once.
-void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const QString& path, const ExchangeTables& tables,
-                     ImportCounts& counts);
+// filled with their rows of tables, the element list stored once.
+void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts);
 // The records of the connection rows against the stored table: a stored record joining the same
-// harness ends is taken out of stored and its id kept; returns the records built, in row order.
+// harness ends is taken out of stored (the others keep their order) and its id kept; returns the
+// records built, in row order.
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatus,
                                                const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts);
 // The connections into the active document's table of connections, stored once, then placed when

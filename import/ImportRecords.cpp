@@ -142,40 +142,88 @@ void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDCo
         *maxIDCable = cableMax;
 }
 
-QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection)
+namespace {
+
+QString endsKey(const QString& harness, const QString& start, const QString& finish)
+{
+    return harness + u'\x1f' + start + u'\x1f' + finish;
+}
+
+} // namespace
+
+ConnectionEndIndex::ConnectionEndIndex(const std::vector<QString>& tableConnections)
+    : table(tableConnections), found(tableConnections.size(), false)
 {
     // The id is field 4 + prmId; a record without it holds no complete address either.
     constexpr qsizetype neededSeparators = 4 + prmId;
-    int found = -1;
-    QString id;
+    byEnds.reserve(static_cast<qsizetype>(tableConnections.size()));
+    for (std::size_t i = 0; i < tableConnections.size(); ++i) {
+        const QString& record = tableConnections[i];
+        if (record.count(u'#') < neededSeparators)
+            continue;
+        const std::vector<QString> a = GetConnectionAdress(record);
+        const QString startKey = endKey(a[adrCordBeginPart], a[adrCordBeginPin]);
+        const QString finishKey = endKey(a[adrCordEndPart], a[adrCordEndPin]);
+        byEnds[endsKey(a[adrCord], startKey, finishKey)].rows.push_back(static_cast<int>(i));
+    }
+}
+
+int ConnectionEndIndex::first(Records* records)
+{
+    if (!records)
+        return -1;
+    // Records found through their reversed ends are passed over once.
+    while (records->next < records->rows.size() && found[static_cast<std::size_t>(records->rows[records->next])])
+        ++records->next;
+    return records->next < records->rows.size() ? records->rows[records->next] : -1;
+}
+
+int ConnectionEndIndex::take(const QStringList& adress)
+{
     const QString harness = adress.value(cpHarness);
     const QString from = adress.value(cpFrom);
     const QString to = adress.value(cpTo);
-    if (!from.isEmpty() && !to.isEmpty()) {
-        for (std::size_t i = 0; i < tableConnections.size(); ++i) {
-            const QString& record = tableConnections[i];
-            if (record.count(u'#') < neededSeparators)
-                continue;
-            const std::vector<QString> a = GetConnectionAdress(record);
-            if (a[adrCord] != harness)
-                continue;
-            const QString startKey = endKey(a[adrCordBeginPart], a[adrCordBeginPin]);
-            const QString finishKey = endKey(a[adrCordEndPart], a[adrCordEndPin]);
-            if ((startKey == from && finishKey == to) || (finishKey == from && startKey == to)) {
-                found = static_cast<int>(i);
-                id = GetConnectionParams(record)[prmId];
-            }
-        }
-    }
+    if (from.isEmpty() || to.isEmpty())
+        return -1;
+    const auto at = [&](const QString& start, const QString& finish) -> Records* {
+        const auto it = byEnds.find(endsKey(harness, start, finish));
+        return it == byEnds.end() ? nullptr : &*it;
+    };
+    const int forward = first(at(from, to));
+    const int reverse = first(at(to, from));
+    const int index = forward < 0 ? reverse : reverse < 0 ? forward : std::min(forward, reverse);
+    if (index >= 0)
+        found[static_cast<std::size_t>(index)] = true;
+    return index;
+}
+
+QString ConnectionEndIndex::id(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size())
+        return {};
+    return GetConnectionParams(table[static_cast<std::size_t>(index)])[prmId];
+}
+
+QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection)
+{
+    ConnectionEndIndex index(tableConnections);
+    const int found = index.take(adress);
     if (numConnection)
         *numConnection = found;
-    return id;
+    return index.id(found);
 }
+
+QStringList ImportColours() { return readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa")); }
 
 QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection)
 {
+    return GetParamsConnection(connection, adress, maxIDConnection, ImportColours());
+}
+
+QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
+                                const QStringList& colours)
+{
     using F = ImportValueFormat;
-    const QStringList colours = readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa"));
     const QString colour = getColorCodeByName(colours, connection.value(QStringLiteral("Color")));
     QString type = QStringLiteral("0");
     for (int i = cpFrom; i < counterPartCount; ++i)

@@ -51,7 +51,36 @@ QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIn
 // 32-bit range count as 0, and ids below 0 are ignored.
 void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable);
 
-// The id of the last stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
+// The stored records of a table of connections by the harness-side ends the lookup compares, built
+// once for all the connections of an import. Each record is found at most once: rows of one file
+// that join the same ends take the stored records of those ends in table order, so a re-import of
+// the same file gives every row the id it had. The table must outlive the index.
+class ConnectionEndIndex {
+public:
+    explicit ConnectionEndIndex(const std::vector<QString>& tableConnections);
+    // The first record not yet found that joins the harness-side ends adress[cpFrom] and
+    // adress[cpTo] of harness adress[cpHarness], in either direction, now found; -1 when none (and
+    // for an empty end). Records too short to hold an address and an id are never found.
+    int take(const QStringList& adress);
+    bool taken(std::size_t index) const { return index < found.size() && found[index]; }
+    // The connection id of the record at index.
+    QString id(int index) const;
+
+private:
+    // The records of one harness and ordered pair of ends, in table order, and the first of them
+    // that may not be found yet.
+    struct Records {
+        std::vector<int> rows;
+        std::size_t next = 0;
+    };
+    int first(Records* records);
+
+    const std::vector<QString>& table;
+    QHash<QString, Records> byEnds;
+    std::vector<bool> found;
+};
+
+// The id of the first stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
 // of harness adress[cpHarness], in either direction; its index goes to numConnection (-1 and ""
 // when none). Records too short to hold an address and an id are skipped.
 QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection);
@@ -62,6 +91,11 @@ enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, 
 // Chain, colour code (from the colours file of settingsDir), type ("1" when an end, block or
 // counterpart holds ':'), exchange ids and the next connection id (the counter advances).
 QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection);
+// The same with the lines of the colours file as the caller read them, once for all its rows.
+QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
+                                const QStringList& colours);
+// The lines of the colours file of settingsDir.
+QStringList ImportColours();
 
 // The lug parameter of a connection: start lug, '&', finish lug, each from the last "Lugs" row whose
 // "ID_Lug" equals the end's id (an empty id matches none), or "".

@@ -3,6 +3,7 @@
 #include "host/agent.h"
 #include "host/model.h"
 #include "host/runner/mates.h"
+#include "support/filebytes.h"
 #include "support/modulefixture.h"
 #include "support/storagevalues.h"
 
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 
 using qxhost::ExchangeExport;
 using qxhost::Step;
@@ -111,6 +114,27 @@ protected:
                    Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())},
                std::move(onPanel));
     }
+    // The sample with each replacement made, saved under name in the documents folder.
+    QString sampleWith(const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& replacements) const
+    {
+        QByteArray xml = readBytes(sample);
+        for (const auto& [from, to] : replacements)
+            xml.replace(from, to);
+        const QString path = docs(name);
+        writeBytes(path, xml);
+        return path;
+    }
+    // The element list and the number of components of a harness file of the documents folder.
+    std::pair<QStringList, int> harnessFile(const QString& name)
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs(name).toStdWString(), false);
+        QStringList list;
+        for (const std::wstring& row : storageValues(*own, L"Перечень_элементов"))
+            list << QString::fromStdWString(row).split(u'#').value(2);
+        const int parts = own->GetTopPart()->GetParts()->GetCount();
+        own->Close(qxapi::qxCloseDiscard);
+        return {list, parts};
+    }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
     {
@@ -152,6 +176,15 @@ TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
     EXPECT_EQ(value(w7[1], L"name"), L"Трубка ТУТ 6/3");
     EXPECT_EQ(value(w7[1], L"id"), L"1");
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 9, заменено: 0\nСтрок пропущено: 0\nЗначений изменено: 0");
+    // The first connector inserted into the new harness, moved clear of the others, is left free.
+    const std::vector<qxhost::CallRecord> fixed = world().calls("SetFixed");
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_TRUE(fixed[0].arguments.ends_with(L" 0"));
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs("W7.qxa").toStdWString(), false);
+        EXPECT_FALSE(own->GetTopPart()->GetParts()->GetItem(0)->IsFixed());
+        own->Close(qxapi::qxCloseDiscard);
+    }
 
     import(1, {}, {Step::chooseItem(4, 1)});
     EXPECT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS6"}));
@@ -167,15 +200,32 @@ TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
     EXPECT_TRUE(QFile::exists(stale)) << "a file from before is kept";
 }
 
-TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSeconds)
+TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSecondsAndOnlyItsFileIsTaken)
 {
+    // The user saves notes there while the import waits; the exchange file comes after them.
+    const QByteArray notes = "<notes><note>Купить кабель</note></notes>";
+    const QString mynotes = docs("mynotes.xml");
+    QObject context;
+    QTimer::singleShot(100, &context, [&] { writeBytes(mynotes, notes); });
     withLibrary(ExchangeExport::When::Later, 400);
     import(1, {}, {Step::chooseItem(4, 1), Step::checkItem(3, 0, false)});
     EXPECT_EQ(records().size(), 4) << lastMessage();
     EXPECT_FALSE(QFile::exists(docs("exchange.xml")));
+    EXPECT_EQ(readBytes(mynotes), notes);
 
+    // Nothing comes: a new file that is no exchange file, one rewritten, and a link to an exchange
+    // file are all left as they are, and the wait runs out.
     world().app().libraries().libraries.pop_back();
     withLibrary(ExchangeExport::When::Never);
+    const QString link = docs("linked.xml");
+    const QString target = QDir(world_->libraryDir()).filePath("elsewhere.xml");
+    ASSERT_TRUE(QFile::copy(sample, target));
+    const QString broken = docs("broken.xml");
+    QTimer::singleShot(100, &context, [&] {
+        writeBytes(mynotes, notes + "\n");
+        writeBytes(broken, "<QE_EXPORT><tables>");
+        QFile::link(target, link);
+    });
     QElapsedTimer clock;
     clock.start();
     import(1, {}, {Step::chooseItem(4, 1), Step::checkItem(3, 0, false)});
@@ -183,6 +233,10 @@ TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSeconds)
     EXPECT_EQ(lastMessage(), L"Импорт не выполнен: САПР «Макс» не записал файл обмена за 6 с");
     EXPECT_EQ(records().size(), 4);
     EXPECT_TRUE(QFile::exists(stale));
+    EXPECT_EQ(readBytes(mynotes), notes + "\n");
+    EXPECT_TRUE(QFile::exists(broken));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFile::exists(target));
 }
 
 TEST_F(ImportDriver, RefusalsImportNothing)
@@ -231,6 +285,74 @@ TEST_F(ImportDriver, SeparatorsInValuesAreStoredSanitizedAndCounted)
     EXPECT_EQ(stored[1].split('#').value(10), "+24＃V ");
     // W7 is not in the stand: its material row is skipped.
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 3, заменено: 0\nСтрок пропущено: 1\nЗначений изменено: 3");
+}
+
+TEST_F(ImportDriver, AHarnessDesignationWithASeparatorGetsItsConnectorsAndList)
+{
+    const QString odd = sampleWith("w7.xml", {{"value=\"W7\"", "value=\"W;7\""}});
+    import(0, {Step::openFile(odd.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+               Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    EXPECT_EQ(designations(), QStringList({"K1", "W；7", "A5", "A6", "XS5", "XS6"}));
+    const auto [list, parts] = harnessFile("W7.qxa");
+    EXPECT_EQ(list, QStringList({"XS5", "XS6"}));
+    EXPECT_EQ(parts, 2);
+    const QStringList stored = records();
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_TRUE(stored[1].startsWith("A5*X1#W；7*XS5:1#A6*X1#W；7*XS6:1#")) << stored[1].toStdString();
+    const auto w7 = tablesOf(2);
+    ASSERT_EQ(w7.size(), 2u);
+    EXPECT_EQ(value(w7[0], L"cord_name"), L"W；7");
+    EXPECT_EQ(value(w7[1], L"maksId"), L"720");
+    // The harness's seven values in the file, each altered once as it is read.
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 9, заменено: 0\nСтрок пропущено: 0\nЗначений изменено: 7");
+}
+
+TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOnAReimport)
+{
+    // The material has no "MaksId"; the first two wires share their id and ends, one stored reversed.
+    const QString file = sampleWith("again.xml", {{"<column name=\"MaksId\" value=\"720\"/>", ""},
+                                                  {"value=\"XS5:2\"", "value=\"XS6:1\""},
+                                                  {"value=\"XS6:2\"", "value=\"XS5:1\""},
+                                                  {"value=\"712\"", "value=\"711\""}});
+    import(0, {Step::openFile(file.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+               Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    const auto idsByChain = [this] {
+        QStringList out;
+        for (const QString& record : records())
+            out << record.section('#', 10, 10) + '=' + record.section('#', 6, 6);
+        return out;
+    };
+    const QStringList first = idsByChain();
+    EXPECT_EQ(first, QStringList({"A=7", "+24V=8", "GND=9", "CAN=10"}));
+    ASSERT_EQ(tablesOf(2).size(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        import(0, {Step::openFile(file.toStdWString())});
+        EXPECT_EQ(idsByChain(), first) << "round " << round;
+        const auto w7 = tablesOf(2);
+        ASSERT_EQ(w7.size(), 2u) << "one table for the material";
+        EXPECT_EQ(value(w7[1], L"name"), L"Трубка ТУТ 6/3");
+        EXPECT_EQ(value(w7[1], L"id"), L"1");
+        EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
+    }
+}
+
+TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)
+{
+    const QByteArray longName = QString(5000, u'Ж').toUtf8();
+    const QString file = sampleWith("long.xml", {{"value=\"Жгут питания\"", "value=\"" + longName + "\""}});
+    const std::wstring refused =
+        L"Импорт не выполнен: значение длиннее 4096 знаков в элементе <column name=\"Name\">, строка 9";
+    import(0, {Step::openFile(file.toStdWString())});
+    EXPECT_EQ(lastMessage(), refused);
+    // From the other library: refused the same, and its file, once read, is deleted.
+    withLibrary(ExchangeExport::When::Now, 0, file);
+    import(1, {}, {Step::chooseItem(4, 1)});
+    EXPECT_EQ(lastMessage(), refused);
+    EXPECT_FALSE(QFile::exists(docs("exchange.xml")));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(designations(), QStringList({"K1"}));
+    EXPECT_EQ(records().size(), 1);
+    EXPECT_TRUE(tablesOf(0).empty());
 }
 
 namespace {

@@ -213,3 +213,43 @@ TEST(ExchangeReader, TheSampleExchangeFileGivesTheSampleHarness)
     EXPECT_EQ(tables[1]["2"].value("CounterPart"), "A5.X1");
     EXPECT_EQ(tables[3]["2"].value("NumberCable"), "C1");
 }
+
+TEST(ExchangeReader, AValueLongerThanTheBoundRefusesTheFileNamingItsElement)
+{
+    const auto file = [](const QString& value, const char* attribute = "value") {
+        return QStringLiteral("<QE_EXPORT><tables>\n<table name=\"T\"><rows><row><columns>\n"
+                              "<column name=\"n\" value=\"a\"/>\n<column name=\"Name\" %1=\"%2\"/>\n"
+                              "</columns></row></rows></table></tables></QE_EXPORT>")
+            .arg(QLatin1String(attribute), value)
+            .toUtf8();
+    };
+    // Counted in characters as the parser gives them: 4,096 Cyrillic letters (8 KiB) and an entity
+    // that resolves to one character are within the bound.
+    ImportTable map;
+    ExchangeReadResult reason = ExchangeReadResult::Read;
+    EXPECT_TRUE(ReadExchangeTable(file(QString(maxExchangeValueChars, u'Щ')), "T", map, &reason));
+    EXPECT_EQ(map["0"].value("Name").size(), maxExchangeValueChars);
+    EXPECT_TRUE(ReadExchangeTable(file(QString(maxExchangeValueChars - 1, u'x') + "&amp;"), "T", map, &reason));
+
+    // One character more, in the value or in any other attribute: refused before any table is read.
+    for (const char* attribute : {"value", "note"}) {
+        ImportTable kept{{"0", {{"kept", "yes"}}}};
+        QList<ImportTable> tables;
+        QList<ExchangeReadResult> reasons;
+        ExchangeElement where;
+        ReadExchangeTables(file(QString(maxExchangeValueChars + 1, u'x'), attribute), {"T"}, tables, &reasons, &where);
+        EXPECT_EQ(reasons, QList<ExchangeReadResult>({ExchangeReadResult::ValueTooLong})) << attribute;
+        EXPECT_EQ(where.element, "<column name=\"Name\">") << attribute;
+        EXPECT_EQ(where.line, 4) << attribute;
+        EXPECT_FALSE(ReadExchangeTable(file(QString(5000, u'x'), attribute), "T", kept, &reason));
+        EXPECT_EQ(reason, ExchangeReadResult::ValueTooLong);
+        EXPECT_EQ(kept.size(), 1) << "the caller's map is untouched";
+    }
+    // A long name is shown cut.
+    ExchangeElement where;
+    QList<ImportTable> tables;
+    const QString longName(maxExchangeValueChars + 1, u'N');
+    ReadExchangeTables(QStringLiteral("<QE_EXPORT><tables><table name=\"%1\"/></tables></QE_EXPORT>").arg(longName).toUtf8(),
+                       {"T"}, tables, nullptr, &where);
+    EXPECT_EQ(where.element, "<table name=\"" + QString(80, u'N') + "…\">");
+}

@@ -122,7 +122,10 @@ TEST_F(HarnessElementsImport, TheHarnessGetsItsListAndModelsTheFirstMovedClearOf
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(QString::fromStdWString(list[0]), row("XS5"));
     EXPECT_EQ(QString::fromStdWString(list[1]), row("XS6", "..\\models/connector.qxp"));
-    // X1 has no model: listed, not inserted.
+    // X1 has no model: listed, not inserted. The first part moved is left free, the other untouched.
+    const std::vector<qxhost::CallRecord> fixed = world().calls("SetFixed");
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_TRUE(fixed[0].arguments.ends_with(L" 0")) << QString::fromStdWString(fixed[0].arguments).toStdString();
     ASSERT_EQ(origins.size(), 2u);
     EXPECT_GE(origins[0][0], 10.0);
     EXPECT_GE(origins[0][1], 25.0);

@@ -140,7 +140,7 @@ TEST(ImportRecords, HighestIdsIgnoreWhatIsNoUsableId)
     EXPECT_EQ(GetParamsConnection({}, QStringList(counterPartCount), &next)[wpId], "4");
 }
 
-TEST(ImportRecords, AddressLookupFindsTheLastRecordOfTheSameEnds)
+TEST(ImportRecords, AddressLookupFindsTheFirstRecordOfTheSameEnds)
 {
     const std::vector<QString> table{
         stored("W1", "X1:1", "X2:1", "10"),
@@ -155,8 +155,8 @@ TEST(ImportRecords, AddressLookupFindsTheLastRecordOfTheSameEnds)
         const char* id;
         int index;
     } cases[] = {
-        {{"W1", "X1:1", "X2:1"}, "12", 3},  // the later of two matches
-        {{"W1", "X2:1", "X1:1"}, "12", 3},  // reversed
+        {{"W1", "X1:1", "X2:1"}, "10", 0},  // the first of two matches
+        {{"W1", "X2:1", "X1:1"}, "10", 0},  // reversed
         {{"W1", "X4:2", "X3"}, "11", 1},
         {{"w1", "X1:1", "X2:1"}, "", -1},
         {{"W1", "X5", "X6"}, "", -1},
@@ -173,6 +173,31 @@ TEST(ImportRecords, AddressLookupFindsTheLastRecordOfTheSameEnds)
     int index = 99;
     EXPECT_EQ(LookupAddressInConnectionTable({}, {"W1", "a", "b"}, &index), "");
     EXPECT_EQ(index, -1);
+}
+
+TEST(ImportRecords, RowsOfTheSameEndsTakeTheStoredRecordsInTableOrderEachOnce)
+{
+    // Three wires of W1 between X1:1 and X2:1, one stored reversed, and one of W2 between them.
+    const std::vector<QString> table{
+        stored("W1", "X1:1", "X2:1", "10"), stored("W2", "X1:1", "X2:1", "11"), stored("W1", "X2:1", "X1:1", "12"),
+        stored("W1", "X1:1", "X2:1", "13"), stored("W1", "X3:1", "X3:1", "14"),
+    };
+    ConnectionEndIndex index(table);
+    const QStringList forward{"W1", "X1:1", "X2:1"};
+    const QStringList reversed{"W1", "X2:1", "X1:1"};
+    std::vector<int> found;
+    for (const QStringList& adress : {forward, reversed, forward, forward})
+        found.push_back(index.take(adress));
+    EXPECT_EQ(found, std::vector<int>({0, 2, 3, -1}));
+    EXPECT_EQ(index.id(2), "12");
+    // A wire from a contact back to itself is one record, found once.
+    EXPECT_EQ(index.take({"W1", "X3:1", "X3:1"}), 4);
+    EXPECT_EQ(index.take({"W1", "X3:1", "X3:1"}), -1);
+    EXPECT_EQ(index.take({"W2", "X2:1", "X1:1"}), 1);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        EXPECT_TRUE(index.taken(i)) << i;
+    EXPECT_FALSE(index.taken(table.size()));
+    EXPECT_EQ(index.id(-1), "");
 }
 
 TEST(ImportRecords, WireParametersReadTheColoursFileOfTheSettingsFolder)
