@@ -16,7 +16,8 @@
 
 using qxhost::Step;
 
-namespace {
+// Named, not anonymous: the test batch compiles with the other end-to-end tests in one unit.
+namespace designations_sequences {
 
 const std::wstring dialogTitle = L"Позиционные обозначения, контакты и цепи";
 const std::wstring elementList = L"Перечень_элементов";
@@ -44,6 +45,7 @@ protected:
     void TearDown() override
     {
         module.unload();
+        power = fan = sensor = {};
         top.reset();
         HostTest::TearDown();
     }
@@ -168,8 +170,11 @@ const QStringList marksAtOpening{"Блок питания=A1",  "Вилка X1=A
 QStringList marksWith(const QStringList& from, const QStringList& to)
 {
     QStringList marks = marksAtOpening;
-    for (qsizetype i = 0; i < from.size(); ++i)
-        marks[marks.indexOf(from.at(i))] = to.at(i);
+    std::vector<qsizetype> at;
+    for (const QString& mark : from)
+        at.push_back(marksAtOpening.indexOf(mark));
+    for (std::size_t i = 0; i < at.size(); ++i)
+        marks[at[i]] = to.at(static_cast<qsizetype>(i));
     return marks;
 }
 
@@ -184,17 +189,19 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
         QStringList messages;
     };
     const QString duplicate = "Дублирование БЦО!";
+    const QString leftA1 = "Записи таблицы соединений остались под прежним БЦО:\nA1: 2";
     const std::vector<Case> cases{
         {"\"Обновить\" A1 to A9, Cancel: what it saved stays",
          [&] {
              edit("A1", "A9");
              select({"A9"});
+             answer();
              play(Step::qtTrigger("action_UpdateContentBlock"));
              cancel();
          },
          {"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"}),
-         {}},
+         {leftA1}},
         {"Add typed A1, which the power unit carries: refused",
          [&] {
              add(sensor, L"A1", true);
@@ -223,12 +230,13 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              play(Step::qtTrigger("action_DelFromListItems"));
              edit("A1", "A9");
              select({"A9"});
+             answer();
              play(Step::qtTrigger("action_UpdateContentBlock"));
              cancel();
          },
          {"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"}),
-         {}},
+         {leftA1}},
         {"Delete M1, OK: the deletion reaches the list and the fan",
          [&] {
              select({"M1"});
@@ -345,7 +353,10 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
             messages << QString::fromStdWString(world().qtMessages[i].text);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(storageValues(top->document(), connections), records);
+        // A case that failed with the window open leaves it to the next one closed.
+        if (visibleWindow(dialogTitle))
+            cancel();
     }
 }
 
-} // namespace
+} // namespace designations_sequences
