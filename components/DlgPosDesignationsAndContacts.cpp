@@ -118,6 +118,12 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
                                     ElementListStorage());
     if (tableElementsOld.isEmpty())
         tableElementsOld = tableElements;
+    // Rows deleted in the tree leave the stored list only at OK; a reload must not bring them back.
+    for (const QString& deleted : std::as_const(deletedRows)) {
+        const qsizetype at = tableElements.indexOf(deleted);
+        if (at >= 0)
+            tableElements.removeAt(at);
+    }
 
     // An empty stored value holds no element; its place in the storage is kept.
     const QList<QStringList> rows = StoredElementRowsInOrder(tableElements);
@@ -204,6 +210,13 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     }
     ui->treeWidget->addTopLevelItems(items);
     fillComponentUI(names, harnessEntries, markings);
+    if (!openingTaken) {
+        openingTaken = true;
+        partsAtOpening.clear();
+        for (const auto& entry : listParts)
+            if (entry.first)
+                partsAtOpening.push_back(entry.first);
+    }
 
     docActive = ActiveDocument3D();
     select = docActive ? docActive->GetSelectionManager() : ISelectionManagerPtr();

@@ -9,6 +9,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QSet>
@@ -117,20 +118,47 @@ private:
     void blankEntriesDesignated(const QString& designation);
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
-    // Blocks and harnesses added in this opening, each with the element-list row appended for it:
-    // Cancel unmarks them and drops those rows from the stored list.
+    // What this opening did to the model, for Cancel. Blocks and harnesses appended by Add, each
+    // with the element-list row stored for it; links of rows with picked parts; rows deleted from
+    // the tree, which reach the stored list only at OK. A kit or a harness subassembly formed here
+    // is stored at once and stays.
     void recordAdded(const qxapi::IPartPtr& part, const QString& row);
+    void recordLink(const qxapi::IPartPtr& picked, const QString& pickedOwn, const qxapi::IPartPtr& former,
+                    const QString& formerDesignation, const QString& given);
+    // "Обновить" saved what a link of this opening gave the part: Cancel keeps it.
+    void commitLinksOf(const qxapi::IPartPtr& part);
+    void takeBackLinks();
     void undoAdded();
+    bool listedAtOpening(const qxapi::IPartPtr& part) const;
+    // Every block (a "refdes_1" part) and harness of the active assembly, by the designation it carries.
+    static QHash<QString, std::vector<qxapi::IPartPtr>> designationCarriers();
     // Designations in use: tree rows, element-list rows (in memory and stored) and marked parts.
     QSet<QString> designationsInUse() const;
     // Whether a row other than own, an element-list row or a part of the model carries designation.
     bool designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const;
+    // The first tree row of OK whose new designation a block or harness of the assembly carries,
+    // other than its own part and the parts this OK takes the designation from; null when none.
+    QTreeWidgetItem* rowTakingACarriedDesignation() const;
+    // After renames (old designation to new): one message with the records of the table of
+    // connections that still name each old designation, when there are any.
+    void reportRecordsLeftBehind(const QStringList& designationsLeft);
 
     struct AddedEntry {
         qxapi::IPartPtr part;
         QString row;
     };
     std::vector<AddedEntry> addedEntries;
+    struct LinkEntry {
+        qxapi::IPartPtr picked;
+        QString pickedOwn;
+        qxapi::IPartPtr former;
+        QString formerDesignation;
+        QString given;
+    };
+    std::vector<LinkEntry> links;
+    QStringList deletedRows;
+    std::vector<qxapi::IPartPtr> partsAtOpening;
+    bool openingTaken = false;
 };
 
 // The storage of the assembly's element list, by its name in the user's language.

@@ -4,6 +4,7 @@
 #include "ui_DlgPosDesignationsAndContacts.h"
 
 #include "components/ElementRows.h"
+#include "connections/records.h"
 #include "components/UpdateContentBlock.h"
 #include "components/PosLeaders.h"
 #include "components/MarkBlock.h"
@@ -15,12 +16,20 @@
 #include "frame/storages.h"
 
 #include <QHash>
+#include <QMessageBox>
 #include <QSet>
 
 #include <algorithm>
 #include <QTreeWidget>
 
 using namespace qxapi;
+
+namespace {
+
+// The identity of the object behind a part handle, for sets of parts.
+const void* identityOf(const IPartPtr& part) { return part ? Identity(part).get() : nullptr; }
+
+} // namespace
 
 void DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
 {
@@ -64,11 +73,19 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         warn(MsgWarningEmptyBCOInTree);
         return;
     }
+    // A designation the model gives another part would mark two parts alike.
+    if (QTreeWidgetItem* taken = rowTakingACarriedDesignation()) {
+        taken->setSelected(true);
+        warn(MsgWarningBCOInTree);
+        return;
+    }
 
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     QSet<QString> vecRefdes;
+    QSet<const void*> rowParts;
+    QStringList renamedFrom;
     std::vector<QString> tableElementsNew;
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
@@ -78,9 +95,13 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         if (num >= 0) {
             const std::size_t n = static_cast<std::size_t>(num);
             part = listParts[n].first;
-            if (part && listParts[n].second != refdesItem)
+            if (part && listParts[n].second != refdesItem) {
+                renamedFrom.append(listParts[n].second);
                 redesignateEntry(n, refdesItem);
+            }
         }
+        if (part)
+            rowParts.insert(identityOf(part));
         if (dlgFlAddPosLeader) {
             DeletePosLeader(refdesItem);
             AddPosLeaderBlock(part);
@@ -96,16 +117,111 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         }
     }
     SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElementsNew);
-    // Blocks whose rows left the tree lose their marking.
+    // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
+    // part; leaders of a designation a remaining row carries are that row's.
     for (const auto& entry : listParts)
-        if (entry.first && !vecRefdes.contains(entry.second))
-            RemoveBlockAsElectricalComponent(entry.first, entry.second);
+        if (entry.first && !rowParts.contains(identityOf(entry.first)))
+            RemoveBlockAsElectricalComponent(entry.first, entry.second, !vecRefdes.contains(entry.second));
     if (doc) {
         doc->Activate();
         doc->Rebuild();
     }
+    reportRecordsLeftBehind(renamedFrom);
     accept();
     ModelessDialogClosed(windowTitle());
+}
+
+QHash<QString, std::vector<IPartPtr>> DlgPosDesignationsAndContacts::designationCarriers()
+{
+    QHash<QString, std::vector<IPartPtr>> carriers;
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    const IPartPtr top = active ? active->GetTopPart() : IPartPtr();
+    if (!top)
+        return carriers;
+    for (const auto& block : FindParts(top, QString(), QString(), true))
+        carriers[block.second].push_back(block.first);
+    int index = -1;
+    for (const auto& harness : GetCords(QString(), &index)) {
+        if (harness.second.isEmpty())
+            continue;
+        std::vector<IPartPtr>& parts = carriers[harness.second];
+        const IPartPtr part = harness.first;
+        if (std::none_of(parts.begin(), parts.end(), [&](const IPartPtr& p) { return SameObject(p, part); }))
+            parts.push_back(part);
+    }
+    return carriers;
+}
+
+QTreeWidgetItem* DlgPosDesignationsAndContacts::rowTakingACarriedDesignation() const
+{
+    QTreeWidget* tree = ui->treeWidget;
+    const int count = tree->topLevelItemCount();
+    std::vector<QTreeWidgetItem*> changed;
+    QSet<const void*> released;
+    QSet<const void*> rowParts;
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        const int num = partIndexOf(item);
+        if (num < 0)
+            continue;
+        const auto& entry = listParts[static_cast<std::size_t>(num)];
+        // Only designations this OK gives are weighed: what was loaded stays as it is.
+        if (entry.second != item->text(2))
+            changed.push_back(item);
+        if (entry.first)
+            rowParts.insert(identityOf(entry.first));
+    }
+    if (changed.empty())
+        return nullptr;
+    // A part this OK moves to another designation, or unmarks with its deleted row, gives its own up.
+    released = rowParts;
+    for (const auto& entry : listParts)
+        if (entry.first && !rowParts.contains(identityOf(entry.first)))
+            released.insert(identityOf(entry.first));
+    const QHash<QString, std::vector<IPartPtr>> carriers = designationCarriers();
+    for (QTreeWidgetItem* item : changed) {
+        const auto it = carriers.constFind(item->text(2));
+        if (it == carriers.cend())
+            continue;
+        for (const IPartPtr& carrier : *it)
+            if (!released.contains(identityOf(carrier)))
+                return item;
+    }
+    return nullptr;
+}
+
+void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& designationsLeft)
+{
+    if (designationsLeft.isEmpty())
+        return;
+    const std::vector<QString> records =
+        GetStoragesData(ActiveDocument3D(), translateTextToWString(L"Таблица соединений"));
+    if (records.empty())
+        return;
+    const QSet<QString> wanted(designationsLeft.begin(), designationsLeft.end());
+    QHash<QString, int> counts;
+    for (const QString& record : records) {
+        const std::vector<QString> adress = GetConnectionAdress(record);
+        if (adress.size() < static_cast<std::size_t>(adressCount))
+            continue;
+        // A record through one block at both ends, or through a harness of the same name, counts once.
+        QSet<QString> named;
+        for (int field : {adrBeginBlock, adrEndBlock, adrCord})
+            if (wanted.contains(adress[static_cast<std::size_t>(field)]))
+                named.insert(adress[static_cast<std::size_t>(field)]);
+        for (const QString& designation : named)
+            ++counts[designation];
+    }
+    QStringList lines;
+    for (const QString& designation : designationsLeft)
+        if (counts.value(designation) > 0)
+            lines << designation + QStringLiteral(": ") + QString::number(counts.value(designation));
+    lines.removeDuplicates();
+    if (lines.isEmpty())
+        return;
+    QMessageBox::information(this, captionMessage,
+                             translateTextToQString(L"Записи таблицы соединений остались под прежним БЦО:") +
+                                 QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 
 void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, const QString& row)
@@ -113,13 +229,61 @@ void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, const QStr
     addedEntries.push_back({part, row});
 }
 
+void DlgPosDesignationsAndContacts::recordLink(const IPartPtr& picked, const QString& pickedOwn, const IPartPtr& former,
+                                               const QString& formerDesignation, const QString& given)
+{
+    links.push_back({picked, pickedOwn, former, formerDesignation, given});
+}
+
+void DlgPosDesignationsAndContacts::commitLinksOf(const IPartPtr& part)
+{
+    for (auto link = links.begin(); link != links.end();) {
+        if (!SameObject(link->picked, part)) {
+            ++link;
+            continue;
+        }
+        // A row appended here and linked now stands for the linked part.
+        for (AddedEntry& added : addedEntries)
+            if (SameObject(added.part, link->former))
+                added.part = part;
+        link = links.erase(link);
+    }
+}
+
+bool DlgPosDesignationsAndContacts::listedAtOpening(const IPartPtr& part) const
+{
+    return std::any_of(partsAtOpening.begin(), partsAtOpening.end(),
+                       [&](const IPartPtr& listed) { return SameObject(listed, part); });
+}
+
+void DlgPosDesignationsAndContacts::takeBackLinks()
+{
+    // Latest first, so that a part linked twice ends with what it carried before the first link.
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        // A part that no longer carries what the link gave was re-designated since; it stays.
+        if (!link->picked || ReadPartMark(link->picked, keyRefdes1) != link->given)
+            continue;
+        RemoveBlockAsElectricalComponent(link->picked, link->given, false);
+        if (!link->pickedOwn.isEmpty())
+            DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
+        if (link->former && !link->formerDesignation.isEmpty())
+            DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
+    }
+    links.clear();
+}
+
 void DlgPosDesignationsAndContacts::undoAdded()
 {
     if (addedEntries.empty())
         return;
     // Unmarked under what the part carries now, whatever it was given; leaders of that designation
-    // belong to a block listed at opening, if to any.
+    // belong to a block listed at opening, if to any. A part listed at opening keeps its marking and
+    // its row: "Обновить" saved them.
+    std::vector<QString> rows;
     for (const AddedEntry& added : addedEntries) {
+        if (listedAtOpening(added.part))
+            continue;
+        rows.push_back(added.row);
         const QString designation = ReadPartMark(added.part, keyRefdes1);
         if (added.part && !designation.isEmpty())
             RemoveBlockAsElectricalComponent(added.part, designation, false);
@@ -127,8 +291,8 @@ void DlgPosDesignationsAndContacts::undoAdded()
     // The rows were appended: the last equal row of the stored list is each one's.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     bool dropped = false;
-    for (auto added = addedEntries.rbegin(); added != addedEntries.rend(); ++added) {
-        const auto at = std::find(stored.rbegin(), stored.rend(), added->row);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const auto at = std::find(stored.rbegin(), stored.rend(), *row);
         if (at == stored.rend())
             continue;
         stored.erase(std::next(at).base());
@@ -141,27 +305,11 @@ void DlgPosDesignationsAndContacts::undoAdded()
 
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
-    QSet<QString> designationsAtOpening;
-    for (const QString& row : std::as_const(tableElementsOld)) {
-        const QStringList fields = SplitElementRow(row);
-        if (fields.size() > ElementDesignation)
-            designationsAtOpening.insert(fields.at(ElementDesignation));
-    }
-    const auto addedHere = [this](const IPartPtr& part) {
-        return std::any_of(addedEntries.begin(), addedEntries.end(),
-                           [&](const AddedEntry& added) { return SameObject(added.part, part); });
-    };
-    QTreeWidget* tree = ui->treeWidget;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const int num = partIndexOf(tree->topLevelItem(i));
-        if (num < 0)
-            continue;
-        // What the block is marked with decides, not an edit that was never confirmed.
-        const auto& entry = listParts[static_cast<std::size_t>(num)];
-        if (designationsAtOpening.contains(entry.second) || !entry.first || addedHere(entry.first))
-            continue;
-        RemoveBlockAsElectricalComponent(entry.first, entry.second);
-    }
+    // The one rule of Cancel: links of this opening are taken back, then the parts of the entries
+    // appended in this opening are unmarked and their rows dropped from the stored list. A part
+    // listed at opening is never unmarked; what "Обновить", a kit or a harness subassembly stored
+    // stays, and rows deleted in the tree were never taken from the stored list.
+    takeBackLinks();
     undoAdded();
     reject();
     isDlgPosDesignationsAndSelect = false;
@@ -207,24 +355,37 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         }
     }
 
+    // The stored list as it stands, with the updated rows changed: a row deleted in the tree leaves
+    // it only at OK.
+    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     QStringList updated;
+    QStringList renamedFrom;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
             continue;
         const int num = partIndexOf(item);
         if (num < 0 || !listParts[static_cast<std::size_t>(num)].first)
             continue;
-        const QString refdesOld = listParts[static_cast<std::size_t>(num)].second;
+        const std::size_t n = static_cast<std::size_t>(num);
+        const QString refdesOld = listParts[n].second;
         const QString refdesNew = item->text(2);
-        UpdateContentBlock(IQuorixDocument3DPtr(), refdesOld, refdesNew);
+        // An empty designation names no part to move.
+        if (refdesOld.isEmpty())
+            continue;
+        // The row's own part, not the first part found under its designation.
+        redesignateEntry(n, refdesNew);
+        commitLinksOf(listParts[n].first);
+        if (refdesNew != refdesOld)
+            renamedFrom.append(refdesOld);
         const auto rename = [&](QString& row) {
-            if (refdesOld.isEmpty())
-                return;
-            const QStringList fields = SplitElementRow(row);
-            if (fields.size() > ElementDesignation && fields.at(ElementDesignation) == refdesOld)
+            if (ElementRowDesignation(row) == refdesOld)
                 row.replace(refdesOld, refdesNew, Qt::CaseSensitive);
         };
+        for (QString& row : stored)
+            rename(row);
         for (QString& row : tableElements)
+            rename(row);
+        for (QString& row : deletedRows)
             rename(row);
         // Rows added in this opening are stored renamed too; Cancel finds them by their new text.
         for (AddedEntry& added : addedEntries)
@@ -232,7 +393,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         updated.append(refdesNew);
     }
     tree->clear();
-    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElements);
+    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
     fillInitConnectTable();
     // The refill orders rows by designation, so the updated rows are found by their new designation.
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -242,4 +403,5 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
             item->setSelected(true);
         }
     }
+    reportRecordsLeftBehind(renamedFrom);
 }

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 using namespace qxapi;
 
 namespace {
@@ -121,9 +123,25 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     QTreeWidget* tree = ui->treeWidget;
     QSet<QString> taken;
     bool takenKnown = false;
+    QHash<QString, std::vector<IPartPtr>> carriers;
+    bool carriersKnown = false;
+    std::vector<QString> rowsAdded;
     for (const auto& [part, typed] : picked) {
         if (!part)
             continue;
+        // A designation that another block or harness of the assembly carries is refused: every
+        // look-up of it would find one of the two.
+        if (!typed.isEmpty()) {
+            if (!carriersKnown)
+                carriers = designationCarriers();
+            carriersKnown = true;
+            const std::vector<IPartPtr> others = carriers.value(typed);
+            const IPartPtr own = part;
+            if (std::any_of(others.begin(), others.end(), [&](const IPartPtr& other) { return !SameObject(other, own); })) {
+                warn(MsgWarningBCOInTree);
+                continue;
+            }
+        }
         // A '#' from the host would shift the fields of the element-list row.
         const QString name = ElementFieldFromHost(partName(part));
         const QString marking = ElementFieldFromHost(partMarking(part));
@@ -155,9 +173,12 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
         tableElements.append(JoinElementRow(fields));
         recordAdded(part, tableElements.last());
+        rowsAdded.push_back(tableElements.last());
         tree->addTopLevelItem(row);
 
         DesignBlockAsElectricalComponent(part, designation, IQuorixDocument3DPtr());
+        if (carriersKnown)
+            carriers[designation].push_back(part);
         addConnectorRows(row, part, designation, inserted);
 
         if (!name.isEmpty())
@@ -168,7 +189,10 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
 
     if (!doc)
         return;
-    SaveStoragesData(ActiveDocument3D(), translateTextToWString(L"Перечень_элементов"), tableElements);
+    // The stored list with this Add's rows appended: a row deleted in the tree leaves it only at OK.
+    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
+    stored.insert(stored.end(), rowsAdded.begin(), rowsAdded.end());
+    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
     if (select)
         select->UnselectAll();
 }
@@ -191,8 +215,10 @@ void DlgPosDesignationsAndContacts::on_action_DelFromListItems_triggered()
         const QStringList fields = item->data(1, Qt::UserRole).toStringList();
         if (!fields.isEmpty()) {
             const int at = tableElements.indexOf(JoinElementRow(fields));
-            if (at >= 0)
+            if (at >= 0) {
+                deletedRows.append(tableElements.at(at));
                 tableElements.removeAt(at);
+            }
         }
         delete item;
         tree->update();
@@ -226,13 +252,15 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         if (!picked)
             continue;
 
-        if (listParts[n].first)
-            RemoveBlockAsElectricalComponent(listParts[n].first, listParts[n].second);
+        const auto former = listParts[n];
+        if (former.first)
+            RemoveBlockAsElectricalComponent(former.first, former.second);
         const QString designationOld = ReadPartMark(picked, "refdes_1");
         if (!designationOld.isEmpty() && designationOld != designation) {
             RemoveBlockAsElectricalComponent(picked, designationOld);
             blankEntriesDesignated(designationOld);
         }
+        recordLink(picked, designationOld, former.first, former.second, designation);
 
         listParts[n] = {picked, designation};
         item->setText(0, ElementFieldFromHost(partName(picked)));

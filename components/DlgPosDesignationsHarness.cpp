@@ -5,10 +5,12 @@
 #include "ui_DlgPosDesignationsAndContacts.h"
 
 #include "components/CCreateCordAssembly.h"
+#include "components/ElementRows.h"
 #include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
+#include "frame/storages.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -43,8 +45,11 @@ bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QS
     item->setText(3, translateTextToQString(L"Да(*)"));
     item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
     const QStringList fields{process.name, process.mark, process.refdes, QString(), QString(), QString(), QString()};
-    tableElements.append(fields.join(QLatin1Char('#')));
-    recordAdded(process.createdCord, tableElements.last());
+    tableElements.append(JoinElementRow(fields));
+    // The subassembly file exists from now on: its row is stored at once and Cancel keeps both.
+    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
+    stored.push_back(tableElements.last());
+    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);
@@ -96,6 +101,9 @@ void DlgPosDesignationsAndContacts::ImportDatasFromXML(int source)
 void DlgPosDesignationsAndContacts::ElementListImported()
 {
     addedEntries.clear();
+    links.clear();
+    deletedRows.clear();
+    openingTaken = false;
     ui->treeWidget->clear();
     tableElementsOld.clear();
     fillInitConnectTable();

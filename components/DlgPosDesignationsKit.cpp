@@ -5,6 +5,7 @@
 
 #include "ui_DlgPosDesignationsAndContacts.h"
 
+#include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 #include "components/ModelInsertion.h"
 #include "components/TerminalKitNames.h"
@@ -13,6 +14,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "frame/storages.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qxapi;
@@ -188,10 +191,19 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i])
             RemoveBlockAsElectricalComponent(parts[i], rows[i].designation);
-    // Only top-level rows are deleted; a selected connector row goes with its block's row.
-    for (const SelectedRow& row : rows)
-        if (row.topLevel)
-            delete tree->takeTopLevelItem(tree->indexOfTopLevelItem(row.item));
+    // Only top-level rows are deleted; a selected connector row goes with its block's row. The
+    // terminals' rows leave the stored list with the kit, which stays whatever the dialog's end.
+    std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
+    for (const SelectedRow& row : rows) {
+        if (!row.topLevel)
+            continue;
+        const QString fields = JoinElementRow(row.item->data(1, Qt::UserRole).toStringList());
+        if (const auto at = std::find(stored.begin(), stored.end(), fields); at != stored.end())
+            stored.erase(at);
+        if (const qsizetype at = tableElements.indexOf(fields); at >= 0)
+            tableElements.removeAt(at);
+        delete tree->takeTopLevelItem(tree->indexOfTopLevelItem(row.item));
+    }
 
     const QString fileName = QDir(folder).filePath(TerminalKitFileName(refTerminal));
     const QString nameTermminal = translateTextToQString(L"Клеммник наборный ") + refTerminal;
@@ -228,7 +240,9 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    tableElements.append(fields.join(QLatin1Char('#')));
+    tableElements.append(JoinElementRow(fields));
+    stored.push_back(tableElements.last());
+    SaveStoragesData(doc, ElementListStorage(), stored);
     tree->addTopLevelItem(item);
     DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {});
 

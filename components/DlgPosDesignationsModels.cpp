@@ -30,13 +30,11 @@ void DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QStr
         keeper->SetValue(properties.at(index), qxapi::PropertyValue(value.toStdWString()), true);
         properties.at(index)->Update();
     };
-    const QStringList fields = stringParam.split('#');
-    if (fields.size() >= 4) {
-        for (const auto& [key, value] : SplitElementExtras(ElementRowField(fields, ElementExtras)))
-            write(key, value);
-        if (fields.at(ElementModel).contains("BOSimple"))
-            write("ID PartLib", fields.at(ElementModel));
-    }
+    const QStringList fields = SplitElementRow(stringParam);
+    for (const auto& [key, value] : SplitElementExtras(ElementRowField(fields, ElementExtras)))
+        write(key, value);
+    if (ElementRowField(fields, ElementModel).contains("BOSimple"))
+        write("ID PartLib", ElementRowField(fields, ElementModel));
     part->Update();
 }
 
@@ -65,14 +63,8 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             RemoveBlockAsElectricalComponent(previous.first, previous.second);
         // The row by its designation: the tree's index follows the designation order, not the
         // stored order of the element list.
-        QString row;
-        for (const QString& candidate : std::as_const(tableElements)) {
-            const QStringList fields = candidate.split('#');
-            if (fields.size() >= 4 && fields.at(2) == refdes) {
-                row = candidate;
-                break;
-            }
-        }
+        const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
+        const QString row = at >= 0 ? tableElements.at(at) : QString();
         SetPropertiesPart(part, row);
         item->setText(3, translateTextToQString(L"Да"));
         listParts[static_cast<std::size_t>(index)] = {part, refdes};

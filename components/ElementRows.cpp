@@ -12,6 +12,16 @@ QString ElementRowField(const QStringList& fields, int index) { return fields.va
 
 QString ElementRowDesignation(const QString& row) { return ElementRowField(SplitElementRow(row), ElementDesignation); }
 
+qsizetype ElementRowOfDesignation(const QVector<QString>& rows, const QString& designation)
+{
+    if (designation.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (ElementRowDesignation(rows.at(i)) == designation)
+            return i;
+    return -1;
+}
+
 QStringList ElementRowForTree(const QString& row)
 {
     QStringList fields = SplitElementRow(row);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Field indexes of an element-list row.
 enum ElementField { ElementName = 0, ElementMarking = 1, ElementDesignation = 2, ElementModel = 3, ElementExtras = 4 };
@@ -19,6 +20,9 @@ QString JoinElementRow(const QStringList& fields);
 QString ElementRowField(const QStringList& fields, int index);
 // The designation (field 2) of a stored row.
 QString ElementRowDesignation(const QString& row);
+// The first row, in list order, whose designation is designation; -1 when none (an empty designation
+// names no row).
+qsizetype ElementRowOfDesignation(const QVector<QString>& rows, const QString& designation);
 // The fields of a row as the designations dialog keeps them: split, and padded to the three fields
 // every reader relies on; longer rows keep all their fields.
 QStringList ElementRowForTree(const QString& row);

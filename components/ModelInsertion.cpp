@@ -1,5 +1,6 @@
 #include "components/ModelInsertion.h"
 
+#include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 
 #include "frame/globals.h"
@@ -122,22 +123,21 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
 {
     if (refdes.isEmpty())
         return {};
-    for (const QString& row : std::as_const(tableElements)) {
-        const QStringList fields = row.split('#');
-        if (fields.size() < 4 || fields.at(2) != refdes)
-            continue;
-        const QString& reference = fields.at(3);
-        const qxapi::IPartPtr part = reference.contains("BOSimple")
-                                         ? InsertModelFromLibrary(reference, fields.at(0), fields.at(1))
-                                         : InsertModelFromPath(reference, fields.at(0), fields.at(1), replaced);
-        if (part) {
-            part->SetPartFlag(true);
-            part->SetName(fields.at(0).toStdWString());
-            part->SetMarking(fields.at(1).toStdWString());
-            part->Update();
-            DesignBlockAsElectricalComponent(part, refdes, {});
-        }
-        return part;
+    const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
+    if (at < 0)
+        return {};
+    const QStringList fields = SplitElementRow(tableElements.at(at));
+    const QString name = ElementRowField(fields, ElementName);
+    const QString marking = ElementRowField(fields, ElementMarking);
+    const QString reference = ElementRowField(fields, ElementModel);
+    const qxapi::IPartPtr part = reference.contains("BOSimple") ? InsertModelFromLibrary(reference, name, marking)
+                                                                : InsertModelFromPath(reference, name, marking, replaced);
+    if (part) {
+        part->SetPartFlag(true);
+        part->SetName(name.toStdWString());
+        part->SetMarking(marking.toStdWString());
+        part->Update();
+        DesignBlockAsElectricalComponent(part, refdes, {});
     }
-    return {};
+    return part;
 }

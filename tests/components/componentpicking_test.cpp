@@ -430,11 +430,18 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
         std::function<void()> act;
     };
     const std::vector<Case> cases{
-        {"Add under a listed designation, then Cancel", three,
+        {"Add under a designation a listed block carries: refused", three,
          [&] {
              const std::vector<QString> before = stored();
-             add(faceOf(fan), L"A1");
-             ASSERT_EQ(ReadPartMark(fan, "refdes_1"), "A1");
+             agent() << Step::select({faceOf(fan)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"A1")
+                     << Step::pressControl(idReturn);
+             ModalScript modal(world());
+             modal.answerMessage();
+             trigger("action_AddToListItems");
+             ASSERT_EQ(modal.messages().size(), 1u);
+             EXPECT_EQ(modal.messages()[0].text, "Дублирование БЦО!");
+             EXPECT_EQ(ReadPartMark(fan, "refdes_1"), "");
+             EXPECT_EQ(stored(), before);
              click("pushButton_Cancel");
              EXPECT_EQ(stored(), before);
              EXPECT_EQ(ReadPartMark(fan, "refdes_1"), "");

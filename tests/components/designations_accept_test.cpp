@@ -136,7 +136,8 @@ TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
     EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
     EXPECT_EQ(FindParts(a1.part(), "A1", "", true).size(), 1u);
     EXPECT_EQ(leaderCount(), leaders);
-    EXPECT_TRUE(mark(b1.part(), "refdes_1").isEmpty());
+    // B1 came into the list from outside, not through an action of this opening: Cancel leaves it.
+    EXPECT_EQ(mark(b1.part(), "refdes_1"), "B1");
     EXPECT_FALSE(flStartNoModalDlg);
 }
 

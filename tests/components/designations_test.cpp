@@ -43,6 +43,17 @@ TEST(DesignationsRows, SplitJoinAndPaddingKeepEveryField)
     }
 }
 
+TEST(DesignationsRows, TheRowOfADesignationIsTheFirstWhoseFieldTwoIsIt)
+{
+    // A short row counts by its designation as a padded one; an empty designation names no row.
+    const QVector<QString> rows{"a#m", "b#m#K1", "c#m#K1#file.qxa#", "d#m##", "e#k1#K2"};
+    EXPECT_EQ(ElementRowOfDesignation(rows, "K1"), 1);
+    EXPECT_EQ(ElementRowOfDesignation(rows, "K2"), 4);
+    EXPECT_EQ(ElementRowOfDesignation(rows, "k1"), -1);
+    EXPECT_EQ(ElementRowOfDesignation(rows, ""), -1);
+    EXPECT_EQ(ElementRowOfDesignation({}, "K1"), -1);
+}
+
 TEST(DesignationsRows, ExtrasSkipItemsWithoutEqualsAndCutValuesAtTheNextOne)
 {
     const auto items = SplitElementExtras("MaksId=7$Block=$noequals$a=b=c$$Вид изделия=Реле$");

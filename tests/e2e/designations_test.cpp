@@ -112,16 +112,18 @@ TEST_F(DesignationsCommandTest, TheScriptedUserSelectsAndEditsRowsOfTheOpenWindo
     play(Step::qtClick("pushButton_Cancel"));
 }
 
-TEST_F(DesignationsCommandTest, CancelTakesBackABlockAddedUnderAListedDesignation)
+TEST_F(DesignationsCommandTest, AddRefusesADesignationAListedBlockCarries)
 {
     const qxapi::IPartPtr fan = top->child(L"Вентилятор", true).part();
     const std::vector<std::wstring> atOpening = storage(L"Перечень_элементов");
     module.run(300);
     world().agent() << Step::select({qxapi::IQuorixAPIObjectPtr(fan)}).on(L"Указать компоненты")
-                    << Step::typeCell(0, 1, 2, L"A1") << Step::pressControl(2);
+                    << Step::typeCell(0, 1, 2, L"A1") << Step::pressControl(2) << Step::answer(qxapi::qxAnswerOk);
     play(Step::qtTrigger("action_AddToListItems"));
-    ASSERT_EQ(mark({1}), L"A1");
-    ASSERT_EQ(storage(L"Перечень_элементов").size(), 2u);
+    ASSERT_FALSE(world().qtMessages.empty());
+    EXPECT_EQ(world().qtMessages.back().text, L"Дублирование БЦО!");
+    EXPECT_EQ(mark({1}), L"");
+    EXPECT_EQ(storage(L"Перечень_элементов"), atOpening);
     play(Step::qtClick("pushButton_Cancel"));
 
     EXPECT_EQ(storage(L"Перечень_элементов"), atOpening);

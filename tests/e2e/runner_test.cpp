@@ -449,7 +449,9 @@ TEST_F(HarnessSubassemblyRunnerTest, TheScenarioMarksThePowerCableAndCreatesAnEm
     const SessionRun run = runSession(options());
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("cabinet.qxa: harness W2 marked (power_cable.qxa)\n")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("cabinet.qxa: harness W3 created: W3.qxa, empty\n")) << run.out.toStdString();
+    // Its row is stored with it: the subassembly stays whether the dialog ends with OK or Cancel.
+    EXPECT_TRUE(run.out.contains("cabinet.qxa: harness W3 created: W3.qxa, empty; element list saved: 9 rows\n"))
+        << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("W2 unmarked")) << run.out.toStdString();
     // The new cable's file lies beside the assembly in the output folder; the sample is untouched.
     EXPECT_TRUE(QFile::exists(dir.filePath("out/W3.qxa")));
@@ -528,7 +530,8 @@ TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKi
     EXPECT_TRUE(run.out.contains("cabinet.qxa: K1 placed from relay.qxa: 1 connector (X1); K2 placed from the catalogue: "
                                  "1 connector (X1)\n"))
         << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("cabinet.qxa: terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2\n"))
+    EXPECT_TRUE(run.out.contains("cabinet.qxa: terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2; "
+                                 "element list saved: 8 rows\n"))
         << run.out.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("out/Terminal_XT1.qxa")));
     EXPECT_FALSE(QFile::exists(samples("project/Terminal_XT1.qxa")));

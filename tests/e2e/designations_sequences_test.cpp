@@ -1,0 +1,362 @@
+// Sequences of the designations dialog (command 300) through the loaded module: two actions, then
+// Cancel or OK, and afterwards the stored element list and the marking of every block and connector
+// of the assembly. Each case works on a cabinet of its own, in a folder of its own.
+#include "host/agent.h"
+#include "host/model.h"
+#include "host/runner/module.h"
+#include "support/modulefixture.h"
+#include "support/storagevalues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+using qxhost::Step;
+
+// Named, not anonymous: the test batch compiles with the other end-to-end tests in one unit.
+namespace designations_sequences {
+
+const std::wstring dialogTitle = L"Позиционные обозначения, контакты и цепи";
+const std::wstring elementList = L"Перечень_элементов";
+const std::wstring connections = L"Таблица соединений";
+
+class DesignationsSequences : public ModuleHostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        // Blocks: a housing with a face to pick, and connector X1.
+        const auto blockFile = [this](const QString& file, const std::wstring& name) {
+            return scene().file(file, name, [](qxhost::PartBuilder& b) {
+                b.child(L"Корпус", true).object(qxapi::qx3d_face, L"face");
+                b.child(L"Вилка X1").designate(L"X1");
+            });
+        };
+        powerFile = blockFile("power_unit.qxa", L"Блок питания");
+        fanFile = blockFile("fan.qxa", L"Вентилятор");
+        controlFile = blockFile("control_unit.qxa", L"Блок управления");
+        sensorFile = blockFile("sensor.qxa", L"Датчик");
+        terminalFile = scene().file("terminal.qxa", L"Клемма", [](qxhost::PartBuilder& b) { b.bodyBox({0, 0, 0}, {3, 4, 5}); }, true);
+        ASSERT_NO_FATAL_FAILURE(loadModule());
+    }
+    void TearDown() override
+    {
+        module.unload();
+        power = fan = sensor = {};
+        top.reset();
+        HostTest::TearDown();
+    }
+
+    // A block of the cabinet from its file, marked with its connector unless designation is empty.
+    qxhost::PartBuilder place(const QString& file, const std::wstring& designation)
+    {
+        qxhost::PartBuilder part = top->insert(file);
+        if (!designation.empty()) {
+            part.designate(designation);
+            std::vector<int> connector = part.path();
+            connector.push_back(1);
+            qxhost::PartBuilder(part.document(), connector).designate(designation, L"X1");
+        }
+        return part;
+    }
+    // The cabinet: power unit A1, fan M1, control unit A2 listed and marked; the sensor placed but
+    // unmarked; the harness W1 marked but not listed; four terminals; two connections through A2.
+    void cabinet(const QString& folder)
+    {
+        const QString dir = QDir(world().documentsDir()).filePath(folder);
+        QDir().mkpath(dir);
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QDir(dir).filePath("cabinet.qxa")));
+        power = place(powerFile, L"A1").part();
+        fan = place(fanFile, L"M1").part();
+        place(controlFile, L"A2");
+        sensor = place(sensorFile, {}).part();
+        top->harnessPart(L"Жгут", L"W1");
+        for (const wchar_t* terminal : {L"XT1_1", L"XT1_2", L"XT2_1", L"XT2_2"})
+            top->insert(terminalFile).designate(terminal);
+        qxhost::Scene::storage(top->document(), elementList,
+                               {L"Блок питания#ВЛТР.1#A1####", L"Блок управления##A2####", L"Вентилятор##M1####",
+                                L"Клемма##XT1_1####", L"Клемма##XT1_2####", L"Клемма##XT2_1####", L"Клемма##XT2_2####"});
+        qxhost::Scene::storage(top->document(), connections,
+                               {L"A2*X1:1#W1*#A1*X1:1#W1*#ПВ-3#255#1#####", L"A1*X1:2#W1*#M1*X1:1#W1*#ПВ-3#255#2#####",
+                                L"M1*X1:2#W1*#A2*X1:2#W1*#ПВ-3#255#3#####"});
+    }
+
+    // The designation (field 2) of every stored row, in order.
+    QStringList listed() const
+    {
+        QStringList designations;
+        for (const std::wstring& row : storageValues(top->document(), elementList))
+            designations << QString::fromStdWString(row).split('#').value(2);
+        return designations;
+    }
+    std::wstring mark(const std::vector<int>& path, const std::wstring& key) const
+    {
+        const auto& tables = top->document().definition()->occurrenceTables;
+        const auto it = tables.find(qxhost::pathKey(path));
+        if (it == tables.end() || it->second.empty() || !it->second.front() || it->second.front()->deleted)
+            return {};
+        for (const auto& row : it->second.front()->rows)
+            if (row.size() > 1 && row[0] == key)
+                return row[1];
+        return {};
+    }
+    // Every marked part of the cabinet, depth first: "name=A1" for a block or harness, "name=A1*X1"
+    // for a connector.
+    QStringList markings() const
+    {
+        QStringList out;
+        std::function<void(const qxapi::IPartPtr&, const std::vector<int>&)> walk = [&](const qxapi::IPartPtr& part,
+                                                                                      const std::vector<int>& path) {
+            const qxapi::IPartsPtr children = part ? part->GetParts() : qxapi::IPartsPtr();
+            for (int i = 0; children && i < children->GetCount(); ++i) {
+                std::vector<int> at = path;
+                at.push_back(i);
+                const qxapi::IPartPtr child = children->GetItem(i);
+                const std::wstring block = mark(at, L"refdes_1");
+                const std::wstring connector = mark(at, L"refdes_2");
+                if (!block.empty())
+                    out << QString::fromStdWString(child->GetName() + L"=" + block +
+                                                   (connector.empty() ? L"" : L"*" + connector));
+                walk(child, at);
+            }
+        };
+        walk(top->part(), {});
+        return out;
+    }
+
+    void play(Step step)
+    {
+        EXPECT_TRUE(world().agent().play(std::move(step.on(dialogTitle))));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void select(const QStringList& designations) { play(Step::qtSelectRows("treeWidget", 2, designations)); }
+    void edit(const QString& from, const QString& to) { play(Step::qtEditCell("treeWidget", from, 2, to)); }
+    // Adds the part through the panel "Указать компоненты" with the designation typed in the grid;
+    // a refused designation is answered.
+    void add(const qxapi::IPartPtr& part, const std::wstring& typed, bool refused = false)
+    {
+        world().agent() << Step::select({qxapi::IQuorixAPIObjectPtr(part)}).on(L"Указать компоненты")
+                        << Step::typeCell(0, 1, 2, typed) << Step::pressControl(2);
+        if (refused)
+            answer();
+        play(Step::qtTrigger("action_AddToListItems"));
+    }
+    // Links the selected row with the part, picked by a face of it.
+    void link(const qxapi::IPartPtr& part)
+    {
+        const qxapi::IPartPtr housing = part->GetParts()->GetItem(0);
+        world().agent() << Step::pick(housing->FindObjectByName(L"face", 0, true, false)).on(L"Выбрать компонент")
+                        << Step::pressButton(qxapi::pbEnter).on(L"Выбрать компонент");
+        play(Step::qtTrigger("action_SpecModelInAssembly"));
+    }
+    void answer() { world().agent() << Step::answer(qxapi::qxAnswerOk); }
+    void cancel() { play(Step::qtClick("pushButton_Cancel")); }
+    void ok() { play(Step::qtClick("pushButton_Ok")); }
+
+    QString powerFile, fanFile, controlFile, sensorFile, terminalFile;
+    std::unique_ptr<qxhost::PartBuilder> top;
+    qxapi::IPartPtr power, fan, sensor;
+};
+
+const QStringList listAtOpening{"A1", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"};
+const QStringList marksAtOpening{"Блок питания=A1",  "Вилка X1=A1*X1", "Вентилятор=M1", "Вилка X1=M1*X1",
+                                 "Блок управления=A2", "Вилка X1=A2*X1", "Жгут=W1",        "Клемма=XT1_1",
+                                 "Клемма=XT1_2",      "Клемма=XT2_1",   "Клемма=XT2_2"};
+
+// marksAtOpening with the entries of from replaced by to, in place.
+QStringList marksWith(const QStringList& from, const QStringList& to)
+{
+    QStringList marks = marksAtOpening;
+    std::vector<qsizetype> at;
+    for (const QString& mark : from)
+        at.push_back(marksAtOpening.indexOf(mark));
+    for (std::size_t i = 0; i < at.size(); ++i)
+        marks[at[i]] = to.at(static_cast<qsizetype>(i));
+    return marks;
+}
+
+TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationLandsOnTwoParts)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QStringList list;
+        QStringList marks;
+        // The message boxes shown, in order.
+        QStringList messages;
+    };
+    const QString duplicate = "Дублирование БЦО!";
+    const QString leftA1 = "Записи таблицы соединений остались под прежним БЦО:\nA1: 2";
+    const std::vector<Case> cases{
+        {"\"Обновить\" A1 to A9, Cancel: what it saved stays",
+         [&] {
+             edit("A1", "A9");
+             select({"A9"});
+             answer();
+             play(Step::qtTrigger("action_UpdateContentBlock"));
+             cancel();
+         },
+         {"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"}),
+         {leftA1}},
+        {"Add typed A1, which the power unit carries: refused",
+         [&] {
+             add(sensor, L"A1", true);
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {duplicate}},
+        {"Add typed A3, link its row to the fan, Cancel: the sensor and the fan as at opening",
+         [&] {
+             add(sensor, L"A3");
+             select({"A3"});
+             link(fan);
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {}},
+        {"Delete M1, Add, Cancel: M1 stays stored",
+         [&] {
+             select({"M1"});
+             play(Step::qtTrigger("action_DelFromListItems"));
+             add(sensor, L"A3");
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {}},
+        {"Delete M1, \"Обновить\", Cancel: M1 stays stored, the update stays",
+         [&] {
+             select({"M1"});
+             play(Step::qtTrigger("action_DelFromListItems"));
+             edit("A1", "A9");
+             select({"A9"});
+             answer();
+             play(Step::qtTrigger("action_UpdateContentBlock"));
+             cancel();
+         },
+         {"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"}),
+         {leftA1}},
+        {"Delete M1, OK: the deletion reaches the list and the fan",
+         [&] {
+             select({"M1"});
+             play(Step::qtTrigger("action_DelFromListItems"));
+             ok();
+         },
+         {"A1", "A2", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         [] {
+             QStringList marks = marksAtOpening;
+             marks.removeAll("Вентилятор=M1");
+             marks.removeAll("Вилка X1=M1*X1");
+             return marks;
+         }(),
+         {}},
+        {"Edit A1 to W1, which the harness carries, OK: refused",
+         [&] {
+             edit("A1", "W1");
+             answer();
+             ok();
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {duplicate}},
+        {"Add typed W1: refused",
+         [&] {
+             add(sensor, L"W1", true);
+             ok();
+         },
+         listAtOpening, marksAtOpening, {duplicate}},
+        {"Swap A1 and A2, OK: each block takes the other's designation",
+         [&] {
+             edit("A1", "A0");
+             edit("A2", "A1");
+             edit("A0", "A2");
+             answer();
+             ok();
+         },
+         {"A2", "A1", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок питания=A1", "Вилка X1=A1*X1", "Блок управления=A2", "Вилка X1=A2*X1"},
+                   {"Блок питания=A2", "Вилка X1=A2*X1", "Блок управления=A1", "Вилка X1=A1*X1"}),
+         {"Записи таблицы соединений остались под прежним БЦО:\nA1: 2\nA2: 2"}},
+        {"Link A1's row to the fan, Cancel: the power unit is A1 again, the fan M1",
+         [&] {
+             select({"A1"});
+             link(fan);
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {}},
+        {"Link A1's row to the fan, OK: the fan is A1, the power unit bare",
+         [&] {
+             select({"A1"});
+             link(fan);
+             ok();
+         },
+         listAtOpening,
+         {"Вентилятор=A1", "Вилка X1=A1*X1", "Блок управления=A2", "Вилка X1=A2*X1", "Жгут=W1", "Клемма=XT1_1",
+          "Клемма=XT1_2", "Клемма=XT2_1", "Клемма=XT2_2"},
+         {}},
+        {"Kit XT1, Cancel: the kit stays marked and listed; a kit of other terminals follows",
+         [&] {
+             select({"XT1_1", "XT1_2"});
+             play(Step::qtTrigger("action_CreateTerminalBlockKit"));
+             cancel();
+             module.run(300);
+             select({"XT2_1", "XT2_2"});
+             play(Step::qtTrigger("action_CreateTerminalBlockKit"));
+             ok();
+         },
+         {"A1", "A2", "M1", "XT1", "XT2"},
+         {"Блок питания=A1", "Вилка X1=A1*X1", "Вентилятор=M1", "Вилка X1=M1*X1", "Блок управления=A2",
+          "Вилка X1=A2*X1", "Жгут=W1", "Клеммник наборный XT1=XT1", "Клеммник наборный XT2=XT2"},
+         {}},
+        {"Rename A2 to A7 with two records through A2, OK: one message, the records kept",
+         [&] {
+             edit("A2", "A7");
+             answer();
+             ok();
+         },
+         {"A1", "A7", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A7", "Вилка X1=A7*X1"}),
+         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+        {"\"Обновить\" A2 to A7, Cancel: the same message, the update stays",
+         [&] {
+             edit("A2", "A7");
+             select({"A7"});
+             answer();
+             play(Step::qtTrigger("action_UpdateContentBlock"));
+             cancel();
+         },
+         {"A1", "A7", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A7", "Вилка X1=A7*X1"}),
+         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cabinet(QString("case%1").arg(++n));
+        ASSERT_EQ(listed(), listAtOpening);
+        ASSERT_EQ(markings(), marksAtOpening);
+        const std::vector<std::wstring> records = storageValues(top->document(), connections);
+        const std::size_t messagesBefore = world().qtMessages.size();
+        module.run(300);
+        ASSERT_TRUE(visibleWindow(dialogTitle));
+        c.act();
+        for (const std::string& failure : world().agent().takeFailures())
+            ADD_FAILURE() << failure;
+        EXPECT_EQ(world().agent().pending(), 0u);
+        world().agent().clear();
+        EXPECT_FALSE(visibleWindow(dialogTitle));
+
+        EXPECT_EQ(listed(), c.list);
+        EXPECT_EQ(markings(), c.marks);
+        QStringList messages;
+        for (std::size_t i = messagesBefore; i < world().qtMessages.size(); ++i)
+            messages << QString::fromStdWString(world().qtMessages[i].text);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(storageValues(top->document(), connections), records);
+        // A case that failed with the window open leaves it to the next one closed.
+        if (visibleWindow(dialogTitle))
+            cancel();
+    }
+}
+
+} // namespace designations_sequences
