@@ -189,7 +189,9 @@ int main(int argc, char** argv)
     for (const auto& [name, click] : clicks) {
         for (int size : sizes) {
             benchmark::RegisterBenchmark(name.c_str(), click)->Arg(size)->Unit(benchmark::kMillisecond);
-            const std::string suffix = "/" + std::to_string(size);
+            // Appended, not "/" + text: GCC 12 at -O3 warns falsely of an overlapping copy there.
+            std::string suffix(1, '/');
+            suffix.append(std::to_string(size));
             pairs.push_back({size, name + suffix, baseline + suffix});
         }
         // A pair without times ends the growth of one click, so that the next starts its own.
