@@ -1,7 +1,8 @@
-// Delete, Move and Colour of 1,000 and 2,000 selected rows of a table of 5,000 connections in 20
-// harness parts, beside the table's own fill of the same rows. The harness parts carry their
-// connectors but no route contours or link lines: the stand-in host walks its whole document for
-// every object deleted, which would time the stand-in rather than the table.
+// Delete, Move and Colour of a fifth of the rows of a table of 5,000 and of 10,000 connections in 20
+// harness parts, beside a baseline of the bare work of such a click: every record split, a plain
+// tree item made of each selected row and dropped again. The harness parts carry their connectors
+// but no route contours or link lines: the stand-in host walks its whole document for every object
+// deleted, which would time the stand-in rather than the table.
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
@@ -29,7 +30,8 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int recordCount = 5000;
+// Records of the table; a click takes a fifth of them.
+constexpr int sizes[] = {5000, 10000};
 constexpr int harnessCount = 20;
 const std::wstring storageName = L"Таблица соединений";
 
@@ -47,30 +49,33 @@ QString record(int i)
         .arg(i + 1);
 }
 
-// The rows a click takes: every connection whose index gives the same remainder, spread over all
-// harnesses.
-bool taken(int i, int selected) { return i * selected % recordCount < selected; }
+// The rows a click takes: a fifth of the connections of every harness.
+bool taken(int i) { return i / harnessCount % 5 == 2; }
+
+std::vector<QString> records(int count)
+{
+    std::vector<QString> data;
+    data.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        data.push_back(record(i));
+    return data;
+}
 
 struct Fixture {
     qxhost::World world;
     QString settings;
 
-    // The whole table with its harness parts, or only the records that a click of selected rows takes.
-    explicit Fixture(int selected, bool onlyTaken)
+    // The table of count records with its harness parts.
+    explicit Fixture(int count)
     {
         qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
-        std::vector<QString> data;
-        if (!onlyTaken) {
-            for (int h = 0; h < harnessCount; ++h) {
-                const std::wstring name = QString("W%1").arg(h + 1).toStdWString();
-                qxhost::PartBuilder harness = top.harnessPart(L"Жгут", name);
-                harness.connector(L"XS1", {L"pin_1"}).designate(name, L"XS1");
-                harness.connector(L"XS2", {L"pin_1"}).designate(name, L"XS2");
-            }
+        for (int h = 0; h < harnessCount; ++h) {
+            const std::wstring name = QString("W%1").arg(h + 1).toStdWString();
+            qxhost::PartBuilder harness = top.harnessPart(L"Жгут", name);
+            harness.connector(L"XS1", {L"pin_1"}).designate(name, L"XS1");
+            harness.connector(L"XS2", {L"pin_1"}).designate(name, L"XS2");
         }
-        for (int i = 0; i < recordCount; ++i)
-            if (!onlyTaken || taken(i, selected))
-                data.push_back(record(i));
+        const std::vector<QString> data = records(count);
         quorixApp = &world.application();
         settings = world.root() + "/settings";
         QDir().mkpath(settings);
@@ -89,7 +94,7 @@ struct Fixture {
 };
 
 // Selects the taken connection rows, harness rows left out.
-void selectTaken(QTreeWidget* tree, int selected)
+void selectTaken(QTreeWidget* tree)
 {
     QItemSelection rows;
     QAbstractItemModel* model = tree->model();
@@ -98,7 +103,7 @@ void selectTaken(QTreeWidget* tree, int selected)
         QTreeWidgetItem* harness = tree->topLevelItem(h);
         for (int c = 0; c < harness->childCount(); ++c) {
             const int i = harness->child(c)->data(1, Qt::UserRole).toInt() - 1;
-            if (taken(i, selected))
+            if (taken(i))
                 rows.select(model->index(c, 0, parent), model->index(c, 0, parent));
         }
     }
@@ -124,8 +129,8 @@ enum class Click { Delete, Move, Colour };
 
 void bulk(benchmark::State& state, Click click)
 {
-    const int selected = int(state.range(0));
-    Fixture f(selected, false);
+    // Each run has its table afresh, and each click a fresh fill of it.
+    Fixture f(int(state.range(0)));
     TableConnectDlg dialog;
     auto* button = dialog.findChild<QAbstractButton*>(click == Click::Delete ? "pushButton_Connect_Del"
                                                       : click == Click::Move ? "pushButton_Connect_MoveWisp"
@@ -133,7 +138,7 @@ void bulk(benchmark::State& state, Click click)
     for (auto _ : state) {
         state.PauseTiming();
         dialog.fillInitConnectTable({});
-        selectTaken(dialog.ui->treeWidget, selected);
+        selectTaken(dialog.ui->treeWidget);
         dialog.ui->comboBox_Connect_MoveWisp->setCurrentText("W1");
         if (click == Click::Colour)
             chooseColourSoon("Синий");
@@ -147,35 +152,50 @@ void LibraryDeleteSelected(benchmark::State& state) { bulk(state, Click::Delete)
 void LibraryMoveSelected(benchmark::State& state) { bulk(state, Click::Move); }
 void LibraryColourSelected(benchmark::State& state) { bulk(state, Click::Colour); }
 
-void FillOfTheSameRowsBaseline(benchmark::State& state)
+// The bare work of a click: each record split into its fields and its cable list into entries, a
+// plain tree item of its twelve fields made for each selected row and dropped.
+void SplitAndItemsBaseline(benchmark::State& state)
 {
-    Fixture f(int(state.range(0)), true);
-    TableConnectDlg dialog;
+    const std::vector<QString> data = records(int(state.range(0)));
     for (auto _ : state) {
-        dialog.fillInitConnectTable({});
-        benchmark::DoNotOptimize(dialog.countRow);
+        std::size_t fields = 0;
+        QList<QTreeWidgetItem*> items;
+        for (int i = 0; i < int(data.size()); ++i) {
+            const QStringList record = data[std::size_t(i)].split(u'#');
+            fields += std::size_t(record.size() + record.value(7).split(u'&').size());
+            if (taken(i))
+                items.append(new QTreeWidgetItem(record.mid(0, 12)));
+        }
+        qDeleteAll(items);
+        benchmark::DoNotOptimize(fields);
     }
 }
 
 } // namespace
-
-BENCHMARK(LibraryDeleteSelected)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibraryMoveSelected)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibraryColourSelected)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillOfTheSameRowsBaseline)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const char* click : {"Delete", "Move", "Colour"})
-        for (const char* rows : {"1000", "2000"})
-            pairs.push_back({std::string("Library") + click + "Selected/" + rows,
-                             std::string("FillOfTheSameRowsBaseline/") + rows});
-    // The growth when the selection doubles.
-    for (const char* click : {"Delete", "Move", "Colour"})
-        pairs.push_back({std::string("Library") + click + "Selected/2000", std::string("Library") + click + "Selected/1000"});
-    return runWithRatios(argc, argv, pairs);
+    const std::string baseline = "SplitAndItemsBaseline";
+    for (int size : sizes)
+        benchmark::RegisterBenchmark(baseline.c_str(), SplitAndItemsBaseline)->Arg(size)->Unit(benchmark::kMillisecond);
+    std::vector<SizedPair> pairs;
+    using Job = void (*)(benchmark::State&);
+    const std::pair<std::string, Job> clicks[] = {{"LibraryDeleteSelected", LibraryDeleteSelected},
+                                                  {"LibraryMoveSelected", LibraryMoveSelected},
+                                                  {"LibraryColourSelected", LibraryColourSelected}};
+    for (const auto& [name, click] : clicks) {
+        for (int size : sizes) {
+            benchmark::RegisterBenchmark(name.c_str(), click)->Arg(size)->Unit(benchmark::kMillisecond);
+            // Appended, not "/" + text: GCC 12 at -O3 warns falsely of an overlapping copy there.
+            std::string suffix(1, '/');
+            suffix.append(std::to_string(size));
+            pairs.push_back({size, name + suffix, baseline + suffix});
+        }
+        // A pair without times ends the growth of one click, so that the next starts its own.
+        pairs.push_back({0, std::string(), std::string()});
+    }
+    return runWithGrowth(argc, argv, "connections", pairs, [] {});
 }

@@ -229,6 +229,91 @@ QStringList RestoredContactRow(const QString& record, const QString& colourName)
     return row;
 }
 
+namespace {
+
+// The type of a record, an empty one read as block to block.
+QString connectionType(const QStringList& fields) { return fields[9].isEmpty() ? QStringLiteral("0") : fields[9]; }
+
+QList<QStringList> cableEntries(const QString& record)
+{
+    QList<QStringList> entries;
+    for (const QString& cable : recordFields(record)[7].split(u'&', Qt::SkipEmptyParts))
+        entries.append(PadFields(cable.split(u'$'), cableFieldCount));
+    return entries;
+}
+
+} // namespace
+
+bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QString& colourWrittenBack)
+{
+    const QStringList s = recordFields(stored);
+    const QStringList r = recordFields(returned);
+    const QString type = connectionType(s);
+    if (connectionType(r) != type || r[5] != colourWrittenBack)
+        return false;
+    if (type == QLatin1String("1"))
+        return RestoredContactRow(stored, QString()) == RestoredContactRow(returned, QString());
+    // The ends the dialog's address lists show; it keeps no contact of a block connection.
+    const int cables = RecordCableCount(stored);
+    if (ContactsKey(stored) != ContactsKey(returned) || RecordCableCount(returned) != cables)
+        return false;
+    for (int i = 0; i < cables; ++i) {
+        QStringList was = RestoredWireRow(stored, i, QString());
+        QStringList is = RestoredWireRow(returned, i, QString());
+        // The type was compared above, an empty one as "0".
+        was[10] = is[10] = QString();
+        if (was != is)
+            return false;
+    }
+    return true;
+}
+
+QString WithStoredAllowances(const QString& stored, const QString& returned)
+{
+    QHash<QString, QStringList> storedById;
+    for (const QStringList& entry : cableEntries(stored))
+        if (!entry[9].isEmpty() && !storedById.contains(entry[9]))
+            storedById.insert(entry[9], entry);
+    QStringList fields = returned.split(u'#');
+    if (fields.size() <= 7 || storedById.isEmpty())
+        return returned;
+    QStringList cables = fields[7].split(u'&');
+    for (QString& cable : cables) {
+        QStringList entry = cable.split(u'$');
+        const auto kept = storedById.constFind(entry.value(9));
+        if (entry.value(9).isEmpty() || kept == storedById.cend())
+            continue;
+        if (entry.size() <= 8)
+            entry.resize(9);
+        entry[7] = kept->at(7);
+        entry[8] = kept->at(8);
+        cable = entry.join(u'$');
+    }
+    fields[7] = cables.join(u'&');
+    return fields.join(u'#');
+}
+
+QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack)
+{
+    return ChangeLeftUnedited(stored, returned, colourWrittenBack) ? stored : WithStoredAllowances(stored, returned);
+}
+
+bool SameWiresAndCables(const QString& a, const QString& b)
+{
+    const QList<QStringList> first = cableEntries(a);
+    const QList<QStringList> second = cableEntries(b);
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first[i][0].trimmed() != second[i][0].trimmed())
+            return false;
+        for (int f : {1, 2, 3, 5, 6, 9, 12, 13})
+            if (first[i][f] != second[i][f])
+                return false;
+    }
+    return true;
+}
+
 QList<int> FilterColumns(int kind)
 {
     switch (kind) {

@@ -96,6 +96,20 @@ int RecordCableCount(const QString& record);
 // contact-by-contact record; the cable flag is the stored cable's own (cable field 11).
 QStringList RestoredContactRow(const QString& record, const QString& colourName);
 
+// True when the change dialog reads returned back as it read stored: the same type, addresses,
+// wires and cables, chain, numbers and lugs, and returned carries colourWrittenBack, the colour code
+// a Change writes for stored's colour when nothing is edited. Nothing the dialog shows was edited.
+bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QString& colourWrittenBack);
+// returned with the allowances (cable fields 7 and 8) that stored holds for the wires and cables it
+// kept, each found by its wire id; the others keep what returned holds.
+QString WithStoredAllowances(const QString& stored, const QString& returned);
+// The record a Change keeps for stored when the dialog returned returned: stored itself when nothing
+// was edited, else returned with the stored allowances of the wires and cables it kept.
+QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack);
+// True when two records carry the same wires and cables, in order: marks, quantities, documents,
+// cores, diameters, masses, wire ids, core numbers and further parameters.
+bool SameWiresAndCables(const QString& a, const QString& b);
+
 // The columns of the tree a filter kind searches: 1 blocks (1 and 2), 2 harness (0), 3 chain (7),
 // any other kind wires and cables (5).
 QList<int> FilterColumns(int kind);

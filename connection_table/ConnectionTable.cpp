@@ -79,6 +79,9 @@ bool ReassembleTableConnections(std::vector<QString>& table)
         return id;
     };
     bool flagCheckCore = false;
+    // The id of the last one-entry record upgraded in a mixed table: a record of no cores after one
+    // with cores is the next core of the same cable, as the earlier numbering has it.
+    int lastSingleId = 0;
     for (QString& record : table) {
         QStringList fields = record.split(u'#');
         const QStringList entries = cableEntries(fields);
@@ -101,7 +104,10 @@ bool ReassembleTableConnections(std::vector<QString>& table)
                     cores = 0;
                 parts[entryCoreField] = cores == 0 ? QStringLiteral("1") : QString::number(cores);
                 if (anyCurrent) {
-                    id = nextFree();
+                    id = flagCheckCore && cores == 0 ? lastSingleId : nextFree();
+                    if (cores != 0)
+                        flagCheckCore = true;
+                    lastSingleId = int(id);
                 } else {
                     if (!flagCheckCore || cores != 0)
                         ++newIDWire;
@@ -111,6 +117,7 @@ bool ReassembleTableConnections(std::vector<QString>& table)
                 }
             } else if (anyCurrent) {
                 id = nextFree();
+                flagCheckCore = false;
             } else {
                 bool idValid = false;
                 const int storedId = parts.at(entryIdField).toInt(&idValid);

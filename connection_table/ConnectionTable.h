@@ -18,8 +18,9 @@ bool TableNeedsReassembly(const std::vector<QString>& table);
 // Upgrades the cable entries in the earlier format: each is padded to 15 fields (never cut) and,
 // in a one-entry record, given a core count of at least 1. When the table holds entries in the
 // current format, those keep every field and their ids, and the upgraded ones take new ids above the
-// largest of theirs, in table order; a table wholly of the earlier format is numbered over the whole
-// table as earlier versions did. A record with no entry to upgrade, or too short to hold a cable
+// largest of theirs, in table order, grouped as the earlier numbering groups them (a one-entry record
+// of no cores after one with cores shares its id); a table wholly of the earlier format is numbered
+// over the whole table as earlier versions did. A record with no entry to upgrade, or too short to hold a cable
 // list, is left as it is. Does nothing and returns false when TableNeedsReassembly is false.
 bool ReassembleTableConnections(std::vector<QString>& table);
 

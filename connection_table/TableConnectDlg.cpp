@@ -55,6 +55,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     MsgWarningSelectOneRows = translateTextToQString(L"Выберите одно соединение!");
     MsgWarningTipNull = translateTextToQString(L"Не выбран наконечник!");
     MsgWarningSelectDiffType = translateTextToQString(L"Выбраны разные типы соединений!");
+    MsgWarningFormCordAgain = translateTextToQString(L"Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:");
 
     // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
     // upgrade the stored records.

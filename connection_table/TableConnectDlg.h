@@ -79,6 +79,8 @@ public:
     QString MsgWarningSelectOneRows;
     QString MsgWarningTipNull;
     QString MsgWarningSelectDiffType;
+    // Told once after a Change took the routes of connections whose wires it changed.
+    QString MsgWarningFormCordAgain;
     const QString TypeСonnectionBlock = QStringLiteral("0");
     const QString TypeСonnectionContact = QStringLiteral("1");
     Ui::TableConnectDlg* ui;

@@ -13,6 +13,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
+#include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/sortStringList.h"
@@ -54,7 +55,7 @@ struct Traces {
     QHash<QString, QList<IModelObjectPtr>> links;
 };
 
-Traces tracesOf(const IPartPtr& part, const QStringList& ids)
+Traces tracesOf(const IPartPtr& part, const QStringList& ids, bool links = true)
 {
     Traces traces;
     const auto gather = [&](qxObj3dTypeEnum kind, const QString& key, QHash<QString, QList<IModelObjectPtr>>& into) {
@@ -66,20 +67,26 @@ Traces tracesOf(const IPartPtr& part, const QStringList& ids)
         }
     };
     gather(qx3d_Contour3D, QStringLiteral("trassa_id"), traces.contours);
-    gather(qx3d_spline, QStringLiteral("id"), traces.links);
+    if (links)
+        gather(qx3d_spline, QStringLiteral("id"), traces.links);
     return traces;
 }
 
-// Deletes the first route contour and the first link line of the connection left in traces.
-void deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString& id)
+// Deletes the first route contour and the first link line of the connection left in traces; true
+// when a route contour went (its tube goes with it).
+bool deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString& id)
 {
     if (!doc)
-        return;
+        return false;
+    bool route = false;
     for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
         const auto found = kind->find(id);
-        if (found != kind->end() && !found->isEmpty())
+        if (found != kind->end() && !found->isEmpty()) {
             doc->DeleteObjects({ApiObject(found->takeFirst())});
+            route = route || kind == &traces.contours;
+        }
     }
+    return route;
 }
 
 // Drops the rows at the positions in gone, in place; the others keep their order.
@@ -103,6 +110,55 @@ QStringList idsOf(const QList<std::pair<QString, QString>>& connections, const Q
         if (name == harness)
             ids.append(id);
     return ids;
+}
+
+// What a click takes of each of its connections: the first route contour and link line (Delete,
+// Move), or every route contour and no link line (a Change of the wires: the links join the same
+// pins, and a route left over would stand for the connection as built).
+enum class Taken { FirstOfEach, EveryRoute };
+
+// Deletes the traces of connections given as pairs of harness and id: each harness part is opened
+// once for all its connections, walked for them once, and the document refreshed once at the end.
+// The names of the harnesses that lost a route.
+QStringList deleteTracesOf(const QList<std::pair<QString, QString>>& connections, Taken taken)
+{
+    const PartList cords = GetCords(QString(), nullptr);
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    bool edited = false;
+    QStringList routed;
+    for (const auto& [part, name] : cords) {
+        if (!part || name.isEmpty())
+            continue;
+        const QStringList ids = idsOf(connections, name);
+        if (ids.isEmpty())
+            continue;
+        part->BeginEdit(param);
+        Traces traces = tracesOf(part, ids, taken == Taken::FirstOfEach);
+        for (const QString& id : ids) {
+            const bool route = deleteTraces(doc, traces, id);
+            if (taken == Taken::EveryRoute)
+                for (bool more = route; more;)
+                    more = deleteTraces(doc, traces, id);
+            if (route && !routed.contains(name))
+                routed.append(name);
+        }
+        part->EndEdit(false);
+        edited = true;
+    }
+    if (doc && edited)
+        doc->Refresh();
+    return routed;
+}
+
+// The colour code a Change writes for a record's colour when nothing is edited: the code of the
+// colour's name in the colours file, "0" when the file names none.
+QString colourWrittenBack(const QStringList& colourRows, const QString& record)
+{
+    bool ok = false;
+    const int code = record.section(u'#', 5, 5).toInt(&ok);
+    const QString name = ok ? getColorNameByCode(colourRows, code) : QString();
+    return name.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colourRows, name);
 }
 
 } // namespace
@@ -153,6 +209,8 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
     ShowWindow(this, false);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(false);
+    // The harnesses whose routes the Change took, told once the table is back.
+    QStringList rerouted;
     {
         DlgAddConnect dialog(this);
         dialog.numCable = LargestCableId(tableConnections);
@@ -165,21 +223,38 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
         if (dialog.exec() == QDialog::Accepted) {
             flagAddConnection = true;
             QStringList wispExpand;
+            const QStringList colourRows = readRowsColoursFile(pathColoursFile);
+            // Connections whose wires or cables changed, as harness and id: their routes go.
+            QList<std::pair<QString, QString>> rewired;
             for (const QString& changed : std::as_const(dialog.listStrAddConnect)) {
                 const QString harness = changed.section(u'#', 3, 3).section(u'*', 0, 0);
                 if (!wispExpand.contains(harness))
                     wispExpand.append(harness);
                 const QString id = RecordConnectionId(changed);
                 const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
-                if (row >= 0)
-                    tableConnections[static_cast<std::size_t>(row)] = changed;
+                if (row < 0)
+                    continue;
+                QString& stored = tableConnections[static_cast<std::size_t>(row)];
+                const QString kept = ChangedRecordToKeep(stored, changed, colourWrittenBack(colourRows, stored));
+                if (!SameWiresAndCables(stored, kept)) {
+                    std::vector<QString> adress = GetConnectionAdress(stored);
+                    adress.resize(adressCount);
+                    rewired.append({adress[adrCord], id});
+                }
+                stored = kept;
             }
             SaveStoragesData(IQuorixDocument3DPtr(), translateTextToWString(L"Таблица соединений"), tableConnections);
+            // The route and tube of a changed wire would describe the old one, and forming takes a
+            // routed row as built: they go, and forming builds them anew.
+            if (!rewired.isEmpty())
+                rerouted = deleteTracesOf(rewired, Taken::EveryRoute);
             fillInitConnectTable(wispExpand);
         }
         m_activateEvent = true;
         ShowWindow(this, true);
     }
+    if (!rerouted.isEmpty())
+        ShowSettingsWarning(this, MsgWarningFormCordAgain + QStringLiteral("\n") + rerouted.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------- filters
@@ -631,28 +706,7 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             mapDataTable.remove(it.key());
     }
 
-    const PartList cords = GetCords(QString(), nullptr);
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    // Each harness part is opened once for the traces of all its moved connections, walked for them
-    // once, and the document refreshed once at the end.
-    bool edited = false;
-    for (int c = 0; c < int(cords.size()); ++c) {
-        const auto& [part, name] = cords[std::size_t(c)];
-        if (!part || name.isEmpty())
-            continue;
-        const QStringList ids = idsOf(deleteData, name);
-        if (ids.isEmpty())
-            continue;
-        part->BeginEdit(param);
-        Traces traces = tracesOf(part, ids);
-        for (const QString& id : ids)
-            deleteTraces(doc, traces, id);
-        part->EndEdit(false);
-        edited = true;
-    }
-    if (doc && edited)
-        doc->Refresh();
+    deleteTracesOf(deleteData, Taken::FirstOfEach);
     if (!tree->selectedItems().isEmpty())
         onSelectionChanged();
 }

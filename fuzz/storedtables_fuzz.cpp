@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The upgrade: records without an entry in the earlier format keep their bytes, the sound ids
-    // stay, and every id it gives is new to the table and given once.
+    // stay, and every id it gives is new to the table (the contact records of one earlier cable
+    // share theirs).
     std::vector<QString> upgraded = table;
     const QList<int> before = soundIds(table);
     if (ReassembleTableConnections(upgraded)) {
@@ -69,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int id : before)
                 after.removeOne(id);
             const QSet<int> given(after.begin(), after.end());
-            require(given.size() == after.size());
             for (int id : given)
                 require(!before.contains(id));
         }

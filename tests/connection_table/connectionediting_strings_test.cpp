@@ -1,6 +1,6 @@
 // Editing stored connections as strings: the address rewrite of a move, the cable-partner update of
-// a deletion, the contact records of one wire a Change gathers, the rows it restores, and the filter
-// test of the tree.
+// a deletion, the contact records of one wire a Change gathers, the rows it restores, the record it
+// keeps, and the filter test of the tree.
 #include "connection_table/ConnectionEditing.h"
 
 #include "support/qtprinters.h"
@@ -133,6 +133,61 @@ TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
         EXPECT_EQ(restored.value(3), c.text) << c.what;
         EXPECT_EQ(restored.mid(19), QStringList({c.from, c.to})) << c.what;
     }
+}
+
+TEST(ConnectionEditingStrings, AChangeKeepsTheStoredRecordOrItsAllowances)
+{
+    // Stored with allowances 0.5 and 10, a cable flag the block mode does not read back, something
+    // in field 8 and a chain; the dialog writes the allowances of today's settings, 0.2 and 3.
+    const QString stored = "A1*X1#W1*XS1#A2#W1#ПВ; КАБ-4#16711680#8#"
+                           "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.5$10$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.5$10$2$p4$1$1$p4#x#0#Ц#L1$&$";
+    const QString written = "A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#0#8#"
+                            "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.2$3$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.2$3$2$p4$0$1$p4##0##L1$&$";
+    const struct {
+        const char* what;
+        QString returned;
+        QString kept;
+        bool sameWires;
+    } cases[] = {
+        {"nothing edited (the colour the file does not know comes back as 0): the stored bytes", written, stored, true},
+        {"another colour is an edit", QString(written).replace("#0#8#", "#255#8#"),
+         "A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#255#8#"
+         "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.5$10$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.5$10$2$p4$0$1$p4##0##L1$&$",
+         true},
+        {"a quantity edited: the wire keeps its allowances",
+         QString(written).replace("ПВ$3$", "ПВ$4$"),
+         "A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#0#8#"
+         "ПВ$4$ГОСТ 6323$1$$1.5$0.02$0.5$10$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.5$10$2$p4$0$1$p4##0##L1$&$",
+         false},
+        {"a cable replaced: the new one has today's allowances, the kept wire its own",
+         "A1*X1#W1*XS1#A2#W1*#ПВ; МКЭШ#0#8#"
+         "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.2$3$1$$0$1$&МКЭШ$1$ГОСТ 2$2$$5.2$0.1$0.2$3$9$$0$1$##0##L1$&$",
+         "A1*X1#W1*XS1#A2#W1*#ПВ; МКЭШ#0#8#"
+         "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.5$10$1$$0$1$&МКЭШ$1$ГОСТ 2$2$$5.2$0.1$0.2$3$9$$0$1$##0##L1$&$",
+         false},
+        {"a cable deleted",
+         "A1*X1#W1*XS1#A2#W1*#ПВ#0#8#ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.2$3$1$$0$1$##0##L1$&$",
+         "A1*X1#W1*XS1#A2#W1*#ПВ#0#8#ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.5$10$1$$0$1$##0##L1$&$", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChangedRecordToKeep(stored, c.returned, "0"), c.kept) << c.what;
+        EXPECT_EQ(SameWiresAndCables(stored, c.kept), c.sameWires) << c.what;
+    }
+    // A colour the file knows is written back as its code.
+    const QString red = QString(stored).replace("#16711680#", "#255#");
+    EXPECT_EQ(ChangedRecordToKeep(red, QString(written).replace("#0#8#", "#255#8#"), "255"), red);
+    EXPECT_NE(ChangedRecordToKeep(red, written, "255"), red);
+
+    // A contact record: the core number and the cable flag are read back, so editing either is an edit.
+    const QString contact = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КАБ#0#11#КАБ$1$Г$4$$3$0.1$0.5$10$4$$1$2$##1#Ц1#$&$";
+    const QString contactWritten = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КАБ#0#11#КАБ$1$Г$4$$3$0.1$0.2$3$4$$1$2$##1#Ц1#$&$";
+    EXPECT_EQ(ChangedRecordToKeep(contact, contactWritten, "0"), contact);
+    const QString core = QString(contactWritten).replace("$1$2$#", "$1$3$#");
+    EXPECT_EQ(ChangedRecordToKeep(contact, core, "0"), QString(contact).replace("$1$2$#", "$1$3$#"));
+    EXPECT_FALSE(SameWiresAndCables(contact, core));
+    // A wire of a new id in place of the cable: nothing of the stored one is carried over.
+    const QString rewired = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ-3 2,5#0#11#ПВ-3 2,5$1$ГОСТ$1$$3.5$0.03$0.2$3$12$$0$1$##1#Ц1#$&$";
+    EXPECT_EQ(ChangedRecordToKeep(contact, rewired, "0"), rewired);
 }
 
 TEST(ConnectionEditingStrings, FilterTestOfACachedRow)

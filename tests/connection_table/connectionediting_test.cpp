@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+#include <functional>
+
 using namespace qxhost;
 
 namespace {
@@ -124,7 +126,8 @@ TEST_F(ConnectionEditingTable, ChangeWithoutAnEditGivesTheRecordsBack)
     click("pushButton_Connect_Change");
     const std::vector<QString> after = stored();
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0], block);
+    // Nothing edited: the earlier version's blank stays, the record is given back as stored.
+    EXPECT_EQ(after[0], blank);
     // The wire keeps its cable flag "0".
     EXPECT_EQ(after[1], contact);
     EXPECT_TRUE(dialog->flagAddConnection);
@@ -209,6 +212,60 @@ TEST_F(ConnectionEditingTable, ChangedRecordsReplaceTheirNumbersAndUnknownOnesAr
     });
     select({row("W2", 0)});
     click("pushButton_Connect_Change");
+}
+
+TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2")),
+                                          contactRecord("W2", 1, "3", wire("3"))};
+    store(records);
+    open();
+    ModalScript script(world());
+    const auto change = [&](QTreeWidgetItem* item, const std::function<void(DlgAddConnect&)>& act, bool told = false) {
+        script.inDialog<DlgAddConnect>(act);
+        if (told)
+            script.answerMessage();
+        select({item});
+        click("pushButton_Connect_Change");
+    };
+    const QStringList routes = {"Контур пользователя", "Трасса 1", "Трасса 1б", "Трасса 2"};
+
+    // Nothing edited, or the chain alone: the wires are the same and the routes stay.
+    change(row("W1", 0), [](DlgAddConnect& d) { d.ui->pushButton_Ok->click(); });
+    change(row("W1", 0), [&](DlgAddConnect& d) {
+        d.listStrAddConnect = {QString(records[0]).replace("#Ц1#", "#Ц9#")};
+        d.accept();
+    });
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), routes);
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(dialog->tableConnections[0], QString(records[0]).replace("#Ц1#", "#Ц9#"));
+
+    // Another wire for connection 1: both its routes go, the other connections' and the user's
+    // contour stay, and so do the link lines.
+    const QString rewired = contactRecord("W1", 1, "1", "ПВ-3 2,5$1$ГОСТ$1$$3.5$0.03$0.1$5$9$$0$1$");
+    const int before = refreshes();
+    change(
+        row("W1", 0),
+        [&](DlgAddConnect& d) {
+            d.listStrAddConnect = {rewired};
+            d.accept();
+        },
+        true);
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 2"}));
+    EXPECT_EQ(objects(*w2, qxapi::qx3d_Contour3D), QStringList({"Трасса 3"}));
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_spline).filter("Связь").size(), 2);
+    EXPECT_EQ(refreshes(), before + 1);
+    EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size());
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:\nW1");
+    EXPECT_EQ(stored()[0], rewired);
+
+    // A connection without a route changes its wire without a word.
+    change(row("W1", 0), [&](DlgAddConnect& d) {
+        d.listStrAddConnect = {contactRecord("W1", 1, "1", wire("10"))};
+        d.accept();
+    });
+    EXPECT_EQ(script.messages().size(), 1u);
 }
 
 // ---------------------------------------------------------------- the connection in the model

@@ -291,6 +291,58 @@ TEST_F(TableOfConnectionsTest, UpgradeCountersFollowTheRulesExactly)
     EXPECT_EQ(table[0], "A1*X1#W1*XP1");
 }
 
+TEST(TableUpgrade, EarlierEntriesOfAMixedTableKeepTheirGroupingAboveTheLargestId)
+{
+    // Sound entries with ids 6 and 3; the earlier-format entries follow them or sit between them.
+    const QString sound6 = "ПВ$1$$1$$2.3$$0$0$6$$$$$";
+    const QString sound3 = "К$1$$2$$6$$0$0$3$$$$$&К$1$$2$$6$$0$0$3$$$$$";
+    const QString kmm2 = "КММ 2х0,35$1$ГОСТ$2$0.35$4.5$0.04$50$30";
+    const QString kmm0 = "КММ 2х0,35$1$ГОСТ$0$0.35$4.5$0.04$50$30";
+    struct Case {
+        const char* what;
+        std::vector<QString> cables;
+        // The wire id each entry has after the upgrade, "," between the entries of one record.
+        QStringList ids;
+    } cases[] = {
+        {"the two contact records of one two-core cable share one id above the largest",
+         {sound6, sound3, kmm2, kmm0},
+         {"6", "3,3", "7", "7"}},
+        {"a sound record between them does not part them",
+         {kmm2, sound6, kmm0, sound3},
+         {"7", "6", "7", "3,3"}},
+        {"a record of no cores with no cored record before it is a wire of its own",
+         {sound6, kmm0, kmm0},
+         {"6", "7", "8"}},
+        {"a record of several entries ends the cable before it",
+         {sound6, kmm2, "a$$$$$$$$$$&b$$$$$$$$$$", kmm0},
+         {"6", "7", "8,9", "10"}},
+        {"each cored record starts a cable of its own",
+         {kmm2, kmm0, kmm2, kmm0, sound6},
+         {"7", "7", "8", "8", "6"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> table;
+        for (std::size_t i = 0; i < c.cables.size(); ++i)
+            table.push_back(record("W", "A", "B", "", "", QString::number(i + 1), c.cables[i], "1", "", ""));
+        const std::vector<QString> before = table;
+        EXPECT_TRUE(ReassembleTableConnections(table)) << c.what;
+        QStringList ids;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            QStringList entries;
+            for (const QString& entry : table[i].section('#', 7, 7).split('&'))
+                entries << entry.section('$', 9, 9);
+            ids << entries.join(',');
+            // Only the earlier-format records change, and only in their cable list.
+            if (c.cables[i] == sound6 || c.cables[i] == sound3) {
+                EXPECT_EQ(table[i], before[i]) << c.what;
+            }
+            EXPECT_EQ(table[i].section('#', 0, 6), before[i].section('#', 0, 6)) << c.what;
+        }
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_FALSE(ReassembleTableConnections(table)) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------- lug counts and lookups
 
 TEST_F(TableOfConnectionsTest, EditingALugCountChangesCellCachedRowAndRecord)

@@ -159,6 +159,36 @@ TEST_F(TableOfConnectionsCommandTest, TheUpgradeLeavesSoundRecordsAsTheyAreEvenO
               QStringList{"table of connections of cabinet.qxa upgraded: 1 record of 4 (4), new wire ids given"});
 }
 
+// The upgrade of a table that mixes earlier-format records with current ones.
+class TableUpgradeCommand : public TableOfConnectionsCommandTest {};
+
+TEST_F(TableUpgradeCommand, TheContactRecordsOfOneEarlierCableShareOneIdAboveTheLargest)
+{
+    // The three current records (largest wire id 6), then the two contact records of one two-core
+    // cable as an earlier version wrote them: the first with its two cores, the second with none.
+    std::vector<std::wstring> records = {
+        L"A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ-3 0,75#0#1#ПВ-3 0,75$1$ГОСТ$1$0.75$2.5$0.01$0$0$6$$$$$#$#0#+27В#",
+        L"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ-3 0,75#0#2#ПВ-3 0,75$1$ГОСТ$1$0.75$2.5$0.01$0$0$5$$$$$#$#0#Корпус#",
+        L"A2*X1:3#W1*XS2:3#M1*X1:1#W1*XS3:1#МКЭШ 2х0,5#0#3#МКЭШ 2х0,5$1$ГОСТ$2$0.5$6$0.05$0$0$3$$$$$&"
+        L"МКЭШ 2х0,5$1$ГОСТ$2$0.5$6$0.05$0$0$3$$$$$#$#1##",
+        L"A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КММ 2х0,35#0#4#КММ 2х0,35$1$ГОСТ 22498-77$2$0.35$4.5$0.04$50$30#$#1#Управление#",
+        L"A1*X1:4#W1*XS1:4#A2*X1:4#W1*XS2:4#КММ 2х0,35#0#5#КММ 2х0,35$1$ГОСТ 22498-77$0$0.35$4.5$0.04$50$30#$#1#Управление#",
+    };
+    qxhost::Scene::storage(top->document(), title, records);
+    load();
+    module.run(200);
+    ASSERT_TRUE(window());
+    play(Step::qtClick("pushButton_Ok"));
+
+    std::vector<std::wstring> expected = records;
+    expected[3] = L"A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КММ 2х0,35#0#4#"
+                  L"КММ 2х0,35$1$ГОСТ 22498-77$2$0.35$4.5$0.04$50$30$7$$$$$#$#1#Управление#";
+    expected[4] = L"A1*X1:4#W1*XS1:4#A2*X1:4#W1*XS2:4#КММ 2х0,35#0#5#"
+                  L"КММ 2х0,35$1$ГОСТ 22498-77$1$0.35$4.5$0.04$50$30$7$$$$$#$#1#Управление#";
+    ASSERT_NE(storage(title), nullptr);
+    EXPECT_EQ(*storage(title), expected);
+}
+
 TEST_F(TableOfConnectionsCommandTest, TheSearchFieldsFollowWhatTheUserTypes)
 {
     qxhost::Scene::storage(top->document(), title,
