@@ -1,7 +1,9 @@
-// The positioning button of the table of connections on 500 selected connections that run between
-// 250 distinct pairs of connectors, in an assembly that already holds 2,000 (then 4,000) mates,
-// beside the raw stand-in calls that add the same 500 mates. Every mating scans the document's
-// mates, so the growth when the mate count doubles is the figure to watch.
+// The positioning button of the table of connections on every connection of a cabinet whose blocks
+// each hold X1 and X2, mated with XS<b> and XT<b> of the harness W1: 200 connector pairs (then 400),
+// four wires per block, so every pair is met by four connections; the press before has mated them
+// all, so each press replaces the mates, as a user's repeated press does. Beside it, the reads the
+// press cannot do without, done with raw host calls: one walk of the assembly reading every part's
+// designation rows, the document's mates read once, and per pair the four mating points looked up.
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
@@ -24,72 +26,56 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int blockCount = 125; // each with X1 and X2: 250 pairs with the harness connectors
-constexpr int recordCount = 500;
+constexpr int wiresPerBlock = 4;
+constexpr std::uint64_t attributeType = 234464693681ULL;
 const std::wstring storageName = L"Таблица соединений";
 
-QString record(int i)
+// Wire w of block b: from its X1 to its X2 through XS<b> and XT<b> of W1.
+QString record(int b, int w, int id)
 {
-    const int b = i % blockCount + 1;
-    const QString pin = QString::number(i / blockCount + 1);
     return QString("A%1*X1:%2#W1*XS%1:%2#A%1*X2:%2#W1*XT%1:%2#ПВ 0,5#0#%3#ПВ 0,5$1$ГОСТ$1$$1.5$0.02$0$0$%3$$0$1$#"
                    "#1#Ц%2#$&$")
         .arg(b)
-        .arg(pin)
-        .arg(i + 1);
+        .arg(w)
+        .arg(id);
 }
 
 // The cabinet: the blocks and the harness with their connectors, every connector with its mating
-// points, and a frame whose points are joined by the mates already there.
+// points, and the records of the table of connections.
 struct Fixture {
     qxhost::World world;
     std::unique_ptr<qxhost::PartBuilder> top;
-    std::vector<IModelObjectPtr> keys, copies;
-    std::size_t mateCount = 0;
+    // Per pair, the block's connector and the harness connector.
+    std::vector<std::pair<IPartPtr, IPartPtr>> pairs;
 
-    explicit Fixture(int existingMates)
+    explicit Fixture(int pairCount)
     {
+        const int blocks = pairCount / 2;
         top = std::make_unique<qxhost::PartBuilder>(world.scene().assembly("bench.qxa"));
         qxhost::PartBuilder harness = top->harnessPart(L"Жгут", L"W1");
-        for (int b = 1; b <= blockCount; ++b) {
+        for (int b = 1; b <= blocks; ++b) {
             const std::wstring block = QString("A%1").arg(b).toStdWString();
             qxhost::PartBuilder a = top->block(L"Блок", block);
-            for (const wchar_t* x : {L"X1", L"X2"})
-                a.connector(L"Вилка", {L"pin_1"}).designate(block, x).matingPoints();
-            for (const QString& name : {QString("XS%1").arg(b), QString("XT%1").arg(b)})
-                harness.connector(L"Розетка", {L"pin_1"}).designate(L"W1", name.toStdWString()).matingPoints();
-        }
-        qxhost::PartBuilder frame = top->child(L"Рама");
-        std::vector<IModelObjectPtr> points;
-        for (int i = 0; i <= existingMates; ++i)
-            points.emplace_back(static_cast<IModelObject*>(frame.point(QString("p%1").arg(i).toStdWString(), {double(i), 0, 0}).get()));
-        IMateConstraints3DPtr mates = top->document().GetMateConstraints();
-        for (int i = 0; i < existingMates; ++i) {
-            IMateConstraint3DPtr m = mates->AddMate(mc_Coincidence);
-            m->SetFirstObject(points[std::size_t(i)]);
-            m->SetSecondObject(points[std::size_t(i) + 1]);
-            m->Update();
-        }
-        mateCount = top->document().definition()->mates.size();
-        // The points the baseline mates: the harness connectors' "key" with the blocks' "key".
-        for (int h = 0; h < blockCount * 2; ++h) {
-            const IPartPtr connector = harness.part()->GetParts()->GetItem(h);
-            const IPartPtr block = top->part()->GetParts()->GetItem(1 + h / 2)->GetParts()->GetItem(h % 2);
-            keys.push_back(connector->FindObjectByName(L"key", 0, true, false));
-            copies.push_back(block->FindObjectByName(L"key", 0, true, false));
+            for (const auto& [x, mate] : {std::pair{L"X1", QString("XS%1").arg(b)}, std::pair{L"X2", QString("XT%1").arg(b)}}) {
+                qxhost::PartBuilder plug = a.connector(L"Вилка", {L"pin_1", L"pin_2", L"pin_3", L"pin_4"});
+                plug.designate(block, x).matingPoints();
+                qxhost::PartBuilder socket = harness.connector(L"Розетка", {L"pin_1", L"pin_2", L"pin_3", L"pin_4"});
+                socket.designate(L"W1", mate.toStdWString()).matingPoints();
+                pairs.emplace_back(plug.part(), socket.part());
+            }
         }
         quorixApp = &world.application();
         settingsDir = world.root() + "/settings";
         QDir().mkpath(settingsDir);
         std::vector<QString> data;
-        for (int i = 0; i < recordCount; ++i)
-            data.push_back(record(i));
+        for (int w = 1; w <= wiresPerBlock; ++w)
+            for (int b = 1; b <= blocks; ++b)
+                data.push_back(record(b, w, int(data.size()) + 1));
         SaveStoragesData(IQuorixDocument3DPtr(), storageName, data);
     }
     ~Fixture()
     {
-        keys.clear();
-        copies.clear();
+        pairs.clear();
         top.reset();
         activeDocumentForDialog = {};
         titlesDialog.clear();
@@ -97,53 +83,76 @@ struct Fixture {
     }
 };
 
-void LibraryPositionSelected(benchmark::State& state)
+void LibraryPositionAll(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
     TableConnectDlg dialog;
     dialog.ui->treeWidget->expandAll();
     dialog.ui->treeWidget->selectAll();
     auto* button = dialog.findChild<QAbstractButton*>("pushButton_Connect_Position");
-    // The first press adds the mates; every later one replaces them, as a user's repeated press does.
     button->click();
     for (auto _ : state)
         button->click();
     state.counters["mates"] = double(f.top->document().definition()->mates.size());
 }
 
-void AddTheSameMatesBaseline(benchmark::State& state)
+// The designation rows of every part below part, read as the host gives them.
+void readDesignations(qxhost::Document& doc, const IPartPtr& part, std::size_t& rows)
+{
+    const IPartsPtr children = part->GetParts();
+    for (int i = 0, n = children ? children->GetCount() : 0; i < n; ++i) {
+        const IPartPtr child = children->GetItem(i);
+        const IFeaturePtr feature = child->GetFeature();
+        if (feature && feature->IsExcluded())
+            continue;
+        const IQuorixAPIObjectPtr origin(child->GetDefaultObject(qx3d_pointCS));
+        for (const IAttributePtr& table : doc.GetAttributes(0, 0, 0, 0, attributeType, {origin})) {
+            const int keyColumn = table->GetColumnCount() - 3;
+            for (int r = 0; r < table->GetRowCount(); ++r) {
+                const std::wstring key = table->GetCell(r, keyColumn).GetProperty().GetString();
+                if (key == L"refdes_1" || key == L"refdes_2")
+                    rows += table->GetCell(r, keyColumn + 1).GetProperty().GetString().size();
+            }
+        }
+        readDesignations(doc, child, rows);
+    }
+}
+
+void RawReadsBaseline(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
-    IMateConstraints3DPtr mates = f.top->document().GetMateConstraints();
+    // The mates a press finds: those of the press before.
+    {
+        TableConnectDlg dialog;
+        dialog.ui->treeWidget->expandAll();
+        dialog.ui->treeWidget->selectAll();
+        dialog.findChild<QAbstractButton*>("pushButton_Connect_Position")->click();
+    }
+    qxhost::Document& doc = f.top->document();
     for (auto _ : state) {
-        for (std::size_t k = 0; k < f.keys.size(); ++k)
-            for (int alignment : {0, int(qxMCAlignmentOpposite)}) {
-                IMateConstraint3DPtr m = mates->AddMate(mc_Coincidence);
-                m->SetFirstObject(f.keys[k]);
-                m->SetSecondObject(f.copies[k]);
-                m->SetValue(0.0);
-                if (alignment)
-                    m->SetAlignment(alignment);
-                m->Update();
-            }
-        state.PauseTiming();
-        f.top->document().definition()->mates.resize(f.mateCount);
-        state.ResumeTiming();
+        std::size_t found = 0;
+        readDesignations(doc, f.top->part(), found);
+        const IMateConstraints3DPtr mates = doc.GetMateConstraints();
+        for (int i = 0, n = mates->GetCount(); i < n; ++i) {
+            const IMateConstraint3DPtr mate = mates->GetItem(i);
+            for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
+                found += object && object->GetPart() ? 1 : 0;
+        }
+        for (const auto& [plug, socket] : f.pairs)
+            for (const IPartPtr& part : {plug, socket})
+                for (const auto& [name, type] : {std::pair{L"direct", int(qx3d_conjunctivePoint)}, std::pair{L"key", int(qx3d_controlPoint)}})
+                    found += part->FindObjectByName(name, type, true, false) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
     }
 }
 
 } // namespace
-
-BENCHMARK(LibraryPositionSelected)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddTheSameMatesBaseline)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    return runWithGrowth(argc, argv, "mates",
-                         {{2000, "LibraryPositionSelected/2000", "AddTheSameMatesBaseline/2000"},
-                          {4000, "LibraryPositionSelected/4000", "AddTheSameMatesBaseline/4000"}},
-                         [] {});
+    return runSizedPair(argc, argv, "pairs", std::vector<int>{200, 400}, "LibraryPositionAll", LibraryPositionAll,
+                        "RawReadsBaseline", RawReadsBaseline, [] {});
 }

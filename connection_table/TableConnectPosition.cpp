@@ -5,7 +5,6 @@
 #include "ui_TableConnectDlg.h"
 
 #include "connections/records.h"
-#include "frame/partsearch.h"
 #include "frame/warnings.h"
 #include "harness_tools/ConnectionEndMating.h"
 
@@ -19,7 +18,8 @@ void TableConnectDlg::on_pushButton_Connect_Position_clicked()
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
     }
-    QSet<QString> positionParts;
+    // One press: each pair mated once, the harnesses rebuilt once at the end.
+    ConnectorPositioning positioning;
     // A selected connection whose record has vanished ends the press there; the pairs before it
     // stay mated.
     bool ended = false;
@@ -29,9 +29,10 @@ void TableConnectDlg::on_pushButton_Connect_Position_clicked()
             return;
         }
         const std::vector<QString> adress = GetConnectionAdress(*record);
-        const PartList cords = GetCords(adress[adrCord], nullptr);
+        const PartList& cords = positioning.Cords(adress[adrCord], nullptr);
         const IPartPtr cord = cords.empty() ? IPartPtr() : cords.front().first;
-        MateConnectionEnd(adress, cord, false, &positionParts);
-        MateConnectionEnd(adress, cord, true, &positionParts);
+        positioning.MateEnd(adress, cord, false);
+        positioning.MateEnd(adress, cord, true);
     });
+    positioning.Finish();
 }

@@ -4,11 +4,18 @@
 // connections both mate ends this way.
 #pragma once
 
+#include "frame/partsearch.h"
+#include "harness_tools/SetPartsConnect.h"
+
 #include <qxapi/qxapi.h>
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // What became of one end.
@@ -19,10 +26,34 @@ enum class EndMating {
     Refused,     // both parts found, but they could not be mated (a connector without its points)
 };
 
-// The start (finish false) or the finish end of the connection whose addresses adress holds, as
-// GetConnectionAdress gives them. The harness connector is searched in cord, the block in the active
-// assembly, its connector in the block. matedPairs holds the pairs mated in this run, each as the
-// block-side designation, ';', the harness, '*' and the harness connector; a pair in it is not mated
-// again, and a pair mated now is added.
-EndMating MateConnectionEnd(const std::vector<QString>& adress, const qxapi::IPartPtr& cord, bool finish,
-                            QSet<QString>* matedPairs);
+// One press of positioning over many connections. The parts are found through an index of the
+// active assembly's designations, built at the first end from one walk; each distinct pair the end's
+// addresses name is keyed before anything is searched and looked for once, and mated once by the
+// designations its parts were found by; the matings share one MatingSession, so the mates are read once and every harness is
+// rebuilt once, after the last mating (Finish, or the destructor).
+class ConnectorPositioning {
+public:
+    ConnectorPositioning();
+    ~ConnectorPositioning();
+    ConnectorPositioning(const ConnectorPositioning&) = delete;
+    ConnectorPositioning& operator=(const ConnectorPositioning&) = delete;
+
+    // GetCords for the harness name, asked of the host once per name.
+    const PartList& Cords(const QString& harness, int* index);
+    // The start (finish false) or the finish end of the connection whose addresses adress holds, as
+    // GetConnectionAdress gives them. The harness connector is searched in cord, the block in the
+    // active assembly, its connector in the block, each as FindParts would find it.
+    EndMating MateEnd(const std::vector<QString>& adress, const qxapi::IPartPtr& cord, bool finish);
+    // Rebuilds the harnesses mated into and ends their edit.
+    void Finish();
+
+private:
+    class DesignationIndex;
+    std::unique_ptr<DesignationIndex> index;
+    QHash<QString, std::pair<PartList, int>> cords;
+    // What each pair the addresses name came to, and the pairs mated, by the designations their
+    // parts were found by.
+    QHash<QString, EndMating> outcomes;
+    QSet<QString> matedPairs;
+    MatingSession session;
+};

@@ -1,9 +1,14 @@
 #include "harness_tools/CopyCurves.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "routing/vertexparams.h"
 
 #include <QString>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 using namespace qxapi;
 
@@ -30,7 +35,40 @@ IModelObjectPtr copyVertexObject(const ISpline3DPtr& spline, int index)
     return vp ? vp->GetVertexObject() : IModelObjectPtr();
 }
 
+void showCopyMessage(const std::wstring& text)
+{
+    if (quorixApp)
+        quorixApp->MessageBox(text, captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
+}
+
+// Whether route contours are built on the curve: deleting it takes them away.
+bool carriesRouteContour(const IModelObjectPtr& curve)
+{
+    for (const IModelObjectPtr& related : curve->GetRelatedObjects(2))
+        if (const IQuorixAPIObjectPtr object{related}; object && object->GetAPIObjectType() == qxObjectContour3D)
+            return true;
+    return false;
+}
+
 } // namespace
+
+CCopyCurves::LiveObjects::LiveObjects(const IPartPtr& part)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return;
+    for (const IModelObjectPtr& object : container->GetObjects(qx3d_unknown))
+        if (IAPIObjectPtr identity = Identity(object)) {
+            identities.insert(identity.get());
+            held.push_back(std::move(identity));
+        }
+}
+
+bool CCopyCurves::LiveObjects::Holds(const IModelObjectPtr& object) const
+{
+    const IAPIObjectPtr identity = Identity(object);
+    return identity && identities.count(identity.get()) > 0;
+}
 
 CCopyCurves::CCopyCurves() : CProcessPanel(L"CCopyCurves")
 {
@@ -106,25 +144,51 @@ bool CCopyCurves::SelectObjects(const IQuorixAPIObjectPtr& object)
         return false;
     if (partOut.empty() || !SameObject(object->GetParent(), IQuorixAPIObjectPtr(partOut.front().first)))
         return false;
+    const std::wstring name = feature->GetName();
+    // The curve itself is the feature; a host that gives no object for it is asked by the name.
+    IModelObjectPtr curve(feature);
+    if (!curve && !name.empty())
+        curve = partOut.front().first->FindObjectByName(name, 0, true, false);
+    if (!curve)
+        return false;
     select = doc->GetSelectionManager();
     if (!listCurves)
         return true;
     for (int i = 0; i < listCurves->GetCount(); ++i)
         listCurves->SetItemChecked(i, false);
-    const std::wstring name = feature->GetName();
-    bool listed = false;
-    for (int i = 0; i < listCurves->GetCount(); ++i)
-        if (listCurves->GetItemText(i) == name) {
+    // An item names this curve when it was listed from it, or bears its name; an empty name
+    // names nothing.
+    bool found = false;
+    for (int i = 0; i < listCurves->GetCount(); ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const bool same = k < listed.size() && SameObject(listed[k].object, curve);
+        if (same || (!name.empty() && listCurves->GetItemText(i) == name)) {
             listCurves->SetItemChecked(i, true);
-            listed = true;
+            found = true;
         }
-    if (!listed) {
+    }
+    if (!found) {
         if (select)
             for (const IModelObjectPtr& edge : edges)
                 select->Select({copyApiObject(edge)});
-        listCurves->AddItem(name);
+        ListCurve(name, curve);
     }
     return true;
+}
+
+void CCopyCurves::ListCurve(const std::wstring& name, const IModelObjectPtr& object)
+{
+    // An entry is kept only beside an item it describes.
+    if (listed.size() != static_cast<std::size_t>(listCurves->GetCount()))
+        listed.resize(static_cast<std::size_t>(listCurves->GetCount()));
+    listCurves->AddItem(name);
+    listed.push_back({name, object});
+}
+
+void CCopyCurves::ClearCurveList()
+{
+    clearEditList(listCurves);
+    listed.clear();
 }
 
 void CCopyCurves::ChangeControlValue(const IPropertyControlPtr& control)
@@ -135,7 +199,7 @@ void CCopyCurves::ChangeControlValue(const IPropertyControlPtr& control)
     if (id != idSourceList && id != idTargetList)
         return;
     if (id == idSourceList) {
-        clearEditList(listCurves);
+        ClearCurveList();
         if (listBoxCord)
             partOut = GetCords(QString::fromStdWString(listBoxCord->GetCurrentText()), &index);
     } else if (listBoxCord1) {
@@ -146,12 +210,19 @@ void CCopyCurves::ChangeControlValue(const IPropertyControlPtr& control)
         select->UnselectAll();
 }
 
-IModelObjectPtr CCopyCurves::ListedCurve(int item)
+IModelObjectPtr CCopyCurves::ListedCurve(int item, const LiveObjects& live)
 {
     const IPartPtr source = partOut.empty() ? IPartPtr() : partOut.front().first;
-    if (!source || !listCurves)
+    if (!source || !listCurves || item < 0)
         return {};
-    return source->FindObjectByName(listCurves->GetItemText(item), 0, true, false);
+    const std::wstring text = listCurves->GetItemText(item);
+    const std::size_t k = static_cast<std::size_t>(item);
+    if (k < listed.size() && listed[k].object && listed[k].text == text)
+        return live.Holds(listed[k].object) ? listed[k].object : IModelObjectPtr();
+    // An item this process did not list is taken by its name; an empty one names nothing.
+    if (text.empty())
+        return {};
+    return source->FindObjectByName(text, 0, true, false);
 }
 
 bool CCopyCurves::ControlCommand(const IPropertyControlPtr& control, int button_id)
@@ -178,10 +249,11 @@ void CCopyCurves::SelectCheckedCurve()
     const ISelectionManagerPtr selection = Selection();
     if (!listCurves || !selection)
         return;
+    const LiveObjects live(partOut.empty() ? IPartPtr() : partOut.front().first);
     for (int i = 0; i < listCurves->GetCount(); ++i) {
         if (!listCurves->IsItemChecked(i))
             continue;
-        const IModelObjectPtr curve = ListedCurve(i);
+        const IModelObjectPtr curve = ListedCurve(i, live);
         selection->UnselectAll();
         if (curve)
             selection->Select({copyApiObject(curve)});
@@ -198,19 +270,30 @@ void CCopyCurves::SelectAllSplines()
     const IModelContainerPtr container = source ? source->GetModelContainer() : IModelContainerPtr();
     if (!container || !listCurves)
         return;
+    // A spline is listed already when an item was listed from it or bears its name (an empty name
+    // names nothing).
+    std::unordered_set<IAPIObject*> listedObjects;
+    std::vector<IAPIObjectPtr> held;
+    for (const Listed& entry : listed)
+        if (IAPIObjectPtr identity = Identity(entry.object)) {
+            listedObjects.insert(identity.get());
+            held.push_back(std::move(identity));
+        }
+    std::unordered_set<std::wstring> names;
+    for (int j = 0; j < listCurves->GetCount(); ++j)
+        names.insert(listCurves->GetItemText(j));
     for (const IModelObjectPtr& spline : container->GetObjects(qx3d_spline)) {
         if (!spline)
             continue;
         const std::wstring name = spline->GetName();
         if (QString::fromStdWString(name).contains(QLatin1String("del"), Qt::CaseInsensitive))
             continue;
-        bool listed = false;
-        for (int j = 0; j < listCurves->GetCount() && !listed; ++j)
-            listed = listCurves->GetItemText(j) == name;
-        if (listed)
+        const IAPIObjectPtr identity = Identity(spline);
+        if ((!name.empty() && names.count(name) > 0) || (identity && listedObjects.count(identity.get()) > 0))
             continue;
         select->Select({copyApiObject(spline)});
-        listCurves->AddItem(name);
+        ListCurve(name, spline);
+        names.insert(name);
     }
 }
 
@@ -219,8 +302,9 @@ void CCopyCurves::ToggleHiddenCurves()
     const ISelectionManagerPtr selection = Selection();
     if (!listCurves)
         return;
+    const LiveObjects live(partOut.empty() ? IPartPtr() : partOut.front().first);
     for (int i = 0; i < listCurves->GetCount(); ++i) {
-        const IModelObjectPtr curve = ListedCurve(i);
+        const IModelObjectPtr curve = ListedCurve(i, live);
         if (!curve)
             continue;
         if (curve->IsHidden()) {
@@ -236,64 +320,120 @@ void CCopyCurves::ToggleHiddenCurves()
     }
 }
 
-void CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPtr>& splines)
+bool CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPtr>& splines)
 {
     const IPartPtr sourcePart = partOut.front().first;
     const IPartPtr targetPart = partTo.front().first;
     const IModelContainerPtr container = targetPart->GetModelContainer();
     const ISpline3DPtr spline = container ? ISpline3DPtr(container->CreateObject(qx3d_spline)) : ISpline3DPtr();
     if (!spline)
-        return;
+        return false;
+    bool whole = true;
     const int count = source->GetVertexCount();
     for (int j = 0; j < count; ++j) {
         const ICurveVertexParamPtr from = source->GetVertexParam(j);
         const ICurveVertexParamPtr to = spline->GetVertexParam(j);
-        if (!from || !to)
+        if (!from || !to) {
+            whole = false;
             continue;
+        }
         double x = 0, y = 0, z = 0, r = 0;
         from->GetPoint(x, y, z, r);
         targetPart->ConvertPoint(x, y, z, sourcePart);
         to->SetPoint(x, y, z, r);
         to->Commit();
     }
-    IModelObjectPtr(spline)->Update();
+    whole = IModelObjectPtr(spline)->Update() && whole;
     SetParamsVertexes(spline, source);
     splines.push_back(spline);
+    return whole;
 }
 
-void CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline3DPtr>& splines)
+bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline3DPtr>& splines)
 {
     const IFeaturePtr feature = curve->GetFeature();
     if (!feature)
-        return;
+        return false;
     const IPartPtr sourcePart = partOut.front().first;
     const IPartPtr targetPart = partTo.front().first;
     const IModelContainerPtr container = targetPart->GetModelContainer();
     if (!container)
-        return;
-    for (const IModelObjectPtr& edge : feature->GetObjects({qx3d_edge})) {
+        return false;
+    const std::vector<IModelObjectPtr> edges = feature->GetObjects({qx3d_edge});
+    bool whole = !edges.empty();
+    for (const IModelObjectPtr& edge : edges) {
         const IMathCurve3DPtr math = edge ? edge->GetMathCurve() : IMathCurve3DPtr();
-        if (!math)
-            continue;
-        const std::vector<float> points = math->Approximate(copyApproximation);
+        const std::vector<float> points = math ? math->Approximate(copyApproximation) : std::vector<float>();
         // Fewer than one point makes no spline: an empty one would have no ends to join.
-        if (points.size() < 3)
+        const ISpline3DPtr spline = points.size() < 3 ? ISpline3DPtr() : ISpline3DPtr(container->CreateObject(qx3d_spline));
+        if (!spline) {
+            whole = false;
             continue;
-        const ISpline3DPtr spline(container->CreateObject(qx3d_spline));
-        if (!spline)
-            continue;
+        }
         const int count = static_cast<int>(points.size() / 3);
         for (int j = 0; j < count; ++j) {
             double x = points[3 * j], y = points[3 * j + 1], z = points[3 * j + 2];
             targetPart->ConvertPoint(x, y, z, sourcePart);
             const ICurveVertexParamPtr vp = spline->GetVertexParam(j);
-            if (!vp)
+            if (!vp) {
+                whole = false;
                 continue;
+            }
             vp->SetPoint(x, y, z, 0.0);
             vp->Commit();
         }
-        IModelObjectPtr(spline)->Update();
+        whole = IModelObjectPtr(spline)->Update() && whole;
         splines.push_back(spline);
+    }
+    return whole;
+}
+
+void RebindCopiedSplines(const std::vector<ISpline3DPtr>& sources, const std::vector<ISpline3DPtr>& copies)
+{
+    // Every source curve and every vertex of it, by identity, to its counterpart among the copies.
+    std::unordered_map<IAPIObject*, IModelObjectPtr> counterpart;
+    std::vector<IAPIObjectPtr> held;
+    const auto note = [&](const IModelObjectPtr& from, const IModelObjectPtr& to) {
+        if (IAPIObjectPtr identity = Identity(from); identity && to) {
+            counterpart.emplace(identity.get(), to);
+            held.push_back(std::move(identity));
+        }
+    };
+    const std::size_t n = std::min(sources.size(), copies.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!sources[k] || !copies[k])
+            continue;
+        note(IModelObjectPtr(sources[k]), IModelObjectPtr(copies[k]));
+        const int count = std::min(sources[k]->GetVertexCount(), copies[k]->GetVertexCount());
+        for (int j = 0; j < count; ++j)
+            note(copyVertexObject(sources[k], j), copyVertexObject(copies[k], j));
+    }
+    const auto counterpartOf = [&](const IModelObjectPtr& object) -> IModelObjectPtr {
+        const IAPIObjectPtr identity = Identity(object);
+        const auto it = identity ? counterpart.find(identity.get()) : counterpart.end();
+        return it == counterpart.end() ? IModelObjectPtr() : it->second;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const ISpline3DPtr& copy = copies[k];
+        if (!copy)
+            continue;
+        bool rebound = false;
+        for (int i = 0; i < copy->GetVertexCount(); ++i) {
+            if (const IModelObjectPtr to = counterpartOf(copy->GetConstraintObject(i))) {
+                copy->SetConstraintObject(i, to);
+                rebound = true;
+            }
+            const ICurveVertexParamPtr vp = copy->GetVertexParam(i);
+            if (!vp)
+                continue;
+            if (const IModelObjectPtr to = counterpartOf(vp->GetAssociatedObject())) {
+                vp->SetAssociatedObject(to);
+                vp->Commit();
+                rebound = true;
+            }
+        }
+        if (rebound)
+            IModelObjectPtr(copy)->Update();
     }
 }
 
@@ -357,42 +497,72 @@ void CCopyCurves::CopyListedCurves()
     const IPartPtr targetPart = partTo.empty() ? IPartPtr() : partTo.front().first;
     if (!documents || !sourcePart || !targetPart || !listCurves)
         return;
+    // The listed curves that still exist, each with the text the user sees.
+    const LiveObjects live(sourcePart);
+    std::vector<std::pair<IModelObjectPtr, std::wstring>> curves;
+    for (int i = 0; i < listCurves->GetCount(); ++i)
+        if (IModelObjectPtr curve = ListedCurve(i, live))
+            curves.emplace_back(std::move(curve), listCurves->GetItemText(i));
+    std::vector<IModelObjectPtr> copied;
+    std::vector<std::wstring> notCopied;
     // A target that cannot be edited takes nothing, and the sources stay.
     const IQuorixDocument3DPtr targetDoc = targetPart->BeginEdit(documents->CreateOpenDocumentParam());
-    if (!targetDoc)
-        return;
-    std::vector<ISpline3DPtr> splines;
-    for (int i = 0; i < listCurves->GetCount(); ++i) {
-        const IModelObjectPtr curve = ListedCurve(i);
-        if (!curve)
-            continue;
-        if (curve->GetType() == qx3d_spline)
-            CopySpline(ISpline3DPtr(curve), splines);
-        else
-            ConvertCurve(curve, splines);
+    if (!targetDoc) {
+        for (const auto& [curve, text] : curves)
+            notCopied.push_back(text);
+    } else {
+        std::vector<ISpline3DPtr> splines, splineSources, splineCopies;
+        for (const auto& [curve, text] : curves) {
+            bool made = false;
+            if (curve->GetType() == qx3d_spline) {
+                made = CopySpline(ISpline3DPtr(curve), splines);
+                if (made) {
+                    splineSources.emplace_back(curve);
+                    splineCopies.push_back(splines.back());
+                }
+            } else {
+                made = ConvertCurve(curve, splines);
+            }
+            if (made)
+                copied.push_back(curve);
+            else
+                notCopied.push_back(text);
+        }
+        RebindCopiedSplines(splineSources, splineCopies);
+        const ISelectionManagerPtr selection = Selection();
+        if (selection)
+            selection->UnselectAll();
+        JoinCopiedSplines(splines, selection);
+        targetPart->Rebuild(true);
+        targetPart->EndEdit(false);
+        if (butRemove && butRemove->IsChecked())
+            DeleteCopiedCurves(documents, copied);
+        ClearCurveList();
     }
-    const ISelectionManagerPtr selection = Selection();
-    if (selection)
-        selection->UnselectAll();
-    JoinCopiedSplines(splines, selection);
-    targetPart->Rebuild(true);
-    targetPart->EndEdit(false);
-    if (butRemove && butRemove->IsChecked())
-        DeleteListedCurves(documents);
-    clearEditList(listCurves);
+    if (!notCopied.empty()) {
+        std::wstring text = translateTextToWString(L"Не скопированы кривые:");
+        for (const std::wstring& name : notCopied)
+            text += L"\n" + (name.empty() ? translateTextToWString(L"(без имени)") : name);
+        showCopyMessage(text);
+    }
 }
 
-void CCopyCurves::DeleteListedCurves(const IDocumentsPtr& documents)
+void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::vector<IModelObjectPtr>& copied)
 {
     const IPartPtr sourcePart = partOut.front().first;
     const IQuorixDocument3DPtr sourceDoc = sourcePart->BeginEdit(documents->CreateOpenDocumentParam());
     const IQuorixDocument3DPtr deleting = sourceDoc ? sourceDoc : doc;
-    for (int i = listCurves->GetCount() - 1; i >= 0; --i)
-        if (const IModelObjectPtr curve = ListedCurve(i))
-            deleting->DeleteObjects({copyApiObject(curve)});
+    bool needRebuildCord = false;
+    // Only curves whose copy was made go, last listed first.
+    for (auto it = copied.rbegin(); it != copied.rend(); ++it) {
+        needRebuildCord = carriesRouteContour(*it) || needRebuildCord;
+        deleting->DeleteObjects({copyApiObject(*it)});
+    }
     sourcePart->Rebuild(true);
     if (sourceDoc)
         sourcePart->EndEdit(false);
+    if (needRebuildCord)
+        showCopyMessage(translateTextToWString(L"Необходимо перестроить модель жгута"));
 }
 
 void CopyCurves() { CCopyCurves process; }

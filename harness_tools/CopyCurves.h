@@ -9,6 +9,8 @@
 
 #include <qxapi/qxapi.h>
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class CCopyCurves : public CProcessPanel {
@@ -51,17 +53,45 @@ public:
     PartList partOut, partTo;
 
 private:
-    qxapi::IModelObjectPtr ListedCurve(int item);
+    // An item of the curve list with the object it was listed from: the list's own text is only
+    // what the user sees, since curves may share a name or have none.
+    struct Listed {
+        std::wstring text;
+        qxapi::IModelObjectPtr object;
+    };
+    // The objects a part holds now, read once: a listed curve deleted since is not asked anything.
+    class LiveObjects {
+    public:
+        explicit LiveObjects(const qxapi::IPartPtr& part);
+        bool Holds(const qxapi::IModelObjectPtr& object) const;
+
+    private:
+        std::vector<qxapi::IAPIObjectPtr> held;
+        std::unordered_set<qxapi::IAPIObject*> identities;
+    };
+
+    // The curve of item i, if it still exists in the source harness.
+    qxapi::IModelObjectPtr ListedCurve(int item, const LiveObjects& live);
+    void ListCurve(const std::wstring& name, const qxapi::IModelObjectPtr& object);
+    void ClearCurveList();
     void SelectCheckedCurve();
     void SelectAllSplines();
     void ToggleHiddenCurves();
     void CopyListedCurves();
-    // The new splines, in creation order, appended to splines.
-    void CopySpline(const qxapi::ISpline3DPtr& source, std::vector<qxapi::ISpline3DPtr>& splines);
-    void ConvertCurve(const qxapi::IModelObjectPtr& curve, std::vector<qxapi::ISpline3DPtr>& splines);
-    void DeleteListedCurves(const qxapi::IDocumentsPtr& documents);
+    // The new spline appended to splines; false when no whole copy was made.
+    bool CopySpline(const qxapi::ISpline3DPtr& source, std::vector<qxapi::ISpline3DPtr>& splines);
+    // One new spline per edge appended to splines; false unless every edge gave one.
+    bool ConvertCurve(const qxapi::IModelObjectPtr& curve, std::vector<qxapi::ISpline3DPtr>& splines);
+    void DeleteCopiedCurves(const qxapi::IDocumentsPtr& documents, const std::vector<qxapi::IModelObjectPtr>& copied);
     qxapi::ISelectionManagerPtr Selection();
+
+    std::vector<Listed> listed;
 };
+
+// Where copies of splines were bound to one of the copied sources (a source curve, or a vertex of
+// it), they are bound to the copy instead: a copied set keeps its own bindings and leans on nothing
+// that the copy's deletion of the sources takes away. sources[k] was copied into copies[k].
+void RebindCopiedSplines(const std::vector<qxapi::ISpline3DPtr>& sources, const std::vector<qxapi::ISpline3DPtr>& copies);
 
 // Ties each spline's ends to the ends of earlier splines that lie at exactly the same point and
 // selects them all.

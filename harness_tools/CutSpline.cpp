@@ -164,9 +164,34 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
 {
     if (!control || control->GetId() != idCutSpline)
         return false;
-    CutSpline();
-    OnEndProcess();
+    const CutOutcome outcome = CutSpline();
+    if (outcome == CutOutcome::Made) {
+        OnEndProcess();
+        return false;
+    }
+    const wchar_t* reason = outcome == CutOutcome::OutsideHarness   ? L"Сплайн не принадлежит выбранному жгуту"
+                            : outcome == CutOutcome::TooFewVertices ? L"У сплайна меньше трёх вершин"
+                                                                    : L"Сплайн не удалось разделить";
+    if (quorixApp)
+        quorixApp->MessageBox(translateTextToWString(reason), captionMessage.toStdWString(), qxMessageInformation,
+                              qxButtonSetOk, 1);
+    ClearPicks();
     return false;
+}
+
+void CCutSpline::ClearPicks()
+{
+    splineSelect = {};
+    vertexSelect = {};
+    numVertexSelect = 0;
+    if (selectSpline)
+        selectSpline->SetText(L"");
+    if (selectVertex)
+        selectVertex->SetText(L"");
+    if (butCutSpline)
+        butCutSpline->SetEnabled(false);
+    if (select)
+        select->UnselectAll();
 }
 
 void CCutSpline::ReadCord()
@@ -285,32 +310,34 @@ bool CCutSpline::SelectObjects(const IQuorixAPIObjectPtr& object)
     return true;
 }
 
-bool CCutSpline::CutSpline()
+CutOutcome CCutSpline::CutSpline()
 {
     // A harness whose editing could not be begun is not cut in.
     if (!partCord || !doc || (!SameObject(partCord, doc->GetTopPart()) && !(editedPart && SameObject(editedPart, partCord))))
-        return false;
+        return CutOutcome::NotMade;
     return CutSplineAt(doc, partCord, splineSelect, numVertexSelect, butAccurate && butAccurate->IsChecked());
 }
 
-bool CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord, const ISpline3DPtr& splineSelect, int m,
-                 bool accurate)
+CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord, const ISpline3DPtr& splineSelect, int m,
+                       bool accurate)
 {
     const IModelObjectPtr old(splineSelect);
     if (!old || !partCord || !doc)
-        return false;
-    const int count = splineSelect->GetVertexCount();
-    if (count < 3 || m < 1 || m > count - 2)
-        return false;
+        return CutOutcome::NotMade;
     // The halves are made in the part worked on: a spline of another part is not cut there.
     if (!SameObject(old->GetPart(), partCord))
-        return false;
+        return CutOutcome::OutsideHarness;
+    const int count = splineSelect->GetVertexCount();
+    if (count < 3)
+        return CutOutcome::TooFewVertices;
+    if (m < 1 || m > count - 2)
+        return CutOutcome::NotMade;
     const IModelContainerPtr container = partCord->GetModelContainer();
     const ICurveVertexParamPtr picked = splineSelect->GetVertexParam(m);
     const IModelObjectPtr pickedObject = picked ? picked->GetVertexObject() : IModelObjectPtr();
     const IModelObjectPtr lastObject = cutVertexObject(splineSelect, count - 1);
     if (!container || !pickedObject || !lastObject)
-        return false;
+        return CutOutcome::NotMade;
 
     // The two halves: the first ends at the picked vertex; the second starts on it and ends on
     // the old spline's last vertex.
@@ -321,11 +348,11 @@ bool CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord, cons
         const std::vector<float> samples = curve ? curve->Approximate(0.0) : std::vector<float>();
         const std::size_t n = samples.size() / 3;
         if (n < 2)
-            return false;
+            return CutOutcome::NotMade;
         const std::array<double, 3> at = VertexPointOf(picked);
         double t = 0;
         if (!curve->Project(at[0], at[1], at[2], false, t))
-            return false;
+            return CutOutcome::NotMade;
         const auto sample = [&samples](std::size_t j) {
             return std::array<double, 3>{samples[3 * j], samples[3 * j + 1], samples[3 * j + 2]};
         };
@@ -364,7 +391,7 @@ bool CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord, cons
             old->SetHidden(oldHidden);
             old->Update();
         }
-        return false;
+        return CutOutcome::NotMade;
     };
     const ISpline3DPtr splineNew1 = buildCutHalf(container, first, made);
     const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(container, second, made) : ISpline3DPtr();
@@ -402,7 +429,7 @@ bool CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord, cons
     if (needRebuildCord && quorixApp)
         quorixApp->MessageBox(translateTextToWString(L"Необходимо перестроить модель жгута"),
                               captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
-    return true;
+    return CutOutcome::Made;
 }
 
 void CutSpline() { CCutSpline process; }

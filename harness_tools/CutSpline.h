@@ -12,6 +12,14 @@
 #include <cstddef>
 #include <functional>
 
+// What became of a cut.
+enum class CutOutcome {
+    Made,
+    OutsideHarness, // the spline lies in another part than the harness worked on
+    TooFewVertices, // no inner vertex to cut at
+    NotMade,        // the host refused some of it; the model is as it was
+};
+
 class CCutSpline : public CProcessPanel {
 public:
     // Ids of the panel's controls; the two name edits have none of their own.
@@ -33,15 +41,16 @@ public:
     bool ButtonClick(int) { return true; }
     // The harness list: the part chosen is opened for editing, its splines shown and highlighted.
     void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
-    // "Разделить": the split, then the end of the process. Always false.
+    // "Разделить": the split, then the end of the process; a refused split says why and the
+    // process goes on with its picks cleared. Always false.
     bool ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
 
     // Takes over the harness the list shows; the top part when it names none.
     void ReadCord();
-    // Replaces splineSelect by two splines meeting at its vertex numVertexSelect. False, with the
-    // model as it was, when no cut can be made.
-    bool CutSpline();
+    // Replaces splineSelect by two splines meeting at its vertex numVertexSelect; otherwise the
+    // model stays as it was.
+    CutOutcome CutSpline();
 
     qxapi::IPropertyListPtr cordList;
     qxapi::IPropertyEditPtr nameBox, markBox, selectSpline, selectVertex;
@@ -55,6 +64,8 @@ public:
     qxapi::IPartPtr partCord;
 
 private:
+    // The spline and vertex picked are forgotten, with their edits, and the button disabled.
+    void ClearPicks();
     void HighlightVertices(const qxapi::ISpline3DPtr& spline, int from, int to);
     // The part whose in-place edit this process began and has not ended.
     qxapi::IPartPtr editedPart;
@@ -76,8 +87,8 @@ SampleCut CutSamplesAt(std::size_t count, double t, double window, const std::fu
 // Replaces splineSelect, a spline of partCord (open for editing in doc), by two splines of partCord
 // meeting at its vertex m, built from its vertices or, when accurate, from samples along its curve;
 // the old spline is renamed "Deleted" and hidden and the route contours over it are deleted, with
-// one message. False, with the model as it was, when no cut can be made.
-bool CutSplineAt(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& partCord,
+// one message. Otherwise the model stays as it was.
+CutOutcome CutSplineAt(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& partCord,
                  const qxapi::ISpline3DPtr& splineSelect, int m, bool accurate);
 
 // The handler of command 907.

@@ -3,6 +3,8 @@
 #include "frame/globals.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 using namespace qxapi;
@@ -22,48 +24,116 @@ bool isOneOf(const IModelObjectPtr& object, const std::vector<IModelObjectPtr>& 
     return std::any_of(objects.begin(), objects.end(), [&](const IModelObjectPtr& o) { return SameObject(o, object); });
 }
 
-bool ownedBy(const IModelObjectPtr& object, const IPartPtr& part) { return object && SameObject(object->GetPart(), part); }
-
-// Every mate of the collection with an object of part, followed by its other object: what a new
-// mating of part replaces. The objects in kept are not listed, so that a mate between two objects
-// of part cannot take part's own points with it.
-std::vector<IQuorixAPIObjectPtr> matesOfPart(const IMateConstraints3DPtr& mates, const IPartPtr& part,
-                                             const std::vector<IModelObjectPtr>& kept)
+// The identity of a handle, kept alive by the holder for as long as it is used as a key.
+IAPIObject* keyOf(const IAPIObjectPtr& identity, std::vector<IAPIObjectPtr>& holder)
 {
-    std::vector<IQuorixAPIObjectPtr> found;
-    auto add = [&](const IMateConstraint3DPtr& mate, const IModelObjectPtr& other) {
-        found.emplace_back(mate);
-        if (other && !isOneOf(other, kept))
-            found.emplace_back(other);
-    };
-    for (int i = 0; i < mates->GetCount(); ++i) {
-        const IMateConstraint3DPtr mate = mates->GetItem(i);
-        if (!mate)
-            continue;
-        const IModelObjectPtr first = mate->GetFirstObject();
-        const IModelObjectPtr second = mate->GetSecondObject();
-        if (ownedBy(first, part))
-            add(mate, second);
-        if (ownedBy(second, part))
-            add(mate, first);
+    if (!identity)
+        return nullptr;
+    holder.push_back(identity);
+    return identity.get();
+}
+
+// The mates of one document, read once and then kept as the matings change them: by the parts
+// their objects belong to, and by those objects, since deleting an object takes its mates along.
+class DocumentMates {
+public:
+    explicit DocumentMates(IMateConstraints3DPtr collection) : mates(std::move(collection))
+    {
+        const int count = mates->GetCount();
+        for (int i = 0; i < count; ++i)
+            if (const IMateConstraint3DPtr mate = mates->GetItem(i))
+                note(mate, mate->GetFirstObject(), mate->GetSecondObject());
     }
-    return found;
-}
 
-bool addMate(const IMateConstraints3DPtr& mates, const IModelObjectPtr& first, const IModelObjectPtr& second,
-             const int* alignment)
-{
-    const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
-    if (!mate)
-        return false;
-    mate->SetFirstObject(first);
-    mate->SetSecondObject(second);
-    mate->SetValue(0.0);
-    if (alignment)
-        mate->SetAlignment(*alignment);
-    mate->Update();
-    return true;
-}
+    // Every mate with an object of part, followed by its other object, in the collection's order:
+    // what a new mating of part replaces. The objects in kept are not listed, so that a mate between
+    // two objects of part cannot take part's own points with it.
+    std::vector<IQuorixAPIObjectPtr> OfPart(const IPartPtr& part, const std::vector<IModelObjectPtr>& kept) const
+    {
+        std::vector<IQuorixAPIObjectPtr> found;
+        const IAPIObjectPtr identity = Identity(part);
+        const auto it = identity ? byPart.find(identity.get()) : byPart.end();
+        if (it == byPart.end())
+            return found;
+        auto add = [&](const Entry& entry, const IModelObjectPtr& other) {
+            found.emplace_back(entry.mate);
+            if (other && !isOneOf(other, kept))
+                found.emplace_back(other);
+        };
+        for (const std::size_t k : it->second) {
+            const Entry& entry = entries[k];
+            if (!entry.live)
+                continue;
+            if (entry.firstPart == identity.get())
+                add(entry, entry.second);
+            if (entry.secondPart == identity.get())
+                add(entry, entry.first);
+        }
+        return found;
+    }
+
+    // The objects were deleted in this document: the mates among them, and the mates of the others,
+    // are gone.
+    void Deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
+    {
+        for (const IQuorixAPIObjectPtr& object : objects) {
+            const IAPIObjectPtr identity = Identity(object);
+            if (!identity)
+                continue;
+            for (const auto* index : {&byMate, &byObject})
+                if (const auto it = index->find(identity.get()); it != index->end())
+                    for (const std::size_t k : it->second)
+                        entries[k].live = false;
+        }
+    }
+
+    // A coincidence mate of the two objects, added to the document and to what is kept of it.
+    bool Add(const IModelObjectPtr& first, const IModelObjectPtr& second, const int* alignment)
+    {
+        const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
+        if (!mate)
+            return false;
+        mate->SetFirstObject(first);
+        mate->SetSecondObject(second);
+        mate->SetValue(0.0);
+        if (alignment)
+            mate->SetAlignment(*alignment);
+        mate->Update();
+        note(mate, first, second);
+        return true;
+    }
+
+private:
+    struct Entry {
+        IMateConstraint3DPtr mate;
+        IModelObjectPtr first, second;
+        IAPIObject* firstPart = nullptr;
+        IAPIObject* secondPart = nullptr;
+        bool live = true;
+    };
+
+    void note(const IMateConstraint3DPtr& mate, const IModelObjectPtr& first, const IModelObjectPtr& second)
+    {
+        const std::size_t k = entries.size();
+        Entry entry{mate, first, second, partOf(first), partOf(second), true};
+        if (entry.firstPart)
+            byPart[entry.firstPart].push_back(k);
+        if (entry.secondPart && entry.secondPart != entry.firstPart)
+            byPart[entry.secondPart].push_back(k);
+        if (IAPIObject* id = keyOf(Identity(mate), held))
+            byMate[id].push_back(k);
+        for (const IModelObjectPtr& object : {first, second})
+            if (IAPIObject* id = keyOf(Identity(object), held))
+                byObject[id].push_back(k);
+        entries.push_back(std::move(entry));
+    }
+    IAPIObject* partOf(const IModelObjectPtr& object) { return object ? keyOf(Identity(object->GetPart()), held) : nullptr; }
+
+    IMateConstraints3DPtr mates;
+    std::vector<Entry> entries;
+    std::unordered_map<IAPIObject*, std::vector<std::size_t>> byPart, byMate, byObject;
+    std::vector<IAPIObjectPtr> held;
+};
 
 // The copies of the counterpart's points in the harness part, based on them: "direct" with the
 // edges of its original, "key" on its original.
@@ -94,12 +164,68 @@ void copyPoints(const IModelContainerPtr& container, const IConjunctivePointPtr&
 
 } // namespace
 
-bool SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
+struct MatingSession::State {
+    IQuorixDocument3DPtr doc;
+    // The mates of each document met, by the document's identity.
+    std::unordered_map<IAPIObject*, std::unique_ptr<DocumentMates>> mates;
+    std::vector<IAPIObjectPtr> held;
+    // The harness open for editing, and the document it is edited in.
+    IPartPtr edited;
+    IQuorixDocument3DPtr editedDoc;
+    // The harnesses mated into, in the order of their first mating.
+    std::vector<IPartPtr> mated;
+
+    DocumentMates* matesOf(const IQuorixDocument3DPtr& document)
+    {
+        const IAPIObjectPtr identity = Identity(document);
+        if (!identity)
+            return nullptr;
+        auto it = mates.find(identity.get());
+        if (it == mates.end()) {
+            const IMateConstraints3DPtr collection = document->GetMateConstraints();
+            if (!collection)
+                return nullptr;
+            held.push_back(identity);
+            it = mates.emplace(identity.get(), std::make_unique<DocumentMates>(collection)).first;
+        }
+        return it->second.get();
+    }
+    // The harness open for editing, the one before ended (keeping its changes); null when the host
+    // does not open it.
+    IQuorixDocument3DPtr edit(const IPartPtr& harness)
+    {
+        if (edited && SameObject(edited, harness))
+            return editedDoc;
+        endEdit();
+        const IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+        if (!documents)
+            return {};
+        editedDoc = harness->BeginEdit(documents->CreateOpenDocumentParam());
+        if (editedDoc)
+            edited = harness;
+        return editedDoc;
+    }
+    void endEdit()
+    {
+        if (edited)
+            edited->EndEdit(false);
+        edited = {};
+        editedDoc = {};
+    }
+};
+
+MatingSession::MatingSession() : state(std::make_unique<State>()) {}
+
+MatingSession::~MatingSession() { Finish(); }
+
+bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
 {
     if (!part1 || !part2)
         return false;
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const IMateConstraints3DPtr mates = doc ? doc->GetMateConstraints() : IMateConstraints3DPtr();
+    if (!state->doc)
+        state->doc = ActiveDocument3D();
+    const IQuorixDocument3DPtr& doc = state->doc;
+    DocumentMates* mates = doc ? state->matesOf(doc) : nullptr;
     if (!mates)
         return false;
 
@@ -120,36 +246,61 @@ bool SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
     if (!partCord)
         return false;
     const IModelContainerPtr container = partCord->GetModelContainer();
-    const IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    if (!container || !documents)
+    if (!container)
         return false;
-    const IQuorixDocument3DPtr docCord = partCord->BeginEdit(documents->CreateOpenDocumentParam());
+    const IQuorixDocument3DPtr docCord = state->edit(partCord);
     if (!docCord)
         return false;
-    const IMateConstraints3DPtr matesCord = docCord->GetMateConstraints();
+    DocumentMates* matesCord = state->matesOf(docCord);
     if (!matesCord) {
-        partCord->EndEdit(false);
+        state->endEdit();
         return false;
     }
 
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
                                                IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};
-    doc->DeleteObjects(matesOfPart(mates, part1, kept));
-    docCord->DeleteObjects(matesOfPart(matesCord, part2, kept));
+    const std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, kept);
+    doc->DeleteObjects(old1);
+    mates->Deleted(old1);
+    const std::vector<IQuorixAPIObjectPtr> old2 = matesCord->OfPart(part2, kept);
+    docCord->DeleteObjects(old2);
+    matesCord->Deleted(old2);
     part2->SetFixed(false);
+    if (std::none_of(state->mated.begin(), state->mated.end(), [&](const IPartPtr& p) { return SameObject(p, partCord); }))
+        state->mated.push_back(partCord);
 
     IConjunctivePointPtr pointDirCord;
     IControlPointPtr pointKeyCord;
     copyPoints(container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord);
-    const bool keyMated = pointKeyCord && addMate(matesCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr);
+    const bool keyMated = pointKeyCord && matesCord->Add(IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr);
     const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
     const bool directMated =
-        pointDirCord && addMate(matesCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
-
-    partCord->Rebuild(true);
-    if (const ISelectionManagerPtr selection = doc->GetSelectionManager())
-        selection->UnselectAll();
-    // The harness part was opened for editing in place; the assembly is the part in edit again.
-    partCord->EndEdit(false);
+        pointDirCord && matesCord->Add(IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
     return keyMated && directMated;
+}
+
+void MatingSession::Finish()
+{
+    if (!state)
+        return;
+    // Each harness mated into is rebuilt once, in its own edit; the one still open goes last.
+    std::stable_partition(state->mated.begin(), state->mated.end(),
+                          [&](const IPartPtr& harness) { return !SameObject(harness, state->edited); });
+    for (const IPartPtr& harness : state->mated)
+        if (state->edit(harness))
+            harness->Rebuild(true);
+    if (!state->mated.empty() && state->doc)
+        if (const ISelectionManagerPtr selection = state->doc->GetSelectionManager())
+            selection->UnselectAll();
+    // The harness part was opened for editing in place; the assembly is the part in edit again.
+    state->endEdit();
+    state->mated.clear();
+}
+
+bool SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
+{
+    MatingSession session;
+    const bool mated = session.Mate(std::move(part1), std::move(part2), dir);
+    session.Finish();
+    return mated;
 }

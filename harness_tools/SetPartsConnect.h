@@ -4,9 +4,33 @@
 
 #include <qxapi/qxapi.h>
 
-// part1: the connector in the device block (or the block itself); part2: the mating connector in
-// the harness. dir true aligns the two "direct" points co-oriented, false opposite. Nothing changes
-// when a handle is empty, when either part lacks one of its two points, when part2 has no parent
-// part or when the counterpart's "direct" gives no edge. True when both mates were made.
-bool SetPartsConnect(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
+#include <memory>
 
+// The matings of one press, which may be many: the mates of each document are read once and kept
+// up to date as matings delete and add them, a harness stays open for editing from one of its
+// matings to the next, and every harness mated into is rebuilt once, after the last mating. The
+// model ends as it would after mating and rebuilding one pair at a time.
+class MatingSession {
+public:
+    MatingSession();
+    // Finishes what is not finished yet.
+    ~MatingSession();
+    MatingSession(const MatingSession&) = delete;
+    MatingSession& operator=(const MatingSession&) = delete;
+
+    // part1: the connector in the device block (or the block itself); part2: the mating connector
+    // in the harness. dir true aligns the two "direct" points co-oriented, false opposite. Nothing
+    // changes when a handle is empty, when either part lacks one of its two points, when part2 has
+    // no parent part or when the counterpart's "direct" gives no edge. True when both mates were
+    // made.
+    bool Mate(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
+    // Rebuilds every harness mated into, clears the selection and ends the harness edit.
+    void Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+// One mating, finished at once.
+bool SetPartsConnect(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);

@@ -72,16 +72,21 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
                 continue;
             const int j = old.index;
             splineNew->SetTransitionType(i, splineOld->GetTransitionType(j));
-            if (const IModelObjectPtr constraint = splineOld->GetConstraintObject(j)) {
-                vpNew->SetAssociatedObject(constraint);
-                splineNew->SetConstraintObject(i, constraint);
+            transferred = true;
+            // A vertex is bound only to an object there is: one whose old vertex was free stays as
+            // it is.
+            IModelObjectPtr bound = splineOld->GetConstraintObject(j);
+            if (bound) {
+                splineNew->SetConstraintObject(i, bound);
                 splineNew->SetConstraintReverse(i, splineOld->GetConstraintReverse(j));
                 splineNew->SetConstraintKind(i, splineOld->GetConstraintKind(j));
             } else {
-                vpNew->SetAssociatedObject(old.param->GetAssociatedObject());
+                bound = old.param->GetAssociatedObject();
             }
+            if (!bound)
+                continue;
+            vpNew->SetAssociatedObject(bound);
             vpNew->Commit();
-            transferred = true;
         }
     }
     if (transferred)

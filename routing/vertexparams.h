@@ -10,8 +10,9 @@ std::array<double, 3> VertexPointOf(const qxapi::ICurveVertexParamPtr& vp);
 
 // For every vertex of splineNew and every vertex of splineOld lying within 0.1 of it on each axis
 // (the old point converted into splineNew's part first), the old vertex's transition type and its
-// constraint object, reversal and kind, or else its associated object, pass to the new vertex.
-// Every matching pair applies, in index order; splineNew is then updated once.
+// constraint object, reversal and kind, or else its associated object, pass to the new vertex; a new
+// vertex is never bound to nothing, so one whose old vertex was free keeps its own binding. Every
+// matching pair applies, in index order; splineNew is then updated once.
 void SetParamsVertexes(qxapi::ISpline3DPtr splineNew, qxapi::ISpline3DPtr splineOld);
 
 // After spline was split into splineNew1 and splineNew2: every vertex of spline that is bound to an

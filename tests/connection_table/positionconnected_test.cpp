@@ -1,5 +1,6 @@
 // The positioning button of the table of connections: the connectors at both ends of the selected
 // connections mated with their counterparts in the harness, each pair once per press.
+#include "harness_tools/SetPartsConnect.h"
 #include "support/modalscript.h"
 #include "twoharnessfixture.h"
 
@@ -7,6 +8,8 @@
 #include "host/references.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 using namespace qxhost;
 
@@ -53,7 +56,33 @@ protected:
         }
         return out;
     }
-    int matings() const { return int(world_->calls("BeginEdit").size()); }
+    // Each mating adds its two mates.
+    int matings() const { return int(world_->calls("AddMate").size()) / 2; }
+    // What the matings leave in the model: the mates with their objects and alignment, the objects
+    // of each harness part by kind and name, and the harness connectors' fixed flags.
+    std::vector<std::string> model()
+    {
+        Document& doc = top->document();
+        std::vector<std::string> out;
+        const auto key = [](const std::optional<Target>& t) {
+            return t ? QString::fromStdWString(pathKey(t->path)).toStdString() + std::to_string(t->id) : std::string("?");
+        };
+        for (const MateData& m : mates())
+            out.push_back("mate " + std::to_string(m.type) + " " + key(resolveRelative(doc, {}, m.first)) + " " +
+                          std::to_string(m.alignment) + " " + std::to_string(m.value));
+        for (PartBuilder* harness : {w1.get(), w2.get()}) {
+            std::map<std::string, int> objects;
+            for (const qxapi::IModelObjectPtr& o : harness->part()->GetModelContainer()->GetObjects(0))
+                ++objects[std::to_string(o->GetType()) + " " + QString::fromStdWString(o->GetName()).toStdString()];
+            for (const auto& [what, count] : objects)
+                out.push_back(what + " x" + std::to_string(count));
+        }
+        for (PartBuilder* connector : {xs1.get(), xs2.get(), ys1.get(), ys2.get()})
+            out.push_back(connector->part()->IsFixed() ? "fixed" : "free");
+        std::vector<std::string> paired = pairs();
+        out.insert(out.end(), paired.begin(), paired.end());
+        return out;
+    }
 };
 
 TEST_F(PositionConnected, NothingSelectedWarnsAndChangesNothing)
@@ -90,6 +119,35 @@ TEST_F(PositionConnected, ABlockWithoutTheNamedConnectorIsMatedItselfAndAnUnknow
     click("pushButton_Connect_Position");
     EXPECT_EQ(pairs(), (std::vector<std::string>{"2#0# <- 0#", "2#1# <- 1#0#"}));
     EXPECT_TRUE(world().qtMessages.empty());
+}
+
+TEST_F(PositionConnected, OnePressLeavesTheModelAsMatingAndRebuildingPairByPairDoes)
+{
+    const std::vector<QString> records = {record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3"),
+                                          record("W1", 1, "4", "A1*X9")};
+    for (PartBuilder* connector : {xs1.get(), xs2.get(), ys1.get(), ys2.get()})
+        connector->part()->SetFixed(true);
+    // One pair at a time, each mating rebuilding its harness, in the order the press meets them: XS1
+    // and XS2 of W1, XS1 of W1 again with block A1 itself (which replaces its first mating), then
+    // XS1 and XS2 of W2.
+    const qxapi::IPartPtr a1 = PartBuilder(top->document(), {0}).part();
+    const qxapi::IPartPtr a1x1 = PartBuilder(top->document(), {0, 0}).part();
+    const qxapi::IPartPtr a2x1 = PartBuilder(top->document(), {1, 0}).part();
+    open(records);
+    for (const auto& [block, harness] : std::vector<std::pair<qxapi::IPartPtr, qxapi::IPartPtr>>{
+             {a1x1, xs1->part()}, {a2x1, xs2->part()}, {a1, xs1->part()}, {a1x1, ys1->part()}, {a2x1, ys2->part()}})
+        EXPECT_TRUE(SetPartsConnect(block, harness, false));
+    const std::vector<std::string> pairByPair = model();
+    EXPECT_EQ(world_->calls("Rebuild").size(), 5u);
+
+    // The press mates the same pairs in the same order, each harness rebuilt once at the end.
+    world().clearCalls();
+    select({row("W1", 0), row("W1", 1), row("W1", 2), row("W2", 0)});
+    click("pushButton_Connect_Position");
+    EXPECT_EQ(matings(), 5);
+    EXPECT_EQ(world_->calls("Rebuild").size(), 2u);
+    EXPECT_EQ(model(), pairByPair);
+    EXPECT_EQ(world_->calls("BeginEdit").size(), world_->calls("EndEdit").size());
 }
 
 TEST_F(PositionConnected, AVanishedRecordEndsThePressAndTheEarlierPairsStayMated)

@@ -380,44 +380,61 @@ TEST_F(CutSpline, CutsThatCannotBeMadeLeaveTheModelAsItWas)
     struct Case {
         const char* what;
         std::function<void()> arrange;
+        std::wstring reason;
     };
     const std::vector<Case> cases = {
         {"the old spline's update fails",
          [&] {
              pickRouteVertex(2);
              agent() << probe([&] { failNextUpdate(world(), route); });
-         }},
+         },
+         L"Сплайн не удалось разделить"},
         {"too few samples along the curve",
          [&] {
              agent() << Step::chooseItem(CCutSpline::idCordList, L"W1").on(cutCaption)
                      << Step::setCheck(CCutSpline::idAccurate, true).on(cutCaption)
                      << Step::pick(vertexOf(broken, 1)).on(cutCaption);
-         }},
+         },
+         L"Сплайн не удалось разделить"},
         {"a vertex of another part's spline",
          [&] {
              agent() << Step::chooseItem(CCutSpline::idCordList, L"W1").on(cutCaption)
                      << Step::pick(vertexOf(foreign, 1)).on(cutCaption);
-         }},
+         },
+         L"Сплайн не принадлежит выбранному жгуту"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        agent() << probe([&] { EXPECT_TRUE(cutEnabled()); }) << Step::pressControl(CCutSpline::idCutSpline).on(cutCaption);
+        const std::size_t shown = world().messages.size();
+        bool stillOpen = false;
+        // The refusal is told, and the process goes on with nothing picked.
+        agent() << probe([&] { EXPECT_TRUE(cutEnabled()); }) << Step::pressControl(CCutSpline::idCutSpline).on(cutCaption)
+                << probe([&] {
+                       stillOpen = panel() != nullptr;
+                       ASSERT_TRUE(stillOpen);
+                       EXPECT_FALSE(cutEnabled());
+                       EXPECT_EQ(editText(CCutSpline::idSelectSpline), L"");
+                       EXPECT_EQ(editText(CCutSpline::idSelectVertex), L"");
+                       EXPECT_TRUE(selected().empty());
+                   })
+                << Step::pressButton(pbEsc).on(cutCaption);
         {
             CCutSpline process;
+            EXPECT_FALSE(process.splineSelect);
+            EXPECT_EQ(process.numVertexSelect, 0);
         }
+        EXPECT_TRUE(stillOpen);
         EXPECT_EQ(modelOf(*w1), model);
         EXPECT_EQ(splinesOf(*w2).size(), 1u);
-        EXPECT_TRUE(world().messages.empty());
+        ASSERT_EQ(world().messages.size(), shown + 1);
+        EXPECT_EQ(world().messages.back().text, c.reason);
         EXPECT_EQ(world().liveHandlers(cutOwner), 0);
         EXPECT_FALSE(agent().failed());
     }
     // A spline of two vertices has no inner vertex to cut at.
-    agent() << Step::pressButton(pbEsc).on(cutCaption);
-    CCutSpline process;
-    process.splineSelect = ISpline3DPtr(shortOne);
-    process.numVertexSelect = 1;
-    EXPECT_FALSE(process.CutSpline());
+    EXPECT_EQ(CutSplineAt(IQuorixDocument3DPtr(&top->document()), w1->part(), ISpline3DPtr(shortOne), 1, false),
+              CutOutcome::TooFewVertices);
     EXPECT_EQ(modelOf(*w1), model);
 }
 

@@ -61,7 +61,8 @@ protected:
         Outcome out;
         out.counts = ImportTableConnectFromXML_SetPlacement(records);
         out.mated = describeMateChanges(before, doc());
-        out.matings = world().calls("BeginEdit").size();
+        // Each mating adds its two mates.
+        out.matings = world().calls("AddMate").size() / 2;
         return out;
     }
 

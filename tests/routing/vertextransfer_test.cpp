@@ -128,6 +128,23 @@ TEST_F(VertexTransfer, WithoutConstraintOnlyTheTransitionAndTheBindingChange)
     EXPECT_FALSE(newSpline->GetVertexParam(1)->GetAssociatedObject());
 }
 
+TEST_F(VertexTransfer, AFreeOldVertexBindsTheNewOneToNothing)
+{
+    // Old vertex 0 is free but constrained in its transition; vertex 1 is free altogether.
+    const ISpline3DPtr oldSpline = splineIn(*w1, L"old", {{0, 0, 0}, {10, 0, 0}});
+    oldSpline->SetTransitionType(0, qxSTTConstraint);
+    const ISpline3DPtr newSpline = splineIn(*w1, L"new", {{0, 0, 0}, {10, 0, 0}});
+    bind(newSpline, 0, anchor);
+    bind(newSpline, 1, other);
+
+    SetParamsVertexes(newSpline, oldSpline);
+
+    // The transition passes; the new vertices keep the objects they follow.
+    EXPECT_EQ(newSpline->GetTransitionType(0), qxSTTConstraint);
+    EXPECT_TRUE(SameObject(newSpline->GetVertexParam(0)->GetAssociatedObject(), anchor));
+    EXPECT_TRUE(SameObject(newSpline->GetVertexParam(1)->GetAssociatedObject(), other));
+}
+
 TEST_F(VertexTransfer, TwoOldVerticesNearOneNewVertexApplyInOrder)
 {
     const ISpline3DPtr oldSpline = splineIn(*w1, L"old", {{0, 0, 0}, {0.05, 0, 0}, {20, 0, 0}});
