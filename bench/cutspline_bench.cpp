@@ -88,8 +88,8 @@ void SamplesAndSplitBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LibraryCutAlongCurve)->Arg(250)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SamplesAndSplitBaseline)->Arg(250)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryCutAlongCurve)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplesAndSplitBaseline)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithGrowth(argc, argv, "vertices",
-                         {{250, "LibraryCutAlongCurve/250/iterations:1", "SamplesAndSplitBaseline/250/iterations:1"},
-                          {500, "LibraryCutAlongCurve/500/iterations:1", "SamplesAndSplitBaseline/500/iterations:1"}},
+                         {{2000, "LibraryCutAlongCurve/2000/iterations:1", "SamplesAndSplitBaseline/2000/iterations:1"},
+                          {4000, "LibraryCutAlongCurve/4000/iterations:1", "SamplesAndSplitBaseline/4000/iterations:1"}},
                          [] {});
 }

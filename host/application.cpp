@@ -293,7 +293,6 @@ void Application::remove(Document* doc)
 
 void Application::closeAll()
 {
-    world_.writeHeldBack();
     auto docs = documents_;
     documents_.clear();
     activationOrder_.clear();

@@ -206,6 +206,8 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
     build.whole = Curve::join(all);
     if (build.whole.empty())
         return fail("nothing left of the chain");
+    if (!finite(build.whole))
+        return fail("a point that is not a number");
     return build;
 }
 
@@ -551,15 +553,13 @@ void PartOcc::EndEdit(bool saveToFile)
     doc_->world().record("Part", "EndEdit", pathKey(path_) + (saveToFile ? L" 1" : L" 0"));
     if (path_.empty() || !doc_->endEdit(path_))
         return;
-    // The changes stay either way; true also saves a linked component's file, written when a
-    // document using it is saved or closed.
+    // The changes stay either way; true also writes a linked component's file at once, as what
+    // follows may copy that file. A file already holding every change is not written again.
     std::wstring file;
     doc_->definitionAt(path_, &file);
     if (saveToFile && !file.empty())
-        if (DefinitionPtr def = doc_->world().loadDefinition(file)) {
-            def->dirty = true;
-            doc_->world().writeLater(def->path);
-        }
+        if (DefinitionPtr def = doc_->world().loadDefinition(file); def && def->dirty)
+            doc_->world().writeDefinition(def, def->path);
 }
 
 // ---------------------------------------------------------------- update switches

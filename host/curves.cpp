@@ -151,52 +151,56 @@ void PartOcc::ApplyPlacement(bool flag)
 
 // ---------------------------------------------------------------- vertex entries
 
-QJsonArray curveVertices(ObjectData& object)
+VertexList& vertexList(ObjectData& object)
 {
+    const bool written = object.extra.contains("vertices") || object.extra.value("points").isArray();
+    if (object.vertexList && !written)
+        return *object.vertexList;
     // The short form of hand-written scenes, "points": [[x, y, z], ...], becomes vertex entries.
+    QJsonArray vertices;
     if (!object.extra.contains("vertices") && object.extra.value("points").isArray()) {
-        QJsonArray converted;
         for (const auto& p : object.extra.value("points").toArray())
-            converted.append(QJsonObject{{"point", p}});
+            vertices.append(QJsonObject{{"point", p}});
         object.extra.remove("points");
-        object.extra.insert("vertices", converted);
+    } else {
+        vertices = object.extra.value("vertices").toArray();
     }
-    QJsonArray vertices = object.extra.value("vertices").toArray();
-    int next = object.extra.value("nextVertex").toInt(1);
+    VertexList list;
+    list.next = object.extra.value("nextVertex").toInt(1);
     for (const auto& v : vertices)
-        next = std::max(next, v.toObject().value("id").toInt() + 1);
-    bool assigned = false;
-    for (int i = 0; i < vertices.size(); ++i) {
-        QJsonObject entry = vertices[i].toObject();
-        if (entry.value("id").toInt() > 0)
-            continue;
-        entry.insert("id", next++);
-        vertices[i] = entry;
-        assigned = true;
+        list.next = std::max(list.next, v.toObject().value("id").toInt() + 1);
+    list.entries.reserve(static_cast<std::size_t>(vertices.size()));
+    for (const auto& v : vertices) {
+        QJsonObject entry = v.toObject();
+        if (entry.value("id").toInt() <= 0)
+            entry.insert("id", list.next++);
+        list.entries.push_back(std::move(entry));
     }
-    if (assigned || object.extra.value("nextVertex").toInt() != next) {
-        object.extra.insert("vertices", vertices);
-        object.extra.insert("nextVertex", next);
-    }
-    return vertices;
+    object.extra.remove("vertices");
+    object.extra.remove("nextVertex");
+    object.vertexList = std::move(list);
+    return *object.vertexList;
 }
 
-void setCurveVertices(ObjectData& object, const QJsonArray& vertices) { object.extra.insert("vertices", vertices); }
+bool hasVertices(const ObjectData& object)
+{
+    return object.vertexList || object.extra.contains("vertices") || object.extra.contains("points");
+}
+
+QJsonArray storedVertices(const ObjectData& object) { return object.storedData().value("vertices").toArray(); }
+
+QJsonArray curveVertices(ObjectData& object)
+{
+    QJsonArray out;
+    for (const QJsonObject& entry : vertexList(object).entries)
+        out.append(entry);
+    return out;
+}
 
 QJsonObject newVertex(ObjectData& object, const Vec& point, double r)
 {
-    curveVertices(object);
-    const int id = object.extra.value("nextVertex").toInt(1);
-    object.extra.insert("nextVertex", id + 1);
+    const int id = vertexList(object).next++;
     return QJsonObject{{"id", id}, {"point", toJson(point)}, {"r", r}};
-}
-
-int vertexIndex(const QJsonArray& vertices, int vertexId)
-{
-    for (int i = 0; i < vertices.size(); ++i)
-        if (vertices[i].toObject().value("id").toInt() == vertexId)
-            return i;
-    return -1;
 }
 
 Vec storedPoint(const QJsonObject& entry)
@@ -260,7 +264,7 @@ std::optional<Target> resolveReference(Document& doc, const std::vector<int>& fr
     ObjectData* data = objectAt(doc, t.path, t.id);
     if (!data)
         return std::nullopt;
-    if (t.vertex > 0 && vertexIndex(curveVertices(*data), t.vertex) < 0)
+    if (t.vertex > 0 && vertexList(*data).indexOf(t.vertex) < 0)
         return std::nullopt;
     if (t.vertex == 0 && !data->extra.value("point").isArray())
         return std::nullopt;
@@ -288,16 +292,16 @@ std::optional<Vec> vertexPoint(Document& doc, const std::vector<int>& path, int 
         // A point object's own point, or the first vertex of an object bound as a whole.
         if (data->extra.value("point").isArray())
             return storedPoint(data->extra);
-        const QJsonArray vertices = curveVertices(*data);
-        if (vertices.isEmpty())
+        const VertexList& list = vertexList(*data);
+        if (list.entries.empty())
             return std::nullopt;
-        vertexId = vertices.first().toObject().value("id").toInt();
+        vertexId = list.entries.front().value("id").toInt();
     }
-    const QJsonArray vertices = curveVertices(*data);
-    const int index = vertexIndex(vertices, vertexId);
+    const VertexList& list = vertexList(*data);
+    const int index = list.indexOf(vertexId);
     if (index < 0)
         return std::nullopt;
-    const QJsonObject entry = vertices[index].toObject();
+    const QJsonObject entry = list.entries[static_cast<std::size_t>(index)];
     const QJsonObject assoc = entry.value("assoc").toObject();
     if (assoc.isEmpty())
         return storedPoint(entry);
@@ -321,9 +325,9 @@ Vec vertexPointOrLast(Document& doc, const std::vector<int>& path, int objectId,
         return Vec::Zero();
     if (vertexId <= 0 && data->extra.value("point").isArray())
         return storedPoint(data->extra);
-    const QJsonArray vertices = curveVertices(*data);
-    const int index = vertexId <= 0 ? (vertices.isEmpty() ? -1 : 0) : vertexIndex(vertices, vertexId);
-    return index < 0 ? Vec::Zero() : storedPoint(vertices[index].toObject());
+    const VertexList& list = vertexList(*data);
+    const int index = vertexId <= 0 ? (list.entries.empty() ? -1 : 0) : list.indexOf(vertexId);
+    return index < 0 ? Vec::Zero() : storedPoint(list.entries[static_cast<std::size_t>(index)]);
 }
 
 // ---------------------------------------------------------------- walks of a document
@@ -359,10 +363,8 @@ void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& un
         if (!isCurveKind(o.kind))
             return;
         bool follows = !followingOnly;
-        for (const auto& v : curveVertices(o)) {
-            const QJsonObject entry = v.toObject();
+        for (const QJsonObject& entry : vertexList(o).entries)
             follows = follows || entry.contains("assoc") || entry.contains("constraint");
-        }
         if (follows)
             curves.emplace_back(path, o.id);
     }, under);
@@ -408,8 +410,8 @@ void file(Document& doc, DependantsIndex& index, const std::vector<int>& path, c
     } else if (o.kind == qxapi::qx3d_PipeElement || o.kind == sweepKind) {
         listing(o.extra.value("trajectory").toArray(), index.pipes, f.pipes);
     } else if (isCurveKind(o.kind)) {
-        for (const auto& v : curveVertices(o))
-            if (const std::optional<Target> bound = resolveReference(doc, path, v.toObject().value("assoc").toObject()))
+        for (const QJsonObject& v : std::vector<QJsonObject>(vertexList(o).entries))
+            if (const std::optional<Target> bound = resolveReference(doc, path, v.value("assoc").toObject()))
                 if (index.curves[targetKey(*bound)].insert(f.entry).second)
                     f.curves.push_back(targetKey(*bound));
     }
@@ -532,22 +534,22 @@ ObjectData* ModelObj::curveData(const char* method)
     return d;
 }
 
-bool ModelObj::editVertex(const char* method, int index, const std::function<bool(QJsonArray&, QJsonObject&)>& change)
+bool ModelObj::editVertex(const char* method, int index, const std::function<bool(VertexList&, QJsonObject&)>& change)
 {
     ObjectData* d = curveData(method);
     if (!d)
         return false;
-    QJsonArray vertices = curveVertices(*d);
-    if (index < 0 || index >= vertices.size()) {
+    VertexList& list = vertexList(*d);
+    const int count = static_cast<int>(list.entries.size());
+    if (index < 0 || index >= count) {
         doc_->world().diagnostic(std::string(method) + " with a vertex index out of range");
         return false;
     }
-    QJsonObject entry = vertices[index].toObject();
-    if (!change(vertices, entry))
+    QJsonObject entry = list.entries[static_cast<std::size_t>(index)];
+    if (!change(list, entry))
         return false;
-    if (index < vertices.size() && vertices[index].toObject().value("id") == entry.value("id"))
-        vertices[index] = entry;
-    setCurveVertices(*d, vertices);
+    if (index < static_cast<int>(list.entries.size()) && list.entries[static_cast<std::size_t>(index)].value("id") == entry.value("id"))
+        list.entries[static_cast<std::size_t>(index)] = entry;
     changed();
     return true;
 }
@@ -568,15 +570,17 @@ bool ModelObj::rebuildCurve()
     ObjectData* d = data("IModelObject::Update");
     if (!d || !isCurveKind(d->kind))
         return false;
-    QJsonArray vertices = curveVertices(*d);
+    // A copy of the entries (shared, not deep): resolving bound vertices reads other curves' lists.
+    const std::vector<QJsonObject> vertices = vertexList(*d).entries;
     const int n = static_cast<int>(vertices.size());
     if (n < 2)
         return false;
     std::vector<Vec> points;
     for (int i = 0; i < n; ++i) {
-        const QJsonObject entry = vertices[i].toObject();
+        const QJsonObject& entry = vertices[static_cast<std::size_t>(i)];
         const std::optional<Vec> p = vertexPoint(*doc_, path_, id_, entry.value("id").toInt());
-        if (!p)
+        // A point that is not a number (a placement gone wrong) builds no curve.
+        if (!p || !p->allFinite())
             return false;
         if (!points.empty() && (*p - points.back()).norm() < minSpan)
             return false;
@@ -589,7 +593,7 @@ bool ModelObj::rebuildCurve()
         // Only the ends apply a tangent constraint; those kept on inner vertices wait.
         std::optional<Vec> ends[2];
         for (int e = 0; e < 2; ++e) {
-            const QJsonObject entry = vertices[e == 0 ? 0 : n - 1].toObject();
+            const QJsonObject& entry = vertices[e == 0 ? 0 : static_cast<std::size_t>(n - 1)];
             if (entry.value("transition").toInt() != qxapi::qxSTTConstraint || entry.value("kind").toInt() != qxapi::qxNByPBPCTangent)
                 continue;
             const Vec end = points[e == 0 ? 0 : static_cast<std::size_t>(n - 1)];
@@ -602,25 +606,23 @@ bool ModelObj::rebuildCurve()
     }
     curve_ = std::make_shared<const Curve>(std::move(built));
     // Bound vertices keep the place they were last built at, for when their object goes.
-    for (int i = 0; i < n; ++i) {
-        QJsonObject entry = vertices[i].toObject();
-        if (entry.contains("assoc")) {
-            entry.insert("point", toJson(points[static_cast<std::size_t>(i)]));
-            vertices[i] = entry;
-        }
-    }
-    setCurveVertices(*d, vertices);
+    d = data("IModelObject::Update");
+    VertexList& list = vertexList(*d);
+    for (std::size_t i = 0; i < list.entries.size() && i < points.size(); ++i)
+        if (list.entries[i].contains("assoc"))
+            list.entries[i].insert("point", toJson(points[i]));
     return true;
 }
 
 std::vector<qxapi::IModelObjectPtr> ModelObj::featureObjects(ObjectData& d, const std::vector<int>& types)
 {
     std::vector<qxapi::IModelObjectPtr> out;
-    const bool pointObject = !d.extra.contains("vertices") && d.extra.value("point").isArray();
-    const QJsonArray vertices = pointObject ? QJsonArray() : curveVertices(d);
+    const bool pointObject = !hasVertices(d) && d.extra.value("point").isArray();
+    static const std::vector<QJsonObject> none;
+    const std::vector<QJsonObject>& vertices = pointObject ? none : vertexList(d).entries;
     const int count = static_cast<int>(vertices.size());
     auto vertex = [&](int index) {
-        const int vid = vertices[index].toObject().value("id").toInt();
+        const int vid = vertices[static_cast<std::size_t>(index)].value("id").toInt();
         out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->vertex(path_, id_, vid).get()));
     };
     for (int type : types) {
@@ -675,7 +677,7 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::GetRelatedObjects(int kind)
 int ModelObj::GetVertexCount()
 {
     ObjectData* d = curveData("ISpline3D::GetVertexCount");
-    return d ? static_cast<int>(curveVertices(*d).size()) : 0;
+    return d ? static_cast<int>(vertexList(*d).entries.size()) : 0;
 }
 
 qxapi::ICurveVertexParamPtr ModelObj::GetVertexParam(int index)
@@ -683,12 +685,13 @@ qxapi::ICurveVertexParamPtr ModelObj::GetVertexParam(int index)
     ObjectData* d = curveData("ISpline3D::GetVertexParam");
     if (!d)
         return {};
-    const QJsonArray vertices = curveVertices(*d);
-    if (index == static_cast<int>(vertices.size()))
+    const VertexList& list = vertexList(*d);
+    const int count = static_cast<int>(list.entries.size());
+    if (index == count)
         return InsertVertex(index);
-    if (index < 0 || index > static_cast<int>(vertices.size()))
+    if (index < 0 || index > count)
         return {};
-    return qxapi::ICurveVertexParamPtr(make<CurveVertexParam>(*this, vertices[index].toObject().value("id").toInt()).get());
+    return qxapi::ICurveVertexParamPtr(make<CurveVertexParam>(*this, list.entries[static_cast<std::size_t>(index)].value("id").toInt()).get());
 }
 
 qxapi::ICurveVertexParamPtr ModelObj::InsertVertex(int position)
@@ -696,19 +699,23 @@ qxapi::ICurveVertexParamPtr ModelObj::InsertVertex(int position)
     ObjectData* d = curveData("ISpline3D::InsertVertex");
     if (!d)
         return {};
-    QJsonArray vertices = curveVertices(*d);
-    position = std::clamp(position, 0, static_cast<int>(vertices.size()));
+    VertexList& list = vertexList(*d);
+    position = std::clamp(position, 0, static_cast<int>(list.entries.size()));
     const QJsonObject entry = newVertex(*d, Vec::Zero());
-    vertices.insert(position, entry);
-    setCurveVertices(*d, vertices);
+    list.entries.insert(list.entries.begin() + position, entry);
+    if (position + 1 == static_cast<int>(list.entries.size()))
+        list.appended();
+    else
+        list.moved();
     changed();
     return qxapi::ICurveVertexParamPtr(make<CurveVertexParam>(*this, entry.value("id").toInt()).get());
 }
 
 void ModelObj::DeleteVertex(int position)
 {
-    editVertex("ISpline3D::DeleteVertex", position, [position](QJsonArray& vertices, QJsonObject&) {
-        vertices.removeAt(position);
+    editVertex("ISpline3D::DeleteVertex", position, [position](VertexList& list, QJsonObject&) {
+        list.entries.erase(list.entries.begin() + position);
+        list.moved();
         return true;
     });
 }
@@ -721,10 +728,10 @@ T vertexValue(ModelObj& curve, const char* method, int index, const char* key, T
     ObjectData* d = curve.data(method);
     if (!d)
         return fallback;
-    const QJsonArray vertices = curveVertices(*d);
-    if (index < 0 || index >= vertices.size())
+    const VertexList& list = vertexList(*d);
+    if (index < 0 || index >= static_cast<int>(list.entries.size()))
         return fallback;
-    return vertices[index].toObject().value(key).toVariant().value<T>();
+    return list.entries[static_cast<std::size_t>(index)].value(key).toVariant().value<T>();
 }
 
 } // namespace
@@ -735,7 +742,7 @@ bool ModelObj::GetConstraintReverse(int index) { return vertexValue<bool>(*this,
 
 void ModelObj::SetTransitionType(int index, int type)
 {
-    editVertex("ISpline3D::SetTransitionType", index, [type](QJsonArray&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetTransitionType", index, [type](VertexList&, QJsonObject& entry) {
         entry.insert("transition", type);
         return true;
     });
@@ -743,7 +750,7 @@ void ModelObj::SetTransitionType(int index, int type)
 
 void ModelObj::SetConstraintKind(int index, int kind)
 {
-    editVertex("ISpline3D::SetConstraintKind", index, [kind](QJsonArray&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetConstraintKind", index, [kind](VertexList&, QJsonObject& entry) {
         entry.insert("kind", kind);
         return true;
     });
@@ -751,7 +758,7 @@ void ModelObj::SetConstraintKind(int index, int kind)
 
 void ModelObj::SetConstraintReverse(int index, bool reverse)
 {
-    editVertex("ISpline3D::SetConstraintReverse", index, [reverse](QJsonArray&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetConstraintReverse", index, [reverse](VertexList&, QJsonObject& entry) {
         entry.insert("reverse", reverse);
         return true;
     });
@@ -762,16 +769,16 @@ qxapi::IModelObjectPtr ModelObj::GetConstraintObject(int index)
     ObjectData* d = data("ISpline3D::GetConstraintObject");
     if (!d)
         return {};
-    const QJsonArray vertices = curveVertices(*d);
-    if (index < 0 || index >= vertices.size())
+    const VertexList& list = vertexList(*d);
+    if (index < 0 || index >= static_cast<int>(list.entries.size()))
         return {};
-    const std::optional<Target> t = resolveReference(*doc_, path_, vertices[index].toObject().value("constraint").toObject());
+    const std::optional<Target> t = resolveReference(*doc_, path_, list.entries[static_cast<std::size_t>(index)].value("constraint").toObject());
     return t ? handleOf(*doc_, *t) : qxapi::IModelObjectPtr();
 }
 
 void ModelObj::SetConstraintObject(int index, const qxapi::IModelObjectPtr& object)
 {
-    editVertex("ISpline3D::SetConstraintObject", index, [&](QJsonArray&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetConstraintObject", index, [&](VertexList&, QJsonObject& entry) {
         if (!object) {
             entry.remove("constraint");
             return true;
@@ -815,13 +822,13 @@ bool CurveVertexParam::read(const char* method, QJsonObject* entry)
     ObjectData* d = curve_->data(method);
     if (!d)
         return false;
-    const QJsonArray vertices = curveVertices(*d);
-    const int index = vertexIndex(vertices, vertexId_);
+    const VertexList& list = vertexList(*d);
+    const int index = list.indexOf(vertexId_);
     if (index < 0) {
         curve_->document().world().diagnostic(std::string(method) + " on a vertex that is gone");
         return false;
     }
-    *entry = vertices[index].toObject();
+    *entry = list.entries[static_cast<std::size_t>(index)];
     return true;
 }
 
@@ -830,16 +837,13 @@ bool CurveVertexParam::edit(const char* method, const std::function<void(QJsonOb
     ObjectData* d = curve_->data(method);
     if (!d)
         return false;
-    QJsonArray vertices = curveVertices(*d);
-    const int index = vertexIndex(vertices, vertexId_);
+    VertexList& list = vertexList(*d);
+    const int index = list.indexOf(vertexId_);
     if (index < 0) {
         curve_->document().world().diagnostic(std::string(method) + " on a vertex that is gone");
         return false;
     }
-    QJsonObject entry = vertices[index].toObject();
-    change(entry);
-    vertices[index] = entry;
-    setCurveVertices(*d, vertices);
+    change(list.entries[static_cast<std::size_t>(index)]);
     if (Definition* def = curve_->owner(method))
         def->dirty = true;
     curve_->document().markChanged();
@@ -1084,7 +1088,7 @@ bool EdgeObj::heldBy(ObjectData& owner)
         std::shared_ptr<const ContourBuild> build = doc_->object(path_, ownerId_)->contourBuild();
         return build && index_ < static_cast<int>(build->pieces.size());
     }
-    const int count = static_cast<int>(curveVertices(owner).size());
+    const int count = static_cast<int>(vertexList(owner).entries.size());
     const int edges = owner.kind == qxapi::qx3d_polyline ? count - 1 : (owner.kind == qxapi::qx3d_spline && count > 1 ? 1 : 0);
     return index_ < edges;
 }

@@ -24,14 +24,19 @@ namespace qxhost {
 // The transform of a part occurrence into its document's top frame.
 geometry::Transform occurrenceTransform(Document& doc, const std::vector<int>& path);
 
-// Curve vertices: "vertices" entries {"id", "point", "r", "assoc", "transition", "kind",
-// "constraint", "reverse"}. Entries without an id get one here; a short "points" list of
-// coordinates is taken as free vertices.
+// Curve vertices: entries {"id", "point", "r", "assoc", "transition", "kind", "constraint",
+// "reverse"}. The first use takes the data's "vertices" into the object's vertex list; entries
+// without an id get one here, and a short "points" list of coordinates is taken as free vertices.
+// Vertices written into the data afterwards replace the list.
+VertexList& vertexList(ObjectData& object);
+// True when the object has vertices: a list, or vertices (or a short "points" list) in its data.
+bool hasVertices(const ObjectData& object);
+// The entries as a file would hold them, for readers that change nothing.
+QJsonArray storedVertices(const ObjectData& object);
+// A copy of the entries of the vertex list.
 QJsonArray curveVertices(ObjectData& object);
-void setCurveVertices(ObjectData& object, const QJsonArray& vertices);
-// A new free vertex entry with a fresh id.
+// A new free vertex entry with a fresh id (not yet in the list).
 QJsonObject newVertex(ObjectData& object, const geometry::Vec& point, double r = 0);
-int vertexIndex(const QJsonArray& vertices, int vertexId);
 geometry::Vec storedPoint(const QJsonObject& entry);
 
 // An object of a document that another object's data refers to: a whole object, one of its vertices

@@ -283,7 +283,6 @@ bool Document::Save()
         return false;
     bool ok = true;
     const std::vector<Definition*> used = usedDefinitions();
-    world_.writeHeldBack(used);
     for (Definition* d : used)
         if (d != def_.get() && d->dirty && !d->path.empty()) {
             auto shared = world_.loadDefinition(d->path);
@@ -315,25 +314,23 @@ bool Document::Close(int options)
     Ref<Document> keep(this);
     if (!runtime().events->askBeginClose() || closed_)
         return false;
-    if (options == qxapi::qxCloseSave && !path_.empty())
+    const bool saving = options == qxapi::qxCloseSave;
+    if (saving && !path_.empty())
         Save();
-    world_.writeHeldBack(usedDefinitions());
-    if (options == qxapi::qxCloseDiscard) {
-        // Unsaved changes are dropped: definitions that no other open document uses are read
-        // from disk again on next use.
-        std::vector<Definition*> mine = usedDefinitions();
-        std::vector<Definition*> others;
-        for (const auto& d : world_.app().documents())
-            if (d.get() != this)
-                for (Definition* o : d->usedDefinitions())
-                    others.push_back(o);
-        std::vector<std::wstring> unused;
-        for (Definition* d : mine)
-            if (!d->path.empty() && std::find(others.begin(), others.end(), d) == others.end())
-                unused.push_back(d->path);
-        for (const std::wstring& path : unused)
-            world_.forgetDefinition(path);
-    }
+    // Definitions that no other open document uses are let go and read from disk again on next
+    // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
+    // as it is on disk. One whose changes could not be written stays.
+    std::vector<Definition*> others;
+    for (const auto& d : world_.app().documents())
+        if (d.get() != this)
+            for (Definition* o : d->usedDefinitions())
+                others.push_back(o);
+    std::vector<std::wstring> unused;
+    for (Definition* d : usedDefinitions())
+        if (!d->path.empty() && (!saving || !d->dirty) && std::find(others.begin(), others.end(), d) == others.end())
+            unused.push_back(d->path);
+    for (const std::wstring& path : unused)
+        world_.forgetDefinition(path);
     const bool wasActive = world_.app().active() == this;
     world_.app().remove(this);
     runtime().frame->events->fireDeactivate();
@@ -436,8 +433,20 @@ void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& obje
     if (!alive("DeleteObjects"))
         return;
     world_.record("Document", "DeleteObjects", std::to_wstring(objects.size()));
-    for (const auto& object : objects)
-        deleteObject(object);
+    Deletion deletion;
+    for (const auto& object : objects) {
+        // Duplicates and entries deleted before are passed over quietly, as the host does.
+        if (isMate(object)) {
+            deleteMate(*this, object);
+        } else if (auto* part = dynamic_cast<PartOcc*>(object.get())) {
+            // A part's deletion renumbers the paths the objects taken so far are known by.
+            finishDeletion(deletion);
+            deleteChildPart(*part);
+        } else {
+            takeObject(object, deletion);
+        }
+    }
+    finishDeletion(deletion);
 }
 
 void Document::MoveFeatures(const std::vector<qxapi::IFeaturePtr>& features, const qxapi::IFeaturePtr& reference)
@@ -459,41 +468,46 @@ void Document::MoveFeatures(const std::vector<qxapi::IFeaturePtr>& features, con
     world_.record("Document", "MoveFeatures", moved + L" -> " + named(reference));
 }
 
-bool Document::deleteObject(const qxapi::IQuorixAPIObjectPtr& object)
+bool Document::takeObject(const qxapi::IQuorixAPIObjectPtr& object, Deletion& deletion)
 {
-    // Duplicates and entries deleted before are passed over quietly, as the host does.
-    if (isMate(object))
-        return deleteMate(*this, object);
-    if (auto* part = dynamic_cast<PartOcc*>(object.get()))
-        return deleteChildPart(*part);
     auto* o = dynamic_cast<ModelObj*>(object.get());
     if (!o || o->isDefault() || !holds(object))
         return false;
     Definition* def = definitionAt(o->path());
-    auto it = std::find_if(def->objects.begin(), def->objects.end(), [&](const ObjectData& d) { return d.id == o->id(); });
-    if (it == def->objects.end())
+    const ObjectData* data = def->object(o->id());
+    if (!data || !deletion.taken.insert({def, o->id()}).second)
         return false;
     world_.record("Document", "Deleted", ws(QString::fromStdString(o->describe())));
     // What is built on the object goes with it: the contours over a curve, the pipes along a contour.
-    const int kind = it->kind;
-    std::vector<qxapi::IModelObjectPtr> built;
-    // Only curves and contours carry anything away; the index of dependants is not asked for others.
-    const bool carries = kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline || kind == qxapi::qx3d_Contour3D;
-    for (const auto& dependant : carries ? dependantsOf(*this, Target{o->path(), o->id(), -1, -1}) : std::vector<qxapi::IModelObjectPtr>()) {
-        const int k = dependant->GetType();
-        if ((k == qxapi::qx3d_Contour3D && (kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline)) ||
-            (k == qxapi::qx3d_PipeElement && kind == qxapi::qx3d_Contour3D))
-            built.push_back(dependant);
-    }
-    def->objects.erase(it);
-    def->dirty = true;
-    leaveMacros(*this, o->path(), o->id());
-    markChanged();
-    for (const auto& dependant : built)
-        if (deleteObject(qxapi::IQuorixAPIObjectPtr(dependant)))
-            world_.record("Document", "Cascaded", ws(QString::fromStdString(dynamic_cast<ModelObj*>(dependant.get())->describe())));
-    deleteMatesReferencing(*this, *def, o->id());
+    // Nothing has left the document yet, so one index of dependants serves the whole call.
+    const int kind = data->kind;
+    const bool curve = kind == qxapi::qx3d_spline || kind == qxapi::qx3d_polyline;
+    if (curve || kind == qxapi::qx3d_Contour3D)
+        for (const auto& dependant : dependantsOf(*this, Target{o->path(), o->id(), -1, -1})) {
+            const int k = dependant->GetType();
+            if (((k == qxapi::qx3d_Contour3D && curve) || (k == qxapi::qx3d_PipeElement && kind == qxapi::qx3d_Contour3D)) &&
+                takeObject(qxapi::IQuorixAPIObjectPtr(dependant), deletion))
+                world_.record("Document", "Cascaded", ws(QString::fromStdString(dynamic_cast<ModelObj*>(dependant.get())->describe())));
+        }
+    deletion.objects.emplace_back(o->path(), o->id());
     return true;
+}
+
+void Document::finishDeletion(Deletion& deletion)
+{
+    if (deletion.objects.empty())
+        return;
+    leaveMacros(*this, deletion.taken);
+    deleteMatesReferencing(*this, deletion.taken);
+    std::map<Definition*, std::set<int>> byDefinition;
+    for (const auto& [def, id] : deletion.taken)
+        byDefinition[def].insert(id);
+    for (auto& [def, ids] : byDefinition) {
+        std::erase_if(def->objects, [&ids](const ObjectData& d) { return ids.count(d.id) > 0; });
+        def->dirty = true;
+    }
+    markChanged();
+    deletion = {};
 }
 
 Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile, bool* kept)

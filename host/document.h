@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -212,8 +213,17 @@ public:
     // Every definition this document uses, its own first.
     std::vector<Definition*> usedDefinitions();
 
-    // Deletes one object of this document and records it; false when it is not one (any more).
-    bool deleteObject(const qxapi::IQuorixAPIObjectPtr& object);
+    // Model objects taken by one DeleteObjects call, with what is built on them: they leave their
+    // definitions, macros and mates together, so the call walks the document once.
+    struct Deletion {
+        std::set<std::pair<Definition*, int>> taken;
+        std::vector<std::pair<std::vector<int>, int>> objects;
+    };
+    // Takes one object of this document into the deletion and records it; false when it is not one
+    // (any more) or is taken already.
+    bool takeObject(const qxapi::IQuorixAPIObjectPtr& object, Deletion& deletion);
+    // Removes what the deletion took.
+    void finishDeletion(Deletion& deletion);
     // Deletes a child part of this document's tree with its occurrence tables, macro memberships
     // and mates (host/subassembly.cpp); false when it is gone already.
     bool deleteChildPart(PartOcc& child);

@@ -50,7 +50,8 @@ double Span::length() const
             const double left = (m - a) / 6 * (fa + 4 * flm + fm);
             const double right = (b - m) / 6 * (fm + 4 * frm + fb);
             const double delta = left + right - whole;
-            if (depth <= 0 || std::abs(delta) <= 15 * eps)
+            // A non-finite speed never settles: it is the answer at once, not 2^depth halvings.
+            if (depth <= 0 || std::abs(delta) <= 15 * eps || !std::isfinite(delta))
                 return left + right + delta / 15;
             return simpson(a, m, fa, flm, fm, left, eps / 2, depth - 1) + simpson(m, b, fm, frm, fb, right, eps / 2, depth - 1);
         };

@@ -267,11 +267,13 @@ bool PartOcc::GetOverallBox(bool first, bool second, double& x1, double& y1, dou
                 extend(t * vertexPointOrLast(doc, path, id, 0));
                 continue;
             }
-            if (!o->extra.contains("vertices") && !o->extra.contains("points"))
+            if (!hasVertices(*o))
                 continue;
-            const QJsonArray vertices = curveVertices(*o);
-            for (const auto& v : vertices)
-                extend(t * vertexPointOrLast(doc, path, id, v.toObject().value("id").toInt()));
+            std::vector<int> vertexIds;
+            for (const QJsonObject& v : vertexList(*o).entries)
+                vertexIds.push_back(v.value("id").toInt());
+            for (int vertexId : vertexIds)
+                extend(t * vertexPointOrLast(doc, path, id, vertexId));
             if (o->kind == qxapi::qx3d_spline || o->kind == qxapi::qx3d_polyline)
                 if (std::shared_ptr<const geometry::Curve> c = doc.object(path, id)->curve())
                     for (const Vec& p : c->approximate(0))

@@ -74,20 +74,20 @@ void ModelObj::AddObjects(const std::vector<qxapi::IModelObjectPtr>& objects)
     changed();
 }
 
-void leaveMacros(Document& doc, const std::vector<int>& path, int id)
+void leaveMacros(Document& doc, const std::set<std::pair<Definition*, int>>& gone)
 {
-    Definition* gone = doc.definitionAt(path);
     forEachObject(doc, [&](const std::vector<int>& at, ObjectData& o) {
         if (o.kind != qxapi::qx3d_MacroObject || !o.extra.contains("members"))
             return;
+        const QJsonArray members = o.extra.value("members").toArray();
         QJsonArray kept;
-        for (const auto& v : o.extra.value("members").toArray()) {
+        for (const auto& v : members) {
             const std::optional<Target> t = resolveReference(doc, at, v.toObject());
-            if (t && t->id == id && t->vertex < 0 && t->edge < 0 && doc.definitionAt(t->path) == gone)
+            if (t && t->vertex < 0 && t->edge < 0 && gone.count({doc.definitionAt(t->path), t->id}))
                 continue;
             kept.append(v);
         }
-        if (kept.size() != o.extra.value("members").toArray().size()) {
+        if (kept.size() != members.size()) {
             o.extra.insert("members", kept);
             if (Definition* def = doc.definitionAt(at))
                 def->dirty = true;

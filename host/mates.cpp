@@ -42,11 +42,10 @@ bool deleteMate(Document& doc, const qxapi::IQuorixAPIObjectPtr& mate)
     return true;
 }
 
-void deleteMatesReferencing(Document& doc, Definition& def, int objectId)
+void deleteMatesReferencing(Document& doc, const std::set<std::pair<Definition*, int>>& objects)
 {
     auto refers = [&](const QJsonObject& ref) {
-        return !ref.isEmpty() && ref.value("id").toInt() == objectId &&
-               doc.definitionAt(pathFromKey(ref.value("occ").toString())) == &def;
+        return !ref.isEmpty() && objects.count({doc.definitionAt(pathFromKey(ref.value("occ").toString())), ref.value("id").toInt()}) > 0;
     };
     auto& mates = doc.definition()->mates;
     for (auto it = mates.begin(); it != mates.end();) {

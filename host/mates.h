@@ -85,8 +85,8 @@ MateData& appendMate(Definition& def, int type);
 bool isMate(const qxapi::IQuorixAPIObjectPtr& object);
 // Deletes a mate of the document and records it; false when it is gone already or of another document.
 bool deleteMate(Document& doc, const qxapi::IQuorixAPIObjectPtr& mate);
-// Deletes, and records, the document's mates that refer to object objectId of the definition def
-// (through any occurrence of it).
-void deleteMatesReferencing(Document& doc, Definition& def, int objectId);
+// Deletes, and records, the document's mates that refer to one of the objects (by definition and id,
+// through any occurrence of it).
+void deleteMatesReferencing(Document& doc, const std::set<std::pair<Definition*, int>>& objects);
 
 } // namespace qxhost

@@ -27,6 +27,39 @@ ObjectData* Definition::object(int id)
     return nullptr;
 }
 
+int VertexList::indexOf(int id) const
+{
+    if (positions_.size() != entries.size()) {
+        positions_.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            positions_[entries[i].value("id").toInt()] = static_cast<int>(i);
+    }
+    const auto found = positions_.find(id);
+    return found == positions_.end() ? -1 : found->second;
+}
+
+void VertexList::appended()
+{
+    // Kept up to date only when it was whole before the append.
+    if (positions_.size() + 1 == entries.size())
+        positions_[entries.back().value("id").toInt()] = static_cast<int>(entries.size() - 1);
+    else
+        positions_.clear();
+}
+
+QJsonObject ObjectData::storedData() const
+{
+    if (!vertexList)
+        return extra;
+    QJsonObject data = extra;
+    QJsonArray vertices;
+    for (const QJsonObject& entry : vertexList->entries)
+        vertices.append(entry);
+    data.insert("vertices", vertices);
+    data.insert("nextVertex", vertexList->next);
+    return data;
+}
+
 ObjectData& Definition::addObject(int kind, const std::wstring& name)
 {
     ObjectData o;
@@ -263,8 +296,8 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
                        {"hidden", o.hidden},
                        {"excluded", o.excluded},
                        {"tables", tablesToJson(o.tables)}};
-        if (!o.extra.isEmpty())
-            jo.insert("data", o.extra);
+        if (const QJsonObject data = o.storedData(); !data.isEmpty())
+            jo.insert("data", data);
         objects.append(jo);
     }
     QJsonArray children;

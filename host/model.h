@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,24 @@ using Tables = std::vector<TablePtr>;
 // Ids of the default objects of every part; ordinary objects get ids from 1 up.
 enum DefaultObjectId : int { OriginId = -1, PlaneXOYId = -2, AxisOZId = -3 };
 
+// The vertices of a curve as a list, one entry per vertex ({"id", "point", "r", "assoc", ...}), each
+// found by its id in one lookup. A curve's data holds them as "vertices" and "nextVertex" until
+// they are first used (host/curves.cpp takes them out); the file gets them back in that form.
+struct VertexList {
+    std::vector<QJsonObject> entries;
+    // The id the next new vertex gets.
+    int next = 1;
+    // The position of the vertex with an id; -1 when there is none.
+    int indexOf(int id) const;
+    // After an insertion or removal moved entries: positions are found again on the next lookup.
+    void moved() { positions_.clear(); }
+    // After an entry was appended.
+    void appended();
+
+private:
+    mutable std::unordered_map<int, int> positions_;
+};
+
 struct ObjectData {
     int id = 0;
     int kind = 0;
@@ -50,6 +69,10 @@ struct ObjectData {
     Tables tables;
     // Data of the object's kind that this host keeps but does not interpret.
     QJsonObject extra;
+    // A curve's vertices once used (see VertexList).
+    std::optional<VertexList> vertexList;
+    // The data as a file holds it: the vertex list folded back in.
+    QJsonObject storedData() const;
 };
 
 struct Placement {

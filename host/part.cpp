@@ -72,9 +72,9 @@ std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object)
 {
     std::vector<std::array<double, 3>> out;
     auto add = [&out](const QJsonArray& p) { out.push_back({p.at(0).toDouble(), p.at(1).toDouble(), p.at(2).toDouble()}); };
-    if (!object.extra.contains("vertices") && object.extra.value("point").isArray())
+    if (!hasVertices(object) && object.extra.value("point").isArray())
         add(object.extra.value("point").toArray());
-    for (const auto& v : object.extra.value("vertices").toArray())
+    for (const auto& v : storedVertices(object))
         add(v.toObject().value("point").toArray());
     return out;
 }
@@ -82,10 +82,13 @@ std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object)
 void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points)
 {
     object.extra.remove("vertices");
-    QJsonArray vertices;
-    for (const auto& p : points)
-        vertices.append(newVertex(object, geometry::Vec(p[0], p[1], p[2])));
-    setCurveVertices(object, vertices);
+    VertexList& list = vertexList(object);
+    list.entries.clear();
+    list.moved();
+    for (const auto& p : points) {
+        list.entries.push_back(newVertex(object, geometry::Vec(p[0], p[1], p[2])));
+        list.appended();
+    }
 }
 
 // ---------------------------------------------------------------- children
@@ -782,7 +785,7 @@ std::string VertexObj::describe() const
 
 bool VertexObj::heldBy(ObjectData& owner)
 {
-    return vertexId_ == 0 ? owner.extra.value("point").isArray() : vertexIndex(curveVertices(owner), vertexId_) >= 0;
+    return vertexId_ == 0 ? owner.extra.value("point").isArray() : vertexList(owner).indexOf(vertexId_) >= 0;
 }
 
 void VertexObj::GetPoint(double& x, double& y, double& z)

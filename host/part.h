@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qxhost {
@@ -76,8 +77,9 @@ private:
     Ref<PartOcc> part_;
 };
 
-// Removes every reference to the object at path/id from the members of the document's macros.
-void leaveMacros(Document& doc, const std::vector<int>& path, int id);
+// Removes every reference to the objects (by definition and id, still present) from the members of
+// the document's macros, in one walk.
+void leaveMacros(Document& doc, const std::set<std::pair<Definition*, int>>& gone);
 
 // The embodiments of an occurrence: the count of its definition, the current index of the occurrence
 // (of the definition for a top part).
@@ -362,7 +364,7 @@ private:
     ObjectData* curveData(const char* method);
     // Changes the vertex entry at index of a curve; false (and a diagnostic) when there is none or
     // change declines.
-    bool editVertex(const char* method, int index, const std::function<bool(QJsonArray&, QJsonObject&)>& change);
+    bool editVertex(const char* method, int index, const std::function<bool(VertexList&, QJsonObject&)>& change);
     std::vector<qxapi::IModelObjectPtr> featureObjects(ObjectData& d, const std::vector<int>& types);
 
     Ref<Document> doc_;
@@ -464,8 +466,8 @@ private:
     int vertexId_;
 };
 
-// The points of an object's vertices, kept in its data as "vertices": [{"id": n, "point": [x, y, z]},
-// ...]; a point object keeps its one point as "point": [x, y, z].
+// The points of an object's vertices, kept as its vertex list (stored as "vertices": [{"id": n,
+// "point": [x, y, z]}, ...]); a point object keeps its one point as "point": [x, y, z].
 std::vector<std::array<double, 3>> vertexPoints(const ObjectData& object);
 void setVertexPoints(ObjectData& object, const std::vector<std::array<double, 3>>& points);
 

@@ -80,12 +80,12 @@ std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& fro
     ObjectData* data = def->object(t.id);
     if (!data)
         return std::nullopt;
-    if (t.vertex > 0 && vertexIndex(curveVertices(*data), t.vertex) < 0)
+    if (t.vertex > 0 && vertexList(*data).indexOf(t.vertex) < 0)
         return std::nullopt;
     if (t.vertex == 0 && !data->extra.value("point").isArray())
         return std::nullopt;
     if (t.edge >= 0) {
-        const int count = static_cast<int>(curveVertices(*data).size());
+        const int count = static_cast<int>(vertexList(*data).entries.size());
         const int edges = data->kind == qxapi::qx3d_polyline ? count - 1 : (data->kind == qxapi::qx3d_spline && count > 1 ? 1 : 0);
         if (t.edge >= edges)
             return std::nullopt;

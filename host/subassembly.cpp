@@ -194,6 +194,12 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
         QJsonValue extra(object.extra);
         if (walk(extra, false))
             object.extra = extra.toObject();
+        if (object.vertexList)
+            for (QJsonObject& entry : object.vertexList->entries) {
+                QJsonValue v(entry);
+                if (walk(v, false))
+                    entry = v.toObject();
+            }
         const std::vector<int> newPath = map(path);
         for (const char* k : {"base", "firstEdge", "secondEdge"}) {
             QJsonObject ref = object.extra.value(k).toObject();

@@ -260,33 +260,9 @@ QString World::componentProblem(const DefinitionPtr& top)
 
 void World::forgetDefinition(const std::wstring& canonicalPath)
 {
-    // What an ended edit saved stays saved when the document goes unsaved.
-    if (heldBack_.count(canonicalPath))
-        if (auto it = definitions_.find(canonicalPath); it != definitions_.end())
-            writeDefinition(it->second, canonicalPath);
     definitions_.erase(canonicalPath);
     forgetResolvedPaths();
     noteEdit();
-}
-
-void World::writeLater(const std::wstring& canonicalPath)
-{
-    if (definitions_.count(canonicalPath))
-        heldBack_.insert(canonicalPath);
-}
-
-void World::writeHeldBack(const std::vector<Definition*>& only)
-{
-    const std::set<std::wstring> paths = heldBack_;
-    for (const std::wstring& path : paths) {
-        auto it = definitions_.find(path);
-        if (it == definitions_.end()) {
-            heldBack_.erase(path);
-            continue;
-        }
-        if (only.empty() || std::find(only.begin(), only.end(), it->second.get()) != only.end())
-            writeDefinition(it->second, path);
-    }
 }
 
 bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
@@ -305,7 +281,6 @@ bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
     def->path = file;
     def->dirty = false;
     definitions_[file] = def;
-    heldBack_.erase(file);
     forgetResolvedPaths();
     return true;
 }

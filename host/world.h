@@ -162,11 +162,6 @@ public:
                                  std::wstring* resolvedPath = nullptr);
     void forgetDefinition(const std::wstring& canonicalPath);
     bool writeDefinition(const DefinitionPtr& def, const std::wstring& path);
-    // A component file whose edit ended with saving is written when a document that uses it is
-    // saved or closed, or when the application closes them all, as a host does; not at once.
-    void writeLater(const std::wstring& canonicalPath);
-    // Writes the files held back that the definitions name (all of them for an empty list).
-    void writeHeldBack(const std::vector<Definition*>& only = {});
     // Component links are resolved through the file system once; opening a document or writing
     // or forgetting a file looks them up afresh.
     void forgetResolvedPaths()
@@ -226,7 +221,6 @@ private:
     std::map<std::wstring, DefinitionPtr> definitions_;
     // (link, referring file) -> the canonical file it resolved to, for files that could be read.
     std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
-    std::set<std::wstring> heldBack_;
     std::uint64_t edits_ = 0;
     std::vector<std::pair<Definition*, int>> objectEdits_;
     std::uint64_t objectEditsBefore_ = 0;

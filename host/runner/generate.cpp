@@ -31,8 +31,9 @@ QJsonObject connectorFile()
         objects.append(QJsonObject{{"kind", "point3D"},
                                    {"name", QStringLiteral("pin_%1").arg(p + 1)},
                                    {"data", QJsonObject{{"point", point(2.5 * (p % 4) - 3.75, 2.5 * (p / 4) - 2.5, 0)}}}});
+    // Its "key" and "direct" points mate it with its counterpart, as in a real connector model.
     return QJsonObject{{"file", "connector_12pin.qxp"}, {"name", "Розетка 2РМ22"}, {"marking", "2РМ22КПН12Г1В1"},
-                       {"objects", objects}};
+                       {"objects", objects}, {"matingPoints", true}};
 }
 
 QString block(int b) { return QStringLiteral("A%1").arg(b + 1); }
@@ -88,8 +89,9 @@ QJsonObject generatedHarnessScene(int connections)
     for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
         const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
         const int pinFrom = k % connectionsPerBlock + 1, pinTo = pinFrom + connectionsPerBlock;
+        // Each wire is a cable of its own: its id is the connection's, so the harness counts it once.
         records.append(QStringLiteral("%1*X1:%2#W1*%3:%2#%4*X1:%5#W1*%6:%5#ПВ-3 0,5#0#%7#"
-                                      "ПВ-3 0,5$1$ГОСТ 6323-79$1$0.5$2.5$0.01$50$30#$#0#Цепь %7#")
+                                      "ПВ-3 0,5$1$ГОСТ 6323-79$1$0.5$2.5$0.01$50$30$%7#$#0#Цепь %7#")
                            .arg(block(from))
                            .arg(pinFrom)
                            .arg(mate(from), block(to))

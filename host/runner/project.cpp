@@ -313,8 +313,10 @@ private:
                 obj = p.pointPin(ws(jo.value("name").toString()), kind, {at[0].toDouble(), at[1].toDouble(), at[2].toDouble()});
             } else {
                 obj = p.object(kind, ws(jo.value("name").toString()), static_cast<std::uint32_t>(jo.value("color").toDouble()));
-                if (ObjectData* data = obj->data("scene"))
+                if (ObjectData* data = obj->data("scene")) {
                     data->extra = jo.value("data").toObject();
+                    data->vertexList.reset();
+                }
             }
             if (!tables(jo, [&obj](const std::vector<Row>& rows, int t) { PartBuilder::rows(*obj, rows, t); }))
                 return false;

@@ -160,15 +160,10 @@ TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
 
 } // namespace
 
-TEST_F(StandinFilesTest, AnEditEndedWithSavingIsWrittenWhenTheDocumentIsSavedOrClosed)
+TEST_F(StandinFilesTest, AnEditEndedWithSavingIsWrittenAtOnceAndStaysWrittenHoweverTheDocumentEnds)
 {
     const QString harnessFile =
         scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
-    auto fileBytes = [&] {
-        QFile f(harnessFile);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    };
     auto objectsInFile = [&] {
         QStringList names;
         if (const qxhost::DefinitionPtr def = qxhost::readDocumentFile(harnessFile, nullptr))
@@ -189,15 +184,91 @@ TEST_F(StandinFilesTest, AnEditEndedWithSavingIsWrittenWhenTheDocumentIsSavedOrC
     for (const auto& way : ways) {
         qxhost::PartBuilder top = scene().assembly(QString("top%1.qxa").arg(made));
         IPartPtr harness = top.insert(harnessFile).part();
-        const QByteArray before = fileBytes();
         harness->BeginEdit(world().application().GetDocuments()->CreateOpenDocumentParam());
         const std::wstring name = L"made " + std::to_wstring(++made);
         harness->GetModelContainer()->CreateObject(qx3d_spline)->SetName(name);
         harness->EndEdit(true);
-        EXPECT_EQ(fileBytes(), before) << way.how;
+        EXPECT_TRUE(objectsInFile().contains(QString::fromStdWString(name))) << way.how;
         way.finish(top.document());
         EXPECT_TRUE(objectsInFile().contains(QString::fromStdWString(name))) << way.how;
     }
     // Every call stays in the log.
     EXPECT_EQ(world().calls("EndEdit").size(), std::size(ways));
+}
+
+TEST_F(StandinFilesTest, AnEditEndedWithSavingWritesOnlyWhatChangedAndAnEditEndedWithoutWritesNothing)
+{
+    const QString harnessFile =
+        scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
+    qxhost::PartBuilder top = scene().assembly("top.qxa");
+    IPartPtr harness = top.insert(harnessFile).part();
+    auto edit = [&](const std::wstring& name, bool save) {
+        harness->BeginEdit(world().application().GetDocuments()->CreateOpenDocumentParam());
+        if (!name.empty())
+            harness->GetModelContainer()->CreateObject(qx3d_spline)->SetName(name);
+        harness->EndEdit(save);
+    };
+    edit(L"first", true);
+    ASSERT_TRUE(QFile::exists(harnessFile));
+    // A file taken away after its last write is not written again by an edit that changed nothing.
+    ASSERT_TRUE(QFile::remove(harnessFile));
+    edit({}, true);
+    EXPECT_FALSE(QFile::exists(harnessFile));
+    edit(L"second", false);
+    EXPECT_FALSE(QFile::exists(harnessFile));
+    edit(L"third", true);
+    const qxhost::DefinitionPtr written = qxhost::readDocumentFile(harnessFile, nullptr);
+    ASSERT_TRUE(written);
+    QStringList names;
+    for (const qxhost::ObjectData& o : written->objects)
+        names << QString::fromStdWString(o.name);
+    EXPECT_EQ(names, (QStringList{"a", "first", "second", "third"}));
+}
+
+TEST_F(StandinFilesTest, AClosedDocumentIsReadFromDiskWhenOpenedAgain)
+{
+    const QString harness = scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"new", {{0, 0, 0}, {20, 0, 0}}); });
+    auto namesIn = [](const IQuorixDocument3DPtr& doc) {
+        QStringList names;
+        for (const auto& o : doc->GetTopPart()->GetModelContainer()->GetObjects(0))
+            names << QString::fromStdWString(o->GetName());
+        return names;
+    };
+    auto open = [&](const QString& path) {
+        return IQuorixDocument3DPtr(world().application().GetDocuments()->Open(path.toStdWString(), true, false));
+    };
+    for (const int options : {int(qxCloseSave), int(qxCloseDiscard)}) {
+        const QString unfolding =
+            scene().file("unfolding.qxa", L"Развертка", [](qxhost::PartBuilder& p) { p.spline(L"old", {{0, 0, 0}, {10, 0, 0}}); });
+        IQuorixDocument3DPtr doc = open(unfolding);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(namesIn(doc), QStringList{"old"}) << options;
+        doc->GetTopPart()->GetModelContainer()->CreateObject(qx3d_spline)->SetName(L"made");
+        ASSERT_TRUE(doc->Close(options));
+        // Another file copied over it, as an unfolding made afresh copies its harness.
+        ASSERT_TRUE(QFile::remove(unfolding));
+        ASSERT_TRUE(QFile::copy(harness, unfolding));
+        doc = open(unfolding);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(namesIn(doc), QStringList{"new"}) << options;
+        EXPECT_EQ(doc->GetTopPart()->GetName(), L"Жгут") << options;
+        ASSERT_TRUE(doc->Close(qxCloseDiscard));
+        ASSERT_TRUE(QFile::remove(unfolding));
+    }
+}
+
+TEST_F(StandinFilesTest, AComponentStillShownElsewhereKeepsItsModelWhenADocumentOfItCloses)
+{
+    const QString harnessFile =
+        scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
+    qxhost::PartBuilder top = scene().assembly("top.qxa");
+    IPartPtr harness = top.insert(harnessFile).part();
+    IQuorixDocument3DPtr own(world().application().GetDocuments()->Open(harnessFile.toStdWString(), false, false));
+    ASSERT_TRUE(own);
+    own->GetTopPart()->GetModelContainer()->CreateObject(qx3d_spline)->SetName(L"made");
+    ASSERT_TRUE(own->Close(qxCloseSave));
+    // The assembly still shows the harness: the same model, with what its own document made.
+    EXPECT_EQ(harness->GetModelContainer()->GetObjects(qx3d_spline).size(), 2u);
+    ASSERT_TRUE(QFile::remove(harnessFile));
+    EXPECT_EQ(harness->GetModelContainer()->GetObjects(qx3d_spline).size(), 2u);
 }
