@@ -1,11 +1,15 @@
-// The local parts of a harness of 1,000 route contours carrying 200 distinct wires (each wire on five
-// routes), rebuilt as a second forming does: the parts of the run before deleted with their macro
-// object, one part per wire found or made, lengths and masses added up. Beside it a baseline that
-// reads the same contours and totals the same (mark, document) pairs in a QHash. Prints the ratio
-// per size and how the times grow when the contours and the wires both double.
+// The local parts of a harness rebuilt as a second forming does (the parts of the run before deleted
+// with their macro object, one part per wire, material and lug found or made, lengths and masses
+// added up, the connectors' designations), on a harness of 1,000 and of 2,000 connections: a trunk
+// of route curves with a leg to every connector, each connection's route over the trunk between two
+// connectors, one wire per connection shared out over five routes, connectors from two shared
+// component files and one of their own, a material on every tenth connector and lugs in the table
+// of connections. Each repetition gets a fresh harness. Beside it the bare work: the same route
+// contours read through raw host calls and their lengths totalled per wire in a hash. Prints the
+// ratio per size and how the times grow when the harness doubles.
 #include "ratio.h"
+#include "rawcables.h"
 
-#include "connections/pathparams.h"
 #include "frame/globals.h"
 #include "host/application.h"
 #include "host/document.h"
@@ -14,45 +18,77 @@
 #include "materials/LocalParts.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QStringList>
 
 #include <memory>
 #include <string>
 
 using namespace qxapi;
+using qxhost::PartBuilder;
+using qxhost::Ref;
+using qxhost::ModelObj;
 
 namespace {
 
-constexpr int contourCounts[] = {1000, 2000};
+constexpr int connectionCounts[] = {1000, 2000};
 constexpr int routesPerWire = 5;
+constexpr int connectionsPerConnector = 4;
+constexpr double legLength = 60, pitch = 20;
 
 struct Fixture {
     qxhost::World world;
     IPartPtr harness;
 
-    explicit Fixture(int contours)
+    explicit Fixture(int connections)
     {
-        qxhost::PartBuilder top = world.scene().assembly("cabinet.qxa");
-        qxhost::PartBuilder cord = top.harnessPart(L"Жгут", L"W1");
+        const QString four = world.scene().file("connector_4pin.qxp", L"Вилка 4", [](PartBuilder&) {}, true);
+        const QString two = world.scene().file("connector_2pin.qxp", L"Вилка 2", [](PartBuilder&) {}, true);
+        PartBuilder top = world.scene().assembly("cabinet.qxa");
+        PartBuilder cord = top.harnessPart(L"Жгут", L"W1");
         harness = cord.part();
-        const int wires = contours / routesPerWire;
-        for (int i = 0; i < contours; ++i) {
-            const double y = 10.0 * i;
-            qxhost::Ref<qxhost::ModelObj> curve = cord.spline(L"S" + std::to_wstring(i), {{0, y, 0}, {500.0 + i % 7 * 100, y, 0}});
-            qxhost::Ref<qxhost::ModelObj> route = cord.route(L"R" + std::to_wstring(i), {curve}, std::to_wstring(i + 1));
-            qxhost::PartBuilder::rows(*route, {{L"dop_conn", L"0.05", {}}, {L"dop_creep_m", L"0.1", {}}, {L"dop_creep_p", L"3", {}}});
-            const int wire = i % wires;
-            qxhost::PartBuilder::rows(*route,
-                                      {{L"cable_name", L"ПВ-" + std::to_wstring(wire), {}}, {L"n_cable", L"1", {}},
-                                       {L"doc", L"ТУ 16-505", {}}, {L"n_thread", L"1", {}}, {L"diam", L"1.5", {}},
-                                       {L"Massa", L"0.012", {}}, {L"ID_Cable", std::to_wstring(wire + 1), {}},
-                                       {L"ID_Material", L"MAT-" + std::to_wstring(wire), {}}, {L"MaksId", {}, {}},
-                                       {L"ParentId", {}, {}}, {L"number_thread", {}, {}}},
-                                      1);
+        const int connectors = connections / connectionsPerConnector + 1;
+        std::vector<Ref<ModelObj>> trunk, legs;
+        for (int c = 0; c < connectors; ++c) {
+            const double x = pitch * c;
+            if (c + 1 < connectors)
+                trunk.push_back(cord.spline(L"Ствол " + std::to_wstring(c), {{x, 0, 0}, {x + pitch, 0, 0}}));
+            legs.push_back(cord.spline(L"Отвод " + std::to_wstring(c), {{x, 0, 0}, {x, legLength, 0}}));
+            const std::wstring designation = L"XS" + std::to_wstring(c + 1);
+            PartBuilder connector = c == 0 ? cord.child(L"Розетка") : cord.insert(c % 2 ? four : two);
+            connector.designate(L"W1", designation).origin(x, legLength, 0);
+            if (c % 10 == 0)
+                connector.rows({{L"mark", L"ТУТ 10/5", {}}, {L"doc", L"ТУ 2247", {}}, {L"value", L"0.05", {}}, {L"count", L"1", {}},
+                                {L"unit", L"м", {}}, {L"massa_u", L"0.011", {}}, {L"name", L"Трубка", {}}, {L"razdel", L"Материалы", {}}},
+                               1);
         }
+        cord.rows({{L"mark", L"Лента", {}}, {L"doc", L"ГОСТ 1", {}}, {L"value", L"2.5", {}}, {L"count", L"2.0", {}},
+                   {L"unit", L"м", {}}, {L"massa_u", L"0.01", {}}, {L"name", L"Лента ПВХ", {}}, {L"razdel", L"Материалы", {}}},
+                  1);
+        const int wires = connections / routesPerWire;
+        std::vector<std::wstring> records;
+        for (int k = 0; k < connections; ++k) {
+            // From connector a to connector b over the trunk between them.
+            const int a = k / connectionsPerConnector, b = (a + 1 + k % 3) % connectors;
+            const int low = std::min(a, b), high = std::max(a, b);
+            std::vector<Ref<ModelObj>> curves{legs[std::size_t(low)]};
+            curves.insert(curves.end(), trunk.begin() + low, trunk.begin() + high);
+            curves.push_back(legs[std::size_t(high)]);
+            const std::wstring id = std::to_wstring(k + 1);
+            Ref<ModelObj> route = cord.route(L"Трасса " + id, curves, id);
+            PartBuilder::rows(*route, {{L"dop_conn", L"0.05", {}}, {L"dop_creep_m", L"0.1", {}}, {L"dop_creep_p", L"3", {}}});
+            const int wire = k % wires;
+            PartBuilder::rows(*route,
+                              {{L"cable_name", L"ПВ-" + std::to_wstring(wire), {}}, {L"n_cable", L"1", {}},
+                               {L"doc", L"ТУ 16-505", {}}, {L"n_thread", L"1", {}}, {L"diam", L"1.5", {}},
+                               {L"Massa", L"0.012", {}}, {L"ID_Cable", std::to_wstring(wire + 1), {}},
+                               {L"ID_Material", L"MAT-" + std::to_wstring(wire), {}}, {L"MaksId", {}, {}},
+                               {L"ParentId", {}, {}}, {L"number_thread", {}, {}}},
+                              1);
+            records.push_back(L"A1*X1:1#W1*XS" + std::to_wstring(a + 1) + L":1#A2*X1:1#W1*XS" + std::to_wstring(b + 1) +
+                              L":1#ПВ#0#" + id + L"#$#$#0#ch#НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$1&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$1");
+        }
+        qxhost::Scene::storage(top.document(), L"Таблица соединений", records);
         quorixApp = &world.application();
-        // The first forming made the parts; every timed run replaces them.
+        // The first forming made the parts; the timed run replaces them.
         CreateLocalDetailsForMaterials(harness);
         world.clearCalls();
     }
@@ -63,62 +99,44 @@ struct Fixture {
     }
 };
 
-FixtureBySize<Fixture> fixtures;
-
-Fixture& fixture(int index)
-{
-    return fixtures.at(index, [index] { return std::make_unique<Fixture>(contourCounts[index]); });
-}
+std::unique_ptr<Fixture> fixture;
 
 void LocalParts(benchmark::State& state)
 {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    double parts = 0;
     for (auto _ : state) {
-        CreateLocalDetailsForMaterials(f.harness);
         state.PauseTiming();
-        f.world.clearCalls();
+        fixture.reset();
+        fixture = std::make_unique<Fixture>(int(state.range(0)));
+        state.ResumeTiming();
+        CreateLocalDetailsForMaterials(fixture->harness);
+        state.PauseTiming();
+        parts = fixture->harness->GetParts()->GetCount();
         state.ResumeTiming();
     }
-    state.counters["parts"] = f.harness->GetParts()->GetCount();
+    state.counters["parts"] = parts;
 }
 
-void TotalsInAHash(benchmark::State& state)
+void RawCableLengths(benchmark::State& state)
 {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
-    QHash<QString, double> totals;
+    qsizetype wires = 0;
     for (auto _ : state) {
-        totals.clear();
-        for (const IModelObjectPtr& contour : f.harness->GetModelContainer()->GetObjects(qx3d_Contour3D)) {
-            const std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(contour));
-            if (params.size() < pathParamCount)
-                continue;
-            const double length = contour->GetMathCurve()->GetLength(qxLUnM);
-            for (const QString& entry : params[pathCables].split(u'&', Qt::SkipEmptyParts)) {
-                const QStringList cable = entry.split(u'$');
-                if (cable.size() > pathCableDocument)
-                    totals[cable[pathCableMark] + u' ' + cable[pathCableDocument]] += length;
-            }
-        }
         state.PauseTiming();
-        f.world.clearCalls();
+        fixture.reset();
+        fixture = std::make_unique<Fixture>(int(state.range(0)));
+        const IQuorixDocument3DPtr doc(fixture->world.application().GetActiveDocument());
         state.ResumeTiming();
+        wires = RawCableTotals(doc, fixture->harness).size();
     }
-    state.counters["parts"] = static_cast<double>(totals.size());
+    state.counters["wires"] = double(wires);
 }
 
 } // namespace
-
-BENCHMARK(LocalParts)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(TotalsInAHash)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(LocalParts)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(TotalsInAHash)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runWithGrowth(argc, argv, "contours",
-                         {{contourCounts[0], "LocalParts/0/iterations:2", "TotalsInAHash/0"},
-                          {contourCounts[1], "LocalParts/1/iterations:2", "TotalsInAHash/1"}},
-                         [] { fixtures.release(); });
+    return runSizedPair(argc, argv, "connections", connectionCounts, "LocalParts", LocalParts, "RawCableLengths",
+                        RawCableLengths, [] { fixture.reset(); }, 2);
 }

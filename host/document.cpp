@@ -56,7 +56,11 @@ bool Attribute::SetCell(const std::wstring&, int row, int column, const qxapi::A
 
 bool Attribute::AddRow(const std::wstring&, int position)
 {
-    if (!alive("AddRow") || table_->refuseAddRow || position < 0 || position > GetRowCount())
+    if (!alive("AddRow"))
+        return false;
+    Hooks& hooks = doc_->world().hooks();
+    const bool refusedNow = hooks.failAddRowAtCall > 0 && ++hooks.addRowCalls == hooks.failAddRowAtCall;
+    if (table_->refuseAddRow || refusedNow || position < 0 || position > GetRowCount())
         return false;
     table_->rows.insert(table_->rows.begin() + position, std::vector<std::wstring>(static_cast<std::size_t>(table_->columns)));
     doc_->touch(owner_);

@@ -40,6 +40,10 @@ struct Hooks {
     bool failCreateAttributeAlways = false;
     // CreateAttribute fails at this call number (1-based) on any one object; 0 never.
     int failCreateAttributeAtCall = 0;
+    // AddRow fails at this call number (1-based), counted in addRowCalls over every table while the
+    // hook is set; 0 never.
+    int failAddRowAtCall = 0;
+    int addRowCalls = 0;
     bool noLibraryManager = false;
     bool noCurrentLibrary = false;
     bool noDictionary = false;

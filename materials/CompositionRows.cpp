@@ -3,6 +3,8 @@
 #include "materials/MaterialNumbers.h"
 #include "materials/MaterialRecord.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cmath>
 
@@ -30,18 +32,13 @@ QStringList transferDataForTable(const QStringList& listMaterial, bool type)
     for (int field : recordFieldOfEntry)
         row.append(fields[field]);
     if (type) {
-        bool ok = false;
-        float value = fields[valueField].toFloat(&ok);
-        if (!ok)
-            value = 0;
-        int count = fields[countField].toInt(&ok);
-        if (!ok)
-            count = 0;
-        float total = value * static_cast<float>(count);
-        if (!std::isfinite(total))
-            total = 0;
-        row[2] = QString::number(static_cast<double>(total), 'g', 6);
-        row[3] = QStringLiteral("1");
+        // The total is what the local parts count, value × count; it goes back in the shortest text
+        // that reads as the same number. A row whose numbers do not read keeps them as stored.
+        const double total = MaterialNumber(fields[valueField]) * MaterialNumber(fields[countField]);
+        if (IsMaterialNumber(fields[valueField]) && IsMaterialNumber(fields[countField]) && std::isfinite(total)) {
+            row[2] = QString::number(total, 'g', QLocale::FloatingPointShortest);
+            row[3] = QStringLiteral("1");
+        }
     }
     row[compositionAdapterEntry] = QStringLiteral("0");
     return row;

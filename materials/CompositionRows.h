@@ -22,8 +22,9 @@ inline constexpr int compositionIdEntry = 9;
 inline constexpr int compositionAdapterEntry = 12;
 
 // The composition row of a material record split on '$' (missing fields taken as empty). A harness's
-// own material shows its total (value × count) with the count "1"; a connector's keeps both. The
-// lug flag is not taken over.
+// own material shows its total (value × count, numbers with a '.' whatever the locale) with the count
+// "1", written so that it reads back as the same number; when value or count is no number, both stay
+// as stored. A connector's keeps both. The lug flag is not taken over.
 QStringList transferDataForTable(const QStringList& listMaterial, bool type);
 
 // The material record of a composition row: fifteen fields joined by '$' in the order of the

@@ -390,16 +390,8 @@ void DlgCompositionWisp::on_pushButton_Del_clicked()
         id = rows->at(row).value(compositionIdEntry);
         rows->removeAt(row);
     }
-    const IPartPtr harness = shownHarnessPart();
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const std::vector<IModelObjectPtr> tubes = harness && doc ? MaterialTubes(harness, id) : std::vector<IModelObjectPtr>();
-    if (tubes.empty())
-        return;
-    const IQuorixDocument3DPtr edited = harness->BeginEdit(NewOpenDocumentParam());
-    for (const IModelObjectPtr& tube : tubes)
-        doc->DeleteObjects({ApiObject(tube)});
-    if (edited)
-        harness->EndEdit(true);
+    if (const IPartPtr harness = shownHarnessPart())
+        DeleteMaterialTubes(harness, {id});
 }
 
 void DlgCompositionWisp::on_pushButton_ApplyTo_clicked()

@@ -1,6 +1,7 @@
 #include "materials/LocalParts.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "materials/LocalPartTexts.h"
 
@@ -15,22 +16,21 @@ Q_LOGGING_CATEGORY(localParts, "vivev.localparts", QtWarningMsg)
 
 std::wstring ws(const QString& text) { return text.toStdWString(); }
 
-// The child of partCord that carries the name and designation (both without blanks); the first in
-// the host's order wins.
-IPartPtr FindLocalPart(const IPartsPtr& parts, const QString& namePart, const QString& markPart)
+// The child parts of partCord that may be local parts: those without attribute tables of their own,
+// by name and designation without blanks; the first in the host's order wins.
+LocalPartIndex ChildLocalParts(const IPartsPtr& parts)
 {
+    LocalPartIndex index;
     for (int i = 0; parts && i < parts->GetCount(); ++i) {
-        const IPartPtr parti = parts->GetItem(i);
-        if (!parti)
+        const IPartPtr part = parts->GetItem(i);
+        if (!part || GetCountAttributes(IQuorixAPIObjectPtr(part)) > 0)
             continue;
-        const QString partName = QString::fromStdWString(parti->GetName());
-        const QString partMark = QString::fromStdWString(parti->GetMarking());
-        qCDebug(localParts) << "wanted" << namePart << markPart;
-        qCDebug(localParts) << "candidate" << partName << partMark;
-        if (WithoutBlanks(partName) == namePart && WithoutBlanks(partMark) == markPart)
-            return parti;
+        const std::pair<QString, QString> key{WithoutBlanks(QString::fromStdWString(part->GetName())),
+                                              WithoutBlanks(QString::fromStdWString(part->GetMarking()))};
+        if (!index.contains(key))
+            index.insert(key, part);
     }
-    return {};
+    return index;
 }
 
 void SetManualMass(const IPartPtr& part, double mass)
@@ -115,7 +115,7 @@ void AddToPart(const IPartPtr& part, const QList<QString>& names, const QList<IP
 } // namespace
 
 IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString markPart, QList<QString> namePropertyes,
-                               QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams)
+                               QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams, LocalPartIndex* index)
 {
     if (!partCord || !quorixApp)
         return {};
@@ -129,7 +129,15 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     if (!parts)
         return {};
 
-    if (IPartPtr part = FindLocalPart(parts, namePart, markPart)) {
+    LocalPartIndex children;
+    if (!index) {
+        children = ChildLocalParts(parts);
+        index = &children;
+    }
+    const std::pair<QString, QString> key{namePart, markPart};
+    qCDebug(localParts) << "wanted" << namePart << markPart;
+    if (IPartPtr part = index->value(key)) {
+        qCDebug(localParts) << "found" << QString::fromStdWString(part->GetName()) << QString::fromStdWString(part->GetMarking());
         AddToPart(part, namePropertyes, propertyes, propParams);
         part->Update();
         part->SetStateFlag(true);
@@ -167,5 +175,7 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         for (qsizetype i = 0; i < namePropertyes.size(); ++i)
             if (propertyes[i])
                 WriteProperty(keeper, propertyes[i], propParams.value(namePropertyes[i]));
+    if (part)
+        index->insert(key, part);
     return part;
 }

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QVector>
 
+#include <optional>
+
 using namespace qxapi;
 
 namespace {
@@ -29,18 +31,18 @@ struct LocalPartsRun {
     IQuorixDocument3DPtr docMain;
     std::vector<IModelObjectPtr> contours;
     QVector<IPartPtr> spcobjects;
+    // The parts of this run: an item finds its part here, never among the designed parts of the
+    // harness, and each part is listed once as it is made.
+    LocalPartIndex index;
     QString cord;
 
-    // One local part for the item; a part already listed is listed once.
+    // One local part for the item.
     void add(const QString& namePart, const QString& markPart, const QMap<QString, QString>& propParams)
     {
-        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams);
-        if (!part)
-            return;
-        for (const IPartPtr& listed : spcobjects)
-            if (listed == part || SameObject(listed, part))
-                return;
-        spcobjects.push_back(part);
+        const qsizetype made = index.size();
+        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index);
+        if (part && index.size() > made)
+            spcobjects.push_back(part);
     }
 };
 
@@ -197,11 +199,37 @@ void LugParts(LocalPartsRun& run)
     }
 }
 
-// Every child part with a designation of its own gets it as positional designation and note.
+// How many occurrences of the assembly above part show each component file.
+QHash<QString, int> OccurrencesByFile(const IPartPtr& part)
+{
+    IPartPtr top = part;
+    while (const IPartPtr parent = top->GetParentPart())
+        top = parent;
+    QHash<QString, int> counts;
+    std::vector<IPartPtr> pending{top};
+    while (!pending.empty()) {
+        const IPartPtr current = pending.back();
+        pending.pop_back();
+        const IPartsPtr children = current->GetParts();
+        for (int i = 0; children && i < children->GetCount(); ++i)
+            if (const IPartPtr child = children->GetItem(i)) {
+                if (const QString file = QString::fromStdWString(child->GetSourceFileName()); !file.isEmpty())
+                    ++counts[file];
+                pending.push_back(child);
+            }
+    }
+    return counts;
+}
+
+// Every child part with a designation of its own gets it as positional designation and note, when
+// its definition serves that occurrence alone: embedded, or a file the assembly shows once. Properties
+// live in the definition, so writing a shared one would give every occurrence the last designation
+// and rewrite a component file others use; those keep their designations in their own tables.
 void ConnectorDesignations(LocalPartsRun& run)
 {
     const QString position = translateTextToQString(L"Позиционное обозначение");
     const QString note = translateTextToQString(L"Примечание");
+    std::optional<QHash<QString, int>> occurrences;
     const IPartsPtr partsCord = run.partCord->GetParts();
     for (int i = 0; partsCord && i < partsCord->GetCount(); ++i) {
         const IPartPtr part = partsCord->GetItem(i);
@@ -210,6 +238,12 @@ void ConnectorDesignations(LocalPartsRun& run)
         const IPropertyKeeperPtr propertyKeeper(part);
         if (data.isEmpty() || !propertyKeeper)
             continue;
+        if (const QString file = QString::fromStdWString(part->GetSourceFileName()); !file.isEmpty()) {
+            if (!occurrences)
+                occurrences = OccurrencesByFile(run.partCord);
+            if (occurrences->value(file) != 1)
+                continue;
+        }
         for (qsizetype j = 0; j < run.namePropertyes.size() && j < run.propertyes.size(); ++j)
             if ((run.namePropertyes[j] == position || run.namePropertyes[j] == note) && run.propertyes[j]) {
                 propertyKeeper->SetValue(run.propertyes[j], PropertyValue(data.toStdWString()), true);
@@ -218,17 +252,20 @@ void ConnectorDesignations(LocalPartsRun& run)
     }
 }
 
-// The parts the previous run gathered, then its macro object; members are collected before any is
-// deleted. A member carrying tables of its own is a designed part (a connector that an item matched
-// by name), not a local part of ours, and stays.
+// The parts the previous run gathered, deleted in one pass once all are collected, then its macro
+// object. A member carrying tables of its own is a designed part (a connector that an earlier
+// version matched by name), not a local part of ours, and stays.
 void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
 {
     const IMacroObject3DPtr macro(oldMacro);
     if (!document || !macro)
         return;
+    std::vector<IQuorixAPIObjectPtr> members;
     for (const IModelObjectPtr& member : macro->GetObjects())
         if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributes(object) == 0)
-            document->DeleteObjects({object});
+            members.push_back(object);
+    if (!members.empty())
+        document->DeleteObjects(members);
     document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
 }
 

@@ -5,20 +5,30 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 
-// The child part of partCord named namePart with the designation markPart (blanks ignored on both
+#include <utility>
+
+// The local parts of one run by name and designation, both without blanks.
+using LocalPartIndex = QHash<std::pair<QString, QString>, qxapi::IPartPtr>;
+
+// The local part of partCord named namePart with the designation markPart (blanks ignored on both
 // sides, letter case not), updated by adding the quantity, length and mass of propParams; or, when
 // there is none, a new part built in its own document with every property of propParams, the section
 // and catalogue user data and the mass, and embedded in partCord. Null when the host makes none.
+// The parts looked among are those of index, which receives a new part; without one, the child
+// parts of partCord that carry no attribute tables of their own (a designed part, such as a
+// connector, always does, and is never taken for a local part).
 qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
                                       QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
-                                      QMap<QString, QString> propParams);
+                                      QMap<QString, QString> propParams, LocalPartIndex* index = nullptr);
 
 // Brings the local parts of a harness up to date inside its in-place editing: the parts of the
 // previous run go with their macro object, the wires, materials and lugs of the harness become
-// local parts in a new "SpcObjects", and every connector gets its designation as positional
-// designation and note. Does nothing for a null part or one that cannot be edited.
+// local parts in a new "SpcObjects" (an item finds only the parts this run made), and every
+// connector whose definition serves it alone gets its designation as positional designation and
+// note. Does nothing for a null part or one that cannot be edited.
 void CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);

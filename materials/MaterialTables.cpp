@@ -18,24 +18,34 @@ int appendTable(const IQuorixAPIObjectPtr& object)
 
 } // namespace
 
-void SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
+bool SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
 {
     const IQuorixAPIObjectPtr object(part);
-    if (!object || materials.empty())
-        return;
+    if (!object)
+        return false;
+    if (materials.empty())
+        return true;
     // Table 0 is the part's own; materials start at 1, where readers look for them.
     if (GetCountAttributes(object) == 0 && appendTable(object) != 0)
-        return;
+        return false;
+    bool whole = true;
     for (const QString& record : materials) {
         const int table = appendTable(object);
-        if (table < 1)
+        if (table < 1) {
+            whole = false;
             continue;
+        }
         const QStringList fields = SplitMaterialRecord(record);
         for (int i = 0; i < materialFieldCount; ++i) {
             const MaterialField& field = materialFields[static_cast<std::size_t>(i)];
-            AddRowAttribute(object, table, QString::fromLatin1(field.key), fields[i], QString::fromLatin1(field.description));
+            // Readers index the fifteen rows: a table short of one must not stay.
+            if (!AddRowAttribute(object, table, QString::fromLatin1(field.key), fields[i], QString::fromLatin1(field.description))) {
+                DeleteAttribute(object, table);
+                return false;
+            }
         }
     }
+    return whole;
 }
 
 std::vector<QString> GetParamsMaterialsPart(IPartPtr part)

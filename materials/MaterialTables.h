@@ -10,8 +10,9 @@
 
 // Appends one material table per record, in order. A record shorter than fifteen fields is padded
 // with empty ones. A table the host refuses skips its record; the rows never land in a table that
-// was there before. A part without any table first gets an empty own table 0.
-void SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
+// was there before. A row the host refuses ends the write, and its table goes. A part without any
+// table first gets an empty own table 0. False when a record was not written whole.
+bool SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
 
 // One record per material table (tables 1 and up), each field followed by '$'. The rows are found
 // by key, so tables written with other keys or in another order read too; absent keys give empty

@@ -77,3 +77,21 @@ std::vector<IModelObjectPtr> MaterialTubes(const IPartPtr& part, const QString& 
         tubes.push_back(found.first);
     return tubes;
 }
+
+void DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& ids)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return;
+    std::vector<IModelObjectPtr> tubes;
+    for (const QString& id : ids)
+        for (const IModelObjectPtr& tube : MaterialTubes(part, id))
+            tubes.push_back(tube);
+    if (tubes.empty())
+        return;
+    const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
+    for (const IModelObjectPtr& tube : tubes)
+        doc->DeleteObjects({ApiObject(tube)});
+    if (edited)
+        part->EndEdit(true);
+}

@@ -163,6 +163,13 @@ bool CProcessSelectMaterial::OnEndProcess()
         process->Stop();
     if (doc)
         doc->SetDrawMode(drawMode);
+    // Only "Завершить" (or Enter) hands materials back: any other ending takes back what this run
+    // drew, so that no tube is left with an id that no material carries.
+    if (!completed) {
+        DeleteMaterialTubes(partCord, idMaterials);
+        selectedMaterials.clear();
+        idMaterials.clear();
+    }
     return true;
 }
 
@@ -170,7 +177,9 @@ bool CProcessSelectMaterial::OnStopProcess() { return OnEndProcess(); }
 
 bool CProcessSelectMaterial::ButtonClick(int button)
 {
-    if (button == pbEnter || button == pbEsc)
+    if (button == pbEnter)
+        FinishSelection();
+    else if (button == pbEsc)
         OnEndProcess();
     return true;
 }
@@ -323,6 +332,7 @@ void CProcessSelectMaterial::FinishSelection()
         record.append(k < idMaterials.size() ? idMaterials[k] : QString());
         selectedMaterials[k] = record;
     }
+    completed = true;
     OnEndProcess();
 }
 

@@ -76,7 +76,8 @@ public:
 
     // The segments of the last measurement.
     std::vector<qxapi::ISpline3DPtr> selectedEdges;
-    // One record per material added; eleven fields once "Завершить" completed them, else eight.
+    // One record per material added, eleven fields once "Завершить" or Enter completed them; any
+    // other ending of the process empties both and deletes the tubes drawn.
     std::vector<QStringList> selectedMaterials;
     std::vector<QString> idMaterials;
     // The document's display mode before measuring.
@@ -97,4 +98,6 @@ private:
     // The in-place edit of partCord that measuring opened, and the measuring state itself.
     bool partEdited = false;
     bool measuring = false;
+    // The materials were completed by "Завершить" or Enter.
+    bool completed = false;
 };

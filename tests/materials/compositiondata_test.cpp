@@ -29,11 +29,17 @@ TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
         const char* shownCount;
     } cases[] = {
         {"2.5", "4", true, "10", "1"},
-        {"2500000", "1", true, "2.5e+06", "1"},
-        {"2.5", "2.0", true, "0", "1"},
-        {"2.5", "", true, "0", "1"},
-        {"abc", "3", true, "0", "1"},
-        {"1e39", "2", true, "0", "1"},
+        {"2500000", "1", true, "2500000", "1"},
+        {"0.3", "2.0", true, "0.6", "1"},
+        {"1234.5678", "1", true, "1234.5678", "1"},
+        {"0.25", " 1.5 ", true, "0.375", "1"},
+        {"1e-7", "3", true, "3e-07", "1"},
+        // No total can be made: the stored value and count stay as they were.
+        {"2.5", "", true, "2.5", ""},
+        {"2,5", "2", true, "2,5", "2"},
+        {"abc", "3", true, "abc", "3"},
+        {"1e308", "10", true, "1e308", "10"},
+        {"inf", "1", true, "inf", "1"},
         {"2.5", "4", false, "2.5", "4"},
         {"abc", "", false, "abc", ""},
     };
@@ -48,7 +54,7 @@ TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
     EXPECT_EQ(row, (QStringList{"ТУТ-10", "ГОСТ 1", "2.5", "4", "м", "0.02", "Т-10", "Трубка", "Материалы", "7", "", "MAT-1",
                                 "0", "mx", "px"}));
     // A record short of fields (tables with missing rows) gives empty entries.
-    EXPECT_EQ(transferDataForTable({"ПВ"}, true), (QStringList{"ПВ", "", "0", "1", "", "", "", "", "", "", "", "", "0", "", ""}));
+    EXPECT_EQ(transferDataForTable({"ПВ"}, true), (QStringList{"ПВ", "", "", "", "", "", "", "", "", "", "", "", "0", "", ""}));
 }
 
 TEST(CompositionData, ARowGoesBackIntoTheRecordOrderWithoutStraySeparators)

@@ -167,6 +167,32 @@ TEST_F(LocalPartsFixture, LocalPartsForMaterialMatchesWithoutBlanksButWithCase)
     EXPECT_TRUE(noTemporaryFiles());
 }
 
+TEST_F(LocalPartsFixture, LocalPartsForMaterialNeverTakesADesignedPartAndAnIndexHoldsWhatItMade)
+{
+    // A part with tables of its own (a connector) is never a local part, whatever its name.
+    PartBuilder connector = harness->child(L"Провод МГТФ 0,5");
+    connector.designate(L"W1", L"X1");
+    const IPartPtr made = make("Провод МГТФ 0,5", "", wireItems);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(SameObject(made, connector.part()));
+    EXPECT_EQ(childCount(), 2);
+    EXPECT_EQ(value(connector.part(), L"Количество"), L"");
+    EXPECT_TRUE(SameObject(make("ПроводМГТФ0,5", "", wireItems), made));
+    EXPECT_EQ(childCount(), 2);
+
+    // Given an index, only its parts are looked among, and a new part joins it.
+    LocalPartIndex index;
+    QMap<QString, QString> items{{"Количество", "1"}};
+    const IPartPtr fresh = CreatePartForMaterial(harness->part(), "Провод МГТФ 0,5", "", names, properties, items, &index);
+    EXPECT_FALSE(SameObject(fresh, made));
+    ASSERT_EQ(index.size(), 1);
+    EXPECT_TRUE(SameObject(index.value({"ПроводМГТФ0,5", ""}), fresh));
+    EXPECT_TRUE(SameObject(CreatePartForMaterial(harness->part(), "ПроводМГТФ 0,5", " ", names, properties, items, &index), fresh));
+    EXPECT_EQ(value(fresh, L"Количество"), L"2.000");
+    EXPECT_EQ(childCount(), 3);
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
 TEST_F(LocalPartsFixture, LocalPartsForMaterialAnExistingPartAddsQuantityLengthAndMassOnly)
 {
     struct Case {
@@ -330,6 +356,60 @@ TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDes
     EXPECT_EQ(value(connector.part(), L"Позиционное обозначение"), L"X1");
     EXPECT_EQ(value(connector.part(), L"Примечание"), L"X1");
     EXPECT_EQ(value(other.part(), L"Позиционное обозначение"), L"");
+}
+
+TEST_F(LocalPartsHarness, ADesignedPartNamedLikeAnItemIsNeverMatchedChangedOrDeleted)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"1", L"ТУ-2", L"0", L"2"}});
+    PartBuilder connector = harness->child(L"A ТУ-1");
+    connector.designate(L"W1", L"X1");
+    // A plain child part without tables, named like the item, is no local part of a run either.
+    PartBuilder bracket = harness->child(L"AТУ-1");
+    for (int run = 0; run < 2; ++run) {
+        build();
+        EXPECT_EQ(members(), (Members{{L"AТУ-1", L"2.000", L"0.100"}, {L"BТУ-2", L"2.000", L"0.000"}})) << run;
+        EXPECT_FALSE(SameObject(IPartPtr(macro()->GetItem(0)), connector.part())) << run;
+        EXPECT_FALSE(SameObject(IPartPtr(macro()->GetItem(0)), bracket.part())) << run;
+        EXPECT_EQ(childCount(), 4) << run;
+        EXPECT_EQ(value(connector.part(), L"Количество"), L"") << run;
+        EXPECT_EQ(connector.part()->GetMass(), 0.0) << run;
+        EXPECT_EQ(value(connector.part(), L"Позиционное обозначение"), L"X1") << run;
+    }
+    // The second run took the first run's parts away in one pass, then their macro object.
+    world().clearCalls();
+    build();
+    const auto deletions = world().calls("DeleteObjects");
+    ASSERT_EQ(deletions.size(), 2u);
+    EXPECT_EQ(deletions[0].arguments, L"2");
+    EXPECT_EQ(deletions[1].arguments, L"1");
+}
+
+TEST_F(LocalPartsHarness, DesignationsGoOnlyOnDefinitionsThatServeOneConnector)
+{
+    const QString shared = scene().file("connector_4pin.qxp", L"Вилка 4", [](PartBuilder&) {}, true);
+    const QString single = scene().file("connector_2pin.qxp", L"Вилка 2", [](PartBuilder&) {}, true);
+    PartBuilder xs1 = harness->insert(shared);
+    xs1.designate(L"W1", L"XS1");
+    PartBuilder xs2 = harness->insert(shared);
+    xs2.designate(L"W1", L"XS2");
+    PartBuilder xs3 = harness->insert(single);
+    xs3.designate(L"W1", L"XS3");
+    PartBuilder xs4 = harness->child(L"Розетка");
+    xs4.designate(L"W1", L"XS4");
+    // Another occurrence of the single file elsewhere in the assembly makes it shared too.
+    const QString elsewhere = scene().file("connector_6pin.qxp", L"Вилка 6", [](PartBuilder&) {}, true);
+    PartBuilder xs5 = harness->insert(elsewhere);
+    xs5.designate(L"W1", L"XS5");
+    top->block(L"Блок", L"A1").insert(elsewhere).designate(L"A1", L"X1");
+    build();
+    const struct {
+        PartBuilder* part;
+        const wchar_t* designation;
+    } expected[] = {{&xs1, L""}, {&xs2, L""}, {&xs3, L"XS3"}, {&xs4, L"XS4"}, {&xs5, L""}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(value(e.part->part(), L"Позиционное обозначение"), e.designation) << e.part->path().back();
+        EXPECT_EQ(value(e.part->part(), L"Примечание"), e.designation) << e.part->path().back();
+    }
 }
 
 TEST_F(LocalPartsHarness, LugsOfThisHarnessCountAndWeighEveryLugAtAnEnd)

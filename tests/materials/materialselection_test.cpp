@@ -7,6 +7,7 @@
 #include "host/docruntime.h"
 #include "materials/MaterialMeasure.h"
 #include "materials/MaterialNumbers.h"
+#include "materials/MaterialTube.h"
 #include "materials/ProcessSelectMaterial.h"
 
 #include <qxequip/standin.h>
@@ -197,7 +198,7 @@ TEST_F(MaterialSelectionTest, FavouritesAreReadAndWrittenOnlyWhenThatIsSafe)
     // Already among the favourites: not added again.
     for (Step& s : choose("ТУТ 10/5"))
         steps.push_back(std::move(s));
-    run(std::move(steps));
+    run(std::move(steps), Step::pressButton(pbEnter));
     ASSERT_EQ(process->selectedMaterials.size(), 2u);
     EXPECT_EQ(process->selectedMaterials[0].value(5), "10");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), favourites);
@@ -205,12 +206,12 @@ TEST_F(MaterialSelectionTest, FavouritesAreReadAndWrittenOnlyWhenThatIsSafe)
     // A favourites file that could not be read whole is never rewritten; the pick still counts.
     const QByteArray unreadable = "ТУТ\t\xff\xfe broken\n";
     writeSettingsFile("vuror3U_mat.sel", unreadable);
-    run(choose("ТУТ 16/8"));
+    run(choose("ТУТ 16/8"), Step::pressButton(pbEnter));
     ASSERT_EQ(process->selectedMaterials.size(), 1u);
     EXPECT_EQ(process->selectedMaterials[0].value(6), "8");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), unreadable);
-    // Esc hands back the eight fields only.
-    EXPECT_EQ(process->selectedMaterials[0].size(), 8);
+    // Enter completes the record as "Завершить" does.
+    EXPECT_EQ(process->selectedMaterials[0].size(), 11);
 }
 
 TEST_F(MaterialSelectionTest, AreaTimesLayersGivesTheValue)
@@ -354,7 +355,8 @@ TEST_F(MaterialSelectionTest, ACatalogueMaterialWithoutSizesIsDrawnOverTheBundle
     standin::SetDescription(L"bare", L"<object/>");
     standin::QueuePick(L"bare");
     run({Step::setCheck(Ids::idFromModel, true), Step::pick(api(a)), Step::setCheck(Ids::idInModel, true),
-         Step::chooseItem(Ids::idSource, L"Справочник"), Step::pressControl(Ids::idSelect)});
+         Step::chooseItem(Ids::idSource, L"Справочник"), Step::pressControl(Ids::idSelect)},
+        Step::pressButton(pbEnter));
     ASSERT_EQ(process->selectedMaterials.size(), 1u);
     // The record keeps the outer size as the catalogue gave it.
     EXPECT_EQ(process->selectedMaterials[0].value(5), "");
@@ -364,25 +366,54 @@ TEST_F(MaterialSelectionTest, ACatalogueMaterialWithoutSizesIsDrawnOverTheBundle
     EXPECT_EQ(row(built.front(), "rmin"), "3.5255");
 }
 
-TEST_F(MaterialSelectionTest, EveryEndingRestoresTheDocument)
+TEST_F(MaterialSelectionTest, OnlyFinishOrEnterHandMaterialsBackAndEveryEndingRestoresTheDocument)
 {
     const struct {
         const char* how;
         Step ending;
-        int fields;
+        std::size_t records;
     } cases[] = {
-        {"Esc", Step::pressButton(pbEsc), 8},
-        {"Enter", Step::pressButton(pbEnter), 8},
-        {"host end", Step::hostEnd(), 8},
-        {"Завершить", Step::pressControl(Ids::idFinish), 11},
+        {"Esc", Step::pressButton(pbEsc), 0},
+        {"Enter", Step::pressButton(pbEnter), 1},
+        {"host end", Step::hostEnd(), 0},
+        {"host stop", Step::hostStop(), 0},
+        {"Завершить", Step::pressControl(Ids::idFinish), 1},
     };
     for (const auto& c : cases) {
         std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::pick(api(a))};
         for (Step& s : choose("ТУТ 10/5"))
             steps.push_back(std::move(s));
+        steps.push_back(Step::typeCell(Ids::idGrid, 1, 2, L"2"));
         run(std::move(steps), c.ending);
-        ASSERT_EQ(process->selectedMaterials.size(), 1u) << c.how;
-        EXPECT_EQ(process->selectedMaterials[0].size(), c.fields) << c.how;
+        ASSERT_EQ(process->selectedMaterials.size(), c.records) << c.how;
+        EXPECT_EQ(process->idMaterials.size(), c.records) << c.how;
+        if (c.records > 0) {
+            EXPECT_EQ(process->selectedMaterials[0].mid(8), (QStringList{"2.500", "2", "5"})) << c.how;
+        }
         expectDocumentRestored(c.how);
+    }
+}
+
+TEST_F(MaterialSelectionTest, AnEndingWithoutFinishTakesBackTheTubesItDrew)
+{
+    // A tube of a material stored earlier is not the pick's to take.
+    BuildMaterialTubes(harness->part(), {spline(c)}, "Лента", 2, 3, 0, 4);
+    for (const Step& ending : {Step::pressButton(pbEsc), Step::hostStop()}) {
+        std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::pick(api(a)), Step::pick(api(b)),
+                                Step::setCheck(Ids::idInModel, true)};
+        for (Step& s : choose("ТУТ 16/8"))
+            steps.push_back(std::move(s));
+        steps.push_back(probe([this] { EXPECT_EQ(pipes().size(), 3u); }));
+        steps.push_back(Step::pick(api(d)));
+        steps.push_back(Step::setCheck(Ids::idInModel, true));
+        for (Step& s : choose("ТУТ 16/8"))
+            steps.push_back(std::move(s));
+        steps.push_back(probe([this] { EXPECT_EQ(pipes().size(), 4u); }));
+        run(std::move(steps), ending);
+        EXPECT_TRUE(process->selectedMaterials.empty());
+        const auto left = pipes();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(row(left.front(), "id"), "4");
+        expectDocumentRestored("after the tubes went");
     }
 }

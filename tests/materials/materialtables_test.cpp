@@ -96,7 +96,7 @@ TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTa
 {
     const Rows own = rows(*harness, 0);
     world().hooks().failCreateAttributeAlways = true;
-    SaveParamsMaterialsPart(harness->part(), {cable});
+    EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cable}));
     EXPECT_EQ(tables(*harness).size(), 1u);
     EXPECT_EQ(rows(*harness, 0), own);
 
@@ -113,9 +113,32 @@ TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTa
     EXPECT_EQ(rows(other, 0), otherOwn);
 }
 
+TEST_F(MaterialTablesTest, ARefusedRowEndsTheWriteAndItsTableGoes)
+{
+    const Rows own = rows(*harness, 0);
+    world().hooks().failAddRowAtCall = 7;
+    EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cable}));
+    EXPECT_EQ(tables(*harness).size(), 1u);
+    EXPECT_EQ(rows(*harness, 0), own);
+
+    // Row 7 of the second record: the first stands whole, the third is not written.
+    PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
+    world().hooks().addRowCalls = 0;
+    world().hooks().failAddRowAtCall = 15 + 7;
+    EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {"A", "B", "C"}));
+    const std::vector<QString> read = GetParamsMaterialsPart(other.part());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(read[0].startsWith("A$"));
+    EXPECT_EQ(rows(other, 1).size(), 15u);
+
+    world().hooks().failAddRowAtCall = 0;
+    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {"D"}));
+    EXPECT_EQ(GetParamsMaterialsPart(other.part()).size(), 2u);
+}
+
 TEST_F(MaterialTablesTest, NoRecordsAddNoTableAndAPartWithoutTablesGetsItsOwnFirst)
 {
-    SaveParamsMaterialsPart(harness->part(), {});
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {}));
     EXPECT_EQ(tables(*harness).size(), 1u);
 
     PartBuilder bare = top->child(L"Разъём");
