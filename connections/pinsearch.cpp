@@ -216,10 +216,17 @@ std::vector<IModelObjectPtr> GetConnectionPartsPins(IPartPtr partCord, std::vect
 std::pair<IModelObjectPtr, IModelObjectPtr> GetConnectionEdges(IPartPtr partCord, std::vector<IModelObjectPtr> PartsPins,
                                                                bool isConnect)
 {
-    std::pair<IModelObjectPtr, IModelObjectPtr> edges, edgesConnect;
+    return GetConnectionEnds(std::move(partCord), std::move(PartsPins), isConnect).edges;
+}
+
+ConnectionEnds GetConnectionEnds(IPartPtr partCord, std::vector<IModelObjectPtr> PartsPins, bool isConnect)
+{
+    ConnectionEnds result;
+    std::pair<IModelObjectPtr, IModelObjectPtr>& edges = result.edges;
+    std::pair<IModelObjectPtr, IModelObjectPtr> edgesConnect;
     // A vector too short to hold both ends names no pins.
     if (!partCord || PartsPins.size() < partsPinsCount)
-        return edges;
+        return result;
     IVertexPtr vertexFrom(PartsPins[ppPinFrom]);
     IVertexPtr vertexTo(PartsPins[ppPinTo]);
     const IVertexPtr vertexConnectFrom(PartsPins[ppConnectFrom]);
@@ -229,7 +236,7 @@ std::pair<IModelObjectPtr, IModelObjectPtr> GetConnectionEdges(IPartPtr partCord
     if (!vertexTo)
         vertexTo = vertexConnectTo;
     if (!vertexFrom || !vertexTo)
-        return edges;
+        return result;
 
     const IPartPtr partFrom(PartsPins[ppPartFrom]);
     const IPartPtr partTo(PartsPins[ppPartTo]);
@@ -262,7 +269,7 @@ std::pair<IModelObjectPtr, IModelObjectPtr> GetConnectionEdges(IPartPtr partCord
     } else {
         IModelContainerPtr container = partCord->GetModelContainer();
         if (!container)
-            return edges;
+            return result;
         splines = container->GetObjects(qx3d_spline);
     }
     for (std::size_t k = 0; k < splines.size(); ++k) {
@@ -272,22 +279,32 @@ std::pair<IModelObjectPtr, IModelObjectPtr> GetConnectionEdges(IPartPtr partCord
             std::tie(first, last) = ends[k];
         if (!object || !isRouteSpline(object) || (k >= ends.size() && !splineEnds(object, first, last)))
             continue;
+        // The main connection points are looked at for every spline the pins are, the last one
+        // included, so where a pin stands in for its connection point both give the same spline.
+        if (vertexConnectFrom && (coincide(connectFrom, first) || coincide(connectFrom, last)))
+            edgesConnect.first = object;
+        if (vertexConnectTo && (coincide(connectTo, first) || coincide(connectTo, last)))
+            edgesConnect.second = object;
         if (coincide(start, first) || coincide(start, last))
             edges.first = object;
         if (coincide(finish, first) || coincide(finish, last))
             edges.second = object;
         if (edges.first && edges.second)
             break;
-        if (vertexConnectFrom && (coincide(connectFrom, first) || coincide(connectFrom, last)))
-            edgesConnect.first = object;
-        if (vertexConnectTo && (coincide(connectTo, first) || coincide(connectTo, last)))
-            edgesConnect.second = object;
     }
+    const auto asArray = [](const Point& p) { return std::array<double, 3>{p.x, p.y, p.z}; };
+    result.hasPoints = true;
+    result.from = asArray(start);
+    result.to = asArray(finish);
     if (isConnect) {
-        if (!edges.first)
+        if (!edges.first && edgesConnect.first) {
             edges.first = edgesConnect.first;
-        if (!edges.second)
+            result.from = asArray(connectFrom);
+        }
+        if (!edges.second && edgesConnect.second) {
             edges.second = edgesConnect.second;
+            result.to = asArray(connectTo);
+        }
     }
-    return edges;
+    return result;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,21 @@ private:
 // The route splines of the harness whose first or last point lies on the start pin (first) and on the
 // end pin (second), within 0.1 on every axis. A pin that is missing is replaced by its connector's
 // main connection point; with isConnect, a side that no spline touches at its pin takes the spline at
-// the main connection point.
+// the main connection point. Several splines at one point: the later in the host's order.
 std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr>
 GetConnectionEdges(qxapi::IPartPtr partCord, std::vector<qxapi::IModelObjectPtr> PartsPins, bool isConnect);
+
+// The end splines of GetConnectionEdges with the points of the harness part where they were found:
+// the pin (or its stand-in), or the main connection point for a side that isConnect filled from it.
+// Every route spline ending at such a point can end the connection's route, so a chain is searched
+// between the points rather than between the two splines.
+struct ConnectionEnds {
+    std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> edges;
+    std::array<double, 3> from{}, to{};
+    // False when either side had neither a pin nor a main connection point.
+    bool hasPoints = false;
+};
+ConnectionEnds GetConnectionEnds(qxapi::IPartPtr partCord, std::vector<qxapi::IModelObjectPtr> PartsPins, bool isConnect);
 
 // Two points coincide when they differ by less than tolerance on each axis.
 bool CoincidenceOfPoint3D(double x1, double y1, double z1, double x2, double y2, double z2, double tolerance);

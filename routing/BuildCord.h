@@ -108,6 +108,11 @@ public:
     // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
     // radii of the routes through them widened. Stops with the report while a row has no route.
     void CreateCommonAreas();
+    // The harness part was formed: it holds the "Common" macro.
+    static bool IsFormed(const qxapi::IPartPtr& part);
+    // The shared stretches of a formed harness laid again as forming lays them, after routes of it
+    // were built again: a deleted route took the tubes of the stretches it shared along.
+    void LayCommonStretchesAgain(const qxapi::IPartPtr& part);
     // "Указать маршрут": with the panel switched off, the route-picking process runs in every
     // harness part of the chosen name; the grid marks follow the contours it leaves, and the harness
     // is formed when the process ended with "Сформировать жгут".
@@ -141,6 +146,8 @@ private:
     // The brush panel fixed to the chosen harness, for the contacts of a row drawn by hand; returns
     // when the user has closed it, with the harness part in edit as before.
     void DrawContactsByHand(const qxapi::IPartPtr& part);
+    // The forming pass over the harness part once every row has its route: tubes, radii, macro.
+    void LayCommonStretches(const qxapi::IPartPtr& part);
 };
 
 // The one harness-building panel of the library.

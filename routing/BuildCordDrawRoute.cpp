@@ -68,6 +68,8 @@ void CBuildCord::CreateSelectRout()
         }
         if (gridCord)
             gridCord->Refresh();
+        // The row's earlier contour took the tubes of the stretches it shared along.
+        LayCommonStretchesAgain(part);
     }
     if (propertyMng)
         propertyMng->SetEnabled(true);

@@ -182,7 +182,8 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
 
     std::vector<IModelObjectPtr> PartsPins = GetConnectionPartsPins(part, adress);
     PartsPins.resize(partsPinsCount);
-    std::pair<IModelObjectPtr, IModelObjectPtr> edges = GetConnectionEdges(part, PartsPins, false);
+    ConnectionEnds ends = GetConnectionEnds(part, PartsPins, false);
+    std::pair<IModelObjectPtr, IModelObjectPtr>& edges = ends.edges;
     // Contact segments this build makes; they go again when no route comes of them.
     std::vector<IModelObjectPtr> contacts;
     if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush)) {
@@ -190,7 +191,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
             // Contacts drawn by hand: the brush panel on this harness, then the curves at the
             // connection points are taken as well.
             DrawContactsByHand(part);
-            edges = GetConnectionEdges(part, PartsPins, true);
+            ends = GetConnectionEnds(part, PartsPins, true);
         } else {
             if (!edges.first && (edges.first = CreateContactForAdress(part, PartsPins, adress, true)))
                 contacts.push_back(edges.first);
@@ -201,14 +202,12 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
         }
     }
     if ((!edges.first || !edges.second) && !IsPanelBoxChecked(butCreateBrush))
-        edges = GetConnectionEdges(part, PartsPins, true);
+        ends = GetConnectionEnds(part, PartsPins, true);
     vecPath.clear();
 
     IContour3DPtr path;
     if (edges.first && edges.second) {
-        GetPath(part, edges.second, edges.first);
-        if (IsPanelBoxChecked(butSearchMinPath))
-            FindMinimumPath(part, edges.second, edges.first);
+        SearchConnectionChain(part, ends, IsPanelBoxChecked(butSearchMinPath));
         bool flRealDiametr = true;
         path = CreateConnectionRoute(part, vecPath, params, adress, mapIdCable, &flRealDiametr);
         if (path && flRealDiametr && gridCord) {
@@ -262,6 +261,8 @@ void CBuildCord::CreateSelectPath()
             HiddenModels(part, {qx3d_Contour3D}, true);
             part->EndEdit(true);
         }
+        // The row's earlier contour took the tubes of the stretches it shared along.
+        LayCommonStretchesAgain(part);
     }
     if (doc)
         doc->SetUpdateEnabled(true);
@@ -307,6 +308,8 @@ void CBuildCord::CreateAllPath()
     HiddenModels(part, {qx3d_Contour3D}, true);
     if (docCord)
         part->EndEdit(true);
+    // The deleted contours took the tubes of a harness formed before.
+    LayCommonStretchesAgain(part);
     if (doc)
         doc->SetUpdateEnabled(true);
     refreshActiveDocument();
@@ -328,6 +331,24 @@ void CBuildCord::CreateCommonAreas()
         return;
     if (!IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0))
         return;
+    LayCommonStretches(part);
+}
+
+bool CBuildCord::IsFormed(const IPartPtr& part)
+{
+    IModelContainerPtr modCord = part ? part->GetModelContainer() : IModelContainerPtr();
+    IMacroObjects3DPtr macros = modCord ? modCord->GetMacroObjects() : IMacroObjects3DPtr();
+    return macros && macros->FindByName(commonName.toStdWString());
+}
+
+void CBuildCord::LayCommonStretchesAgain(const IPartPtr& part)
+{
+    if (IsFormed(part))
+        LayCommonStretches(part);
+}
+
+void CBuildCord::LayCommonStretches(const IPartPtr& part)
+{
     const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
     IModelContainerPtr modCord = part->GetModelContainer();
     if (!docCord || !modCord) {

@@ -90,7 +90,8 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
 
         std::vector<IModelObjectPtr> PartsPins = GetConnectionPartsPins(part, adress);
         PartsPins.resize(partsPinsCount);
-        std::pair<IModelObjectPtr, IModelObjectPtr> edges = GetConnectionEdges(part, PartsPins, false);
+        ConnectionEnds ends = GetConnectionEnds(part, PartsPins, false);
+        std::pair<IModelObjectPtr, IModelObjectPtr>& edges = ends.edges;
 
         if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0) {
             BeginEditHarness(part);
@@ -105,12 +106,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
             part->EndEdit(false);
         }
 
-        vecPath.clear();
-        if (edges.first && edges.second) {
-            GetPath(part, edges.second, edges.first);
-            if (IsPanelBoxChecked(butSearchMinPath))
-                FindMinimumPath(part, edges.second, edges.first);
-        }
+        SearchConnectionChain(part, ends, IsPanelBoxChecked(butSearchMinPath));
 
         if (!select)
             continue;

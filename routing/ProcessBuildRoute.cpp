@@ -235,6 +235,10 @@ void CProcessBuildRoute::CollectSnapPoints()
 bool CProcessBuildRoute::OnEndProcess()
 {
     Unsubscribe();
+    // However the process ends without a route built, what it drew goes, so no stray spline is
+    // left at the start pin to be taken for a route curve.
+    if (!returnEnter)
+        DiscardDrawing();
     DropUnfinishedSpline();
     ClearPicked();
     if (doc) {
@@ -542,8 +546,25 @@ void CProcessBuildRoute::DeletePoint()
     }
 }
 
+void CProcessBuildRoute::DiscardDrawing()
+{
+    const std::vector<ISpline3DPtr> drawn = createdSplines;
+    for (const ISpline3DPtr& spline : drawn)
+        DeleteSpline(spline);
+    splines.clear();
+    splineCreate = {};
+    selectedObjects.clear();
+}
+
 bool CProcessBuildRoute::ButtonClick(int button)
 {
+    if (button == pbEnter && buildCable && !flStop) {
+        // A route that stops short of the end pin is no route: the drawing goes on.
+        if (quorixApp)
+            quorixApp->MessageBox(translateTextToWString(L"Трасса не доходит до конечного контакта"),
+                                  captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
+        return false;
+    }
     if (button == pbEnter) {
         selectedObjects.clear();
         pointObjects.clear();
@@ -572,12 +593,7 @@ bool CProcessBuildRoute::ButtonClick(int button)
         return true;
     }
     if (button == pbEsc) {
-        const std::vector<ISpline3DPtr> drawn = createdSplines;
-        for (const ISpline3DPtr& spline : drawn)
-            DeleteSpline(spline);
-        splines.clear();
-        splineCreate = {};
-        selectedObjects.clear();
+        DiscardDrawing();
         returnEnter = false;
         OnStopProcess();
         return true;

@@ -46,7 +46,8 @@ public:
     // One pick (an empty object: a click on nothing). False for the first point of a free trajectory,
     // for a refused pick and for every pick once the end pin is reached.
     bool SelectObjects(const qxapi::IQuorixAPIObjectPtr& object);
-    // Enter and Esc; false only for Enter in free mode, which keeps the process running.
+    // Enter and Esc; false for Enter in free mode and for Enter in connection mode before the end pin
+    // is reached (with a message), which keep the process running.
     bool ButtonClick(int button);
     void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
     void ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
@@ -131,6 +132,8 @@ private:
     void DeleteSpline(const qxapi::ISpline3DPtr& spline);
     // Deletes the spline under construction when it never got its second point.
     void DropUnfinishedSpline();
+    // Deletes every spline this process made and still owns, and forgets the trajectory.
+    void DiscardDrawing();
     void ToggleDirection(bool start);
     // The harness part's in-place edit that a harness choice opened.
     qxapi::IQuorixDocument3DPtr docCord;

@@ -432,6 +432,7 @@ void CProcessGetRoute::PickVertex(const IQuorixAPIObjectPtr& object)
             if (point) {
                 selectOne(select, IQuorixAPIObjectPtr(point));
                 (first ? splines1 : splines2) = std::move(found);
+                (first ? at1 : at2) = RoutePoint{p.x, p.y, p.z};
             }
         }
     }
@@ -442,29 +443,25 @@ void CProcessGetRoute::PickVertex(const IQuorixAPIObjectPtr& object)
 void CProcessGetRoute::ChooseChain()
 {
     const QString contact = translateTextToQString(L"Контакт");
-    auto isContact = [&contact](const IModelObjectPtr& curve) {
-        return curve && QString::fromStdWString(curve->GetName()).contains(contact);
+    const RouteCurveFilter notContact = [&contact](const IModelObjectPtr& curve) {
+        return curve && !QString::fromStdWString(curve->GetName()).contains(contact);
     };
-    std::vector<std::vector<IModelObjectPtr>> vecPaths;
-    for (const IModelObjectPtr& a : splines1)
-        for (const IModelObjectPtr& b : splines2) {
-            if (isContact(a) && isContact(b))
-                continue;
-            vecPath.clear();
-            GetPath(partCord, a, b);
-            vecPaths.push_back(FromStart(vecPath, a));
-        }
-    double minLength = std::numeric_limits<double>::max();
-    std::size_t chosen = 0;
-    for (std::size_t k = 0; k < vecPaths.size(); ++k) {
-        const double length = ChainLength(vecPaths[k]);
-        if (length < minLength && length > shortestChainLength) {
-            minLength = length;
-            chosen = k;
-        }
-    }
-    // No candidate at all is an empty chain.
-    vecPath = vecPaths.empty() ? std::vector<IModelObjectPtr>() : vecPaths[chosen];
+    // Either end may be a contact segment, not both: the shorter of the chains that leave the first
+    // point over another curve and those that reach the second over one; the first on a tie.
+    std::vector<IModelObjectPtr> chain = ShortestChainBetween(partCord, at1, at2, notContact, {});
+    std::vector<IModelObjectPtr> other = ShortestChainBetween(partCord, at1, at2, {}, notContact);
+    const double length = ChainLength(chain), otherLength = ChainLength(other);
+    if (!(length > shortestChainLength) || (otherLength > shortestChainLength && otherLength < length))
+        if (!other.empty() || chain.empty())
+            chain = std::move(other);
+    // Listed from the first point on.
+    std::reverse(chain.begin(), chain.end());
+    vecPath = std::move(chain);
+    // No chain longer than a hundredth joins the points: the walk's chain between them is listed,
+    // unless both its ends are contact segments.
+    if (!(ChainLength(vecPath) > shortestChainLength) && GetPathBetween(partCord, at2, at1) &&
+        !notContact(vecPath.front()) && !notContact(vecPath.back()))
+        vecPath.clear();
     ListChain();
     if (select)
         select->Select({IQuorixAPIObjectPtr(point1), IQuorixAPIObjectPtr(point2)});

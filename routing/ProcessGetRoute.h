@@ -7,6 +7,8 @@
 
 #include "frame/ProcessPanel.h"
 
+#include "routing/routesearch.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QMap>
@@ -105,8 +107,9 @@ public:
     // Only "Сформировать жгут" sets it.
     bool flCreateCord = false;
 
-    // The picked end points and the curves that end at each.
+    // The picked end points, where they lie in the harness part, and the curves that end at each.
     qxapi::IControlPointPtr point1, point2;
+    RoutePoint at1, at2;
     std::vector<qxapi::IModelObjectPtr> splines1, splines2;
 
 private:
@@ -140,7 +143,8 @@ private:
     void SingleOutCurve();
     bool PickCurve(const qxapi::IQuorixAPIObjectPtr& object);
     void PickVertex(const qxapi::IQuorixAPIObjectPtr& object);
-    // The shortest chain between a curve of splines1 and one of splines2, listed and selected.
+    // The shortest chain from the first picked point to the second, listed and selected; a chain
+    // whose two end curves are both contact segments is not taken.
     void ChooseChain();
     // A control point in the harness part on the picked vertex, at (x, y, z); empty when the host
     // makes none.

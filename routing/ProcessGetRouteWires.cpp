@@ -48,13 +48,18 @@ std::vector<IModelObjectPtr> wirePinEdges(const IModelObjectPtr& pin)
     return feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
 }
 
-// The last spline of the part ending at the point that is not the link itself; empty when the last
-// such object is no spline.
-IModelObjectPtr splineAtPin(const IPartPtr& part, const WirePoint& p, const IModelObjectPtr& link)
+// The last spline of the part ending at the pin's point that is neither the link itself nor another
+// connection's contact segment (named for its own pin), which would take this wire to that pin;
+// empty when the last such object is no spline.
+IModelObjectPtr splineAtPin(const IPartPtr& part, const WirePoint& p, const IModelObjectPtr& link, const QString& contact,
+                            const QString& ownContact)
 {
     IModelObjectPtr found;
     for (const IModelObjectPtr& object : FindObjectsByPoint(part, p.x, p.y, p.z, pinReachTolerance)) {
         if (link && SameObject(object, link))
+            continue;
+        const QString name = QString::fromStdWString(object->GetName());
+        if (name.contains(contact) && name != ownContact)
             continue;
         found = ISpline3DPtr(object) ? object : IModelObjectPtr();
     }
@@ -294,8 +299,10 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     if (!PinPoint(partCord, PartsPins[ppPinFrom], &pin1.x, &pin1.y, &pin1.z) ||
         !PinPoint(partCord, PartsPins[ppPinTo], &pin10.x, &pin10.y, &pin10.z))
         return true;
-    IModelObjectPtr splineTemp1 = splineAtPin(partCord, pin1, link);
-    IModelObjectPtr splineTemp2 = splineAtPin(partCord, pin10, link);
+    const QString contact = translateTextToQString(L"Контакт");
+    const auto contactName = [&contact](const QString& address) { return QStringLiteral("%1_%2").arg(contact, address); };
+    IModelObjectPtr splineTemp1 = splineAtPin(partCord, pin1, link, contact, contactName(adressFrom));
+    IModelObjectPtr splineTemp2 = splineAtPin(partCord, pin10, link, contact, contactName(adressTo));
     // The chain end nearer the start pin is its start; a tie keeps the orientation as it stands.
     if (!wireVertexPoint(chain.vpStart, end))
         return true;
@@ -310,7 +317,6 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
 
     DeleteEarlierRoutes(chain.routes);
     // Where no spline reaches a pin, a connecting spline joins it to the chain end.
-    const QString contact = translateTextToQString(L"Контакт");
     auto connect = [&](const IModelObjectPtr& pin, const IModelObjectPtr& chainEnd, const IModelObjectPtr& endCurve,
                        const QString& address) -> IModelObjectPtr {
         const IModelObjectPtr object = chain.modCord->CreateObject(qx3d_spline);
@@ -323,7 +329,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         }
         v0->SetAssociatedObject(pin);
         v1->SetAssociatedObject(chainEnd);
-        object->SetName(QStringLiteral("%1_%2").arg(contact, address).toStdWString());
+        object->SetName(contactName(address).toStdWString());
         object->Update();
         if (const std::vector<IModelObjectPtr> edges = wirePinEdges(pin); !edges.empty())
             SetShorterTangent(spline, 0, edges.front());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <string>
 #include <tuple>
@@ -48,79 +49,77 @@ bool endsOf(const IModelObjectPtr& curve, ICurveVertexParamPtr& first, ICurveVer
     return first && last;
 }
 
-// An eligible route curve with its two end vertices and their points.
-struct CurveEnds {
-    IModelObjectPtr curve;
-    ICurveVertexParamPtr first, last;
-    Point a, b;
-};
-
-bool readEnds(const IModelObjectPtr& curve, CurveEnds& ends)
-{
-    if (!IsRouteCurveEligible(curve) || !endsOf(curve, ends.first, ends.last) || !pointOf(ends.first, ends.a) ||
-        !pointOf(ends.last, ends.b))
-        return false;
-    ends.curve = curve;
-    return true;
-}
-
-std::vector<CurveEnds> routeCurves(const IPartPtr& part)
-{
-    std::vector<CurveEnds> out;
-    IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
-    if (!container)
-        return out;
-    for (const auto& curve : container->GetObjects(qx3d_spline)) {
-        CurveEnds ends;
-        if (readEnds(curve, ends))
-            out.push_back(std::move(ends));
+// The route curves of a part as one search sees them: the forming run's index of spline ends when
+// the run keeps one, else an index read for this search. Whether a curve may be walked and its
+// length are asked of the host once per search, and only for the curves the search reaches, so a
+// search in a forming run costs what it walks, not what the harness holds.
+class Network {
+public:
+    explicit Network(const IPartPtr& part) : index_(SplineEndScope::indexFor(part))
+    {
+        if (!index_)
+            index_ = &own_.emplace(part);
     }
-    return out;
-}
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
 
-std::vector<IModelObjectPtr> curvesAt(const std::vector<CurveEnds>& curves, const Point& at, double epsilon)
-{
-    std::vector<IModelObjectPtr> found;
-    for (const auto& c : curves)
-        if (meets(at, c.a, epsilon) || meets(at, c.b, epsilon))
-            found.push_back(c.curve);
-    return found;
-}
+    const IModelObjectPtr& curve(std::size_t i) const { return index_->splines()[i].curve; }
+    // End k of curve i: 0 its first vertex, 1 its last.
+    Point end(std::size_t i, std::size_t k) const
+    {
+        const auto& p = k == 0 ? index_->splines()[i].first : index_->splines()[i].last;
+        return {p[0], p[1], p[2]};
+    }
+    bool usable(std::size_t i)
+    {
+        auto [it, inserted] = usable_.emplace(i, false);
+        if (inserted)
+            it->second = IsRouteCurveEligible(curve(i));
+        return it->second;
+    }
+    // The curve's length in millimetres; infinite when it is no number, so the shortest search
+    // leaves it out.
+    double length(std::size_t i)
+    {
+        auto [it, inserted] = length_.emplace(i, 0.0);
+        if (inserted) {
+            IMathCurve3DPtr math = curve(i)->GetMathCurve();
+            const double l = math ? math->GetLength(qxLUnMM) : 0.0;
+            it->second = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
+        }
+        return it->second;
+    }
+    // The usable curves with an end meeting the point, in the host's order, each once.
+    std::vector<std::size_t> at(const Point& p, double tolerance)
+    {
+        std::vector<std::size_t> found;
+        for (std::size_t i : index_->endingNear(p.x, p.y, p.z, tolerance))
+            if (usable(i))
+                found.push_back(i);
+        return found;
+    }
+    // The position of a curve, found through the curves ending where it starts; none when it is no
+    // usable curve of the part.
+    std::optional<std::size_t> find(const IModelObjectPtr& object)
+    {
+        ICurveVertexParamPtr first, last;
+        Point a;
+        if (!object || !endsOf(object, first, last) || !pointOf(first, a))
+            return std::nullopt;
+        for (std::size_t i : at(a, routeEntryTolerance))
+            if (SameObject(curve(i), object))
+                return i;
+        return std::nullopt;
+    }
+    // Curve i entered at the point: the end it is left at (1 when its first vertex lies there).
+    std::size_t exitWhenEntered(std::size_t i, const Point& at) const { return meets(at, end(i, 0), routeEntryTolerance) ? 1 : 0; }
 
-// The route curves of the part a GetPath call searches, read once when it starts: the model does not
-// change while a search runs, so each step looks the curves up here instead of asking the host for
-// every spline again.
-struct SearchIndex {
-    IPartPtr part;
-    std::vector<CurveEnds> curves;
-    // The index of spline ends a build run keeps, used instead of curves when there is one.
-    const SplineEndIndex* ends = nullptr;
+private:
+    const SplineEndIndex* index_ = nullptr;
+    std::optional<SplineEndIndex> own_;
+    std::unordered_map<std::size_t, bool> usable_;
+    std::unordered_map<std::size_t, double> length_;
 };
-const SearchIndex* searchIndex = nullptr;
-
-std::vector<IModelObjectPtr> curvesAt(const SplineEndIndex& ends, const Point& at)
-{
-    std::vector<IModelObjectPtr> found;
-    for (std::size_t i : ends.endingNear(at.x, at.y, at.z, routeJunctionTolerance))
-        if (IsRouteCurveEligible(ends.splines()[i].curve))
-            found.push_back(ends.splines()[i].curve);
-    return found;
-}
-
-std::vector<IModelObjectPtr> curvesAt(const IPartPtr& part, const Point& at)
-{
-    if (searchIndex && SameObject(searchIndex->part, part))
-        return searchIndex->ends ? curvesAt(*searchIndex->ends, at) : curvesAt(searchIndex->curves, at, routeJunctionTolerance);
-    return FindObjectsByPoint(part, at.x, at.y, at.z, routeJunctionTolerance);
-}
-
-bool contains(const std::vector<IModelObjectPtr>& list, const IModelObjectPtr& object)
-{
-    for (const auto& o : list)
-        if (SameObject(o, object))
-            return true;
-    return false;
-}
 
 bool isWalked(const IModelObjectPtr& curve)
 {
@@ -144,66 +143,100 @@ double chainLength(const std::vector<IModelObjectPtr>& chain)
     return total;
 }
 
-// The curve ends of a network in cells as wide as the junction tolerance: the ends that meet a point
-// lie in the cells next to the point's own.
-class EndGrid {
-public:
-    explicit EndGrid(const std::vector<CurveEnds>& curves) : curves_(curves)
-    {
-        for (std::size_t i = 0; i < curves.size(); ++i)
-            for (const Point* p : {&curves[i].a, &curves[i].b})
-                if (std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z))
-                    cells_[cellOf(*p)].push_back(i);
-    }
-    // The curves with an end meeting the point, in the host's order, each once.
-    std::vector<std::size_t> at(const Point& p) const
-    {
-        std::vector<std::size_t> found;
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return found;
-        const Cell c = cellOf(p);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto it = cells_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (it == cells_.end())
-                        continue;
-                    for (std::size_t i : it->second)
-                        if (meets(p, curves_[i].a, routeJunctionTolerance) || meets(p, curves_[i].b, routeJunctionTolerance))
-                            found.push_back(i);
-                }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
-    }
-
-private:
-    using Cell = std::array<std::int64_t, 3>;
-    struct CellHash {
-        std::size_t operator()(const Cell& c) const
-        {
-            const auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
-            return std::hash<std::uint64_t>()(u(c[0]) * 73856093u ^ u(c[1]) * 19349663u ^ u(c[2]) * 83492791u);
-        }
-    };
-    static Cell cellOf(const Point& p)
-    {
-        // Far-off points share the outermost cells; the exact test still tells them apart.
-        const auto cell = [](double v) {
-            return static_cast<std::int64_t>(std::clamp(std::floor(v / routeJunctionTolerance), -1e15, 1e15));
-        };
-        return {cell(p.x), cell(p.y), cell(p.z)};
-    }
-    const std::vector<CurveEnds>& curves_;
-    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells_;
+// What ends a depth-first walk and where it began.
+struct WalkGoal {
+    // The curve found at the junction completes the chain.
+    std::function<bool(std::size_t curve, const Point& at)> reached;
+    // A curve entered at this point begins the chain: the detour walked before it is dropped.
+    std::function<bool(const Point& near)> besideStart;
 };
 
-std::size_t indexOf(const std::vector<CurveEnds>& curves, const IModelObjectPtr& object)
+// One step of the depth-first walk: goes on from the junction at, reached over edge (none at the
+// walk's start, where the curves ending within tolerance are tried). The curve through which the
+// goal was reached, pushed onto vecPath with those after it.
+std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, const Point& at, double tolerance,
+                                const WalkGoal& goal, bool* addObject)
 {
-    for (std::size_t i = 0; i < curves.size(); ++i)
-        if (SameObject(curves[i].curve, object))
-            return i;
-    return curves.size();
+    const std::vector<std::size_t> found = net.at(at, tolerance);
+    // One curve alone ends here: the target, or a dead end.
+    if (edge && found.size() == 1 && !goal.reached(found.front(), at))
+        return std::nullopt;
+    // The target is recognised before any other curve here is walked.
+    for (std::size_t curve : found)
+        if (curve != edge && goal.reached(curve, at)) {
+            vecPath.push_back(net.curve(curve));
+            return curve;
+        }
+    for (std::size_t curve : found) {
+        if (curve == edge || isWalked(net.curve(curve)))
+            continue;
+        const std::size_t exit = net.exitWhenEntered(curve, at);
+        // Walked curves stay marked for the rest of the search, also when their branch fails.
+        markWalked(net.curve(curve));
+        if (!walk(net, curve, net.end(curve, exit), routeJunctionTolerance, goal, addObject))
+            continue;
+        if (*addObject)
+            vecPath.push_back(net.curve(curve));
+        if (goal.besideStart(net.end(curve, 1 - exit)))
+            *addObject = false;
+        return curve;
+    }
+    return std::nullopt;
+}
+
+// The shortest search: states are a curve and the end it is left at (2 * curve + end). From the
+// start states, each at the length of its curve, to the first state taken that is a target; curves
+// that enterable refuses are never entered. Target first, start last; empty when none is reached.
+std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::size_t>& starts,
+                                          const std::function<bool(std::size_t curve)>& enterable,
+                                          const std::function<bool(std::size_t state)>& isTarget)
+{
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    struct Reached {
+        double distance = std::numeric_limits<double>::infinity();
+        std::size_t previous = none;
+    };
+    std::unordered_map<std::size_t, Reached> reached;
+    using Entry = std::tuple<double, std::size_t, std::size_t>; // distance, order of discovery, state
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    std::size_t discovered = 0;
+    for (std::size_t state : starts) {
+        const double d = net.length(state / 2);
+        if (d < reached[state].distance) {
+            reached[state] = {d, none};
+            queue.emplace(d, discovered++, state);
+        }
+    }
+    std::size_t target = none;
+    while (!queue.empty()) {
+        const auto [d, order, state] = queue.top();
+        queue.pop();
+        (void)order;
+        if (d > reached[state].distance || !std::isfinite(d))
+            continue;
+        if (isTarget(state)) {
+            target = state;
+            break;
+        }
+        const std::size_t curve = state / 2;
+        const Point at = net.end(curve, state % 2);
+        for (std::size_t next : net.at(at, routeJunctionTolerance)) {
+            if (next == curve || !enterable(next))
+                continue;
+            // Entered at its first vertex when that lies at the junction, else at its last.
+            const std::size_t exit = 2 * next + net.exitWhenEntered(next, at);
+            const double nd = d + net.length(next);
+            Reached& r = reached[exit];
+            if (nd < r.distance) {
+                r = {nd, state};
+                queue.emplace(nd, discovered++, exit);
+            }
+        }
+    }
+    std::vector<IModelObjectPtr> chain;
+    for (std::size_t s = target; s != none; s = reached[s].previous)
+        chain.push_back(net.curve(s / 2));
+    return chain;
 }
 
 // The chain of least total curve length from edge1 to edge2 over the network the chain search walks:
@@ -211,62 +244,40 @@ std::size_t indexOf(const std::vector<CurveEnds>& curves, const IModelObjectPtr&
 // through edge1 or edge2. Target first, start last; empty when the two do not connect.
 std::vector<IModelObjectPtr> ShortestChain(const IPartPtr& part, const IModelObjectPtr& edge1, const IModelObjectPtr& edge2)
 {
-    const std::vector<CurveEnds> curves = routeCurves(part);
-    const std::size_t start = indexOf(curves, edge1), target = indexOf(curves, edge2);
-    if (start == curves.size() || target == curves.size() || start == target)
+    Network net(part);
+    const std::optional<std::size_t> start = net.find(edge1), target = net.find(edge2);
+    if (!start || !target || *start == *target)
         return {};
-    const EndGrid grid(curves);
-    std::vector<double> length(curves.size(), -1);
-    const auto lengthOf = [&](std::size_t i) {
-        if (length[i] < 0) {
-            IMathCurve3DPtr curve = curves[i].curve->GetMathCurve();
-            const double l = curve ? curve->GetLength(qxLUnMM) : 0.0;
-            // A curve whose length is no number is left out of the network.
-            length[i] = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
-        }
-        return length[i];
-    };
-    // A state is a curve and the end it is left at (0 first, 1 last): 2 * curve + end.
-    const std::size_t states = 2 * curves.size();
-    std::vector<double> distance(states, std::numeric_limits<double>::infinity());
-    std::vector<std::size_t> previous(states, states);
-    using Entry = std::tuple<double, std::size_t, std::size_t>; // distance, order of discovery, state
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    std::size_t discovered = 0;
-    const bool fromFirst = grid.at(curves[start].a).size() >= 2;
-    const std::size_t first = 2 * start + (fromFirst ? 0 : 1);
-    distance[first] = lengthOf(start);
-    queue.emplace(distance[first], discovered++, first);
-    std::size_t reached = states;
-    while (!queue.empty()) {
-        const auto [d, order, state] = queue.top();
-        queue.pop();
-        (void)order;
-        if (d > distance[state])
+    const bool fromFirst = net.at(net.end(*start, 0), routeJunctionTolerance).size() >= 2;
+    return shortestOver(
+        net, {2 * *start + (fromFirst ? 0 : 1)}, [&](std::size_t next) { return next != *start; },
+        [&](std::size_t state) { return state / 2 == *target; });
+}
+
+// The start states of a search from a point: every curve ending there, left at its other end.
+std::vector<std::size_t> leavingPoint(Network& net, const Point& from, const RouteCurveFilter& filter)
+{
+    std::vector<std::size_t> states;
+    for (std::size_t i : net.at(from, routePointTolerance)) {
+        const std::size_t exit = net.exitWhenEntered(i, from);
+        // A curve with both ends at the point leads nowhere.
+        if (meets(net.end(i, exit), from, routePointTolerance) || (filter && !filter(net.curve(i))))
             continue;
-        const std::size_t curve = state / 2;
-        if (curve == target) {
-            reached = state;
-            break;
-        }
-        const Point& at = state % 2 == 0 ? curves[curve].a : curves[curve].b;
-        for (std::size_t next : grid.at(at)) {
-            if (next == curve || next == start)
-                continue;
-            // Entered at its first vertex when that lies at the junction, else at its last.
-            const std::size_t exit = 2 * next + (meets(at, curves[next].a, routeEntryTolerance) ? 1 : 0);
-            const double nd = d + lengthOf(next);
-            if (nd < distance[exit]) {
-                distance[exit] = nd;
-                previous[exit] = state;
-                queue.emplace(nd, discovered++, exit);
-            }
-        }
+        states.push_back(2 * i + exit);
     }
-    std::vector<IModelObjectPtr> chain;
-    for (std::size_t s = reached; s < states; s = previous[s])
-        chain.push_back(curves[s / 2].curve);
-    return chain;
+    return states;
+}
+
+Point pointOf(const RoutePoint& p) { return {p.x, p.y, p.z}; }
+
+// The chain given stays on a tie, and a total of a hundredth or less is never taken.
+void takeIfShorter(std::vector<IModelObjectPtr> shortest)
+{
+    const double given = chainLength(vecPath);
+    const double best = chainLength(shortest);
+    const bool shorter = 0.01 < best && (!(0.01 < given) || best < given - 1e-9 * std::max(1.0, given));
+    if (!shortest.empty() && shorter)
+        vecPath = std::move(shortest);
 }
 
 ISelectionManagerPtr chainSelection()
@@ -275,6 +286,17 @@ ISelectionManagerPtr chainSelection()
         return selForPath;
     IQuorixDocument3DPtr doc = ActiveDocument3D();
     return doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
+}
+
+// The selection shows the chosen chain.
+void selectChain()
+{
+    if (ISelectionManagerPtr selection = chainSelection()) {
+        selection->UnselectAll();
+        for (const auto& curve : vecPath)
+            if (curve)
+                selection->Select({IQuorixAPIObjectPtr(curve)});
+    }
 }
 
 } // namespace
@@ -294,7 +316,19 @@ bool IsRouteCurveEligible(const IModelObjectPtr& curve)
 
 std::vector<IModelObjectPtr> FindObjectsByPoint(IPartPtr part, double x, double y, double z, double epsilon)
 {
-    return curvesAt(routeCurves(part), Point{x, y, z}, epsilon);
+    std::vector<IModelObjectPtr> found;
+    IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return found;
+    const Point at{x, y, z};
+    for (const auto& curve : container->GetObjects(qx3d_spline)) {
+        ICurveVertexParamPtr first, last;
+        Point a, b;
+        if (IsRouteCurveEligible(curve) && endsOf(curve, first, last) && pointOf(first, a) && pointOf(last, b) &&
+            (meets(at, a, epsilon) || meets(at, b, epsilon)))
+            found.push_back(curve);
+    }
+    return found;
 }
 
 IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjectPtr edge2, ICurveVertexParamPtr vertex,
@@ -303,43 +337,17 @@ IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjec
     Point at;
     if (!pointOf(vertex, at))
         return {};
-    const std::vector<IModelObjectPtr> found = curvesAt(part, at);
-    // One curve alone ends here: the target, or a dead end.
-    if (found.size() == 1) {
-        if (!SameObject(found.front(), edge2))
-            return {};
-        vecPath.push_back(found.front());
-        return found.front();
-    }
-    // The target is recognised before any other curve here is walked.
-    for (const auto& curve : found)
-        if (SameObject(curve, edge2)) {
-            vecPath.push_back(curve);
-            return curve;
-        }
-    for (const auto& curve : found) {
-        if (SameObject(curve, edge) || isWalked(curve))
-            continue;
-        ICurveVertexParamPtr first, last;
-        Point a;
-        if (!endsOf(curve, first, last) || !pointOf(first, a))
-            continue;
-        const bool entersAtFirst = meets(at, a, routeEntryTolerance);
-        const ICurveVertexParamPtr nearEnd = entersAtFirst ? first : last;
-        const ICurveVertexParamPtr farEnd = entersAtFirst ? last : first;
-        // Walked curves stay marked for the rest of the search, also when their branch fails.
-        markWalked(curve);
-        if (!SearchTreeLines(part, curve, edge2, farEnd, edge1, addObject))
-            continue;
-        if (*addObject)
-            vecPath.push_back(curve);
-        // Back beside the start curve: the detour walked before this curve is dropped.
-        Point near;
-        if (pointOf(nearEnd, near) && contains(curvesAt(part, near), edge1))
-            *addObject = false;
-        return curve;
-    }
-    return {};
+    Network net(part);
+    const std::optional<std::size_t> from = net.find(edge);
+    const WalkGoal goal{[&](std::size_t curve, const Point&) { return SameObject(net.curve(curve), edge2); },
+                        [&](const Point& near) {
+                            for (std::size_t i : net.at(near, routeJunctionTolerance))
+                                if (SameObject(net.curve(i), edge1))
+                                    return true;
+                            return false;
+                        }};
+    const std::optional<std::size_t> through = walk(net, from, at, routeJunctionTolerance, goal, addObject);
+    return through ? net.curve(*through) : IModelObjectPtr();
 }
 
 bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
@@ -355,18 +363,23 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
         return true;
     }
     ICurveVertexParamPtr first, last;
-    Point start;
-    if (!part || !endsOf(edge1, first, last) || !pointOf(first, start))
+    Point start, end;
+    if (!part || !endsOf(edge1, first, last) || !pointOf(first, start) || !pointOf(last, end))
         return false;
-    const SplineEndIndex* ends = SplineEndScope::indexFor(part);
-    const SearchIndex index{part, ends ? std::vector<CurveEnds>() : routeCurves(part), ends};
-    searchIndex = &index;
+    Network net(part);
     // Only one end is searched from: the first vertex when another curve ends there.
-    const bool fromFirst = curvesAt(part, start).size() >= 2;
+    const bool fromFirst = net.at(start, routeJunctionTolerance).size() >= 2;
+    const std::optional<std::size_t> from = net.find(edge1);
     markWalked(edge1);
     bool flAddObject = true;
-    SearchTreeLines(part, edge1, edge2, fromFirst ? first : last, edge1, &flAddObject);
-    searchIndex = nullptr;
+    const WalkGoal goal{[&](std::size_t curve, const Point&) { return SameObject(net.curve(curve), edge2); },
+                        [&](const Point& near) {
+                            for (std::size_t i : net.at(near, routeJunctionTolerance))
+                                if (i == from)
+                                    return true;
+                            return false;
+                        }};
+    walk(net, from, fromFirst ? start : end, routeJunctionTolerance, goal, &flAddObject);
     selForPath->UnselectAll();
     if (vecPath.empty())
         return false;
@@ -376,22 +389,71 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
     return true;
 }
 
+bool GetPathBetween(IPartPtr part, RoutePoint from, RoutePoint to)
+{
+    vecPath.clear();
+    IQuorixDocument3DPtr doc = ActiveDocument3D();
+    selForPath = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
+    if (!selForPath || !part)
+        return false;
+    selForPath->UnselectAll();
+    Network net(part);
+    const Point start = pointOf(from), target = pointOf(to);
+    const WalkGoal goal{[&](std::size_t curve, const Point& at) {
+                            return meets(net.end(curve, net.exitWhenEntered(curve, at)), target, routePointTolerance);
+                        },
+                        [&](const Point& near) { return meets(near, start, routePointTolerance); }};
+    bool flAddObject = true;
+    walk(net, std::nullopt, start, routePointTolerance, goal, &flAddObject);
+    selForPath->UnselectAll();
+    if (vecPath.empty())
+        return false;
+    for (const auto& curve : vecPath)
+        selForPath->Select({IQuorixAPIObjectPtr(curve)});
+    return true;
+}
+
+std::vector<IModelObjectPtr> ShortestChainBetween(const IPartPtr& part, RoutePoint from, RoutePoint to,
+                                                  const RouteCurveFilter& fromCurves, const RouteCurveFilter& toCurves)
+{
+    if (!part)
+        return {};
+    Network net(part);
+    const Point start = pointOf(from), target = pointOf(to);
+    return shortestOver(
+        net, leavingPoint(net, start, fromCurves), [](std::size_t) { return true; },
+        [&](std::size_t state) {
+            return meets(net.end(state / 2, state % 2), target, routePointTolerance) &&
+                   (!toCurves || toCurves(net.curve(state / 2)));
+        });
+}
+
 void FindMinimumPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
 {
     // A chain of one or two entries holds nothing but its two ends: none is shorter.
     if (vecPath.size() <= 2)
         return;
-    std::vector<IModelObjectPtr> shortest = ShortestChain(part, edge1, edge2);
-    const double given = chainLength(vecPath);
-    const double best = chainLength(shortest);
-    // The chain given stays on a tie, and a total of a hundredth or less is never taken.
-    const bool shorter = 0.01 < best && (!(0.01 < given) || best < given - 1e-9 * std::max(1.0, given));
-    if (!shortest.empty() && shorter)
-        vecPath = std::move(shortest);
-    if (ISelectionManagerPtr selection = chainSelection()) {
-        selection->UnselectAll();
-        for (const auto& curve : vecPath)
-            if (curve)
-                selection->Select({IQuorixAPIObjectPtr(curve)});
-    }
+    takeIfShorter(ShortestChain(part, edge1, edge2));
+    selectChain();
+}
+
+void FindMinimumPathBetween(IPartPtr part, RoutePoint from, RoutePoint to)
+{
+    if (vecPath.empty())
+        return;
+    takeIfShorter(ShortestChainBetween(part, from, to));
+    selectChain();
+}
+
+bool SearchConnectionChain(const IPartPtr& part, const ConnectionEnds& ends, bool shortest)
+{
+    vecPath.clear();
+    if (!ends.hasPoints || !ends.edges.first || !ends.edges.second)
+        return false;
+    const RoutePoint from{ends.from[0], ends.from[1], ends.from[2]};
+    const RoutePoint to{ends.to[0], ends.to[1], ends.to[2]};
+    GetPathBetween(part, to, from);
+    if (shortest)
+        FindMinimumPathBetween(part, to, from);
+    return !vecPath.empty();
 }

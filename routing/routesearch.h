@@ -3,14 +3,20 @@
 // (FindMinimumPath). The chain is left in the global vecPath, target first and start last.
 #pragma once
 
+#include "connections/pinsearch.h"
+
 #include <qxapi/qxapi.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Tolerances of the walk: where curves meet, and at which end a curve is entered.
 inline constexpr double routeJunctionTolerance = 1.0;
 inline constexpr double routeEntryTolerance = 0.1;
+// A curve starts or ends a route at a point when its end lies this close on every axis, as a route
+// end lies at a pin.
+inline constexpr double routePointTolerance = 0.1;
 // The colour of the connection links drawn by the table of connections; never a route.
 inline constexpr std::uint32_t connectionLinkColor = 0xFF00FFFF;
 
@@ -40,3 +46,34 @@ double ChainLength(const std::vector<qxapi::IModelObjectPtr>& chain);
 // selects it. The given chain stays when none is shorter, and a total of 0.01 or less is never
 // taken. No curve is renamed or updated.
 void FindMinimumPath(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge1, qxapi::IModelObjectPtr edge2);
+
+// A point of the harness part where a route starts or ends: a pin, a connection point, a picked end.
+struct RoutePoint {
+    double x = 0, y = 0, z = 0;
+};
+
+// Which curves may start or end a chain; an empty filter takes every one.
+using RouteCurveFilter = std::function<bool(const qxapi::IModelObjectPtr&)>;
+
+// Searches a chain from the point from to the point to depth first, over every route curve ending
+// at from: the chain leaves from and stops where a curve reaches to, so it never runs on past
+// either point. True with vecPath filled (the curve at to first, the one at from last) and the chain
+// selected; false with vecPath empty and nothing selected.
+bool GetPathBetween(qxapi::IPartPtr part, RoutePoint from, RoutePoint to);
+
+// The chain of least total curve length from the point from to the point to over the same network,
+// the curve at to first; empty when the points do not connect. Only curves that fromCurves takes
+// may leave from, only curves that toCurves takes may reach to.
+std::vector<qxapi::IModelObjectPtr> ShortestChainBetween(const qxapi::IPartPtr& part, RoutePoint from, RoutePoint to,
+                                                         const RouteCurveFilter& fromCurves = {},
+                                                         const RouteCurveFilter& toCurves = {});
+
+// Replaces the chain that GetPathBetween has just left in vecPath for the same points by the
+// shortest one between them, and selects it; the given chain stays when none is shorter, and a
+// total of 0.01 or less is never taken.
+void FindMinimumPathBetween(qxapi::IPartPtr part, RoutePoint from, RoutePoint to);
+
+// The chain of a connection's route between the points its end splines were found at: searched
+// from the end point to the start point (GetPathBetween), then made the shortest when shortest is
+// set. vecPath holds it from the start point's curve to the end point's; false when there is none.
+bool SearchConnectionChain(const qxapi::IPartPtr& part, const ConnectionEnds& ends, bool shortest);

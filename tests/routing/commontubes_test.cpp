@@ -281,3 +281,33 @@ TEST_F(CommonTubes, ArcsWhereRoutesBendAlikeGetOneTubeEach)
     EXPECT_EQ(commonDiameters().size(), 5u);
     EXPECT_EQ(commonMacro()->GetCount(), 5);
 }
+
+TEST_F(CommonTubes, FormingOneRowAgainLaysTheSharedStretchesAgain)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2", "7")), record("A1*X1:1", "A2*X2:1", "2", "W1", wire("3", "8"))});
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    ASSERT_TRUE(play(Step::pressControl(idCreateCord)));
+    const std::size_t laid = commonDiameters().size();
+    ASSERT_GT(laid, 0u);
+    const auto radii = [&] {
+        std::vector<double> out;
+        for (const QString id : {"1", "2"})
+            out.push_back(qxapi::IContour3DPtr(routeOf(id, *harness))->GetBendRadius());
+        return out;
+    };
+    const std::vector<double> formed = radii();
+    ASSERT_EQ(formed[0], formed[1]);
+
+    buildCord.gridCord->SetCurrentRow(1);
+    ASSERT_TRUE(play(Step::pressControl(idCreateSelectPath)));
+    EXPECT_EQ(mark(1), L"");
+    EXPECT_EQ(commonDiameters().size(), laid);
+    EXPECT_EQ(radii(), formed);
+    // The macro lists the tubes there are, each once.
+    ASSERT_TRUE(commonMacro());
+    const std::vector<qxapi::IModelObjectPtr> tubesNow = tubes(*harness);
+    EXPECT_EQ(commonMacro()->GetCount(), int(laid));
+    for (const auto& listed : commonMacro()->GetObjects())
+        EXPECT_TRUE(std::any_of(tubesNow.begin(), tubesNow.end(), [&](const auto& t) { return qxapi::SameObject(t, listed); }));
+    expectBalancedLog();
+}

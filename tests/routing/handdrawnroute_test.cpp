@@ -239,6 +239,15 @@ TEST_F(HandDrawnRoute, Picks)
                      EXPECT_FALSE(draw->SelectObjects(api(pin(*x2, 1))));
                      EXPECT_EQ(draw->splines.size(), 1u);
                  }
+                 if (c.bound && qxapi::SameObject(c.bound(), x1->contact(L"Connect"))) {
+                     // With smooth entry the start leaves its connector along the main point's first edge.
+                     const qxapi::ISpline3DPtr started = draw->splineCreate;
+                     EXPECT_EQ(started->GetTransitionType(0), qxapi::qxSTTConstraint);
+                     EXPECT_EQ(started->GetConstraintKind(0), qxapi::qxNByPBPCTangent);
+                     const auto edges = x1->contact(L"Connect")->GetFeature()->GetObjects({qxapi::qx3d_edge});
+                     ASSERT_FALSE(edges.empty());
+                     EXPECT_TRUE(qxapi::SameObject(started->GetConstraintObject(0), edges.front()));
+                 }
                  if (!c.connection) {
                      // The first point of a free trajectory answers false, the next true.
                      draw->xdoc += 1;
@@ -248,14 +257,9 @@ TEST_F(HandDrawnRoute, Picks)
              })},
             c.connection);
     }
-    // With smooth entry the start leaves its connector along the main point's first edge.
-    const qxapi::ISpline3DPtr started(topObjects(qxapi::qx3d_spline).at(2));
-    ASSERT_EQ(started->GetVertexCount(), 2);
-    EXPECT_EQ(started->GetTransitionType(0), qxapi::qxSTTConstraint);
-    EXPECT_EQ(started->GetConstraintKind(0), qxapi::qxNByPBPCTangent);
-    const auto edges = x1->contact(L"Connect")->GetFeature()->GetObjects({qxapi::qx3d_edge});
-    ASSERT_FALSE(edges.empty());
-    EXPECT_TRUE(qxapi::SameObject(started->GetConstraintObject(0), edges.front()));
+    // Each run ended without a build: nothing it drew is left.
+    EXPECT_EQ(topObjects(qxapi::qx3d_spline).size(), 1u);
+    EXPECT_TRUE(drawnSplines().empty());
 }
 
 TEST_F(HandDrawnRoute, AHarnessSplineTakesThePlaceOfItsDuplicate)
@@ -508,4 +512,47 @@ TEST_F(HandDrawnRoute, EveryEndingRestoresTheDrawModeAndLeavesNoHandler)
          }),
          Step::pressButton(qxapi::pbEsc)});
     EXPECT_TRUE(editsBalanced());
+}
+
+TEST_F(HandDrawnRoute, EnterShortOfTheEndPinKeepsDrawingAndOnlyABuildKeepsTheSplines)
+{
+    // Enter before the end pin is reached: a message, no route, and the drawing goes on to the pin.
+    const std::size_t messages = world().messages.size();
+    run(concat({clickAt(30, 40), {Step::pressButton(qxapi::pbEnter), probe([&] {
+                    EXPECT_EQ(world().messages.size(), messages + 1);
+                    EXPECT_FALSE(draw->route);
+                    EXPECT_TRUE(harnessObjects(qxapi::qx3d_Contour3D).empty());
+                    EXPECT_GT(world().liveHandlers(owner), 0);
+                }),
+                Step::pick(api(pin(*x2, 2))), Step::pressButton(qxapi::pbEnter)}}),
+        true);
+    EXPECT_TRUE(draw->returnEnter);
+    EXPECT_TRUE(draw->route);
+    EXPECT_EQ(drawnSplines().size(), 2u);
+    EXPECT_TRUE(editsBalanced());
+    for (const auto& o : harnessObjects(qxapi::qx3d_Contour3D))
+        ActiveDocument3D()->DeleteObjects({qxapi::IQuorixAPIObjectPtr(o)});
+    for (const auto& s : drawnSplines())
+        ActiveDocument3D()->DeleteObjects({qxapi::IQuorixAPIObjectPtr(s)});
+
+    // Every other ending takes what the process drew; the harness's own curves stay.
+    const struct {
+        const char* what;
+        bool connection;
+        std::vector<Step> steps;
+    } endings[] = {
+        {"connection: the host ends it", true, concat({clickAt(30, 30), clickAt(40, 30), {Step::hostEnd()}})},
+        {"connection: the host stops it", true, concat({clickAt(30, 30), {Step::hostStop()}})},
+        {"connection: the frame goes", true, concat({clickAt(30, 30), {Step::deactivateFrame()}})},
+        {"free: the host ends it", false, concat({{Step::chooseItem(Ids::idCordList, L"W1")}, clickAt(10, 10), clickAt(20, 10), {Step::hostEnd()}})},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.what);
+        run(e.steps, e.connection);
+        EXPECT_FALSE(draw->returnEnter);
+        EXPECT_TRUE(drawnSplines().empty());
+        EXPECT_EQ(harnessObjects(qxapi::qx3d_spline).size(), 3u);
+        EXPECT_EQ(world().liveHandlers(owner), 0);
+        EXPECT_TRUE(editsBalanced());
+    }
 }

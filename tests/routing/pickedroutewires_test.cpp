@@ -5,6 +5,7 @@
 
 #include "host/curves.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qxhost;
@@ -448,4 +449,18 @@ TEST_F(ConnectionAsRoute, APinWithoutEdgesAndLinksThatStay)
     EXPECT_NE(spline->GetTransitionType(0), qxapi::qxSTTConstraint);
     EXPECT_EQ(spline->GetTransitionType(1), qxapi::qxSTTConstraint);
     expectBalancedLog(world());
+}
+
+TEST_F(PickedRouteWires, AnotherConnectionsContactSegmentIsNeverThePinCurve)
+{
+    // Connection 2's contact segment runs from its pin to a hair beside pin 1: connection 1 gets a
+    // contact segment of its own and its route keeps off the other one.
+    const Ref<ModelObj> other = harness->spline(L"Контакт_A1*X1:2", {{5, 0, 0}, {2.5, 0.5, 0}});
+    createCables({s1, s2, s3}, {l1});
+    const qxapi::IModelObjectPtr contour = routeOf("1", *harness);
+    ASSERT_TRUE(contour);
+    ASSERT_TRUE(contactSpline("A1*X1:1"));
+    const std::vector<std::wstring> segments = names(qxapi::IContour3DPtr(contour)->GetSegments());
+    EXPECT_EQ(std::count(segments.begin(), segments.end(), L"Контакт_A1*X1:2"), 0);
+    EXPECT_EQ(std::count(segments.begin(), segments.end(), L"Контакт_A1*X1:1"), 1);
 }

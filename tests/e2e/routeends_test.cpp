@@ -1,0 +1,271 @@
+// Route ends at connectors where several curves meet, through the loaded module: a route formed on
+// the harness panel stops at its connector whatever order the host lists the curves in, and two
+// picks in "Указать маршрут" list the shortest chain between the picked points.
+#include "host/runner/module.h"
+
+#include "host/agent.h"
+#include "host/panel.h"
+#include "support/modulefixture.h"
+#include "support/probestep.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+// Named so that its helpers stay apart from the other tests built in one unit with it.
+namespace routeends {
+
+namespace {
+
+using qxhost::Step;
+using Point = std::array<double, 3>;
+
+const std::wstring harnessPanel = L"Создать модель жгута";
+// Controls of the harness panel: "Сформировать трассы/жгут", "Сформировать все трассы", "Искать кратчайший маршрут",
+// "Сформировать жгут".
+constexpr int idFormingControl = 6;
+constexpr int idCreateAllPathControl = 62;
+constexpr int idSearchMinPathControl = 63;
+constexpr int idCreateCordControl = 64;
+
+struct Curve {
+    const wchar_t* name;
+    Point from, to;
+};
+
+// The network of a harness whose XS1 lies at (0, 60, 20), XS2 at (300, 40, 20), XS3 at (300, 180, 10):
+// a long loop L1–L3, a middle way M1–M2 and a direct D between the junctions by XS1 and XS2, and X3
+// running on from XS2 to XS3.
+const Curve network[] = {
+    {L"S", {0, 60, 20}, {50, 60, 20}},     {L"L1", {50, 60, 20}, {50, 300, 20}},   {L"L2", {50, 300, 20}, {250, 300, 20}},
+    {L"L3", {250, 300, 20}, {250, 40, 20}}, {L"M1", {50, 60, 20}, {150, 150, 20}},  {L"M2", {150, 150, 20}, {250, 40, 20}},
+    {L"D", {50, 60, 20}, {250, 40, 20}},    {L"E", {250, 40, 20}, {300, 40, 20}},   {L"X3", {300, 40, 20}, {300, 180, 10}},
+};
+
+double lengthOf(const Curve& c)
+{
+    return std::hypot(c.to[0] - c.from[0], c.to[1] - c.from[1], c.to[2] - c.from[2]);
+}
+
+// One way of listing the network: which curves come first, and which are drawn backwards.
+struct Listing {
+    const char* what;
+    std::vector<std::wstring> first;
+    std::vector<std::wstring> reversed;
+};
+
+class RouteEnds : public ModuleHostTest {
+protected:
+    void build(const Listing& listing, bool withX3 = true)
+    {
+        HostTest::SetUp();
+        qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+        top.block(L"Блок 1", L"A1").connector(L"X1", {L"pin_1", L"pin_2"}).designate(L"A1", L"X1");
+        top.block(L"Блок 2", L"A2").origin(300, 40, 0).connector(L"X2", {L"pin_1", L"pin_2"}).designate(L"A2", L"X2");
+        harness = std::make_unique<qxhost::PartBuilder>(top.harnessPart(L"Жгут", L"W1"));
+        // Block-level ends: the connectors have no pins, their routes end at the connection points.
+        harness->connector(L"Розетка", {}).origin(0, 60, 20).designate(L"W1", L"XS1");
+        harness->connector(L"Розетка", {}).origin(300, 40, 20).designate(L"W1", L"XS2");
+        harness->connector(L"Розетка", {}).origin(300, 180, 10).designate(L"W1", L"XS3");
+        std::vector<Curve> curves;
+        for (const std::wstring& name : listing.first)
+            for (const Curve& c : network)
+                if (name == c.name)
+                    curves.push_back(c);
+        for (const Curve& c : network)
+            if (std::find(listing.first.begin(), listing.first.end(), c.name) == listing.first.end())
+                curves.push_back(c);
+        for (Curve c : curves) {
+            if (!withX3 && std::wstring(c.name) == L"X3")
+                continue;
+            if (std::find(listing.reversed.begin(), listing.reversed.end(), c.name) != listing.reversed.end())
+                std::swap(c.from, c.to);
+            harness->spline(c.name, {c.from, c.to});
+        }
+        qxhost::Scene::storage(top.document(), L"Таблица соединений",
+                               {L"A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ-3 0,5#255#1#ПВ$1$$$$2.0$$$$7$$$$####",
+                                L"A1*X1:2#W1*XS1:2#A2*X2:2#W1*XS2:2#ПВ-3 0,5#255#2#ПВ$1$$$$2.0$$$$7$$$$####"});
+        probeWindow.setObjectName("probe");
+        probeWindow.show();
+        ASSERT_NO_FATAL_FAILURE(loadModule());
+    }
+    void TearDown() override
+    {
+        module.unload();
+        harness.reset();
+        ModuleHostTest::TearDown();
+    }
+    std::vector<qxapi::IModelObjectPtr> objects(int kind) const { return harness->part()->GetModelContainer()->GetObjects(kind); }
+    // The curves of each route contour, by name, in contour order.
+    std::vector<QStringList> routes() const
+    {
+        std::vector<QStringList> out;
+        for (const auto& o : objects(qxapi::qx3d_Contour3D)) {
+            QStringList names;
+            for (const auto& curve : qxapi::IContour3DPtr(o)->GetSegments())
+                names << QString::fromStdWString(curve->GetName());
+            out.push_back(names);
+        }
+        return out;
+    }
+    static double total(const QStringList& names)
+    {
+        double sum = 0;
+        for (const QString& name : names)
+            for (const Curve& c : network)
+                if (name == QString::fromWCharArray(c.name))
+                    sum += lengthOf(c);
+        return sum;
+    }
+    // "Common" tubes laid along the curve: those whose path has both ends on it.
+    int commonTubesAlong(const Curve& c) const
+    {
+        int count = 0;
+        for (const auto& t : objects(qxapi::qx3d_PipeElement)) {
+            if (QString::fromStdWString(t->GetName()) != "Common")
+                continue;
+            for (const auto& trajectory : qxapi::IPipeElementPtr(t)->GetTrajectory()) {
+                const qxapi::IEdgePtr edge(trajectory);
+                if (!edge)
+                    continue;
+                bool along = true;
+                for (int k = 0; k < 2; ++k) {
+                    double x = 0, y = 0, z = 0;
+                    edge->GetEndPoint(k, x, y, z);
+                    // On the segment between its ends.
+                    const double t0 = ((x - c.from[0]) * (c.to[0] - c.from[0]) + (y - c.from[1]) * (c.to[1] - c.from[1]) +
+                                       (z - c.from[2]) * (c.to[2] - c.from[2])) /
+                                      (lengthOf(c) * lengthOf(c));
+                    const double px = c.from[0] + t0 * (c.to[0] - c.from[0]), py = c.from[1] + t0 * (c.to[1] - c.from[1]),
+                                 pz = c.from[2] + t0 * (c.to[2] - c.from[2]);
+                    along = along && t0 > -1e-6 && t0 < 1 + 1e-6 && std::hypot(px - x, py - y, pz - z) < 0.1;
+                }
+                count += along ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    void play(Step step) { ASSERT_TRUE(world().agent().play(std::move(step.on(harnessPanel)))); }
+
+    std::unique_ptr<qxhost::PartBuilder> harness;
+    QWidget probeWindow;
+};
+
+class RouteEndsAtConnector : public RouteEnds, public testing::WithParamInterface<Listing> {
+protected:
+    void SetUp() override {}
+};
+
+} // namespace
+
+// Formed with "Искать кратчайший маршрут" ticked: both routes are S, D and E, the shortest way from
+// XS1 to XS2, and stop there; the curve on to XS3 is no route's and carries no tube.
+TEST_P(RouteEndsAtConnector, FormedRoutesAreTheShortestAndStopAtTheirConnector)
+{
+    ASSERT_NO_FATAL_FAILURE(build(GetParam()));
+    module.run(940);
+    play(Step::pressControl(idFormingControl));
+    play(Step::setCheck(idSearchMinPathControl, true));
+    play(Step::pressControl(idCreateAllPathControl));
+    play(Step::pressControl(idCreateCordControl));
+    const std::vector<QStringList> formed = routes();
+    ASSERT_EQ(formed.size(), 2u);
+    for (const QStringList& route : formed) {
+        QStringList sorted = route;
+        sorted.sort();
+        EXPECT_EQ(sorted, QStringList({"D", "E", "S"})) << route.join(' ').toStdString();
+        EXPECT_NEAR(total(route), 301.0, 0.05);
+    }
+    EXPECT_EQ(commonTubesAlong(network[8]), 0);
+    EXPECT_GE(commonTubesAlong(network[6]), 1);
+}
+
+// Without the box the depth-first chain is taken, but it too begins and ends at the connectors.
+TEST_P(RouteEndsAtConnector, RoutesWithoutTheShortestSearchStillStopAtTheirConnector)
+{
+    ASSERT_NO_FATAL_FAILURE(build(GetParam()));
+    module.run(940);
+    play(Step::pressControl(idFormingControl));
+    play(Step::pressControl(idCreateAllPathControl));
+    const std::vector<QStringList> formed = routes();
+    ASSERT_EQ(formed.size(), 2u);
+    for (const QStringList& route : formed) {
+        EXPECT_FALSE(route.contains("X3")) << route.join(' ').toStdString();
+        EXPECT_TRUE(route.contains("S") && route.contains("E")) << route.join(' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostOrders, RouteEndsAtConnector,
+    testing::Values(Listing{"as drawn", {}, {}}, Listing{"X3 listed before E", {L"X3"}, {}},
+                    Listing{"X3 listed first and drawn from XS3", {L"X3", L"D"}, {L"X3"}},
+                    Listing{"E and X3 drawn towards XS2, E last", {L"X3", L"S", L"L1", L"L2", L"L3", L"M1", L"M2", L"D"},
+                            {L"E", L"X3", L"S"}}),
+    [](const testing::TestParamInfo<Listing>& info) { return "order" + std::to_string(info.index); });
+
+namespace {
+
+const std::wstring pickingPanel = L"Указать маршрут";
+constexpr int idGetRouteControl = 8;
+constexpr int idListSplineControl = 5;
+
+// Two picks and the chain listed between them.
+struct Picks {
+    const char* what;
+    bool withX3;
+    Listing listing;
+    const wchar_t* firstCurve;
+    int firstVertex;
+    const wchar_t* secondCurve;
+    int secondVertex;
+    QStringList listed;
+};
+
+class PickedChains : public RouteEnds, public testing::WithParamInterface<Picks> {
+protected:
+    void SetUp() override {}
+    qxapi::IQuorixAPIObjectPtr vertexOf(const wchar_t* name, int index) const
+    {
+        const qxapi::ISpline3DPtr spline(harness->part()->FindObjectByName(name, qxapi::qx3d_spline, true, false));
+        return qxapi::IQuorixAPIObjectPtr(spline->GetVertexParam(index)->GetVertexObject());
+    }
+};
+
+} // namespace
+
+TEST_P(PickedChains, TwoPicksListTheShortestChainBetweenThePickedPoints)
+{
+    const Picks& p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(build(p.listing, p.withX3));
+    module.run(940);
+    QStringList listed;
+    world().agent() << Step::pick(vertexOf(p.firstCurve, p.firstVertex)).on(pickingPanel)
+                    << Step::pick(vertexOf(p.secondCurve, p.secondVertex)).on(pickingPanel) << probe([&] {
+                           qxhost::PanelBase* panel = world().findPanel(pickingPanel);
+                           ASSERT_NE(panel, nullptr);
+                           const qxapi::IPropertyEditListPtr list(panel->control(idListSplineControl));
+                           for (int i = 0; i < list->GetCount(); ++i)
+                               listed << QString::fromStdWString(list->GetItemText(i));
+                       })
+                    << Step::pressButton(qxapi::pbEsc).on(pickingPanel);
+    play(Step::pressControl(idGetRouteControl));
+    EXPECT_EQ(listed, p.listed);
+    EXPECT_EQ(world().agent().pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, PickedChains,
+    testing::Values(
+        Picks{"S's start to E's end", false, {"as drawn", {}, {}}, L"S", 0, L"E", 1, {"S", "D", "E"}},
+        Picks{"S's start to E's end, the loop listed first", false, {"loop first", {L"L3", L"L2", L"L1"}, {L"D"}}, L"S", 0, L"E", 1,
+              {"S", "D", "E"}},
+        Picks{"E's end to S's start", false, {"as drawn", {}, {}}, L"E", 1, L"S", 0, {"E", "D", "S"}},
+        Picks{"picked at the junction by XS2: nothing beyond it", true, {"X3 first", {L"X3", L"E"}, {}}, L"S", 0, L"D", 1,
+              {"S", "D"}},
+        Picks{"from the start of one curve to the end of another with a far curve", true, {"as drawn", {}, {}}, L"S", 0, L"E", 1,
+              {"S", "D", "E"}}),
+    [](const testing::TestParamInfo<Picks>& info) { return "picks" + std::to_string(info.index); });
+
+} // namespace routeends
