@@ -1,9 +1,9 @@
 // The positioning button of the table of connections on every connection of a cabinet whose blocks
 // each hold X1 and X2, mated with XS<b> and XT<b> of the harness W1: 200 connector pairs (then 400),
-// four wires per block, so every pair is met by four connections; the press before has mated them
-// all, so each press replaces the mates, as a user's repeated press does. Beside it, the reads the
-// press cannot do without, done with raw host calls: one walk of the assembly reading every part's
-// designation rows, the document's mates read once, and per pair the four mating points looked up.
+// four wires per block, so every pair is met by four connections. Each repetition presses once on a
+// fresh cabinet. Beside it, the reads the press cannot do without, done with raw host calls: one
+// walk of the assembly reading every part's designation rows, the document's mates read once, and
+// per pair the four mating points looked up.
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
@@ -90,7 +90,6 @@ void LibraryPositionAll(benchmark::State& state)
     dialog.ui->treeWidget->expandAll();
     dialog.ui->treeWidget->selectAll();
     auto* button = dialog.findChild<QAbstractButton*>("pushButton_Connect_Position");
-    button->click();
     for (auto _ : state)
         button->click();
     state.counters["mates"] = double(f.top->document().definition()->mates.size());
@@ -121,13 +120,6 @@ void readDesignations(qxhost::Document& doc, const IPartPtr& part, std::size_t& 
 void RawReadsBaseline(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
-    // The mates a press finds: those of the press before.
-    {
-        TableConnectDlg dialog;
-        dialog.ui->treeWidget->expandAll();
-        dialog.ui->treeWidget->selectAll();
-        dialog.findChild<QAbstractButton*>("pushButton_Connect_Position")->click();
-    }
     qxhost::Document& doc = f.top->document();
     for (auto _ : state) {
         std::size_t found = 0;
@@ -153,6 +145,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    return runSizedPair(argc, argv, "pairs", std::vector<int>{200, 400}, "LibraryPositionAll", LibraryPositionAll,
-                        "RawReadsBaseline", RawReadsBaseline, [] {});
+    // One press per repetition: a second press on the same cabinet would time the replacing of its
+    // mates as well.
+    std::vector<SizedPair> sizes;
+    for (int size : {200, 400}) {
+        const SizedPair one = RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawReadsBaseline",
+                                                RawReadsBaseline, size, 1);
+        sizes.push_back(one);
+    }
+    return runWithGrowth(argc, argv, "pairs", sizes, [] {});
 }
