@@ -452,8 +452,9 @@ bool SearchConnectionChain(const IPartPtr& part, const ConnectionEnds& ends, boo
         return false;
     const RoutePoint from{ends.from[0], ends.from[1], ends.from[2]};
     const RoutePoint to{ends.to[0], ends.to[1], ends.to[2]};
+    if (!shortest)
+        return GetPath(part, ends.edges.second, ends.edges.first);
     GetPathBetween(part, to, from);
-    if (shortest)
-        FindMinimumPathBetween(part, to, from);
+    FindMinimumPathBetween(part, to, from);
     return !vecPath.empty();
 }

@@ -35,10 +35,10 @@ TEST(ContactSegmentsSample, ContactsAtXS2StayShortBesideABlockLevelConnection)
     const QString outDir = dir.filePath("out");
     const SessionRun run = runSession(sampleOptions(outDir, scenarioWithContacts(dir)));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
-    // The forming tells each route once, the route picking then moves XS1:1 – XS2:1 onto the longer
-    // stretch and tells it again, with the route whose bend it now shares; the route drawn by hand
-    // later in the scenario is told apart.
-    EXPECT_EQ(run.out.left(run.out.indexOf("panel closed: Создать модель жгута")).count("  route Трасса_"), 5) << run.out.toStdString();
+    // The forming tells each route once; the route picking lists the shortest chain, which leaves
+    // XS1:1 – XS2:1 where it was, so only the route whose bend changes is told again; the route drawn
+    // by hand later in the scenario is told apart.
+    EXPECT_EQ(run.out.left(run.out.indexOf("panel closed: Создать модель жгута")).count("  route Трасса_"), 4) << run.out.toStdString();
 
     // The harness as the assembly it was built in holds it.
     qxhost::World world;

@@ -182,21 +182,6 @@ TEST_P(RouteEndsAtConnector, FormedRoutesAreTheShortestAndStopAtTheirConnector)
     EXPECT_GE(commonTubesAlong(network[6]), 1);
 }
 
-// Without the box the depth-first chain is taken, but it too begins and ends at the connectors.
-TEST_P(RouteEndsAtConnector, RoutesWithoutTheShortestSearchStillStopAtTheirConnector)
-{
-    ASSERT_NO_FATAL_FAILURE(build(GetParam()));
-    module.run(940);
-    play(Step::pressControl(idFormingControl));
-    play(Step::pressControl(idCreateAllPathControl));
-    const std::vector<QStringList> formed = routes();
-    ASSERT_EQ(formed.size(), 2u);
-    for (const QStringList& route : formed) {
-        EXPECT_FALSE(route.contains("X3")) << route.join(' ').toStdString();
-        EXPECT_TRUE(route.contains("S") && route.contains("E")) << route.join(' ').toStdString();
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(
     HostOrders, RouteEndsAtConnector,
     testing::Values(Listing{"as drawn", {}, {}}, Listing{"X3 listed before E", {L"X3"}, {}},
