@@ -56,8 +56,24 @@ std::optional<Vec> constraintDirection(Document& doc, const std::vector<int>& pa
     const Transform own = occurrenceTransform(doc, path);
     const Transform other = occurrenceTransform(doc, target->path);
     const Vec there = other.inverse() * (own * end);
-    const Vec direction = (own.inverse() * other).linear() * c.tangentAt(c.project(there));
-    if (direction.norm() < 1e-12)
+    const double t = c.project(there);
+    Vec tangent = c.tangentAt(t);
+    // At a curve's last vertex the direction points from it into the curve, against the curve's
+    // run (at its first vertex along it), so a curve going on from another's end leaves the joint
+    // smoothly. An edge keeps its own direction.
+    if (target->edge < 0) {
+        bool last = false;
+        if (target->vertex > 0) {
+            const VertexList& list = vertexList(*data);
+            last = list.entries.size() > 1 && list.indexOf(target->vertex) == static_cast<int>(list.entries.size()) - 1;
+        } else {
+            last = t >= c.paramMax() - 1e-9 * std::max(1.0, c.paramMax());
+        }
+        if (last)
+            tangent = -tangent;
+    }
+    const Vec direction = (own.inverse() * other).linear() * tangent;
+    if (!std::isfinite(direction.norm()) || direction.norm() < 1e-12)
         return std::nullopt;
     return direction.normalized();
 }

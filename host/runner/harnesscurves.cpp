@@ -98,8 +98,10 @@ void snapshotHarnessCurves(Document& doc, const QString& fileName, HarnessCurves
                 continue;
             // Hand-written scenes give free points as "points"; bound vertices keep the point they
             // were last built at.
-            const QJsonArray vertices = o.vertexList || o.extra.contains("vertices") ? storedVertices(o)
-                                                                                      : o.extra.value("points").toArray();
+            // Points written into the data stand for the vertices, as they would on the next use.
+            const QJsonArray vertices = o.extra.contains("vertices")       ? o.extra.value("vertices").toArray()
+                                        : o.extra.value("points").isArray() ? o.extra.value("points").toArray()
+                                                                            : storedVertices(o);
             const auto pointOf = [&vertices](qsizetype i) {
                 const QJsonValue v = vertices.at(i);
                 return v.isArray() ? storedPoint(QJsonObject{{"point", v}}) : storedPoint(v.toObject());

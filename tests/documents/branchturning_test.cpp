@@ -380,9 +380,9 @@ protected:
 
 TEST_F(BranchTurningSession, AScriptPicksAnEdgeOfABranchAndTypesTheAngleByCaption)
 {
-    const SessionRun good = run(R"({"document": "Развертка_W9.qxa", "part": [5], "object": "Отвод 2", "edge": 0})");
+    const SessionRun good = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 0})");
     ASSERT_EQ(good.status, 0) << good.err.toStdString() << good.out.toStdString();
-    const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [5], "object": "Отвод 2", "edge": 5})");
+    const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 5})");
     EXPECT_NE(bad.status, 0);
     EXPECT_TRUE((bad.err + bad.out).contains(QString::fromUtf8("no edge 5 of \"Отвод 2\""))) << bad.err.toStdString();
 }

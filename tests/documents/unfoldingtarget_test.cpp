@@ -4,6 +4,7 @@
 
 #include "documents/UnfoldingTarget.h"
 #include "frame/attributes.h"
+#include "host/model.h"
 
 using namespace qxapi;
 
@@ -101,13 +102,24 @@ TEST_F(UnfoldingTarget, AClosedTargetIsReplacedAndACancelCopiesNothing)
 
 TEST_F(UnfoldingTarget, TheHarnessAndTheAssemblyFilesAreRefused)
 {
+    // What the harness file holds: its edits ended with saving are written at once, so the build
+    // may write it; it is never copied over or removed.
+    const auto objectNames = [this] {
+        QStringList names;
+        if (const qxhost::DefinitionPtr def = qxhost::readDocumentFile(loomFile, nullptr))
+            for (const qxhost::ObjectData& o : def->objects)
+                names << QString::fromStdWString(o.name);
+        return names;
+    };
     for (const QString& target : {loomFile, file("loom.qxa")}) {
-        const QByteArray harness = bytes(loomFile);
+        const QStringList harness = objectNames();
         const QByteArray stand = bytes(file("loom.qxa"));
         const std::size_t told = world_->messages.size();
         EXPECT_FALSE(build(at({0}), target));
         EXPECT_EQ(world_->messages.size(), told + 1) << target.toStdString();
-        EXPECT_EQ(bytes(loomFile), harness);
+        ASSERT_FALSE(harness.isEmpty());
+        for (const QString& name : harness)
+            EXPECT_TRUE(objectNames().contains(name)) << name.toStdString() << " in " << target.toStdString();
         EXPECT_EQ(bytes(file("loom.qxa")), stand);
         EXPECT_TRUE(assemblyActive());
     }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,6 +274,26 @@ TEST_F(CutSpline, ByVerticesTheHalvesMeetAtThePickedVertex)
     EXPECT_EQ(second->GetConstraintKind(0), qxNByPBPCTangent);
     EXPECT_TRUE(second->GetConstraintReverse(0));
     EXPECT_TRUE(SameObject(second->GetConstraintObject(0), IModelObjectPtr(first)));
+    // So the halves meet with one tangent: the second leaves the joint the way the first arrives.
+    {
+        const IMathCurve3DPtr a = IModelObjectPtr(first)->GetMathCurve(), b = IModelObjectPtr(second)->GetMathCurve();
+        ASSERT_TRUE(a && b);
+        const double h = 1e-4;
+        std::array<double, 3> a0{}, a1{}, b0{}, b1{};
+        a->GetPointAt(a->GetParamMax() - h, a0[0], a0[1], a0[2]);
+        a->GetPointAt(a->GetParamMax(), a1[0], a1[1], a1[2]);
+        b->GetPointAt(b->GetParamMin(), b0[0], b0[1], b0[2]);
+        b->GetPointAt(b->GetParamMin() + h, b1[0], b1[1], b1[2]);
+        double cosine = 0, na = 0, nb = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double da = a1[static_cast<std::size_t>(k)] - a0[static_cast<std::size_t>(k)];
+            const double db = b1[static_cast<std::size_t>(k)] - b0[static_cast<std::size_t>(k)];
+            cosine += da * db;
+            na += da * da;
+            nb += db * db;
+        }
+        EXPECT_NEAR(cosine / std::sqrt(na * nb), 1.0, 1e-5);
+    }
     // The old spline stays, renamed and hidden, also when the harness splines are shown again;
     // both its routes went, each by its own request, with their tubes, and one message told so.
     EXPECT_EQ(route->GetName(), L"Deleted");

@@ -6,6 +6,7 @@
 #include "support/hostfixture.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace qxhost;
@@ -299,6 +300,71 @@ TEST_F(CurveObjects, TangentFromAnEdgeGivesTwoLengthsTheShorterPointingOn)
     // A constraint without an object makes no curve.
     s->SetConstraintObject(0, {});
     EXPECT_FALSE(s->Update());
+}
+
+TEST_F(CurveObjects, ACurveGoingOnFromAnEndLeavesTheJointSmoothly)
+{
+    // a bends up and comes down into its last vertex at (20, 0); b goes on from there to (40, -5),
+    // or comes from (-20, -5) into a's first vertex. The constraint is a's end vertex or a itself:
+    // b leaves a's last point (reversed) the way a arrives, and meets a's first point (not
+    // reversed) the way a leaves it.
+    PartBuilder top = scene().assembly("a.qxa");
+    Ref<ModelObj> a = top.spline(L"a", {{0, -10, 0}, {10, 5, 0}, {20, 0, 0}});
+    const std::shared_ptr<const Curve> along = a->curve();
+    ASSERT_TRUE(along);
+    const qxapi::IModelObjectPtr whole(static_cast<qxapi::IModelObject*>(a.get()));
+    const std::vector<qxapi::IModelObjectPtr> ends = a->GetObjects({qxapi::qx3d_vertex});
+    ASSERT_EQ(ends.size(), 2u);
+    const struct {
+        const char* what;
+        qxapi::IModelObjectPtr object;
+        bool goesOn;
+    } cases[] = {
+        {"last vertex", ends[1], true},
+        {"whole curve at its end", whole, true},
+        {"first vertex", ends[0], false},
+        {"whole curve at its start", whole, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<ModelObj> b = c.goesOn ? top.spline(L"b", {{20, 0, 0}, {40, -5, 0}}) : top.spline(L"b", {{-20, -5, 0}, {0, -10, 0}});
+        const int end = c.goesOn ? 0 : 1;
+        b->SetTransitionType(end, qxapi::qxSTTConstraint);
+        b->SetConstraintKind(end, qxapi::qxNByPBPCTangent);
+        b->SetConstraintObject(end, c.object);
+        b->SetConstraintReverse(end, c.goesOn);
+        ASSERT_TRUE(b->Update());
+        const std::shared_ptr<const Curve> smooth = b->curve();
+        const Vec there = c.goesOn ? smooth->tangentAt(smooth->paramMin()) : smooth->tangentAt(smooth->paramMax());
+        const Vec joint = c.goesOn ? along->tangentAt(along->paramMax()) : along->tangentAt(along->paramMin());
+        EXPECT_NEAR((there - joint).norm(), 0.0, 1e-9) << there.transpose() << " against " << joint.transpose();
+        // The other sense turns back at the joint and makes the longer curve.
+        const double length = smooth->length();
+        b->SetConstraintReverse(end, !c.goesOn);
+        ASSERT_TRUE(b->Update());
+        EXPECT_GT(b->curve()->length(), length);
+    }
+}
+
+TEST_F(CurveObjects, ANonFinitePlacementFailsTheUpdateAtOnce)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder block = top.block(L"Блок", L"A1");
+    PartBuilder x1 = block.connector(L"X1", {L"pin_1"});
+    PartBuilder harness = top.harnessPart(L"Жгут", L"W1");
+    Ref<ModelObj> start = harness.point(L"start", {0, 0, 0});
+    Ref<ModelObj> route =
+        harness.splineBetween(L"Трасса", qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(start.get())), x1.contact(L"pin_1"));
+    ASSERT_TRUE(route->Update());
+    const double before = lengthOf(*route);
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        x1.part()->GetPlacement()->SetOrigin(bad, 0, 0);
+        EXPECT_FALSE(route->Update()) << bad;
+        EXPECT_DOUBLE_EQ(lengthOf(*route), before) << bad;
+    }
+    // A curve whose shape cannot be measured is no answer either: the span's length ends.
+    const geometry::Curve nan = geometry::Curve::hermite(Vec(0, 0, 0), Vec(1, 0, 0), Vec(std::nan(""), 0, 0), Vec(1, 1, 0));
+    EXPECT_FALSE(std::isfinite(nan.length()));
 }
 
 // ---------------------------------------------------------------- bindings

@@ -153,9 +153,12 @@ TEST_F(ContactSegments, TheDirectionTrialKeepsTheShorterShapeAndTheReversedOneOn
         std::vector<Point> constraint;
         bool reversed;
     } cases[] = {
-        {"the tangent as found runs along the segment", {{-5, 0, 0}, {0, 0, 0}}, false},
-        {"the reversed tangent runs along the segment", {{0, 0, 0}, {-5, 0, 0}}, true},
+        {"the tangent as found runs along the segment", {{-5, 0, 0}, {5, 0, 0}}, false},
+        {"the reversed tangent runs along the segment", {{5, 0, 0}, {-5, 0, 0}}, true},
         {"a square tangent gives equal lengths", {{0, 0, 0}, {0, 5, 0}}, true},
+        // At a curve's last point the tangent points back into it: going on from there is reversed.
+        {"the segment goes on from the end of a curve", {{-5, 0, 0}, {0, 0, 0}}, true},
+        {"the segment starts where a curve starts", {{0, 0, 0}, {-5, 0, 0}}, true},
     };
     PartBuilder h = freshHarness();
     for (const auto& c : cases) {
