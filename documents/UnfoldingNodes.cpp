@@ -148,18 +148,24 @@ Walk PlaceholderWalk() { return Walk{WalkPair(-1, -1)}; }
 
 bool IsPlaceholderWalk(const Walk& walk) { return walk.isEmpty() || walk.front().first < 0; }
 
-bool WalkCoversSegments(const Walk& walk, int segmentCount)
+bool WalkCoversSegments(const Walk& walk, const std::vector<bool>& walkable)
 {
-    if (IsPlaceholderWalk(walk) || walk.size() != segmentCount + 1)
+    const auto count = std::count(walkable.begin(), walkable.end(), true);
+    if (IsPlaceholderWalk(walk) || walk.size() != count + 1)
         return false;
-    std::vector<bool> entered(std::size_t(segmentCount), false);
+    std::vector<bool> entered(walkable.size(), false);
     for (int k = 0; k + 1 < walk.size(); ++k) {
         const int segment = walk[k].first;
-        if (segment < 0 || segment >= segmentCount || entered[std::size_t(segment)])
+        if (segment < 0 || segment >= int(walkable.size()) || !walkable[std::size_t(segment)] || entered[std::size_t(segment)])
             return false;
         entered[std::size_t(segment)] = true;
     }
     return true;
+}
+
+bool WalkCoversSegments(const Walk& walk, int segmentCount)
+{
+    return WalkCoversSegments(walk, std::vector<bool>(std::size_t(std::max(segmentCount, 0)), true));
 }
 
 QList<int> RouteOrder(const QList<double>& lengths)

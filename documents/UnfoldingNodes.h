@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // One node of a walk: the segment's position in its contour's segment list and the index of the
 // segment's vertex at that node (0 or the last vertex index).
 using WalkPair = QPair<int, int>;
@@ -38,6 +40,8 @@ bool IsPlaceholderWalk(const Walk& walk);
 // True when the walk passes every one of a contour's segments once: one pair per segment plus the
 // closing one, each segment entered once.
 bool WalkCoversSegments(const Walk& walk, int segmentCount);
+// The same over the segments a walk can pass (splines other than link lines); the rest need no visit.
+bool WalkCoversSegments(const Walk& walk, const std::vector<bool>& walkable);
 
 // The order in which the routes are laid out, longest first: entry i is the position, in the host's
 // list, of the route that comes i-th. Each step swaps the longest of the rest to the front; of

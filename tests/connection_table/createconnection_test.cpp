@@ -104,7 +104,8 @@ TEST_F(CreateConnectionProcess, ThePanelListsItsControlsAndShowsAGivenHarness)
                                                 L"(4) Соединитель куда"}));
     EXPECT_EQ(process.listBox->GetCurrent(), 0);
     EXPECT_EQ(row(process, 0), (std::vector<std::wstring>{L"Откуда", L"В жгуте от", L"В жгуте до", L"Куда"}));
-    EXPECT_EQ(process.process->GetCaption(), L"Создать связь");
+    ASSERT_FALSE(world().endedPanels.empty());
+    EXPECT_EQ(world().endedPanels.back().caption, L"Создать связь");
     EXPECT_EQ(process.m_parent, &top->document());
 
     // Without a harness name the boxes stay empty.

@@ -5,6 +5,7 @@
 #include "support/libraryfixture.h"
 
 #include <QDialog>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -126,7 +127,9 @@ TEST_F(PropertyPanelsTest, GridCellsAreLoggedTranslatedAndTheGridUpdatedOnce)
         grid->SetCellText(0, c, heads[static_cast<std::size_t>(c)]);
     debugLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepDebug);
+    QLoggingCategory::setFilterRules(QStringLiteral("vivev.debug=true"));
     TranslatePropertyTab({}, process, params, tab);
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(grid->GetCellText(0, c), mark(heads[static_cast<std::size_t>(c)]));

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,8 +41,17 @@ QString mark(const QString& text) { return QString::fromUtf8("\u2039") + text + 
 // The debug messages written while it lives.
 class DebugLog {
 public:
-    DebugLog() : previous_(qInstallMessageHandler(&DebugLog::collect)) {}
-    ~DebugLog() { qInstallMessageHandler(previous_); }
+    // The library's debug output is off unless the user turns it on.
+    explicit DebugLog(bool on = true) : previous_(qInstallMessageHandler(&DebugLog::collect))
+    {
+        if (on)
+            QLoggingCategory::setFilterRules(QStringLiteral("vivev.debug=true"));
+    }
+    ~DebugLog()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous_);
+    }
     DebugLog(const DebugLog&) = delete;
     DebugLog& operator=(const DebugLog&) = delete;
     static QStringList& lines()
@@ -134,6 +144,13 @@ TEST_F(TranslationTest, PushButtonTextsGoToTheDebugLogOtherButtonsDoNot)
     {
         DebugLog log;
         getWidgetTextsUI(&dialog, lines);
+    }
+    EXPECT_TRUE(DebugLog::lines().isEmpty());
+
+    // Unless the user turns the library's debug output on, it says nothing.
+    {
+        DebugLog off(false);
+        setWidgetTextsUI(&dialog);
     }
     EXPECT_TRUE(DebugLog::lines().isEmpty());
 }

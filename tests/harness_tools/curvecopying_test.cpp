@@ -55,6 +55,13 @@ protected:
         return IQuorixAPIObjectPtr(curve->GetFeature()->GetObjects({qx3d_edge}).front());
     }
     std::vector<IQuorixAPIObjectPtr> selected() { return top->document().GetSelectionManager()->GetSelectedObjects(); }
+    // An ended run holds no document; the callbacks called here by hand run as in a run's document.
+    static void backInRun(CCopyCurves& process)
+    {
+        process.doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
+        process.select = process.doc->GetSelectionManager();
+        process.choose = process.doc->GetChooseManager();
+    }
     std::vector<IModelObjectPtr> splinesOf(PartBuilder& part)
     {
         return part.part()->GetModelContainer()->GetObjects(qx3d_spline);
@@ -143,6 +150,8 @@ TEST_F(CurveCopying, PicksListTickAndRefuse)
     agent() << Step::chooseItem(1, L"W1").on(copyCaption);
     CCopyCurves process;
     ASSERT_TRUE(SameObject(process.partOut.front().first, w1->part()));
+    EXPECT_FALSE(process.doc) << "the ended run let go of its document";
+    backInRun(process);
     const std::vector<IModelObjectPtr> sketchEdges = sketch->GetFeature()->GetObjects({qx3d_edge});
     ASSERT_EQ(sketchEdges.size(), 3u);
 
@@ -198,6 +207,7 @@ TEST_F(CurveCopying, SelectAllSkipsDeletedAndListedAndTogglesVisibility)
 {
     agent() << Step::chooseItem(1, L"W1").on(copyCaption);
     CCopyCurves process;
+    backInRun(process);
     const IPropertyControlPtr selectAll(process.butSelectAllSplines);
     process.SelectObjects(firstEdge(route));
     process.ControlCommand(selectAll, 0);
