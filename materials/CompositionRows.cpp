@@ -1,5 +1,6 @@
 #include "materials/CompositionRows.h"
 
+#include "frame/Separators.h"
 #include "materials/MaterialNumbers.h"
 #include "materials/MaterialRecord.h"
 
@@ -50,7 +51,7 @@ QString transferDataFromTable(const QStringList& row)
     QStringList fields(materialFieldCount);
     for (int entry = 0; entry < compositionRowSize; ++entry) {
         QString text = entries[entry];
-        fields[recordFieldOfEntry[static_cast<std::size_t>(entry)]] = text.remove(materialSeparator);
+        fields[recordFieldOfEntry[static_cast<std::size_t>(entry)]] = ReplaceSeparators(text, materialSeparators);
     }
     return fields.join(materialSeparator);
 }

@@ -28,7 +28,8 @@ inline constexpr int compositionAdapterEntry = 12;
 QStringList transferDataForTable(const QStringList& listMaterial, bool type);
 
 // The material record of a composition row: fifteen fields joined by '$' in the order of the
-// material tables. A '$' typed into a cell is dropped, since the record cannot carry it.
+// material tables. A '$' typed into a cell becomes its full-width look-alike, since the record
+// cannot carry it.
 QString transferDataFromTable(const QStringList& row);
 
 // The composition row of a material picked by the selection process (its record: the eight fields

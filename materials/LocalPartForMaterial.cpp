@@ -1,18 +1,16 @@
 #include "materials/LocalParts.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "materials/LocalPartTexts.h"
 
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 using namespace qxapi;
 
 namespace {
-
-Q_LOGGING_CATEGORY(localParts, "vivev.localparts", QtWarningMsg)
 
 std::wstring ws(const QString& text) { return text.toStdWString(); }
 
@@ -135,9 +133,9 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         index = &children;
     }
     const std::pair<QString, QString> key{namePart, markPart};
-    qCDebug(localParts) << "wanted" << namePart << markPart;
+    qCDebug(vivevLog) << "wanted" << namePart << markPart;
     if (IPartPtr part = index->value(key)) {
-        qCDebug(localParts) << "found" << QString::fromStdWString(part->GetName()) << QString::fromStdWString(part->GetMarking());
+        qCDebug(vivevLog) << "found" << QString::fromStdWString(part->GetName()) << QString::fromStdWString(part->GetMarking());
         AddToPart(part, namePropertyes, propertyes, propParams);
         part->Update();
         part->SetStateFlag(true);

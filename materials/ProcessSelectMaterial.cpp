@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
+#include "frame/Separators.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -281,6 +282,9 @@ void CProcessSelectMaterial::SelectMaterial()
     }
     if (!chosen.isEmpty()) {
         QStringList material = selectMaterialRecord(chosen);
+        // A '$' would split the stored material: the tube and the material both get its look-alike.
+        for (QString& field : material)
+            field = ReplaceSeparators(field, materialSeparators);
         const QString value = byLength ? EditText(lengthBox)
                                        : QuantityText(MaterialNumber(EditText(squareBox)) * (spinBox ? spinBox->GetValue() : 1.0));
         if (gridMaterials) {

@@ -64,7 +64,8 @@ TEST(CompositionData, ARowGoesBackIntoTheRecordOrderWithoutStraySeparators)
     QStringList row = transferDataForTable(record, false);
     row[4] = "м$2";
     EXPECT_EQ(transferDataFromTable(row).split('$').size(), 15);
-    EXPECT_EQ(transferDataFromTable(row).split('$')[5], "м2");
+    // A typed '$' stays, as its look-alike.
+    EXPECT_EQ(transferDataFromTable(row).split('$')[5], "м＄2");
     EXPECT_EQ(transferDataFromTable({"M"}), "M" + QString(14, u'$'));
 }
 

@@ -344,6 +344,24 @@ TEST_F(MaterialSelectionTest, AChosenMaterialIsShownAlongTheMeasuredSegments)
     expectDocumentRestored("Завершить after measuring");
 }
 
+TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTubeAndMaterial)
+{
+    writeSettingsFile("vuror3U_mat.loa", "Тр$убка 16/8\tТУ 2247\tм\t0.019\t16\t8\t\n");
+    std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::pick(api(a)), Step::pick(api(b)),
+                            Step::setCheck(Ids::idInModel, true), Step::pressControl(Ids::idSelect),
+                            Step::qtSelectRows("tableWidget", 1, {"Тр$убка 16/8"}), Step::qtClick("pushButton_Accept"),
+                            Step::pressControl(Ids::idFinish)};
+    run(std::move(steps), std::nullopt);
+    ASSERT_EQ(process->selectedMaterials.size(), 1u);
+    const QString material = process->selectedMaterials[0].value(0);
+    EXPECT_TRUE(material.contains("Тр＄убка")) << material.toStdString();
+    EXPECT_FALSE(material.contains('$'));
+    const auto built = pipes();
+    ASSERT_FALSE(built.empty());
+    for (const IModelObjectPtr& pipe : built)
+        EXPECT_EQ(row(pipe, "name"), material);
+}
+
 TEST_F(MaterialSelectionTest, ACatalogueMaterialWithoutSizesIsDrawnOverTheBundle)
 {
     namespace standin = qxequip::standin;
