@@ -4,6 +4,7 @@
 // between the same pin curves. Prints the ratio per size and how the times grow when the
 // connections and the curves both double.
 #include "ratio.h"
+#include "rawcurvenetwork.h"
 
 #include "frame/globals.h"
 #include "host/application.h"
@@ -119,53 +120,13 @@ void FormHarness(benchmark::State& state)
     state.counters["common"] = static_cast<double>(buildCord.commonsVector.size());
 }
 
-using Node = std::array<long long, 3>;
-
-Node nodeAt(const ICurveVertexParamPtr& vertex)
-{
-    double x = 0, y = 0, z = 0, r = 0;
-    vertex->GetPoint(x, y, z, r);
-    return {std::llround(x * 10), std::llround(y * 10), std::llround(z * 10)};
-}
-
 void PassAndSearches(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     std::size_t reached = 0;
     for (auto _ : state) {
-        // One pass: every curve's two ends from the host, the curves joined where their ends meet.
-        const std::vector<IModelObjectPtr> splines = f.harness->GetModelContainer()->GetObjects(qx3d_spline);
-        std::vector<std::array<Node, 2>> ends;
-        std::map<Node, std::vector<int>> curvesAt;
-        for (const IModelObjectPtr& object : splines) {
-            ISpline3DPtr spline(object);
-            const int count = spline->GetVertexCount();
-            const std::array<Node, 2> e{nodeAt(spline->GetVertexParam(0)), nodeAt(spline->GetVertexParam(count - 1))};
-            for (const Node& n : e)
-                curvesAt[n].push_back(static_cast<int>(ends.size()));
-            ends.push_back(e);
-        }
-        // One breadth-first search per connection from its first curve to its last.
-        std::vector<int> seenIn(ends.size(), -1);
-        for (std::size_t c = 0; c < f.pinCurveIndexes.size(); ++c) {
-            const auto [from, to] = f.pinCurveIndexes[c];
-            std::deque<int> queue{from};
-            seenIn[std::size_t(from)] = int(c);
-            while (!queue.empty()) {
-                const int curve = queue.front();
-                queue.pop_front();
-                if (curve == to) {
-                    ++reached;
-                    break;
-                }
-                for (const Node& n : ends[std::size_t(curve)])
-                    for (int next : curvesAt[n])
-                        if (seenIn[std::size_t(next)] != int(c)) {
-                            seenIn[std::size_t(next)] = int(c);
-                            queue.push_back(next);
-                        }
-            }
-        }
+        const RawCurveNetwork network(f.harness->GetModelContainer()->GetObjects(qx3d_spline));
+        reached += network.reach(f.pinCurveIndexes);
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();

@@ -3,6 +3,7 @@
 // breadth-first search per connection), at two sizes. Prints per size the ratio of the ticked run
 // to the clear one and to the baseline, and how each grows when the harness doubles.
 #include "ratio.h"
+#include "rawcurvenetwork.h"
 
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
@@ -127,15 +128,6 @@ void form(benchmark::State& state, bool shortest)
 void FormShortest(benchmark::State& state) { form(state, true); }
 void FormPlain(benchmark::State& state) { form(state, false); }
 
-using Node = std::array<long long, 3>;
-
-Node nodeAt(const ICurveVertexParamPtr& vertex)
-{
-    double x = 0, y = 0, z = 0, r = 0;
-    vertex->GetPoint(x, y, z, r);
-    return {std::llround(x * 10), std::llround(y * 10), std::llround(z * 10)};
-}
-
 // One pass over every curve's two ends, then one breadth-first search per connection between its
 // two pin curves.
 void PassAndSearches(benchmark::State& state)
@@ -145,39 +137,12 @@ void PassAndSearches(benchmark::State& state)
         state.PauseTiming();
         auto f = std::make_unique<Fixture>(connectionCounts[state.range(0)], false);
         state.ResumeTiming();
-        const std::vector<IModelObjectPtr> splines = f->harness->GetModelContainer()->GetObjects(qx3d_spline);
-        std::vector<std::array<Node, 2>> ends;
-        std::map<Node, std::vector<int>> curvesAt;
-        std::map<IModelObject*, int> indexOf;
-        for (const IModelObjectPtr& object : splines) {
-            ISpline3DPtr spline(object);
-            const int count = spline->GetVertexCount();
-            const std::array<Node, 2> e{nodeAt(spline->GetVertexParam(0)), nodeAt(spline->GetVertexParam(count - 1))};
-            for (const Node& n : e)
-                curvesAt[n].push_back(static_cast<int>(ends.size()));
-            indexOf[object.get()] = static_cast<int>(ends.size());
-            ends.push_back(e);
-        }
-        std::vector<int> seenIn(ends.size(), -1);
-        for (std::size_t c = 0; c < f->pinCurves.size(); ++c) {
-            const int from = indexOf[f->pinCurves[c].first.get()], to = indexOf[f->pinCurves[c].second.get()];
-            std::deque<int> queue{from};
-            seenIn[std::size_t(from)] = int(c);
-            while (!queue.empty()) {
-                const int curve = queue.front();
-                queue.pop_front();
-                if (curve == to) {
-                    ++reached;
-                    break;
-                }
-                for (const Node& n : ends[std::size_t(curve)])
-                    for (int next : curvesAt[n])
-                        if (seenIn[std::size_t(next)] != int(c)) {
-                            seenIn[std::size_t(next)] = int(c);
-                            queue.push_back(next);
-                        }
-            }
-        }
+        const RawCurveNetwork network(f->harness->GetModelContainer()->GetObjects(qx3d_spline));
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(f->pinCurves.size());
+        for (const auto& [first, last] : f->pinCurves)
+            pairs.emplace_back(network.indexOf(first), network.indexOf(last));
+        reached += network.reach(pairs);
         state.PauseTiming();
         f.reset();
         state.ResumeTiming();

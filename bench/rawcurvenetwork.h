@@ -1,0 +1,80 @@
+// The bare work a route search stands beside, for baselines: every route curve's two ends read from
+// the host in one pass, the curves joined where their ends meet (to 0.1 mm), and one breadth-first
+// search per connection between its two curves. No library code.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <utility>
+#include <vector>
+
+class RawCurveNetwork {
+public:
+    using Node = std::array<long long, 3>;
+
+    explicit RawCurveNetwork(const std::vector<qxapi::IModelObjectPtr>& splines)
+    {
+        for (const qxapi::IModelObjectPtr& object : splines) {
+            qxapi::ISpline3DPtr spline(object);
+            const int count = spline->GetVertexCount();
+            const std::array<Node, 2> e{nodeAt(spline->GetVertexParam(0)), nodeAt(spline->GetVertexParam(count - 1))};
+            for (const Node& n : e)
+                curvesAt_[n].push_back(static_cast<int>(ends_.size()));
+            indexOf_[object.get()] = static_cast<int>(ends_.size());
+            ends_.push_back(e);
+        }
+    }
+
+    // The curve's position in the pass; -1 for a curve it did not read.
+    int indexOf(const qxapi::IModelObjectPtr& curve) const
+    {
+        const auto it = indexOf_.find(curve.get());
+        return it == indexOf_.end() ? -1 : it->second;
+    }
+
+    // How many of the (from, to) curve pairs a search joins.
+    std::size_t reach(const std::vector<std::pair<int, int>>& pairs) const
+    {
+        std::size_t reached = 0;
+        std::vector<int> seenIn(ends_.size(), -1);
+        for (std::size_t c = 0; c < pairs.size(); ++c) {
+            const auto [from, to] = pairs[c];
+            if (from < 0 || to < 0)
+                continue;
+            std::deque<int> queue{from};
+            seenIn[std::size_t(from)] = int(c);
+            while (!queue.empty()) {
+                const int curve = queue.front();
+                queue.pop_front();
+                if (curve == to) {
+                    ++reached;
+                    break;
+                }
+                for (const Node& n : ends_[std::size_t(curve)])
+                    for (int next : curvesAt_.at(n))
+                        if (seenIn[std::size_t(next)] != int(c)) {
+                            seenIn[std::size_t(next)] = int(c);
+                            queue.push_back(next);
+                        }
+            }
+        }
+        return reached;
+    }
+
+private:
+    static Node nodeAt(const qxapi::ICurveVertexParamPtr& vertex)
+    {
+        double x = 0, y = 0, z = 0, r = 0;
+        vertex->GetPoint(x, y, z, r);
+        return {std::llround(x * 10), std::llround(y * 10), std::llround(z * 10)};
+    }
+
+    std::vector<std::array<Node, 2>> ends_;
+    std::map<Node, std::vector<int>> curvesAt_;
+    std::map<qxapi::IModelObject*, int> indexOf_;
+};
