@@ -4,4 +4,9 @@
 
 #include <QLoggingCategory>
 
-Q_DECLARE_LOGGING_CATEGORY(vivevLog)
+// Defined in the header: a part of the library built on its own (a fuzz target) needs no other file.
+inline const QLoggingCategory& vivevLog()
+{
+    static const QLoggingCategory category("vivev", QtInfoMsg);
+    return category;
+}

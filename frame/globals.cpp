@@ -1,7 +1,6 @@
 #include "frame/globals.h"
 
 #include "frame/AdviseAppEvent.h"
-#include "frame/DebugLog.h"
 
 // All long-lived state is defined here, in one translation unit, so that it is built once and in
 // this order when the library is loaded (and destroyed in the reverse order).
@@ -19,7 +18,6 @@ bool isDlgPosDesignationsAndSelect = false;
 qxapi::IQuorixDocument3DPtr activeDocumentForDialog;
 double delta = 0.001;
 std::vector<qxapi::IModelObjectPtr> vecPath;
-Q_LOGGING_CATEGORY(vivevLog, "vivev", QtInfoMsg)
 qxapi::ISelectionManagerPtr selForPath;
 QVector<QString> tableElements;
 

@@ -502,9 +502,10 @@ void Document::finishDeletion(Deletion& deletion)
     std::map<Definition*, std::set<int>> byDefinition;
     for (const auto& [def, id] : deletion.taken)
         byDefinition[def].insert(id);
-    for (auto& [def, ids] : byDefinition) {
-        std::erase_if(def->objects, [&ids](const ObjectData& d) { return ids.count(d.id) > 0; });
-        def->dirty = true;
+    for (auto& entry : byDefinition) {
+        const std::set<int>& ids = entry.second;
+        std::erase_if(entry.first->objects, [&ids](const ObjectData& d) { return ids.count(d.id) > 0; });
+        entry.first->dirty = true;
     }
     markChanged();
     deletion = {};
