@@ -190,18 +190,23 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
     };
     const QString duplicate = "Дублирование БЦО!";
     const QString leftA1 = "Записи таблицы соединений остались под прежним БЦО:\nA1: 2";
+    // "Обновить" after renaming A1 to A9, and what it leaves stored and marked.
+    const auto updateA1ToA9 = [&] {
+        edit("A1", "A9");
+        select({"A9"});
+        answer();
+        play(Step::qtTrigger("action_UpdateContentBlock"));
+    };
+    const QStringList listAfterUpdate{"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"};
+    const auto marksAfterUpdate =
+        marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"});
     const std::vector<Case> cases{
         {"\"Обновить\" A1 to A9, Cancel: what it saved stays",
          [&] {
-             edit("A1", "A9");
-             select({"A9"});
-             answer();
-             play(Step::qtTrigger("action_UpdateContentBlock"));
+             updateA1ToA9();
              cancel();
          },
-         {"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
-         marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"}),
-         {leftA1}},
+         listAfterUpdate, marksAfterUpdate, {leftA1}},
         {"Add typed A1, which the power unit carries: refused",
          [&] {
              add(sensor, L"A1", true);
@@ -228,15 +233,10 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          [&] {
              select({"M1"});
              play(Step::qtTrigger("action_DelFromListItems"));
-             edit("A1", "A9");
-             select({"A9"});
-             answer();
-             play(Step::qtTrigger("action_UpdateContentBlock"));
+             updateA1ToA9();
              cancel();
          },
-         {"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
-         marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"}),
-         {leftA1}},
+         listAfterUpdate, marksAfterUpdate, {leftA1}},
         {"Delete M1, OK: the deletion reaches the list and the fan",
          [&] {
              select({"M1"});
