@@ -1,26 +1,31 @@
-// Forming a harness from the 940 panel with "Искать кратчайший маршрут" ticked beside the same
-// forming with it clear, and beside a bare baseline (one pass over the curve ends and one
-// breadth-first search per connection), at two sizes. Prints per size the ratio of the ticked run
-// to the clear one and to the baseline, and how each grows when the harness doubles.
+// Forming harness W1 of the generated project through the loaded module (command 940, then
+// "Сформировать жгут") with "Искать кратчайший маршрут" ticked beside the same forming with it
+// clear, and beside a bare baseline, at 1,000 and 2,000 connections. The project is the
+// generator's: blocks with 12-pin connectors, a mating connector per block, one trunk past every
+// block and a leg from each connector up to it, so most routes share trunk stretches with their
+// neighbours and the last block's run back along the whole trunk. Each repetition forms a fresh
+// copy of the project. The baseline reads every route curve's ends in one pass and runs one
+// breadth-first search per connection between the legs of its two connectors. Prints per size the
+// ratio ticked / clear and ticked / baseline (processor time), and how each grows when the
+// connections double.
 #include "ratio.h"
 #include "rawcurvenetwork.h"
 
-#include "frame/PropertyPanels.h"
-#include "frame/globals.h"
+#include "host/agent.h"
 #include "host/application.h"
 #include "host/document.h"
-#include "host/scene.h"
+#include "host/runner/generate.h"
+#include "host/runner/module.h"
+#include "host/runner/project.h"
 #include "host/world.h"
-#include "routing/BuildCord.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QDir>
+#include <QTemporaryDir>
 
-#include <array>
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -28,159 +33,174 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int connectionCounts[] = {500, 1000};
+constexpr int connectionSizes[] = {1000, 2000};
+// As the generator makes them: five connections leave each block for the next one.
 constexpr int connectionsPerBlock = 5;
-constexpr double blockSpacing = 100;
+const std::wstring formingPanel = L"Создать модель жгута";
+// Controls of the harness panel: "Сформировать трассы/жгут", "Искать кратчайший маршрут",
+// "Сформировать жгут".
+constexpr int idFormingControl = 6;
+constexpr int idSearchMinPathControl = 63;
+constexpr int idCreateCordControl = 64;
 
-// A cabinet of blocks in a row, one connector each, and harness W1 with a mating connector per
-// block: a trunk runs past every block, a leg goes up from each mating connector to it, and a
-// contact segment joins each wired pin to its connector's leg. Connection k leaves block k / 5 at
-// pin 1..5 for the next block's pin 6..10; the last block's go back to the first along the trunk.
-struct Fixture {
+struct FormingBench {
     qxhost::World world;
-    IPartPtr harness;
-    std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> pinCurves;
+    qxhost::Module module;
+    QTemporaryDir folder;
+    QString generated;
+    qxhost::Ref<qxhost::Document> cabinet;
+    int copies = 0;
+    bool ready = false;
 
-    Fixture(int connections, bool shortest)
+    explicit FormingBench(int connections)
     {
-        const int blocks = connections / connectionsPerBlock;
-        qxhost::PartBuilder top = world.scene().assembly("cabinet.qxa");
-        std::vector<std::wstring> pins;
-        for (int p = 1; p <= 2 * connectionsPerBlock; ++p)
-            pins.push_back(L"pin_" + std::to_wstring(p));
-        for (int b = 0; b < blocks; ++b) {
-            const std::wstring a = L"A" + std::to_wstring(b + 1);
-            top.block(L"Блок " + a, a).origin(blockSpacing * b, 0, 0).connector(L"X1", pins).designate(a, L"X1");
+        QString error;
+        generated = folder.filePath("generated");
+        QStringList written;
+        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), generated, &written, &error) ||
+            !module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error)) {
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(error));
+            return;
         }
-        qxhost::PartBuilder cord = top.harnessPart(L"Жгут", L"W1");
-        harness = cord.part();
-        std::map<std::pair<int, int>, IModelObjectPtr> contacts;
-        for (int b = 0; b < blocks; ++b) {
-            const double x = blockSpacing * b;
-            cord.connector(L"Розетка", pins).origin(x, 60, 20).designate(L"W1", L"XS" + std::to_wstring(b + 1));
-            cord.spline(L"Отвод " + std::to_wstring(b + 1), {{x, 60, 20}, {x, 100, 40}});
-            if (b + 1 < blocks)
-                cord.spline(L"Ствол " + std::to_wstring(b + 1), {{x, 100, 40}, {x + blockSpacing, 100, 40}});
-            for (int p = 1; p <= 2 * connectionsPerBlock; ++p) {
-                qxhost::Ref<qxhost::ModelObj> s = cord.spline(L"Контакт " + std::to_wstring(b + 1) + L":" + std::to_wstring(p),
-                                                              {{x + 2.5 * p, 60, 20}, {x, 60, 20}});
-                contacts[{b, p}] = IModelObjectPtr(static_cast<IModelObject*>(s.get()));
-            }
-        }
-        std::vector<std::wstring> records;
-        for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
-            const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
-            const int pinFrom = k % connectionsPerBlock + 1, pinTo = pinFrom + connectionsPerBlock;
-            const QString id = QString::number(k + 1);
-            records.push_back(QStringList{QString("A%1*X1:%2").arg(from + 1).arg(pinFrom), QString("W1*XS%1:%2").arg(from + 1).arg(pinFrom),
-                                          QString("A%1*X1:%2").arg(to + 1).arg(pinTo), QString("W1*XS%1:%2").arg(to + 1).arg(pinTo),
-                                          "ПВ-3 0,5", "255", id, QString("ПВ$1$$$$1.5$$$$%1$$$$").arg(id), "", "", "", ""}
-                                  .join('#')
-                                  .toStdWString());
-            pinCurves.emplace_back(contacts[{from, pinFrom}], contacts[{to, pinTo}]);
-        }
-        qxhost::Scene::storage(top.document(), L"Таблица соединений", records);
-        quorixApp = &world.application();
-        dataConfig = QStringList(21, QString());
-        dataConfig[1] = "255";
-        dataConfig[7] = "1";
-        dataConfig[8] = "2";
-        buildCord.CreatePanel();
-        if (buildCord.butSearchMinPath)
-            buildCord.butSearchMinPath->SetChecked(shortest);
+        world.agent().budget().maxTime = std::chrono::minutes(30);
+        ready = true;
     }
-    ~Fixture()
+    ~FormingBench()
     {
-        buildCord.Release();
-        vecPath.clear();
-        selForPath = {};
-        pinCurves.clear();
-        harness = {};
-        quorixApp = nullptr;
+        close();
+        module.unload();
     }
-    int routed() const
+    void close()
     {
-        int count = 0;
-        for (int r = 1; r < buildCord.gridCord->GetRowCount(); ++r)
-            count += buildCord.gridCord->GetCellText(r, 0).empty() ? 1 : 0;
-        return count;
+        if (cabinet) {
+            IQuorixDocumentPtr(cabinet.get())->Close(qxCloseDiscard);
+            cabinet.reset();
+        }
     }
+    // A fresh copy of the generated project, open and active.
+    bool fresh()
+    {
+        close();
+        const QString copy = folder.filePath(QStringLiteral("copy%1").arg(++copies));
+        QStringList copied;
+        QString error;
+        if (!qxhost::copyProject(generated, copy, &copied, &error)) {
+            std::fprintf(stderr, "copy: %s\n", qPrintable(error));
+            return false;
+        }
+        world.clearCalls();
+        cabinet = world.app().open(QDir(copy).filePath("cabinet.qxa").toStdWString(), true);
+        if (cabinet)
+            IQuorixDocumentPtr(cabinet.get())->Activate();
+        return bool(cabinet);
+    }
+    IPartPtr harness() const
+    {
+        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
+        return parts->FindByName(L"Жгут W1");
+    }
+    bool play(qxhost::Step step) { return world.agent().play(std::move(step.on(formingPanel))); }
 };
 
-// Each repetition forms a fresh harness.
-void form(benchmark::State& state, bool shortest)
+FixtureBySize<FormingBench> fixtures;
+
+FormingBench& bench(int connections)
 {
-    int routed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = std::make_unique<Fixture>(connectionCounts[state.range(0)], shortest);
-        state.ResumeTiming();
-        buildCord.CreateAllPath();
-        buildCord.CreateCommonAreas();
-        state.PauseTiming();
-        routed = f->routed();
-        f.reset();
-        state.ResumeTiming();
-    }
-    state.counters["routed"] = routed;
+    return fixtures.at(connections, [connections] { return std::make_unique<FormingBench>(connections); });
 }
 
-void FormShortest(benchmark::State& state) { form(state, true); }
-void FormPlain(benchmark::State& state) { form(state, false); }
+void form(benchmark::State& state, bool ticked)
+{
+    FormingBench& f = bench(int(state.range(0)));
+    std::size_t routes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!f.ready || !f.fresh()) {
+            state.SkipWithError("no fixture");
+            break;
+        }
+        f.world.agent().restartClock();
+        f.module.run(940);
+        if (!f.play(qxhost::Step::pressControl(idFormingControl)) ||
+            !f.play(qxhost::Step::setCheck(idSearchMinPathControl, ticked))) {
+            state.SkipWithError("the harness panel did not open");
+            break;
+        }
+        state.ResumeTiming();
+        const bool formed = f.play(qxhost::Step::pressControl(idCreateCordControl));
+        state.PauseTiming();
+        if (!formed) {
+            state.SkipWithError("forming did not finish");
+            break;
+        }
+        routes = f.harness()->GetModelContainer()->GetObjects(qx3d_Contour3D).size();
+        f.play(qxhost::Step::pressButton(pbEsc));
+        f.world.agent().clear();
+        state.ResumeTiming();
+    }
+    state.counters["routes"] = double(routes);
+}
 
-// One pass over every curve's two ends, then one breadth-first search per connection between its
-// two pin curves.
+void FormTicked(benchmark::State& state) { form(state, true); }
+void FormClear(benchmark::State& state) { form(state, false); }
+
+// The curve ends read in one pass, then a breadth-first search per connection from the leg of its
+// start connector to the leg of its end connector.
 void PassAndSearches(benchmark::State& state)
 {
+    FormingBench& f = bench(int(state.range(0)));
+    const int blocks = int(state.range(0)) / connectionsPerBlock;
     std::size_t reached = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto f = std::make_unique<Fixture>(connectionCounts[state.range(0)], false);
+        if (!f.ready || !f.fresh()) {
+            state.SkipWithError("no fixture");
+            break;
+        }
+        const IPartPtr harness = f.harness();
+        std::vector<IModelObjectPtr> legs;
+        for (int b = 0; b < blocks; ++b)
+            legs.push_back(harness->FindObjectByName(L"Отвод XS" + std::to_wstring(b + 1), qx3d_spline, true, false));
         state.ResumeTiming();
-        const RawCurveNetwork network(f->harness->GetModelContainer()->GetObjects(qx3d_spline));
+        const RawCurveNetwork network(harness->GetModelContainer()->GetObjects(qx3d_spline));
         std::vector<std::pair<int, int>> pairs;
-        pairs.reserve(f->pinCurves.size());
-        for (const auto& [first, last] : f->pinCurves)
-            pairs.emplace_back(network.indexOf(first), network.indexOf(last));
-        reached += network.reach(pairs);
-        state.PauseTiming();
-        f.reset();
-        state.ResumeTiming();
+        for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
+            const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
+            pairs.emplace_back(network.indexOf(legs[std::size_t(to)]), network.indexOf(legs[std::size_t(from)]));
+        }
+        reached = network.reach(pairs);
     }
-    benchmark::DoNotOptimize(reached);
+    state.counters["reached"] = double(reached);
 }
 
 } // namespace
-
-BENCHMARK(FormShortest)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
-BENCHMARK(FormPlain)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
-BENCHMARK(PassAndSearches)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
-BENCHMARK(FormShortest)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
-BENCHMARK(FormPlain)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
-BENCHMARK(PassAndSearches)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int size : connectionSizes)
+        for (const auto& [name, fn] : {std::pair{"FormTicked", &FormTicked}, std::pair{"FormClear", &FormClear},
+                                       std::pair{"PassAndSearches", &PassAndSearches}})
+            benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    fixtures.release();
     const auto time = [&](const char* name, int size) {
-        const auto it = reporter.perIteration.find(std::string(name) + "/" + std::to_string(size) + "/iterations:1/repeats:2");
-        return it == reporter.perIteration.end() ? 0.0 : it->second;
+        const auto it = reporter.cpuPerIteration.find(std::string(name) + "/" + std::to_string(size) + "/iterations:1/repeats:2");
+        return it == reporter.cpuPerIteration.end() ? 0.0 : it->second;
     };
-    for (int size = 0; size < 2; ++size) {
-        const double ticked = time("FormShortest", size), plain = time("FormPlain", size), base = time("PassAndSearches", size);
-        if (plain > 0 && base > 0)
-            std::printf("%d connections: ticked / clear = %.3f, ticked / baseline = %.3f\n", connectionCounts[size],
-                        ticked / plain, ticked / base);
+    for (int size : connectionSizes) {
+        const double ticked = time("FormTicked", size), clear = time("FormClear", size), base = time("PassAndSearches", size);
+        if (clear > 0 && base > 0)
+            std::printf("%d connections: ratio ticked / clear = %.3f, ticked / baseline = %.1f\n", size, ticked / clear,
+                        ticked / base);
     }
-    const double growth[] = {time("FormShortest", 1) / std::max(time("FormShortest", 0), 1e-9),
-                             time("FormPlain", 1) / std::max(time("FormPlain", 0), 1e-9),
-                             time("PassAndSearches", 1) / std::max(time("PassAndSearches", 0), 1e-9)};
-    std::printf("growth from %d to %d connections: ticked %.2f, clear %.2f, baseline %.2f\n", connectionCounts[0],
-                connectionCounts[1], growth[0], growth[1], growth[2]);
+    const int small = connectionSizes[0], large = connectionSizes[1];
+    const auto growth = [&](const char* name) { return time(name, large) / std::max(time(name, small), 1e-9); };
+    std::printf("growth from %d to %d connections: ticked %.2f, clear %.2f, baseline %.2f\n", small, large, growth("FormTicked"),
+                growth("FormClear"), growth("PassAndSearches"));
     benchmark::Shutdown();
     return 0;
 }

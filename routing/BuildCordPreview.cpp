@@ -120,8 +120,11 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
             selectOne(object);
         for (const IModelObjectPtr& pin : PartsPins)
             selectOne(pin);
-        selectOne(edges.first);
-        selectOne(edges.second);
+        // A chain begins and ends with its own end curves, which need not be the ones found first.
+        if (vecPath.empty()) {
+            selectOne(edges.first);
+            selectOne(edges.second);
+        }
         selectOne(contourSelect);
     }
 }

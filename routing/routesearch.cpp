@@ -149,7 +149,44 @@ struct WalkGoal {
     std::function<bool(std::size_t curve, const Point& at)> reached;
     // A curve entered at this point begins the chain: the detour walked before it is dropped.
     std::function<bool(const Point& near)> besideStart;
+    // Where the walk heads for: the curves at a junction are tried by their own length and the
+    // straight distance left from their far end, so the geometry, never the host's listing, decides
+    // the chain. Without it they are tried in the host's order.
+    std::optional<Point> toward = std::nullopt;
 };
+
+double distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// The curves at a junction in the order the walk tries them (see WalkGoal::toward). Equal estimates
+// go by where the curve leads, then by its name, a named curve before an unnamed one: only curves
+// alike in all of these keep the host's order among them.
+std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves, const Point& at, const WalkGoal& goal)
+{
+    if (!goal.toward || curves.size() < 2)
+        return curves;
+    struct Keyed {
+        double estimate;
+        Point far;
+        bool unnamed;
+        std::wstring name;
+        std::size_t curve;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(curves.size());
+    for (std::size_t curve : curves) {
+        const Point far = net.end(curve, net.exitWhenEntered(curve, at));
+        std::wstring name = net.curve(curve)->GetName();
+        const bool unnamed = name.empty();
+        keyed.push_back({net.length(curve) + distance(far, *goal.toward), far, unnamed, std::move(name), curve});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.estimate, a.far.x, a.far.y, a.far.z, a.unnamed, a.name) <
+               std::tie(b.estimate, b.far.x, b.far.y, b.far.z, b.unnamed, b.name);
+    });
+    for (std::size_t k = 0; k < keyed.size(); ++k)
+        curves[k] = keyed[k].curve;
+    return curves;
+}
 
 // One step of the depth-first walk: goes on from the junction at, reached over edge (none at the
 // walk's start, where the curves ending within tolerance are tried). The curve through which the
@@ -157,7 +194,7 @@ struct WalkGoal {
 std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, const Point& at, double tolerance,
                                 const WalkGoal& goal, bool* addObject)
 {
-    const std::vector<std::size_t> found = net.at(at, tolerance);
+    const std::vector<std::size_t> found = walkOrder(net, net.at(at, tolerance), at, goal);
     // One curve alone ends here: the target, or a dead end.
     if (edge && found.size() == 1 && !goal.reached(found.front(), at))
         return std::nullopt;
@@ -197,21 +234,26 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
         std::size_t previous = none;
     };
     std::unordered_map<std::size_t, Reached> reached;
-    using Entry = std::tuple<double, std::size_t, std::size_t>; // distance, order of discovery, state
+    // Distance, then where the state leaves its curve: equal distances are taken in an order of the
+    // geometry, not of the host's listing.
+    using Entry = std::tuple<double, double, double, double, std::size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    std::size_t discovered = 0;
+    const auto push = [&](double d, std::size_t state) {
+        const Point p = net.end(state / 2, state % 2);
+        queue.emplace(d, p.x, p.y, p.z, state);
+    };
     for (std::size_t state : starts) {
         const double d = net.length(state / 2);
         if (d < reached[state].distance) {
             reached[state] = {d, none};
-            queue.emplace(d, discovered++, state);
+            push(d, state);
         }
     }
     std::size_t target = none;
     while (!queue.empty()) {
-        const auto [d, order, state] = queue.top();
+        const double d = std::get<0>(queue.top());
+        const std::size_t state = std::get<4>(queue.top());
         queue.pop();
-        (void)order;
         if (d > reached[state].distance || !std::isfinite(d))
             continue;
         if (isTarget(state)) {
@@ -229,7 +271,7 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
             Reached& r = reached[exit];
             if (nd < r.distance) {
                 r = {nd, state};
-                queue.emplace(nd, discovered++, exit);
+                push(nd, exit);
             }
         }
     }
@@ -402,7 +444,8 @@ bool GetPathBetween(IPartPtr part, RoutePoint from, RoutePoint to)
     const WalkGoal goal{[&](std::size_t curve, const Point& at) {
                             return meets(net.end(curve, net.exitWhenEntered(curve, at)), target, routePointTolerance);
                         },
-                        [&](const Point& near) { return meets(near, start, routePointTolerance); }};
+                        [&](const Point& near) { return meets(near, start, routePointTolerance); },
+                        target};
     bool flAddObject = true;
     walk(net, std::nullopt, start, routePointTolerance, goal, &flAddObject);
     selForPath->UnselectAll();
@@ -452,9 +495,8 @@ bool SearchConnectionChain(const IPartPtr& part, const ConnectionEnds& ends, boo
         return false;
     const RoutePoint from{ends.from[0], ends.from[1], ends.from[2]};
     const RoutePoint to{ends.to[0], ends.to[1], ends.to[2]};
-    if (!shortest)
-        return GetPath(part, ends.edges.second, ends.edges.first);
     GetPathBetween(part, to, from);
-    FindMinimumPathBetween(part, to, from);
+    if (shortest)
+        FindMinimumPathBetween(part, to, from);
     return !vecPath.empty();
 }

@@ -57,7 +57,8 @@ using RouteCurveFilter = std::function<bool(const qxapi::IModelObjectPtr&)>;
 
 // Searches a chain from the point from to the point to depth first, over every route curve ending
 // at from: the chain leaves from and stops where a curve reaches to, so it never runs on past
-// either point. True with vecPath filled (the curve at to first, the one at from last) and the chain
+// either point. At each junction the curves are tried by their length plus the straight distance
+// from their far end to to, so the chain does not depend on the order the host lists curves in. True with vecPath filled (the curve at to first, the one at from last) and the chain
 // selected; false with vecPath empty and nothing selected.
 bool GetPathBetween(qxapi::IPartPtr part, RoutePoint from, RoutePoint to);
 

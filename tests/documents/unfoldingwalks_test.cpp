@@ -207,11 +207,11 @@ TEST_F(UnfoldingWalks, AStepMatchesEndsWithinATenthOnEveryAxis)
     EXPECT_EQ(indexSpline, 2);
 }
 
-TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
+TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItUnfolds)
 {
-    // The sample scenario forms W1 (its route picking left at the automatic route): its third
-    // connection, the longest route, shares no segment with the other two, and the first of them
-    // after it is named. The scenario ends before W1 gets brush splines or a route drawn by hand.
+    // The sample scenario forms W1 (its route picking left at the automatic route): the route of its
+    // third connection shares the stretch to XS2 with the other two, so the three make one tree and
+    // the unfolding is made. The scenario ends before W1 gets brush splines or a route drawn by hand.
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QString script = editedSampleScenario(out.path(), [](QJsonArray& steps) {
@@ -244,12 +244,9 @@ TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItIsRefused)
         ASSERT_EQ(scanning.paramsCord.size(), 3u);
         const QString target = QDir(out.filePath("out")).filePath("Развертка_W1.qxa");
         world.agent() << Step::openFile(target.toStdWString());
-        EXPECT_FALSE(scanning.BuildScanCord(QString::fromStdWString(w1->GetSourceFileName())));
-        ASSERT_EQ(world.messages.size(), 1u);
-        EXPECT_NE(world.messages.front().text.find(L"Трасса_XS1:2_XS2:2"), std::wstring::npos)
-            << qxhost::qs(world.messages.front().text).toStdString();
-        EXPECT_FALSE(QFile::exists(target));
-        EXPECT_TRUE(SameObject(world.application().GetActiveDocument(), IQuorixDocumentPtr(cabinet.get())));
+        EXPECT_TRUE(scanning.BuildScanCord(QString::fromStdWString(w1->GetSourceFileName())));
+        EXPECT_TRUE(world.messages.empty()) << qxhost::qs(world.messages.front().text).toStdString();
+        EXPECT_TRUE(QFile::exists(target));
         scanning.Release();
     }
     quorixApp = nullptr;

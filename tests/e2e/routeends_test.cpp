@@ -37,11 +37,13 @@ struct Curve {
 
 // The network of a harness whose XS1 lies at (0, 60, 20), XS2 at (300, 40, 20), XS3 at (300, 180, 10):
 // a long loop L1–L3, a middle way M1–M2 and a direct D between the junctions by XS1 and XS2, and X3
-// running on from XS2 to XS3.
+// running on from XS2 to XS3. P, drawn only where a case asks for it, heads from the junction by XS2
+// straight for XS1 and stops short of it.
 const Curve network[] = {
     {L"S", {0, 60, 20}, {50, 60, 20}},     {L"L1", {50, 60, 20}, {50, 300, 20}},   {L"L2", {50, 300, 20}, {250, 300, 20}},
     {L"L3", {250, 300, 20}, {250, 40, 20}}, {L"M1", {50, 60, 20}, {150, 150, 20}},  {L"M2", {150, 150, 20}, {250, 40, 20}},
     {L"D", {50, 60, 20}, {250, 40, 20}},    {L"E", {250, 40, 20}, {300, 40, 20}},   {L"X3", {300, 40, 20}, {300, 180, 10}},
+    {L"P", {250, 40, 20}, {60, 55, 20}},
 };
 
 double lengthOf(const Curve& c)
@@ -58,7 +60,7 @@ struct Listing {
 
 class RouteEnds : public ModuleHostTest {
 protected:
-    void build(const Listing& listing, bool withX3 = true)
+    void build(const Listing& listing, bool withX3 = true, bool withP = false)
     {
         HostTest::SetUp();
         qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
@@ -78,7 +80,7 @@ protected:
             if (std::find(listing.first.begin(), listing.first.end(), c.name) == listing.first.end())
                 curves.push_back(c);
         for (Curve c : curves) {
-            if (!withX3 && std::wstring(c.name) == L"X3")
+            if ((!withX3 && std::wstring(c.name) == L"X3") || (!withP && std::wstring(c.name) == L"P"))
                 continue;
             if (std::find(listing.reversed.begin(), listing.reversed.end(), c.name) != listing.reversed.end())
                 std::swap(c.from, c.to);
@@ -153,21 +155,30 @@ protected:
     QWidget probeWindow;
 };
 
-class RouteEndsAtConnector : public RouteEnds, public testing::WithParamInterface<Listing> {
+// One forming: how the network is listed, whether "Искать кратчайший маршрут" is ticked and whether
+// the dead end P is drawn.
+struct Forming {
+    Listing listing;
+    bool shortest;
+    bool withP;
+};
+
+class RouteEndsAtConnector : public RouteEnds, public testing::WithParamInterface<Forming> {
 protected:
     void SetUp() override {}
 };
 
 } // namespace
 
-// Formed with "Искать кратчайший маршрут" ticked: both routes are S, D and E, the shortest way from
-// XS1 to XS2, and stop there; the curve on to XS3 is no route's and carries no tube.
+// Both routes are S, D and E, the shortest way from XS1 to XS2, and stop there, with the box ticked
+// or clear and whatever the host's order; the curve on to XS3 is no route's and carries no tube.
 TEST_P(RouteEndsAtConnector, FormedRoutesAreTheShortestAndStopAtTheirConnector)
 {
-    ASSERT_NO_FATAL_FAILURE(build(GetParam()));
+    const Forming& forming = GetParam();
+    ASSERT_NO_FATAL_FAILURE(build(forming.listing, true, forming.withP));
     module.run(940);
     play(Step::pressControl(idFormingControl));
-    play(Step::setCheck(idSearchMinPathControl, true));
+    play(Step::setCheck(idSearchMinPathControl, forming.shortest));
     play(Step::pressControl(idCreateAllPathControl));
     play(Step::pressControl(idCreateCordControl));
     const std::vector<QStringList> formed = routes();
@@ -182,13 +193,23 @@ TEST_P(RouteEndsAtConnector, FormedRoutesAreTheShortestAndStopAtTheirConnector)
     EXPECT_GE(commonTubesAlong(network[6]), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostOrders, RouteEndsAtConnector,
-    testing::Values(Listing{"as drawn", {}, {}}, Listing{"X3 listed before E", {L"X3"}, {}},
-                    Listing{"X3 listed first and drawn from XS3", {L"X3", L"D"}, {L"X3"}},
-                    Listing{"E and X3 drawn towards XS2, E last", {L"X3", L"S", L"L1", L"L2", L"L3", L"M1", L"M2", L"D"},
-                            {L"E", L"X3", L"S"}}),
-    [](const testing::TestParamInfo<Listing>& info) { return "order" + std::to_string(info.index); });
+const Listing asDrawn{"as drawn", {}, {}};
+const Listing x3BeforeE{"X3 listed before E", {L"X3"}, {}};
+const Listing x3FirstReversed{"X3 listed first and drawn from XS3", {L"X3", L"D"}, {L"X3"}};
+const Listing eLast{"E and X3 drawn towards XS2, E last", {L"X3", L"S", L"L1", L"L2", L"L3", L"M1", L"M2", L"D"}, {L"E", L"X3", L"S"}};
+const Listing loopFirst{"the loop and the middle way listed before D", {L"L3", L"M2", L"L2", L"M1", L"L1"}, {L"L3", L"D"}};
+const Listing spurFirst{"P listed first and drawn towards the junction", {L"P", L"X3"}, {L"P"}};
+
+INSTANTIATE_TEST_SUITE_P(HostOrders, RouteEndsAtConnector,
+                         testing::Values(Forming{asDrawn, true, false}, Forming{x3BeforeE, true, false},
+                                         Forming{x3FirstReversed, true, false}, Forming{eLast, true, false},
+                                         Forming{asDrawn, false, false}, Forming{x3BeforeE, false, false},
+                                         Forming{x3FirstReversed, false, false}, Forming{eLast, false, false},
+                                         Forming{loopFirst, false, false}, Forming{spurFirst, false, true},
+                                         Forming{asDrawn, false, true}, Forming{spurFirst, true, true}),
+                         [](const testing::TestParamInfo<Forming>& info) {
+                             return std::string(info.param.shortest ? "shortest" : "clear") + "_order" + std::to_string(info.index);
+                         });
 
 namespace {
 

@@ -152,9 +152,9 @@ TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorTh
     const qsizetype formed = out.indexOf("harness panel on W1: 0 of 3 rows without route\n");
     EXPECT_GT(formed, out.lastIndexOf(panelLine)) << out.toStdString();
     const qsizetype esc = out.indexOf("panel closed: Создать модель жгута", opened);
-    // The route picking then moves XS1:1 – XS2:1 onto the longer stretch: it and the route whose
-    // bend it now shares are told again, and the harness keeps one route per connection.
-    EXPECT_EQ(out.left(esc).count("  route Трасса_"), 5) << out.toStdString();
+    // The route picking then moves XS1:1 – XS2:1 onto the longer stretch, which no other route
+    // takes: only it is told again, and the harness keeps one route per connection.
+    EXPECT_EQ(out.left(esc).count("  route Трасса_"), 4) << out.toStdString();
     EXPECT_TRUE(out.contains("route picking on W1: links none; route curves none; 3 routes, one per connection\n"))
         << out.toStdString();
     EXPECT_GT(out.indexOf("  route Трасса_XS2_XS3 of record 3, A2 \u2013 M1: "), formed) << out.toStdString();

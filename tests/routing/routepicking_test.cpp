@@ -255,12 +255,12 @@ TEST_F(RoutePicking, TwoEndPointsListTheShortestChain)
                            harness->spline(L"U2", {{0, 200, 0}, {5, 195, 0}, {10, 200, 0}})};
          },
          {L"U1"}},
-        {"chains of 0.01 or less: the first candidate",
+        {"chains of 0.01 or less: the walk's, which tries the shorter curve first",
          [&] {
              return Curves{harness->spline(L"T1", {{0, 300, 0}, {0.0015, 300.001, 0}, {0.003, 300, 0}}),
                            harness->spline(L"T2", {{0, 300, 0}, {0.003, 300, 0}})};
          },
-         {L"T1"}},
+         {L"T2"}},
         {"only contact curves: no chain",
          [&] {
              return Curves{harness->spline(L"Контакт_1", {{0, 400, 0}, {10, 400, 0}}),

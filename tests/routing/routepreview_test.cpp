@@ -116,21 +116,23 @@ TEST_F(RoutePreview, MissingPinsAndRowsOutsideTheGridPreviewNothing)
 
 TEST_F(RoutePreview, TheShortestChainIsExactlyWhatIsSelected)
 {
-    // Harness W2 whose first branch from Q1 is the long way round over B1 and B2.
+    // Harness W2: from Q3, B3 heads straight for Q1 but its end leads only the long way round over B2
+    // and B1; the bent Q2 is the short way.
     PartBuilder w2 = top->harnessPart(L"Жгут 2", L"W2");
     const Ref<ModelObj> q1 = w2.spline(L"Q1", {{2.5, 0, 0}, {2.5, 20, 0}});
-    const Ref<ModelObj> b1 = w2.spline(L"B1", {{2.5, 20, 0}, {50, 80, 0}});
-    const Ref<ModelObj> b2 = w2.spline(L"B2", {{50, 80, 0}, {102.5, 20, 0}});
-    const Ref<ModelObj> q2 = w2.spline(L"Q2", {{2.5, 20, 0}, {102.5, 20, 0}});
+    const Ref<ModelObj> b1 = w2.spline(L"B1", {{2.5, 20, 0}, {15, 80, 0}});
+    const Ref<ModelObj> b2 = w2.spline(L"B2", {{15, 80, 0}, {15, 20, 0}});
+    const Ref<ModelObj> b3 = w2.spline(L"B3", {{15, 20, 0}, {102.5, 20, 0}});
+    const Ref<ModelObj> q2 = w2.spline(L"Q2", {{2.5, 20, 0}, {52.5, -10, 0}, {102.5, 20, 0}});
     const Ref<ModelObj> q3 = w2.spline(L"Q3", {{102.5, 20, 0}, {102.5, 0, 0}});
     const Ref<ModelObj> route = w2.route(L"Трасса", {q1, q2, q3}, L"1");
     storeRecords({record("A1*X1:1", "A2*X2:1", "1", "W2").toStdWString()});
     buildCord.CreatePanel();
     ASSERT_TRUE(play(Step::chooseItem(idCordList, L"W2")));
-    EXPECT_TRUE(selectedExactly(plus(pinsOf(1, 1), {mo(q1), mo(b1), mo(b2), mo(q3), mo(route)})));
+    EXPECT_TRUE(selectedExactly(plus(pinsOf(1, 1), {mo(q1), mo(b1), mo(b2), mo(b3), mo(q3), mo(route)})));
     ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
     ASSERT_TRUE(play(Step::setCheck(idSearchMinPath, true)));
     EXPECT_TRUE(selectedExactly(plus(pinsOf(1, 1), {mo(q1), mo(q2), mo(q3), mo(route)})));
-    for (const auto& curve : {b1, b2})
+    for (const auto& curve : {b1, b2, b3})
         EXPECT_EQ(mo(curve)->GetName().find(L"Del"), std::wstring::npos);
 }
