@@ -166,8 +166,9 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         return {};
     }
     const QString nameLocalPart = folder.filePath(QStringLiteral("material.qxp"));
+    // Saved once: the document has nothing more to keep.
     const bool saved = doc->SaveAs(ws(nameLocalPart));
-    doc->Close(qxCloseSave);
+    doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
     if (const IPropertyKeeperPtr keeper{part})
         for (qsizetype i = 0; i < namePropertyes.size(); ++i)

@@ -65,8 +65,8 @@ int CableId(const QString& field)
     return ok ? id : 0;
 }
 
-// Wires and cables: every non-empty cable entry of every route contour. A cable's length is that of
-// the longest route carrying it anywhere in its list.
+// Wires and cables: every non-empty cable entry of every route contour, each contour read once. A
+// cable's length is that of the longest route carrying it anywhere in its list.
 void WireParts(LocalPartsRun& run)
 {
     struct Route {
@@ -81,6 +81,8 @@ void WireParts(LocalPartsRun& run)
         route.params = GetConnectionPathParams(IContour3DPtr(contour));
         if (route.params.size() < pathParamCount)
             continue;
+        // How many routes carry each cable, from the same read.
+        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
         if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
             route.length = curve->GetLength(qxLUnM);
         route.cables = route.params[pathCables].split(u'&');
@@ -277,7 +279,6 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
         return;
     LocalPartsRun run;
     run.partCord = partCord;
-    run.mapIdCable = GetCountCordsForIdCable(partCord);
     GetPropertyes(run.namePropertyes, run.propertyes);
     run.docMain = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp->GetDocuments();
