@@ -34,13 +34,14 @@ struct LocalPartsRun {
     // The parts of this run: an item finds its part here, never among the designed parts of the
     // harness, and each part is listed once as it is made.
     LocalPartIndex index;
+    LocalPartFiles files;
     QString cord;
 
     // One local part for the item.
     void add(const QString& namePart, const QString& markPart, const QMap<QString, QString>& propParams)
     {
         const qsizetype made = index.size();
-        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index);
+        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files);
         if (part && index.size() > made)
             spcobjects.push_back(part);
     }
