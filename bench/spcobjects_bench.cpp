@@ -1,71 +1,84 @@
 // Command 540 through the loaded module (the specification objects of harness W1 made anew: the
 // previous run's local parts deleted, one local part per wire, material and lug, the connectors'
-// designations) on the generated project of 1,000 and of 2,000 connections, formed once: blocks
-// with 12-pin connectors, a harness with a mating connector per block, a trunk and a leg per
-// connector. Each repetition works on a fresh copy of the formed project. Beside it the bare work:
-// the same route contours read through raw host calls and their lengths totalled per wire in a hash.
-// Prints the ratio per size and its growth when the connections double.
+// designations) on the generated project of 1,000 and of 2,000 connections: blocks with 12-pin
+// connectors, a harness with a mating connector per block, a trunk and a leg per connector. Each
+// repetition opens a fresh copy of the project and lays every connection's route as forming lays it
+// (a contact segment from each pin to its leg, the legs and the trunk between, the route's tables),
+// with direct host calls, then runs the command once untimed so that the timed run replaces a
+// previous run's parts. Beside it the bare work: the same route contours read through raw host calls
+// and their lengths totalled per wire in a hash. Prints the ratio per size and its growth when the
+// connections double.
 #include "ratio.h"
 #include "rawcables.h"
 
 #include "host/agent.h"
 #include "host/application.h"
 #include "host/document.h"
+#include "host/part.h"
 #include "host/runner/generate.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
+#include "host/scene.h"
 #include "host/world.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace qxapi;
+using qxhost::ModelObj;
+using qxhost::Ref;
 
 namespace {
 
 constexpr int connectionSizes[] = {1000, 2000};
-const std::wstring formingPanel = L"Создать модель жгута";
-// Controls of the harness panel that form the harness, and the button of the specification panel.
-constexpr int formHarnessControls[] = {6, 64};
+// The generated project's layout: five connections per block, pins 1..5 out and 6..10 in, the
+// mating connectors at the blocks' connectors, the harness being the cabinet's last child.
+constexpr int connectionsPerBlock = 5;
+constexpr double blockSpacing = 100, connectorY = 60, connectorZ = 20;
 constexpr int createSpcObjectsControl = 1;
+
+std::wstring text(const QString& s) { return s.toStdWString(); }
+std::wstring mate(int b) { return L"XS" + std::to_wstring(b + 1); }
+std::wstring block(int b) { return L"A" + std::to_wstring(b + 1); }
+
+// Where pin (1-based) of a 12-pin connector lies from the connector's origin.
+std::array<double, 3> pinOffset(int pin)
+{
+    const int p = pin - 1;
+    return {2.5 * (p % 4) - 3.75, 2.5 * (p / 4) - 2.5, 0};
+}
 
 struct SpcObjectsBench {
     qxhost::World world;
     qxhost::Module module;
     QTemporaryDir folder;
-    QString formed;
+    QString generated;
+    int connections;
+    int blocks;
     qxhost::Ref<qxhost::Document> cabinet;
     int copies = 0;
     bool ready = false;
 
-    explicit SpcObjectsBench(int connections)
+    explicit SpcObjectsBench(int connections_) : connections(connections_), blocks(connections_ / connectionsPerBlock)
     {
         QString error;
-        formed = folder.filePath("formed");
+        generated = folder.filePath("generated");
         QStringList written;
-        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), formed, &written, &error) ||
+        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), generated, &written, &error) ||
             !module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error)) {
             std::fprintf(stderr, "fixture: %s\n", qPrintable(error));
             return;
         }
         world.agent().budget().maxTime = std::chrono::minutes(30);
-        // Formed once, as the user would before asking for the specification objects.
-        if (!open(formed))
-            return;
-        world.agent().restartClock();
-        module.run(940);
-        for (int control : formHarnessControls)
-            if (!world.agent().play(qxhost::Step::pressControl(control).on(formingPanel)))
-                std::fprintf(stderr, "fixture: the harness panel did not take control %d\n", control);
-        world.agent().play(qxhost::Step::pressButton(pbEsc).on(formingPanel));
-        IQuorixDocumentPtr(cabinet.get())->Save();
-        IQuorixDocumentPtr(cabinet.get())->Close(qxCloseDiscard);
-        cabinet.reset();
         ready = true;
     }
     ~SpcObjectsBench()
@@ -73,14 +86,71 @@ struct SpcObjectsBench {
         cabinet.reset();
         module.unload();
     }
-    bool open(const QString& dir)
+    IPartPtr harness() const
     {
-        cabinet = world.app().open(QDir(dir).filePath("cabinet.qxa").toStdWString(), true);
-        if (cabinet)
-            IQuorixDocumentPtr(cabinet.get())->Activate();
-        return bool(cabinet);
+        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
+        return parts->FindByName(L"Жгут W1");
     }
-    // A fresh copy of the formed project, open and active.
+    void runCommand()
+    {
+        world.agent().restartClock();
+        world.agent() << qxhost::Step::pressControl(createSpcObjectsControl);
+        module.run(540);
+        world.agent().clear();
+    }
+    // Every connection's route over the harness's curves, with the tables forming gives it.
+    bool layRoutes()
+    {
+        const IPartPtr cord = harness();
+        if (!cord)
+            return false;
+        QHash<QString, Ref<ModelObj>> curves;
+        for (const IModelObjectPtr& object : cord->GetModelContainer()->GetObjects(qx3d_spline))
+            if (auto* curve = dynamic_cast<ModelObj*>(object.get()))
+                curves.insert(QString::fromStdWString(object->GetName()), Ref<ModelObj>(curve));
+        qxhost::PartBuilder w1(*cabinet, {blocks});
+        const auto curve = [&curves](const QString& name) { return curves.value(name); };
+        const auto contact = [&w1](int b, int pin) {
+            const std::array<double, 3> at = pinOffset(pin);
+            const double x = blockSpacing * b;
+            return w1.spline(L"Контакт_" + mate(b) + L":" + std::to_wstring(pin),
+                             {{x + at[0], connectorY + at[1], connectorZ + at[2]}, {x, connectorY, connectorZ}});
+        };
+        for (int k = 0; k < connections; ++k) {
+            const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
+            const int pinFrom = k % connectionsPerBlock + 1, pinTo = pinFrom + connectionsPerBlock;
+            const int low = std::min(from, to), high = std::max(from, to);
+            std::vector<Ref<ModelObj>> chain{contact(low, low == from ? pinFrom : pinTo),
+                                             curve(QStringLiteral("Отвод XS%1").arg(low + 1))};
+            for (int t = low; t < high; ++t)
+                chain.push_back(curve(QStringLiteral("Ствол %1").arg(t + 1)));
+            chain.push_back(curve(QStringLiteral("Отвод XS%1").arg(high + 1)));
+            chain.push_back(contact(high, high == from ? pinFrom : pinTo));
+            for (const Ref<ModelObj>& c : chain)
+                if (!c)
+                    return false;
+            const std::wstring id = std::to_wstring(k + 1);
+            const Ref<ModelObj> route = w1.route(L"Трасса " + id, chain, id);
+            const std::wstring chainName = L"Цепь " + id;
+            qxhost::PartBuilder::rows(
+                *route, {{L"color", L"0", {}}, {L"refdes_1_1", block(from), {}}, {L"refdes_1_2", L"X1", {}},
+                         {L"refdes_1_3", mate(from), {}}, {L"refdes_2_1", block(to), {}}, {L"refdes_2_2", L"X1", {}},
+                         {L"refdes_2_3", mate(to), {}}, {L"cord_name", L"W1", {}}, {L"chain", chainName, {}},
+                         {L"diam", L"2.5", {}}, {L"refBeginBlock", block(from) + L"*X1:" + std::to_wstring(pinFrom), {}},
+                         {L"refEndBlock", block(to) + L"*X1:" + std::to_wstring(pinTo), {}},
+                         {L"refBegin", L"W1*" + mate(from) + L":" + std::to_wstring(pinFrom), {}},
+                         {L"refEnd", L"W1*" + mate(to) + L":" + std::to_wstring(pinTo), {}},
+                         {L"dop_conn", L"0.05", {}}, {L"dop_creep_m", {}, {}}, {L"dop_creep_p", L"3", {}}});
+            qxhost::PartBuilder::rows(*route,
+                                      {{L"cable_name", L"ПВ-3 0,5", {}}, {L"doc", L"ГОСТ 6323-79", {}}, {L"n_cable", L"1", {}},
+                                       {L"n_thread", L"1", {}}, {L"diam", L"2.5", {}}, {L"Massa", L"0.01", {}},
+                                       {L"ID_Cable", id, {}}, {L"ID_Material", {}, {}}},
+                                      1);
+        }
+        return true;
+    }
+    // A fresh copy of the generated project, open and active, its routes laid and its specification
+    // objects made once.
     bool fresh()
     {
         if (cabinet) {
@@ -90,17 +160,21 @@ struct SpcObjectsBench {
         const QString copy = folder.filePath(QStringLiteral("copy%1").arg(++copies));
         QStringList copied;
         QString error;
-        if (!qxhost::copyProject(formed, copy, &copied, &error)) {
+        if (!qxhost::copyProject(generated, copy, &copied, &error)) {
             std::fprintf(stderr, "copy: %s\n", qPrintable(error));
             return false;
         }
+        cabinet = world.app().open(text(QDir(copy).filePath("cabinet.qxa")), true);
+        if (!cabinet)
+            return false;
+        IQuorixDocumentPtr(cabinet.get())->Activate();
+        if (!layRoutes()) {
+            std::fprintf(stderr, "fixture: the routes could not be laid\n");
+            return false;
+        }
+        runCommand();
         world.clearCalls();
-        return open(copy);
-    }
-    IPartPtr harness() const
-    {
-        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
-        return parts->FindByName(L"Жгут W1");
+        return true;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 #include "materials/LocalPartTexts.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace qxapi;
@@ -112,8 +113,18 @@ void AddToPart(const IPartPtr& part, const QList<QString>& names, const QList<IP
 
 } // namespace
 
+QString LocalPartFiles::next()
+{
+    if (!folder_)
+        folder_ = std::make_unique<QTemporaryDir>();
+    if (!folder_->isValid())
+        return {};
+    return folder_->filePath(QStringLiteral("material_%1.qxp").arg(++count_));
+}
+
 IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString markPart, QList<QString> namePropertyes,
-                               QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams, LocalPartIndex* index)
+                               QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams, LocalPartIndex* index,
+                               LocalPartFiles* files)
 {
     if (!partCord || !quorixApp)
         return {};
@@ -158,17 +169,18 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     top->Update();
     top->SetStateFlag(true);
 
-    // A folder of its own for the file: nothing of the user's is overwritten, and the folder goes
-    // with everything in it however the call ends.
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
+    LocalPartFiles ownFiles;
+    const QString nameLocalPart = (files ? files : &ownFiles)->next();
+    if (nameLocalPart.isEmpty()) {
         doc->Close(qxCloseDiscard);
         return {};
     }
-    const QString nameLocalPart = folder.filePath(QStringLiteral("material.qxp"));
+    // Saved once: the document has nothing more to keep.
     const bool saved = doc->SaveAs(ws(nameLocalPart));
-    doc->Close(qxCloseSave);
+    doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
+    // The embedded part no longer needs its file.
+    QFile::remove(nameLocalPart);
     if (const IPropertyKeeperPtr keeper{part})
         for (qsizetype i = 0; i < namePropertyes.size(); ++i)
             if (propertyes[i])

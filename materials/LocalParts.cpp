@@ -34,13 +34,14 @@ struct LocalPartsRun {
     // The parts of this run: an item finds its part here, never among the designed parts of the
     // harness, and each part is listed once as it is made.
     LocalPartIndex index;
+    LocalPartFiles files;
     QString cord;
 
     // One local part for the item.
     void add(const QString& namePart, const QString& markPart, const QMap<QString, QString>& propParams)
     {
         const qsizetype made = index.size();
-        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index);
+        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files);
         if (part && index.size() > made)
             spcobjects.push_back(part);
     }
@@ -65,8 +66,8 @@ int CableId(const QString& field)
     return ok ? id : 0;
 }
 
-// Wires and cables: every non-empty cable entry of every route contour. A cable's length is that of
-// the longest route carrying it anywhere in its list.
+// Wires and cables: every non-empty cable entry of every route contour, each contour read once. A
+// cable's length is that of the longest route carrying it anywhere in its list.
 void WireParts(LocalPartsRun& run)
 {
     struct Route {
@@ -81,6 +82,8 @@ void WireParts(LocalPartsRun& run)
         route.params = GetConnectionPathParams(IContour3DPtr(contour));
         if (route.params.size() < pathParamCount)
             continue;
+        // How many routes carry each cable, from the same read.
+        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
         if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
             route.length = curve->GetLength(qxLUnM);
         route.cables = route.params[pathCables].split(u'&');
@@ -277,7 +280,6 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
         return;
     LocalPartsRun run;
     run.partCord = partCord;
-    run.mapIdCable = GetCountCordsForIdCable(partCord);
     GetPropertyes(run.namePropertyes, run.propertyes);
     run.docMain = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp->GetDocuments();

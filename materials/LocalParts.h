@@ -9,11 +9,25 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <utility>
 
 // The local parts of one run by name and designation, both without blanks.
 using LocalPartIndex = QHash<std::pair<QString, QString>, qxapi::IPartPtr>;
+
+// The folder a run writes its new parts' files into before they are embedded: made on first use,
+// so nothing of the user's is overwritten, and removed with anything left in it when the run ends.
+class LocalPartFiles {
+public:
+    // A file name not used before in the folder; empty when no folder can be made.
+    QString next();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    int count_ = 0;
+};
 
 // The local part of partCord named namePart with the designation markPart (blanks ignored on both
 // sides, letter case not), updated by adding the quantity, length and mass of propParams; or, when
@@ -21,10 +35,12 @@ using LocalPartIndex = QHash<std::pair<QString, QString>, qxapi::IPartPtr>;
 // and catalogue user data and the mass, and embedded in partCord. Null when the host makes none.
 // The parts looked among are those of index, which receives a new part; without one, the child
 // parts of partCord that carry no attribute tables of their own (a designed part, such as a
-// connector, always does, and is never taken for a local part).
+// connector, always does, and is never taken for a local part). A new part's file is written into
+// files, or without it into a folder of the call's own.
 qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
                                       QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
-                                      QMap<QString, QString> propParams, LocalPartIndex* index = nullptr);
+                                      QMap<QString, QString> propParams, LocalPartIndex* index = nullptr,
+                                      LocalPartFiles* files = nullptr);
 
 // Brings the local parts of a harness up to date inside its in-place editing: the parts of the
 // previous run go with their macro object, the wires, materials and lugs of the harness become
