@@ -20,10 +20,14 @@
 #include "routing/routesearch.h"
 #include "routing/WireBrush.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 using namespace qxapi;
 
@@ -65,21 +69,38 @@ std::optional<double> offCurve(const IMathCurve3DPtr& curve, double x, double y,
 }
 
 // The bend arcs that have a "Common" tube, by their end points: the arcs of two routes that bend
-// alike at one junction coincide, and one tube is laid there.
+// alike at one junction coincide, and one tube is laid there. Kept by the grid cell of their first
+// end, so a lookup reads the arcs of the neighbouring cells only.
 class TubedArcs {
 public:
     bool has(const IEdgePtr& arc) const
     {
         const Ends e = endsOf(arc);
-        for (const Ends& t : arcs_)
-            if ((near(t[0], e[0]) && near(t[1], e[1])) || (near(t[0], e[1]) && near(t[1], e[0])))
-                return true;
-        return false;
+        return holds(e[0], e[1]) || holds(e[1], e[0]);
     }
-    void add(const IEdgePtr& arc) { arcs_.push_back(endsOf(arc)); }
+    void add(const IEdgePtr& arc)
+    {
+        const Ends e = endsOf(arc);
+        Cell c{};
+        if (cellOf(e[0], c))
+            arcs_[c].push_back(e);
+        else
+            outside_.push_back(e);
+    }
 
 private:
-    using Ends = std::array<std::array<double, 3>, 2>;
+    using Point = std::array<double, 3>;
+    using Ends = std::array<Point, 2>;
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            std::size_t h = 0;
+            for (std::int64_t v : c)
+                h = h * 1000003u ^ std::hash<std::int64_t>()(v);
+            return h;
+        }
+    };
     static Ends endsOf(const IEdgePtr& arc)
     {
         Ends e{};
@@ -87,11 +108,171 @@ private:
             arc->GetEndPoint(k, e[std::size_t(k)][0], e[std::size_t(k)][1], e[std::size_t(k)][2]);
         return e;
     }
-    static bool near(const std::array<double, 3>& a, const std::array<double, 3>& b)
+    static bool near(const Point& a, const Point& b)
     {
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < onSplineTolerance;
     }
-    std::vector<Ends> arcs_;
+    // Cells as wide as the tolerance: a near point lies in a neighbouring cell.
+    static bool cellOf(const Point& p, Cell& cell)
+    {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!std::isfinite(p[i]) || std::abs(p[i] / onSplineTolerance) > 1e15)
+                return false;
+            cell[i] = std::int64_t(std::floor(p[i] / onSplineTolerance));
+        }
+        return true;
+    }
+    // A tubed arc whose first end is near first and whose second is near second.
+    bool holds(const Point& first, const Point& second) const
+    {
+        const auto matches = [&](const std::vector<Ends>& arcs) {
+            return std::any_of(arcs.begin(), arcs.end(), [&](const Ends& t) { return near(t[0], first) && near(t[1], second); });
+        };
+        if (matches(outside_))
+            return true;
+        Cell c{};
+        if (!cellOf(first, c))
+            return false;
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz)
+                    if (auto it = arcs_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz}); it != arcs_.end() && matches(it->second))
+                        return true;
+        return false;
+    }
+    std::unordered_map<Cell, std::vector<Ends>, CellHash> arcs_;
+    std::vector<Ends> outside_;
+};
+
+// What one contour's edges give a spline it runs along: the first edge lying on the spline from end
+// to end, and the first bend arc touching it.
+struct StretchEdges {
+    IEdgePtr along;
+    IEdgePtr arc;
+};
+
+// The first edges of a contour that lie on a spline or touch it, in the contour's edge order.
+void takeEdge(StretchEdges& found, const IEdgePtr& edge, bool alongSpline, std::optional<double> d1, std::optional<double> d2)
+{
+    if (!found.along && alongSpline && d1 && d2 && *d1 < onSplineTolerance && *d2 < onSplineTolerance)
+        found.along = edge;
+    if (!found.arc && !alongSpline && ((d1 && *d1 < onSplineTolerance) || (d2 && *d2 < onSplineTolerance)))
+        found.arc = edge;
+}
+
+// The edges of every route contour of one run, each contour read once: its edges follow its chain
+// of splines, so each edge is compared only with the spline the edge before it lay on and the
+// splines ending where that one ends (found through the run's spline-end index), not with every
+// spline of the route.
+class ContourStretches {
+public:
+    explicit ContourStretches(const SplineEndIndex& index) : index_(index)
+    {
+        for (std::size_t i = 0; i < index.splines().size(); ++i)
+            position_.emplace(Identity(index.splines()[i].curve).get(), i);
+    }
+
+    // The spline's place in the index; none for a spline the index does not hold.
+    std::optional<std::size_t> positionOf(const IModelObjectPtr& spline) const
+    {
+        const auto it = position_.find(Identity(spline).get());
+        return it == position_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    }
+
+    // The contour's first edges on the spline at that place.
+    StretchEdges on(const IModelObjectPtr& contour, std::size_t spline)
+    {
+        auto [it, fresh] = contours_.try_emplace(Identity(contour).get());
+        if (fresh) {
+            it->second.contour = contour;
+            read(contour, it->second.firstOn);
+        }
+        const auto found = it->second.firstOn.find(spline);
+        return found == it->second.firstOn.end() ? StretchEdges{} : found->second;
+    }
+
+private:
+    struct Edge {
+        IEdgePtr edge;
+        std::array<double, 3> p[2]{};
+        bool alongSpline = false;
+    };
+    using FirstOn = std::unordered_map<std::size_t, StretchEdges>;
+    struct Contour {
+        // Held, so that its identity is not taken by another object while the run lasts.
+        IModelObjectPtr contour;
+        FirstOn firstOn;
+    };
+
+    const IMathCurve3DPtr& curve(std::size_t spline)
+    {
+        auto [it, fresh] = curves_.try_emplace(spline);
+        if (fresh)
+            it->second = index_.splines()[spline].curve->GetMathCurve();
+        return it->second;
+    }
+
+    // Compares the edge with a spline; true when the edge lies on it from end to end.
+    bool compare(const Edge& e, std::size_t spline, FirstOn& firstOn)
+    {
+        const IMathCurve3DPtr& c = curve(spline);
+        if (!c)
+            return false;
+        const std::optional<double> d1 = offCurve(c, e.p[0][0], e.p[0][1], e.p[0][2]);
+        const std::optional<double> d2 = offCurve(c, e.p[1][0], e.p[1][1], e.p[1][2]);
+        takeEdge(firstOn[spline], e.edge, e.alongSpline, d1, d2);
+        return d1 && d2 && *d1 < onSplineTolerance && *d2 < onSplineTolerance;
+    }
+
+    void read(const IModelObjectPtr& contour, FirstOn& firstOn)
+    {
+        IContour3DPtr route(contour);
+        IFeaturePtr feature = contour ? contour->GetFeature() : IFeaturePtr();
+        if (!route || !feature)
+            return;
+        std::vector<std::size_t> segments;
+        std::unordered_set<std::size_t> ofRoute;
+        for (const IModelObjectPtr& segment : route->GetSegments())
+            if (const std::optional<std::size_t> at = positionOf(segment); at && ofRoute.insert(*at).second)
+                segments.push_back(*at);
+        std::sort(segments.begin(), segments.end());
+        std::optional<std::size_t> current;
+        for (const IModelObjectPtr& edgeObject : feature->GetObjects({qx3d_edge})) {
+            Edge e;
+            e.edge = IEdgePtr(edgeObject);
+            if (!e.edge)
+                continue;
+            e.edge->GetEndPoint(1, e.p[0][0], e.p[0][1], e.p[0][2]);
+            e.edge->GetEndPoint(0, e.p[1][0], e.p[1][1], e.p[1][2]);
+            e.alongSpline = e.edge->GetCurveType() == qxNurbs3D;
+            // The spline the edge before lay on and its neighbours on the route; every spline of
+            // the route for the first edge, and for an edge along none of those.
+            std::vector<std::size_t> nearby;
+            if (current) {
+                nearby.push_back(*current);
+                const SplineEndIndex::Spline& s = index_.splines()[*current];
+                for (const auto& end : {s.first, s.last})
+                    for (std::size_t i : index_.endingNear(end[0], end[1], end[2], routeJunctionTolerance))
+                        if (i != *current && ofRoute.count(i) > 0 && std::find(nearby.begin(), nearby.end(), i) == nearby.end())
+                            nearby.push_back(i);
+            }
+            std::optional<std::size_t> lies;
+            for (std::size_t spline : current ? nearby : segments)
+                if (compare(e, spline, firstOn) && !lies)
+                    lies = spline;
+            if (current && e.alongSpline && !lies)
+                for (std::size_t spline : segments)
+                    if (std::find(nearby.begin(), nearby.end(), spline) == nearby.end() && compare(e, spline, firstOn) && !lies)
+                        lies = spline;
+            if (e.alongSpline && lies)
+                current = lies;
+        }
+    }
+
+    const SplineEndIndex& index_;
+    std::unordered_map<const void*, std::size_t> position_;
+    std::unordered_map<const void*, Contour> contours_;
+    std::unordered_map<std::size_t, IMathCurve3DPtr> curves_;
 };
 
 } // namespace
@@ -383,40 +564,54 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         color = 0;
     std::map<QString, double> bendingRadius;
     TubedArcs tubedArcs;
+    // Route curves and contour edges are read once for all splines.
+    std::optional<SplineEndScope> sameSplinesForEverySpline;
+    sameSplinesForEverySpline.emplace();
+    std::optional<ContourStretches> stretches;
+    if (const SplineEndIndex* splineEnds = SplineEndScope::indexFor(part))
+        stretches.emplace(*splineEnds);
     for (const IModelObjectPtr& spline : modCord->GetObjects(qx3d_spline)) {
         IMathCurve3DPtr curve = spline ? spline->GetMathCurve() : IMathCurve3DPtr();
         if (!curve)
             continue;
         const std::vector<IModelObjectPtr> related = spline->GetRelatedObjects(qxRelDependents);
+        const std::optional<std::size_t> position = stretches ? stretches->positionOf(spline) : std::nullopt;
         double diametrCommon = 0;
         int countCommon = 0;
-        IEdgePtr edgeCommon;
-        IEdgePtr edgeCommonArc;
+        StretchEdges common;
         for (const IModelObjectPtr& object : related) {
             IQuorixAPIObjectPtr api(object);
             QString diam;
             if (!api || api->GetAPIObjectType() != qxObjectContour3D || !ReadRowAttribute(api, 0, QStringLiteral("diam"), &diam))
                 continue;
             diametrCommon += diam.toDouble();
-            IFeaturePtr feature = object->GetFeature();
-            for (const IModelObjectPtr& edgeObject : feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>()) {
-                IEdgePtr edge(edgeObject);
-                if (!edge)
-                    continue;
-                double p[2][3] = {};
-                edge->GetEndPoint(1, p[0][0], p[0][1], p[0][2]);
-                edge->GetEndPoint(0, p[1][0], p[1][1], p[1][2]);
-                const std::optional<double> d1 = offCurve(curve, p[0][0], p[0][1], p[0][2]);
-                const std::optional<double> d2 = offCurve(curve, p[1][0], p[1][1], p[1][2]);
-                const bool alongSpline = edge->GetCurveType() == qxNurbs3D;
-                if (!edgeCommon && alongSpline && d1 && d2 && *d1 < onSplineTolerance && *d2 < onSplineTolerance)
-                    edgeCommon = edge;
-                if (!edgeCommonArc && !alongSpline &&
-                    ((d1 && *d1 < onSplineTolerance) || (d2 && *d2 < onSplineTolerance)))
-                    edgeCommonArc = edge;
-            }
             ++countCommon;
+            if (common.along && common.arc)
+                continue;
+            StretchEdges found;
+            if (position) {
+                found = stretches->on(object, *position);
+            } else {
+                // A spline the index does not hold: this contour's edges compared with it directly.
+                IFeaturePtr feature = object->GetFeature();
+                for (const IModelObjectPtr& edgeObject : feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>()) {
+                    IEdgePtr edge(edgeObject);
+                    if (!edge)
+                        continue;
+                    double p[2][3] = {};
+                    edge->GetEndPoint(1, p[0][0], p[0][1], p[0][2]);
+                    edge->GetEndPoint(0, p[1][0], p[1][1], p[1][2]);
+                    takeEdge(found, edge, edge->GetCurveType() == qxNurbs3D, offCurve(curve, p[0][0], p[0][1], p[0][2]),
+                             offCurve(curve, p[1][0], p[1][1], p[1][2]));
+                }
+            }
+            if (!common.along)
+                common.along = found.along;
+            if (!common.arc)
+                common.arc = found.arc;
         }
+        const IEdgePtr& edgeCommon = common.along;
+        const IEdgePtr& edgeCommonArc = common.arc;
         if (countCommon < 2 || !edgeCommon)
             continue;
         const double dc = (double(kd) * std::sqrt(double(countCommon))) * diametrCommon / double(countCommon);
@@ -440,6 +635,8 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
                 it->second = dc;
         }
     }
+    stretches.reset();
+    sameSplinesForEverySpline.reset();
     part->SetUpdateEnabled(true);
 
     const double kr = configEntry(8).toDouble();
