@@ -22,9 +22,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -242,7 +248,26 @@ void BM_ReadTables(benchmark::State& state)
         benchmark::DoNotOptimize(tables);
     }
 }
-BENCHMARK(BM_ReadTables)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTables)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Memory the process takes from the system costs a fault at its first touch, in whichever repetition
+// touches it first. The heap is grown past what the largest job takes, touched, and kept, so every
+// repetition, the first as the last, runs on memory the process holds.
+void holdHeap(std::size_t bytes)
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    if (void* block = std::malloc(bytes)) {
+        std::memset(block, 1, bytes);
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+        std::free(block);
+    }
+#else
+    (void)bytes;
+#endif
+}
 
 } // namespace
 
@@ -259,6 +284,8 @@ int main(int argc, char** argv)
     colours.write("Белый\tБ\t255,255,255\nКрасный\tК\t255,0,0\nСиний\tС\t0,0,255");
     colours.close();
     dataConfig = QStringList(21);
+    // A model of the larger exchange file takes some 750 MB.
+    holdHeap(std::size_t{1} << 30);
     return runWithRatios(argc, argv,
                          {{"BM_FirstImport/1", "BM_PlainParse/1"},
                           {"BM_FirstImport/2", "BM_PlainParse/2"},
@@ -267,9 +294,11 @@ int main(int argc, char** argv)
                           {"BM_ElementListImport/1", "BM_PlainParseElementList/1"},
                           {"BM_ElementListImport/2", "BM_PlainParseElementList/2"},
                           {"BM_ReadTables/1", "BM_PlainParse/1"},
+                          {"BM_ReadTables/2", "BM_PlainParse/2"},
                           {"BM_FirstImport/2", "BM_FirstImport/1"},
                           {"BM_Reimport/2", "BM_Reimport/1"},
                           {"BM_ElementListImport/2", "BM_ElementListImport/1"},
+                          {"BM_ReadTables/2", "BM_ReadTables/1"},
                           {"BM_PlainParse/2", "BM_PlainParse/1"},
                           {"BM_PlainParseElementList/2", "BM_PlainParseElementList/1"}});
 }

@@ -67,6 +67,18 @@ QString withoutPin(QStringView part, QStringView pin)
 // A harness-side field with every "harness*" taken out.
 QString withoutCord(QStringView field, const QString& cord) { return field.toString().remove(cord + u'*'); }
 
+// The part and the pin of a harness-side end.
+struct CordEnd {
+    QString part;
+    QString pin;
+};
+
+CordEnd cordEndOf(const AddressParts& a)
+{
+    const QStringView pin = pinOf(a.second);
+    return {withoutPin(a.second, pin), pin.toString()};
+}
+
 bool partPresent(const QString& part) { return !part.isEmpty() && !part.contains(QLatin1String("--")); }
 
 bool containsAny(const QString& str, QStringView chars)
@@ -102,9 +114,9 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
     const QString cord = cordBegin.first.toString();
     out.push_back(cord);
     for (const AddressParts& a : {cordBegin, splitAddress(f[3])}) {
-        const QStringView pin = pinOf(a.second);
-        out.push_back(withoutPin(a.second, pin));
-        out.push_back(pin.toString());
+        const CordEnd end = cordEndOf(a);
+        out.push_back(end.part);
+        out.push_back(end.pin);
     }
 
     out.push_back(f[0].toString());
@@ -169,6 +181,34 @@ ConnectionListFields GetConnectionListFields(QString strConnection)
     return {v.cord.toString(),          v.beginField.toString(),   v.endField.toString(), v.cordBeginField.toString(),
             v.cordEndField.toString(), v.cables.toString(),       v.chain.toString()};
 }
+
+ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection)
+{
+    ConnectionMatchFields out;
+    if (strConnection.isEmpty())
+        return out;
+    constexpr int wanted = 4 + prmCables + 1;
+    QStringView f[wanted];
+    qsizetype begin = 0;
+    for (; out.fields < wanted && begin <= strConnection.size(); ++out.fields) {
+        const qsizetype end = strConnection.indexOf(u'#', begin);
+        f[out.fields] = end < 0 ? strConnection.mid(begin) : strConnection.mid(begin, end - begin);
+        begin = end < 0 ? strConnection.size() + 1 : end + 1;
+    }
+    const AddressParts cordBegin = splitAddress(f[1]);
+    out.cord = cordBegin.first.toString();
+    CordEnd start = cordEndOf(cordBegin);
+    CordEnd finish = cordEndOf(splitAddress(f[3]));
+    out.cordBeginPart = std::move(start.part);
+    out.cordBeginPin = std::move(start.pin);
+    out.cordEndPart = std::move(finish.part);
+    out.cordEndPin = std::move(finish.pin);
+    out.id = f[4 + prmId];
+    out.cables = f[4 + prmCables];
+    return out;
+}
+
+QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
 
 std::vector<QString> GetConnectionParams(QString strConnection)
 {

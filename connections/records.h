@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -108,6 +109,23 @@ struct ConnectionListViews {
     QStringView chain;
 };
 ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch);
+// What an import matches and numbers a stored record by, in one walk over its leading fields: the
+// harness and both harness-side ends as GetConnectionAdress gives them (adrCord, adrCordBeginPart,
+// adrCordBeginPin, adrCordEndPart, adrCordEndPin), and views of parameters prmId and prmCables (empty
+// when missing). fields counts the '#'-separated fields, up to 4 + prmCables + 1; 0 for an empty record.
+struct ConnectionMatchFields {
+    QString cord;
+    QString cordBeginPart;
+    QString cordBeginPin;
+    QString cordEndPart;
+    QString cordEndPin;
+    QStringView id;
+    QStringView cables;
+    int fields = 0;
+};
+ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection);
+// The id field of one cable entry, as GetCableParams(cable)[cabId] gives it.
+QStringView CableIdOf(QStringView cable);
 // Record fields 4 to the last, at least 8 of them; empty for an empty record.
 std::vector<QString> GetConnectionParams(QString strConnection);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.

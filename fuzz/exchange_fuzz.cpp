@@ -65,6 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QStringList names{"Harnesses", "Apparatus", "Terminals", "Connections", "Lugs", "Materials"};
     const QString path = fuzzfiles::folder().filePath(QStringLiteral("exchange.xml"));
     const QByteArray bytes = fuzzfiles::put(path, data, size);
+    // One pass reads what the document model reads.
+    QList<ImportTable> streamed;
+    QList<ImportTable> modelled;
+    QList<ExchangeReadResult> streamedReasons;
+    QList<ExchangeReadResult> modelledReasons;
+    ReadExchangeTables(bytes, names, streamed, &streamedReasons);
+    ReadExchangeTablesByModel(bytes, names, modelled, &modelledReasons);
+    require(streamed == modelled && streamedReasons == modelledReasons);
     QList<ImportTable> tables;
     for (const QString& name : names) {
         ImportTable table;

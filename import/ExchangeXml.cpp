@@ -126,10 +126,153 @@ void readTables(const QDomDocument& document, const QStringList& names, QList<Im
     });
 }
 
+// What the one pass over the markup came to.
+enum class Streamed {
+    Read,    // tables and reasons filled
+    Refused, // the file is refused for refusal
+    Unusual, // a table, rows or row inside another of its kind: read through the model
+};
+
+// Reads the asked tables in one pass of a stream reader, with the guard's checks in the same pass,
+// and gives what the model's walk gives for files whose tables, rows and rows of rows do not nest.
+// A file's model takes some forty times its size; the pass keeps only the records.
+Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<ImportTable>& tables,
+                      QList<ExchangeReadResult>& reasons, ExchangeElement* where, ExchangeReadResult& refusal)
+{
+    static const QString rowsTag = QStringLiteral("rows");
+    static const QString rowTag = QStringLiteral("row");
+    static const QString columnsTag = QStringLiteral("columns");
+    static const QString columnTag = QStringLiteral("column");
+    static const QString tableTag = QStringLiteral("table");
+    static const QString nameAttribute = QStringLiteral("name");
+    static const QString valueAttribute = QStringLiteral("value");
+    tables = QList<ImportTable>(names.size());
+    reasons = QList<ExchangeReadResult>(names.size(), ExchangeReadResult::NoSuchTable);
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    bool exchangeRoot = false;
+    bool tablesFound = false;
+    // Depths of the elements open now, -1 when none is.
+    int tablesDepth = -1;
+    int tableDepth = -1;
+    int rowsDepth = -1;
+    int rowDepth = -1;
+    int columnsDepth = -1;
+    QList<qsizetype> targets; // the asked tables the open table is
+    ImportTable current;
+    ImportRecord record;
+    bool rowHasColumns = false;
+    int rowNumber = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            refusal = ExchangeReadResult::DocumentType;
+            return Streamed::Refused;
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maxExchangeDepth) {
+                refusal = ExchangeReadResult::TooDeep;
+                return Streamed::Refused;
+            }
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes)
+                if (attribute.value().size() > maxExchangeValueChars) {
+                    if (where)
+                        *where = elementAt(reader);
+                    refusal = ExchangeReadResult::ValueTooLong;
+                    return Streamed::Refused;
+                }
+            const QStringView tag = reader.qualifiedName();
+            if (depth == 1) {
+                exchangeRoot = tag == QLatin1String("QE_EXPORT") || tag == QLatin1String("QX_EXPORT");
+            } else if (!exchangeRoot) {
+            } else if (tablesDepth < 0) {
+                // Only the first "tables" child of the root holds tables.
+                if (!tablesFound && depth == 2 && tag == QLatin1String("tables")) {
+                    tablesFound = true;
+                    tablesDepth = depth;
+                }
+            } else if (tag == tableTag) {
+                if (tableDepth >= 0)
+                    return Streamed::Unusual;
+                tableDepth = depth;
+                targets.clear();
+                const QStringView name = attributes.value(nameAttribute);
+                for (qsizetype i = 0; i < names.size(); ++i)
+                    if (names[i] == name)
+                        targets << i;
+                current.clear();
+                rowNumber = 0;
+            } else if (tableDepth < 0 || targets.isEmpty()) {
+            } else if (tag == rowsTag) {
+                if (rowsDepth >= 0)
+                    return Streamed::Unusual;
+                rowsDepth = depth;
+            } else if (rowsDepth < 0) {
+            } else if (tag == rowTag) {
+                if (rowDepth >= 0)
+                    return Streamed::Unusual;
+                rowDepth = depth;
+                rowHasColumns = false;
+                record.clear();
+            } else if (rowDepth < 0) {
+            } else if (columnsDepth < 0) {
+                // Only the row's first "columns" child holds its columns.
+                if (!rowHasColumns && depth == rowDepth + 1 && tag == columnsTag) {
+                    rowHasColumns = true;
+                    columnsDepth = depth;
+                }
+            } else if (tag == columnTag) {
+                record.insert(attributes.value(nameAttribute).toString(), attributes.value(valueAttribute).toString());
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth == columnsDepth) {
+                columnsDepth = -1;
+            } else if (depth == rowDepth) {
+                if (rowHasColumns)
+                    current.insert(QString::number(rowNumber++), record);
+                rowDepth = -1;
+            } else if (depth == rowsDepth) {
+                rowsDepth = -1;
+            } else if (depth == tableDepth) {
+                // A later table of the same name overwrites by key.
+                for (const qsizetype i : targets) {
+                    if (current.isEmpty())
+                        continue;
+                    reasons[i] = ExchangeReadResult::Read;
+                    if (tables[i].isEmpty())
+                        tables[i] = current;
+                    else
+                        for (auto it = current.cbegin(); it != current.cend(); ++it)
+                            tables[i].insert(it.key(), it.value());
+                }
+                tableDepth = -1;
+            } else if (depth == tablesDepth) {
+                tablesDepth = -1;
+            }
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        refusal = ExchangeReadResult::NotWellFormed;
+        return Streamed::Refused;
+    }
+    if (!exchangeRoot || !tablesFound) {
+        tables = QList<ImportTable>(names.size());
+        reasons = QList<ExchangeReadResult>(names.size(),
+                                            exchangeRoot ? ExchangeReadResult::NoTables : ExchangeReadResult::WrongRoot);
+    }
+    return Streamed::Read;
+}
+
 } // namespace
 
-void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                        QList<ExchangeReadResult>* reasons, ExchangeElement* where)
+void ReadExchangeTablesByModel(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
+                               QList<ExchangeReadResult>* reasons, ExchangeElement* where)
 {
     QList<ExchangeReadResult> found;
     QDomDocument document;
@@ -138,6 +281,27 @@ void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, 
         readTables(document, tableNames, tables, found);
     else
         found = QList<ExchangeReadResult>(tableNames.size(), parsed);
+    if (reasons)
+        *reasons = found;
+}
+
+void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
+                        QList<ExchangeReadResult>* reasons, ExchangeElement* where)
+{
+    QList<ImportTable> read;
+    QList<ExchangeReadResult> found;
+    ExchangeReadResult refusal = ExchangeReadResult::Read;
+    switch (streamTables(bytes, tableNames, read, found, where, refusal)) {
+    case Streamed::Unusual:
+        ReadExchangeTablesByModel(bytes, tableNames, tables, reasons, where);
+        return;
+    case Streamed::Refused:
+        found = QList<ExchangeReadResult>(tableNames.size(), refusal);
+        break;
+    case Streamed::Read:
+        tables = std::move(read);
+        break;
+    }
     if (reasons)
         *reasons = found;
 }

@@ -53,6 +53,10 @@ struct ExchangeElement {
 };
 void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
                         QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr);
+// The same through a document model of the whole file: what ReadExchangeTables gives, at many times
+// the memory; it reads this way the files whose tables or rows nest in one another.
+void ReadExchangeTablesByModel(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
+                               QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr);
 
 // The same, reading the file at pathToFile first.
 bool ReadExchangeTableFile(const QString& pathToFile, const QString& tableName, ImportTable& table,

@@ -242,14 +242,15 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatusTable,
                                                const ImportTable& lugsTable, std::vector<QString>& stored, ImportCounts& counts)
 {
-    int maxConnection = 0;
-    int maxCable = 0;
-    GetMaxIdConnectAndCable(stored, &maxConnection, &maxCable);
+    // The stored records are read once: their ends and ids, and the highest ids.
+    ConnectionEndIndex storedEnds(stored);
+    int maxConnection = storedEnds.highestConnectionId();
+    int maxCable = storedEnds.highestCableId();
     const QList<ImportRecord> apparatusRows = apparatusTable.values();
     const ApparatusIndex apparatus(apparatusRows);
-    const QList<ImportRecord> lugs = lugsTable.values();
+    const QList<ImportRecord> lugRows = lugsTable.values();
+    const LugIndex lugs(lugRows);
     QMap<QString, QString> numberCables;
-    ConnectionEndIndex storedEnds(stored);
     // The colours file does not change during an import: it is read once.
     const QStringList colours = ImportColours();
     std::vector<QString> added;

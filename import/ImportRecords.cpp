@@ -23,7 +23,7 @@ QString endReference(const QString& end)
 }
 
 // A stored id: an optional '-' and decimal digits within the signed 32-bit range, else 0.
-int readId(const QString& text)
+int readId(QStringView text)
 {
     const qsizetype first = text.startsWith(u'-') ? 1 : 0;
     if (text.size() == first)
@@ -124,25 +124,15 @@ QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIn
     return list;
 }
 
-void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable)
-{
-    int connectionMax = 0;
-    int cableMax = 0;
-    for (const QString& record : tableConnections) {
-        if (record.isEmpty())
-            continue;
-        const std::vector<QString> params = GetConnectionParams(record);
-        connectionMax = std::max(connectionMax, readId(params[prmId]));
-        for (const QString& cable : GetCablesList(params))
-            cableMax = std::max(cableMax, readId(GetCableParams(cable)[cabId]));
-    }
-    if (maxIDConnection)
-        *maxIDConnection = connectionMax;
-    if (maxIDCable)
-        *maxIDCable = cableMax;
-}
-
 namespace {
+
+// The highest ids of one record so far.
+void noteIds(const ConnectionMatchFields& fields, int& connectionMax, int& cableMax)
+{
+    connectionMax = std::max(connectionMax, readId(fields.id));
+    for (const QStringView cable : fields.cables.tokenize(u'&', Qt::SkipEmptyParts))
+        cableMax = std::max(cableMax, readId(CableIdOf(cable)));
+}
 
 QString endsKey(const QString& harness, const QString& start, const QString& finish)
 {
@@ -151,20 +141,37 @@ QString endsKey(const QString& harness, const QString& start, const QString& fin
 
 } // namespace
 
+void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable)
+{
+    int connectionMax = 0;
+    int cableMax = 0;
+    for (const QString& record : tableConnections)
+        if (!record.isEmpty())
+            noteIds(GetConnectionMatchFields(record), connectionMax, cableMax);
+    if (maxIDConnection)
+        *maxIDConnection = connectionMax;
+    if (maxIDCable)
+        *maxIDCable = cableMax;
+}
+
 ConnectionEndIndex::ConnectionEndIndex(const std::vector<QString>& tableConnections)
-    : table(tableConnections), found(tableConnections.size(), false)
+    : ids(tableConnections.size()), found(tableConnections.size(), false)
 {
     // The id is field 4 + prmId; a record without it holds no complete address either.
-    constexpr qsizetype neededSeparators = 4 + prmId;
+    constexpr int neededFields = 4 + prmId + 1;
     byEnds.reserve(static_cast<qsizetype>(tableConnections.size()));
     for (std::size_t i = 0; i < tableConnections.size(); ++i) {
         const QString& record = tableConnections[i];
-        if (record.count(u'#') < neededSeparators)
+        if (record.isEmpty())
             continue;
-        const std::vector<QString> a = GetConnectionAdress(record);
-        const QString startKey = endKey(a[adrCordBeginPart], a[adrCordBeginPin]);
-        const QString finishKey = endKey(a[adrCordEndPart], a[adrCordEndPin]);
-        byEnds[endsKey(a[adrCord], startKey, finishKey)].rows.push_back(static_cast<int>(i));
+        const ConnectionMatchFields fields = GetConnectionMatchFields(record);
+        noteIds(fields, connectionMax, cableMax);
+        ids[i] = fields.id;
+        if (fields.fields < neededFields)
+            continue;
+        const QString startKey = endKey(fields.cordBeginPart, fields.cordBeginPin);
+        const QString finishKey = endKey(fields.cordEndPart, fields.cordEndPin);
+        byEnds[endsKey(fields.cord, startKey, finishKey)].rows.push_back(static_cast<int>(i));
     }
 }
 
@@ -199,9 +206,9 @@ int ConnectionEndIndex::take(const QStringList& adress)
 
 QString ConnectionEndIndex::id(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= table.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= ids.size())
         return {};
-    return GetConnectionParams(table[static_cast<std::size_t>(index)])[prmId];
+    return ids[static_cast<std::size_t>(index)].toString();
 }
 
 QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection)
@@ -240,17 +247,28 @@ QStringList GetParamsConnection(const ImportRecord& connection, const QStringLis
             QString::number(counter)};
 }
 
-QString GetParamsLugs(ImportRecord connection, QList<ImportRecord> listLugs)
+LugIndex::LugIndex(const QList<ImportRecord>& listLugs)
 {
-    using F = ImportValueFormat;
-    const QString ids[2] = {connection.value(QStringLiteral("ID_Lug From")), connection.value(QStringLiteral("ID_Lug To"))};
-    const ImportRecord* matched[2] = {nullptr, nullptr};
+    // Later rows overwrite earlier ones: the last matching row wins.
     for (const ImportRecord& lug : listLugs) {
         const QString id = lug.value(QStringLiteral("ID_Lug"));
-        for (int end = 0; end < 2; ++end)
-            if (!ids[end].isEmpty() && id == ids[end])
-                matched[end] = &lug;
+        if (!id.isEmpty())
+            rows.insert(id, &lug);
     }
+}
+
+const ImportRecord* LugIndex::find(const QString& id) const { return id.isEmpty() ? nullptr : rows.value(id, nullptr); }
+
+QString GetParamsLugs(ImportRecord connection, QList<ImportRecord> listLugs)
+{
+    return GetParamsLugs(connection, LugIndex(listLugs));
+}
+
+QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs)
+{
+    using F = ImportValueFormat;
+    const ImportRecord* matched[2] = {listLugs.find(connection.value(QStringLiteral("ID_Lug From"))),
+                                      listLugs.find(connection.value(QStringLiteral("ID_Lug To")))};
     QString lugs[2];
     for (int end = 0; end < 2; ++end) {
         if (!matched[end])

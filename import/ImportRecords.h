@@ -65,6 +65,9 @@ public:
     bool taken(std::size_t index) const { return index < found.size() && found[index]; }
     // The connection id of the record at index.
     QString id(int index) const;
+    // The highest connection and cable ids of the table, as GetMaxIdConnectAndCable gives them.
+    int highestConnectionId() const { return connectionMax; }
+    int highestCableId() const { return cableMax; }
 
 private:
     // The records of one harness and ordered pair of ends, in table order, and the first of them
@@ -75,8 +78,11 @@ private:
     };
     int first(Records* records);
 
-    const std::vector<QString>& table;
+    // Views of each record's id, into the table.
+    std::vector<QStringView> ids;
     QHash<QString, Records> byEnds;
+    int connectionMax = 0;
+    int cableMax = 0;
     std::vector<bool> found;
 };
 
@@ -100,6 +106,19 @@ QStringList ImportColours();
 // The lug parameter of a connection: start lug, '&', finish lug, each from the last "Lugs" row whose
 // "ID_Lug" equals the end's id (an empty id matches none), or "".
 QString GetParamsLugs(ImportRecord connection, QList<ImportRecord> listLugs);
+
+// The "Lugs" rows by "ID_Lug", the last of equal ones kept; the rows must outlive it. One index
+// serves every connection of an import.
+class LugIndex {
+public:
+    explicit LugIndex(const QList<ImportRecord>& listLugs);
+    // The row of that id; null for an empty id or none.
+    const ImportRecord* find(const QString& id) const;
+
+private:
+    QHash<QString, const ImportRecord*> rows;
+};
+QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs);
 
 // The cable entry (14 fields) of a connection; rows of one "NumberCable" share one cable id, others
 // take the next id of the counter.

@@ -106,6 +106,56 @@ TEST(ExchangeReader, SeveralTablesFromOneParseMatchSingleReads)
     }
 }
 
+TEST(ExchangeReader, TheOnePassReadsWhatTheDocumentModelReads)
+{
+    const auto wrap = [](const char* tables) {
+        return QByteArray("<QE_EXPORT><tables>") + tables + "</tables></QE_EXPORT>";
+    };
+    const QByteArray row = "<row><columns><column name=\"n\" value=\"r\"/></columns></row>";
+    const struct {
+        const char* title;
+        QByteArray bytes;
+    } cases[] = {
+        {"fixture", fixture("tables.xml")},
+        {"sample", readBytes(QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/exchange.xml"))},
+        {"malformed", fixture("malformed.xml")},
+        {"wrong root", fixture("wrongroot.xml")},
+        {"no tables", "<QX_EXPORT><table name=\"T\"/></QX_EXPORT>"},
+        {"table in table", wrap("<table name=\"T\"><rows>" + row + "<table name=\"U\"><rows>" + row + "</rows></table></rows></table>")},
+        {"table in an unasked table", wrap("<table name=\"X\"><table name=\"T\"><rows>" + row + "</rows></table></table>")},
+        {"rows in rows", wrap("<table name=\"T\"><rows>" + row + "<rows>" + row + "</rows></rows></table>")},
+        {"rows in a row", wrap("<table name=\"T\"><rows><row><rows>" + row + "</rows><columns/></row></rows></table>")},
+        {"row in row", wrap("<table name=\"T\"><rows><row>" + row + "<columns><column name=\"o\"/></columns></row></rows></table>")},
+        {"columns in columns", wrap("<table name=\"T\"><rows><row><columns><columns><column name=\"a\" value=\"1\">"
+                                    "<column name=\"b\"/></column></columns></columns></row></rows></table>")},
+        {"unnamed table", wrap("<table><rows>" + row + "</rows></table>")},
+        {"prefixed", "<QE_EXPORT xmlns:p=\"urn:p\"><tables><p:table name=\"T\"><rows>" + row +
+                         "</rows></p:table><table p:name=\"T\" name=\"U\"><rows><row><columns><column p:name=\"x\" "
+                         "name=\"n\" value=\"y\"/></columns></row></rows></table></tables></QE_EXPORT>"},
+        {"default namespace", "<QE_EXPORT xmlns=\"urn:q\"><tables><table name=\"T\"><rows>" + row + "</rows></table></tables></QE_EXPORT>"},
+        {"undeclared prefix", wrap("<p:table name=\"T\"/>")},
+        {"long value", wrap("<table name=\"T\"><rows><row><columns><column name=\"n\" value=\"" +
+                            QByteArray(maxExchangeValueChars + 1, 'x') + "\"/></columns></row></rows></table>")},
+        {"text outside the root", "<QE_EXPORT/>x"},
+    };
+    const QStringList names{"T", "U", "", "Twelve", "Rows", "Wrapped", "Twice", "Hidden", "Second", "Connections",
+                            "Apparatus", "T"};
+    for (const auto& c : cases) {
+        QList<ImportTable> streamed{{{"stale", {}}}};
+        QList<ImportTable> modelled = streamed;
+        QList<ExchangeReadResult> streamedReasons;
+        QList<ExchangeReadResult> modelledReasons;
+        ExchangeElement streamedWhere;
+        ExchangeElement modelledWhere;
+        ReadExchangeTables(c.bytes, names, streamed, &streamedReasons, &streamedWhere);
+        ReadExchangeTablesByModel(c.bytes, names, modelled, &modelledReasons, &modelledWhere);
+        EXPECT_EQ(streamed, modelled) << c.title;
+        EXPECT_EQ(streamedReasons, modelledReasons) << c.title;
+        EXPECT_EQ(streamedWhere.element, modelledWhere.element) << c.title;
+        EXPECT_EQ(streamedWhere.line, modelledWhere.line) << c.title;
+    }
+}
+
 TEST(ExchangeReader, TheConnectionsConverterStopsAtARecordOfTheWrongWidth)
 {
     ImportTable connections = read(fixture("tables.xml"), "Connections");
