@@ -79,7 +79,7 @@ void VerticesAlone(benchmark::State& state)
         double sum = 0;
         for (int i = 0; i < parts->GetCount(); ++i) {
             const IPartPtr part = parts->GetItem(i);
-            const IPolyLinePtr line = BranchPolyline(part);
+            const IPolyLinePtr line(part->GetModelContainer()->GetObjects(qx3d_polyline).front());
             for (int k = 0; k < 2; ++k) {
                 double x = 0, y = 0, z = 0, r = 0;
                 line->GetVertexParam(k)->GetPoint(x, y, z, r);
@@ -102,5 +102,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return runSizedPair(argc, argv, "branches", pickSizes,
                         "BranchPick", BranchPick, "VerticesAlone", VerticesAlone,
-                        [] { fixtures.release(); }, 5);
+                        [] { fixtures.release(); });
 }

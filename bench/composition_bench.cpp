@@ -1,8 +1,9 @@
 // Opening the composition dialog on an assembly of 100 and of 200 harnesses, each with 20 connectors,
 // and 10 materials on every harness and connector, beside a baseline that reads the same material
-// tables through GetParamsMaterialsPart alone. Prints the ratio for each size (aim under 2) and how
+// tables cell by cell with raw host calls and keeps each table's rows by key in a hash. Prints the ratio for each size (aim under 2) and how
 // each grows when the harness count doubles.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "frame/globals.h"
 #include "host/application.h"
@@ -10,9 +11,9 @@
 #include "host/scene.h"
 #include "host/world.h"
 #include "materials/DlgCompositionWisp.h"
-#include "materials/MaterialTables.h"
 
 #include <QApplication>
+#include <QHash>
 
 #include <memory>
 
@@ -76,17 +77,11 @@ struct Fixture {
     }
 };
 
-// Released in main, before the application object goes, the newest first.
-std::unique_ptr<Fixture> fixtures[2];
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int harnesses)
 {
-    auto& f = fixtures[harnesses == 100 ? 0 : 1];
-    if (!f)
-        f = std::make_unique<Fixture>(harnesses);
-    // The library works in the application of the world at hand.
-    quorixApp = &f->world.application();
-    return *f;
+    return fixtures.at(harnesses, [harnesses] { return std::make_unique<Fixture>(harnesses); });
 }
 
 void OpenCompositionDialog(benchmark::State& state)
@@ -107,10 +102,16 @@ void OpenCompositionDialog(benchmark::State& state)
 void ReadMaterialTables(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const IPartPtr& part : f.parts)
-            total += GetParamsMaterialsPart(part).size();
+        for (const IPartPtr& part : f.parts) {
+            QHash<int, QHash<QString, QString>> tables;
+            RawTableRows(doc, IQuorixAPIObjectPtr(part), [&tables](int table, const std::wstring& key, const std::wstring& value) {
+                tables[table].insert(QString::fromStdWString(key), QString::fromStdWString(value));
+            });
+            total += std::size_t(tables.size());
+        }
         benchmark::DoNotOptimize(total);
         state.PauseTiming();
         f.world.clearCalls();
@@ -130,8 +131,5 @@ int main(int argc, char** argv)
     return runWithGrowth(argc, argv, "harnesses",
                          {{100, "OpenCompositionDialog/100", "ReadMaterialTables/100"},
                           {200, "OpenCompositionDialog/200", "ReadMaterialTables/200"}},
-                         [] {
-                             for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
-                                 f->reset();
-                         });
+                         [] { fixtures.release(); });
 }

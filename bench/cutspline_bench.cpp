@@ -1,8 +1,8 @@
 // Cutting a route spline of 2,000 (then 4,000) vertices along its curve ("Точная форма"), its ends
 // bound to points as a route's are to its connectors, beside the part of the job that cannot be
-// avoided: the host's samples of the curve (Approximate(0.0)) and the split of those samples at the
-// picked vertex. The ratio is what building the two halves, carrying the bindings over and
-// retiring the old spline add.
+// avoided: the host's samples of the curve (Approximate(0.0)) and a plain split of those samples at
+// the one nearest the picked vertex. The ratio is what building the two halves, carrying the
+// bindings over and retiring the old spline add.
 #include "ratio.h"
 
 #include "frame/globals.h"
@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,15 +76,21 @@ void SamplesAndSplitBaseline(benchmark::State& state)
     for (auto _ : state) {
         const IMathCurve3DPtr curve = IModelObjectPtr(f.spline)->GetMathCurve();
         const std::vector<float> samples = curve->Approximate(0.0);
-        double x = 0, y = 0, z = 0, r = 0, t = 0;
+        double x = 0, y = 0, z = 0, r = 0;
         f.spline->GetVertexParam(count / 2)->GetPoint(x, y, z, r);
-        curve->Project(x, y, z, false, t);
-        const SampleCut cut = CutSamplesAt(samples.size() / 3, t, 0.11, [&](std::size_t j) {
-            double tj = 0;
-            curve->Project(samples[3 * j], samples[3 * j + 1], samples[3 * j + 2], false, tj);
-            return tj;
-        });
-        benchmark::DoNotOptimize(cut.firstEnd + cut.secondBegin);
+        // The sample nearest the picked vertex, found by one plain pass, and the samples split there.
+        std::size_t nearest = 0;
+        double best = std::numeric_limits<double>::max();
+        for (std::size_t j = 0; j < samples.size() / 3; ++j) {
+            const double dx = samples[3 * j] - x, dy = samples[3 * j + 1] - y, dz = samples[3 * j + 2] - z;
+            if (const double d = dx * dx + dy * dy + dz * dz; d < best) {
+                best = d;
+                nearest = j;
+            }
+        }
+        const auto at = samples.begin() + std::ptrdiff_t(3 * nearest);
+        const std::vector<float> first(samples.begin(), at), second(at, samples.end());
+        benchmark::DoNotOptimize(first.size() + second.size());
     }
 }
 

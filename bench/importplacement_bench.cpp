@@ -1,18 +1,21 @@
 // Placement of imported connections: 2,000 records (then 4,000) over 200 connector pairs (then
-// 400), beside the same part searches alone (the harness, then per end the harness connector, the
-// block and the block's connector). Every pair is mated once per call, so the ratio shows what the
-// matings add to the searches, and the growth whether the whole stays in proportion.
+// 400), beside the reads such a placement cannot do without, done with raw host calls: every record
+// split, one walk of the assembly reading every part's designation rows into a hash, the document's
+// mates read once, and per pair met the four mating points looked up. Every pair is mated once per
+// call, so the ratio shows what the matings and the searches add, and the growth whether the whole
+// stays in proportion.
 #include "ratio.h"
+#include "rawattributes.h"
 
-#include "connections/records.h"
 #include "frame/globals.h"
-#include "frame/partsearch.h"
 #include "host/scene.h"
 #include "host/world.h"
 #include "import/ImportPlacement.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -81,20 +84,37 @@ void LibraryPlaceImported(benchmark::State& state)
     state.counters["records"] = double(f.records.size());
 }
 
-void SearchesAloneBaseline(benchmark::State& state)
+void RawReadsBaseline(benchmark::State& state)
 {
     PlacementFixture& f = placementAt(int(state.range(0)));
+    const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&f.top->document()));
     for (auto _ : state) {
         std::size_t found = 0;
+        QHash<QString, IPartPtr> byDesignation;
+        RawDesignations(doc, f.top->part(), [&byDesignation](const IPartPtr& part, const std::wstring& block, const std::wstring& own) {
+            if (!own.empty())
+                byDesignation.insert(QString::fromStdWString(block) + u'*' + QString::fromStdWString(own), part);
+        });
+        const IMateConstraints3DPtr mates = doc->GetMateConstraints();
+        for (int i = 0, n = mates->GetCount(); i < n; ++i) {
+            const IMateConstraint3DPtr mate = mates->GetItem(i);
+            for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
+                found += object && object->GetPart() ? 1 : 0;
+        }
+        // Each end names a block's connector and the harness connector it plugs into.
+        QSet<QString> pairs;
         for (const QString& record : f.records) {
-            const std::vector<QString> adress = GetConnectionAdress(record);
-            int index = -1;
-            const IPartPtr cord = GetCords(adress[adrCord], &index).front().first;
-            for (const bool finish : {false, true}) {
-                const QString& blockName = adress[finish ? adrEndBlock : adrBeginBlock];
-                found += FindParts(cord, adress[adrCord], adress[finish ? adrCordEndPart : adrCordBeginPart], false).size();
-                const PartList block = FindParts(IPartPtr(), blockName, QString(), false);
-                found += FindParts(block.front().first, blockName, adress[finish ? adrEndPart : adrBeginPart], false).size();
+            const QStringList fields = record.split(u'#');
+            for (int end = 0; end < 4; end += 2) {
+                const QString plug = fields[end].section(u':', 0, 0), socket = fields[end + 1].section(u':', 0, 0);
+                const QString pair = plug + u'#' + socket;
+                if (pairs.contains(pair))
+                    continue;
+                pairs.insert(pair);
+                for (const IPartPtr& part : {byDesignation.value(plug), byDesignation.value(socket)})
+                    for (const auto& [name, type] :
+                         {std::pair{L"direct", int(qx3d_conjunctivePoint)}, std::pair{L"key", int(qx3d_controlPoint)}})
+                        found += part && part->FindObjectByName(name, type, true, false) ? 1 : 0;
             }
         }
         benchmark::DoNotOptimize(found);
@@ -104,7 +124,7 @@ void SearchesAloneBaseline(benchmark::State& state)
 } // namespace
 
 BENCHMARK(LibraryPlaceImported)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchesAloneBaseline)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawReadsBaseline)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -112,7 +132,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithGrowth(argc, argv, "pairs",
-                         {{200, "LibraryPlaceImported/200", "SearchesAloneBaseline/200"},
-                          {400, "LibraryPlaceImported/400", "SearchesAloneBaseline/400"}},
+                         {{200, "LibraryPlaceImported/200", "RawReadsBaseline/200"},
+                          {400, "LibraryPlaceImported/400", "RawReadsBaseline/400"}},
                          [] { placementFixtures.release(); });
 }

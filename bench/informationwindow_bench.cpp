@@ -2,10 +2,10 @@
 // connections (one in ten runs through the connector). Beside it, a baseline that reads the same
 // records and only splits each into its fields. Prints the ratio report / split.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "connection_table/PropertyPartsDlg.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
 #include "host/application.h"
 #include "host/document.h"
 #include "host/scene.h"
@@ -56,13 +56,11 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> theFixture;
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture()
 {
-    if (!theFixture)
-        theFixture = std::make_unique<Fixture>();
-    return *theFixture;
+    return fixtures.at(0, [] { return std::make_unique<Fixture>(); });
 }
 
 void ConnectorReport(benchmark::State& state)
@@ -81,9 +79,10 @@ void ConnectorReport(benchmark::State& state)
 void SplitRecords(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     qsizetype fields = 0;
     for (auto _ : state) {
-        for (const QString& record : GetStoragesData(IQuorixDocument3DPtr(), storageName))
+        for (const QString& record : RawStoredList(doc, storageName))
             fields += record.split(u'#').size();
         state.PauseTiming();
         f.world.clearCalls();
@@ -103,6 +102,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int status = runWithRatios(argc, argv, {{"ConnectorReport", "SplitRecords"}});
     // The world goes before the application object.
-    theFixture.reset();
+    fixtures.release();
     return status;
 }

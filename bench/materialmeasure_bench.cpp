@@ -3,8 +3,8 @@
 // connections share), measured as a pick measures it (chain test, diameter per segment, length and
 // area), beside a plain loop that sums the same segment lengths and contour diameters.
 #include "ratio.h"
+#include "rawattributes.h"
 
-#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "host/scene.h"
 #include "host/world.h"
@@ -51,16 +51,11 @@ struct MeasureFixture {
     }
 };
 
-// Released in main, before the application object goes, the newest first.
-std::unique_ptr<MeasureFixture> measureFixtures[2];
+FixtureBySize<MeasureFixture> measureFixtures;
 
 MeasureFixture& measureFixture(int segments)
 {
-    auto& f = measureFixtures[segments == 1000 ? 0 : 1];
-    if (!f)
-        f = std::make_unique<MeasureFixture>(segments);
-    quorixApp = &f->world.application();
-    return *f;
+    return measureFixtures.at(segments, [segments] { return std::make_unique<MeasureFixture>(segments); });
 }
 
 void MeasureSelection(benchmark::State& state)
@@ -78,17 +73,15 @@ void MeasureSelection(benchmark::State& state)
 void SumLengthsAndDiameters(benchmark::State& state)
 {
     MeasureFixture& f = measureFixture(static_cast<int>(state.range(0)));
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     for (auto _ : state) {
         double length = 0, diameters = 0;
         for (const IQuorixAPIObjectPtr& object : f.selection) {
             const IModelObjectPtr segment(object);
             const std::vector<IModelObjectPtr> edges = segment->GetFeature()->GetObjects({qx3d_edge});
             length += IModelObjectPtr(edges.front())->GetMathCurve()->GetLength(1);
-            for (const IModelObjectPtr& related : segment->GetRelatedObjects(qxRelDependents)) {
-                QString diam;
-                if (ReadRowAttribute(ApiObject(related), 0, QStringLiteral("diam"), &diam))
-                    diameters += diam.toDouble();
-            }
+            for (const IModelObjectPtr& related : segment->GetRelatedObjects(qxRelDependents))
+                diameters += RawFirstTableValue(doc, IQuorixAPIObjectPtr(related), L"diam").toDouble();
         }
         benchmark::DoNotOptimize(length + diameters);
         state.PauseTiming();
@@ -109,8 +102,5 @@ int main(int argc, char** argv)
     return runWithGrowth(argc, argv, "segments",
                          {{1000, "MeasureSelection/1000", "SumLengthsAndDiameters/1000"},
                           {2000, "MeasureSelection/2000", "SumLengthsAndDiameters/2000"}},
-                         [] {
-                             for (auto f = std::rbegin(measureFixtures); f != std::rend(measureFixtures); ++f)
-                                 f->reset();
-                         });
+                         [] { measureFixtures.release(); });
 }

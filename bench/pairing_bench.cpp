@@ -46,7 +46,8 @@ void HashJoinByChains(benchmark::State& state)
             if (!parts.value(1).isEmpty())
                 byChain[parts[1]].append(parts[0]);
         }
-        QList<ContactPair> pairs;
+        // Plain triples (start, end, chain), not the library's pair type.
+        QList<std::array<QString, 3>> pairs;
         for (const QString& start : starts) {
             const QStringList parts = start.split(u':');
             if (parts.value(1).isEmpty())

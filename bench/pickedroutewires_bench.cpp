@@ -1,16 +1,16 @@
 // "Создать провода" of the route-picking process (CProcessGetRoute::CreateCables) for 100 and 200
 // links between two connectors of as many pins, along the same 50 picked route curves that run from
-// one connector to the other, beside CreatePath alone for the same chains (the 50 curves and the two
-// connecting splines of each link). Each run starts from the same harness: the routes, tubes and
-// connecting splines the last run made are taken away between runs. Prints the ratio per link count
-// and its growth when the link count doubles.
+// one connector to the other, beside the host work such a job cannot do without, done with raw host
+// calls: per link its record split, the two connecting splines from its pins to the chain's ends,
+// the route contour of the 50 curves and those two, and the tube along it. Each iteration starts
+// from the same harness: the routes, tubes and connecting splines the last one made are taken away
+// between iterations. Prints the ratio per link count and its growth when the link count doubles.
 #include "ratio.h"
 
 #include "frame/globals.h"
 #include "host/scene.h"
 #include "host/world.h"
 #include "routing/ProcessGetRoute.h"
-#include "routing/routecontour.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -30,8 +30,8 @@ struct WiresFixture {
     CProcessGetRoute process;
     std::vector<std::wstring> curveNames, linkNames;
     std::vector<IModelObjectPtr> curves, links;
-    // Per link: its two connecting splines, once a run has made them.
-    std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> contacts;
+    // Per link: its two pins.
+    std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> pins;
     IPropertyTabPtr tab;
 
     explicit WiresFixture(int linkCount)
@@ -57,7 +57,8 @@ struct WiresFixture {
         std::vector<QString> records;
         for (int k = 1; k <= linkCount; ++k) {
             const QString pin = QString::number(k), id = QString::number(k);
-            auto link = cord.link(id.toStdWString(), x1.contact(pins[std::size_t(k - 1)]), x2.contact(pins[std::size_t(k - 1)]));
+            this->pins.emplace_back(x1.contact(pins[std::size_t(k - 1)]), x2.contact(pins[std::size_t(k - 1)]));
+            auto link = cord.link(id.toStdWString(), this->pins.back().first, this->pins.back().second);
             linkNames.push_back(link->GetName());
             links.push_back(IModelObjectPtr(static_cast<IModelObject*>(link.get())));
             records.push_back(QStringList{"A1*X1:" + pin, "W1*", "A2*X2:" + pin, "W1*", "ПВ-3 0,5", "255", id,
@@ -85,7 +86,7 @@ struct WiresFixture {
         tab = {};
         curves.clear();
         links.clear();
-        contacts.clear();
+        pins.clear();
         vecPath.clear();
         quorixApp = nullptr;
     }
@@ -95,36 +96,23 @@ struct WiresFixture {
         process.listSpline->AddItems(curveNames);
         process.listLink->AddItems(linkNames);
     }
-    // Deletes the routes and tubes, and the connecting splines too unless keepContacts.
-    void takeAway(bool keepContacts)
+    // Deletes the routes, tubes and connecting splines a run made.
+    void takeAway()
     {
         const IModelContainerPtr container = process.partCord->GetModelContainer();
         std::vector<IQuorixAPIObjectPtr> made;
+        for (const IModelObjectPtr& o : container->GetObjects(qx3d_PipeElement))
+            made.emplace_back(o);
         for (const IModelObjectPtr& o : container->GetObjects(qx3d_Contour3D))
             made.emplace_back(o);
-        if (!keepContacts)
-            contacts.clear();
-        for (const IModelObjectPtr& o : container->GetObjects(qx3d_spline)) {
-            const QString name = QString::fromStdWString(o->GetName());
-            if (!name.startsWith(QStringLiteral("Контакт_")))
-                continue;
-            if (!keepContacts)
+        for (const IModelObjectPtr& o : container->GetObjects(qx3d_spline))
+            if (QString::fromStdWString(o->GetName()).startsWith(QStringLiteral("Контакт_")))
                 made.emplace_back(o);
-        }
         process.doc->DeleteObjects(made);
         for (const IModelObjectPtr& link : links)
             link->SetHidden(false);
         vecPath.clear();
         world.clearCalls();
-    }
-    // The two connecting splines of every link, by the addresses in their names.
-    void collectContacts()
-    {
-        for (std::size_t k = 1; k <= links.size(); ++k) {
-            const std::wstring pin = std::to_wstring(k);
-            contacts.emplace_back(process.partCord->FindObjectByName(L"Контакт_A1*X1:" + pin, qx3d_spline, true, false),
-                                  process.partCord->FindObjectByName(L"Контакт_A2*X2:" + pin, qx3d_spline, true, false));
-        }
     }
 };
 
@@ -140,43 +128,69 @@ WiresFixture& fixture(int links)
 void CreateCables(benchmark::State& state)
 {
     WiresFixture& f = fixture(int(state.range(0)));
-    f.takeAway(false);
     for (auto _ : state) {
         state.PauseTiming();
         f.fillLists();
         state.ResumeTiming();
         f.process.CreateCables();
         state.PauseTiming();
-        f.takeAway(false);
+        f.takeAway();
         state.ResumeTiming();
     }
     state.counters["links"] = double(state.range(0));
 }
 
-void CreatePathAlone(benchmark::State& state)
+void RawCablesBaseline(benchmark::State& state)
 {
     WiresFixture& f = fixture(int(state.range(0)));
-    // One run of the library for the connecting splines; the baseline builds the same contours.
-    f.takeAway(false);
-    f.fillLists();
-    f.process.CreateCables();
-    const std::size_t routes = f.process.partCord->GetModelContainer()->GetObjects(qx3d_Contour3D).size();
-    f.takeAway(true);
-    f.collectContacts();
-    if (routes != f.contacts.size())
-        state.SkipWithError("the library did not build a route for every link");
+    const IModelContainerPtr container = f.process.partCord->GetModelContainer();
+    const IModelObjectPtr chainStart = ISpline3DPtr(f.curves.front())->GetVertexParam(0)->GetVertexObject();
+    const IModelObjectPtr chainEnd = ISpline3DPtr(f.curves.back())->GetVertexParam(1)->GetVertexObject();
+    // A spline from a pin to a chain end.
+    const auto connect = [&container](const IModelObjectPtr& pin, const IModelObjectPtr& end, const QString& name) {
+        const IModelObjectPtr object = container->CreateObject(qx3d_spline);
+        const ISpline3DPtr spline(object);
+        spline->GetVertexParam(0)->SetAssociatedObject(pin);
+        spline->GetVertexParam(1)->SetAssociatedObject(end);
+        object->SetName(name.toStdWString());
+        object->Update();
+        return object;
+    };
     for (auto _ : state) {
-        for (std::size_t k = 0; k < f.contacts.size(); ++k) {
-            std::vector<IModelObjectPtr> chain = f.curves;
-            chain.push_back(f.contacts[k].first);
-            chain.push_back(f.contacts[k].second);
-            benchmark::DoNotOptimize(CreatePath(f.process.partCord, chain, 3.0f, QStringLiteral("Трасса_%1").arg(k)));
+        std::size_t built = 0;
+        for (std::size_t k = 0; k < f.links.size(); ++k) {
+            const QStringList fields = f.process.tableConnections[k].split(u'#');
+            const IModelObjectPtr first = connect(f.pins[k].first, chainStart, "Контакт_" + fields[0]);
+            const IModelObjectPtr last = connect(f.pins[k].second, chainEnd, "Контакт_" + fields[2]);
+            const IModelObjectPtr object = container->CreateObject(qx3d_Contour3D);
+            const IContour3DPtr contour(object);
+            contour->SetBuildingType(qxCBTEdges);
+            contour->SetContourType(qxCTSpace);
+            for (const IModelObjectPtr& curve : f.curves)
+                contour->AddSegment(curve);
+            contour->AddSegment(first);
+            contour->AddSegment(last);
+            contour->SetCutMode(qxECMCircle);
+            contour->SetBendRadius(3.0);
+            object->SetName(L"Трасса_" + std::to_wstring(k));
+            built += object->Update() ? 1 : 0;
+            const IModelObjectPtr tube = container->CreateObject(qx3d_PipeElement);
+            const IPipeElementPtr pipe(tube);
+            pipe->SetDiameter(3.0);
+            pipe->SetTrajectory({object});
+            pipe->SetOperationResult(qxOperationNewBody);
+            tube->SetName(fields[4].toStdWString());
+            tube->Update();
+            object->SetHidden(true);
+            object->Update();
         }
+        benchmark::DoNotOptimize(built);
         state.PauseTiming();
-        f.takeAway(true);
+        if (built != f.links.size())
+            state.SkipWithError("a route was not built");
+        f.takeAway();
         state.ResumeTiming();
     }
-    f.takeAway(false);
     state.counters["links"] = double(state.range(0));
 }
 
@@ -189,8 +203,8 @@ int main(int argc, char** argv)
     std::vector<SizedPair> pairs;
     for (int links : linkCounts) {
         benchmark::RegisterBenchmark("CreateCables", CreateCables)->Arg(links)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("CreatePathAlone", CreatePathAlone)->Arg(links)->Unit(benchmark::kMillisecond);
-        pairs.push_back({links, "CreateCables/" + std::to_string(links), "CreatePathAlone/" + std::to_string(links)});
+        benchmark::RegisterBenchmark("RawCablesBaseline", RawCablesBaseline)->Arg(links)->Unit(benchmark::kMillisecond);
+        pairs.push_back({links, "CreateCables/" + std::to_string(links), "RawCablesBaseline/" + std::to_string(links)});
     }
     return runWithGrowth(argc, argv, "links", pairs, [] { fixtures.release(); });
 }

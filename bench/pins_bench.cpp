@@ -17,7 +17,10 @@
 
 #include <QApplication>
 
+#include <array>
+#include <cmath>
 #include <memory>
+#include <unordered_set>
 
 using namespace qxapi;
 
@@ -103,16 +106,13 @@ struct Fixture {
     }
 };
 
-// Released in main, before the application object goes, the newest first: each world counts the
-// host objects left at its end against those alive at its start.
-std::unique_ptr<Fixture> fixtures[3];
+// Released in main, before the application object goes: each world counts the host objects left at
+// its end against those alive at its start.
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int scale)
 {
-    auto& f = fixtures[scale];
-    if (!f)
-        f = std::make_unique<Fixture>(scale);
-    return *f;
+    return fixtures.at(scale, [scale] { return std::make_unique<Fixture>(scale); });
 }
 
 void perConnection(benchmark::State& state)
@@ -157,12 +157,34 @@ Point pinInHarness(const IPartPtr& harness, const IPartPtr& connector, const QSt
     return p;
 }
 
+// A point to 0.1 mm, as a hash key.
+std::array<long long, 3> endKey(const Point& p) { return {std::llround(p.x * 10), std::llround(p.y * 10), std::llround(p.z * 10)}; }
+
+struct EndKeyHash {
+    std::size_t operator()(const std::array<long long, 3>& k) const
+    {
+        const std::hash<long long> h;
+        return h(k[0]) * 31u * 31u + h(k[1]) * 31u + h(k[2]);
+    }
+};
+
 void RawLookups(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     IPartsPtr blocks = f.top->GetParts();
     int found = 0;
     for (auto _ : state) {
+        std::unordered_set<std::array<long long, 3>, EndKeyHash> ends;
+        for (const IModelObjectPtr& object : f.harness->GetModelContainer()->GetObjects(qx3d_spline)) {
+            ISpline3DPtr spline(object);
+            const int n = spline->GetVertexCount();
+            Point p, q;
+            double r = 0;
+            spline->GetVertexParam(0)->GetPoint(p.x, p.y, p.z, r);
+            spline->GetVertexParam(n - 1)->GetPoint(q.x, q.y, q.z, r);
+            ends.insert(endKey(p));
+            ends.insert(endKey(q));
+        }
         for (const Connection& c : f.connections) {
             const IPartPtr from = IPartPtr(blocks->GetItem(c.blockFrom))->GetParts()->GetItem(c.connectorFrom);
             const IPartPtr to = IPartPtr(blocks->GetItem(c.blockTo))->GetParts()->GetItem(c.connectorTo);
@@ -170,20 +192,7 @@ void RawLookups(benchmark::State& state)
             const Point b = pinInHarness(f.harness, to, "pin_" + c.pinTo);
             pinInHarness(f.harness, from, "Connect");
             pinInHarness(f.harness, to, "Connect");
-            bool atA = false, atB = false;
-            for (const IModelObjectPtr& object : f.harness->GetModelContainer()->GetObjects(qx3d_spline)) {
-                ISpline3DPtr spline(object);
-                const int n = spline->GetVertexCount();
-                Point p, q;
-                double r = 0;
-                spline->GetVertexParam(0)->GetPoint(p.x, p.y, p.z, r);
-                spline->GetVertexParam(n - 1)->GetPoint(q.x, q.y, q.z, r);
-                atA = atA || CoincidenceOfPoint3D(a.x, a.y, a.z, p.x, p.y, p.z, 0.1) || CoincidenceOfPoint3D(a.x, a.y, a.z, q.x, q.y, q.z, 0.1);
-                atB = atB || CoincidenceOfPoint3D(b.x, b.y, b.z, p.x, p.y, p.z, 0.1) || CoincidenceOfPoint3D(b.x, b.y, b.z, q.x, q.y, q.z, 0.1);
-                if (atA && atB)
-                    break;
-            }
-            found += atA && atB;
+            found += ends.contains(endKey(a)) && ends.contains(endKey(b));
         }
         state.PauseTiming();
         f.world.clearCalls();
@@ -203,8 +212,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return runWithGrowth(argc, argv, "blocks",
-                         {{50, "LibraryPinsAndEdges/1", "RawLookups/1"}, {100, "LibraryPinsAndEdges/2", "RawLookups/2"}}, [] {
-                             for (auto f = std::rbegin(fixtures); f != std::rend(fixtures); ++f)
-                                 f->reset();
-                         });
+                         {{50, "LibraryPinsAndEdges/1", "RawLookups/1"}, {100, "LibraryPinsAndEdges/2", "RawLookups/2"}},
+                         [] { fixtures.release(); });
 }

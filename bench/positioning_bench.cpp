@@ -5,6 +5,7 @@
 // walk of the assembly reading every part's designation rows, the document's mates read once, and
 // per pair the four mating points looked up.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -27,7 +28,6 @@ using namespace qxapi;
 namespace {
 
 constexpr int wiresPerBlock = 4;
-constexpr std::uint64_t attributeType = 234464693681ULL;
 const std::wstring storageName = L"Таблица соединений";
 
 // Wire w of block b: from its X1 to its X2 through XS<b> and XT<b> of W1.
@@ -95,36 +95,16 @@ void LibraryPositionAll(benchmark::State& state)
     state.counters["mates"] = double(f.top->document().definition()->mates.size());
 }
 
-// The designation rows of every part below part, read as the host gives them.
-void readDesignations(qxhost::Document& doc, const IPartPtr& part, std::size_t& rows)
-{
-    const IPartsPtr children = part->GetParts();
-    for (int i = 0, n = children ? children->GetCount() : 0; i < n; ++i) {
-        const IPartPtr child = children->GetItem(i);
-        const IFeaturePtr feature = child->GetFeature();
-        if (feature && feature->IsExcluded())
-            continue;
-        const IQuorixAPIObjectPtr origin(child->GetDefaultObject(qx3d_pointCS));
-        for (const IAttributePtr& table : doc.GetAttributes(0, 0, 0, 0, attributeType, {origin})) {
-            const int keyColumn = table->GetColumnCount() - 3;
-            for (int r = 0; r < table->GetRowCount(); ++r) {
-                const std::wstring key = table->GetCell(r, keyColumn).GetProperty().GetString();
-                if (key == L"refdes_1" || key == L"refdes_2")
-                    rows += table->GetCell(r, keyColumn + 1).GetProperty().GetString().size();
-            }
-        }
-        readDesignations(doc, child, rows);
-    }
-}
-
 void RawReadsBaseline(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
-    qxhost::Document& doc = f.top->document();
+    const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&f.top->document()));
     for (auto _ : state) {
         std::size_t found = 0;
-        readDesignations(doc, f.top->part(), found);
-        const IMateConstraints3DPtr mates = doc.GetMateConstraints();
+        RawDesignations(doc, f.top->part(), [&found](const IPartPtr&, const std::wstring& block, const std::wstring& own) {
+            found += block.size() + own.size();
+        });
+        const IMateConstraints3DPtr mates = doc->GetMateConstraints();
         for (int i = 0, n = mates->GetCount(); i < n; ++i) {
             const IMateConstraint3DPtr mate = mates->GetItem(i);
             for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})

@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
-// The fixture of one size at a time: made when another size is asked for, kept while the same one
-// is, and released before the report (fixtures go before the application they were made in).
+// The fixture of a benchmark's run, made afresh for every run (every repetition, every trial of the
+// iteration count) before its timed loop, the previous one released first: a repetition that went on
+// with what the one before left would time the pile-up, not the job. Released before the report
+// (fixtures go before the application they were made in).
 template <typename Fixture>
 class FixtureBySize {
 public:
     template <typename Make>
     Fixture& at(int index, Make make)
     {
-        if (index != index_) {
-            fixture_.reset();
-            fixture_ = make();
-            index_ = index;
-        }
+        fixture_.reset();
+        fixture_ = make();
+        index_ = index;
         return *fixture_;
     }
     void release()
@@ -41,22 +41,59 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Repeated runs keep their fastest: a run slowed by other work on the machine tells nothing.
-        const auto keepLeast = [](std::map<std::string, double>& times, const std::string& name, double t) {
-            const auto [at, fresh] = times.try_emplace(name, t);
-            if (!fresh)
-                at->second = std::min(at->second, t);
+        // Ratios take each benchmark's fastest repetition (a run slowed by other work on the machine
+        // tells nothing of the job); the slowest is kept beside it, so that repetitions that grow
+        // slower (something piling up from one to the next) show and fail the run.
+        const auto keep = [](std::map<std::string, double>& least, std::map<std::string, double>& most,
+                             const std::string& name, double t) {
+            const auto [low, freshLow] = least.try_emplace(name, t);
+            if (!freshLow)
+                low->second = std::min(low->second, t);
+            const auto [high, freshHigh] = most.try_emplace(name, t);
+            if (!freshHigh)
+                high->second = std::max(high->second, t);
         };
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                keepLeast(perIteration, run.benchmark_name(), run.GetAdjustedRealTime());
-                keepLeast(cpuPerIteration, run.benchmark_name(), run.GetAdjustedCPUTime());
+                keep(perIteration, slowestPerIteration, run.benchmark_name(), run.GetAdjustedRealTime());
+                keep(cpuPerIteration, cpuSlowestPerIteration, run.benchmark_name(), run.GetAdjustedCPUTime());
+                if (repetitions[run.benchmark_name()]++ == 0)
+                    order.push_back(run.benchmark_name());
             }
         ConsoleReporter::ReportRuns(runs);
     }
+
+    // Prints the slowest repetition beside the fastest for every benchmark run more than once, and
+    // returns 1 when one's slowest took over maxSpread times its fastest (processor time: wall time
+    // also measures the other work on a shared machine), else 0.
+    int checkRepetitions(double maxSpread = 2.0) const
+    {
+        int status = 0;
+        for (const std::string& name : order) {
+            if (repetitions.at(name) < 2)
+                continue;
+            const double fastest = cpuPerIteration.at(name), slowest = cpuSlowestPerIteration.at(name);
+            const bool over = slowest > maxSpread * fastest;
+            std::printf("%s: %d repetitions, processor time fastest %.4g, slowest %.4g (%.2fx), wall time fastest %.4g, "
+                        "slowest %.4g (%.2fx)%s\n",
+                        name.c_str(), repetitions.at(name), fastest, slowest, fastest > 0 ? slowest / fastest : 1.0,
+                        perIteration.at(name), slowestPerIteration.at(name),
+                        perIteration.at(name) > 0 ? slowestPerIteration.at(name) / perIteration.at(name) : 1.0,
+                        over ? " (SLOWEST OVER THE LIMIT)" : "");
+            if (over)
+                status = 1;
+        }
+        return status;
+    }
+
+    // Fastest repetition per benchmark.
     std::map<std::string, double> perIteration;
     // Processor time: what a run costs when other work shares the machine.
     std::map<std::string, double> cpuPerIteration;
+    // Slowest repetition per benchmark.
+    std::map<std::string, double> slowestPerIteration, cpuSlowestPerIteration;
+    std::map<std::string, int> repetitions;
+    std::vector<std::string> order;
 };
 
 // pairs: {library benchmark name, baseline benchmark name}
@@ -71,8 +108,9 @@ inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std:
         if (l != reporter.perIteration.end() && b != reporter.perIteration.end() && b->second > 0)
             std::printf("ratio %s / %s = %.3f\n", library.c_str(), baseline.c_str(), l->second / b->second);
     }
+    const int status = reporter.checkRepetitions();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }
 
 // One size of a benchmark pair: the library's and the baseline's benchmark names at that size.
@@ -129,8 +167,9 @@ int runWithGrowth(int argc, char** argv, const char* unit, const std::vector<Siz
         previousLibrary = l->second;
         previousBaseline = b->second;
     }
+    const int status = reporter.checkRepetitions();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }
 
 // Registers the library's job and its baseline at every size and runs them with the growth report.

@@ -1,11 +1,15 @@
 // The route search on ladders and square grids of route curves (about 100, 1,000 and 10,000
 // curves), between two stubs at far corners as contact segments join a network: the chain search
-// (GetPath) and the shortest chain after it (FindMinimumPath), each timed alone, beside Dijkstra's
-// shortest path over the same graph (nodes at curve ends, weights the curve lengths) in the same
-// run. Prints, per network, whether the library's chain is longer than Dijkstra's (and fails when
-// it is), the worst ratio of the two lengths, the shortest chain's time against three times
-// Dijkstra's plus the chain search's, and how that time grows per doubling of the network.
+// (GetPath) and the shortest chain after it (FindMinimumPath), each timed alone, beside two bare
+// baselines in the same run: the raw search (every curve's two ends read from the host in one pass,
+// the curves joined where their ends meet, one breadth-first search between the stubs) and
+// Dijkstra's shortest path over the same graph (nodes at curve ends, weights the curve lengths).
+// Prints, per network, whether the library's chain is longer than Dijkstra's (and fails when it
+// is), the worst ratio of the two lengths, the chain search's time against the raw search's, the
+// shortest chain's time against three times Dijkstra's plus the raw search's, and how each grows
+// per doubling of the network.
 #include "ratio.h"
+#include "rawcurvenetwork.h"
 
 #include "frame/globals.h"
 #include "host/application.h"
@@ -132,21 +136,16 @@ struct Outcome {
 };
 Outcome outcomes[shapeCount];
 
-// One network at a time: the benchmarks run network by network, and each stand-in is gone before
-// the next is built and before main returns.
-std::unique_ptr<Fixture> current;
-int currentIndex = -1;
+// One network at a time, made afresh for every run; each stand-in is gone before the next is built
+// and before main returns.
+FixtureBySize<Fixture> fixtures;
 
 Fixture& fixture(int index)
 {
-    if (currentIndex != index) {
-        current.reset();
-        current = std::make_unique<Fixture>(shapes[index]);
-        currentIndex = index;
-        outcomes[index].curves = current->curves;
-    }
-    current->activate();
-    return *current;
+    Fixture& f = fixtures.at(index, [index] { return std::make_unique<Fixture>(shapes[index]); });
+    outcomes[index].curves = f.curves;
+    f.activate();
+    return f;
 }
 
 void ChainSearch(benchmark::State& state)
@@ -185,6 +184,24 @@ void ShortestChain(benchmark::State& state)
     state.counters["chain"] = double(vecPath.size());
 }
 
+// The bare work of a chain search: the curves' ends read in one pass, one search between the stubs.
+void RawCurveSearch(benchmark::State& state)
+{
+    Fixture& f = fixture(int(state.range(0)));
+    std::size_t reached = 0;
+    for (auto _ : state) {
+        const RawCurveNetwork network(f.harness->GetModelContainer()->GetObjects(qx3d_spline));
+        reached = network.reach({{network.indexOf(f.start), network.indexOf(f.target)}});
+        benchmark::DoNotOptimize(reached);
+        state.PauseTiming();
+        f.world.clearCalls();
+        state.ResumeTiming();
+    }
+    if (reached != 1)
+        state.SkipWithError("the raw search does not join the stubs");
+    state.counters["curves"] = f.curves;
+}
+
 void DijkstraChain(benchmark::State& state)
 {
     Fixture& f = fixture(int(state.range(0)));
@@ -206,8 +223,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     for (int i = 0; i < shapeCount; ++i) {
-        benchmark::RegisterBenchmark("ChainSearch", ChainSearch)->Arg(i)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("ChainSearch", ChainSearch)->Arg(i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ShortestChain", ShortestChain)->Arg(i)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RawCurveSearch", RawCurveSearch)->Arg(i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("DijkstraChain", DijkstraChain)->Arg(i)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
@@ -222,34 +240,43 @@ int main(int argc, char** argv)
     bool longer = false;
     for (int i = 0; i < shapeCount; ++i) {
         const std::string n = std::to_string(i);
-        const double search = time("ChainSearch/" + n + "/iterations:1");
+        const double search = time("ChainSearch/" + n);
+        const double raw = time("RawCurveSearch/" + n);
         const double shortest = time("ShortestChain/" + n);
         const double dijkstra = time("DijkstraChain/" + n);
-        if (search < 0 || shortest < 0 || dijkstra <= 0)
+        if (search < 0 || raw <= 0 || shortest < 0 || dijkstra <= 0)
             continue;
         const Outcome& f = outcomes[i];
         const double ratio = f.library / f.dijkstra;
         worstRatio = std::max(worstRatio, ratio);
         const bool isLonger = f.library > f.dijkstra * (1 + 1e-9);
         longer = longer || isLonger;
-        const double budget = 3 * dijkstra + search;
-        std::printf("%s of %d curves: chain %.3f mm, Dijkstra's %.3f mm (%s); shortest chain %.3f ms against "
-                    "3 x Dijkstra + chain search %.3f ms (%.2f of it, processor time)",
+        const double budget = 3 * dijkstra + raw;
+        std::printf("%s of %d curves: chain %.3f mm, Dijkstra's %.3f mm (%s); chain search %.3f ms against the raw "
+                    "search %.3f ms (ratio %.2f); shortest chain %.3f ms against 3 x Dijkstra + raw search %.3f ms "
+                    "(%.2f of it, processor time)",
                     shapes[i].kind == Ladder ? "ladder" : "grid", f.curves, f.library, f.dijkstra,
-                    isLonger ? "LONGER" : "not longer", shortest, budget, shortest / budget);
+                    isLonger ? "LONGER" : "not longer", search, raw, search / raw, shortest, budget, shortest / budget);
         // The next smaller network of the same kind: the growth per doubling of the curves.
-        const double previous = i % 3 == 0 ? -1 : time("ShortestChain/" + std::to_string(i - 1));
-        if (previous > 0 && outcomes[i - 1].curves > 0) {
+        if (i % 3 != 0 && outcomes[i - 1].curves > 0) {
+            const std::string m = std::to_string(i - 1);
             const double doublings = std::log2(double(f.curves) / outcomes[i - 1].curves);
-            const double growth = std::pow(shortest / previous, 1 / doublings);
+            const auto perDoubling = [doublings](double now, double before) {
+                return before > 0 ? std::pow(now / before, 1 / doublings) : 0.0;
+            };
+            const double growth = perDoubling(shortest, time("ShortestChain/" + m));
             worstGrowth = std::max(worstGrowth, growth);
-            std::printf("; grows %.2fx per doubling", growth);
+            std::printf("; per doubling the shortest chain grows %.2fx, the chain search %.2fx, the raw search %.2fx",
+                        growth, perDoubling(search, time("ChainSearch/" + m)),
+                        perDoubling(raw, time("RawCurveSearch/" + m)));
         }
         std::printf("\n");
     }
-    std::printf("worst ratio of chain lengths library / Dijkstra: %.3f; worst growth per doubling: %.2fx; %s\n",
+    std::printf("worst ratio of chain lengths library / Dijkstra: %.3f; worst growth of the shortest chain per doubling: "
+                "%.2fx; %s\n",
                 worstRatio, worstGrowth, longer ? "a chain is LONGER than Dijkstra's" : "no chain is longer");
+    const int spread = reporter.checkRepetitions();
     benchmark::Shutdown();
-    current.reset();
-    return longer ? 1 : 0;
+    fixtures.release();
+    return longer ? 1 : spread;
 }

@@ -1,6 +1,7 @@
 // Filling the tree of the table of connections from 10,000 stored records in 40 harnesses, beside a
 // baseline that only splits the same records and appends plain tree items.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -68,12 +69,13 @@ void LibraryFillTree(benchmark::State& state)
 void SplitAndAppendBaseline(benchmark::State& state)
 {
     Fixture f;
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     QTreeWidget tree;
     tree.setColumnCount(12);
     for (auto _ : state) {
         tree.clear();
         QHash<QString, QTreeWidgetItem*> tops;
-        for (const QString& record : GetStoragesData(IQuorixDocument3DPtr(), storageName)) {
+        for (const QString& record : RawStoredList(doc, storageName)) {
             const QStringList fields = record.split(u'#');
             const QString harness = fields.value(1).section(u'*', 0, 0);
             QTreeWidgetItem*& top = tops[harness];

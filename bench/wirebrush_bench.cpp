@@ -8,7 +8,6 @@
 #include "host/scene.h"
 #include "host/world.h"
 #include "routing/WireBrush.h"
-#include "routing/wirebrushnames.h"
 
 #include <QApplication>
 
@@ -84,8 +83,10 @@ void PlainNameLoop(benchmark::State& state)
         int pins = 0, nodes = 0;
         for (const IModelObjectPtr& object : f.device->GetModelContainer()->GetObjects(qx3d_unknown)) {
             const QString name = QString::fromStdWString(object->GetName());
-            pins += IsBrushPinName(name);
-            nodes += IsBrushNodeName(name);
+            pins += name.contains(QLatin1String("pin"), Qt::CaseInsensitive) ||
+                    name.contains(QLatin1String("contact"), Qt::CaseInsensitive);
+            nodes += name.contains(QLatin1String("connect"), Qt::CaseInsensitive) ||
+                     name.contains(QLatin1String("main port"), Qt::CaseInsensitive);
         }
         benchmark::DoNotOptimize(pins);
         benchmark::DoNotOptimize(nodes);

@@ -1,10 +1,10 @@
 // The wire table of command 591 over five harnesses: the panel's wire list read from every route
-// contour and the specification document written from it, beside a baseline that only reads the
-// same contours' connection sets. Prints the ratio per size and how the times grow when the
+// contour and the specification document written from it, beside a baseline that only reads every
+// attribute table of the same contours, cell by cell, with raw host calls. Prints the ratio per size and how the times grow when the
 // connections double.
 #include "ratio.h"
+#include "rawattributes.h"
 
-#include "connections/pathparams.h"
 #include "documents/CCreateWireTable.h"
 #include "frame/globals.h"
 #include "host/agent.h"
@@ -108,11 +108,15 @@ void WireTable(benchmark::State& state)
 void ReadSets(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     std::size_t read = 0;
     for (auto _ : state) {
+        // Every row of every table of every contour, each value taken as text.
         for (const IPartPtr& harness : f.harnesses)
             for (const IModelObjectPtr& object : harness->GetModelContainer()->GetObjects(qx3d_Contour3D))
-                read += GetConnectionPathParams(IContour3DPtr(object)).size();
+                RawTableRows(doc, IQuorixAPIObjectPtr(object), [&read](int, const std::wstring&, const std::wstring& value) {
+                    read += std::size_t(QString::fromStdWString(value).size());
+                });
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();
