@@ -119,7 +119,7 @@ QString LocalPartFiles::next()
         folder_ = std::make_unique<QTemporaryDir>();
     if (!folder_->isValid())
         return {};
-    return folder_->filePath(QStringLiteral("material_%1.qxp").arg(++count_));
+    return folder_->filePath(QStringLiteral("material.qxp"));
 }
 
 IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString markPart, QList<QString> namePropertyes,
@@ -179,7 +179,7 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     const bool saved = doc->SaveAs(ws(nameLocalPart));
     doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
-    // The embedded part no longer needs its file.
+    // The embedded part no longer needs its file; the next part is written under the same name.
     QFile::remove(nameLocalPart);
     if (const IPropertyKeeperPtr keeper{part})
         for (qsizetype i = 0; i < namePropertyes.size(); ++i)

@@ -17,16 +17,16 @@
 // The local parts of one run by name and designation, both without blanks.
 using LocalPartIndex = QHash<std::pair<QString, QString>, qxapi::IPartPtr>;
 
-// The folder a run writes its new parts' files into before they are embedded: made on first use,
-// so nothing of the user's is overwritten, and removed with anything left in it when the run ends.
+// The folder a run writes its new parts' files into, one at a time, before they are embedded: made
+// on first use, so nothing of the user's is overwritten, and removed with anything left in it when
+// the run ends.
 class LocalPartFiles {
 public:
-    // A file name not used before in the folder; empty when no folder can be made.
+    // The file of the next part; empty when no folder can be made.
     QString next();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
-    int count_ = 0;
 };
 
 // The local part of partCord named namePart with the designation markPart (blanks ignored on both
