@@ -130,7 +130,7 @@ void readTables(const QDomDocument& document, const QStringList& names, QList<Im
 enum class Streamed {
     Read,    // tables and reasons filled
     Refused, // the file is refused for refusal
-    Unusual, // a table, rows or row inside another of its kind: read through the model
+    Unusual, // a table, rows or row inside another of its kind, or a prefixed name: read through the model
 };
 
 // Reads the asked tables in one pass of a stream reader, with the guard's checks in the same pass,
@@ -174,13 +174,19 @@ Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<I
                 return Streamed::Refused;
             }
             const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute& attribute : attributes)
+            bool prefixed = !reader.prefix().isEmpty();
+            for (const QXmlStreamAttribute& attribute : attributes) {
                 if (attribute.value().size() > maxExchangeValueChars) {
                     if (where)
                         *where = elementAt(reader);
                     refusal = ExchangeReadResult::ValueTooLong;
                     return Streamed::Refused;
                 }
+                prefixed = prefixed || !attribute.prefix().isEmpty();
+            }
+            // The model looks some prefixed names up by their local part: such files are read by it.
+            if (prefixed)
+                return Streamed::Unusual;
             const QStringView tag = reader.qualifiedName();
             if (depth == 1) {
                 exchangeRoot = tag == QLatin1String("QE_EXPORT") || tag == QLatin1String("QX_EXPORT");

@@ -132,6 +132,10 @@ TEST(ExchangeReader, TheOnePassReadsWhatTheDocumentModelReads)
         {"prefixed", "<QE_EXPORT xmlns:p=\"urn:p\"><tables><p:table name=\"T\"><rows>" + row +
                          "</rows></p:table><table p:name=\"T\" name=\"U\"><rows><row><columns><column p:name=\"x\" "
                          "name=\"n\" value=\"y\"/></columns></row></rows></table></tables></QE_EXPORT>"},
+        {"prefixed root", "<p:QE_EXPORT xmlns:p=\"urn:p\"><tables><table name=\"T\"><rows>" + row +
+                              "</rows></table></tables></p:QE_EXPORT>"},
+        {"prefixed name after the plain one", wrap("<table name=\"T\" xmlns:p=\"urn:p\" p:name=\"U\"><rows>" + row +
+                                                   "</rows></table>")},
         {"default namespace", "<QE_EXPORT xmlns=\"urn:q\"><tables><table name=\"T\"><rows>" + row + "</rows></table></tables></QE_EXPORT>"},
         {"undeclared prefix", wrap("<p:table name=\"T\"/>")},
         {"long value", wrap("<table name=\"T\"><rows><row><columns><column name=\"n\" value=\"" +
