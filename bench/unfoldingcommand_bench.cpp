@@ -62,7 +62,6 @@ struct CommandBench {
     qxhost::Module module;
     QString harnessFile;
     qxhost::Ref<qxhost::Document> loom;
-    int made = 0;
 
     explicit CommandBench(int routes)
     {
@@ -73,27 +72,33 @@ struct CommandBench {
         QString error;
         if (!module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error))
             std::fprintf(stderr, "module: %s\n", qPrintable(error));
+        IQuorixDocumentPtr(loom.get())->Activate();
+        world.clearCalls();
     }
     ~CommandBench()
     {
         loom.reset();
         module.unload();
     }
-    QString target() { return QDir(world.documentsDir()).filePath(QStringLiteral("Развертка_%1.qxa").arg(++made)); }
 };
 
-FixtureBySize<CommandBench> fixtures;
+std::unique_ptr<CommandBench> fixture;
 
-CommandBench& commandBench(int size) { return fixtures.at(size, [size] { return std::make_unique<CommandBench>(size); }); }
+// A fresh fixture, made while the timing is paused.
+CommandBench& freshBench(benchmark::State& state)
+{
+    state.PauseTiming();
+    fixture.reset();
+    fixture = std::make_unique<CommandBench>(int(state.range(0)));
+    return *fixture;
+}
 
 void UnfoldingCommand(benchmark::State& state)
 {
-    CommandBench& f = commandBench(int(state.range(0)));
     int branches = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        IQuorixDocumentPtr(f.loom.get())->Activate();
-        const QString target = f.target();
+        CommandBench& f = freshBench(state);
+        const QString target = QDir(f.world.documentsDir()).filePath(QStringLiteral("Развертка_W1.qxa"));
         // A whole unfolding of the larger harness outlasts the scripted user's default budget.
         f.world.agent().budget().maxTime = std::chrono::minutes(10);
         f.world.agent().restartClock();
@@ -105,11 +110,6 @@ void UnfoldingCommand(benchmark::State& state)
         branches = unfolding && !qxapi::SameObject(unfolding, IQuorixDocumentPtr(f.loom.get()))
                        ? unfolding->GetTopPart()->GetParts()->GetCount()
                        : -1;
-        if (branches > 0)
-            IQuorixDocumentPtr(unfolding)->Close(qxCloseDiscard);
-        QFile::remove(target);
-        f.world.agent().clear();
-        f.world.clearCalls();
         state.ResumeTiming();
     }
     state.counters["parts"] = branches;
@@ -118,16 +118,12 @@ void UnfoldingCommand(benchmark::State& state)
 // Opening the harness document and saving it.
 void OpenAndSave(benchmark::State& state)
 {
-    CommandBench& f = commandBench(int(state.range(0)));
-    const IDocumentsPtr docs = f.world.application().GetDocuments();
     for (auto _ : state) {
+        CommandBench& f = freshBench(state);
+        const IDocumentsPtr docs = f.world.application().GetDocuments();
+        state.ResumeTiming();
         const IQuorixDocumentPtr doc = docs->Open(f.harnessFile.toStdWString(), true, false);
         doc->Save();
-        state.PauseTiming();
-        doc->Close(qxCloseDiscard);
-        IQuorixDocumentPtr(f.loom.get())->Activate();
-        f.world.clearCalls();
-        state.ResumeTiming();
     }
 }
 
@@ -139,5 +135,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return runSizedPair(argc, argv, "routes", routeSizes,
                         "UnfoldingCommand", UnfoldingCommand, "OpenAndSave", OpenAndSave,
-                        [] { fixtures.release(); }, 2);
+                        [] { fixture.reset(); }, 2);
 }

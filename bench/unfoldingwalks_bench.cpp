@@ -1,7 +1,8 @@
 // The walks of the unfolding over a route contour of 1,000 and 2,000 chained splines (a long
 // harness trunk drawn in short pieces, listed in drawing order with every tenth piece drawn
 // backwards), beside the baseline that reads every end point once and joins the pieces through a
-// hash of their end points. Prints the ratio per size and its growth when the size doubles.
+// hash of their end points. Each repetition gets a fresh contour. Prints the ratio per size and its
+// growth when the size doubles.
 #include "ratio.h"
 
 #include "documents/CCableScanning.h"
@@ -53,24 +54,24 @@ struct Fixture {
     }
 };
 
-FixtureBySize<Fixture> fixtures;
+std::unique_ptr<Fixture> fixture;
 
-Fixture& fixture(int size)
+// A fresh contour, made while the timing is paused.
+Fixture& freshFixture(benchmark::State& state)
 {
-    Fixture& f = fixtures.at(size, [size] { return std::make_unique<Fixture>(size); });
-    quorixApp = &f.world.application();
-    return f;
+    state.PauseTiming();
+    fixture.reset();
+    fixture = std::make_unique<Fixture>(int(state.range(0)));
+    state.ResumeTiming();
+    return *fixture;
 }
 
 void WalkContour(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
     std::size_t pairs = 0;
     for (auto _ : state) {
+        Fixture& f = freshFixture(state);
         pairs = std::size_t(cableScanning.WalkContour(f.doc, f.edges).size());
-        state.PauseTiming();
-        f.world.clearCalls();
-        state.ResumeTiming();
     }
     state.counters["pairs"] = double(pairs);
 }
@@ -79,9 +80,9 @@ void WalkContour(benchmark::State& state)
 // tolerance: the same chain from the same free end.
 void JoinByHash(benchmark::State& state)
 {
-    Fixture& f = fixture(int(state.range(0)));
     std::size_t pairs = 0;
     for (auto _ : state) {
+        Fixture& f = freshFixture(state);
         struct End {
             std::array<double, 3> p;
         };
@@ -130,9 +131,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
     for (int size : sizes) {
-        benchmark::RegisterBenchmark("WalkContour", WalkContour)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(2);
-        benchmark::RegisterBenchmark("JoinByHash", JoinByHash)->Arg(size)->Unit(benchmark::kMillisecond);
-        pairs.push_back({size, "WalkContour/" + std::to_string(size) + "/iterations:2", "JoinByHash/" + std::to_string(size)});
+        benchmark::RegisterBenchmark("WalkContour", WalkContour)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("JoinByHash", JoinByHash)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(20);
+        pairs.push_back({size, "WalkContour/" + std::to_string(size) + "/iterations:5", "JoinByHash/" + std::to_string(size) + "/iterations:20"});
     }
-    return runWithGrowth(argc, argv, "splines", pairs, [] { fixtures.release(); });
+    return runWithGrowth(argc, argv, "splines", pairs, [] { fixture.reset(); });
 }

@@ -56,17 +56,28 @@ SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
         double r = 0;
         a->GetPoint(s.first[0], s.first[1], s.first[2], r);
         b->GetPoint(s.last[0], s.last[1], s.last[2], r);
-        const std::size_t at = splines_.size();
-        splines_.push_back(s);
-        Cell c1{}, c2{};
-        const bool in1 = cellOf(s.first, c1), in2 = cellOf(s.last, c2);
-        if (in1)
-            grid_[c1].push_back(at);
-        if (in2 && !(in1 && c1 == c2))
-            grid_[c2].push_back(at);
-        if (!in1 || !in2)
-            outside_.push_back(at);
+        add(s);
     }
+}
+
+SplineEndIndex::SplineEndIndex(std::vector<Spline> splines)
+{
+    for (const Spline& s : splines)
+        add(s);
+}
+
+void SplineEndIndex::add(const Spline& s)
+{
+    const std::size_t at = splines_.size();
+    splines_.push_back(s);
+    Cell c1{}, c2{};
+    const bool in1 = cellOf(s.first, c1), in2 = cellOf(s.last, c2);
+    if (in1)
+        grid_[c1].push_back(at);
+    if (in2 && !(in1 && c1 == c2))
+        grid_[c2].push_back(at);
+    if (!in1 || !in2)
+        outside_.push_back(at);
 }
 
 std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z, double tolerance) const

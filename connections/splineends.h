@@ -18,6 +18,8 @@ public:
 
     // The splines of the part that have a first and a last vertex, in the host's order.
     explicit SplineEndIndex(const qxapi::IPartPtr& part);
+    // The given splines with the ends already read, positions as given.
+    explicit SplineEndIndex(std::vector<Spline> splines);
 
     const qxapi::IPartPtr& part() const { return part_; }
     const std::vector<Spline>& splines() const { return splines_; }
@@ -31,6 +33,7 @@ private:
         std::size_t operator()(const Cell& c) const;
     };
     static bool cellOf(const std::array<double, 3>& p, Cell& cell);
+    void add(const Spline& s);
 
     qxapi::IPartPtr part_;
     std::vector<Spline> splines_;

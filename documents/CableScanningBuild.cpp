@@ -181,9 +181,8 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
                                  const SplineEndIndex* freeEnds)
 {
     // The chain starts where GetSplineForPoint finds a free end. The steps after it answer as it
-    // does, first match in list order, from the segments' ends read once per walk: a step then
-    // costs no host call, where asking for every candidate's ends made a long route quadratic in
-    // host calls.
+    // does, first match in list order, from the segments' ends read once per walk and looked up by
+    // point: a step then costs no host call and no pass over the route.
     struct Ends {
         bool usable = false;
         IAPIObject* identity = nullptr;
@@ -192,6 +191,8 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
     };
     std::vector<Ends> ends(edges.size());
     std::vector<IAPIObjectPtr> identities;
+    std::vector<SplineEndIndex::Spline> usable;
+    std::vector<std::size_t> usableAt;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         Ends& e = ends[i];
         e.usable = chainSplineEnds(edges[i], &e.start, &e.end, &e.last);
@@ -199,71 +200,81 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
             continue;
         identities.push_back(Identity(edges[i]));
         e.identity = identities.back().get();
+        usable.push_back({edges[i], e.start, e.end});
+        usableAt.push_back(i);
     }
+    const SplineEndIndex byEnd(std::move(usable));
 
-    Walk walk;
-    ISpline3DPtr spline;
     int indexSpline = 0;
     int indexVertex = 0;
     bool started = false;
-    std::array<double, 3> at{};
-    for (std::size_t pass = 0; pass < edges.size(); ++pass) {
-        if (!started && freeEnds) {
-            // A free end as GetSplineForPoint finds it, the route curves of the part near it looked
-            // up in the build's index instead of read from the host again for every candidate.
-            const auto alone = [freeEnds](const std::array<double, 3>& p) {
-                int near = 0;
-                for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], freeEndTolerance))
-                    if (IsRouteCurveEligible(freeEnds->splines()[k].curve) && ++near > 1)
-                        return false;
-                return near == 1;
-            };
-            for (std::size_t i = 0; i < ends.size() && !started; ++i) {
-                const Ends& e = ends[i];
-                if (!e.usable)
-                    continue;
-                if (alone(e.start))
-                    indexVertex = 0;
-                else if (alone(e.end))
-                    indexVertex = e.last;
-                else
-                    continue;
-                indexSpline = int(i);
-                started = true;
-            }
-            // No pass finds what this one did not.
-            if (!started)
-                break;
-        } else if (!started) {
-            if (!GetSplineForPoint(document, {}, edges, &spline, &indexSpline, &indexVertex))
+    // The first segment in list order with an end that passes the test.
+    const auto startAt = [&](const auto& endsThere) {
+        for (std::size_t i = 0; i < ends.size() && !started; ++i) {
+            const Ends& e = ends[i];
+            if (!e.usable)
                 continue;
+            if (endsThere(e.start, i))
+                indexVertex = 0;
+            else if (endsThere(e.end, i))
+                indexVertex = e.last;
+            else
+                continue;
+            indexSpline = int(i);
             started = true;
-        } else {
-            const IAPIObject* current = ends[std::size_t(indexSpline)].identity;
-            bool found = false;
-            for (std::size_t i = 0; i < ends.size() && !found; ++i) {
-                const Ends& e = ends[i];
-                if (!e.usable || e.identity == current)
-                    continue;
-                if (CoincidenceOfPoint3D(at[0], at[1], at[2], e.start[0], e.start[1], e.start[2], chainTolerance)) {
-                    indexVertex = 0;
-                } else if (CoincidenceOfPoint3D(at[0], at[1], at[2], e.end[0], e.end[1], e.end[2], chainTolerance)) {
-                    indexVertex = e.last;
-                } else {
-                    continue;
-                }
-                indexSpline = int(i);
-                found = true;
-            }
-            if (!found)
-                continue;
         }
-        walk.append(WalkPair(indexSpline, indexVertex));
-        const Ends& e = ends[std::size_t(indexSpline)];
-        at = indexVertex == 0 ? e.end : e.start;
+    };
+    if (freeEnds) {
+        // A free end as GetSplineForPoint finds it, the route curves of the part near it looked up
+        // in the build's index instead of read from the host again for every candidate.
+        startAt([freeEnds](const std::array<double, 3>& p, std::size_t) {
+            int near = 0;
+            for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], freeEndTolerance))
+                if (IsRouteCurveEligible(freeEnds->splines()[k].curve) && ++near > 1)
+                    return false;
+            return near == 1;
+        });
+    } else if (!edges.empty()) {
+        ISpline3DPtr spline;
+        started = GetSplineForPoint(document, {}, edges, &spline, &indexSpline, &indexVertex);
     }
-    if (walk.isEmpty())
+    if (!started) {
+        // Both ends of the route lie where other route curves end too (routes formed to one
+        // connection point of a connector): the route's own chain ends there all the same, at an
+        // end that no other segment of the route meets.
+        startAt([&](const std::array<double, 3>& p, std::size_t self) {
+            for (std::size_t k : byEnd.endingNear(p[0], p[1], p[2], freeEndTolerance))
+                if (ends[usableAt[k]].identity != ends[self].identity)
+                    return false;
+            return true;
+        });
+    }
+    if (!started)
         return PlaceholderWalk();
+
+    Walk walk;
+    walk.append(WalkPair(indexSpline, indexVertex));
+    for (std::size_t pass = 1; pass < edges.size(); ++pass) {
+        const Ends& current = ends[std::size_t(indexSpline)];
+        const std::array<double, 3> at = indexVertex == 0 ? current.end : current.start;
+        bool found = false;
+        for (std::size_t k : byEnd.endingNear(at[0], at[1], at[2], chainTolerance)) {
+            const std::size_t i = usableAt[k];
+            const Ends& e = ends[i];
+            if (e.identity == current.identity)
+                continue;
+            indexVertex = CoincidenceOfPoint3D(at[0], at[1], at[2], e.start[0], e.start[1], e.start[2], chainTolerance)
+                              ? 0
+                              : e.last;
+            indexSpline = int(i);
+            found = true;
+            break;
+        }
+        // No later pass finds what this one did not.
+        if (!found)
+            break;
+        walk.append(WalkPair(indexSpline, indexVertex));
+    }
     walk.append(WalkPair(indexSpline, indexVertex == 0 ? ends[std::size_t(indexSpline)].last : 0));
     return walk;
 }

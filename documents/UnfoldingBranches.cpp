@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -118,6 +119,20 @@ UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
     return out;
 }
 
+IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wstring& name)
+{
+    if (!unfolding->partsIndexed) {
+        unfolding->partsIndexed = true;
+        const IPartsPtr parts = unfolding->partTop ? unfolding->partTop->GetParts() : IPartsPtr();
+        const int count = parts ? parts->GetCount() : 0;
+        for (int i = 0; i < count; ++i)
+            if (const IPartPtr part = parts->GetItem(i))
+                unfolding->partsByName.emplace(part->GetName(), part);
+    }
+    const auto it = unfolding->partsByName.find(name);
+    return it == unfolding->partsByName.end() ? IPartPtr() : it->second;
+}
+
 double UnfoldingNumber(const QString& text)
 {
     bool ok = false;
@@ -137,6 +152,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
     if (!folder.isValid())
         return QStringLiteral("Развертку построить нельзя: не удалось создать временную папку");
     int fileNumber = 0;
+    QSet<QString> seen;
     for (int i = 0; i < listScans.size(); ++i) {
         const IPartsPtr parts = unfolding->partTop->GetParts();
         if (!parts)
@@ -146,7 +162,11 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
         for (int j = 0; j + 1 < node1.size(); ++j) {
             const QStringList param1 = branchEntryFields(node1[j]);
             const QString name = param1[1];
-            if (parts->FindByName(name.toStdWString()))
+            // Each segment stands in many walks: its part is looked for once.
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            if (UnfoldingPartByName(unfolding, name.toStdWString()))
                 continue;
             const double p0 = UnfoldingNumber(param1[0]);
             const double p2 = UnfoldingNumber(param1[2]);
@@ -193,6 +213,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
             if (const IPlacement3DPtr place = part->GetPlacement())
                 place->SetOrigin(p0, 0, 0);
             part->SetName(name.toStdWString());
+            unfolding->partsByName.emplace(name.toStdWString(), part);
             part->SetPartFlag(false);
             // The branches of the longest route hold the layout in place.
             if (i == 0)
@@ -296,7 +317,7 @@ void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelOb
             if (pair.first < 0 || std::size_t(pair.first) >= splines.size() || !splines[std::size_t(pair.first)])
                 continue;
             const std::wstring name = splines[std::size_t(pair.first)]->GetName();
-            const IPartPtr partLocal = parts->FindByName(name);
+            const IPartPtr partLocal = UnfoldingPartByName(unfolding, name);
             const IModelObjectPtr linePartObject =
                 partLocal ? partLocal->FindObjectByName(name, qx3d_polyline, true, false) : IModelObjectPtr();
             const IPolyLinePtr linePart(linePartObject);
@@ -339,7 +360,7 @@ void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& l
     const IPartsPtr parts = unfolding->partTop ? unfolding->partTop->GetParts() : IPartsPtr();
     if (!parts || !unfolding->matesCord)
         return;
-    QStringList nameParts;
+    QSet<QString> nameParts;
     for (int i = 0; i < listScans.size() && i < listContours.size(); ++i) {
         const QStringList& node1 = listScans[i];
         const Walk& mapSplines = listContours[i];
@@ -350,8 +371,8 @@ void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& l
             const QString name2 = branchEntryFields(node1[j + 1])[1];
             if (nameParts.contains(name1 + name2) || nameParts.contains(name2 + name1))
                 continue;
-            const IPolyLinePtr line1 = branchPolyline(parts->FindByName(name1.toStdWString()));
-            const IPolyLinePtr line2 = branchPolyline(parts->FindByName(name2.toStdWString()));
+            const IPolyLinePtr line1 = branchPolyline(UnfoldingPartByName(unfolding, name1.toStdWString()));
+            const IPolyLinePtr line2 = branchPolyline(UnfoldingPartByName(unfolding, name2.toStdWString()));
             const int begin1 = mapSplines[j].second == 0 ? 1 : 0;
             const int begin2 = mapSplines[j + 1].second > 0 ? 1 : 0;
             const IModelObjectPtr vertex1 = branchVertexObject(line1, begin1);
@@ -373,8 +394,8 @@ void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& l
                 mate->Update();
                 unfolding->mates.push_back(mate);
             }
-            nameParts.append(name1 + name2);
-            nameParts.append(name2 + name1);
+            nameParts.insert(name1 + name2);
+            nameParts.insert(name2 + name1);
         }
     }
 }
@@ -437,6 +458,14 @@ void ChooseJunctionEnds(UnfoldingAssembly* unfolding)
         if (v.secondId && !sameUnfoldingId(v.secondId, v.firstId))
             ++holders[v.secondId.get()];
     }
+    // Each fixed vertex once, found by identity.
+    std::unordered_map<const IAPIObject*, std::size_t> fixedAt;
+    std::vector<IAPIObjectPtr> fixIds;
+    for (std::size_t k = 0; k < unfolding->objectsFix.size(); ++k)
+        if (unfolding->objectsFix[k]) {
+            fixIds.push_back(Identity(unfolding->objectsFix[k]));
+            fixedAt.try_emplace(fixIds.back().get(), k);
+        }
     for (const IMateConstraint3DPtr& mate : unfolding->mates) {
         if (!mate || mate->GetType() != mc_Coincidence)
             continue;
@@ -454,10 +483,16 @@ void ChooseJunctionEnds(UnfoldingAssembly* unfolding)
         const int count2 = countOf(object12);
         const IModelObjectPtr objectFix = count2 > count1 ? object12 : object11;
         const IModelObjectPtr objectRotate = count2 > count1 ? object11 : object12;
-        std::size_t k = 0;
-        while (k < unfolding->objectsFix.size() && !SameObject(unfolding->objectsFix[k], objectFix))
-            ++k;
-        if (k == unfolding->objectsFix.size()) {
+        std::size_t k = unfolding->objectsFix.size();
+        bool fresh = true;
+        // A missing vertex matches none.
+        if (objectFix) {
+            fixIds.push_back(Identity(objectFix));
+            const auto [at, added] = fixedAt.try_emplace(fixIds.back().get(), k);
+            k = at->second;
+            fresh = added;
+        }
+        if (fresh) {
             unfolding->objectsFix.push_back(objectFix);
             unfolding->objectsRotate.emplace_back();
         }

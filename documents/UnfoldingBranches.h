@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The unfolding assembly and what the phases hand each other.
@@ -26,7 +28,15 @@ struct UnfoldingAssembly {
     // Per fixed vertex the vertices of the branches joined to it, in mate order.
     std::vector<qxapi::IModelObjectPtr> objectsFix;
     std::vector<std::vector<qxapi::IModelObjectPtr>> objectsRotate;
+    // The top part's parts by name, the first of each name as the parts collection lists them: read
+    // once when first asked, kept up to date as the branch parts are added.
+    std::unordered_map<std::wstring, qxapi::IPartPtr> partsByName;
+    bool partsIndexed = false;
 };
+
+// The part of the unfolding's top part with that name, as the parts collection's search by name
+// finds it, from the index of the build.
+qxapi::IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wstring& name);
 
 // Takes the top part, its plane and the mates of an unfolding document.
 UnfoldingAssembly OpenUnfoldingAssembly(const qxapi::IQuorixDocument3DPtr& docCord);

@@ -198,7 +198,7 @@ void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<IM
                 continue;
             part->SetFixed(false);
             const std::wstring name = IModelObjectPtr(spline)->GetName();
-            if (const IPartPtr partLocal = parts->FindByName(name))
+            if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
                 mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
             const ILeaders3DPtr leadsCol = symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr();
             QString data;

@@ -40,6 +40,17 @@ TEST_F(UnfoldingWalks, ChainsRunFromAFreeEndInChainOrder)
     });
     EXPECT_EQ(walksOf(chain), std::vector<Walk>{Walk({{1, 1}, {0, 1}, {2, 1}, {2, 0}})});
 
+    // Both ends where other curves end too: the walk starts at the first listed segment's end that
+    // no other segment of the route meets.
+    const QString shared = scene().file("shared.qxa", L"Общие концы", [](qxhost::PartBuilder& top) {
+        auto s1 = top.spline(L"S1", {{0, 0, 0}, {10, 0, 0}});
+        auto s2 = top.spline(L"S2", {{20, 0, 0}, {10, 0, 0}});
+        top.spline(L"Контакт 1", {{0, 0, 0}, {-5, 5, 0}});
+        top.spline(L"Контакт 2", {{25, 5, 0}, {20, 0, 0}});
+        top.route(L"R", {s2, s1}, L"1");
+    });
+    EXPECT_EQ(walksOf(shared), std::vector<Walk>{Walk({{0, 0}, {1, 1}, {1, 0}})});
+
     // A step never goes back to the spline it came from, and an empty list finds nothing.
     ISpline3DPtr spline;
     int indexSpline = 7, indexVertex = 7;
