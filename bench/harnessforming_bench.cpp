@@ -1,154 +1,174 @@
-// Forming a harness from the 940 panel: every route of 300 connections over a network of 1,500 route
-// curves rebuilt, then the "Common" tubes of the stretches that pairs of them share, beside a linear
-// baseline: one pass over the network's curve ends and one breadth-first search per connection
-// between the same pin curves. Prints the ratio per size and how the times grow when the
-// connections and the curves both double.
+// Forming a harness through the loaded module (the 940 panel's "form the routes" and "form the
+// harness" buttons: every route contour and tube, then the "Common" tubes of the shared stretches)
+// on the generated project of 250 and of 500 connections: blocks with 12-pin connectors, a harness
+// with a mating connector per block, a trunk past every block and a leg per connector, the last
+// block's connections running back along the whole trunk. Each repetition forms a fresh copy of the
+// project. Beside it the bare work: one pass over the harness's route curve ends through raw host
+// calls and one breadth-first search per connection between its two legs. Prints the ratio per size
+// and its growth when the connections double.
 #include "ratio.h"
 #include "rawcurvenetwork.h"
 
-#include "frame/globals.h"
+#include "host/agent.h"
 #include "host/application.h"
 #include "host/document.h"
-#include "host/scene.h"
+#include "host/runner/generate.h"
+#include "host/runner/module.h"
+#include "host/runner/project.h"
 #include "host/world.h"
-#include "routing/BuildCord.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QDir>
+#include <QTemporaryDir>
 
-#include <array>
-#include <cmath>
-#include <deque>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <string>
 
 using namespace qxapi;
 
 namespace {
 
-constexpr int connectionCounts[] = {300, 600};
+constexpr int connectionSizes[] = {250, 500};
+const std::wstring formingPanel = L"Создать модель жгута";
+// The harness panel's buttons that form the routes, then the harness.
+constexpr int formingControls[] = {6, 64};
+// As the generator lays them out: five connections per block, each from block b to block b + 1.
+constexpr int connectionsPerBlock = 5;
 
-// Connection k runs from pin k of A1's X1 up a leg, to the node it shares with its pair partner,
-// along the pair's shared stretch to the far side, and down to pin k of A2's X2. Every second
-// connection has a dead-end stub at its first bend: five curves per connection in all.
-struct Fixture {
+struct FormingBench {
     qxhost::World world;
-    IPartPtr harness;
-    std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> pinCurves;
-    // The same pin curves by their place among the harness's curves.
-    std::vector<std::pair<int, int>> pinCurveIndexes;
-    int curves = 0;
+    qxhost::Module module;
+    QTemporaryDir folder;
+    QString project;
+    qxhost::Ref<qxhost::Document> cabinet;
+    int connections = 0;
+    int copies = 0;
+    bool ready = false;
 
-    explicit Fixture(int connections)
+    explicit FormingBench(int size) : connections(size)
     {
-        qxhost::PartBuilder top = world.scene().assembly("cabinet.qxa");
-        std::vector<std::wstring> pins;
-        for (int k = 1; k <= connections; ++k)
-            pins.push_back(L"pin_" + std::to_wstring(k));
-        top.block(L"Блок 1", L"A1").connector(L"X1", pins).designate(L"A1", L"X1");
-        top.block(L"Блок 2", L"A2").origin(0, 0, 500).connector(L"X2", pins).designate(L"A2", L"X2");
-        qxhost::PartBuilder cord = top.harnessPart(L"Жгут", L"W1");
-        harness = cord.part();
-        auto spline = [&](std::array<double, 3> a, std::array<double, 3> b) {
-            qxhost::Ref<qxhost::ModelObj> s = cord.spline(L"Трасса " + std::to_wstring(curves++), {a, b});
-            return IModelObjectPtr(static_cast<IModelObject*>(s.get()));
-        };
-        std::vector<std::wstring> records;
-        for (int k = 1; k <= connections; ++k) {
-            const double x = 2.5 * k;
-            const int pair = (k - 1) / 2;
-            const double node = 5.0 * pair + 3.75;
-            const int firstIndex = curves;
-            IModelObjectPtr first = spline({x, 0, 0}, {x, 20, 0});
-            spline({x, 20, 0}, {node, 40, 0});
-            if (k % 2 == 1) {
-                spline({node, 40, 0}, {node, 40, 500});
-                spline({x, 20, 0}, {x, 20, -10});
-            }
-            spline({node, 40, 500}, {x, 20, 500});
-            IModelObjectPtr last = spline({x, 20, 500}, {x, 0, 500});
-            pinCurves.emplace_back(first, last);
-            pinCurveIndexes.emplace_back(firstIndex, curves - 1);
-            const QString id = QString::number(k);
-            records.push_back(QStringList{QString("A1*X1:%1").arg(k), "W1*", QString("A2*X2:%1").arg(k), "W1*", "ПВ-3 0,5",
-                                          "255", id, QString("ПВ$1$$$$1.5$$$$%1$$$$").arg(id), "", "", "", ""}
-                                  .join('#')
-                                  .toStdWString());
+        QString error;
+        project = folder.filePath("project");
+        QStringList written;
+        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), project, &written, &error) ||
+            !module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error)) {
+            std::fprintf(stderr, "fixture: %s\n", qPrintable(error));
+            return;
         }
-        qxhost::Scene::storage(top.document(), L"Таблица соединений", records);
-        quorixApp = &world.application();
-        dataConfig = QStringList(21, QString());
-        dataConfig[1] = "255";
-        dataConfig[7] = "1";
-        dataConfig[8] = "2";
-        buildCord.CreatePanel();
+        world.agent().budget().maxTime = std::chrono::minutes(30);
+        ready = true;
     }
-    ~Fixture()
+    ~FormingBench()
     {
-        buildCord.Release();
-        vecPath.clear();
-        selForPath = {};
-        pinCurves.clear();
-        harness = {};
-        quorixApp = nullptr;
+        close();
+        module.unload();
+    }
+    void close()
+    {
+        if (cabinet) {
+            IQuorixDocumentPtr(cabinet.get())->Close(qxCloseDiscard);
+            cabinet.reset();
+        }
+    }
+    // A fresh copy of the generated project, open and active.
+    bool fresh()
+    {
+        close();
+        const QString copy = folder.filePath(QStringLiteral("copy%1").arg(++copies));
+        QStringList copied;
+        QString error;
+        if (!qxhost::copyProject(project, copy, &copied, &error)) {
+            std::fprintf(stderr, "copy: %s\n", qPrintable(error));
+            return false;
+        }
+        world.clearCalls();
+        cabinet = world.app().open(QDir(copy).filePath("cabinet.qxa").toStdWString(), true);
+        if (!cabinet)
+            return false;
+        IQuorixDocumentPtr(cabinet.get())->Activate();
+        return true;
+    }
+    IPartPtr harness() const
+    {
+        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
+        return parts->FindByName(L"Жгут W1");
     }
 };
 
-FixtureBySize<Fixture> fixtures;
+FixtureBySize<FormingBench> fixtures;
 
-Fixture& fixture(int index)
+FormingBench& bench(int connections)
 {
-    return fixtures.at(index, [index] { return std::make_unique<Fixture>(connectionCounts[index]); });
+    return fixtures.at(connections, [connections] { return std::make_unique<FormingBench>(connections); });
 }
 
 void FormHarness(benchmark::State& state)
 {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    FormingBench& f = bench(int(state.range(0)));
+    int contours = -1, tubes = -1;
     for (auto _ : state) {
-        buildCord.CreateAllPath();
-        buildCord.CreateCommonAreas();
         state.PauseTiming();
-        f.world.clearCalls();
+        if (!f.ready || !f.fresh()) {
+            state.SkipWithError("no fixture");
+            break;
+        }
+        f.world.agent().restartClock();
+        f.module.run(940);
+        state.ResumeTiming();
+        for (int control : formingControls)
+            f.world.agent().play(qxhost::Step::pressControl(control).on(formingPanel));
+        state.PauseTiming();
+        f.world.agent().play(qxhost::Step::pressButton(pbEsc).on(formingPanel));
+        const IModelContainerPtr container = f.harness()->GetModelContainer();
+        contours = int(container->GetObjects(qx3d_Contour3D).size());
+        tubes = int(container->GetObjects(qx3d_PipeElement).size());
+        f.world.agent().clear();
         state.ResumeTiming();
     }
-    int routed = 0;
-    for (int r = 1; r < buildCord.gridCord->GetRowCount(); ++r)
-        routed += buildCord.gridCord->GetCellText(r, 0).empty() ? 1 : 0;
-    state.counters["curves"] = f.curves;
-    state.counters["routed"] = routed;
-    state.counters["common"] = static_cast<double>(buildCord.commonsVector.size());
+    state.counters["contours"] = contours;
+    state.counters["tubes"] = tubes;
 }
 
 void PassAndSearches(benchmark::State& state)
 {
-    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    FormingBench& f = bench(int(state.range(0)));
     std::size_t reached = 0;
     for (auto _ : state) {
-        const RawCurveNetwork network(f.harness->GetModelContainer()->GetObjects(qx3d_spline));
-        reached += network.reach(f.pinCurveIndexes);
         state.PauseTiming();
-        f.world.clearCalls();
+        if (!f.ready || !f.fresh()) {
+            state.SkipWithError("no fixture");
+            break;
+        }
+        // Each connection's two legs by name, found before the clock runs.
+        const IPartPtr harness = f.harness();
+        const std::vector<IModelObjectPtr> splines = harness->GetModelContainer()->GetObjects(qx3d_spline);
+        std::map<std::wstring, IModelObjectPtr> byName;
+        for (const IModelObjectPtr& spline : splines)
+            byName.emplace(spline->GetName(), spline);
+        const int blocks = f.connections / connectionsPerBlock;
+        const auto leg = [&byName](int block) { return byName[L"Отвод XS" + std::to_wstring(block + 1)]; };
         state.ResumeTiming();
+        const RawCurveNetwork network(harness->GetModelContainer()->GetObjects(qx3d_spline));
+        std::vector<std::pair<int, int>> pairs;
+        for (int k = 0; k < f.connections; ++k) {
+            const int from = k / connectionsPerBlock;
+            pairs.emplace_back(network.indexOf(leg(from)), network.indexOf(leg((from + 1) % blocks)));
+        }
+        reached += network.reach(pairs);
     }
     benchmark::DoNotOptimize(reached);
-    state.counters["curves"] = f.curves;
+    state.counters["reached"] = double(reached);
 }
 
 } // namespace
-
-BENCHMARK(FormHarness)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PassAndSearches)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(FormHarness)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PassAndSearches)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The world goes before the application object.
-    return runWithGrowth(argc, argv, "connections",
-                         {{connectionCounts[0], "FormHarness/0/iterations:1", "PassAndSearches/0"},
-                          {connectionCounts[1], "FormHarness/1/iterations:1", "PassAndSearches/1"}},
-                         [] { fixtures.release(); });
+    // The fixtures go before the application object.
+    return runSizedPair(argc, argv, "connections", connectionSizes, "FormHarness", FormHarness, "PassAndSearches",
+                        PassAndSearches, [] { fixtures.release(); }, 1);
 }

@@ -586,8 +586,6 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
                 continue;
             diametrCommon += diam.toDouble();
             ++countCommon;
-            if (common.along && common.arc)
-                continue;
             StretchEdges found;
             if (position) {
                 found = stretches->on(object, *position);

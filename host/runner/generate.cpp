@@ -4,6 +4,7 @@
 #include "host/runner/session.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 
 namespace qxhost {
@@ -39,6 +40,39 @@ QJsonObject connectorFile()
 QString block(int b) { return QStringLiteral("A%1").arg(b + 1); }
 QString mate(int b) { return QStringLiteral("XS%1").arg(b + 1); }
 QString blockFile(int b) { return QStringLiteral("block_%1.qxa").arg(block(b)); }
+
+QString column(const QString& name, const QString& value)
+{
+    return QStringLiteral("<column name=\"%1\" value=\"%2\"/>").arg(name, value);
+}
+
+QString row(const QStringList& columns) { return "<row><columns>" + columns.join(QString()) + "</columns></row>\n"; }
+
+// The project's blocks, W1's connectors and the connections as the electrical design exports them.
+QByteArray exchangeFile(int connections)
+{
+    const int blocks = connections / connectionsPerBlock;
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QE_EXPORT><tables>\n<table name=\"Harnesses\"><rows>\n" +
+                  row({column("BCO harness", "W1"), column("Name", "Жгут W1"), column("Designation", "W1"), column("MaksId", "1")}) +
+                  "</rows></table>\n<table name=\"Apparatus\"><rows>\n";
+    for (int b = 0; b < blocks; ++b) {
+        xml += row({column("BCO apparatus", block(b)), column("Group", "Блок"), column("Name", QStringLiteral("Блок %1").arg(block(b))),
+                    column("Path3DModel", blockFile(b))});
+        xml += row({column("BCO apparatus", mate(b)), column("BCO harness", "W1"), column("Group", "Розетка"),
+                    column("Name", "2РМ22КПН12Г1В1"), column("Path3DModel", "connector_12pin.qxp"), column("Block", block(b)),
+                    column("CounterPart", block(b) + ".X1")});
+    }
+    xml += "</rows></table>\n<table name=\"Terminals\"><rows/></table>\n<table name=\"Connections\"><rows>\n";
+    for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
+        const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
+        const int pinFrom = k % connectionsPerBlock + 1, pinTo = pinFrom + connectionsPerBlock;
+        xml += row({column("BCO harness", "W1"), column("From", QStringLiteral("%1:%2").arg(mate(from)).arg(pinFrom)),
+                    column("To", QStringLiteral("%1:%2").arg(mate(to)).arg(pinTo)), column("CableType", "ПВ-3 0,5"),
+                    column("Number PU", QStringLiteral("Цепь %1").arg(k + 1)), column("DiameterCable", "2.5"),
+                    column("MaksId", QString::number(k + 1))});
+    }
+    return (xml + "</rows></table>\n</tables></QE_EXPORT>\n").toUtf8();
+}
 
 } // namespace
 
@@ -123,7 +157,28 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
     const QJsonObject panel{{"command", 940}};
     const QJsonArray forming{panel, QJsonObject{{"pressControl", 6}, {"on", "Создать модель жгута"}},
                              QJsonObject{{"pressControl", 64}, {"on", "Создать модель жгута"}}};
-    const std::pair<QString, QJsonArray> scripts[] = {{"panel.json", QJsonArray{panel}}, {"forming.json", forming}};
+    // Run on the project as the forming script saved it: the specification objects of W1 (540) and
+    // its wire table (591).
+    const QJsonArray specification{QJsonObject{
+        {"command", 540},
+        {"user", QJsonArray{QJsonObject{{"pressControl", 1},
+                                        {"on", "Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения"}}}}}};
+    const QJsonArray wireTable{QJsonObject{{"open", "W1.qxa"}},
+                               QJsonObject{{"command", 591},
+                                           {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать таблицу проводов"}}}}}};
+    // The exchange file imported into the table of connections from the dialog of command 300.
+    const QJsonArray import{QJsonObject{{"command", 300}},
+                            QJsonObject{{"qt", "trigger"},
+                                        {"name", "action_ImportFromQuorixElectric"},
+                                        {"on", "Позиционные обозначения, контакты и цепи"},
+                                        {"user", QJsonArray{QJsonObject{{"pressControl", 1}, {"on", "Импорт"}},
+                                                            QJsonObject{{"openFile", "exchange.xml"}}}}},
+                            QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Позиционные обозначения, контакты и цепи"}}};
+    const std::pair<QString, QJsonArray> scripts[] = {{"panel.json", QJsonArray{panel}},
+                                                      {"forming.json", forming},
+                                                      {"specification.json", specification},
+                                                      {"wiretable.json", wireTable},
+                                                      {"import.json", import}};
     for (const auto& [name, steps] : scripts) {
         if (!writeJsonFile(QDir(outDir).filePath(name), QJsonObject{{"qxscript", 1}, {"steps", steps}}, &error)) {
             err << "qxhost: " << error << "\n";
@@ -131,6 +186,13 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
         }
         written << name;
     }
+    QFile exchange(QDir(outDir).filePath("exchange.xml"));
+    const QByteArray bytes = exchangeFile(connections);
+    if (!exchange.open(QIODevice::WriteOnly) || exchange.write(bytes) != bytes.size()) {
+        err << "qxhost: cannot write " << exchange.fileName() << "\n";
+        return ExitInput;
+    }
+    written << "exchange.xml";
     out << "project of " << connections << " connections: " << written.size() << " files written into "
         << QDir(outDir).absolutePath() << "\n";
     return ExitOk;

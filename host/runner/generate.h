@@ -13,8 +13,11 @@ namespace qxhost {
 // The scene of a generated project of `connections` connections (at least 10, a multiple of 5).
 QJsonObject generatedHarnessScene(int connections);
 
-// Exports the generated scene into outDir with two scripts beside it: "panel.json" opens the
-// harness panel, "forming.json" opens it and forms the harness. Returns an ExitStatus.
+// Exports the generated scene into outDir with its scripts beside it: "panel.json" opens the
+// harness panel, "forming.json" opens it and forms the harness; on the formed project
+// "specification.json" makes W1's specification objects (540) and "wiretable.json" its wire table
+// (591); "import.json" imports "exchange.xml", the same blocks, connectors and connections as the
+// electrical design exports them, from the dialog of command 300. Returns an ExitStatus.
 int exportGeneratedProject(int connections, const QString& outDir, QTextStream& out, QTextStream& err);
 
 } // namespace qxhost
