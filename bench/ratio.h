@@ -148,7 +148,8 @@ SizedPair RegisterSizedPair(const std::string& library, Library libraryFn, const
 
 // Runs the registered benchmarks and prints per size the ratio library / baseline and, from the
 // second size on, how much the library's time, the baseline's time and the ratio grew from the size
-// before, all in processor time (the ratio in wall time beside it). cleanUp runs after the benchmarks, before the report (fixtures go before the application).
+// before, all in processor time (the ratio in wall time beside it). cleanUp runs after the
+// benchmarks, before the report (fixtures go before the application).
 template <typename CleanUp>
 int runWithGrowth(int argc, char** argv, const char* unit, const std::vector<SizedPair>& sizes, CleanUp cleanUp)
 {
