@@ -48,11 +48,17 @@ struct CurveCopyFixture {
     }
 };
 
+// The pass joins the ends it is given: every iteration gets new splines, made untimed.
 void LibraryJoinCopies(benchmark::State& state)
 {
-    CurveCopyFixture f(int(state.range(0)));
-    for (auto _ : state)
-        JoinCopiedSplines(f.splines, {});
+    std::unique_ptr<CurveCopyFixture> f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f = std::make_unique<CurveCopyFixture>(int(state.range(0)));
+        state.ResumeTiming();
+        JoinCopiedSplines(f->splines, {});
+    }
 }
 
 struct CurveCopyKey {
@@ -69,11 +75,15 @@ struct CurveCopyKeyHash {
 
 void HashJoinBaseline(benchmark::State& state)
 {
-    CurveCopyFixture f(int(state.range(0)));
+    std::unique_ptr<CurveCopyFixture> f;
     for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f = std::make_unique<CurveCopyFixture>(int(state.range(0)));
+        state.ResumeTiming();
         // Earlier splines' ends by point; each spline ties its ends to the first earlier end there.
         std::unordered_map<CurveCopyKey, IModelObjectPtr, CurveCopyKeyHash> ends;
-        for (const ISpline3DPtr& s : f.splines) {
+        for (const ISpline3DPtr& s : f->splines) {
             const int last = s->GetVertexCount() - 1;
             for (const int index : {0, last}) {
                 ICurveVertexParamPtr vp = s->GetVertexParam(index);
@@ -94,8 +104,8 @@ void HashJoinBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LibraryJoinCopies)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashJoinBaseline)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryJoinCopies)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashJoinBaseline)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -103,7 +113,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithGrowth(argc, argv, "splines",
-                         {{2000, "LibraryJoinCopies/2000/iterations:1", "HashJoinBaseline/2000/iterations:1"},
-                          {4000, "LibraryJoinCopies/4000/iterations:1", "HashJoinBaseline/4000/iterations:1"}},
+                         {{2000, "LibraryJoinCopies/2000", "HashJoinBaseline/2000"},
+                          {4000, "LibraryJoinCopies/4000", "HashJoinBaseline/4000"}},
                          [] {});
 }

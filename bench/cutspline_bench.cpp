@@ -62,11 +62,17 @@ struct CutSplineFixture {
 
 void LibraryCutAlongCurve(benchmark::State& state)
 {
-    // One cut per fixture: the cut retires the spline it cuts.
+    // One cut per fixture: the cut retires the spline it cuts, so every iteration gets its own, made
+    // untimed.
     const int count = int(state.range(0));
-    CutSplineFixture f(count);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CutSplineAt(IQuorixDocument3DPtr(&f.top->document()), f.harness, f.spline, count / 2, true));
+    std::unique_ptr<CutSplineFixture> f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f = std::make_unique<CutSplineFixture>(count);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CutSplineAt(IQuorixDocument3DPtr(&f->top->document()), f->harness, f->spline, count / 2, true));
+    }
 }
 
 void SamplesAndSplitBaseline(benchmark::State& state)
@@ -96,8 +102,8 @@ void SamplesAndSplitBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LibraryCutAlongCurve)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SamplesAndSplitBaseline)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryCutAlongCurve)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplesAndSplitBaseline)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -105,7 +111,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithGrowth(argc, argv, "vertices",
-                         {{2000, "LibraryCutAlongCurve/2000/iterations:1", "SamplesAndSplitBaseline/2000/iterations:1"},
-                          {4000, "LibraryCutAlongCurve/4000/iterations:1", "SamplesAndSplitBaseline/4000/iterations:1"}},
+                         {{2000, "LibraryCutAlongCurve/2000", "SamplesAndSplitBaseline/2000"},
+                          {4000, "LibraryCutAlongCurve/4000", "SamplesAndSplitBaseline/4000"}},
                          [] {});
 }

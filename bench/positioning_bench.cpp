@@ -1,7 +1,7 @@
 // The positioning button of the table of connections on every connection of a cabinet whose blocks
 // each hold X1 and X2, mated with XS<b> and XT<b> of the harness W1: 200 connector pairs (then 400),
-// four wires per block, so every pair is met by four connections. Each repetition presses once on a
-// fresh cabinet. Beside it, the reads the press cannot do without, done with raw host calls: one
+// four wires per block, so every pair is met by four connections. Every press is on a fresh
+// cabinet. Beside it, the reads the press cannot do without, done with raw host calls: one
 // walk of the assembly reading every part's designation rows, the document's mates read once, and
 // per pair the four mating points looked up.
 #include "ratio.h"
@@ -83,16 +83,27 @@ struct Fixture {
     }
 };
 
+// One press per fresh cabinet: a second press on the same one would time the replacing of its mates
+// as well. The cabinet and its dialog are made untimed before every press.
 void LibraryPositionAll(benchmark::State& state)
 {
-    Fixture f(int(state.range(0)));
-    TableConnectDlg dialog;
-    dialog.ui->treeWidget->expandAll();
-    dialog.ui->treeWidget->selectAll();
-    auto* button = dialog.findChild<QAbstractButton*>("pushButton_Connect_Position");
-    for (auto _ : state)
-        button->click();
-    state.counters["mates"] = double(f.top->document().definition()->mates.size());
+    double mates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Fixture f(int(state.range(0)));
+            TableConnectDlg dialog;
+            dialog.ui->treeWidget->expandAll();
+            dialog.ui->treeWidget->selectAll();
+            auto* button = dialog.findChild<QAbstractButton*>("pushButton_Connect_Position");
+            state.ResumeTiming();
+            button->click();
+            state.PauseTiming();
+            mates = double(f.top->document().definition()->mates.size());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["mates"] = mates;
 }
 
 void RawReadsBaseline(benchmark::State& state)
@@ -125,13 +136,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    // One press per repetition: a second press on the same cabinet would time the replacing of its
-    // mates as well.
     std::vector<SizedPair> sizes;
-    for (int size : {200, 400}) {
-        const SizedPair one = RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawReadsBaseline",
-                                                RawReadsBaseline, size, 1);
-        sizes.push_back(one);
-    }
+    for (int size : {200, 400})
+        sizes.push_back(RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawReadsBaseline", RawReadsBaseline, size));
     return runWithGrowth(argc, argv, "pairs", sizes, [] {});
 }

@@ -96,18 +96,26 @@ public:
     std::vector<std::string> order;
 };
 
+// The ratio of two benchmarks' fastest repetitions in processor time (what the job costs when other
+// work shares the machine), and in wall time; 0 where one is missing.
+inline std::pair<double, double> ratioOf(const RatioReporter& reporter, const std::string& library, const std::string& baseline)
+{
+    const auto of = [&](const std::map<std::string, double>& times) {
+        const auto l = times.find(library), b = times.find(baseline);
+        return l != times.end() && b != times.end() && b->second > 0 ? l->second / b->second : 0.0;
+    };
+    return {of(reporter.cpuPerIteration), of(reporter.perIteration)};
+}
+
 // pairs: {library benchmark name, baseline benchmark name}
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [library, baseline] : pairs) {
-        auto l = reporter.perIteration.find(library);
-        auto b = reporter.perIteration.find(baseline);
-        if (l != reporter.perIteration.end() && b != reporter.perIteration.end() && b->second > 0)
-            std::printf("ratio %s / %s = %.3f\n", library.c_str(), baseline.c_str(), l->second / b->second);
-    }
+    for (const auto& [library, baseline] : pairs)
+        if (const auto [cpu, wall] = ratioOf(reporter, library, baseline); cpu > 0)
+            std::printf("ratio %s / %s = %.3f (processor time; wall time %.3f)\n", library.c_str(), baseline.c_str(), cpu, wall);
     const int status = reporter.checkRepetitions();
     benchmark::Shutdown();
     return status;
@@ -140,7 +148,8 @@ SizedPair RegisterSizedPair(const std::string& library, Library libraryFn, const
 
 // Runs the registered benchmarks and prints per size the ratio library / baseline and, from the
 // second size on, how much the library's time, the baseline's time and the ratio grew from the size
-// before. cleanUp runs after the benchmarks, before the report (fixtures go before the application).
+// before, all in processor time (the ratio in wall time beside it). cleanUp runs after the
+// benchmarks, before the report (fixtures go before the application).
 template <typename CleanUp>
 int runWithGrowth(int argc, char** argv, const char* unit, const std::vector<SizedPair>& sizes, CleanUp cleanUp)
 {
@@ -150,14 +159,16 @@ int runWithGrowth(int argc, char** argv, const char* unit, const std::vector<Siz
     cleanUp();
     const SizedPair* previous = nullptr;
     double previousLibrary = 0, previousBaseline = 0;
+    const auto& times = reporter.cpuPerIteration;
     for (const SizedPair& s : sizes) {
-        auto l = reporter.perIteration.find(s.library);
-        auto b = reporter.perIteration.find(s.baseline);
-        if (l == reporter.perIteration.end() || b == reporter.perIteration.end() || b->second <= 0 || l->second <= 0) {
+        auto l = times.find(s.library);
+        auto b = times.find(s.baseline);
+        if (l == times.end() || b == times.end() || b->second <= 0 || l->second <= 0) {
             previous = nullptr;
             continue;
         }
-        std::printf("%d %s: ratio %s / %s = %.3f", s.size, unit, s.library.c_str(), s.baseline.c_str(), l->second / b->second);
+        std::printf("%d %s: ratio %s / %s = %.3f (processor time; wall time %.3f)", s.size, unit, s.library.c_str(),
+                    s.baseline.c_str(), l->second / b->second, ratioOf(reporter, s.library, s.baseline).second);
         if (previous)
             std::printf("; for %.1fx the %s the library's time grew %.2fx, the baseline's %.2fx, the ratio %.2fx",
                         double(s.size) / previous->size, unit, l->second / previousLibrary, b->second / previousBaseline,

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 using namespace qxapi;
 
 namespace {
@@ -44,10 +46,17 @@ struct Fixture {
     }
 };
 
+// Every iteration on a fresh document: the host keeps what a replaced list held until its document
+// goes, which would pile up from one iteration to the next.
 void LibrarySaveAndRead(benchmark::State& state)
 {
-    Fixture f;
+    std::unique_ptr<Fixture> fixture;
     for (auto _ : state) {
+        state.PauseTiming();
+        fixture.reset();
+        fixture = std::make_unique<Fixture>();
+        Fixture& f = *fixture;
+        state.ResumeTiming();
         SaveStoragesData(f.doc, tableName, f.data);
         std::vector<QString> back = GetStoragesData(f.doc, tableName);
         benchmark::DoNotOptimize(back.data());
@@ -56,8 +65,13 @@ void LibrarySaveAndRead(benchmark::State& state)
 
 void RawSaveAndRead(benchmark::State& state)
 {
-    Fixture f;
+    std::unique_ptr<Fixture> fixture;
     for (auto _ : state) {
+        state.PauseTiming();
+        fixture.reset();
+        fixture = std::make_unique<Fixture>();
+        Fixture& f = *fixture;
+        state.ResumeTiming();
         IUserDataStoragesMngPtr mng = f.doc->GetStorageManager();
         IUserDataStoragesPtr col = mng->GetForObject(IQuorixAPIObjectPtr());
         for (int j = col->GetCount() - 1; j >= 0; --j)
