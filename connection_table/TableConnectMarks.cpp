@@ -103,6 +103,7 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
 
 void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 {
+    const DataChange changing(this);
     m_activateEvent = false;
     struct Restore {
         bool& flag;
@@ -169,6 +170,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 
 void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
+    const DataChange changing(this);
     m_activateEvent = false;
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
@@ -233,6 +235,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 
 void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 {
+    const DataChange changing(this);
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
@@ -262,6 +265,7 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 
 void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
+    const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     if (selected.isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
