@@ -3,6 +3,8 @@
 #include "connection_table/ConnectionTable.h"
 #include "frame/attributes.h"
 
+#include <QTreeWidgetItem>
+
 using namespace qxapi;
 
 namespace {
@@ -80,6 +82,15 @@ int ShownConnectionCache::lastShownRow(const QMap<QString, QList<QStringList>>& 
     index = shown_.insert(key, byTexts);
     const auto found = index->constFind(texts);
     return found == index->cend() ? -1 : found.value();
+}
+
+QString ShownConnectionCache::idOf(const QMap<QString, QList<QStringList>>& rows, const QTreeWidgetItem* item, int idColumn)
+{
+    QStringList texts;
+    for (int c = 0; c < item->columnCount(); ++c)
+        texts.append(item->text(c));
+    const int row = lastShownRow(rows, item->text(0), texts);
+    return row < 0 ? QString() : rows.value(item->text(0)).at(row).value(idColumn);
 }
 
 int ShownConnectionCache::firstRecord(const std::vector<QString>& records, const QString& id)

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class QTreeWidgetItem;
+
 class ShownConnectionCache {
 public:
     // The harness parts of the assembly, as GetCords lists them.
@@ -26,6 +28,9 @@ public:
     // The position in rows[harness] of the last cached row whose first texts.size() texts are texts;
     // -1 when none. A position remembered for rows changed since is looked for again.
     int lastShownRow(const QMap<QString, QList<QStringList>>& rows, const QString& harness, const QStringList& texts);
+    // searchInMapID's answer through lastShownRow: the field idColumn of the last cached row matching
+    // the row's texts; "" when none matches.
+    QString idOf(const QMap<QString, QList<QStringList>>& rows, const QTreeWidgetItem* item, int idColumn);
     // The position of the first record of the id; -1 when none or the id is empty. A position
     // remembered for records changed since is looked for again.
     int firstRecord(const std::vector<QString>& records, const QString& id);

@@ -427,14 +427,7 @@ void TableConnectDlg::onSelectionChanged()
     QTreeWidgetItem* item = selected.last();
     if (!item->parent())
         return;
-    const QStringList texts = [item] {
-        QStringList all;
-        for (int c = 0; c < item->columnCount(); ++c)
-            all.append(item->text(c));
-        return all;
-    }();
-    const int shownRow = shown.lastShownRow(mapDataTable, item->text(0), texts);
-    const QString id = shownRow < 0 ? QString() : mapDataTable.value(item->text(0)).at(shownRow).value(colID);
+    const QString id = shown.idOf(mapDataTable, item, colID);
     const int row = shown.firstRecord(tableConnections, id);
     if (row < 0)
         return;
