@@ -5,9 +5,7 @@
 #include "ratio.h"
 
 #include "components/DlgPosDesignationsAndContacts.h"
-#include "components/ElementRows.h"
 #include "frame/globals.h"
-#include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "host/application.h"
 #include "host/document.h"
@@ -15,9 +13,12 @@
 #include "host/world.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 using namespace qxapi;
@@ -65,18 +66,22 @@ void LibraryLoadTree(benchmark::State& state)
     }
 }
 
+// A plain split at '#' and a natural sort of the designations by their collation keys.
 void SplitAndSortBaseline(benchmark::State& state)
 {
     Fixture f;
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (auto _ : state) {
-        QStringList designations;
         std::vector<QStringList> split;
+        std::vector<QCollatorSortKey> keys;
         for (const QString& row : f.data) {
-            split.push_back(SplitElementRow(row));
-            designations << split.back().value(2);
+            split.push_back(row.split(u'#'));
+            keys.push_back(collator.sortKey(split.back().value(2)));
         }
-        sortStringList(designations);
-        benchmark::DoNotOptimize(designations.data());
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.compare(b) < 0; });
+        benchmark::DoNotOptimize(keys.data());
     }
 }
 

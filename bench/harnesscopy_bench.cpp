@@ -1,6 +1,7 @@
 // Copying a harness of 5,000 model objects and 200 parts as a new subassembly (file copied, inserted,
-// tables copied and rewritten), beside a byte copy of its file plus the raw stand-in attribute copies
-// of the same rows. Prints the ratio library / raw.
+// tables copied and rewritten), beside a byte copy of its file inserted into the assembly plus the raw
+// stand-in attribute copies of the same rows. Each run has a fresh assembly. Prints the ratio
+// library / raw.
 #include "ratio.h"
 
 #include "components/HarnessSubassembly.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 
 #include <array>
-#include <memory>
 
 using namespace qxapi;
 
@@ -66,19 +66,10 @@ struct Fixture {
     QString nextTarget() { return QDir(world.documentsDir()).filePath(QStringLiteral("copy%1.qxa").arg(copies++)); }
 };
 
-// Made on first use, let go before the application object goes.
-std::unique_ptr<Fixture> theFixture;
-
-Fixture& fixture()
-{
-    if (!theFixture)
-        theFixture = std::make_unique<Fixture>();
-    return *theFixture;
-}
-
 void LibraryHarnessCopy(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    // A fresh assembly for every run: copies made by an earlier run do not weigh on this one.
+    Fixture f;
     for (auto _ : state) {
         state.PauseTiming();
         const QString target = f.nextTarget();
@@ -112,17 +103,19 @@ void copyTables(IQuorixDocument3D& doc, const IQuorixAPIObjectPtr& from, const I
 
 void RawFileAndTableCopy(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture f;
     const std::vector<IModelObjectPtr> objsSource = f.source->GetModelContainer()->GetObjects(0);
-    const std::vector<IModelObjectPtr> objsDest = f.rawTarget->GetModelContainer()->GetObjects(0);
     IPartsPtr partsSource = f.source->GetParts();
-    IPartsPtr partsDest = f.rawTarget->GetParts();
     for (auto _ : state) {
         state.PauseTiming();
         const QString target = f.nextTarget();
         state.ResumeTiming();
         QFile::copy(f.sourceFile, target);
-        for (std::size_t i = 0; i < objsSource.size(); ++i)
+        // Inserted as the library inserts its copy, then the tables copied onto the inserted objects.
+        const IPartPtr inserted = f.assembly->GetTopPart()->GetParts()->AddFromFile(target.toStdWString(), true, true);
+        const std::vector<IModelObjectPtr> objsDest = inserted->GetModelContainer()->GetObjects(0);
+        IPartsPtr partsDest = inserted->GetParts();
+        for (std::size_t i = 0; i < objsSource.size() && i < objsDest.size(); ++i)
             copyTables(*f.assembly, IQuorixAPIObjectPtr(objsSource[i]), IQuorixAPIObjectPtr(objsDest[i]), L"cord_name");
         for (int i = 0; i < partsSource->GetCount(); ++i)
             copyTables(*f.assembly, IQuorixAPIObjectPtr(partsSource->GetItem(i)->GetDefaultObject(qx3d_pointCS)),
@@ -142,7 +135,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int status = runWithRatios(argc, argv, {{"LibraryHarnessCopy/iterations:5", "RawFileAndTableCopy/iterations:5"}});
-    theFixture.reset();
-    return status;
+    return runWithRatios(argc, argv, {{"LibraryHarnessCopy/iterations:5", "RawFileAndTableCopy/iterations:5"}});
 }

@@ -1,13 +1,11 @@
 // Link lines for every connection of one harness part, 500 and 1,000 connections, drawn again over
 // the lines of the previous run, beside a baseline of the raw host calls that create, bind, name,
-// colour and tag the same splines and delete the previous line of each connection by a kept handle.
-// The library finds a connection's earlier line by scanning the part's splines, so its ratio grows
-// with the count.
+// colour and tag the same splines (a table of eight rows each) and delete the previous line of each
+// connection by a kept handle. Prints the ratio for each size and the growth when the count doubles.
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "connections/pins.h"
-#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
 #include "host/application.h"
@@ -24,6 +22,8 @@
 using namespace qxapi;
 
 namespace {
+
+constexpr std::uint64_t attributeType = 234464693681ULL;
 
 struct Fixture {
     qxhost::World world;
@@ -82,7 +82,7 @@ void RawLinkLinesBaseline(benchmark::State& state)
     for (int k = 1; k <= count; ++k)
         pins.emplace_back(f.xs1->contact(L"pin_" + std::to_wstring(k)), f.xs2->contact(L"pin_" + std::to_wstring(k)));
     std::vector<IModelObjectPtr> previous(static_cast<std::size_t>(count));
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     for (auto _ : state) {
         part->BeginEdit(IOpenDocumentParamPtr());
         const IModelContainerPtr container = part->GetModelContainer();
@@ -97,10 +97,19 @@ void RawLinkLinesBaseline(benchmark::State& state)
             line->SetName(L"Связь_" + std::to_wstring(k));
             line->GetColorParam()->SetColor(connectionLineColor);
             line->Update();
-            const IQuorixAPIObjectPtr object(line);
-            CreateAttribute(object);
-            for (const char* key : {"id", "connect line", "refdes_1_1", "refdes_1_2", "spin_1", "refdes_2_1", "refdes_2_2", "spin_2"})
-                AddRowAttribute(object, 0, key, QString::number(k), QString());
+            const IAttributePtr table = doc->CreateAttribute(attributeType, L"cable.qxl", {IQuorixAPIObjectPtr(line)});
+            int r = 0;
+            for (const wchar_t* key : {L"id", L"connect line", L"refdes_1_1", L"refdes_1_2", L"spin_1", L"refdes_2_1", L"refdes_2_2", L"spin_2"}) {
+                table->AddRow(L"", r);
+                // Description, value and key: the last three columns.
+                const std::pair<int, std::wstring> cells[] = {{1, L""}, {2, std::to_wstring(k)}, {3, key}};
+                for (const auto& [fromEnd, text] : cells) {
+                    AttributeValue value;
+                    value.SetProperty(PropertyValue(text));
+                    table->SetCell(L"", r, table->GetColumnCount() - fromEnd, value);
+                }
+                ++r;
+            }
             IModelObjectPtr& old = previous[std::size_t(k)];
             if (old)
                 doc->DeleteObjects({IQuorixAPIObjectPtr(old)});

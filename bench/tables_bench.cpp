@@ -5,11 +5,13 @@
 
 #include "settings/DlgCablesAndWires.h"
 #include "settings/DlgTableColor.h"
-#include "settings/TextTableFile.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,13 +52,19 @@ QString cables()
     });
 }
 
+// The file read whole, decoded, split into lines and each line into its tab-separated fields.
 void ReadAndSplit(benchmark::State& state, const QString& path, int fields)
 {
     for (auto _ : state) {
-        const TextFileLines file = ReadTextFileLines(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            std::abort();
+        const QString text = QString::fromUtf8(file.readAll());
         qsizetype total = 0;
-        for (const QString& line : file.lines)
-            total += SplitTableLine(line, fields).size();
+        for (const QString& line : text.split(u'\n')) {
+            const QStringList cells = line.split(u'\t');
+            total += std::min<qsizetype>(cells.size(), fields);
+        }
         benchmark::DoNotOptimize(total);
     }
 }

@@ -152,12 +152,12 @@ void DlgContactChains::fillTableContact(QString posBlock, QString posPart)
         ui->checkBox_SaveListChains->setChecked(true);
         flagSaveListChains = true;
     }
-    // Every stored row, unchecked ones included: OK writes the table back whole.
-    for (const auto& stored : GetPins(posBlock, posPart, true, partSelect, true)) {
-        const int row = table->rowCount();
-        table->setRowCount(row + 1);
-        buildRow(row, RowKind::stored, SplitContactRow(stored.first));
-    }
+    // Every stored row, unchecked ones included: OK writes the table back whole. The rows are made
+    // at once: one at a time, each would have the view lay out its rows again.
+    const auto stored = GetPins(posBlock, posPart, true, partSelect, true);
+    table->setRowCount(static_cast<int>(stored.size()));
+    for (std::size_t row = 0; row < stored.size(); ++row)
+        buildRow(static_cast<int>(row), RowKind::stored, SplitContactRow(stored[row].first));
     table->viewport()->update();
     fitColumns();
 }
@@ -382,11 +382,10 @@ void DlgContactChains::on_pushButton_Update_clicked()
             table->removeRow(row);
     }
     std::erase_if(pinFields, [&taken](const QStringList& pin) { return taken.contains(pin.at(cfName)); });
-    for (const QStringList& pin : pinFields) {
-        const int row = table->rowCount();
-        table->setRowCount(row + 1);
-        buildRow(row, RowKind::pin, pin);
-    }
+    const int first = table->rowCount();
+    table->setRowCount(first + static_cast<int>(pinFields.size()));
+    for (std::size_t k = 0; k < pinFields.size(); ++k)
+        buildRow(first + static_cast<int>(k), RowKind::pin, pinFields[k]);
     table->viewport()->update();
 }
 

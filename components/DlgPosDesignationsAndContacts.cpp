@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopedPointer>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -136,9 +137,12 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     const QString markPlaced = QString::fromStdWString(translateTextToWString(L"Да"));
     const QString markHarness = QString::fromStdWString(translateTextToWString(L"Да(*)"));
 
+    // The lists keep their first-come order; the sets answer "listed already" without a walk.
     QStringList names;
+    QSet<QString> namesSeen;
     QStringList harnessEntries;
-    QStringList harnessNames;
+    QSet<QString> harnessEntriesSeen;
+    QSet<QString> harnessNames;
     QStringList markings;
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < rows.size(); ++i) {
@@ -162,14 +166,18 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
                     continue;
                 mark = markHarness;
                 const QString entry = name + QLatin1Char(' ') + marking;
-                if (!harnessEntries.contains(entry))
+                if (!harnessEntriesSeen.contains(entry)) {
+                    harnessEntriesSeen.insert(entry);
                     harnessEntries.append(entry);
+                }
                 if (!name.isEmpty())
-                    harnessNames.append(name);
+                    harnessNames.insert(name);
             }
         }
-        if (!name.isEmpty() && !names.contains(name) && !harnessNames.contains(name))
+        if (!name.isEmpty() && !namesSeen.contains(name) && !harnessNames.contains(name)) {
+            namesSeen.insert(name);
             names.append(name);
+        }
         if (!block)
             listParts.emplace_back(IPartPtr(), designation);
         if (!marking.isEmpty())
@@ -288,7 +296,8 @@ void DlgPosDesignationsAndContacts::fillConnectTableWithFilter(int numFilter, QS
         int last = i;
         while (last + 1 < ordered.size() && order.selected.at(last + 1))
             ++last;
-        selection.select(tree->indexFromItem(ordered.at(i), 0), tree->indexFromItem(ordered.at(last), 0));
+        // By position: an item's own index is looked for along the rows once they have moved.
+        selection.select(tree->model()->index(i, 0), tree->model()->index(last, 0));
         i = last;
     }
     if (!selection.isEmpty())

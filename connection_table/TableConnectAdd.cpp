@@ -13,6 +13,7 @@
 
 void TableConnectDlg::on_pushButton_Connect_Add_clicked()
 {
+    const DataChange changing(this);
     const std::wstring storage = translateTextToWString(L"Таблица соединений");
     m_activateEvent = false;
     ShowWindow(this, false);

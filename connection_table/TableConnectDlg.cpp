@@ -5,6 +5,7 @@
 #include "connection_table/ConnectionEditing.h"
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
+#include "connection_table/ShownConnection.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
@@ -106,6 +107,10 @@ TableConnectDlg::~TableConnectDlg()
     delete ui;
 }
 
+TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }
+
+TableConnectDlg::DataChange::~DataChange() { dialog_->shown_.reset(); }
+
 bool TableConnectDlg::event(QEvent* e)
 {
     if (m_activateEvent && e->type() == QEvent::WindowDeactivate)
@@ -170,6 +175,7 @@ bool TableConnectDlg::reassemblyTableConnections()
 
 void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
 {
+    const DataChange reloading(this);
     const QList<QComboBox*> combos = {ui->comboBox_Connect_MoveWisp, ui->comboBox_Filter_ByBlocks,
                                       ui->comboBox_Filter_ByCable,   ui->comboBox_Filter_ByCircuits,
                                       ui->comboBox_Filter_ByWisp,    ui->comboBox_Tip_SpecSection};
@@ -313,6 +319,7 @@ void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& old
 {
     if (!index.isValid())
         return;
+    const DataChange editing(this);
     QTreeWidget* tree = ui->treeWidget;
     QTreeWidgetItem* edited = tree->itemFromIndex(index);
     if (!edited || !edited->parent())

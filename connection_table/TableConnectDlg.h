@@ -11,9 +11,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
+class ShownConnectionCache;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -124,6 +126,20 @@ private slots:
     void on_comboBox_Filter_ByCable_currentTextChanged(const QString& text);
 
 private:
+    // Forgets what showing a connection in the model keeps, when made and again when gone: held by
+    // each handler that changes the records, the rows' texts or the model.
+    class DataChange {
+    public:
+        explicit DataChange(TableConnectDlg* dialog);
+        ~DataChange();
+        DataChange(const DataChange&) = delete;
+        DataChange& operator=(const DataChange&) = delete;
+
+    private:
+        TableConnectDlg* dialog_;
+    };
+    std::unique_ptr<ShownConnectionCache> shown_;
+
     void resizeColumns();
     void filterStateChanged(int state, QComboBox* combo, int kind);
     // The cached rows of the row's harness whose first entries equal the row's texts (with the

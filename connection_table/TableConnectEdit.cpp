@@ -8,8 +8,10 @@
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/DlgAddConnect.h"
+#include "connection_table/ShownConnection.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
@@ -167,6 +169,7 @@ QString colourWrittenBack(const QStringList& colourRows, const QString& record)
 
 void TableConnectDlg::on_pushButton_Connect_Change_clicked()
 {
+    const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     if (selected.isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
@@ -415,27 +418,31 @@ void TableConnectDlg::onSelectionChanged()
     if (!select)
         return;
     select->UnselectAll();
-    const PartList cords = GetCords(QString(), nullptr);
+    // The harness parts, their contours by id, the parts of the assembly and the curves' ends are
+    // read on the first selection and kept until a handler changes the data or the model.
+    if (!shown_)
+        shown_ = std::make_unique<ShownConnectionCache>();
+    ShownConnectionCache& shown = *shown_;
+    const PartList& cords = shown.cords();
     QTreeWidgetItem* item = selected.last();
     if (!item->parent())
         return;
-    const QString id = searchInMapID(item);
-    const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+    const QString id = shown.idOf(mapDataTable, item, colID);
+    const int row = shown.firstRecord(tableConnections, id);
     if (row < 0)
         return;
     std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(row)]);
     // An empty record gives no address at all.
     adress.resize(adressCount);
-    for (const auto& [part, name] : cords) {
+    const PartsPinsSearchScope keptParts(shown.pins);
+    const SplineEndScope keptEnds(shown.splineEnds);
+    for (std::size_t c = 0; c < cords.size(); ++c) {
+        const auto& [part, name] = cords[c];
         if (!part || name != adress[adrCord])
             continue;
         std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, adress);
-        if (const IModelContainerPtr container = part->GetModelContainer())
-            for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
-                QString value;
-                if (ReadRowAttribute(ApiObject(object), 0, QStringLiteral("trassa_id"), &value) && value == id)
-                    select->Select({ApiObject(object)});
-            }
+        for (const IModelObjectPtr& contour : shown.contours(c, id))
+            select->Select({ApiObject(contour)});
         for (const IModelObjectPtr& pin : pins)
             if (pin)
                 select->Select({ApiObject(pin)});
@@ -451,6 +458,7 @@ void TableConnectDlg::onSelectionChanged()
 
 void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 {
+    const DataChange changing(this);
     // Collected first: items and their harness rows are deleted in the second pass, never touched after.
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     if (selected.isEmpty()) {
@@ -613,6 +621,7 @@ void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
 
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 {
+    const DataChange changing(this);
     const QString target = ui->comboBox_Connect_MoveWisp->currentText();
     QTreeWidget* tree = ui->treeWidget;
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();

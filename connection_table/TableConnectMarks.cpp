@@ -7,6 +7,7 @@
 #include "connection_table/ConnectionEditing.h"
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTips.h"
+#include "connection_table/ShownConnection.h"
 #include "connections/pins.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
@@ -103,6 +104,7 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
 
 void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 {
+    const DataChange changing(this);
     m_activateEvent = false;
     struct Restore {
         bool& flag;
@@ -169,6 +171,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 
 void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
+    const DataChange changing(this);
     m_activateEvent = false;
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
@@ -233,6 +236,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 
 void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 {
+    const DataChange changing(this);
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
@@ -262,6 +266,7 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 
 void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
+    const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     if (selected.isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
@@ -269,6 +274,26 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
     }
     const PartList cords = GetCords(QString(), nullptr);
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    // The parts and pins of every connection found from one walk of the assembly and of each harness.
+    const PartsPinsSearchScope sameParts;
+    // The rows' ids and records found through indexes made once: the click changes neither.
+    ShownConnectionCache lookups;
+    // Per harness part its splines by their "id" row, in the part's order: read once, then kept as
+    // lines are drawn and deleted, instead of every spline read again for every connection.
+    std::vector<std::pair<IPartPtr, QHash<QString, std::vector<IModelObjectPtr>>>> linesById;
+    const auto linesOf = [&linesById](const IPartPtr& part, const IModelContainerPtr& container) -> auto& {
+        for (auto& [known, lines] : linesById)
+            if (SameObject(known, part))
+                return lines;
+        QHash<QString, std::vector<IModelObjectPtr>> lines;
+        for (const IModelObjectPtr& spline : container->GetObjects(qx3d_spline)) {
+            QString value;
+            if (readRow(ApiObject(spline), QStringLiteral("id"), &value))
+                lines[value].push_back(spline);
+        }
+        return linesById.emplace_back(part, std::move(lines)).second;
+    };
     IPartPtr inEdit;
     auto closeEdit = [&inEdit] {
         if (inEdit)
@@ -279,8 +304,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
     for (QTreeWidgetItem* item : selected) {
         if (!item->parent())
             continue;
-        const QString itemId = searchInMapID(item);
-        const int row = itemId.isEmpty() ? -1 : searchRowInTableConnections(itemId);
+        const QString itemId = lookups.idOf(mapDataTable, item, colID);
+        const int row = lookups.firstRecord(tableConnections, itemId);
         if (row < 0) {
             closeEdit();
             return;
@@ -314,7 +339,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             const IModelContainerPtr container = part->GetModelContainer();
             if (!container)
                 continue;
-            const std::vector<IModelObjectPtr> earlier = container->GetObjects(qx3d_spline);
+            // The splines before this line, by id.
+            QHash<QString, std::vector<IModelObjectPtr>>& earlier = linesOf(part, container);
 
             const IModelObjectPtr line = container->CreateObject(qx3d_spline);
             const ISpline3DPtr spline(line);
@@ -347,15 +373,15 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             for (const auto& [key, value] : rows)
                 AddRowAttribute(object, 0, key, value, QString());
 
-            // The connection's earlier line goes; an empty id, or a spline without the row, matches nothing.
-            if (id.isEmpty())
-                continue;
-            const IQuorixDocument3DPtr doc = ActiveDocument3D();
-            for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
-                QString value;
-                if (doc && readRow(ApiObject(*it), QStringLiteral("id"), &value) && value == id)
+            // The connection's earlier line goes, the latest first; an empty id, or a spline without the
+            // row, matches nothing.
+            std::vector<IModelObjectPtr>& same = earlier[id];
+            if (!id.isEmpty() && doc) {
+                for (auto it = same.rbegin(); it != same.rend(); ++it)
                     doc->DeleteObjects({ApiObject(*it)});
+                same.clear();
             }
+            same.push_back(line);
         }
     }
     closeEdit();

@@ -14,6 +14,7 @@ using namespace qxapi;
 
 void TableConnectDlg::on_pushButton_Connect_Position_clicked()
 {
+    const DataChange changing(this);
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;

@@ -28,15 +28,8 @@ struct End {
 
 // While a PartsPinsSearchScope lives: the assembly's parts by designation pair, and per harness part
 // its own connectors by designation (the last part carrying one), each mark read once.
-using PartMemo = std::map<std::pair<QString, QString>, IPartPtr>;
 using ConnectorsByMark = std::map<QString, IPartPtr>;
-struct SearchMemo {
-    // Filled from one walk of the assembly on the first search.
-    PartMemo parts;
-    bool partsRead = false;
-    std::vector<std::pair<IPartPtr, ConnectorsByMark>> harnessConnectors;
-};
-SearchMemo* partMemo = nullptr;
+PartsPinsMemo* partMemo = nullptr;
 
 ConnectorsByMark readHarnessConnectors(const IPartPtr& partCord)
 {
@@ -155,17 +148,24 @@ bool splineEnds(const IModelObjectPtr& object, Point& first, Point& last)
 PartsPinsSearchScope::PartsPinsSearchScope()
 {
     if (!partMemo) {
-        partMemo = new SearchMemo;
-        owner_ = true;
+        own_ = std::make_unique<PartsPinsMemo>();
+        partMemo = own_.get();
+        opened_ = true;
+    }
+}
+
+PartsPinsSearchScope::PartsPinsSearchScope(PartsPinsMemo& kept)
+{
+    if (!partMemo) {
+        partMemo = &kept;
+        opened_ = true;
     }
 }
 
 PartsPinsSearchScope::~PartsPinsSearchScope()
 {
-    if (owner_) {
-        delete partMemo;
+    if (opened_)
         partMemo = nullptr;
-    }
 }
 
 bool CoincidenceOfPoint3D(double x1, double y1, double z1, double x2, double y2, double z2, double tolerance)

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,15 +32,31 @@ std::vector<qxapi::IModelObjectPtr> GetConnectionPartsPins(qxapi::IPartPtr partC
 // index made from one walk of the part tree, so that a pass over many connections walks it once
 // instead of once per connection. The model must not change its designations meanwhile. Scopes may
 // nest.
+struct PartsPinsMemo;
 class PartsPinsSearchScope {
 public:
     PartsPinsSearchScope();
+    // Reads and fills kept instead of an index of its own, unless a scope is open already.
+    explicit PartsPinsSearchScope(PartsPinsMemo& kept);
     ~PartsPinsSearchScope();
     PartsPinsSearchScope(const PartsPinsSearchScope&) = delete;
     PartsPinsSearchScope& operator=(const PartsPinsSearchScope&) = delete;
 
 private:
-    bool owner_ = false;
+    std::unique_ptr<PartsPinsMemo> own_;
+    bool opened_ = false;
+};
+
+// What a scope has found, kept by its holder between scopes while the model's parts and designations
+// stay as they are; the holder clears it when they change.
+struct PartsPinsMemo {
+    void clear() { *this = PartsPinsMemo(); }
+
+    // The assembly's parts by designation pair, filled from one walk on the first search.
+    std::map<std::pair<QString, QString>, qxapi::IPartPtr> parts;
+    bool partsRead = false;
+    // Per harness part its own connectors by designation.
+    std::vector<std::pair<qxapi::IPartPtr, std::map<QString, qxapi::IPartPtr>>> harnessConnectors;
 };
 
 // The route splines of the harness whose first or last point lies on the start pin (first) and on the

@@ -13,10 +13,7 @@ constexpr double cellSize = 1.0;
 // Coordinates beyond this do not fit a cell number.
 constexpr double farthest = 1e15;
 
-struct ScopeState {
-    std::vector<std::unique_ptr<SplineEndIndex>> indexes;
-};
-ScopeState* scopeState = nullptr;
+SplineEndIndexes* scopeState = nullptr;
 
 } // namespace
 
@@ -103,35 +100,45 @@ std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z
     return found;
 }
 
+SplineEndIndexes::SplineEndIndexes() = default;
+SplineEndIndexes::~SplineEndIndexes() = default;
+
 SplineEndScope::SplineEndScope()
 {
     if (!scopeState) {
-        scopeState = new ScopeState;
-        owner_ = true;
+        own_ = std::make_unique<SplineEndIndexes>();
+        scopeState = own_.get();
+        opened_ = true;
+    }
+}
+
+SplineEndScope::SplineEndScope(SplineEndIndexes& kept)
+{
+    if (!scopeState) {
+        scopeState = &kept;
+        opened_ = true;
     }
 }
 
 SplineEndScope::~SplineEndScope()
 {
-    if (owner_) {
-        delete scopeState;
+    if (opened_)
         scopeState = nullptr;
-    }
 }
 
 const SplineEndIndex* SplineEndScope::indexFor(const IPartPtr& part)
 {
     if (!scopeState || !part)
         return nullptr;
-    for (const auto& index : scopeState->indexes)
+    for (const auto& index : scopeState->indexes_)
         if (SameObject(index->part(), part))
             return index.get();
-    scopeState->indexes.push_back(std::make_unique<SplineEndIndex>(part));
-    return scopeState->indexes.back().get();
+    scopeState->indexes_.push_back(std::make_unique<SplineEndIndex>(part));
+    return scopeState->indexes_.back().get();
 }
 
 void SplineEndScope::SplinesChanged()
 {
     if (scopeState)
-        scopeState->indexes.clear();
+        scopeState->indexes_.clear();
 }

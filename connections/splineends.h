@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,21 @@ private:
     std::vector<std::size_t> outside_;
 };
 
+// The indexes a scope reads, kept by their holder between scopes (a dialog whose model does not change
+// meanwhile); the holder clears them when splines are added, deleted or moved.
+class SplineEndIndexes {
+public:
+    SplineEndIndexes();
+    ~SplineEndIndexes();
+    SplineEndIndexes(const SplineEndIndexes&) = delete;
+    SplineEndIndexes& operator=(const SplineEndIndexes&) = delete;
+    void clear() { indexes_.clear(); }
+
+private:
+    friend class SplineEndScope;
+    std::vector<std::unique_ptr<SplineEndIndex>> indexes_;
+};
+
 // While one lives, the searches over a harness part's splines (the end curves of a connection, the
 // chain between them) share one index per part, read when first needed, instead of reading every
 // spline per search. Names, colours and exclusion are still read at each search; a pass that adds
@@ -49,6 +65,8 @@ private:
 class SplineEndScope {
 public:
     SplineEndScope();
+    // Reads and fills kept instead of indexes of its own, unless a scope is open already.
+    explicit SplineEndScope(SplineEndIndexes& kept);
     ~SplineEndScope();
     SplineEndScope(const SplineEndScope&) = delete;
     SplineEndScope& operator=(const SplineEndScope&) = delete;
@@ -59,5 +77,6 @@ public:
     static void SplinesChanged();
 
 private:
-    bool owner_ = false;
+    std::unique_ptr<SplineEndIndexes> own_;
+    bool opened_ = false;
 };

@@ -259,6 +259,15 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].text, "Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:\nW1");
     EXPECT_EQ(stored()[0], rewired);
+    // Shown again, the connection has no routes left to show.
+    select({row("W1", 0)});
+    QStringList shown;
+    for (const auto& o : ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects())
+        if (qxapi::IModelObjectPtr m{o})
+            shown << QString::fromStdWString(m->GetName());
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains("Трасса 1"));
+    EXPECT_FALSE(shown.contains("Трасса 1б"));
 
     // A connection without a route changes its wire without a word.
     change(row("W1", 0), [&](DlgAddConnect& d) {
@@ -273,7 +282,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
 TEST_F(ConnectionEditingTable, ASelectedConnectionSelectsItsContoursPinsAndEndCurves)
 {
     store({contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2")),
-           contactRecord("W1", 2, "404", wire("3"))});
+           contactRecord("W2", 1, "3", wire("4")), contactRecord("W1", 2, "404", wire("3"))});
     open();
     qxapi::ISelectionManagerPtr selection = ActiveDocument3D()->GetSelectionManager();
     auto selectedNames = [&] {
@@ -293,6 +302,13 @@ TEST_F(ConnectionEditingTable, ASelectedConnectionSelectsItsContoursPinsAndEndCu
     EXPECT_TRUE(selectedNames().contains("s1"));
     EXPECT_FALSE(selectedNames().contains("s2"));
     EXPECT_TRUE(selection->IsSelected(qxapi::IQuorixAPIObjectPtr(pin1)));
+    // Another row and back: each shows its own connection, the first as before.
+    const QStringList first = selectedNames();
+    select({row("W2", 0)});
+    EXPECT_EQ(selectedNames().mid(0, 1), QStringList({"Трасса 3"}));
+    EXPECT_FALSE(selectedNames().contains("Трасса 1"));
+    select({row("W1", 0)});
+    EXPECT_EQ(selectedNames(), first);
 
     // An empty tree selection leaves the model's selection alone.
     tree()->clearSelection();

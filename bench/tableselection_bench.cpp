@@ -1,0 +1,122 @@
+// A selection change in the table of connections of one harness of 1,000 and 2,000 connections
+// (ten-pin connectors at both ends, a shared trunk, a route contour per connection), after the first
+// selection has read the harness: beside the raw host calls that select the same contour, pins and
+// end curves by kept handles. Prints the ratio for each size and the growth when the connections
+// double: a selection change does no work that grows with the harness.
+#include "ratio.h"
+
+#include "connection_table/TableConnectDlg.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+#include "host/application.h"
+#include "host/scene.h"
+#include "host/world.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace qxapi;
+
+namespace {
+
+const std::wstring storageName = L"Таблица соединений";
+constexpr int pinsPerConnector = 10;
+
+// One harness part: connection k runs from pin k of the XS connectors to pin k of the XP ones, over
+// its own branch to a shared trunk, the trunk, and its own branch on; its route contour carries its id.
+struct SelectionFixture {
+    struct Shown {
+        qxapi::IModelObjectPtr contour, from, to, pinFrom, pinTo, curveFrom, curveTo;
+    };
+    qxhost::World world;
+    std::unique_ptr<qxhost::PartBuilder> harness;
+    std::vector<Shown> shown;
+    explicit SelectionFixture(int count)
+    {
+        qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
+        quorixApp = &world.application();
+        harness = std::make_unique<qxhost::PartBuilder>(top.harnessPart(L"Жгут", L"W1"));
+        std::vector<std::wstring> pins;
+        for (int p = 1; p <= pinsPerConnector; ++p)
+            pins.push_back(L"pin_" + std::to_wstring(p));
+        const qxhost::Ref<qxhost::ModelObj> trunk = harness->spline(L"Ствол", {{0, 40, 0}, {0, 60, 0}});
+        std::vector<QString> records;
+        for (int c = 0; c * pinsPerConnector < count; ++c) {
+            const std::wstring n = std::to_wstring(c + 1);
+            const double x = 30.0 * c;
+            qxhost::PartBuilder xs = harness->connector(L"XS" + n, pins).origin(x, 0, 0);
+            xs.designate(L"W1", L"XS" + n);
+            qxhost::PartBuilder xp = harness->connector(L"XP" + n, pins).origin(x, 100, 0);
+            xp.designate(L"W1", L"XP" + n);
+            for (int p = 1; p <= pinsPerConnector && int(shown.size()) < count; ++p) {
+                const int k = int(shown.size()) + 1;
+                const std::wstring id = std::to_wstring(k);
+                const double px = x + 2.5 * p;
+                const auto from = harness->spline(L"Отвод " + id, {{px, 0, 0}, {0, 40, 0}});
+                const auto to = harness->spline(L"Отвод " + id + L"б", {{0, 60, 0}, {px, 100, 0}});
+                const auto contour = harness->route(L"Трасса " + id, {from, trunk, to}, id);
+                const std::wstring pin = L"pin_" + std::to_wstring(p);
+                shown.push_back({qxapi::IModelObjectPtr(contour.get()), qxapi::IModelObjectPtr(xs.part()),
+                                 qxapi::IModelObjectPtr(xp.part()), xs.contact(pin), xp.contact(pin),
+                                 qxapi::IModelObjectPtr(from.get()), qxapi::IModelObjectPtr(to.get())});
+                const QString q = QString::number(p), nq = QString::number(c + 1), kq = QString::number(k);
+                records.push_back(QStringList{"A1*X" + nq + ":" + q, "W1*XS" + nq + ":" + q, "A2*X" + nq + ":" + q,
+                                              "W1*XP" + nq + ":" + q, "ПВ", "0", kq,
+                                              "ПВ$1$$1$$1.5$0.02$0$0$" + kq + "$$0$1$", "", "1", "", "$&$"}
+                                      .join('#'));
+            }
+        }
+        SaveStoragesData(IQuorixDocument3DPtr(), storageName, records);
+    }
+    ~SelectionFixture()
+    {
+        shown.clear();
+        harness.reset();
+        activeDocumentForDialog = {};
+        titlesDialog.clear();
+        quorixApp = nullptr;
+    }
+};
+
+// Each change selects the next connection row; the first selection, which reads the harness, is
+// made before the timing.
+void LibrarySelectionChange(benchmark::State& state)
+{
+    SelectionFixture f(static_cast<int>(state.range(0)));
+    TableConnectDlg dialog;
+    QTreeWidget* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    QTreeWidgetItem* harness = tree->topLevelItem(0);
+    int next = 0;
+    tree->setCurrentItem(harness->child(next++));
+    for (auto _ : state)
+        tree->setCurrentItem(harness->child(next++ % harness->childCount()));
+    state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
+}
+
+void RawSelectionBaseline(benchmark::State& state)
+{
+    SelectionFixture f(static_cast<int>(state.range(0)));
+    const ISelectionManagerPtr select = ActiveDocument3D()->GetSelectionManager();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const SelectionFixture::Shown& s = f.shown[next++ % f.shown.size()];
+        select->UnselectAll();
+        for (const IModelObjectPtr& o : {s.contour, s.from, s.pinFrom, s.to, s.pinTo, s.curveFrom, s.curveTo})
+            select->Select({IQuorixAPIObjectPtr(o)});
+    }
+    state.counters["selected"] = double(select->GetSelectedObjects().size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    return runSizedPair(argc, argv, "connections", std::vector<int>{1000, 2000}, "LibrarySelectionChange",
+                        LibrarySelectionChange, "RawSelectionBaseline", RawSelectionBaseline, [] {});
+}
