@@ -78,8 +78,12 @@ void LibraryPlaceImported(benchmark::State& state)
 {
     PlacementFixture& f = placementAt(int(state.range(0)));
     PlacementCounts counts;
-    for (auto _ : state)
+    for (auto _ : state) {
         counts = ImportTableConnectFromXML_SetPlacement(f.records);
+        state.PauseTiming();
+        f.world.clearCalls();
+        state.ResumeTiming();
+    }
     state.counters["pairs"] = counts.pairsMated;
     state.counters["records"] = double(f.records.size());
 }
@@ -118,6 +122,10 @@ void RawReadsBaseline(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(found);
+        // The host logs every lookup by name: the log goes between iterations.
+        state.PauseTiming();
+        f.world.clearCalls();
+        state.ResumeTiming();
     }
 }
 

@@ -126,6 +126,10 @@ void RawReadsBaseline(benchmark::State& state)
                 for (const auto& [name, type] : {std::pair{L"direct", int(qx3d_conjunctivePoint)}, std::pair{L"key", int(qx3d_controlPoint)}})
                     found += part->FindObjectByName(name, type, true, false) ? 1 : 0;
         benchmark::DoNotOptimize(found);
+        // The host logs every lookup by name: the log goes between iterations.
+        state.PauseTiming();
+        f.world.clearCalls();
+        state.ResumeTiming();
     }
 }
 
