@@ -553,6 +553,15 @@ void PartOcc::EndEdit(bool saveToFile)
     doc_->world().record("Part", "EndEdit", pathKey(path_) + (saveToFile ? L" 1" : L" 0"));
     if (path_.empty() || !doc_->endEdit(path_))
         return;
+    // An edit nested in an outer edit of the same part (a route built inside a forming run) leaves
+    // the part in edit: its write waits for the outermost end, so a run of n builds writes the
+    // file once rather than n times.
+    if (doc_->stillInEdit(path_)) {
+        if (saveToFile)
+            doc_->deferWrite(path_);
+        return;
+    }
+    saveToFile = doc_->takeDeferredWrite(path_) || saveToFile;
     // The changes stay either way; true also writes a linked component's file at once, as what
     // follows may copy that file. A file already holding every change is not written again.
     std::wstring file;

@@ -197,6 +197,11 @@ public:
     // back the one before; false when that part is not the part in edit.
     void beginEdit(const std::vector<int>& path);
     bool endEdit(const std::vector<int>& path);
+    // Whether the part at path is still being edited by an outer edit of the same part.
+    bool stillInEdit(const std::vector<int>& path) const { return !editStack_.empty() && partInEdit_ == path; }
+    // A write asked for by an inner edit's end, done when the part's outermost edit ends.
+    void deferWrite(const std::vector<int>& path) { deferredWrites_.insert(path); }
+    bool takeDeferredWrite(const std::vector<int>& path) { return deferredWrites_.erase(path) > 0; }
     Ref<MateObj> mate(int id);
     // Moves the handles of occurrences to the paths that map gives them; map returns the path itself
     // for occurrences that stay (host/subassembly.cpp).
@@ -254,6 +259,7 @@ private:
     std::map<std::tuple<std::vector<int>, int, int>, Ref<FaceObj>> faces_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<BodyObj>> bodies_;
     std::vector<std::vector<int>> editStack_;
+    std::set<std::vector<int>> deferredWrites_;
     std::map<int, Ref<MateObj>> mates_;
     Ref<StorageManager> storages_;
     std::unordered_map<TableData*, Ref<Attribute>> attributes_;

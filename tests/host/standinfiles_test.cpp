@@ -225,6 +225,34 @@ TEST_F(StandinFilesTest, AnEditEndedWithSavingWritesOnlyWhatChangedAndAnEditEnde
     EXPECT_EQ(names, (QStringList{"a", "first", "second", "third"}));
 }
 
+TEST_F(StandinFilesTest, AnEditNestedInAnEditOfTheSamePartIsWrittenWhenTheOutermostEnds)
+{
+    const QString harnessFile =
+        scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
+    auto namesInFile = [&] {
+        QStringList names;
+        if (const qxhost::DefinitionPtr def = qxhost::readDocumentFile(harnessFile, nullptr))
+            for (const qxhost::ObjectData& o : def->objects)
+                names << QString::fromStdWString(o.name);
+        return names;
+    };
+    // The outer edit's own flag does not take back the write an inner end asked for.
+    for (const bool outerSaves : {true, false}) {
+        qxhost::PartBuilder top = scene().assembly(QString("top%1.qxa").arg(outerSaves));
+        IPartPtr harness = top.insert(harnessFile).part();
+        auto params = world().application().GetDocuments()->CreateOpenDocumentParam();
+        const std::wstring name = outerSaves ? L"inner saved, outer too" : L"inner saved, outer not";
+        harness->BeginEdit(params);
+        harness->BeginEdit(params);
+        harness->GetModelContainer()->CreateObject(qx3d_spline)->SetName(name);
+        harness->EndEdit(true);
+        EXPECT_FALSE(namesInFile().contains(QString::fromStdWString(name))) << outerSaves;
+        harness->EndEdit(outerSaves);
+        EXPECT_TRUE(namesInFile().contains(QString::fromStdWString(name))) << outerSaves;
+        top.document().Close(qxCloseDiscard);
+    }
+}
+
 TEST_F(StandinFilesTest, AClosedDocumentIsReadFromDiskWhenOpenedAgain)
 {
     const QString harness = scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"new", {{0, 0, 0}, {20, 0, 0}}); });
