@@ -502,6 +502,8 @@ void Document::finishDeletion(Deletion& deletion)
 {
     if (deletion.objects.empty())
         return;
+    // Deleting objects changes no part and nothing else the index of dependants holds: it is kept.
+    const bool keepIndex = dependantsTakeOut(*this, deletion.taken);
     leaveMacros(*this, deletion.taken);
     deleteMatesReferencing(*this, deletion.taken);
     std::map<Definition*, std::set<int>> byDefinition;
@@ -513,6 +515,8 @@ void Document::finishDeletion(Deletion& deletion)
         entry.first->dirty = true;
     }
     markChanged();
+    if (keepIndex)
+        dependantsKept(*this);
     deletion = {};
 }
 
