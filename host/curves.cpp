@@ -414,13 +414,19 @@ std::size_t placeWhenMade(const DependantsIndex& index, const Definition& def, s
     const auto erased = index.erased.find(&def);
     if (erased == index.erased.end())
         return current;
-    std::size_t place = current;
-    for (const std::size_t e : erased->second) {
-        if (e > place)
-            break;
-        ++place;
+    const std::vector<std::size_t>& gone = erased->second;
+    // The smallest place with current + 1 places up to it that were not deleted.
+    std::size_t low = current;
+    std::size_t high = current + gone.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        const auto deleted = static_cast<std::size_t>(std::upper_bound(gone.begin(), gone.end(), mid) - gone.begin());
+        if (mid + 1 - deleted >= current + 1)
+            high = mid;
+        else
+            low = mid + 1;
     }
-    return place;
+    return low;
 }
 
 // Files the object at its place in its part's list; an object that names a target more than once
@@ -522,8 +528,13 @@ bool dependantsTakeOut(Document& doc, const std::set<std::pair<Definition*, int>
             for (const std::vector<int>& path : occurs->second)
                 unfile(index, path, id);
     }
-    for (const auto& [def, at] : places)
-        index.erased[def].insert(at.begin(), at.end());
+    for (auto& [def, at] : places) {
+        std::vector<std::size_t>& gone = index.erased[def];
+        const auto middle = static_cast<std::ptrdiff_t>(gone.size());
+        gone.insert(gone.end(), at.begin(), at.end());
+        std::sort(gone.begin() + middle, gone.end());
+        std::inplace_merge(gone.begin(), gone.begin() + middle, gone.end());
+    }
     return true;
 }
 

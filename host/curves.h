@@ -103,9 +103,9 @@ struct DependantsIndex {
         std::vector<Bound> curves;
     };
     std::map<std::pair<std::vector<int>, int>, Filed> filed;
-    // Positions, in the part's list as it was when the index was made, of objects deleted since:
+    // Positions (ascending), in the part's list as it was when the index was made, of objects deleted since:
     // the index outlives a deletion, and later objects keep their places behind them.
-    std::map<const Definition*, std::set<std::size_t>> erased;
+    std::map<const Definition*, std::vector<std::size_t>> erased;
     // The occurrence paths of every part definition of the document.
     std::map<const Definition*, std::vector<std::vector<int>>> occurrences;
     std::uint64_t edits = 0;
