@@ -407,12 +407,34 @@ void unfile(DependantsIndex& index, const std::vector<int>& path, int id)
     index.filed.erase(found);
 }
 
+// The place an object at position `current` of its part's list had when the index was made (or
+// would have had, for one appended since): the objects deleted since are counted in.
+std::size_t placeWhenMade(const DependantsIndex& index, const Definition& def, std::size_t current)
+{
+    const auto erased = index.erased.find(&def);
+    if (erased == index.erased.end())
+        return current;
+    const std::vector<std::size_t>& gone = erased->second;
+    // The smallest place with current + 1 places up to it that were not deleted.
+    std::size_t low = current;
+    std::size_t high = current + gone.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        const auto deleted = static_cast<std::size_t>(std::upper_bound(gone.begin(), gone.end(), mid) - gone.begin());
+        if (mid + 1 - deleted >= current + 1)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
 // Files the object at its place in its part's list; an object that names a target more than once
 // is built on it once.
 void file(Document& doc, DependantsIndex& index, const std::vector<int>& path, const Definition& def, ObjectData& o)
 {
     DependantsIndex::Filed f;
-    f.entry = {path, static_cast<std::size_t>(&o - def.objects.data()), o.id};
+    f.entry = {path, placeWhenMade(index, def, static_cast<std::size_t>(&o - def.objects.data())), o.id};
     auto listing = [&](const QJsonArray& refs, std::map<DependantsIndex::Listed, std::set<DependantsIndex::Entry>>& into,
                        std::vector<DependantsIndex::Listed>& keys) {
         for (const auto& r : refs) {
@@ -488,6 +510,41 @@ DependantsIndex& dependantsIndex(Document& doc)
 }
 
 } // namespace
+
+bool dependantsTakeOut(Document& doc, const std::set<std::pair<Definition*, int>>& objects)
+{
+    const std::unique_ptr<DependantsIndex>& kept = doc.dependantsIndex;
+    if (!kept || kept->edits != doc.world().edits() || kept->documentPath != doc.path())
+        return false;
+    // The object edits so far are taken in first: the deletion's edit drops their list.
+    DependantsIndex& index = dependantsIndex(doc);
+    std::map<const Definition*, std::vector<std::size_t>> places;
+    for (const auto& [def, id] : objects) {
+        const ObjectData* o = def->object(id);
+        if (!o)
+            continue;
+        places[def].push_back(placeWhenMade(index, *def, static_cast<std::size_t>(o - def->objects.data())));
+        if (const auto occurs = index.occurrences.find(def); occurs != index.occurrences.end())
+            for (const std::vector<int>& path : occurs->second)
+                unfile(index, path, id);
+    }
+    for (auto& [def, at] : places) {
+        std::vector<std::size_t>& gone = index.erased[def];
+        const auto middle = static_cast<std::ptrdiff_t>(gone.size());
+        gone.insert(gone.end(), at.begin(), at.end());
+        std::sort(gone.begin() + middle, gone.end());
+        std::inplace_merge(gone.begin(), gone.begin() + middle, gone.end());
+    }
+    return true;
+}
+
+void dependantsKept(Document& doc)
+{
+    if (DependantsIndex* index = doc.dependantsIndex.get()) {
+        index->edits = doc.world().edits();
+        index->objectEditsRead = doc.world().objectEditsBefore() + doc.world().objectEdits().size();
+    }
+}
 
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target)
 {

@@ -73,6 +73,11 @@ void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& un
 // The objects built on target: contours using it, pipes along it, curves with a vertex bound to it.
 // They come from an index of the whole document, made again on the first call after an edit.
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target);
+// A deletion of objects keeps the index of dependants: before the objects leave their parts,
+// dependantsTakeOut takes them out of a current index (false when there is none); after the
+// deletion's edit, dependantsKept makes the index current again.
+bool dependantsTakeOut(Document& doc, const std::set<std::pair<Definition*, int>>& objects);
+void dependantsKept(Document& doc);
 
 // Per target, the objects built on it, each kind in the document's walk order. Made from the whole
 // document after an edit of the part tree; an edit of one object re-reads only that object, at every
@@ -98,6 +103,9 @@ struct DependantsIndex {
         std::vector<Bound> curves;
     };
     std::map<std::pair<std::vector<int>, int>, Filed> filed;
+    // Positions (ascending), in the part's list as it was when the index was made, of objects deleted since:
+    // the index outlives a deletion, and later objects keep their places behind them.
+    std::map<const Definition*, std::vector<std::size_t>> erased;
     // The occurrence paths of every part definition of the document.
     std::map<const Definition*, std::vector<std::vector<int>>> occurrences;
     std::uint64_t edits = 0;

@@ -434,19 +434,24 @@ void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& obje
         return;
     world_.record("Document", "DeleteObjects", std::to_wstring(objects.size()));
     Deletion deletion;
+    PartDeletion parts;
     for (const auto& object : objects) {
-        // Duplicates and entries deleted before are passed over quietly, as the host does.
+        // Duplicates and entries deleted before are passed over quietly, as the host does. Parts
+        // renumber the paths other entries are known by, so a run of parts leaves before the next
+        // entry is taken, and what was taken before them leaves first.
         if (isMate(object)) {
+            finishPartDeletion(parts);
             deleteMate(*this, object);
         } else if (auto* part = dynamic_cast<PartOcc*>(object.get())) {
-            // A part's deletion renumbers the paths the objects taken so far are known by.
             finishDeletion(deletion);
-            deleteChildPart(*part);
+            takeChildPart(*part, parts);
         } else {
+            finishPartDeletion(parts);
             takeObject(object, deletion);
         }
     }
     finishDeletion(deletion);
+    finishPartDeletion(parts);
 }
 
 void Document::MoveFeatures(const std::vector<qxapi::IFeaturePtr>& features, const qxapi::IFeaturePtr& reference)
@@ -497,6 +502,8 @@ void Document::finishDeletion(Deletion& deletion)
 {
     if (deletion.objects.empty())
         return;
+    // Deleting objects changes no part and nothing else the index of dependants holds: it is kept.
+    const bool keepIndex = dependantsTakeOut(*this, deletion.taken);
     leaveMacros(*this, deletion.taken);
     deleteMatesReferencing(*this, deletion.taken);
     std::map<Definition*, std::set<int>> byDefinition;
@@ -508,6 +515,8 @@ void Document::finishDeletion(Deletion& deletion)
         entry.first->dirty = true;
     }
     markChanged();
+    if (keepIndex)
+        dependantsKept(*this);
     deletion = {};
 }
 

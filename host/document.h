@@ -229,9 +229,18 @@ public:
     bool takeObject(const qxapi::IQuorixAPIObjectPtr& object, Deletion& deletion);
     // Removes what the deletion took.
     void finishDeletion(Deletion& deletion);
-    // Deletes a child part of this document's tree with its occurrence tables, macro memberships
-    // and mates (host/subassembly.cpp); false when it is gone already.
-    bool deleteChildPart(PartOcc& child);
+    // Child parts of one definition taken by one DeleteObjects call: they leave together with their
+    // occurrence tables, macro memberships and mates, so the call walks the document once for them.
+    struct PartDeletion {
+        Definition* owner = nullptr;
+        std::vector<int> base;
+        std::set<int> indices;
+    };
+    // Takes a child part of this document's tree into the deletion and records it (host/subassembly.cpp);
+    // a part of another parent first finishes what was taken. False when it is gone or taken already.
+    bool takeChildPart(PartOcc& child, PartDeletion& deletion);
+    // Removes the parts the deletion took; the later children close up.
+    void finishPartDeletion(PartDeletion& deletion);
 
     // Marks the document dead and drops its handles (after a close or at teardown).
     void shutDown();

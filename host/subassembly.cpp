@@ -27,17 +27,18 @@ bool isGone(const std::vector<int>& path)
     return std::any_of(path.begin(), path.end(), [](int i) { return i < 0; });
 }
 
-// The new path of a path below the part at base when its child `index` is deleted: the later
-// children close up, paths inside the deleted one are gone.
-std::vector<int> afterRemoval(const std::vector<int>& base, int index, std::vector<int> path)
+// The new path of a path below the part at base when its children `removed` (ascending) are
+// deleted: the later children close up, paths inside the deleted ones are gone.
+std::vector<int> afterRemoval(const std::vector<int>& base, const std::vector<int>& removed, std::vector<int> path)
 {
     if (path.size() <= base.size() || !startsWith(path, base))
         return path;
     int& i = path[base.size()];
-    if (i == index)
+    const auto at = std::lower_bound(removed.begin(), removed.end(), i);
+    if (at != removed.end() && *at == i)
         path.push_back(-1);
-    else if (i > index)
-        --i;
+    else
+        i -= static_cast<int>(at - removed.begin());
     return path;
 }
 
@@ -399,13 +400,17 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     return qxapi::IPartPtr(static_cast<qxapi::IPart*>(doc.part(component).get()));
 }
 
-bool Document::deleteChildPart(PartOcc& child)
+bool Document::takeChildPart(PartOcc& child, PartDeletion& deletion)
 {
     if (child.documentOrNull() != this) {
         if (child.documentOrNull())
             world_.diagnostic("DeleteObjects with a part of another document");
         return false;
     }
+    // Parts of another parent may lie in or above those taken: those leave first.
+    if (deletion.owner && child.path().size() > 0 &&
+        definitionAt(std::vector<int>(child.path().begin(), child.path().end() - 1)) != deletion.owner)
+        finishPartDeletion(deletion);
     const std::vector<int> path = child.path();
     // A part deleted before is passed over quietly; the top part is not an object of the model.
     if (isGone(path) || !definitionAt(path))
@@ -415,21 +420,48 @@ bool Document::deleteChildPart(PartOcc& child)
         return false;
     }
     const std::vector<int> base(path.begin(), path.end() - 1);
-    const int index = path.back();
-    Definition* owner = definitionAt(base);
+    if (!deletion.owner) {
+        deletion.owner = definitionAt(base);
+        deletion.base = base;
+    }
+    // The same child shown at another place of the parent is the same part.
+    if (!deletion.indices.insert(path.back()).second)
+        return false;
     world_.record("Document", "Deleted", ws(QString::fromStdString(child.describe())));
+    return true;
+}
+
+void Document::finishPartDeletion(PartDeletion& deletion)
+{
+    if (deletion.indices.empty()) {
+        deletion = {};
+        return;
+    }
+    Definition* owner = deletion.owner;
+    const std::vector<int> removed(deletion.indices.begin(), deletion.indices.end());
+    const std::vector<int> base = deletion.base;
+    deletion = {};
 
     // Where documents show the parent, found before its children change.
     const Showings shown = showingsOf(*this, owner, base);
+    std::vector<std::vector<int>> here;
+    for (const auto& [d, at] : shown)
+        if (d.get() == this)
+            here = at;
 
-    moveObjectReferences(*this, [&base, index](const std::vector<int>& p) { return afterRemoval(base, index, p); });
+    // Occurrences of one definition never lie inside one another: at most one of them moves a path.
+    moveObjectReferences(*this, [&here, &removed](std::vector<int> p) {
+        for (const auto& q : here)
+            p = afterRemoval(q, removed, std::move(p));
+        return p;
+    });
 
     auto dropMates = [&](Definition& holder, const std::vector<int>& q) {
         for (auto it = holder.mates.begin(); it != holder.mates.end();) {
             bool gone = false;
             for (QJsonObject* ref : {&it->first, &it->second})
                 if (ref->contains("occ")) {
-                    const std::vector<int> p = afterRemoval(q, index, pathFromKey(ref->value("occ").toString()));
+                    const std::vector<int> p = afterRemoval(q, removed, pathFromKey(ref->value("occ").toString()));
                     gone = gone || isGone(p);
                     ref->insert("occ", key(p));
                 }
@@ -444,7 +476,7 @@ bool Document::deleteChildPart(PartOcc& child)
     auto dropTables = [&](Definition& holder, const std::vector<int>& q) {
         std::map<std::wstring, Tables> kept;
         for (auto& [k, tables] : holder.occurrenceTables)
-            if (const std::vector<int> p = afterRemoval(q, index, pathFromKey(qs(k))); !isGone(p))
+            if (const std::vector<int> p = afterRemoval(q, removed, pathFromKey(qs(k))); !isGone(p))
                 kept[pathKey(p)] = tables;
         holder.occurrenceTables = std::move(kept);
     };
@@ -454,7 +486,7 @@ bool Document::deleteChildPart(PartOcc& child)
         forEachObject(d, [&](const std::vector<int>& at, ObjectData& o) {
             if (o.kind != qxapi::qx3d_MacroObject || !o.extra.contains("members") || !macrosDone.insert(&o).second)
                 return;
-            const std::vector<int> newAt = afterRemoval(q, index, at);
+            const std::vector<int> newAt = afterRemoval(q, removed, at);
             QJsonArray kept;
             for (const auto& v : o.extra.value("members").toArray()) {
                 QJsonObject ref = v.toObject();
@@ -462,7 +494,7 @@ bool Document::deleteChildPart(PartOcc& child)
                     std::vector<int> full = at;
                     for (int i : pathFromKey(ref.value("occ").toString()))
                         full.push_back(i);
-                    full = afterRemoval(q, index, full);
+                    full = afterRemoval(q, removed, full);
                     if (isGone(full) || !startsWith(full, newAt))
                         continue;
                     ref.insert("occ", key(std::vector<int>(full.begin() + static_cast<long>(newAt.size()), full.end())));
@@ -494,12 +526,13 @@ bool Document::deleteChildPart(PartOcc& child)
     }
     for (const auto& [d, at] : shown)
         for (const auto& q : at)
-            d->movePaths([&q, index](const std::vector<int>& p) { return afterRemoval(q, index, p); });
+            d->movePaths([&q, &removed](const std::vector<int>& p) { return afterRemoval(q, removed, p); });
 
-    owner->children.erase(owner->children.begin() + index);
+    for (auto i = removed.rbegin(); i != removed.rend(); ++i)
+        owner->children.erase(owner->children.begin() + *i);
     owner->dirty = true;
     markChanged();
-    return true;
 }
+
 
 } // namespace qxhost

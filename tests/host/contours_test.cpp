@@ -250,6 +250,28 @@ TEST_F(StandinContours, DependantsFollowEveryEditInTheDocumentsOrder)
     EXPECT_EQ(names(b), kept);
 }
 
+TEST_F(StandinContours, AContourEditedAfterObjectsBeforeItWereDeletedKeepsItsPlace)
+{
+    Ref<ModelObj> x = harness->spline(L"x", {{0, 0, 5}, {1, 0, 5}});
+    Ref<ModelObj> y = harness->spline(L"y", {{0, 0, 6}, {1, 0, 6}});
+    Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
+    Ref<ModelObj> first = harness->route(L"first", {b}, L"1");
+    Ref<ModelObj> second = harness->route(L"second", {b}, L"2");
+    auto names = [&b] {
+        std::vector<std::wstring> out;
+        for (const auto& d : mo(b)->GetRelatedObjects(qxapi::qxRelDependents))
+            out.push_back(d->GetName());
+        return out;
+    };
+    using Names = std::vector<std::wstring>;
+    EXPECT_EQ(names(), (Names{L"first", L"second"}));
+    qxapi::IQuorixDocument3DPtr(&top->document())->DeleteObjects({api(x), api(y)});
+    second->SetName(L"second again");
+    EXPECT_EQ(names(), (Names{L"first", L"second again"}));
+    world().noteEdit();
+    EXPECT_EQ(names(), (Names{L"first", L"second again"}));
+}
+
 TEST_F(StandinContours, BeginEditMakesTheHarnessThePartInEditAndEndEditKeepsWhatWasMade)
 {
     qxapi::IQuorixDocument3DPtr doc(&top->document());

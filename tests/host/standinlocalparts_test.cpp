@@ -3,7 +3,9 @@
 #include "support/hostfixture.h"
 
 using namespace qxapi;
+using qxhost::ModelObj;
 using qxhost::PartBuilder;
+using qxhost::Ref;
 
 namespace {
 
@@ -115,4 +117,70 @@ TEST_F(StandinLocalParts, ADeletedChildLeavesWithItsTablesMacrosAndMatesAndTheLa
     EXPECT_EQ(names(IMacroObject3DPtr(w1->GetModelContainer()->GetMacroObjects()->FindByName(L"SpcObjects"))->GetObjects()),
               (std::vector<std::wstring>{L"L1", L"L3"}));
     EXPECT_EQ(reopened->GetMateConstraints()->GetCount(), 1);
+}
+
+TEST_F(StandinLocalParts, PartsDeletedInOneCallLeaveTheOthersReferencesRight)
+{
+    PartBuilder top = scene().assembly("cabinet.qxa");
+    PartBuilder harness = top.harnessPart(L"Жгут", L"W1");
+    std::vector<PartBuilder> children;
+    std::vector<IPartPtr> parts;
+    std::vector<IModelObjectPtr> pins;
+    for (int k = 1; k <= 5; ++k) {
+        const std::wstring n = std::to_wstring(k);
+        children.push_back(harness.child(L"L" + n));
+        children.back().rows({{L"refdes_2", L"X" + n, {}}});
+        pins.push_back(mo(children.back().pin(L"pin_" + n, {double(k), 0, 0})));
+        parts.push_back(children.back().part());
+    }
+    // Curves bound to kept parts on both sides of the deleted ones, and one bound to a deleted part.
+    Ref<ModelObj> across = harness.splineBetween(L"across", children[0].contact(L"pin_1"), children[4].contact(L"pin_5"));
+    Ref<ModelObj> middle = harness.splineBetween(L"middle", children[2].contact(L"pin_3"), children[4].contact(L"pin_5"));
+    Ref<ModelObj> lost = harness.splineBetween(L"lost", children[1].contact(L"pin_2"), children[2].contact(L"pin_3"));
+    IMateConstraints3DPtr mates = top.document().GetMateConstraints();
+    for (const auto& [a, b] : {std::pair{0, 4}, std::pair{2, 3}, std::pair{1, 2}}) {
+        IMateConstraint3DPtr m = mates->AddMate(mc_Coincidence);
+        m->SetFirstObject(pins[static_cast<std::size_t>(a)]);
+        m->SetSecondObject(pins[static_cast<std::size_t>(b)]);
+    }
+    IMacroObject3DPtr macro(harness.part()->GetModelContainer()->CreateObject(qx3d_MacroObject));
+    macro->AddObjects({IModelObjectPtr(parts[0]), IModelObjectPtr(parts[1]), IModelObjectPtr(parts[2]), IModelObjectPtr(parts[4])});
+    // An object of a later part listed after the parts is found where its part has moved to.
+    IModelObjectPtr extra = mo(children[4].point(L"extra", {9, 9, 9}));
+
+    // Out of order, one twice.
+    document(top)->DeleteObjects({IQuorixAPIObjectPtr(parts[3]), IQuorixAPIObjectPtr(parts[1]), IQuorixAPIObjectPtr(parts[3]),
+                                  IQuorixAPIObjectPtr(extra)});
+
+    EXPECT_EQ(childNames(harness.part()), (std::vector<std::wstring>{L"L1", L"L3", L"L5"}));
+    for (int k : {0, 2, 4})
+        EXPECT_EQ(parts[static_cast<std::size_t>(k)]->GetName(), L"L" + std::to_wstring(k + 1));
+    EXPECT_TRUE(SameObject(parts[4], harness.part()->GetParts()->GetItem(2)));
+    EXPECT_EQ(parts[1]->GetName(), L"");
+    EXPECT_EQ(parts[3]->GetName(), L"");
+    EXPECT_EQ(names(parts[4]->GetModelContainer()->GetObjects(0)), (std::vector<std::wstring>{L"pin_5"}));
+
+    auto endsOf = [](const Ref<ModelObj>& curve) {
+        std::vector<double> xs;
+        for (int i : {0, 1}) {
+            double x = 0, y = 0, z = 0, r = 0;
+            curve->GetVertexParam(i)->GetPoint(x, y, z, r);
+            xs.push_back(x);
+        }
+        return xs;
+    };
+    EXPECT_EQ(endsOf(across), (std::vector<double>{1, 5}));
+    EXPECT_EQ(endsOf(middle), (std::vector<double>{3, 5}));
+    EXPECT_FALSE(lost->GetVertexParam(0)->GetAssociatedObject());
+
+    EXPECT_EQ(names(macro->GetObjects()), (std::vector<std::wstring>{L"L1", L"L3", L"L5"}));
+    ASSERT_EQ(mates->GetCount(), 1);
+    EXPECT_EQ(mates->GetItem(0)->GetFirstObject()->GetName(), L"pin_1");
+    EXPECT_EQ(mates->GetItem(0)->GetSecondObject()->GetName(), L"pin_5");
+    const auto& tables = top.document().definition()->occurrenceTables;
+    std::vector<std::wstring> rows;
+    for (const auto& [path, t] : tables)
+        if (path.rfind(L"0#", 0) == 0 && path != L"0#")
+            rows.push_back(path + L"=" + t.at(0)->rows.at(0).at(1));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"0#0#=X1", L"0#1#=X3", L"0#2#=X5"}));
 }
