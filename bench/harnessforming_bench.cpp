@@ -8,6 +8,7 @@
 // and its growth when the connections double.
 #include "ratio.h"
 #include "rawcurvenetwork.h"
+#include "generatedproject.h"
 
 #include "host/agent.h"
 #include "host/application.h"
@@ -37,65 +38,7 @@ constexpr int formingControls[] = {6, 64};
 // As the generator lays them out: five connections per block, each from block b to block b + 1.
 constexpr int connectionsPerBlock = 5;
 
-struct FormingBench {
-    qxhost::World world;
-    qxhost::Module module;
-    QTemporaryDir folder;
-    QString project;
-    qxhost::Ref<qxhost::Document> cabinet;
-    int connections = 0;
-    int copies = 0;
-    bool ready = false;
-
-    explicit FormingBench(int size) : connections(size)
-    {
-        QString error;
-        project = folder.filePath("project");
-        QStringList written;
-        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), project, &written, &error) ||
-            !module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error)) {
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(error));
-            return;
-        }
-        world.agent().budget().maxTime = std::chrono::minutes(30);
-        ready = true;
-    }
-    ~FormingBench()
-    {
-        close();
-        module.unload();
-    }
-    void close()
-    {
-        if (cabinet) {
-            IQuorixDocumentPtr(cabinet.get())->Close(qxCloseDiscard);
-            cabinet.reset();
-        }
-    }
-    // A fresh copy of the generated project, open and active.
-    bool fresh()
-    {
-        close();
-        const QString copy = folder.filePath(QStringLiteral("copy%1").arg(++copies));
-        QStringList copied;
-        QString error;
-        if (!qxhost::copyProject(project, copy, &copied, &error)) {
-            std::fprintf(stderr, "copy: %s\n", qPrintable(error));
-            return false;
-        }
-        world.clearCalls();
-        cabinet = world.app().open(QDir(copy).filePath("cabinet.qxa").toStdWString(), true);
-        if (!cabinet)
-            return false;
-        IQuorixDocumentPtr(cabinet.get())->Activate();
-        return true;
-    }
-    IPartPtr harness() const
-    {
-        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
-        return parts->FindByName(L"Жгут W1");
-    }
-};
+using FormingBench = GeneratedProject;
 
 FixtureBySize<FormingBench> fixtures;
 

@@ -10,6 +10,7 @@
 // connections double.
 #include "ratio.h"
 #include "rawcurvenetwork.h"
+#include "generatedproject.h"
 
 #include "host/agent.h"
 #include "host/application.h"
@@ -43,62 +44,8 @@ constexpr int idFormingControl = 6;
 constexpr int idSearchMinPathControl = 63;
 constexpr int idCreateCordControl = 64;
 
-struct FormingBench {
-    qxhost::World world;
-    qxhost::Module module;
-    QTemporaryDir folder;
-    QString generated;
-    qxhost::Ref<qxhost::Document> cabinet;
-    int copies = 0;
-    bool ready = false;
-
-    explicit FormingBench(int connections)
-    {
-        QString error;
-        generated = folder.filePath("generated");
-        QStringList written;
-        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), generated, &written, &error) ||
-            !module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error)) {
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(error));
-            return;
-        }
-        world.agent().budget().maxTime = std::chrono::minutes(30);
-        ready = true;
-    }
-    ~FormingBench()
-    {
-        close();
-        module.unload();
-    }
-    void close()
-    {
-        if (cabinet) {
-            IQuorixDocumentPtr(cabinet.get())->Close(qxCloseDiscard);
-            cabinet.reset();
-        }
-    }
-    // A fresh copy of the generated project, open and active.
-    bool fresh()
-    {
-        close();
-        const QString copy = folder.filePath(QStringLiteral("copy%1").arg(++copies));
-        QStringList copied;
-        QString error;
-        if (!qxhost::copyProject(generated, copy, &copied, &error)) {
-            std::fprintf(stderr, "copy: %s\n", qPrintable(error));
-            return false;
-        }
-        world.clearCalls();
-        cabinet = world.app().open(QDir(copy).filePath("cabinet.qxa").toStdWString(), true);
-        if (cabinet)
-            IQuorixDocumentPtr(cabinet.get())->Activate();
-        return bool(cabinet);
-    }
-    IPartPtr harness() const
-    {
-        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
-        return parts->FindByName(L"Жгут W1");
-    }
+struct FormingBench : GeneratedProject {
+    using GeneratedProject::GeneratedProject;
     bool play(qxhost::Step step) { return world.agent().play(std::move(step.on(formingPanel))); }
 };
 

@@ -10,6 +10,7 @@
 // connections double.
 #include "ratio.h"
 #include "rawcables.h"
+#include "generatedproject.h"
 
 #include "host/agent.h"
 #include "host/application.h"
@@ -46,7 +47,6 @@ constexpr int connectionsPerBlock = 5;
 constexpr double blockSpacing = 100, connectorY = 60, connectorZ = 20;
 constexpr int createSpcObjectsControl = 1;
 
-std::wstring text(const QString& s) { return s.toStdWString(); }
 std::wstring mate(int b) { return L"XS" + std::to_wstring(b + 1); }
 std::wstring block(int b) { return L"A" + std::to_wstring(b + 1); }
 
@@ -57,40 +57,10 @@ std::array<double, 3> pinOffset(int pin)
     return {2.5 * (p % 4) - 3.75, 2.5 * (p / 4) - 2.5, 0};
 }
 
-struct SpcObjectsBench {
-    qxhost::World world;
-    qxhost::Module module;
-    QTemporaryDir folder;
-    QString generated;
-    int connections;
+struct SpcObjectsBench : GeneratedProject {
     int blocks;
-    qxhost::Ref<qxhost::Document> cabinet;
-    int copies = 0;
-    bool ready = false;
 
-    explicit SpcObjectsBench(int connections_) : connections(connections_), blocks(connections_ / connectionsPerBlock)
-    {
-        QString error;
-        generated = folder.filePath("generated");
-        QStringList written;
-        if (!qxhost::exportScene(qxhost::generatedHarnessScene(connections), generated, &written, &error) ||
-            !module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev.so"), &error) || !module.load(world, &error)) {
-            std::fprintf(stderr, "fixture: %s\n", qPrintable(error));
-            return;
-        }
-        world.agent().budget().maxTime = std::chrono::minutes(30);
-        ready = true;
-    }
-    ~SpcObjectsBench()
-    {
-        cabinet.reset();
-        module.unload();
-    }
-    IPartPtr harness() const
-    {
-        const IPartsPtr parts = IQuorixDocument3DPtr(cabinet.get())->GetTopPart()->GetParts();
-        return parts->FindByName(L"Жгут W1");
-    }
+    explicit SpcObjectsBench(int connections_) : GeneratedProject(connections_), blocks(connections_ / connectionsPerBlock) {}
     void runCommand()
     {
         world.agent().restartClock();
@@ -153,21 +123,8 @@ struct SpcObjectsBench {
     // objects made once.
     bool fresh()
     {
-        if (cabinet) {
-            IQuorixDocumentPtr(cabinet.get())->Close(qxCloseDiscard);
-            cabinet.reset();
-        }
-        const QString copy = folder.filePath(QStringLiteral("copy%1").arg(++copies));
-        QStringList copied;
-        QString error;
-        if (!qxhost::copyProject(generated, copy, &copied, &error)) {
-            std::fprintf(stderr, "copy: %s\n", qPrintable(error));
+        if (!GeneratedProject::fresh())
             return false;
-        }
-        cabinet = world.app().open(text(QDir(copy).filePath("cabinet.qxa")), true);
-        if (!cabinet)
-            return false;
-        IQuorixDocumentPtr(cabinet.get())->Activate();
         if (!layRoutes()) {
             std::fprintf(stderr, "fixture: the routes could not be laid\n");
             return false;
