@@ -1,6 +1,6 @@
 // Forming a harness through the loaded module (the 940 panel's "form the routes" and "form the
 // harness" buttons: every route contour and tube, then the "Common" tubes of the shared stretches)
-// on the generated project of 250 and of 500 connections: blocks with 12-pin connectors, a harness
+// on the generated project of 1,000 and of 2,000 connections: blocks with 12-pin connectors, a harness
 // with a mating connector per block, a trunk past every block and a leg per connector, the last
 // block's connections running back along the whole trunk. Each repetition forms a fresh copy of the
 // project. Beside it the bare work: one pass over the harness's route curve ends through raw host
@@ -31,7 +31,7 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int connectionSizes[] = {250, 500};
+constexpr int connectionSizes[] = {1000, 2000};
 const std::wstring formingPanel = L"Создать модель жгута";
 // The harness panel's buttons that form the routes, then the harness.
 constexpr int formingControls[] = {6, 64};

@@ -1,6 +1,6 @@
 // Forming harness W1 of the generated project through the loaded module (command 940, then
 // "Сформировать жгут") with "Искать кратчайший маршрут" ticked beside the same forming with it
-// clear, and beside a bare baseline, at 250 and 500 connections. The project is the
+// clear, and beside a bare baseline, at 1,000 and 2,000 connections. The project is the
 // generator's: blocks with 12-pin connectors, a mating connector per block, one trunk past every
 // block and a leg from each connector up to it, so most routes share trunk stretches with their
 // neighbours and the last block's run back along the whole trunk. Each repetition forms a fresh
@@ -34,7 +34,7 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int connectionSizes[] = {250, 500};
+constexpr int connectionSizes[] = {1000, 2000};
 // As the generator makes them: five connections leave each block for the next one.
 constexpr int connectionsPerBlock = 5;
 const std::wstring formingPanel = L"Создать модель жгута";
