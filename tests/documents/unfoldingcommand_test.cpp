@@ -105,15 +105,7 @@ TEST_F(UnfoldingCommand, ABrokenRouteIsRefusedByNameAndTheEarlierUnfoldingStaysA
     ASSERT_TRUE(QFile::copy(QDir(out()).filePath("Развертка_W9.qxa"), project.filePath("Развертка_W9.qxa")));
     const QString again = dir.filePath("again");
     const auto inProject = [&](const QStringList& steps) {
-        QByteArray script = R"({"qxscript": 1, "steps": [{"open": "loom.qxa"})";
-        for (const QString& s : steps)
-            script += ", " + s.toUtf8();
-        script += "]}";
-        QFile f(dir.filePath("project.json"));
-        f.open(QIODevice::WriteOnly);
-        f.write(script);
-        f.close();
-        qxhost::SessionOptions options = sampleOptions(again, f.fileName());
+        qxhost::SessionOptions options = sampleOptions(again, writeLoomScript(dir, steps, "project.json"));
         options.openPath = project.filePath("cabinet.qxa");
         return runSession(options);
     };

@@ -80,19 +80,25 @@ inline void expectToldOnceInOrder(const QString& out, const QStringList& lines)
     }
 }
 
-// Runs the sample project in dir: opens loom.qxa, then the given steps (JSON texts); the output
-// goes to dir/out.
-inline SessionRun runLoomSteps(const QTemporaryDir& dir, const QStringList& steps)
+// Writes dir/name: a script that opens loom.qxa, then takes the given steps (JSON texts).
+inline QString writeLoomScript(const QTemporaryDir& dir, const QStringList& steps, const QString& name = "script.json")
 {
     QByteArray script = R"({"qxscript": 1, "steps": [{"open": "loom.qxa"})";
     for (const QString& s : steps)
         script += ", " + s.toUtf8();
     script += "]}";
-    QFile f(dir.filePath("script.json"));
+    QFile f(dir.filePath(name));
     f.open(QIODevice::WriteOnly);
     f.write(script);
     f.close();
-    return runSession(sampleOptions(dir.filePath("out"), f.fileName()));
+    return f.fileName();
+}
+
+// Runs the sample project in dir: opens loom.qxa, then the given steps (JSON texts); the output
+// goes to dir/out.
+inline SessionRun runLoomSteps(const QTemporaryDir& dir, const QStringList& steps)
+{
+    return runSession(sampleOptions(dir.filePath("out"), writeLoomScript(dir, steps)));
 }
 
 // The report of step n of a session.
