@@ -157,6 +157,9 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
     const QJsonObject panel{{"command", 940}};
     const QJsonArray forming{panel, QJsonObject{{"pressControl", 6}, {"on", "Создать модель жгута"}},
                              QJsonObject{{"pressControl", 64}, {"on", "Создать модель жгута"}}};
+    // The same forming with "Искать кратчайший маршрут" ticked before "Сформировать жгут".
+    QJsonArray shortest = forming;
+    shortest.insert(2, QJsonObject{{"setCheck", 63}, {"checked", true}, {"on", "Создать модель жгута"}});
     // Run on the project as the forming script saved it: the specification objects of W1 (540) and
     // its wire table (591).
     const QJsonArray specification{QJsonObject{
@@ -176,6 +179,7 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
                             QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Позиционные обозначения, контакты и цепи"}}};
     const std::pair<QString, QJsonArray> scripts[] = {{"panel.json", QJsonArray{panel}},
                                                       {"forming.json", forming},
+                                                      {"shortest.json", shortest},
                                                       {"specification.json", specification},
                                                       {"wiretable.json", wireTable},
                                                       {"import.json", import}};

@@ -1,6 +1,7 @@
 // Forming a generated project of 300 connections through the module: the harness it saves (every
 // route contour with its segments and bend radius, every tube with its diameter and trajectory, the
-// "Common" group) is the one recorded in tests/e2e/data/generated300-formed.txt.
+// "Common" group) is the one recorded in tests/e2e/data/generated300-formed.txt, with "Искать
+// кратчайший маршрут" clear and ticked alike, since every route of the project has one shortest chain.
 #include "host/runner/generate.h"
 #include "support/samplerun.h"
 
@@ -81,25 +82,28 @@ TEST(GeneratedForming, TheHarnessOfThreeHundredConnectionsIsFormedAsRecorded)
     QTextStream out(&written), err(&problems);
     ASSERT_EQ(qxhost::exportGeneratedProject(300, dir.filePath("project"), out, err), qxhost::ExitOk) << problems.toStdString();
 
-    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), dir.filePath("project/forming.json"));
-    options.openPath = dir.filePath("project/cabinet.qxa");
-    const SessionRun run = runSession(options);
-    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-
-    QFile saved(dir.filePath("out/W1.qxa"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QString actual = harnessText(QJsonDocument::fromJson(saved.readAll()).object());
-    EXPECT_TRUE(actual.contains(QStringLiteral("Common"))) << "no shared stretch was tubed";
-
     QFile expected(expectedPath);
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << expectedPath.toStdString();
     const QString recorded = QString::fromUtf8(expected.readAll());
-    if (actual != recorded) {
-        // The harness as formed now, to compare with the recorded one.
-        QFile now(QDir::temp().filePath("generated300-formed.txt"));
-        if (now.open(QIODevice::WriteOnly))
-            now.write(actual.toUtf8());
-        ADD_FAILURE() << "the formed harness differs from " << expectedPath.toStdString() << "; as formed now: "
-                      << now.fileName().toStdString();
+
+    for (const QString& script : {QStringLiteral("forming"), QStringLiteral("shortest")}) {
+        SCOPED_TRACE(script.toStdString());
+        qxhost::SessionOptions options = sampleOptions(dir.filePath("out-" + script), dir.filePath("project/" + script + ".json"));
+        options.openPath = dir.filePath("project/cabinet.qxa");
+        const SessionRun run = runSession(options);
+        ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+
+        QFile saved(dir.filePath("out-" + script + "/W1.qxa"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QString actual = harnessText(QJsonDocument::fromJson(saved.readAll()).object());
+        EXPECT_TRUE(actual.contains(QStringLiteral("Common"))) << "no shared stretch was tubed";
+        if (actual != recorded) {
+            // The harness as formed now, to compare with the recorded one.
+            QFile now(QDir::temp().filePath("generated300-" + script + ".txt"));
+            if (now.open(QIODevice::WriteOnly))
+                now.write(actual.toUtf8());
+            ADD_FAILURE() << "the formed harness differs from " << expectedPath.toStdString() << "; as formed now: "
+                          << now.fileName().toStdString();
+        }
     }
 }
