@@ -1,6 +1,8 @@
 // Route ends at connectors where several curves meet, through the loaded module: a route formed on
-// the harness panel stops at its connector whatever order the host lists the curves in, and two
-// picks in "Указать маршрут" list the shortest chain between the picked points.
+// the harness panel stops at its connector whatever order the host lists the curves in, two picks
+// in "Указать маршрут" list the shortest chain between the picked points, a row formed again keeps
+// the harness's shared stretches tubed, and a route drawn by hand is built only when it reaches its
+// end and leaves nothing behind otherwise.
 #include "host/runner/module.h"
 
 #include "host/agent.h"
@@ -23,9 +25,13 @@ using qxhost::Step;
 using Point = std::array<double, 3>;
 
 const std::wstring harnessPanel = L"Создать модель жгута";
-// Controls of the harness panel: "Сформировать трассы/жгут", "Сформировать все трассы", "Искать кратчайший маршрут",
-// "Сформировать жгут".
+// Controls of the harness panel: its list of harnesses, its grid of connections, "Сформировать трассы/жгут", "Построить трассу",
+// "Сформировать трассы", "Сформировать все трассы", "Искать кратчайший маршрут", "Сформировать жгут".
+constexpr int idCordListControl = 1;
+constexpr int idGridControl = 4;
 constexpr int idFormingControl = 6;
+constexpr int idBuildRouteControl = 7;
+constexpr int idCreateSelectPathControl = 61;
 constexpr int idCreateAllPathControl = 62;
 constexpr int idSearchMinPathControl = 63;
 constexpr int idCreateCordControl = 64;
@@ -69,7 +75,7 @@ protected:
         harness = std::make_unique<qxhost::PartBuilder>(top.harnessPart(L"Жгут", L"W1"));
         // Block-level ends: the connectors have no pins, their routes end at the connection points.
         harness->connector(L"Розетка", {}).origin(0, 60, 20).designate(L"W1", L"XS1");
-        harness->connector(L"Розетка", {}).origin(300, 40, 20).designate(L"W1", L"XS2");
+        xs2 = std::make_unique<qxhost::PartBuilder>(harness->connector(L"Розетка", {}).origin(300, 40, 20).designate(L"W1", L"XS2"));
         harness->connector(L"Розетка", {}).origin(300, 180, 10).designate(L"W1", L"XS3");
         std::vector<Curve> curves;
         for (const std::wstring& name : listing.first)
@@ -96,6 +102,7 @@ protected:
     void TearDown() override
     {
         module.unload();
+        xs2.reset();
         harness.reset();
         ModuleHostTest::TearDown();
     }
@@ -151,7 +158,15 @@ protected:
     }
     void play(Step step) { ASSERT_TRUE(world().agent().play(std::move(step.on(harnessPanel)))); }
 
+    // The mark of a row of the harness panel's grid: empty once the row has its route.
+    std::wstring mark(int row)
+    {
+        qxhost::PanelBase* panel = world().findPanel(harnessPanel);
+        return panel ? qxapi::IPropertyGridPtr(panel->control(idGridControl))->GetCellText(row, 0) : L"<no panel>";
+    }
+
     std::unique_ptr<qxhost::PartBuilder> harness;
+    std::unique_ptr<qxhost::PartBuilder> xs2;
     QWidget probeWindow;
 };
 
@@ -273,5 +288,115 @@ INSTANTIATE_TEST_SUITE_P(
         Picks{"from the start of one curve to the end of another with a far curve", true, {"as drawn", {}, {}}, L"S", 0, L"E", 1,
               {"S", "D", "E"}}),
     [](const testing::TestParamInfo<Picks>& info) { return "picks" + std::to_string(info.index); });
+
+namespace {
+
+const std::wstring drawing = L"Построить траекторию";
+
+class RouteRepairs : public RouteEnds {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(build({"as drawn", {}, {}})); }
+    std::vector<qxapi::IModelObjectPtr> tubesNamed(const std::wstring& name) const
+    {
+        std::vector<qxapi::IModelObjectPtr> out;
+        for (const auto& t : objects(qxapi::qx3d_PipeElement))
+            if (t->GetName() == name)
+                out.push_back(t);
+        return out;
+    }
+    std::vector<double> radii() const
+    {
+        std::vector<double> out;
+        for (const auto& o : objects(qxapi::qx3d_Contour3D))
+            out.push_back(qxapi::IContour3DPtr(o)->GetBendRadius());
+        return out;
+    }
+    // A free point of the drawing: the cursor moved there and an empty pick.
+    static std::vector<Step> freePoint(int x, int y)
+    {
+        return {Step::mouseMove(x, y).on(drawing), Step::pick(qxapi::IQuorixAPIObjectPtr()).on(drawing)};
+    }
+};
+
+} // namespace
+
+// Both rows formed into the harness, then the first formed again: the shared stretch keeps its
+// "Common" tubes, the two routes one bend radius, and the macro lists only tubes that exist.
+TEST_F(RouteRepairs, FormingOneRowAgainKeepsTheSharedStretchesTubed)
+{
+    module.run(940);
+    play(Step::pressControl(idFormingControl));
+    play(Step::pressControl(idCreateAllPathControl));
+    play(Step::pressControl(idCreateCordControl));
+    const std::size_t common = tubesNamed(L"Common").size();
+    ASSERT_GT(common, 0u);
+    ASSERT_EQ(radii().size(), 2u);
+    const double radius = radii()[0];
+    ASSERT_EQ(radii()[1], radius);
+
+    play(Step::selectCell(idGridControl, 1, 1));
+    play(Step::pressControl(idCreateSelectPathControl));
+    EXPECT_EQ(mark(1), L"");
+    EXPECT_EQ(tubesNamed(L"Common").size(), common);
+    EXPECT_EQ(commonTubesAlong(network[6]), 1);
+    EXPECT_EQ(radii(), std::vector<double>({radius, radius}));
+    const qxapi::IMacroObject3DPtr macro = harness->part()->GetModelContainer()->GetMacroObjects()->FindByName(L"Common");
+    ASSERT_TRUE(macro);
+    const std::vector<qxapi::IModelObjectPtr> tubes = tubesNamed(L"Common");
+    EXPECT_EQ(macro->GetCount(), int(tubes.size()));
+    for (const auto& listed : macro->GetObjects())
+        EXPECT_TRUE(std::any_of(tubes.begin(), tubes.end(), [&](const auto& t) { return qxapi::SameObject(t, listed); }));
+}
+
+// "Построить трассу" on row 1: Enter after one free point says so and drawing goes on; the end
+// connector's point then builds the route and clears the row's mark.
+TEST_F(RouteRepairs, EnterShortOfTheEndKeepsDrawingUntilTheEndIsPicked)
+{
+    module.run(940);
+    play(Step::chooseItem(idCordListControl, L"W1"));
+    play(Step::selectCell(idGridControl, 1, 1));
+    ASSERT_NE(mark(1), L"");
+    const std::size_t messages = world().messages.size();
+    const std::size_t splines = objects(qxapi::qx3d_spline).size();
+    for (Step& s : freePoint(150, 200))
+        world().agent() << std::move(s);
+    world().agent() << Step::pressButton(qxapi::pbEnter).on(drawing) << probe([&] {
+        EXPECT_EQ(world().messages.size(), messages + 1);
+        EXPECT_TRUE(objects(qxapi::qx3d_Contour3D).empty());
+        EXPECT_NE(mark(1), L"");
+    }) << Step::pick(xs2->part()->FindObjectByName(L"Connect", 0, true, false)).on(drawing)
+                    << Step::pressButton(qxapi::pbEnter).on(drawing);
+    play(Step::pressControl(idBuildRouteControl));
+    EXPECT_EQ(world().agent().pending(), 0u);
+    EXPECT_EQ(world().messages.size(), messages + 1);
+    EXPECT_EQ(mark(1), L"");
+    ASSERT_EQ(objects(qxapi::qx3d_Contour3D).size(), 1u);
+    EXPECT_GT(objects(qxapi::qx3d_spline).size(), splines);
+}
+
+// "Построить трассу" ended by the host after two free points: no spline of the drawing is left,
+// and every row can still be formed.
+TEST_F(RouteRepairs, AHostEndOfTheDrawingTakesItsSplinesAndTheRowsStillForm)
+{
+    module.run(940);
+    play(Step::chooseItem(idCordListControl, L"W1"));
+    play(Step::selectCell(idGridControl, 1, 1));
+    const std::size_t splines = objects(qxapi::qx3d_spline).size();
+    for (Step& s : freePoint(150, 200))
+        world().agent() << std::move(s);
+    for (Step& s : freePoint(200, 200))
+        world().agent() << std::move(s);
+    world().agent() << Step::hostEnd().on(drawing);
+    play(Step::pressControl(idBuildRouteControl));
+    EXPECT_EQ(world().agent().pending(), 0u);
+    EXPECT_EQ(objects(qxapi::qx3d_spline).size(), splines);
+    EXPECT_TRUE(objects(qxapi::qx3d_Contour3D).empty());
+
+    play(Step::pressControl(idFormingControl));
+    play(Step::pressControl(idCreateAllPathControl));
+    EXPECT_EQ(routes().size(), 2u);
+    EXPECT_EQ(mark(1), L"");
+    EXPECT_EQ(mark(2), L"");
+}
 
 } // namespace routeends
