@@ -2,7 +2,8 @@
 // the harness panel stops at its connector whatever order the host lists the curves in, two picks
 // in "Указать маршрут" list the shortest chain between the picked points, a row formed again keeps
 // the harness's shared stretches tubed, and a route drawn by hand is built only when it reaches its
-// end and leaves nothing behind otherwise.
+// end and leaves nothing behind otherwise; "Создать провода" never takes another connection's
+// contact segment as a wire's pin curve.
 #include "host/runner/module.h"
 
 #include "host/agent.h"
@@ -231,6 +232,8 @@ namespace {
 const std::wstring pickingPanel = L"Указать маршрут";
 constexpr int idGetRouteControl = 8;
 constexpr int idListSplineControl = 5;
+// "Создать провода" of the route picking.
+constexpr int idCreateCablesControl = 8;
 
 // Two picks and the chain listed between them.
 struct Picks {
@@ -397,6 +400,75 @@ TEST_F(RouteRepairs, AHostEndOfTheDrawingTakesItsSplinesAndTheRowsStillForm)
     EXPECT_EQ(routes().size(), 2u);
     EXPECT_EQ(mark(1), L"");
     EXPECT_EQ(mark(2), L"");
+}
+
+namespace {
+
+// Blocks A1 and A2 with connectors X1 and X2 (pins 1 and 2, 2.5 apart; A2 100 further on), and W1
+// whose curves S1, S2, S3 run from 10 above X1's pin 1 up, across and down to 10 above X2's pin 1,
+// with the link of connection 1 between the pins 1.
+class PickedWires : public ModuleHostTest {
+protected:
+    void SetUp() override
+    {
+        ModuleHostTest::SetUp();
+        qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+        x1 = std::make_unique<qxhost::PartBuilder>(top.block(L"Блок 1", L"A1").connector(L"X1", {L"pin_1", L"pin_2"}));
+        x1->designate(L"A1", L"X1");
+        x2 = std::make_unique<qxhost::PartBuilder>(
+            top.block(L"Блок 2", L"A2").origin(100, 0, 0).connector(L"X2", {L"pin_1", L"pin_2"}));
+        x2->designate(L"A2", L"X2");
+        harness = std::make_unique<qxhost::PartBuilder>(top.harnessPart(L"Жгут", L"W1"));
+        curves = {harness->spline(L"S1", {{2.5, 10, 0}, {2.5, 30, 0}}), harness->spline(L"S2", {{2.5, 30, 0}, {102.5, 30, 0}}),
+                  harness->spline(L"S3", {{102.5, 30, 0}, {102.5, 10, 0}})};
+        link = harness->link(L"1", x1->contact(L"pin_1"), x2->contact(L"pin_1"));
+        qxhost::Scene::storage(top.document(), L"Таблица соединений",
+                               {L"A1*X1:1#W1*#A2*X2:1#W1*#ПВ-3 0,5#255#1#ПВ$1$$$$2.5$$$$7$$$$####",
+                                L"A1*X1:2#W1*#A2*X2:2#W1*#ПВ-3 0,5#255#2#####"});
+    }
+    void TearDown() override
+    {
+        module.unload();
+        curves.clear();
+        link.reset();
+        harness.reset();
+        x1.reset();
+        x2.reset();
+        ModuleHostTest::TearDown();
+    }
+
+    std::unique_ptr<qxhost::PartBuilder> x1, x2, harness;
+    std::vector<qxhost::Ref<qxhost::ModelObj>> curves;
+    qxhost::Ref<qxhost::ModelObj> link;
+};
+
+} // namespace
+
+// Connection 2's contact segment runs from its pin to a hair beside pin 1 of X1: the wire of
+// connection 1 gets a contact segment of its own there, and its route keeps off the other one.
+TEST_F(PickedWires, AnotherConnectionsContactSegmentIsNeverAWiresPinCurve)
+{
+    const qxhost::Ref<qxhost::ModelObj> other = harness->spline(L"Контакт_A1*X1:2", {{5, 0, 0}, {2.5, 0.5, 0}});
+    ASSERT_NO_FATAL_FAILURE(loadModule());
+    module.run(940);
+    ASSERT_TRUE(world().agent().play(std::move(Step::chooseItem(idCordListControl, L"W1").on(harnessPanel))));
+    for (const auto& curve : curves)
+        world().agent() << Step::pick(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(curve.get()))).on(pickingPanel);
+    world().agent() << Step::pick(qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(link.get()))).on(pickingPanel)
+                    << Step::pressControl(idCreateCablesControl).on(pickingPanel) << Step::pressButton(qxapi::pbEsc).on(pickingPanel);
+    ASSERT_TRUE(world().agent().play(std::move(Step::pressControl(idGetRouteControl).on(harnessPanel))));
+    EXPECT_EQ(world().agent().pending(), 0u);
+
+    const std::vector<qxapi::IModelObjectPtr> contours = harness->part()->GetModelContainer()->GetObjects(qxapi::qx3d_Contour3D);
+    ASSERT_EQ(contours.size(), 1u);
+    QStringList segments;
+    for (const auto& curve : qxapi::IContour3DPtr(contours.front())->GetSegments())
+        segments << QString::fromStdWString(curve->GetName());
+    EXPECT_EQ(segments.count("Контакт_A1*X1:2"), 0) << segments.join(", ").toStdString();
+    EXPECT_EQ(segments.count("Контакт_A1*X1:1"), 1) << segments.join(", ").toStdString();
+    EXPECT_EQ(segments.count("Контакт_A2*X2:1"), 1) << segments.join(", ").toStdString();
+    for (const char* name : {"S1", "S2", "S3"})
+        EXPECT_EQ(segments.count(name), 1) << segments.join(", ").toStdString();
 }
 
 } // namespace routeends
