@@ -184,9 +184,14 @@ void StorageCollection::Remove(const std::wstring&, int index)
 {
     if (!alive("Remove") || index < 0 || index >= GetCount())
         return;
-    doc_->world().record("UserDataStorages", "Remove", data_->storages[static_cast<std::size_t>(index)]->name);
-    data_->storages[static_cast<std::size_t>(index)]->removed = true;
+    const StoragePtr gone = data_->storages[static_cast<std::size_t>(index)];
+    doc_->world().record("UserDataStorages", "Remove", gone->name);
+    // A removed storage's handle answers nothing more: its values go now, and the handle with the
+    // last reference the library lets go.
+    gone->removed = true;
+    std::vector<std::wstring>().swap(gone->values);
     data_->storages.erase(data_->storages.begin() + index);
+    doc_->forgetStorage(gone.get());
     doc_->markChanged();
 }
 
@@ -684,6 +689,8 @@ Ref<Storage> Document::storage(const StoragePtr& data)
         slot = make<Storage>(*this, data);
     return slot;
 }
+
+void Document::forgetStorage(StorageData* data) { storageHandles_.erase(data); }
 
 Ref<StorageCollection> Document::collection(const CollectionPtr& data)
 {

@@ -210,6 +210,7 @@ public:
     Placement topPlacement;
     Attribute* attribute(const TablePtr& table, const qxapi::IQuorixAPIObjectPtr& owner);
     Ref<Storage> storage(const StoragePtr& data);
+    void forgetStorage(StorageData* data);
     Ref<StorageCollection> collection(const CollectionPtr& data);
     // Tables that an object handle of this document carries; nullptr when it carries none.
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);

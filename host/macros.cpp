@@ -23,6 +23,15 @@ ObjectData* macroData(ModelObj& macro, const char* method)
     return d;
 }
 
+// A member as AddObjects tells it apart: a reference within the macro's own part reads the same with
+// or without its empty "occ" (deleting a child part writes one in).
+QJsonObject memberKey(QJsonObject ref)
+{
+    if (!ref.contains("in") && !ref.contains("occ"))
+        ref.insert("occ", QString());
+    return ref;
+}
+
 } // namespace
 
 int ModelObj::GetCount() { return static_cast<int>(GetObjects().size()); }
@@ -53,7 +62,13 @@ void ModelObj::AddObjects(const std::vector<qxapi::IModelObjectPtr>& objects)
     ObjectData* d = macroData(*this, "IMacroObject3D::AddObjects");
     if (!d)
         return;
-    QJsonArray members = d->extra.value("members").toArray();
+    // Taken out of the data while it grows, so that appending copies nothing.
+    QJsonArray members = d->extra.take("members").toArray();
+    if (!d->memberIndex || d->memberIndex->count != members.size()) {
+        d->memberIndex.emplace();
+        for (const auto& v : members)
+            d->memberIndex->refs.insert(memberKey(v.toObject()));
+    }
     for (const auto& object : objects) {
         // A part below the macro's own is kept relative to it, so that it holds wherever the model is
         // shown.
@@ -66,9 +81,13 @@ void ModelObj::AddObjects(const std::vector<qxapi::IModelObjectPtr>& objects)
             continue;
         }
         // An object is a member once.
-        if (!members.contains(*ref))
+        QSet<QJsonObject>& refs = d->memberIndex->refs;
+        const qsizetype known = refs.size();
+        refs.insert(memberKey(*ref));
+        if (refs.size() > known)
             members.append(*ref);
     }
+    d->memberIndex->count = members.size();
     d->extra.insert("members", members);
     doc_->world().record("MacroObject", "AddObjects", std::to_wstring(objects.size()));
     changed();
@@ -89,6 +108,7 @@ void leaveMacros(Document& doc, const std::set<std::pair<Definition*, int>>& gon
         }
         if (kept.size() != members.size()) {
             o.extra.insert("members", kept);
+            o.memberIndex.reset();
             if (Definition* def = doc.definitionAt(at))
                 def->dirty = true;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -71,6 +72,13 @@ struct ObjectData {
     QJsonObject extra;
     // A curve's vertices once used (see VertexList).
     std::optional<VertexList> vertexList;
+    // A macro's members ("members" in extra) for telling one in one lookup, with how many the list
+    // held when they were taken; made on first use and dropped wherever the members are rewritten.
+    struct MemberIndex {
+        QSet<QJsonObject> refs;
+        qsizetype count = 0;
+    };
+    std::optional<MemberIndex> memberIndex;
     // The data as a file holds it: the vertex list folded back in.
     QJsonObject storedData() const;
 };

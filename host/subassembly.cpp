@@ -193,8 +193,10 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
         if (!done.insert(&object).second)
             return;
         QJsonValue extra(object.extra);
-        if (walk(extra, false))
+        if (walk(extra, false)) {
             object.extra = extra.toObject();
+            object.memberIndex.reset();
+        }
         if (object.vertexList)
             for (QJsonObject& entry : object.vertexList->entries) {
                 QJsonValue v(entry);
@@ -504,6 +506,7 @@ void Document::finishPartDeletion(PartDeletion& deletion)
                 kept.append(ref);
             }
             o.extra.insert("members", kept);
+            o.memberIndex.reset();
             if (Definition* def = d.definitionAt(at))
                 def->dirty = true;
         });

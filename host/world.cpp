@@ -166,7 +166,9 @@ void World::diagnostic(const std::string& text) { diagnostics_.push_back(text); 
 
 void World::record(const std::string& object, const std::string& method, const std::wstring& arguments)
 {
-    calls_.push_back({object, method, arguments});
+    ++callCount_;
+    if (!keepCall_ || keepCall_(object, method))
+        calls_.push_back({object, method, arguments});
 }
 
 std::vector<CallRecord> World::calls(const std::string& method) const

@@ -138,11 +138,17 @@ public:
     void expectDiagnostics(bool expected = true) { diagnosticsExpected_ = expected; }
     void clearDiagnostics() { diagnostics_.clear(); }
 
-    // Logs.
+    // Logs. Every call is counted; the log keeps the calls that keepCalls lets through (all by
+    // default), so that a long session keeps only what its reader looks at.
     void record(const std::string& object, const std::string& method, const std::wstring& arguments = {});
     const std::vector<CallRecord>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     std::vector<CallRecord> calls(const std::string& method) const;
+    std::uint64_t callCount() const { return callCount_; }
+    void keepCalls(std::function<bool(const std::string& object, const std::string& method)> which)
+    {
+        keepCall_ = std::move(which);
+    }
     std::vector<bool> interfaceSwitchLog;
     std::vector<MessageRecord> messages;
     // Processes whose run ended, in that order; the runner takes them after each step.
@@ -218,6 +224,8 @@ private:
     std::vector<std::string> diagnostics_;
     bool diagnosticsExpected_ = false;
     std::vector<CallRecord> calls_;
+    std::uint64_t callCount_ = 0;
+    std::function<bool(const std::string&, const std::string&)> keepCall_;
     std::map<std::wstring, DefinitionPtr> definitions_;
     // (link, referring file) -> the canonical file it resolved to, for files that could be read.
     std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;

@@ -336,6 +336,7 @@ private:
                 if (ObjectData* data = obj->data("scene")) {
                     data->extra = jo.value("data").toObject();
                     data->vertexList.reset();
+                    data->memberIndex.reset();
                 }
             }
             if (!tables(jo, [&obj](const std::vector<Row>& rows, int t) { PartBuilder::rows(*obj, rows, t); }))

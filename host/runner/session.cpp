@@ -48,6 +48,8 @@ namespace {
 
 // What the report compares before and after a step.
 struct Snapshot {
+    // The host calls made so far, and where the step's own begin in the log the report reads.
+    std::uint64_t callCount = 0;
     std::size_t calls = 0;
     int errorClears = 0;
     std::size_t messages = 0;
@@ -186,6 +188,11 @@ public:
         {
             World world(QDir(out_dir()).filePath("host"), QFileInfo(module.path()).absolutePath());
             world_ = &world;
+            // The report reads only these calls of the log.
+            world.keepCalls([](const std::string& object, const std::string& method) {
+                return object == "Positioner" || method == "SetLibraryFlag" || method == "Close" || method == "Save" ||
+                       method == "SaveAs" || method == "Open";
+            });
             templateRows_ = specificationFileRows(QFileInfo(module.path()).absolutePath() + "/Pattern.qxs");
             if (script.dictionary == "mark")
                 world.setDictionaryMode(DictionaryMode::Mark);
@@ -327,6 +334,7 @@ private:
     Snapshot snapshot()
     {
         Snapshot s;
+        s.callCount = world_->callCount();
         s.calls = world_->calls().size();
         s.errorClears = world_->app().error().clears;
         s.messages = world_->messages.size();
@@ -534,7 +542,7 @@ private:
             out_ << "  handlers on host events: " << before.handlers << " -> " << after.handlers << "\n";
         if (after.active != before.active)
             out_ << "  active document: " << (after.active.isEmpty() ? QStringLiteral("none") : after.active) << "\n";
-        if (after.calls == before.calls && after.finishes == before.finishes && after.errorClears == before.errorClears &&
+        if (after.callCount == before.callCount && after.finishes == before.finishes && after.errorClears == before.errorClears &&
             after.messages == before.messages && after.qtMessages == before.qtMessages && after.switches == before.switches && after.active == before.active &&
             after.handlers == before.handlers && newSettings.isEmpty() && rewrittenSettings.isEmpty() &&
             componentChanges.isEmpty() && windowChanges.isEmpty())

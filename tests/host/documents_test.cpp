@@ -117,6 +117,52 @@ TEST_F(DocumentsTest, HandlesHaveOneIdentityPerOccurrence)
     EXPECT_TRUE(SameOrBothEmpty(IAPIObjectPtr(), IPartPtr()));
 }
 
+TEST_F(DocumentsTest, AReplacedStorageLetsItsValuesGoWhileItsHandleStaysSafe)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    IUserDataStoragesPtr col = doc->GetStorageManager()->GetForObject(IQuorixAPIObjectPtr());
+    ASSERT_TRUE(col);
+    // Replaced as the library replaces a list: the new one first, then the old one removed.
+    IUserDataStoragePtr old = col->Add(L"Таблица соединений");
+    old->AppendValue(L"", StorageValue(L"A1*X1:1#"), L"");
+    IUserDataStoragePtr fresh = col->Add(L"Таблица соединений");
+    fresh->AppendValue(L"", StorageValue(L"A1*X1:2#"), L"");
+    const std::weak_ptr<qxhost::StorageData> oldData = top.document().definition()->collections.back()->storages.at(0);
+    col->Remove(L"", 0);
+
+    ASSERT_EQ(col->GetCount(), 1);
+    EXPECT_TRUE(SameObject(col->GetItem(0), fresh));
+    // The held handle of the removed one answers nothing, and the data goes with it.
+    world().expectDiagnostics();
+    EXPECT_EQ(old->GetCount(), 0);
+    EXPECT_EQ(old->GetName(), L"");
+    EXPECT_FALSE(oldData.expired());
+    old = {};
+    EXPECT_TRUE(oldData.expired());
+    StorageValue v;
+    col->GetItem(0)->GetValue(0, v);
+    EXPECT_EQ(v.GetString(), L"A1*X1:2#");
+}
+
+TEST_F(DocumentsTest, TheCallLogKeepsWhatItsReaderAsksForAndCountsEveryCall)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    const std::uint64_t before = world().callCount();
+    const std::size_t kept = world().calls().size();
+    world().keepCalls([](const std::string&, const std::string& method) { return method == "Save"; });
+    doc->SetUpdateEnabled(false);
+    EXPECT_TRUE(doc->Save());
+    doc->SetUpdateEnabled(true);
+    EXPECT_EQ(world().callCount(), before + 3);
+    ASSERT_EQ(world().calls().size(), kept + 1);
+    EXPECT_EQ(world().calls().back().method, "Save");
+    world().keepCalls({});
+    doc->SetUpdateEnabled(false);
+    EXPECT_EQ(world().calls().back().method, "SetUpdateEnabled");
+}
+
 TEST_F(DocumentsTest, OccurrenceTablesAreNotTheDefinitions)
 {
     const QString block = scene().file("block.qxa", L"Блок", [](qxhost::PartBuilder& top) { top.designate(L"OWN"); });

@@ -92,6 +92,23 @@ TEST_F(StandinMacros, ADeletedObjectLeavesEveryMacroAndADeletedMacroKeepsItsMemb
     EXPECT_EQ(container()->GetObjects(qx3d_spline).size(), 1u);
 }
 
+TEST_F(StandinMacros, AMemberStaysOnceAfterItsPartMovedUp)
+{
+    const IPartPtr first = harness->child(L"L1").part();
+    const IPartPtr second = harness->child(L"L2").part();
+    IMacroObject3DPtr macro = newMacro(L"Common");
+    macro->AddObjects({IModelObjectPtr(second), mo(a)});
+    macro->AddObjects({mo(a), mo(b)});
+    // Deleting the part before it rewrites every member's reference, the count unchanged.
+    document()->DeleteObjects({IQuorixAPIObjectPtr(first)});
+    macro->AddObjects({IModelObjectPtr(second), mo(b)});
+    EXPECT_EQ(names(macro->GetObjects()), (std::vector<std::wstring>{L"L2", L"A", L"B"}));
+    // After a member left, the others are still told apart.
+    document()->DeleteObjects({IQuorixAPIObjectPtr(mo(a))});
+    macro->AddObjects({mo(b), IModelObjectPtr(second)});
+    EXPECT_EQ(names(macro->GetObjects()), (std::vector<std::wstring>{L"L2", L"B"}));
+}
+
 TEST_F(StandinMacros, MacrosAndTheirMembersReadBackAfterSaveAndReopen)
 {
     IMacroObject3DPtr macro = newMacro(L"Common");
