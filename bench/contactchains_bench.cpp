@@ -63,12 +63,17 @@ void LibraryFillAndRefresh(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     int rows = 0;
-    for (auto _ : state) {
+    // One untimed pass first: the first tables of a run pay for fresh memory and caches, which a
+    // repetition of a pass or two would count as its own.
+    const auto once = [&] {
         DlgContactChains dialog;
         dialog.funcInitUI(QStringLiteral("A1"), QString());
         QMetaObject::invokeMethod(&dialog, "on_pushButton_Update_clicked");
         rows += dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"))->rowCount();
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     benchmark::DoNotOptimize(rows);
 }
 
@@ -100,7 +105,9 @@ void BareTable(benchmark::State& state)
     const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     const QStringList chains = QStringLiteral("+24В$Корпус$GND").split(u'$');
     int changes = 0, kept = 0;
-    for (auto _ : state) {
+    // One untimed pass first: the first tables of a run pay for fresh memory and caches, which a
+    // repetition of a pass or two would count as its own.
+    const auto once = [&] {
         const std::vector<QString> stored = RawStorageRows(doc, L"ContactA1");
         QTableWidget table;
         table.setColumnCount(4);
@@ -132,7 +139,10 @@ void BareTable(benchmark::State& state)
         }
         for (int row = table.rowCount() - 1; row >= 0; --row)
             kept += pins.contains(table.item(row, 1)->text());
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     benchmark::DoNotOptimize(changes + kept);
 }
 
@@ -143,8 +153,17 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<SizedPair> pairs;
-    for (int scale : {1, 2})
-        pairs.push_back(RegisterSizedPair("LibraryFillAndRefresh", LibraryFillAndRefresh, "BareTable", BareTable, scale));
+    // A second of passes per repetition (a pass takes a tenth to a quarter of one), so that one slow
+    // pass does not make a slow repetition.
+    for (int scale : {1, 2}) {
+        using Job = void (*)(benchmark::State&);
+        const std::pair<const char*, Job> jobs[] = {{"LibraryFillAndRefresh", LibraryFillAndRefresh}, {"BareTable", BareTable}};
+        for (const auto& [name, fn] : jobs)
+            benchmark::RegisterBenchmark(name, fn)->Arg(scale)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        std::string suffix(1, '/');
+        suffix.append(std::to_string(scale)).append("/min_time:1.000");
+        pairs.push_back({scale, "LibraryFillAndRefresh" + suffix, "BareTable" + suffix});
+    }
     // The host reads alone, without the table: what the rows' widgets weigh shows beside them.
     for (int scale : {1, 2})
         benchmark::RegisterBenchmark("HashBaseline", HashBaseline)->Arg(scale)->Unit(benchmark::kMillisecond);
