@@ -117,10 +117,14 @@ int sizeOf(const benchmark::State& state) { return static_cast<int>(state.range(
 void LibraryLoadTree(benchmark::State& state)
 {
     Fixture f(sizeOf(state));
-    for (auto _ : state) {
+    // One untimed pass first: the first pass of a run pays for fresh memory and caches.
+    const auto once = [&] {
         DlgPosDesignationsAndContacts dialog;
         benchmark::DoNotOptimize(dialog.countRow);
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
 }
 
 void BareLoad(benchmark::State& state)
@@ -130,7 +134,8 @@ void BareLoad(benchmark::State& state)
     const IPartPtr top = doc->GetTopPart();
     const QString mark = QStringLiteral("Да");
     int placed = 0;
-    for (auto _ : state) {
+    // One untimed pass first: the first pass of a run pays for fresh memory and caches.
+    const auto once = [&] {
         QHash<QString, IPartPtr> blocks;
         RawDesignations(doc, top, [&blocks](const IPartPtr& part, const std::wstring& block, const std::wstring&) {
             if (!block.empty())
@@ -158,7 +163,10 @@ void BareLoad(benchmark::State& state)
             QComboBox combo;
             combo.addItems(sorted);
         }
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     benchmark::DoNotOptimize(placed);
 }
 
@@ -207,10 +215,14 @@ void LibraryFilter(benchmark::State& state)
 {
     Fixture f(sizeOf(state));
     DlgPosDesignationsAndContacts dialog;
-    for (auto _ : state) {
+    // One untimed pass first: the first pass of a run pays for fresh memory and caches.
+    const auto once = [&] {
         dialog.fillConnectTableWithFilter(1, QStringLiteral("1"));
         dialog.fillConnectTableWithFilter(5, QStringLiteral("БЦО"));
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     benchmark::DoNotOptimize(dialog.countRow);
 }
 
@@ -234,7 +246,8 @@ void BareFilter(benchmark::State& state)
             tree.selectionModel()->select(QItemSelection(tree.model()->index(0, 0), tree.model()->index(selected - 1, 0)),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     };
-    for (auto _ : state) {
+    // One untimed pass first: the first pass of a run pays for fresh memory and caches.
+    const auto once = [&] {
         // Each row known by its four texts joined, read back field by field.
         std::vector<int> first, second;
         QHash<QString, int> byKey;
@@ -252,7 +265,10 @@ void BareFilter(benchmark::State& state)
         for (int i = 0; i < tree.topLevelItemCount(); ++i)
             designations.push_back(tree.topLevelItem(i)->text(2));
         reorder(sortedNaturally(designations), 0);
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     benchmark::DoNotOptimize(tree.topLevelItemCount());
 }
 
@@ -274,9 +290,16 @@ int main(int argc, char** argv)
                           {"OK", LibraryOk, BareOk, "LibraryOk", "BareOk"},
                           {"filter", LibraryFilter, BareFilter, "LibraryFilter", "BareFilter"}};
     std::vector<std::vector<SizedPair>> pairs(jobs.size());
+    // A second and a half of passes per repetition: a short repetition weighs the machine's other work
+    // more than the job.
     for (std::size_t j = 0; j < jobs.size(); ++j)
-        for (int size : sizes)
-            pairs[j].push_back(RegisterSizedPair(jobs[j].libraryName, jobs[j].library, jobs[j].baselineName, jobs[j].baseline, size));
+        for (int size : sizes) {
+            for (const auto& [name, fn] : {std::pair{jobs[j].libraryName, jobs[j].library}, std::pair{jobs[j].baselineName, jobs[j].baseline}})
+                benchmark::RegisterBenchmark(name.c_str(), fn)->Arg(size)->Unit(benchmark::kMillisecond)->MinTime(1.5);
+            std::string suffix(1, '/');
+            suffix.append(std::to_string(size)).append("/min_time:1.500");
+            pairs[j].push_back({size, jobs[j].libraryName + suffix, jobs[j].baselineName + suffix});
+        }
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
