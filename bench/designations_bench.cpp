@@ -13,6 +13,7 @@
 // Prints per size the ratio library / baseline, and for each the growth when the rows double. Every
 // run makes its own assembly; repetitions last long enough to be weighed one against another.
 #include "rawattributes.h"
+#include "heldheap.h"
 #include "ratio.h"
 
 #include "components/DlgPosDesignationsAndContacts.h"
@@ -285,6 +286,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each OK leaves the stand-in a replaced list: its memory is the process's before timing.
+    holdHeap(std::size_t{512} << 20);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     std::vector<Job> jobs{{"load", LibraryLoadTree, BareLoad, "LibraryLoadTree", "BareLoad"},
                           {"OK", LibraryOk, BareOk, "LibraryOk", "BareOk"},
