@@ -1,9 +1,10 @@
 // The contact-chains dialog of a block with 2,000 contacts (argument 1) and 4,000 (argument 2):
-// filled from its contacts storage, then refreshed from the block's pins. Beside it, the same data
-// read by raw host calls, split and the stored names matched with the pins' names through a QHash;
-// and a plain table of the same rows with the widgets the dialog's rows hold (three items and a combo
-// box of the chain names each), the widget work the table alone takes. Prints the ratio library /
-// baseline for each size and the growth of each when the contact count doubles.
+// filled from its contacts storage, then refreshed from the block's pins. Beside it, the bare work
+// it is asked for: the same data read by raw host calls and split into a plain table whose rows hold
+// the widgets the dialog's rows hold (items, and a combo box of the chain names in every row), and
+// the pins matched through a hash. Prints the ratio library / baseline for each size, the growth of
+// each when the contact count doubles, and the ratio to the host reads alone (a split and a hash,
+// no table). Every run makes its own block.
 #include "rawstorage.h"
 #include "ratio.h"
 
@@ -19,6 +20,10 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QTableWidget>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace qxapi;
 
@@ -58,12 +63,17 @@ void LibraryFillAndRefresh(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     int rows = 0;
-    for (auto _ : state) {
+    // One untimed pass first: the first tables of a run pay for fresh memory and caches, which a
+    // repetition of a pass or two would count as its own.
+    const auto once = [&] {
         DlgContactChains dialog;
         dialog.funcInitUI(QStringLiteral("A1"), QString());
         QMetaObject::invokeMethod(&dialog, "on_pushButton_Update_clicked");
         rows += dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"))->rowCount();
-    }
+    };
+    once();
+    for (auto _ : state)
+        once();
     benchmark::DoNotOptimize(rows);
 }
 
@@ -85,45 +95,102 @@ void HashBaseline(benchmark::State& state)
     benchmark::DoNotOptimize(kept);
 }
 
-void PlainTableBaseline(benchmark::State& state)
+// The bare work the dialog is asked for: the stored rows read by raw host calls and split, a plain
+// table of them with the widgets each row holds (three items, an empty item and a combo box of the
+// chain names under the chain, its change connected), the columns fitted; then the block's pins read
+// by raw host calls into a hash and every row looked up in it.
+void BareTable(benchmark::State& state)
 {
-    const int contacts = baseContacts * static_cast<int>(state.range(0));
+    Fixture f(static_cast<int>(state.range(0)));
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     const QStringList chains = QStringLiteral("+24В$Корпус$GND").split(u'$');
-    for (auto _ : state) {
+    int changes = 0, kept = 0;
+    // One untimed pass first: the first tables of a run pay for fresh memory and caches, which a
+    // repetition of a pass or two would count as its own.
+    const auto once = [&] {
+        const std::vector<QString> stored = RawStorageRows(doc, L"ContactA1");
         QTableWidget table;
         table.setColumnCount(4);
-        table.setRowCount(contacts);
-        for (int row = 0; row < contacts; ++row) {
-            const QString number = QString::number(row + 1);
-            auto* contact = new QTableWidgetItem(number);
-            contact->setCheckState(Qt::Checked);
+        table.setRowCount(static_cast<int>(stored.size()));
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QStringList fields = stored[std::size_t(row)].split(u'#');
+            auto* contact = new QTableWidgetItem(fields.value(1));
+            contact->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            contact->setCheckState(Qt::CheckState(fields.value(4).toInt()));
             table.setItem(row, 0, contact);
-            table.setItem(row, 1, new QTableWidgetItem(number));
+            table.setItem(row, 1, new QTableWidgetItem(fields.value(2)));
             auto* combo = new QComboBox();
             combo->addItems(chains);
-            combo->setCurrentIndex(2);
+            if (combo->findText(fields.value(3)) < 0)
+                combo->addItem(fields.value(3));
+            combo->setCurrentIndex(combo->findText(fields.value(3)));
+            table.setItem(row, 2, new QTableWidgetItem());
             table.setCellWidget(row, 2, combo);
-            table.setItem(row, 3, new QTableWidgetItem());
+            QObject::connect(combo, &QComboBox::currentIndexChanged, [&changes](int) { ++changes; });
+            table.setItem(row, 3, new QTableWidgetItem(fields.value(5)));
         }
-        benchmark::DoNotOptimize(table.rowCount());
-    }
+        table.resizeColumnsToContents();
+
+        QHash<QString, int> pins;
+        for (const IModelObjectPtr& object : f.block->GetModelContainer()->GetObjects(0)) {
+            const QString name = QString::fromStdWString(object->GetName());
+            if (name.startsWith(QLatin1String("pin_")))
+                pins.insert(name.mid(4), 1);
+        }
+        for (int row = table.rowCount() - 1; row >= 0; --row)
+            kept += pins.contains(table.item(row, 1)->text());
+    };
+    once();
+    for (auto _ : state)
+        once();
+    benchmark::DoNotOptimize(changes + kept);
 }
 
 } // namespace
-
-BENCHMARK(LibraryFillAndRefresh)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(HashBaseline)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainTableBaseline)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runWithRatios(argc, argv,
-                         {{"LibraryFillAndRefresh/1", "HashBaseline/1"},
-                          {"LibraryFillAndRefresh/2", "HashBaseline/2"},
-                          {"LibraryFillAndRefresh/1", "PlainTableBaseline/1"},
-                          {"LibraryFillAndRefresh/2", "PlainTableBaseline/2"},
-                          {"LibraryFillAndRefresh/2", "LibraryFillAndRefresh/1"},
-                          {"HashBaseline/2", "HashBaseline/1"}});
+    std::vector<SizedPair> pairs;
+    // A second of passes per repetition (a pass takes a tenth to a quarter of one), so that one slow
+    // pass does not make a slow repetition.
+    for (int scale : {1, 2}) {
+        using Job = void (*)(benchmark::State&);
+        const std::pair<const char*, Job> jobs[] = {{"LibraryFillAndRefresh", LibraryFillAndRefresh}, {"BareTable", BareTable}};
+        for (const auto& [name, fn] : jobs)
+            benchmark::RegisterBenchmark(name, fn)->Arg(scale)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        std::string suffix(1, '/');
+        suffix.append(std::to_string(scale)).append("/min_time:1.000");
+        pairs.push_back({scale, "LibraryFillAndRefresh" + suffix, "BareTable" + suffix});
+    }
+    // The host reads alone, without the table: what the rows' widgets weigh shows beside them.
+    for (int scale : {1, 2})
+        benchmark::RegisterBenchmark("HashBaseline", HashBaseline)->Arg(scale)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double previousLibrary = 0, previousBaseline = 0;
+    for (const SizedPair& s : pairs) {
+        const auto [cpu, wall] = ratioOf(reporter, s.library, s.baseline);
+        if (cpu <= 0) {
+            previousLibrary = 0;
+            continue;
+        }
+        const double library = reporter.cpuPerIteration.at(s.library), baseline = reporter.cpuPerIteration.at(s.baseline);
+        std::printf("%d contacts: ratio %s / %s = %.3f (processor time; wall time %.3f)", baseContacts * s.size,
+                    s.library.c_str(), s.baseline.c_str(), cpu, wall);
+        if (previousLibrary > 0)
+            std::printf("; for twice the contacts the library's time grew %.2fx, the baseline's %.2fx",
+                        library / previousLibrary, baseline / previousBaseline);
+        const std::string reads = "HashBaseline/" + std::to_string(s.size);
+        if (const double alone = ratioOf(reporter, s.library, reads).first; alone > 0)
+            std::printf("; %.1fx the host reads alone", alone);
+        std::printf("\n");
+        previousLibrary = library;
+        previousBaseline = baseline;
+    }
+    const int status = reporter.checkRepetitions();
+    benchmark::Shutdown();
+    return status;
 }

@@ -13,6 +13,7 @@
 #include "import/ExchangeXml.h"
 #include "import/ImportDriver.h"
 #include "import/ImportRecords.h"
+#include "heldheap.h"
 #include "ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -22,15 +23,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -249,25 +244,6 @@ void BM_ReadTables(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadTables)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-// Memory the process takes from the system costs a fault at its first touch, in whichever repetition
-// touches it first. The heap is grown past what the largest job takes, touched, and kept, so every
-// repetition, the first as the last, runs on memory the process holds.
-void holdHeap(std::size_t bytes)
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    if (void* block = std::malloc(bytes)) {
-        std::memset(block, 1, bytes);
-        benchmark::DoNotOptimize(block);
-        benchmark::ClobberMemory();
-        std::free(block);
-    }
-#else
-    (void)bytes;
-#endif
-}
 
 } // namespace
 

@@ -45,15 +45,21 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     const int count = tree->topLevelItemCount();
     // The first row whose designation comes again, and the next row that repeats it; counted in one
     // pass, so that long lists are not compared pair by pair.
-    QHash<QString, int> uses;
+    // Each row's designation read once: the checks and the rows written all take it.
+    QStringList designations;
+    designations.reserve(count);
     for (int i = 0; i < count; ++i)
-        ++uses[tree->topLevelItem(i)->text(2)];
+        designations.append(tree->topLevelItem(i)->text(2));
+    QHash<QString, int> uses;
+    uses.reserve(count);
+    for (const QString& designation : std::as_const(designations))
+        ++uses[designation];
     for (int i = 0; i < count; ++i) {
-        const QString designation = tree->topLevelItem(i)->text(2);
+        const QString& designation = designations.at(i);
         if (uses.value(designation) < 2)
             continue;
         for (int j = i + 1; j < count; ++j) {
-            if (tree->topLevelItem(j)->text(2) == designation) {
+            if (designations.at(j) == designation) {
                 tree->topLevelItem(i)->setSelected(true);
                 tree->topLevelItem(j)->setSelected(true);
                 warn(MsgWarningBCOInTree);
@@ -64,7 +70,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     doc = ActiveDocument3D();
     bool anyEmpty = false;
     for (int i = 0; i < count; ++i) {
-        if (tree->topLevelItem(i)->text(2).isEmpty()) {
+        if (designations.at(i).isEmpty()) {
             tree->topLevelItem(i)->setSelected(true);
             anyEmpty = true;
         }
@@ -84,12 +90,15 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         quorixApp->SetInterfaceEnabled(true);
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     QSet<QString> vecRefdes;
+    vecRefdes.reserve(count);
     QSet<const void*> rowParts;
+    rowParts.reserve(count);
     QStringList renamedFrom;
     std::vector<QString> tableElementsNew;
+    tableElementsNew.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
-        const QString refdesItem = item->text(2);
+        const QString& refdesItem = designations.at(i);
         const int num = partIndexOf(item);
         IPartPtr part;
         if (num >= 0) {

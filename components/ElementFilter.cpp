@@ -6,11 +6,7 @@
 
 #include <algorithm>
 
-void SortRowsByDesignation(QList<int>& rows, const QStringList& designations)
-{
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&designations](int a, int b) { return funcSortStringList(designations.at(a), designations.at(b)); });
-}
+void SortRowsByDesignation(QList<int>& rows, const QStringList& designations) { sortIndicesByText(rows, designations); }
 
 QList<int> ElementFilterColumns(int numFilter)
 {
@@ -41,39 +37,65 @@ ElementRowOrder OrderElementRows(const QList<QStringList>& rows, const QList<int
                                  bool sortByBCO)
 {
     const QString filterUpper = filter.toUpper();
-    QStringList keys;
-    QList<int> first;
-    QList<int> second;
-    for (int i = 0; i < rows.size(); ++i) {
+    const qsizetype count = rows.size();
+    // Rows of equal keys form a group, chained in row order from the group's first row. A key is the
+    // four texts joined at '#'; texts without the separator are equal keys exactly when the four are
+    // equal, and never equal a key of texts with it.
+    QHash<QStringList, int> groupOfTexts;
+    QHash<QString, int> groupOfKey;
+    groupOfTexts.reserve(count);
+    QList<int> head, next(count, -1), last;
+    QList<int> groupOf(count);
+    QList<int> first, second;
+    QStringList designations;
+    if (sortByBCO)
+        designations.resize(count);
+    for (int i = 0; i < count; ++i) {
         QStringList texts = rows.at(i).mid(0, 4);
         while (texts.size() < 4)
             texts.append(QString());
-        keys.append(texts.join(QLatin1Char('#')));
-        // The key is read back field by field, as the rows are identified by it.
-        const QStringList parts = keys.last().split(QLatin1Char('#'), Qt::KeepEmptyParts);
+        const bool plain =
+            std::none_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains(QLatin1Char('#')); });
+        QString key;
+        if (!plain)
+            key = texts.join(QLatin1Char('#'));
+        // A text holding the separator reads back as other fields, as the rows are identified by the key.
+        const QStringList parts = plain ? texts : key.split(QLatin1Char('#'), Qt::KeepEmptyParts);
         if (matches(parts, columns, filterUpper) || (sortByBCO && !parts.value(2).isEmpty()))
             first.append(i);
         else
             second.append(i);
+        if (sortByBCO)
+            designations[i] = rows.at(i).value(2);
+
+        int group = plain ? groupOfTexts.value(texts, -1) : groupOfKey.value(key, -1);
+        if (group < 0) {
+            group = int(head.size());
+            if (plain)
+                groupOfTexts.insert(texts, group);
+            else
+                groupOfKey.insert(key, group);
+            head.append(i);
+            last.append(i);
+        } else {
+            next[last[group]] = i;
+            last[group] = i;
+        }
+        groupOf[i] = group;
     }
 
-    if (sortByBCO) {
-        QStringList designations;
-        for (const QStringList& row : rows)
-            designations.append(row.value(2));
+    if (sortByBCO)
         SortRowsByDesignation(first, designations);
-    }
 
-    QHash<QString, QList<int>> sameKey;
-    for (int i = 0; i < keys.size(); ++i)
-        sameKey[keys.at(i)].append(i);
-    QList<bool> placed(rows.size(), false);
+    QList<bool> placed(count, false);
     ElementRowOrder order;
-    auto place = [&](const QList<int>& group, bool select) {
-        for (int i : group) {
+    order.rows.reserve(count);
+    order.selected.reserve(count);
+    auto place = [&](const QList<int>& rowsInOrder, bool select) {
+        for (int i : rowsInOrder) {
             if (placed.at(i))
                 continue;
-            for (int same : sameKey.value(keys.at(i))) {
+            for (int same = head.at(groupOf.at(i)); same >= 0; same = next.at(same)) {
                 if (placed.at(same))
                     continue;
                 placed[same] = true;

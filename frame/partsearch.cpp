@@ -96,11 +96,10 @@ void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index)
         IPartPtr child = children->GetItem(i);
         if (!child || isExcluded(child))
             continue;
-        if (GetCountAttributes(IQuorixAPIObjectPtr(child)) > 0) {
-            const QString row1 = ReadPartMark(child, "refdes_1");
-            if (!row1.isEmpty() && !index->contains(row1))
-                index->insert(row1, child);
-        }
+        // A part without tables reads an empty designation: one read of its tables answers both.
+        const QString row1 = ReadPartMark(child, "refdes_1");
+        if (!row1.isEmpty() && !index->contains(row1))
+            index->insert(row1, child);
         indexWalk(child, index);
     }
 }
@@ -224,8 +223,9 @@ PartList GetCords(QString refdes, int* index)
     IPartsPtr children = top ? top->GetParts() : IPartsPtr();
     for (int i = 0; children && i < children->GetCount(); ++i) {
         IPartPtr child = children->GetItem(i);
-        if (!child || isExcluded(child) || GetCountAttributes(IQuorixAPIObjectPtr(child)) <= 0)
+        if (!child || isExcluded(child))
             continue;
+        // A part without tables reads an empty name.
         const QString name = ReadPartMark(child, "cord_name");
         if (name.isEmpty())
             continue;

@@ -41,3 +41,16 @@ void sortStringList(QStringList& list)
         sorted.append(std::move(list[key.second]));
     list = std::move(sorted);
 }
+
+void sortIndicesByText(QList<int>& indices, const QStringList& texts)
+{
+    if (indices.size() < 2)
+        return;
+    std::vector<std::pair<QCollatorSortKey, int>> keys;
+    keys.reserve(std::size_t(indices.size()));
+    for (int index : std::as_const(indices))
+        keys.emplace_back(naturalCollator().sortKey(texts.at(index)), index);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (qsizetype i = 0; i < indices.size(); ++i)
+        indices[i] = keys[std::size_t(i)].second;
+}

@@ -9,3 +9,6 @@ bool funcSortStringList(const QString& a, const QString& b);
 
 // Sorts in place; names equal but for letter case keep no particular order.
 void sortStringList(QStringList& list);
+
+// Sorts indices into texts by the natural order of their texts; equal texts keep their order.
+void sortIndicesByText(QList<int>& indices, const QStringList& texts);

@@ -110,6 +110,25 @@ TEST(DesignationsFilter, SortKeepsDuplicatesInTheirFormerOrder)
     EXPECT_EQ(order.rows.mid(2), QList<int>({0, 2}));
 }
 
+TEST(DesignationsFilter, RowsAreKnownByTheirTextsJoinedAtTheSeparator)
+{
+    // Texts holding '#' read back as other fields; rows 0 and 2 join to the same key.
+    const QList<QStringList> rows = {{"a#b", "c", "", ""}, {"x", "", "", ""}, {"a", "b#c", "", ""}, {"a", "b", "c", ""}};
+    const struct {
+        QString filter;
+        QList<int> order;
+        QList<bool> selected;
+    } cases[] = {
+        {"A", {0, 2, 3, 1}, {true, true, true, false}},
+        {"B", {0, 2, 1, 3}, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const ElementRowOrder order = OrderElementRows(rows, ElementFilterColumns(1), c.filter, false);
+        EXPECT_EQ(order.rows, c.order) << c.filter.toStdString();
+        EXPECT_EQ(order.selected, c.selected) << c.filter.toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- loading
 
 TEST_F(DesignationsTest, LoadingOrdersRowsNaturallyAndMarksWhatTheAssemblyHolds)
