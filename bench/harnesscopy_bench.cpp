@@ -1,8 +1,9 @@
-// Copying a harness of 5,000 model objects and 200 parts as a new subassembly (file copied, inserted,
-// placed, tables copied and rewritten), beside the bare host work of the same job: the source's file
-// asked for and copied byte for byte, inserted and placed at the far corner of the source's box, and
-// the raw attribute copies of the same rows with the harness row of table 0 rewritten. Each run has a
-// fresh assembly. Prints the ratio library / raw.
+// Copying a harness of 2,500 and of 5,000 model objects, with a part per 25 of them, as a new
+// subassembly (file copied, inserted, placed, tables copied and rewritten), beside the bare host work
+// of the same job: the source's file asked for and copied byte for byte, inserted and placed at the
+// far corner of the source's box, and the raw attribute copies of the same rows with the harness row
+// of table 0 rewritten. Each run has a fresh assembly. Prints the ratio library / raw at each size
+// and how each grows when the size doubles.
 #include "ratio.h"
 
 #include "components/HarnessSubassembly.h"
@@ -22,8 +23,8 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int objectCount = 5000;
-constexpr int partCount = 200;
+// Model objects per part of the harness.
+constexpr int objectsPerPart = 25;
 constexpr std::uint64_t attributeType = 234464693681ULL;
 
 struct Fixture {
@@ -33,9 +34,10 @@ struct Fixture {
     QString sourceFile;
     int copies = 0;
 
-    Fixture()
+    explicit Fixture(int objectCount)
     {
-        sourceFile = world.scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& top) {
+        const int partCount = objectCount / objectsPerPart;
+        sourceFile = world.scene().file("W1.qxa", L"Жгут", [objectCount, partCount](qxhost::PartBuilder& top) {
             for (int i = 0; i < objectCount; ++i) {
                 qxhost::Ref<qxhost::ModelObj> curve = top.polyline(L"Трасса " + std::to_wstring(i), {{0, 0, 0}, {1, double(i), 0}});
                 qxhost::PartBuilder::rows(*curve, {{L"cord_name", L"W1", L"БЦО Жгута"}, {L"trassa_id", std::to_wstring(i), L""}});
@@ -64,7 +66,7 @@ struct Fixture {
 void LibraryHarnessCopy(benchmark::State& state)
 {
     // A fresh assembly for every run: copies made by an earlier run do not weigh on this one.
-    Fixture f;
+    Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         const QString target = f.nextTarget();
@@ -117,7 +119,7 @@ void copyTables(IQuorixDocument3D& doc, const IQuorixAPIObjectPtr& from, const I
 
 void RawFileAndTableCopy(benchmark::State& state)
 {
-    Fixture f;
+    Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         const QString target = f.nextTarget();
@@ -148,12 +150,13 @@ void RawFileAndTableCopy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LibraryHarnessCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawFileAndTableCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runWithRatios(argc, argv, {{"LibraryHarnessCopy/iterations:5", "RawFileAndTableCopy/iterations:5"}});
+    std::vector<SizedPair> sizes;
+    for (const int objects : {2500, 5000})
+        sizes.push_back(RegisterSizedPair("LibraryHarnessCopy", LibraryHarnessCopy, "RawFileAndTableCopy", RawFileAndTableCopy,
+                                          objects, 5));
+    return runWithGrowth(argc, argv, "model objects", sizes, [] {});
 }
