@@ -154,6 +154,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The first copy at a size in a process pays the allocator's growth (its threshold for mapping
+    // large blocks rises only after the first is freed), whichever job runs first: one untimed copy
+    // at the largest size takes that out of every repetition.
+    {
+        Fixture warm(5000);
+        CopyHarnessComposition(IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(warm.assembly.get())), warm.source,
+                               warm.nextTarget(), "W2");
+    }
     std::vector<SizedPair> sizes;
     for (const int objects : {2500, 5000})
         sizes.push_back(RegisterSizedPair("LibraryHarnessCopy", LibraryHarnessCopy, "RawFileAndTableCopy", RawFileAndTableCopy,
