@@ -154,6 +154,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The first fill at a size in a process pays the allocator's growth: one untimed fill of each
+    // dialog at the largest size takes that out of every repetition.
+    {
+        DlgCablesAndWires dialog;
+        dialog.pathVuror3U = QFileInfo(cables(20000)).absolutePath();
+        dialog.fillData(true);
+        DlgTableColor colourDialog;
+        colourDialog.PathConfigFile = colours(20000);
+        colourDialog.fillingTable();
+    }
     return runWithRatios(argc, argv,
                          {{"OpenColourTable/10000", "ColourTableBaseline/10000"},
                           {"OpenColourTable/20000", "ColourTableBaseline/20000"},
