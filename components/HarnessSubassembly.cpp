@@ -24,11 +24,11 @@ QString canonicalOf(const QString& path) { return path.isEmpty() ? QString() : Q
 
 QString documentFile(const IQuorixDocumentPtr& doc) { return doc ? QString::fromStdWString(doc->GetFilePath()) : QString(); }
 
-void writeHarnessRow(const IQuorixAPIObjectPtr& object, const char* key, const QString& refdes)
+// The source's tables appended to the copy's, and the copy's harness row of table 0, when it has
+// one, given the new designation.
+void copyWithHarnessRow(const IQuorixAPIObjectPtr& from, const IQuorixAPIObjectPtr& to, const char* key, const QString& refdes)
 {
-    QString value;
-    if (ReadRowAttribute(object, markingTable, QString::fromLatin1(key), &value))
-        AddRowAttribute(object, markingTable, QString::fromLatin1(key), refdes, descCordRefdes);
+    CopyAttributesRewritingRow(from, to, markingTable, QString::fromLatin1(key), refdes, descCordRefdes);
 }
 
 } // namespace
@@ -123,11 +123,8 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
     const std::vector<IModelObjectPtr> objsSource = fromObjects ? fromObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
     const std::vector<IModelObjectPtr> objsDest = toObjects ? toObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
     for (std::size_t i = 0; i < objsSource.size() && i < objsDest.size(); ++i) {
-        const IQuorixAPIObjectPtr from(objsSource[i]);
-        const IQuorixAPIObjectPtr to(objsDest[i]);
-        if (GetCountAttributes(from) > 0)
-            CopyAttributes(from, to);
-        writeHarnessRow(to, keyCordName, refdes);
+        // A source object without tables adds none; its copy's row is rewritten all the same.
+        copyWithHarnessRow(IQuorixAPIObjectPtr(objsSource[i]), IQuorixAPIObjectPtr(objsDest[i]), keyCordName, refdes);
     }
 
     const IPartsPtr partsSource = source->GetParts();
@@ -137,8 +134,7 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
         const IQuorixAPIObjectPtr to(partsDest->GetItem(i));
         if (!from || !to)
             continue;
-        CopyAttributes(from, to);
-        writeHarnessRow(to, keyRefdes1, refdes);
+        copyWithHarnessRow(from, to, keyRefdes1, refdes);
     }
     return partNew;
 }

@@ -4,11 +4,13 @@
 #include "components/PosLeaders.h"
 #include "connections/contacts.h"
 #include "frame/attributes.h"
+#include "frame/blockmarks.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 
+#include <initializer_list>
 #include <vector>
 
 using namespace qxapi;
@@ -17,35 +19,31 @@ namespace {
 
 QString rowKey(const char* key) { return QString::fromLatin1(key); }
 
-void ensureTable(const IPartPtr& part)
+// The rows written in their order into table 0, made first when the part has no table: one reading
+// of the table for all of them.
+void writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows)
 {
-    if (GetCountAttributes(ApiObject(part)) == 0)
-        CreateAttribute(ApiObject(part));
+    AddRowsAttribute(ApiObject(part), markingTable, rows, true);
 }
 
-void writeRow(const IPartPtr& part, const char* key, const QString& value, const QString& description)
-{
-    AddRowAttribute(ApiObject(part), markingTable, rowKey(key), value, description);
-}
-
-// GetPartForKey keeps going from the last level it reached when a position is missing; a connector
-// whose path no longer exists in the assembly's copy of the block must not mark whatever part that
-// leads to.
-bool pathExists(const IPartPtr& top, const QString& key)
+// The part a path key leads to, or null when a position is missing: GetPartForKey keeps going from
+// the last level it reached then, and a connector whose path no longer exists in the assembly's copy
+// of the block must not mark whatever part that leads to.
+IPartPtr existingPartAt(const IPartPtr& top, const QString& key)
 {
     IPartPtr current = top;
     const QStringList pieces = key.split(u'#', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
-        return false;
+        return {};
     for (const QString& piece : pieces) {
         bool ok = false;
         const int index = piece.toInt(&ok);
         const IPartsPtr children = current ? current->GetParts() : IPartsPtr();
         if (!ok || !children || index < 0 || index >= children->GetCount())
-            return false;
+            return {};
         current = children->GetItem(index);
     }
-    return static_cast<bool>(current);
+    return current;
 }
 
 int openDocumentCount()
@@ -69,9 +67,8 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
         return;
     const IQuorixDocument3DPtr entry = ActiveDocument3D();
 
-    ensureTable(part);
-    writeRow(part, keyRefdes1, refdes, descBlockRefdes);
-    writeRow(part, keyName, QString::fromStdWString(part->GetName()), descPartName);
+    writeRows(part, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
+                     {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}});
 
     // Every stored contact, unchecked ones too: the contact-chains dialog keeps them, so re-marking
     // must not drop them. A storage the assembly does not hold is not made from the block's pins.
@@ -98,31 +95,27 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     // The connectors of the block's own document are read there, then written in the assembly.
     blockDoc->Activate();
     std::vector<ConnectorSource> sources;
+    const QStringList sourceKeys{rowKey(keyRefdes1), rowKey(keyBox), rowKey(keyAlias)};
+    QStringList values;
+    QList<bool> found;
     for (const auto& [connector, path] : FindPartsKey(IPartPtr(), QString(), QString(), true)) {
-        ConnectorSource source;
-        source.path = path;
-        if (!ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyRefdes1), &source.designation))
+        // The three rows in one reading; an absent box or alias is empty.
+        ReadRowsAttributeFound(ApiObject(connector), markingTable, sourceKeys, &values, &found);
+        if (!found.value(0))
             continue;
-        if (!ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyBox), &source.box))
-            source.box.clear();
-        if (!ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyAlias), &source.alias))
-            source.alias.clear();
-        sources.push_back(source);
+        sources.push_back({path, values[0], values[1], values[2]});
     }
 
     target->Activate();
     for (const ConnectorSource& source : sources) {
-        if (!pathExists(part, source.path))
-            continue;
-        const IPartPtr counterpart = GetPartForKey(part, source.path);
+        const IPartPtr counterpart = existingPartAt(part, source.path);
         if (!counterpart)
             continue;
-        ensureTable(counterpart);
-        writeRow(counterpart, keyRefdes1, refdes, descBlockRefdes);
-        writeRow(counterpart, keyRefdes2, source.designation, descConnectorRefdes);
-        writeRow(counterpart, keyName, QString::fromStdWString(counterpart->GetName()), descPartName);
-        writeRow(counterpart, keyBox, source.box, descBox);
-        writeRow(counterpart, keyAlias, source.alias, descAlias);
+        writeRows(counterpart, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
+                                {rowKey(keyRefdes2), source.designation, descConnectorRefdes},
+                                {rowKey(keyName), QString::fromStdWString(counterpart->GetName()), descPartName},
+                                {rowKey(keyBox), source.box, descBox},
+                                {rowKey(keyAlias), source.alias, descAlias}});
     }
 
     // A document the user has open stays open; one opened hidden for this call is dropped unchanged.

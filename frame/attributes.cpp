@@ -51,6 +51,11 @@ QString cellText(const IAttributePtr& table, int row, int fromEnd)
     return QString::fromStdWString(cellWide(table, row, fromEnd));
 }
 
+QString textAt(const IAttributePtr& table, int row, int column)
+{
+    return QString::fromStdWString(table->GetCell(row, column).GetProperty().GetString());
+}
+
 // The position of the key among codes, compared as it comes from the host: most keys of a table are
 // not asked for, and are then never converted.
 qsizetype indexOfKey(const QStringList& codes, const std::wstring& key)
@@ -69,11 +74,10 @@ qsizetype indexOfKey(const QStringList& codes, const std::wstring& key)
     return -1;
 }
 
-bool setCellText(const IAttributePtr& table, int row, int fromEnd, const QString& text)
+bool setTextAt(const IAttributePtr& table, int row, int column, const QString& text)
 {
     AttributeValue value;
     value.SetProperty(PropertyValue(text.toStdWString()));
-    const int column = table->GetColumnCount() - fromEnd;
     return table->SetCell(L"", row, column, value);
 }
 
@@ -86,34 +90,55 @@ int appendRow(const IAttributePtr& table)
     return after == before + 1 ? after - 1 : -1;
 }
 
-// Description, value and key, written in that order. When the host refuses a cell, the cells
-// already written get their earlier texts back, so the row is as it was; false then.
-bool writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
+// A row's key, value and description: the last three columns of a table, in that order.
+struct RowTexts {
+    QString code, data, descript;
+};
+
+RowTexts rowTexts(const IAttributePtr& table, int columns, int row)
 {
-    const std::pair<int, QString> cells[] = {{1, descript}, {2, data}, {3, code}};
-    QStringList earlier;
-    for (const auto& [fromEnd, text] : cells) {
-        const QString old = cellText(table, row, fromEnd);
-        if (!setCellText(table, row, fromEnd, text)) {
-            for (qsizetype k = earlier.size() - 1; k >= 0; --k)
-                setCellText(table, row, cells[k].first, earlier[k]);
+    return {textAt(table, row, columns - 3), textAt(table, row, columns - 2), textAt(table, row, columns - 1)};
+}
+
+// Description, value and key, written in that order. When the host refuses a cell, the cells
+// already written get the texts of earlier back (when given), so the row is as it was; false then.
+bool writeCells(const IAttributePtr& table, int columns, int row, const RowTexts& now, const RowTexts* earlier)
+{
+    const QString RowTexts::*cells[] = {&RowTexts::descript, &RowTexts::data, &RowTexts::code};
+    for (int k = 0; k < 3; ++k)
+        if (!setTextAt(table, row, columns - 1 - k, now.*cells[k])) {
+            if (earlier)
+                for (int m = k - 1; m >= 0; --m)
+                    setTextAt(table, row, columns - 1 - m, (*earlier).*cells[m]);
             return false;
         }
-        earlier.append(old);
-    }
     return true;
 }
 
-// Appends a row and fills it; a row the host does not let fill is removed again.
-bool appendFilledRow(const IAttributePtr& table, const QString& code, const QString& data, const QString& descript)
+// Rewrites a row in place; a refused cell leaves the row as it was.
+bool writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
+{
+    const int columns = table->GetColumnCount();
+    const RowTexts earlier = rowTexts(table, columns, row);
+    return writeCells(table, columns, row, {code, data, descript}, &earlier);
+}
+
+// Appends a row and fills it, at the index returned; a row the host does not let fill is removed
+// again (-1). A new row has nothing to restore.
+int appendFilledRow(const IAttributePtr& table, int columns, const RowTexts& texts)
 {
     const int row = appendRow(table);
     if (row < 0)
-        return false;
-    if (writeRow(table, row, code, data, descript))
-        return true;
+        return -1;
+    if (writeCells(table, columns, row, texts, nullptr))
+        return row;
     table->DeleteRow(L"", row);
-    return false;
+    return -1;
+}
+
+bool appendFilledRow(const IAttributePtr& table, const QString& code, const QString& data, const QString& descript)
+{
+    return appendFilledRow(table, table->GetColumnCount(), {code, data, descript}) >= 0;
 }
 
 bool createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -169,6 +194,39 @@ bool addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, 
     if (target < 0)
         return appendFilledRow(table, code, data, descript);
     return writeRow(table, target, code, data, descript);
+}
+
+int addRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
+            const std::vector<AttributeRow>& rows, bool createWhenNone)
+{
+    ObjectTables found;
+    if (!tablesFor(doc, object, found))
+        return 0;
+    if (found.tables.empty() && createWhenNone)
+        if (const std::wstring path = libraryPath(); !path.empty())
+            if (const IAttributePtr made = doc->CreateAttribute(attributeTypeKey, path, {found.owner}))
+                found.tables.push_back(made);
+    const IAttributePtr table = found.at(index);
+    if (!table)
+        return 0;
+    const int columns = table->GetColumnCount();
+    QStringList keys;
+    for (int i = 0; i < table->GetRowCount(); ++i)
+        keys.append(textAt(table, i, columns - 3));
+    int written = 0;
+    for (const AttributeRow& row : rows) {
+        const qsizetype target = keys.lastIndexOf(row.code);
+        if (target >= 0) {
+            written += writeRow(table, static_cast<int>(target), row.code, row.data, row.descript) ? 1 : 0;
+            continue;
+        }
+        const int appended = appendFilledRow(table, columns, {row.code, row.data, row.descript});
+        if (appended < 0)
+            continue;
+        keys.append(row.code);
+        ++written;
+    }
+    return written;
 }
 
 bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
@@ -261,6 +319,11 @@ bool AddRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr ob
     return addRow(doc, object, index, code, data, descript);
 }
 
+int AddRowsAttribute(IQuorixAPIObjectPtr object, int index, const std::vector<AttributeRow>& rows, bool createWhenNone)
+{
+    return addRows(ActiveDocument3D(), object, index, rows, createWhenNone);
+}
+
 bool ReadRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString* data)
 {
     return readRow(ActiveDocument3D(), object, index, code, data);
@@ -295,32 +358,85 @@ void DeleteAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr ob
 void DeleteAllAttributes(IQuorixAPIObjectPtr object) { deleteAllOn(ActiveDocument3D(), object); }
 void DeleteAllAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { deleteAllOn(doc, object); }
 
-void CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
+namespace {
+
+// A row to rewrite after a copy: its key, the texts it gets, and the table it is looked for in.
+struct Rewrite {
+    int index;
+    QString code;
+    RowTexts texts;
+};
+
+// The tables of the source appended to the destination's, then the rewrite, if any, done on the
+// destination's table rewrite->index. Each table is fetched once, each source cell read once and
+// each copied cell written once; the old texts of the rewritten row come from those readings.
+void copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objectSource,
+                const IQuorixAPIObjectPtr& objectDest, const Rewrite* rewrite)
 {
-    if (!objectSource || !objectDest)
+    ObjectTables to;
+    if (!doc || !tablesFor(doc, objectDest, to))
         return;
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc)
-        return;
-    const IQuorixAPIObjectPtr source = tableOwner(objectSource);
-    const IQuorixAPIObjectPtr dest = tableOwner(objectDest);
-    if (!source || !dest)
-        return;
-    const std::wstring path = libraryPath();
-    if (path.empty())
-        return;
-    for (const IAttributePtr& from : tablesOf(doc, source)) {
+    const IQuorixAPIObjectPtr source = objectSource ? tableOwner(objectSource) : IQuorixAPIObjectPtr();
+    const std::vector<IAttributePtr> from = source ? tablesOf(doc, source) : std::vector<IAttributePtr>();
+
+    // The row to rewrite: the last with the key in the target table, whether the destination's own
+    // or one copied below.
+    IAttributePtr target;
+    int targetColumns = 0, targetRow = -1;
+    RowTexts earlier;
+    bool earlierKnown = false;
+    if (rewrite && (target = to.at(rewrite->index))) {
+        targetColumns = target->GetColumnCount();
+        for (int i = 0; i < target->GetRowCount(); ++i)
+            if (textAt(target, i, targetColumns - 3) == rewrite->code)
+                targetRow = i;
+    }
+
+    std::wstring path;
+    if (!from.empty())
+        path = libraryPath();
+    int tableIndex = static_cast<int>(to.tables.size());
+    for (const IAttributePtr& table : path.empty() ? std::vector<IAttributePtr>() : from) {
         // A table the host does not make has nowhere to take the rows.
-        const IAttributePtr to = doc->CreateAttribute(attributeTypeKey, path, {dest});
-        if (!to)
+        const IAttributePtr copy = doc->CreateAttribute(attributeTypeKey, path, {to.owner});
+        if (!copy)
             continue;
-        for (int j = 0; j < from->GetRowCount(); ++j) {
-            const QString value = cellText(from, j, 2);
-            const QString key = cellText(from, j, 3);
-            const QString descript = cellText(from, j, 1);
-            appendFilledRow(to, key, value, descript);
+        const bool isTarget = rewrite && tableIndex++ == rewrite->index;
+        const int fromColumns = table->GetColumnCount();
+        const int copyColumns = copy->GetColumnCount();
+        for (int j = 0; j < table->GetRowCount(); ++j) {
+            const RowTexts texts = rowTexts(table, fromColumns, j);
+            const int row = appendFilledRow(copy, copyColumns, texts);
+            if (isTarget && row >= 0 && texts.code == rewrite->code) {
+                target = copy;
+                targetColumns = copyColumns;
+                targetRow = row;
+                earlier = texts;
+                earlierKnown = true;
+            }
         }
     }
+    if (targetRow < 0)
+        return;
+    if (earlierKnown)
+        writeCells(target, targetColumns, targetRow, rewrite->texts, &earlier);
+    else
+        writeRow(target, targetRow, rewrite->texts.code, rewrite->texts.data, rewrite->texts.descript);
+}
+
+} // namespace
+
+void CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
+{
+    if (objectSource)
+        copyTables(ActiveDocument3D(), objectSource, objectDest, nullptr);
+}
+
+void CopyAttributesRewritingRow(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest, int index,
+                                QString code, QString data, QString descript)
+{
+    const Rewrite rewrite{index, code, {code, data, descript}};
+    copyTables(ActiveDocument3D(), objectSource, objectDest, &rewrite);
 }
 
 void DeleteAttributesByNumber(IModelObjectPtr object, int numBegin, int numEnd)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // The library's attribute type and the attribute library file in the system-files folder.
 inline constexpr std::uint64_t attributeTypeKey = 234464693681ULL;
@@ -29,6 +30,17 @@ bool AddRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code,
 bool AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
                                 QString code, QString data, QString descript);
 
+// A row of a table: key, value and description.
+struct AttributeRow {
+    QString code, data, descript;
+};
+
+// The rows written in order into table index, each as AddRowAttribute writes it, from one reading of
+// the table; with createWhenNone a table is created first when the object has none. Returns how many
+// rows were written.
+int AddRowsAttribute(qxapi::IQuorixAPIObjectPtr object, int index, const std::vector<AttributeRow>& rows,
+                     bool createWhenNone);
+
 // Reads the value of the last row with key code into *data; false when no row has that key.
 bool ReadRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString* data);
 bool ReadRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
@@ -49,6 +61,13 @@ void DeleteAllAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuo
 
 // Copies every table of the source after the destination's own tables.
 void CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
+
+// CopyAttributes (nothing copied from a null source), then the last row with key code of the
+// destination's table index, its own or a copied one, rewritten with data and descript as
+// AddRowAttribute rewrites a row; no row is added when none has the key. Every table is fetched and
+// every copied cell read and written once.
+void CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
+                                QString code, QString data, QString descript);
 
 // Deletes tables numEnd down to numBegin; indexes out of range at that moment are skipped.
 void DeleteAttributesByNumber(qxapi::IModelObjectPtr object, int numBegin, int numEnd);

@@ -289,6 +289,93 @@ TEST_F(AttributesTest, ARefusedTableIsSkippedWhenCopying)
     EXPECT_EQ(GetCountAttributes(obj()), 2);
 }
 
+TEST_F(AttributesTest, ACopyRewritesTheLastKeyRowOfTableZeroOwnOrCopied)
+{
+    using Table = std::vector<std::vector<std::wstring>>;
+    struct Case {
+        const char* what;
+        std::vector<Row> own;    // the destination's table 0 before, none when empty
+        std::vector<Row> source; // the source's only table, none when empty
+        Table ownAfter;
+        Table copyAfter;
+    };
+    const Case cases[] = {
+        {"the destination's own table takes the rewrite, the copy keeps the source's values",
+         {{L"cord_name", L"W1", L"a"}, {L"x", L"1", L""}, {L"cord_name", L"W1", L"b"}},
+         {{L"cord_name", L"W1", L"s"}},
+         {{L"cord_name", L"W1", L"a"}, {L"x", L"1", L""}, {L"cord_name", L"W9", L"БЦО"}},
+         {{L"cord_name", L"W1", L"s"}}},
+        {"without tables of its own the first copy takes it, at its last key row",
+         {},
+         {{L"cord_name", L"W1", L"s"}, {L"cord_name", L"W1", L"t"}, {L"y", L"2", L""}},
+         {},
+         {{L"cord_name", L"W1", L"s"}, {L"cord_name", L"W9", L"БЦО"}, {L"y", L"2", L""}}},
+        {"no key row: nothing added", {{L"x", L"1", L""}}, {{L"y", L"2", L""}}, {{L"x", L"1", L""}}, {{L"y", L"2", L""}}},
+        {"a source without tables: only the rewrite", {{L"cord_name", L"W1", L"a"}}, {}, {{L"cord_name", L"W9", L"БЦО"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qxhost::Ref<qxhost::ModelObj> source = top->object(qx3d_Contour3D, L"source");
+        const qxhost::Ref<qxhost::ModelObj> dest = top->object(qx3d_Contour3D, L"dest");
+        if (!c.own.empty())
+            qxhost::PartBuilder::rows(*dest, c.own);
+        if (!c.source.empty())
+            qxhost::PartBuilder::rows(*source, c.source);
+
+        CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))),
+                                   IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(dest.get()))), 0,
+                                   "cord_name", "W9", "БЦО");
+
+        Table tables[2];
+        int k = 0;
+        for (const auto& t : dest->data("test")->tables)
+            if (!t->deleted && k < 2)
+                tables[k++] = t->rows;
+        EXPECT_EQ(k, int(!c.own.empty()) + int(!c.source.empty()));
+        EXPECT_EQ(c.own.empty() ? Table() : tables[0], c.ownAfter);
+        EXPECT_EQ(c.source.empty() ? Table() : tables[c.own.empty() ? 0 : 1], c.copyAfter);
+        // The source is only read.
+        if (!c.source.empty()) {
+            EXPECT_EQ(source->data("test")->tables.front()->rows.size(), c.source.size());
+        }
+    }
+}
+
+TEST_F(AttributesTest, ARefusedRewriteAfterACopyLeavesTheRowAsItWas)
+{
+    // Writes go description, value, key: call 2 refused restores the description, call 1 nothing.
+    const qxhost::Ref<qxhost::ModelObj> source = top->object(qx3d_Contour3D, L"source");
+    qxhost::PartBuilder::rows(*source, {{L"cord_name", L"W1", L"s"}});
+    qxhost::PartBuilder::rows(*contour, {{L"cord_name", L"W1", L"первый"}, {L"x", L"1", L""}});
+    const auto before = table(0).rows;
+    for (const int call : {1, 2, 3}) {
+        SCOPED_TRACE(call);
+        table(0).refuseSetCellAtCall = call;
+        table(0).setCellCalls = 0;
+        CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))), obj(), 0,
+                                   "cord_name", "W9", "БЦО");
+        EXPECT_EQ(table(0).rows, before);
+    }
+    // The copies were made all the same, with the source's values.
+    ASSERT_EQ(GetCountAttributes(obj()), 4);
+    EXPECT_EQ(read(obj(), 3, "cord_name"), "W1");
+}
+
+TEST_F(AttributesTest, SeveralRowsWrittenTogetherAreWrittenAsOneByOne)
+{
+    // Three cell writes per row: call 4 is the description of the second row, which is appended and
+    // refused, so it goes again; the rows after it are written all the same.
+    EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "1", ""}}, false), 0) << "no table, none made";
+    EXPECT_EQ(GetCountAttributes(obj()), 0);
+    EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "1", "d"}}, true), 1);
+    qxhost::PartBuilder::rows(*contour, {{L"c", L"0", L""}, {L"a", L"0", L""}}, 0);
+    table(0).refuseSetCellAtCall = 4;
+    table(0).setCellCalls = 0;
+    EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "2", "x"}, {"b", "3", "y"}, {"a", "4", "z"}, {"e", "5", "w"}}, true), 3);
+    EXPECT_EQ(table(0).rows, (std::vector<std::vector<std::wstring>>{
+                                 {L"a", L"1", L"d"}, {L"c", L"0", L""}, {L"a", L"4", L"z"}, {L"e", L"5", L"w"}}));
+}
+
 TEST_F(AttributesTest, RowsSurviveSaveAndReopen)
 {
     EXPECT_TRUE(CreateAttribute(part()));
