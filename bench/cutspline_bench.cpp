@@ -1,8 +1,9 @@
 // Cutting a route spline of 2,000 (then 4,000) vertices along its curve ("Точная форма"), its ends
 // bound to points as a route's are to its connectors, beside the part of the job that cannot be
-// avoided: the host's samples of the curve (Approximate(0.0)) and a plain split of those samples at
-// the one nearest the picked vertex. The ratio is what building the two halves, carrying the
-// bindings over and retiring the old spline add.
+// avoided: the host's samples of the curve (Approximate(0.0)), a plain split of those samples at
+// the one nearest the picked vertex, and the two halves made through those samples with raw host
+// calls (a vertex inserted, placed and committed per sample, each half updated once). The ratio is
+// what carrying the bindings over and retiring the old spline add.
 #include "ratio.h"
 
 #include "frame/globals.h"
@@ -75,10 +76,11 @@ void LibraryCutAlongCurve(benchmark::State& state)
     }
 }
 
-void SamplesAndSplitBaseline(benchmark::State& state)
+void SamplesSplitAndBuildBaseline(benchmark::State& state)
 {
     const int count = int(state.range(0));
     CutSplineFixture f(count);
+    const IModelContainerPtr container = f.harness->GetModelContainer();
     for (auto _ : state) {
         const IMathCurve3DPtr curve = IModelObjectPtr(f.spline)->GetMathCurve();
         const std::vector<float> samples = curve->Approximate(0.0);
@@ -96,14 +98,30 @@ void SamplesAndSplitBaseline(benchmark::State& state)
         }
         const auto at = samples.begin() + std::ptrdiff_t(3 * nearest);
         const std::vector<float> first(samples.begin(), at), second(at, samples.end());
-        benchmark::DoNotOptimize(first.size() + second.size());
+        // The halves, vertex by vertex.
+        std::vector<IQuorixAPIObjectPtr> made;
+        for (const std::vector<float>* half : {&first, &second}) {
+            const IModelObjectPtr object = container->CreateObject(qx3d_spline);
+            const ISpline3DPtr spline(object);
+            for (std::size_t j = 0; j < half->size() / 3; ++j) {
+                const ICurveVertexParamPtr vp = spline->InsertVertex(int(j));
+                vp->SetPoint((*half)[3 * j], (*half)[3 * j + 1], (*half)[3 * j + 2], 0.0);
+                vp->Commit();
+            }
+            benchmark::DoNotOptimize(object->Update());
+            made.emplace_back(object);
+        }
+        state.PauseTiming();
+        f.top->document().DeleteObjects(made);
+        f.world.clearCalls();
+        state.ResumeTiming();
     }
 }
 
 } // namespace
 
 BENCHMARK(LibraryCutAlongCurve)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SamplesAndSplitBaseline)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplesSplitAndBuildBaseline)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -111,7 +129,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithGrowth(argc, argv, "vertices",
-                         {{2000, "LibraryCutAlongCurve/2000", "SamplesAndSplitBaseline/2000"},
-                          {4000, "LibraryCutAlongCurve/4000", "SamplesAndSplitBaseline/4000"}},
+                         {{2000, "LibraryCutAlongCurve/2000", "SamplesSplitAndBuildBaseline/2000"},
+                          {4000, "LibraryCutAlongCurve/4000", "SamplesSplitAndBuildBaseline/4000"}},
                          [] {});
 }

@@ -1,9 +1,12 @@
 // Placement of imported connections: 2,000 records (then 4,000) over 200 connector pairs (then
-// 400), beside the reads such a placement cannot do without, done with raw host calls: every record
-// split, one walk of the assembly reading every part's designation rows into a hash, the document's
-// mates read once, and per pair met the four mating points looked up. Every pair is mated once per
-// call, so the ratio shows what the matings and the searches add, and the growth whether the whole
-// stays in proportion.
+// 400), beside the host work such a placement cannot do without, done with raw host calls: every
+// record split, one walk of the assembly reading every part's designation rows into a hash, the
+// document's mates read once, and per pair met the four mating points looked up, the two copies of
+// the block connector's points made in the harness and the two mates tying them to the harness
+// connector's; what the call before made is deleted in one call, and the harness rebuilt once.
+// Every pair is mated once per call (from the second call on, replacing its mates), so the ratio
+// shows what the searches and the bookkeeping add, and the growth whether the whole stays in
+// proportion.
 #include "ratio.h"
 #include "rawattributes.h"
 
@@ -40,20 +43,22 @@ QString placementRecord(int b, int wire)
 struct PlacementFixture {
     qxhost::World world;
     std::unique_ptr<qxhost::PartBuilder> top;
+    IPartPtr harness;
     std::vector<QString> records;
 
     explicit PlacementFixture(int pairs)
     {
         const int blocks = pairs / 2;
         top = std::make_unique<qxhost::PartBuilder>(world.scene().assembly("bench.qxa"));
-        qxhost::PartBuilder harness = top->harnessPart(L"Жгут", L"W1");
+        qxhost::PartBuilder w1 = top->harnessPart(L"Жгут", L"W1");
+        harness = w1.part();
         for (int b = 1; b <= blocks; ++b) {
             const std::wstring block = QString("A%1").arg(b).toStdWString();
             qxhost::PartBuilder a = top->block(L"Блок", block);
             for (const wchar_t* x : {L"X1", L"X2"})
                 a.connector(L"Вилка", {L"pin_1"}).designate(block, x).matingPoints();
             for (const QString& name : {QString("XS%1").arg(b), QString("XT%1").arg(b)})
-                harness.connector(L"Розетка", {L"pin_1"}).designate(L"W1", name.toStdWString()).matingPoints();
+                w1.connector(L"Розетка", {L"pin_1"}).designate(L"W1", name.toStdWString()).matingPoints();
         }
         for (int wire = 1; wire <= wiresPerBlock; ++wire)
             for (int b = 1; b <= blocks; ++b)
@@ -62,6 +67,7 @@ struct PlacementFixture {
     }
     ~PlacementFixture()
     {
+        harness = {};
         top.reset();
         quorixApp = nullptr;
     }
@@ -88,10 +94,12 @@ void LibraryPlaceImported(benchmark::State& state)
     state.counters["records"] = double(f.records.size());
 }
 
-void RawReadsBaseline(benchmark::State& state)
+void RawPlacementBaseline(benchmark::State& state)
 {
     PlacementFixture& f = placementAt(int(state.range(0)));
     const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&f.top->document()));
+    // What the call before made, replaced by the next.
+    std::vector<IQuorixAPIObjectPtr> made;
     for (auto _ : state) {
         std::size_t found = 0;
         QHash<QString, IPartPtr> byDesignation;
@@ -105,6 +113,19 @@ void RawReadsBaseline(benchmark::State& state)
             for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
                 found += object && object->GetPart() ? 1 : 0;
         }
+        const IQuorixDocument3DPtr cordDoc = f.harness->BeginEdit(f.world.application().GetDocuments()->CreateOpenDocumentParam());
+        cordDoc->DeleteObjects(made);
+        made.clear();
+        const IModelContainerPtr container = f.harness->GetModelContainer();
+        const IMateConstraints3DPtr cordMates = cordDoc->GetMateConstraints();
+        const auto mate = [&](const IModelObjectPtr& first, const IModelObjectPtr& second) {
+            const IMateConstraint3DPtr m = cordMates->AddMate(mc_Coincidence);
+            m->SetFirstObject(first);
+            m->SetSecondObject(second);
+            m->SetValue(0.0);
+            m->Update();
+            made.emplace_back(m);
+        };
         // Each end names a block's connector and the harness connector it plugs into.
         QSet<QString> pairs;
         for (const QString& record : f.records) {
@@ -115,12 +136,34 @@ void RawReadsBaseline(benchmark::State& state)
                 if (pairs.contains(pair))
                     continue;
                 pairs.insert(pair);
-                for (const IPartPtr& part : {byDesignation.value(plug), byDesignation.value(socket)})
-                    for (const auto& [name, type] :
-                         {std::pair{L"direct", int(qx3d_conjunctivePoint)}, std::pair{L"key", int(qx3d_controlPoint)}})
-                        found += part && part->FindObjectByName(name, type, true, false) ? 1 : 0;
+                const IPartPtr block = byDesignation.value(plug), cord = byDesignation.value(socket);
+                if (!block || !cord)
+                    continue;
+                const IModelObjectPtr direct1 = block->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
+                const IModelObjectPtr key1 = block->FindObjectByName(L"key", qx3d_controlPoint, true, false);
+                const IModelObjectPtr direct2 = cord->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
+                const IModelObjectPtr key2 = cord->FindObjectByName(L"key", qx3d_controlPoint, true, false);
+                if (!direct1 || !key1 || !direct2 || !key2)
+                    continue;
+                found += 4;
+                const IModelObjectPtr directCopy = container->CreateObject(qx3d_conjunctivePoint);
+                const IConjunctivePointPtr conjunctive(directCopy);
+                conjunctive->SetBaseObject(direct1);
+                conjunctive->SetFirstEdge(direct1->GetFeature()->GetObjects({qx3d_edge}).front());
+                directCopy->SetName(L"direct");
+                directCopy->Update();
+                const IModelObjectPtr keyCopy = container->CreateObject(qx3d_controlPoint);
+                IControlPointPtr(keyCopy)->AttachTo(key1);
+                keyCopy->SetName(L"key");
+                keyCopy->Update();
+                made.emplace_back(directCopy);
+                made.emplace_back(keyCopy);
+                mate(key2, keyCopy);
+                mate(direct2, directCopy);
             }
         }
+        f.harness->Rebuild(true);
+        f.harness->EndEdit(false);
         benchmark::DoNotOptimize(found);
         // The host logs every lookup by name: the log goes between iterations.
         state.PauseTiming();
@@ -132,7 +175,7 @@ void RawReadsBaseline(benchmark::State& state)
 } // namespace
 
 BENCHMARK(LibraryPlaceImported)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawReadsBaseline)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawPlacementBaseline)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -140,7 +183,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithGrowth(argc, argv, "pairs",
-                         {{200, "LibraryPlaceImported/200", "RawReadsBaseline/200"},
-                          {400, "LibraryPlaceImported/400", "RawReadsBaseline/400"}},
+                         {{200, "LibraryPlaceImported/200", "RawPlacementBaseline/200"},
+                          {400, "LibraryPlaceImported/400", "RawPlacementBaseline/400"}},
                          [] { placementFixtures.release(); });
 }

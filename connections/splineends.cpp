@@ -35,26 +35,39 @@ bool SplineEndIndex::cellOf(const std::array<double, 3>& p, Cell& cell)
     return true;
 }
 
+bool SplineEndIndex::read(const IModelObjectPtr& object, Spline& s)
+{
+    ISpline3DPtr spline(object);
+    const int count = spline ? spline->GetVertexCount() : 0;
+    if (count < 1)
+        return false;
+    ICurveVertexParamPtr a = spline->GetVertexParam(0);
+    ICurveVertexParamPtr b = spline->GetVertexParam(count - 1);
+    if (!a || !b)
+        return false;
+    s = Spline{object, {}, {}};
+    double r = 0;
+    a->GetPoint(s.first[0], s.first[1], s.first[2], r);
+    b->GetPoint(s.last[0], s.last[1], s.last[2], r);
+    return true;
+}
+
 SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
 {
     IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
         return;
-    for (const IModelObjectPtr& object : container->GetObjects(qx3d_spline)) {
-        ISpline3DPtr spline(object);
-        const int count = spline ? spline->GetVertexCount() : 0;
-        if (count < 1)
-            continue;
-        ICurveVertexParamPtr a = spline->GetVertexParam(0);
-        ICurveVertexParamPtr b = spline->GetVertexParam(count - 1);
-        if (!a || !b)
-            continue;
-        Spline s{object, {}, {}};
-        double r = 0;
-        a->GetPoint(s.first[0], s.first[1], s.first[2], r);
-        b->GetPoint(s.last[0], s.last[1], s.last[2], r);
-        add(s);
-    }
+    for (const IModelObjectPtr& object : container->GetObjects(qx3d_spline))
+        Append(object);
+}
+
+bool SplineEndIndex::Append(const IModelObjectPtr& curve)
+{
+    Spline s;
+    if (!read(curve, s))
+        return false;
+    add(s);
+    return true;
 }
 
 SplineEndIndex::SplineEndIndex(std::vector<Spline> splines)

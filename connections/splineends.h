@@ -22,6 +22,10 @@ public:
     // The given splines with the ends already read, positions as given.
     explicit SplineEndIndex(std::vector<Spline> splines);
 
+    // Adds a spline made after the index was read, so the last of the part in the host's order;
+    // false when it has no first and last vertex.
+    bool Append(const qxapi::IModelObjectPtr& curve);
+
     const qxapi::IPartPtr& part() const { return part_; }
     const std::vector<Spline>& splines() const { return splines_; }
     // Positions in splines(), ascending and each once, of the splines with an end closer than
@@ -34,6 +38,7 @@ private:
         std::size_t operator()(const Cell& c) const;
     };
     static bool cellOf(const std::array<double, 3>& p, Cell& cell);
+    static bool read(const qxapi::IModelObjectPtr& object, Spline& s);
     void add(const Spline& s);
 
     qxapi::IPartPtr part_;

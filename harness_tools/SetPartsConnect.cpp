@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace qxapi;
@@ -174,6 +175,53 @@ struct MatingSession::State {
     IQuorixDocument3DPtr editedDoc;
     // The harnesses mated into, in the order of their first mating.
     std::vector<IPartPtr> mated;
+    // What the matings replaced, per document, deleted in one call when the session lets go of the
+    // harness edit or finishes, or sooner when a mating could meet it: the host walks the whole
+    // document once per deletion, so a deletion per mating would make many matings cost the square.
+    struct Deferred {
+        IQuorixDocument3DPtr document;
+        std::vector<IQuorixAPIObjectPtr> objects;
+    };
+    std::vector<Deferred> deferred;
+    // The parts whose own models hold a model object waiting to be deleted.
+    std::unordered_set<IAPIObject*> deferredParts;
+
+    void remove(const IQuorixDocument3DPtr& document, std::vector<IQuorixAPIObjectPtr> objects)
+    {
+        if (objects.empty())
+            return;
+        for (const IQuorixAPIObjectPtr& object : objects)
+            if (const IModelObjectPtr model = object; model && model->GetType() == qx3d_part) {
+                // A part taken renumbers the paths that the handles held back are known by.
+                flush();
+                document->DeleteObjects(objects);
+                return;
+            }
+        for (const IQuorixAPIObjectPtr& object : objects)
+            if (const IModelObjectPtr model = object)
+                if (IAPIObject* part = keyOf(Identity(model->GetPart()), held))
+                    deferredParts.insert(part);
+        auto it = std::find_if(deferred.begin(), deferred.end(),
+                               [&](const Deferred& d) { return SameObject(d.document, document); });
+        if (it == deferred.end())
+            it = deferred.insert(deferred.end(), Deferred{document, {}});
+        it->objects.insert(it->objects.end(), std::make_move_iterator(objects.begin()), std::make_move_iterator(objects.end()));
+    }
+    // Whether part's own model holds an object waiting to be deleted.
+    bool holdsDeferred(const IPartPtr& part) const
+    {
+        if (deferredParts.empty() || !part)
+            return false;
+        const IAPIObjectPtr identity = Identity(part);
+        return identity && deferredParts.count(identity.get()) > 0;
+    }
+    void flush()
+    {
+        for (const Deferred& d : deferred)
+            d.document->DeleteObjects(d.objects);
+        deferred.clear();
+        deferredParts.clear();
+    }
 
     DocumentMates* matesOf(const IQuorixDocument3DPtr& document)
     {
@@ -207,6 +255,7 @@ struct MatingSession::State {
     }
     void endEdit()
     {
+        flush();
         if (edited)
             edited->EndEdit(false);
         edited = {};
@@ -230,7 +279,10 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
         return false;
 
     // Everything the mating needs is looked up before anything changes: a connector without its
-    // points keeps its old mates and stays fixed.
+    // points keeps its old mates and stays fixed. What earlier matings replaced leaves first when
+    // it could be found here.
+    if (state->holdsDeferred(part1) || state->holdsDeferred(part2))
+        state->flush();
     const IConjunctivePointPtr pointDir1 = findPoint<IConjunctivePoint>(part1, L"direct", qx3d_conjunctivePoint);
     const IControlPointPtr pointKey1 = findPoint<IControlPoint>(part1, L"key", qx3d_controlPoint);
     const IConjunctivePointPtr pointDir2 = findPoint<IConjunctivePoint>(part2, L"direct", qx3d_conjunctivePoint);
@@ -238,8 +290,13 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
     if (!pointDir1 || !pointKey1 || !pointDir2 || !pointKey2)
         return false;
     const IFeaturePtr directFeature = IModelObjectPtr(pointDir1)->GetFeature();
-    const std::vector<IModelObjectPtr> edges =
+    std::vector<IModelObjectPtr> edges =
         directFeature ? directFeature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
+    if (std::any_of(edges.begin(), edges.end(),
+                    [&](const IModelObjectPtr& edge) { return edge && state->holdsDeferred(edge->GetPart()); })) {
+        state->flush();
+        edges = directFeature->GetObjects({qx3d_edge});
+    }
     if (edges.empty() || !edges.front())
         return false;
     const IPartPtr partCord = part2->GetParentPart();
@@ -259,12 +316,12 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
 
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
                                                IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};
-    const std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, kept);
-    doc->DeleteObjects(old1);
+    std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, kept);
     mates->Deleted(old1);
-    const std::vector<IQuorixAPIObjectPtr> old2 = matesCord->OfPart(part2, kept);
-    docCord->DeleteObjects(old2);
+    state->remove(doc, std::move(old1));
+    std::vector<IQuorixAPIObjectPtr> old2 = matesCord->OfPart(part2, kept);
     matesCord->Deleted(old2);
+    state->remove(docCord, std::move(old2));
     part2->SetFixed(false);
     if (std::none_of(state->mated.begin(), state->mated.end(), [&](const IPartPtr& p) { return SameObject(p, partCord); }))
         state->mated.push_back(partCord);
@@ -283,6 +340,7 @@ void MatingSession::Finish()
 {
     if (!state)
         return;
+    state->flush();
     // Each harness mated into is rebuilt once, in its own edit; the one still open goes last.
     std::stable_partition(state->mated.begin(), state->mated.end(),
                           [&](const IPartPtr& harness) { return !SameObject(harness, state->edited); });

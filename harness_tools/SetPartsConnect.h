@@ -8,8 +8,9 @@
 
 // The matings of one press, which may be many: the mates of each document are read once and kept
 // up to date as matings delete and add them, a harness stays open for editing from one of its
-// matings to the next, and every harness mated into is rebuilt once, after the last mating. The
-// model ends as it would after mating and rebuilding one pair at a time.
+// matings to the next, what the matings replace is deleted in one call per document, and every
+// harness mated into is rebuilt once, after the last mating. The model ends as it would after
+// mating and rebuilding one pair at a time.
 class MatingSession {
 public:
     MatingSession();

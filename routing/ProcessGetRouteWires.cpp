@@ -6,6 +6,7 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -15,6 +16,7 @@
 #include "routing/tangentdirection.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace qxapi;
 
@@ -51,12 +53,13 @@ std::vector<IModelObjectPtr> wirePinEdges(const IModelObjectPtr& pin)
 // The last spline of the part ending at the pin's point that is neither the link itself nor another
 // connection's contact segment (named for its own pin), which would take this wire to that pin;
 // empty when the last such object is no spline.
-IModelObjectPtr splineAtPin(const IPartPtr& part, const WirePoint& p, const IModelObjectPtr& link, const QString& contact,
+IModelObjectPtr splineAtPin(const SplineEndIndex& ends, const WirePoint& p, const IModelObjectPtr& link, const QString& contact,
                             const QString& ownContact)
 {
     IModelObjectPtr found;
-    for (const IModelObjectPtr& object : FindObjectsByPoint(part, p.x, p.y, p.z, pinReachTolerance)) {
-        if (link && SameObject(object, link))
+    for (const std::size_t i : ends.endingNear(p.x, p.y, p.z, pinReachTolerance)) {
+        const IModelObjectPtr& object = ends.splines()[i].curve;
+        if (!IsRouteCurveEligible(object) || (link && SameObject(object, link)))
             continue;
         const QString name = QString::fromStdWString(object->GetName());
         if (name.contains(contact) && name != ownContact)
@@ -98,6 +101,9 @@ struct CProcessGetRoute::PickedChain {
     IModelObjectPtr splineStart, splineEnd;
     // The connections' routes, read once and kept up to date as links get theirs.
     RoutesById routes;
+    // The ends of the harness's splines, read once and kept up to date as links add theirs: the
+    // splines already reaching a pin are found without reading every spline per link.
+    std::optional<SplineEndIndex> splineEnds;
 };
 
 bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
@@ -273,6 +279,7 @@ void CProcessGetRoute::CreateCables()
     if (!chain.vpStart || !chain.vpEnd)
         return;
     chain.routes = ReadRoutes();
+    chain.splineEnds.emplace(partCord);
 
     for (int i = 0; i < listLink->GetCount(); ++i)
         if (!CreateCable(chain, listLink->GetItemText(i)))
@@ -301,8 +308,8 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         return true;
     const QString contact = translateTextToQString(L"Контакт");
     const auto contactName = [&contact](const QString& address) { return QStringLiteral("%1_%2").arg(contact, address); };
-    IModelObjectPtr splineTemp1 = splineAtPin(partCord, pin1, link, contact, contactName(adressFrom));
-    IModelObjectPtr splineTemp2 = splineAtPin(partCord, pin10, link, contact, contactName(adressTo));
+    IModelObjectPtr splineTemp1 = splineAtPin(*chain.splineEnds, pin1, link, contact, contactName(adressFrom));
+    IModelObjectPtr splineTemp2 = splineAtPin(*chain.splineEnds, pin10, link, contact, contactName(adressTo));
     // The chain end nearer the start pin is its start; a tie keeps the orientation as it stands.
     if (!wireVertexPoint(chain.vpStart, end))
         return true;
@@ -335,6 +342,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
             SetShorterTangent(spline, 0, edges.front());
         SetShorterTangent(spline, 1, endCurve);
         object->Update();
+        chain.splineEnds->Append(object);
         return object;
     };
     if (!splineTemp1)

@@ -1,6 +1,6 @@
 #include "routing/vertexparams.h"
 
-#include "connections/pinsearch.h"
+#include "connections/splineends.h"
 
 #include <array>
 #include <cmath>
@@ -59,6 +59,13 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
             partNew->ConvertPoint(p[0], p[1], p[2], partOld);
         olds.push_back({j, vpOld, p});
     }
+    // The old points in a grid, each as a spline of no length: a new vertex looks only at the old
+    // ones near it, in index order, where comparing every pair costs the product of the counts.
+    std::vector<SplineEndIndex::Spline> points;
+    points.reserve(olds.size());
+    for (const OldVertex& old : olds)
+        points.push_back({IModelObjectPtr(), old.point, old.point});
+    const SplineEndIndex near(std::move(points));
     // The spline is rebuilt once, after every pair has applied: the pairs change only bindings.
     bool transferred = false;
     for (int i = 0; i < splineNew->GetVertexCount(); ++i) {
@@ -66,10 +73,8 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
         if (!vpNew)
             continue;
         const auto [x, y, z] = VertexPointOf(vpNew);
-        for (const OldVertex& old : olds) {
-            const auto& [x1, y1, z1] = old.point;
-            if (!CoincidenceOfPoint3D(x, y, z, x1, y1, z1, vertexTransferTolerance))
-                continue;
+        for (const std::size_t k : near.endingNear(x, y, z, vertexTransferTolerance)) {
+            const OldVertex& old = olds[k];
             const int j = old.index;
             splineNew->SetTransitionType(i, splineOld->GetTransitionType(j));
             transferred = true;

@@ -186,6 +186,27 @@ TEST_F(ConnectorMating, EarlierMatesOfBothConnectorsGoWithTheirOtherObjectsEachO
     EXPECT_TRUE(SameObject(target(mates()[0].first), mo(other)));
 }
 
+TEST_F(ConnectorMating, AMatingOfOneSessionMeetsWhatAnEarlierMatingOfItDeleted)
+{
+    PartBuilder x2 = a1->connector(L"Вилка 2", {L"pin_1"});
+    x2.designate(L"A1", L"X2").matingPoints();
+    PartBuilder xs2 = w1->connector(L"Розетка 2", {L"pin_1"});
+    xs2.designate(L"W1", L"XS2").matingPoints();
+    // X1's old mate takes X2's key along when X1 is mated: X2 then lacks a point, as it would
+    // mated in a session of its own.
+    addMate(own(*x1, L"pin_1"), own(x2, L"key"));
+    {
+        MatingSession session;
+        EXPECT_TRUE(session.Mate(x1->part(), xs1->part(), false));
+        EXPECT_FALSE(session.Mate(x2.part(), xs2.part(), false));
+    }
+    EXPECT_FALSE(own(x2, L"key"));
+    EXPECT_TRUE(own(*x1, L"pin_1"));
+    EXPECT_EQ(named(*w1, L"key").size(), 1u);
+    EXPECT_EQ(named(*w1, L"direct").size(), 1u);
+    EXPECT_EQ(mates().size(), 2u);
+}
+
 TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
 {
     addMate(own(*xs1, L"pin_1"), mo(w1->point(L"S", {0, 0, 50})));

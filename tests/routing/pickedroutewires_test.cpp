@@ -464,3 +464,21 @@ TEST_F(PickedRouteWires, AnotherConnectionsContactSegmentIsNeverThePinCurve)
     EXPECT_EQ(std::count(segments.begin(), segments.end(), L"Контакт_A1*X1:2"), 0);
     EXPECT_EQ(std::count(segments.begin(), segments.end(), L"Контакт_A1*X1:1"), 1);
 }
+
+TEST_F(PickedRouteWires, AContactSegmentMadeForOneLinkServesTheNextLinkOfThatPin)
+{
+    // Connection 3 joins the same pins as connection 1: its link finds the contact segments the
+    // first link made in the same press and builds along them.
+    const Ref<ModelObj> l3 = link(L"3");
+    records.push_back(record("A1*X1:1", "A2*X2:1", "3"));
+    createCables({s1, s2, s3}, {l1, l3});
+    EXPECT_EQ(contactSegments().size(), 2);
+    for (const QString id : {"1", "3"}) {
+        SCOPED_TRACE(id.toStdString());
+        const qxapi::IModelObjectPtr contour = routeOf(id, *harness);
+        ASSERT_TRUE(contour);
+        const std::vector<std::wstring> segments = names(qxapi::IContour3DPtr(contour)->GetSegments());
+        for (const wchar_t* contact : {L"Контакт_A1*X1:1", L"Контакт_A2*X2:1"})
+            EXPECT_EQ(std::count(segments.begin(), segments.end(), contact), 1);
+    }
+}
