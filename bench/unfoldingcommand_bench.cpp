@@ -1,7 +1,8 @@
 // A whole unfolding (command 500 through the loaded module: the panel, the copy, the layout, the
-// connectors, tubes, tables and the save) of a harness of 100 routes over 300 segments and of one
-// twice that size, beside opening and saving the same harness document. Prints the ratio per size
-// and its growth when the harness doubles.
+// connectors, tubes, tables and the save) of a harness of 100 routes and of one twice that size,
+// beside opening and saving the same harness document. Prints the ratio per size and its growth
+// when the harness doubles. The routes share a trunk, each over a stretch of at most sharedSpan
+// trunk pieces, so doubling the routes doubles the harness's objects and its route segments alike.
 #include "ratio.h"
 
 #include "host/agent.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -28,13 +30,18 @@ namespace {
 
 constexpr int routeSizes[] = {100, 200};
 
-// A trunk of n pieces along x with a leg of two pieces up from every trunk node; route k runs from
-// the trunk's start over the trunk to node k + 1 and out along leg k, the longest over the whole
-// trunk. A designated connector with two contacts stands at the start and at every leg's end.
+// How many trunk pieces a route runs over at most.
+constexpr int sharedSpan = 8;
+
+// A trunk of n pieces along x with a leg of two pieces up from every trunk node but the first, and
+// a designated connector with two contacts at the trunk's start and at every leg's end. Route k
+// runs from node k + 1 back along the trunk over at most sharedSpan pieces and out along the leg
+// there (or to the start connector) and along leg k: every trunk piece carries up to sharedSpan
+// routes.
 void buildHarness(PartBuilder& top, int routes)
 {
     top.harness(L"W1");
-    std::vector<Ref<ModelObj>> trunk;
+    std::vector<Ref<ModelObj>> trunk, legA, legB;
     for (int i = 0; i < routes; ++i)
         trunk.push_back(top.spline(L"T" + std::to_wstring(i), {{10.0 * i, 0, 0}, {10.0 * (i + 1), 0, 0}}));
     PartBuilder start = top.child(L"Разъем");
@@ -42,17 +49,26 @@ void buildHarness(PartBuilder& top, int routes)
     start.point(L"Connect", {0, 0, 0});
     for (int k = 0; k < routes; ++k) {
         const double x = 10.0 * (k + 1);
-        auto a = top.spline(L"La" + std::to_wstring(k), {{x, 0, 0}, {x, 5, 0}});
-        auto b = top.spline(L"Lb" + std::to_wstring(k), {{x, 5, 0}, {x, 10, 0}});
-        std::vector<Ref<ModelObj>> curves(trunk.begin(), trunk.begin() + k + 1);
-        curves.push_back(a);
-        curves.push_back(b);
+        legA.push_back(top.spline(L"La" + std::to_wstring(k), {{x, 0, 0}, {x, 5, 0}}));
+        legB.push_back(top.spline(L"Lb" + std::to_wstring(k), {{x, 5, 0}, {x, 10, 0}}));
+    }
+    for (int k = 0; k < routes; ++k) {
+        const int first = std::max(0, k + 1 - sharedSpan);
+        std::vector<Ref<ModelObj>> curves;
+        if (first > 0) {
+            curves.push_back(legB[static_cast<std::size_t>(first - 1)]);
+            curves.push_back(legA[static_cast<std::size_t>(first - 1)]);
+        }
+        curves.insert(curves.end(), trunk.begin() + first, trunk.begin() + k + 1);
+        curves.push_back(legA[static_cast<std::size_t>(k)]);
+        curves.push_back(legB[static_cast<std::size_t>(k)]);
         const std::wstring id = std::to_wstring(k + 1);
+        const std::wstring from = first > 0 ? L"XS" + std::to_wstring(first) + L":2" : L"XS0:" + id;
         Ref<ModelObj> route = top.route(L"R" + id, curves, id);
-        PartBuilder::rows(*route, {{L"diam", L"3", {}}, {L"color", L"255", {}}, {L"refBegin", L"XS0:" + id, {}},
+        PartBuilder::rows(*route, {{L"diam", L"3", {}}, {L"color", L"255", {}}, {L"refBegin", from, {}},
                                    {L"refEnd", L"XS" + id + L":1", {}}, {L"chain", L"K" + id, {}}});
         PartBuilder end = top.child(L"Разъем");
-        end.designate(L"XS" + id).origin(x, 10, 0);
+        end.designate(L"XS" + id).origin(10.0 * (k + 1), 10, 0);
         end.point(L"Connect", {0, 0, 0});
     }
 }

@@ -52,10 +52,10 @@ void PartOcc::SetPartFlag(bool flag)
     if (ChildData* c = child()) {
         c->partFlag = flag;
         if (Definition* parent = doc_->definitionAt(std::vector<int>(path_.begin(), path_.end() - 1)))
-            parent->dirty = true;
+            parent->dirty.besideObjects();
     } else {
         def->partFlag = flag;
-        def->dirty = true;
+        def->dirty.besideObjects();
     }
     doc_->markChanged();
 }
@@ -80,7 +80,7 @@ void PartOcc::SetFixed(bool fixed)
         return;
     c->fixed = fixed;
     if (Definition* parent = doc_->definitionAt(std::vector<int>(path_.begin(), path_.end() - 1)))
-        parent->dirty = true;
+        parent->dirty.besideObjects();
     doc_->markChanged();
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace qxhost {
 
@@ -126,7 +127,7 @@ void Placement3D::SetOrigin(double x, double y, double z)
     if (!part_->path().empty()) {
         const std::vector<int>& path = part_->path();
         if (Definition* parent = part_->document().definitionAt(std::vector<int>(path.begin(), path.end() - 1)))
-            parent->dirty = true;
+            parent->dirty.besideObjects();
     }
     part_->document().markChanged();
 }
@@ -162,7 +163,7 @@ void PartOcc::ApplyPlacement(bool flag)
     if (!definition("IPart::ApplyPlacement"))
         return;
     doc_->world().record("Part", "ApplyPlacement", pathKey(path_) + (flag ? L" 1" : L" 0"));
-    rebuildCurves(*doc_, true);
+    rebuildCurvesFollowing(*doc_, path_);
 }
 
 // ---------------------------------------------------------------- vertex entries
@@ -390,6 +391,120 @@ void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& un
 
 namespace {
 
+bool isUnder(const std::vector<int>& path, const std::vector<int>& part)
+{
+    return path.size() >= part.size() && std::equal(part.begin(), part.end(), path.begin());
+}
+
+// The definition's curves that follow other objects, derived again after each change of its objects.
+const std::vector<FollowingCurves::Curve>& followersOf(Definition& def)
+{
+    if (def.following && def.following->stamp == def.dirty.stamp())
+        return def.following->curves;
+    auto summary = std::make_shared<FollowingCurves>();
+    summary->stamp = def.dirty.stamp();
+    // Whether an object's bindings may lead out of its occurrence: a reference into another one, or
+    // one to an object of the same part that may. A loop or a chain too deep is taken as leaving.
+    enum State { Unknown, Open, Stays, Leaves };
+    std::unordered_map<int, State> state;
+    std::function<bool(int, int)> leaves = [&](int id, int depth) {
+        State& known = state[id];
+        if (known == Open || depth > maxBindingDepth)
+            return true;
+        if (known != Unknown)
+            return known == Leaves;
+        known = Open;
+        ObjectData* o = def.object(id);
+        bool out = false;
+        auto follow = [&](const QJsonValue& value) {
+            const QJsonObject ref = value.toObject();
+            if (!out && !ref.isEmpty())
+                out = ref.contains("occ") || leaves(ref.value("id").toInt(), depth + 1);
+        };
+        if (o && isCurveKind(o->kind))
+            for (const QJsonObject& entry : std::vector<QJsonObject>(vertexList(*o).entries)) {
+                follow(entry.value("assoc"));
+                follow(entry.value("constraint"));
+            }
+        if (o && followsBase(*o))
+            follow(o->extra.value("base"));
+        state[id] = out ? Leaves : Stays;
+        return out;
+    };
+    for (ObjectData& o : def.objects) {
+        if (!isCurveKind(o.kind))
+            continue;
+        bool follows = false;
+        for (const QJsonObject& entry : vertexList(o).entries)
+            follows = follows || entry.contains("assoc") || entry.contains("constraint");
+        if (follows)
+            summary->curves.push_back({o.id, leaves(o.id, 0)});
+    }
+    def.following = summary;
+    return summary->curves;
+}
+
+// Whether the object's bindings and constraints, followed through the objects they name, reach into
+// the part at moved. A loop or a chain too deep is taken as reaching it.
+bool reachesInto(Document& doc, const std::vector<int>& path, int id, const std::vector<int>& moved,
+                 std::map<std::pair<std::vector<int>, int>, int>& state, int depth)
+{
+    if (isUnder(path, moved))
+        return true;
+    int& known = state[{path, id}];
+    if (known == 1 || depth > maxBindingDepth)
+        return true;
+    if (known != 0)
+        return known == 3;
+    known = 1;
+    bool out = false;
+    auto follow = [&](const std::optional<Target>& target) {
+        if (!out && target)
+            out = reachesInto(doc, target->path, target->id, moved, state, depth + 1);
+    };
+    if (ObjectData* o = objectAt(doc, path, id)) {
+        if (isCurveKind(o->kind))
+            for (const QJsonObject& entry : std::vector<QJsonObject>(vertexList(*o).entries)) {
+                follow(resolveReference(doc, path, entry.value("assoc").toObject()));
+                follow(resolveReference(doc, path, entry.value("constraint").toObject()));
+            }
+        if (ObjectData* again = objectAt(doc, path, id); again && followsBase(*again))
+            follow(resolveRelative(doc, path, again->extra.value("base").toObject()));
+    }
+    state[{path, id}] = out ? 3 : 2;
+    return out;
+}
+
+} // namespace
+
+void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
+{
+    // The curves a full rebuild of following curves would change, in the same (walk) order: a curve
+    // whose bindings all stay where they were relative to it is built as before.
+    std::vector<std::pair<std::vector<int>, int>> curves;
+    std::map<std::pair<std::vector<int>, int>, int> state;
+    std::function<void(const std::vector<int>&, Definition&)> walk = [&](const std::vector<int>& path, Definition& def) {
+        const bool inside = isUnder(path, moved);
+        for (const FollowingCurves::Curve& c : followersOf(def))
+            if (c.leaves && (inside || reachesInto(doc, path, c.id, moved, state, 0)))
+                curves.emplace_back(path, c.id);
+        std::vector<int> child = path;
+        child.push_back(0);
+        for (std::size_t i = 0; i < def.children.size(); ++i) {
+            child.back() = static_cast<int>(i);
+            ChildData& c = def.children[i];
+            if (Definition* d = c.embedded ? c.embedded.get() : doc.definitionAt(child))
+                walk(child, *d);
+        }
+    };
+    if (Definition* top = doc.definitionAt({}))
+        walk({}, *top);
+    for (const auto& [path, id] : curves)
+        doc.object(path, id)->rebuildCurve();
+}
+
+namespace {
+
 DependantsIndex::Bound targetKey(const Target& t) { return {t.path, t.id, t.vertex, t.edge}; }
 
 void unfile(DependantsIndex& index, const std::vector<int>& path, int id)
@@ -491,11 +606,15 @@ DependantsIndex& dependantsIndex(Document& doc)
         index->objectEditsRead = world.objectEditsBefore() + world.objectEdits().size();
         return *index;
     }
-    // Object edits since: each edited object is filed again wherever its part occurs.
+    // Object edits since: each edited object is filed again wherever its part occurs, once however
+    // many times it was edited.
     const auto& edits = world.objectEdits();
     std::size_t next = static_cast<std::size_t>(index->objectEditsRead - world.objectEditsBefore());
+    std::set<std::pair<Definition*, int>> refiled;
     for (; next < edits.size(); ++next) {
         const auto [def, id] = edits[next];
+        if (!refiled.insert(edits[next]).second)
+            continue;
         const auto occurs = index->occurrences.find(def);
         if (occurs == index->occurrences.end())
             continue;
@@ -919,7 +1038,8 @@ bool CurveVertexParam::edit(const char* method, const std::function<void(QJsonOb
     change(list.entries[static_cast<std::size_t>(index)]);
     if (Definition* def = curve_->owner(method))
         def->dirty = true;
-    curve_->document().markChanged();
+    // An edit of this curve's own data: what is derived from the rest of the document stays.
+    curve_->document().markObjectChanged(curve_->path(), curve_->id());
     return true;
 }
 

@@ -70,6 +70,20 @@ void forEachObject(Document& doc, const std::function<void(const std::vector<int
 // Rebuilds the document's curves (only those bound to or constrained by other objects when
 // followingOnly; only those at or below the occurrence under), in creation order.
 void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& under = {});
+// Rebuilds, in the document's walk order, the curves a move of the part at path may move: those
+// bound or constrained inside it, and those elsewhere whose bindings or constraints lead into it.
+void rebuildCurvesFollowing(Document& doc, const std::vector<int>& path);
+// A definition's curves with a bound or constrained vertex as of its last change, in its list's
+// order: id, and whether a binding may lead out of the part's occurrence. They depend on the
+// definition's own objects only, so every document that shows it shares them.
+struct FollowingCurves {
+    struct Curve {
+        int id = 0;
+        bool leaves = false;
+    };
+    std::uint64_t stamp = 0;
+    std::vector<Curve> curves;
+};
 // The objects built on target: contours using it, pipes along it, curves with a vertex bound to it.
 // They come from an index of the whole document, made again on the first call after an edit.
 std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& target);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 namespace qxhost {
 
@@ -325,14 +326,19 @@ bool Document::Close(int options)
     // Definitions that no other open document uses are let go and read from disk again on next
     // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
     // as it is on disk. One whose changes could not be written stays.
-    std::vector<Definition*> others;
-    for (const auto& d : world_.app().documents())
-        if (d.get() != this)
-            for (Definition* o : d->usedDefinitions())
-                others.push_back(o);
-    std::vector<std::wstring> unused;
+    std::vector<Definition*> candidates;
     for (Definition* d : usedDefinitions())
-        if (!d->path.empty() && (!saving || !d->dirty) && std::find(others.begin(), others.end(), d) == others.end())
+        if (!d->path.empty() && (!saving || !d->dirty))
+            candidates.push_back(d);
+    std::unordered_set<const Definition*> others;
+    if (!candidates.empty())
+        for (const auto& d : world_.app().documents())
+            if (d.get() != this)
+                for (Definition* o : d->usedDefinitions())
+                    others.insert(o);
+    std::vector<std::wstring> unused;
+    for (Definition* d : candidates)
+        if (others.count(d) == 0)
             unused.push_back(d->path);
     for (const std::wstring& path : unused)
         world_.forgetDefinition(path);
@@ -795,21 +801,22 @@ void Document::touch(const qxapi::IQuorixAPIObjectPtr& object)
 std::vector<Definition*> Document::usedDefinitions()
 {
     std::vector<Definition*> out;
+    std::unordered_set<const Definition*> seen;
     if (!closed_)
-        collectDefinitions(def_.get(), out);
+        collectDefinitions(def_.get(), out, seen);
     return out;
 }
 
-void Document::collectDefinitions(Definition* def, std::vector<Definition*>& out)
+void Document::collectDefinitions(Definition* def, std::vector<Definition*>& out, std::unordered_set<const Definition*>& seen)
 {
-    if (std::find(out.begin(), out.end(), def) != out.end())
+    if (!seen.insert(def).second)
         return;
     out.push_back(def);
     for (auto& c : def->children) {
         if (c.embedded) {
-            collectDefinitions(c.embedded.get(), out);
+            collectDefinitions(c.embedded.get(), out, seen);
         } else if (DefinitionPtr linked = world_.loadDefinition(c.externalPath, def->path)) {
-            collectDefinitions(linked.get(), out);
+            collectDefinitions(linked.get(), out, seen);
         }
     }
 }

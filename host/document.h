@@ -13,6 +13,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -253,7 +254,7 @@ private:
     // Lets the table handles go, and the tables forget them.
     void forgetAttributes();
     qxapi::IAPIObject* queryBase(const char* iid) override;
-    void collectDefinitions(Definition* def, std::vector<Definition*>& out);
+    void collectDefinitions(Definition* def, std::vector<Definition*>& out, std::unordered_set<const Definition*>& seen);
 
     World& world_;
     DefinitionPtr def_;

@@ -15,7 +15,7 @@ MateData& appendMate(Definition& def, int type)
     m.id = def.nextMateId++;
     m.type = type;
     def.mates.push_back(std::move(m));
-    def.dirty = true;
+    def.dirty.besideObjects();
     return def.mates.back();
 }
 
@@ -37,7 +37,7 @@ bool deleteMate(Document& doc, const qxapi::IQuorixAPIObjectPtr& mate)
         return false;
     doc.world().record("Document", "Deleted", ws(QString::fromStdString(m->describe())));
     mates.erase(it);
-    doc.definition()->dirty = true;
+    doc.definition()->dirty.besideObjects();
     doc.markChanged();
     return true;
 }
@@ -52,7 +52,7 @@ void deleteMatesReferencing(Document& doc, const std::set<std::pair<Definition*,
         if (refers(it->first) || refers(it->second)) {
             doc.world().record("Document", "Deleted", L"mate " + std::to_wstring(it->id) + L", with an object it joins");
             it = mates.erase(it);
-            doc.definition()->dirty = true;
+            doc.definition()->dirty.besideObjects();
             doc.markChanged();
         } else {
             ++it;
@@ -82,7 +82,7 @@ MateData* MateObj::data(const char* method)
 
 void MateObj::changed()
 {
-    doc_->definition()->dirty = true;
+    doc_->definition()->dirty.besideObjects();
     doc_->markChanged();
 }
 
@@ -278,7 +278,7 @@ void ComponentPositioner::Rotate(double radians)
             child->placement.axes[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = local.linear()(j, i);
     }
     if (Definition* owner = doc_->definitionAt(parentPath))
-        owner->dirty = true;
+        owner->dirty.besideObjects();
     doc_->markChanged();
 }
 

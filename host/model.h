@@ -89,7 +89,35 @@ struct Placement {
     std::array<std::array<double, 3>, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 };
 
+// Whether a definition has changes not yet written. Setting it gives the definition a new stamp, so
+// what is derived from its objects knows when to be derived again.
+class ChangeFlag {
+public:
+    ChangeFlag& operator=(bool changed)
+    {
+        changed_ = changed;
+        if (changed)
+            stamp_ = nextStamp();
+        return *this;
+    }
+    // A change of the definition's own settings, children or mates that leaves its objects as
+    // they were: what is derived from the objects stays.
+    void besideObjects() { changed_ = true; }
+    explicit operator bool() const { return changed_; }
+    std::uint64_t stamp() const { return stamp_; }
+
+private:
+    static std::uint64_t nextStamp()
+    {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
+    bool changed_ = false;
+    std::uint64_t stamp_ = nextStamp();
+};
+
 struct Definition;
+struct FollowingCurves;
 using DefinitionPtr = std::shared_ptr<Definition>;
 
 struct ChildData {
@@ -165,7 +193,9 @@ struct Definition {
     std::vector<CollectionPtr> collections;
     // Path of the file this definition was read from or last written to ("" when embedded or new).
     std::wstring path;
-    bool dirty = false;
+    ChangeFlag dirty;
+    // The curves that follow other objects, as host/curves.cpp derived them at the stamp they hold.
+    std::shared_ptr<const FollowingCurves> following;
 
     ObjectData* object(int id);
     ObjectData& addObject(int kind, const std::wstring& name = {});

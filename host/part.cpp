@@ -112,15 +112,41 @@ qxapi::IPartPtr Parts::GetItem(int index)
     return qxapi::IPartPtr(static_cast<qxapi::IPart*>(part_->document().part(path).get()));
 }
 
+bool Parts::namesCurrent() const { return byNameEdits_ == part_->document().world().edits() + 1; }
+
+void Parts::renamed(int index, const std::wstring& from, const std::wstring& to)
+{
+    if (const auto old = byName_.find(from); old != byName_.end()) {
+        old->second.erase(index);
+        if (old->second.empty())
+            byName_.erase(old);
+    }
+    byName_[to].insert(index);
+    byNameEdits_ = part_->document().world().edits() + 1;
+}
+
 qxapi::IPartPtr Parts::FindByName(const std::wstring& name)
 {
-    const int n = GetCount();
-    for (int i = 0; i < n; ++i) {
-        qxapi::IPartPtr child = GetItem(i);
-        if (child && child->GetName() == name)
-            return child;
+    Definition* def = part_->definition("IParts::FindByName");
+    if (!def)
+        return {};
+    if (!namesCurrent()) {
+        byName_.clear();
+        bool kept = true;
+        std::vector<int> path = part_->path();
+        path.push_back(0);
+        for (std::size_t i = 0; i < def->children.size(); ++i) {
+            path.back() = static_cast<int>(i);
+            bool held = false;
+            const Definition* child = part_->document().definitionAt(path, nullptr, &held);
+            kept = kept && held;
+            byName_[child ? child->name : std::wstring()].insert(static_cast<int>(i));
+        }
+        // A child that stands for a missing file is looked up afresh next time.
+        byNameEdits_ = kept ? part_->document().world().edits() + 1 : 0;
     }
-    return {};
+    const auto found = byName_.find(name);
+    return found == byName_.end() || found->second.empty() ? qxapi::IPartPtr() : GetItem(*found->second.begin());
 }
 
 qxapi::IPartPtr Parts::AddFromFile(const std::wstring& path, bool external, bool option)
@@ -144,10 +170,15 @@ qxapi::IPartPtr Parts::AddFromFile(const std::wstring& path, bool external, bool
         if (!child.embedded)
             return {};
     }
+    const std::wstring name = child.embedded ? child.embedded->name : source->name;
+    const bool named = namesCurrent();
     def->children.push_back(std::move(child));
-    def->dirty = true;
+    def->dirty.besideObjects();
     part_->document().markChanged();
-    return GetItem(static_cast<int>(def->children.size()) - 1);
+    const int index = static_cast<int>(def->children.size()) - 1;
+    if (named)
+        renamed(index, {}, name);
+    return GetItem(index);
 }
 
 // ---------------------------------------------------------------- part feature and container
@@ -301,9 +332,17 @@ std::wstring PartOcc::GetName()
 void PartOcc::SetName(const std::wstring& name)
 {
     if (Definition* def = definition("IPart::SetName")) {
+        // The parent's index of names follows an embedded child at once.
+        Parts* siblings = nullptr;
+        if (ChildData* c = child(); c && c->embedded && !path_.empty())
+            if (Parts* p = doc_->part(parentPath(path_))->partsHandle(); p && p->namesCurrent())
+                siblings = p;
+        const std::wstring before = def->name;
         def->name = name;
-        def->dirty = true;
+        def->dirty.besideObjects();
         doc_->markChanged();
+        if (siblings)
+            siblings->renamed(path_.back(), before, name);
     }
 }
 
@@ -317,7 +356,7 @@ void PartOcc::SetMarking(const std::wstring& marking)
 {
     if (Definition* def = definition("IPart::SetMarking")) {
         def->marking = marking;
-        def->dirty = true;
+        def->dirty.besideObjects();
         doc_->markChanged();
     }
 }

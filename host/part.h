@@ -12,8 +12,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace qxhost {
@@ -36,7 +38,17 @@ public:
     // host/components.cpp
     qxapi::IPartPtr CreateComponentInFile(const std::wstring& fileName, const qxapi::IModelObjectPtr& plane) override;
 
+    // Whether the index of names is current; a child renamed through its own occurrence (an embedded
+    // one, whose name no other child shares) is moved in it at once.
+    bool namesCurrent() const;
+    void renamed(int index, const std::wstring& from, const std::wstring& to);
+
 private:
+    // The children's positions by name, current while the world's edit count (plus one) is the one
+    // noted: an edit of the part tree or of a name elsewhere makes it again on the next lookup, and an
+    // addition through this handle files the new child at once.
+    std::map<std::wstring, std::set<int>> byName_;
+    std::uint64_t byNameEdits_ = 0;
     Ref<PartOcc> part_;
 };
 
@@ -173,6 +185,8 @@ public:
     // The part's definition, or nullptr when the occurrence is gone; records a diagnostic then.
     Definition* definition(const char* method);
     ChildData* child();
+    // The handle of the part's children when one was made.
+    Parts* partsHandle() const { return parts_.get(); }
     void release()
     {
         container_.reset();

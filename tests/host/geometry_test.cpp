@@ -399,6 +399,41 @@ TEST_F(Bindings, SplineBoundToAPinFollowsItsConnectorWhenMoved)
     EXPECT_TRUE(qxapi::SameObject(route->GetVertexParam(1)->GetAssociatedObject(), x1.contact(L"pin_2")));
 }
 
+// Moving a part rebuilds the curves bound across its border, also those that reach it through a
+// binding within their own part: each end of every curve is where its vertex now reads.
+TEST_F(Bindings, ApplyingAPlacementRebuildsTheCurvesBoundIntoAndOutOfThePart)
+{
+    for (const bool movingTheConnector : {true, false}) {
+        PartBuilder top = scene().assembly(movingTheConnector ? "x1.qxa" : "w1.qxa");
+        PartBuilder x1 = top.connector(L"X1", {L"pin_1", L"pin_2"}).origin(0, 50, 0);
+        PartBuilder harness = top.harnessPart(L"Жгут", L"W1").origin(0, 0, 10);
+        Ref<ModelObj> start = harness.point(L"start", {0, 0, 0});
+        Ref<ModelObj> route = harness.splineBetween(L"Трасса", qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(start.get())),
+                                                    x1.contact(L"pin_2"));
+        Ref<ModelObj> chained = harness.spline(L"chained", {{0, 0, 0}, {0, 0, -50}});
+        chained->GetVertexParam(0)->SetAssociatedObject(route->GetVertexParam(1)->GetVertexObject());
+        Ref<ModelObj> outer = top.spline(L"outer", {{0, 0, 0}, {1, 0, 0}});
+        outer->GetVertexParam(1)->SetAssociatedObject(x1.contact(L"pin_1"));
+        const std::vector<Ref<ModelObj>> curves{route, chained, outer};
+        for (const Ref<ModelObj>& c : curves)
+            ASSERT_TRUE(c->Update());
+
+        PartBuilder& moved = movingTheConnector ? x1 : harness;
+        moved.part()->GetPlacement()->SetOrigin(20, 70, 40);
+        moved.part()->ApplyPlacement(true);
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            const Ref<ModelObj>& c = curves[i];
+            const qxapi::IMathCurve3DPtr built = c->GetMathCurve();
+            for (const int end : {0, 1}) {
+                Vec at;
+                ASSERT_TRUE(built->GetPointAt(end == 0 ? built->GetParamMin() : built->GetParamMax(), at.x(), at.y(), at.z()));
+                EXPECT_TRUE(at.isApprox(paramPoint(c->GetVertexParam(end)), 1e-9))
+                    << "curve " << i << " end " << end << (movingTheConnector ? " moving X1" : " moving W1");
+            }
+        }
+    }
+}
+
 TEST_F(Bindings, VertexBoundToAnotherSplinesVertexFollowsItThroughAChain)
 {
     PartBuilder top = scene().assembly("a.qxa");

@@ -143,3 +143,48 @@ TEST_F(HostTest, DeleteObjectsDeletesEachObjectOnceAndRecordsEveryCall)
     EXPECT_TRUE(part->FindObjectByName(L"pin_3", 0, true, false));
     EXPECT_TRUE(kept->data("test"));
 }
+
+TEST_F(HostTest, FindByNameFollowsAdditionsRenamesAndDeletions)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    top.child(L"A");
+    top.child(L"B");
+    top.child(L"A");
+    const QString fileB = scene().file("b.qxp", L"B", [](PartBuilder&) {});
+    const QString fileD = scene().file("d.qxp", L"D", [](PartBuilder&) {});
+    const qxapi::IPartsPtr parts = top.part()->GetParts();
+    qxapi::IQuorixDocument3DPtr doc(&top.document());
+    // The position of the part found, -1 for none.
+    auto found = [&parts](const std::wstring& name) {
+        const qxapi::IPartPtr part = parts->FindByName(name);
+        for (int i = 0; part && i < parts->GetCount(); ++i)
+            if (qxapi::SameObject(parts->GetItem(i), part))
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(found(L"A"), 0);
+    EXPECT_EQ(found(L"B"), 1);
+    EXPECT_EQ(found(L"Z"), -1);
+
+    // Renamed through the child's own occurrence: the first of the old name is the next one.
+    parts->GetItem(0)->SetName(L"C");
+    EXPECT_EQ(found(L"A"), 2);
+    EXPECT_EQ(found(L"C"), 0);
+    parts->GetItem(2)->SetName(L"B");
+    EXPECT_EQ(found(L"A"), -1);
+    EXPECT_EQ(found(L"B"), 1);
+
+    // A deleted part leaves, and the later ones close up.
+    doc->DeleteObjects({qxapi::IQuorixAPIObjectPtr(parts->GetItem(1))});
+    EXPECT_EQ(found(L"B"), 1);
+    EXPECT_EQ(found(L"C"), 0);
+
+    // Added parts are found at once, after an earlier one of the same name.
+    ASSERT_TRUE(parts->AddFromFile(fileB.toStdWString(), false, false));
+    ASSERT_TRUE(parts->AddFromFile(fileD.toStdWString(), true, false));
+    EXPECT_EQ(found(L"B"), 1);
+    EXPECT_EQ(found(L"D"), 3);
+    parts->GetItem(1)->SetName(L"E");
+    EXPECT_EQ(found(L"B"), 2);
+    EXPECT_EQ(found(L"E"), 1);
+}
