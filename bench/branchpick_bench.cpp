@@ -100,7 +100,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A pick takes a millisecond or two: a repetition of 1,500 of them (1 to 3 s) is long enough
+    // that a moment of other work on the machine does not decide it.
     return runSizedPair(argc, argv, "branches", pickSizes,
                         "BranchPick", BranchPick, "VerticesAlone", VerticesAlone,
-                        [] { fixtures.release(); });
+                        [] { fixtures.release(); }, 1500);
 }

@@ -129,11 +129,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each repetition runs some 100 ms of either job at the smaller size, so that one slice of
+    // other work on the machine does not decide a repetition.
+    constexpr int walkIterations = 20, joinIterations = 40;
     std::vector<SizedPair> pairs;
     for (int size : sizes) {
-        benchmark::RegisterBenchmark("WalkContour", WalkContour)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(5);
-        benchmark::RegisterBenchmark("JoinByHash", JoinByHash)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(20);
-        pairs.push_back({size, "WalkContour/" + std::to_string(size) + "/iterations:5", "JoinByHash/" + std::to_string(size) + "/iterations:20"});
+        benchmark::RegisterBenchmark("WalkContour", WalkContour)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(walkIterations);
+        benchmark::RegisterBenchmark("JoinByHash", JoinByHash)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(joinIterations);
+        pairs.push_back({size, "WalkContour/" + std::to_string(size) + "/iterations:" + std::to_string(walkIterations),
+                         "JoinByHash/" + std::to_string(size) + "/iterations:" + std::to_string(joinIterations)});
     }
     return runWithGrowth(argc, argv, "splines", pairs, [] { fixture.reset(); });
 }

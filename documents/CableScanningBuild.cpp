@@ -155,11 +155,9 @@ bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVert
         const int count = last + 1;
         int entry = -1;
         if (!vertex) {
-            const auto atStart = FindObjectsByPoint(top, start[0], start[1], start[2], freeEndTolerance);
-            const auto atEnd = FindObjectsByPoint(top, end[0], end[1], end[2], freeEndTolerance);
-            if (atStart.size() == 1)
+            if (FindObjectsByPoint(top, start[0], start[1], start[2], freeEndTolerance).size() == 1)
                 entry = 0;
-            else if (atEnd.size() == 1)
+            else if (FindObjectsByPoint(top, end[0], end[1], end[2], freeEndTolerance).size() == 1)
                 entry = count - 1;
         } else if (!SameObject(candidate, *spline)) {
             if (CoincidenceOfPoint3D(at[0], at[1], at[2], start[0], start[1], start[2], chainTolerance))

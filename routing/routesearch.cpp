@@ -366,8 +366,9 @@ std::vector<IModelObjectPtr> FindObjectsByPoint(IPartPtr part, double x, double 
     for (const auto& curve : container->GetObjects(qx3d_spline)) {
         ICurveVertexParamPtr first, last;
         Point a, b;
-        if (IsRouteCurveEligible(curve) && endsOf(curve, first, last) && pointOf(first, a) && pointOf(last, b) &&
-            (meets(at, a, epsilon) || meets(at, b, epsilon)))
+        // The ends first: most curves end elsewhere, and their eligibility need not be read.
+        if (endsOf(curve, first, last) && pointOf(first, a) && pointOf(last, b) &&
+            (meets(at, a, epsilon) || meets(at, b, epsilon)) && IsRouteCurveEligible(curve))
             found.push_back(curve);
     }
     return found;
