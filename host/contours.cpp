@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
+#include <map>
 #include <set>
 
 namespace qxhost {
@@ -117,15 +119,44 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
     const int n = static_cast<int>(curves.size());
     auto endPoint = [&](int i, int e) { return e == 0 ? curves[static_cast<std::size_t>(i)].start() : curves[static_cast<std::size_t>(i)].end(); };
     std::vector<std::array<std::pair<int, int>, 2>> partner(static_cast<std::size_t>(n), {std::pair{-1, -1}, std::pair{-1, -1}});
+    // Ends filed in a grid of cells the tolerance wide: ends that meet lie in neighbouring cells, so
+    // a long route's contour costs no more than its segments.
+    using Cell = std::array<long long, 3>;
+    bool gridded = tolerance > 0 && std::isfinite(tolerance);
+    auto cellOf = [tolerance](const Vec& p) {
+        return Cell{static_cast<long long>(std::floor(p.x() / tolerance)), static_cast<long long>(std::floor(p.y() / tolerance)),
+                    static_cast<long long>(std::floor(p.z() / tolerance))};
+    };
+    std::map<Cell, std::vector<int>> cells;
+    for (int k = 0; gridded && k < 2 * n; ++k) {
+        const Vec p = endPoint(k / 2, k % 2);
+        if (!(p.cwiseAbs().maxCoeff() / tolerance < 1e15))
+            gridded = false;
+        else
+            cells[cellOf(p)].push_back(k);
+    }
     for (int i = 0; i < n; ++i)
         for (int e = 0; e < 2; ++e) {
             int found = 0;
-            for (int j = 0; j < n; ++j)
-                for (int f = 0; f < 2; ++f)
-                    if (j != i && meet(endPoint(i, e), endPoint(j, f), tolerance)) {
-                        partner[static_cast<std::size_t>(i)][static_cast<std::size_t>(e)] = {j, f};
-                        ++found;
-                    }
+            auto tryEnd = [&](int j, int f) {
+                if (j != i && meet(endPoint(i, e), endPoint(j, f), tolerance)) {
+                    partner[static_cast<std::size_t>(i)][static_cast<std::size_t>(e)] = {j, f};
+                    ++found;
+                }
+            };
+            if (gridded) {
+                const Cell c = cellOf(endPoint(i, e));
+                for (long long dx = -1; dx <= 1; ++dx)
+                    for (long long dy = -1; dy <= 1; ++dy)
+                        for (long long dz = -1; dz <= 1; ++dz)
+                            if (const auto it = cells.find({c[0] + dx, c[1] + dy, c[2] + dz}); it != cells.end())
+                                for (int k : it->second)
+                                    tryEnd(k / 2, k % 2);
+            } else {
+                for (int j = 0; j < n; ++j)
+                    for (int f = 0; f < 2; ++f)
+                        tryEnd(j, f);
+            }
             if (found > 1)
                 return fail("a branch");
         }

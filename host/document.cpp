@@ -538,7 +538,9 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
     if (closed_)
         return nullptr;
     if (definitionsAtEdits_ != world_.edits()) {
-        definitionsAt_.clear();
+        // A fresh map, not clear(): clearing wipes every bucket the map ever grew, and edits come
+        // between most lookups.
+        definitionsAt_ = {};
         definitionsAtEdits_ = world_.edits();
     }
     if (const auto known = definitionsAt_.find(path); known != definitionsAt_.end()) {

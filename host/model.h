@@ -60,6 +60,13 @@ private:
     mutable std::unordered_map<int, int> positions_;
 };
 
+// A macro's members ("members" in its data) for telling one in one lookup, with how many the list
+// held when they were taken.
+struct MacroMemberIndex {
+    QSet<QJsonObject> refs;
+    qsizetype count = 0;
+};
+
 struct ObjectData {
     int id = 0;
     int kind = 0;
@@ -72,13 +79,8 @@ struct ObjectData {
     QJsonObject extra;
     // A curve's vertices once used (see VertexList).
     std::optional<VertexList> vertexList;
-    // A macro's members ("members" in extra) for telling one in one lookup, with how many the list
-    // held when they were taken; made on first use and dropped wherever the members are rewritten.
-    struct MemberIndex {
-        QSet<QJsonObject> refs;
-        qsizetype count = 0;
-    };
-    std::optional<MemberIndex> memberIndex;
+    // Made on first use and dropped wherever the members are rewritten.
+    std::optional<MacroMemberIndex> memberIndex;
     // The data as a file holds it: the vertex list folded back in.
     QJsonObject storedData() const;
 };
