@@ -129,17 +129,11 @@ bool isRouteSpline(const IModelObjectPtr& object)
 
 bool splineEnds(const IModelObjectPtr& object, Point& first, Point& last)
 {
-    ISpline3DPtr spline(object);
-    const int count = spline ? spline->GetVertexCount() : 0;
-    if (count < 1)
+    std::array<double, 3> a, b;
+    if (!SplineEndIndex::readEnds(object, a, b))
         return false;
-    ICurveVertexParamPtr a = spline->GetVertexParam(0);
-    ICurveVertexParamPtr b = spline->GetVertexParam(count - 1);
-    if (!a || !b)
-        return false;
-    double r = 0;
-    a->GetPoint(first.x, first.y, first.z, r);
-    b->GetPoint(last.x, last.y, last.z, r);
+    first = {a[0], a[1], a[2]};
+    last = {b[0], b[1], b[2]};
     return true;
 }
 

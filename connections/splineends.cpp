@@ -35,7 +35,8 @@ bool SplineEndIndex::cellOf(const std::array<double, 3>& p, Cell& cell)
     return true;
 }
 
-bool SplineEndIndex::read(const IModelObjectPtr& object, Spline& s)
+bool SplineEndIndex::readEnds(const IModelObjectPtr& object, std::array<double, 3>& first,
+                              std::array<double, 3>& last)
 {
     ISpline3DPtr spline(object);
     const int count = spline ? spline->GetVertexCount() : 0;
@@ -45,10 +46,9 @@ bool SplineEndIndex::read(const IModelObjectPtr& object, Spline& s)
     ICurveVertexParamPtr b = spline->GetVertexParam(count - 1);
     if (!a || !b)
         return false;
-    s = Spline{object, {}, {}};
     double r = 0;
-    a->GetPoint(s.first[0], s.first[1], s.first[2], r);
-    b->GetPoint(s.last[0], s.last[1], s.last[2], r);
+    a->GetPoint(first[0], first[1], first[2], r);
+    b->GetPoint(last[0], last[1], last[2], r);
     return true;
 }
 
@@ -63,8 +63,8 @@ SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
 
 bool SplineEndIndex::Append(const IModelObjectPtr& curve)
 {
-    Spline s;
-    if (!read(curve, s))
+    Spline s{curve, {}, {}};
+    if (!readEnds(curve, s.first, s.last))
         return false;
     add(s);
     return true;

@@ -26,6 +26,11 @@ public:
     // false when it has no first and last vertex.
     bool Append(const qxapi::IModelObjectPtr& curve);
 
+    // The first and last vertex of a spline, read from the host; false when the object is no spline
+    // or has no vertex.
+    static bool readEnds(const qxapi::IModelObjectPtr& object, std::array<double, 3>& first,
+                         std::array<double, 3>& last);
+
     const qxapi::IPartPtr& part() const { return part_; }
     const std::vector<Spline>& splines() const { return splines_; }
     // Positions in splines(), ascending and each once, of the splines with an end closer than
@@ -38,7 +43,6 @@ private:
         std::size_t operator()(const Cell& c) const;
     };
     static bool cellOf(const std::array<double, 3>& p, Cell& cell);
-    static bool read(const qxapi::IModelObjectPtr& object, Spline& s);
     void add(const Spline& s);
 
     qxapi::IPartPtr part_;
