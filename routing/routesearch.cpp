@@ -212,10 +212,12 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
         markWalked(net.curve(curve));
         if (!walk(net, curve, net.end(curve, exit), routeJunctionTolerance, goal, addObject))
             continue;
-        if (*addObject)
+        if (*addObject) {
             vecPath.push_back(net.curve(curve));
-        if (goal.besideStart(net.end(curve, 1 - exit)))
-            *addObject = false;
+            // Once off, the flag stays off: the near end need not be looked at again.
+            if (goal.besideStart(net.end(curve, 1 - exit)))
+                *addObject = false;
+        }
         return curve;
     }
     return std::nullopt;
@@ -417,10 +419,10 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
     bool flAddObject = true;
     const WalkGoal goal{[&](std::size_t curve, const Point&) { return SameObject(net.curve(curve), edge2); },
                         [&](const Point& near) {
-                            for (std::size_t i : net.at(near, routeJunctionTolerance))
-                                if (i == from)
-                                    return true;
-                            return false;
+                            // The start curve is walkable (it was found among them), so it is among
+                            // the curves at the point exactly when one of its ends meets it.
+                            return from && (meets(near, net.end(*from, 0), routeJunctionTolerance) ||
+                                            meets(near, net.end(*from, 1), routeJunctionTolerance));
                         }};
     walk(net, from, fromFirst ? start : end, routeJunctionTolerance, goal, &flAddObject);
     selForPath->UnselectAll();
