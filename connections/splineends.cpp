@@ -58,7 +58,11 @@ SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
     IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
         return;
-    for (const IModelObjectPtr& object : container->GetObjects(qx3d_spline))
+    const std::vector<IModelObjectPtr> objects = container->GetObjects(qx3d_spline);
+    // Sized once: growing a large index step by step churns the heap.
+    splines_.reserve(objects.size());
+    grid_.reserve(2 * objects.size());
+    for (const IModelObjectPtr& object : objects)
         Append(object);
 }
 

@@ -72,22 +72,23 @@ public:
     }
     bool usable(std::size_t i)
     {
-        auto [it, inserted] = usable_.emplace(i, false);
-        if (inserted)
-            it->second = IsRouteCurveEligible(curve(i));
-        return it->second;
+        Known& known = known_[i];
+        if (known.usable < 0)
+            known.usable = IsRouteCurveEligible(curve(i)) ? 1 : 0;
+        return known.usable > 0;
     }
     // The curve's length in millimetres; infinite when it is no number, so the shortest search
     // leaves it out.
     double length(std::size_t i)
     {
-        auto [it, inserted] = length_.emplace(i, 0.0);
-        if (inserted) {
+        Known& known = known_[i];
+        if (!known.measured) {
             IMathCurve3DPtr math = curve(i)->GetMathCurve();
             const double l = math ? math->GetLength(qxLUnMM) : 0.0;
-            it->second = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
+            known.length = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
+            known.measured = true;
         }
-        return it->second;
+        return known.length;
     }
     // The usable curves with an end meeting the point, in the host's order, each once.
     std::vector<std::size_t> at(const Point& p, double tolerance)
@@ -117,8 +118,13 @@ public:
 private:
     const SplineEndIndex* index_ = nullptr;
     std::optional<SplineEndIndex> own_;
-    std::unordered_map<std::size_t, bool> usable_;
-    std::unordered_map<std::size_t, double> length_;
+    // What the host was asked of a curve, once per search.
+    struct Known {
+        signed char usable = -1;
+        bool measured = false;
+        double length = 0;
+    };
+    std::unordered_map<std::size_t, Known> known_;
 };
 
 bool isWalked(const IModelObjectPtr& curve)
