@@ -1,6 +1,6 @@
 // A pick on the end connector that closes a hand-drawn route spline in connection mode
 // (CProcessBuildRoute::SelectObjects: the spline is built, and every spline of the harness part is
-// read to find one it duplicates) in a harness part of 5,000 and 10,000 route splines laid as the
+// read once to find one it duplicates) in a harness part of 5,000 and 10,000 route splines laid as the
 // branches of a harness, beside a plain loop that reads each spline's vertex count and two end points
 // from the host once and compares them with the new spline's. Prints the ratio per size and the
 // growth from 5,000 to 10,000 splines.
@@ -133,7 +133,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A pick takes some milliseconds: a repetition of 100 of them (about a second) is long enough that a
+    // moment of other work on the machine does not decide it.
     return runSizedPair(argc, argv, "splines", sizes,
                         "ClosingPick", ClosingPick, "PlainEndComparison", PlainEndComparison,
-                        [] { fixtures.release(); });
+                        [] { fixtures.release(); }, 100);
 }

@@ -3,6 +3,7 @@
 // selection has read the harness: beside the raw host calls that select the same contour, pins and
 // end curves by kept handles. Prints the ratio for each size and the growth when the connections
 // double: a selection change does no work that grows with the harness.
+#include "heldheap.h"
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
@@ -91,6 +92,10 @@ void LibrarySelectionChange(benchmark::State& state)
     QTreeWidgetItem* harness = tree->topLevelItem(0);
     int next = 0;
     tree->setCurrentItem(harness->child(next++));
+    // One untimed round over every row first: what the dialog and the widgets make on the first showing
+    // of a row is not the change the bench times.
+    for (int k = 0; k < harness->childCount(); ++k)
+        tree->setCurrentItem(harness->child(next++ % harness->childCount()));
     for (auto _ : state)
         tree->setCurrentItem(harness->child(next++ % harness->childCount()));
     state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
@@ -117,6 +122,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    holdHeap(std::size_t{256} << 20);
+    // A change takes some tens of microseconds: a repetition of 20,000 of them (about half a second and
+    // more) is long enough that a moment of other work on the machine does not decide it.
     return runSizedPair(argc, argv, "connections", std::vector<int>{1000, 2000}, "LibrarySelectionChange",
-                        LibrarySelectionChange, "RawSelectionBaseline", RawSelectionBaseline, [] {});
+                        LibrarySelectionChange, "RawSelectionBaseline", RawSelectionBaseline, [] {}, 20000);
 }

@@ -8,8 +8,9 @@ using namespace qxapi;
 
 namespace {
 
-// The grid's cell: no tolerance of a search is wider, so a near end lies in a neighbouring cell.
-constexpr double cellSize = 1.0;
+// The grid's cell: twice the widest tolerance of a search, so the box around a point meets at most two
+// cells on each axis (eight lookups; one where the tolerance is small and the point inside a cell).
+constexpr double cellSize = 2.0;
 // Coordinates beyond this do not fit a cell number.
 constexpr double farthest = 1e15;
 
@@ -57,7 +58,11 @@ SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
     IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
         return;
-    for (const IModelObjectPtr& object : container->GetObjects(qx3d_spline))
+    const std::vector<IModelObjectPtr> objects = container->GetObjects(qx3d_spline);
+    // Sized once: growing a large index step by step churns the heap.
+    splines_.reserve(objects.size());
+    grid_.reserve(2 * objects.size());
+    for (const IModelObjectPtr& object : objects)
         Append(object);
 }
 
@@ -93,21 +98,33 @@ void SplineEndIndex::add(const Spline& s)
 std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z, double tolerance) const
 {
     const std::array<double, 3> p{x, y, z};
-    std::vector<std::size_t> candidates = outside_;
-    Cell c{};
-    if (cellOf(p, c))
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz)
-                    if (auto it = grid_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz}); it != grid_.end())
-                        candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    if (!(tolerance > 0))
+        return {};
     auto near = [&](const std::array<double, 3>& q) {
         return std::abs(p[0] - q[0]) < tolerance && std::abs(p[1] - q[1]) < tolerance && std::abs(p[2] - q[2]) < tolerance;
     };
     std::vector<std::size_t> found;
-    for (std::size_t i : candidates)
-        if (near(splines_[i].first) || near(splines_[i].last))
-            found.push_back(i);
+    const auto take = [&](const std::vector<std::size_t>& candidates) {
+        for (std::size_t i : candidates)
+            if (near(splines_[i].first) || near(splines_[i].last))
+                found.push_back(i);
+    };
+    take(outside_);
+    Cell c{};
+    if (cellOf(p, c)) {
+        // The cells the box around the point meets, on each axis (a tolerance is at most half a cell).
+        const double reach = std::min(tolerance, cellSize / 2);
+        Cell low{}, high{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            low[i] = static_cast<std::int64_t>(std::floor((p[i] - reach) / cellSize));
+            high[i] = static_cast<std::int64_t>(std::floor((p[i] + reach) / cellSize));
+        }
+        for (std::int64_t cx = low[0]; cx <= high[0]; ++cx)
+            for (std::int64_t cy = low[1]; cy <= high[1]; ++cy)
+                for (std::int64_t cz = low[2]; cz <= high[2]; ++cz)
+                    if (auto it = grid_.find(Cell{cx, cy, cz}); it != grid_.end())
+                        take(it->second);
+    }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

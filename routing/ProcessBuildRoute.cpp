@@ -445,10 +445,14 @@ void CProcessBuildRoute::ReplaceDuplicate(bool freePoint)
     const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
     if (!drawn || !container)
         return;
+    // The drawn spline's ends are read once, not once per spline of the harness.
+    const std::optional<SplineEnds> drawnEnds = ReadSplineEnds(drawn);
+    if (!drawnEnds)
+        return;
     for (const IModelObjectPtr& object : container->GetObjects(qx3d_spline)) {
         const ISpline3DPtr existing(object);
         bool direct = true;
-        if (!existing || SameObject(existing, drawn) || !IsOverlapSplines(drawn, existing, &direct))
+        if (!existing || SameObject(existing, drawn) || !IsOverlapSplines(*drawnEnds, existing, &direct))
             continue;
         const int count = existing->GetVertexCount();
         const ICurveVertexParamPtr end = existing->GetVertexParam(direct ? count - 1 : 0);

@@ -38,13 +38,26 @@ bool meet(const EndPoint& a, const EndPoint& b, double epsilon)
 
 } // namespace
 
-bool IsOverlapSplines(ISpline3DPtr spline1, ISpline3DPtr spline2, bool* overlapDirect)
+std::optional<SplineEnds> ReadSplineEnds(const ISpline3DPtr& spline)
 {
-    if (SameOrBothEmpty(spline1, spline2) || !spline1 || !spline2)
+    SplineEnds ends;
+    EndPoint first, last;
+    if (!spline || !splineEnds(spline, first, last, ends.count))
+        return std::nullopt;
+    ends.spline = spline;
+    ends.first = {first.x, first.y, first.z};
+    ends.last = {last.x, last.y, last.z};
+    return ends;
+}
+
+bool IsOverlapSplines(const SplineEnds& ends1, ISpline3DPtr spline2, bool* overlapDirect)
+{
+    if (SameOrBothEmpty(ends1.spline, spline2) || !ends1.spline || !spline2)
         return false;
-    EndPoint a1, a2, b1, b2;
-    int n1 = 0, n2 = 0;
-    if (!splineEnds(spline1, a1, a2, n1) || !splineEnds(spline2, b1, b2, n2) || n1 != n2)
+    const EndPoint a1{ends1.first[0], ends1.first[1], ends1.first[2]}, a2{ends1.last[0], ends1.last[1], ends1.last[2]};
+    EndPoint b1, b2;
+    int n2 = 0;
+    if (!splineEnds(spline2, b1, b2, n2) || ends1.count != n2)
         return false;
     if (a1 == b1 && a2 == b2) {
         *overlapDirect = true;
@@ -55,6 +68,14 @@ bool IsOverlapSplines(ISpline3DPtr spline1, ISpline3DPtr spline2, bool* overlapD
         return true;
     }
     return false;
+}
+
+bool IsOverlapSplines(ISpline3DPtr spline1, ISpline3DPtr spline2, bool* overlapDirect)
+{
+    if (SameOrBothEmpty(spline1, spline2) || !spline1 || !spline2)
+        return false;
+    const std::optional<SplineEnds> ends1 = ReadSplineEnds(spline1);
+    return ends1 && IsOverlapSplines(*ends1, spline2, overlapDirect);
 }
 
 bool IsOverlapEdges(IEdgePtr edge1, IEdgePtr edge2, bool* overlapDirect)

@@ -4,9 +4,23 @@
 
 #include <qxapi/qxapi.h>
 
+#include <array>
+#include <optional>
+
 // Two different splines with exactly the same end points and the same vertex count; *overlapDirect
 // tells whether they run the same way.
 bool IsOverlapSplines(qxapi::ISpline3DPtr spline1, qxapi::ISpline3DPtr spline2, bool* overlapDirect);
+
+// A spline's vertex count and end points, read once to be compared with many splines.
+struct SplineEnds {
+    qxapi::ISpline3DPtr spline;
+    int count = 0;
+    std::array<double, 3> first{}, last{};
+};
+// None when the spline is empty or lacks a first or last vertex.
+std::optional<SplineEnds> ReadSplineEnds(const qxapi::ISpline3DPtr& spline);
+// IsOverlapSplines with the first spline's ends already read.
+bool IsOverlapSplines(const SplineEnds& ends1, qxapi::ISpline3DPtr spline2, bool* overlapDirect);
 
 // Two different edges with exactly the same end points; *overlapDirect tells whether they run the
 // same way.

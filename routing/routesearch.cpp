@@ -72,22 +72,23 @@ public:
     }
     bool usable(std::size_t i)
     {
-        auto [it, inserted] = usable_.emplace(i, false);
-        if (inserted)
-            it->second = IsRouteCurveEligible(curve(i));
-        return it->second;
+        Known& known = known_[i];
+        if (known.usable < 0)
+            known.usable = IsRouteCurveEligible(curve(i)) ? 1 : 0;
+        return known.usable > 0;
     }
     // The curve's length in millimetres; infinite when it is no number, so the shortest search
     // leaves it out.
     double length(std::size_t i)
     {
-        auto [it, inserted] = length_.emplace(i, 0.0);
-        if (inserted) {
+        Known& known = known_[i];
+        if (!known.measured) {
             IMathCurve3DPtr math = curve(i)->GetMathCurve();
             const double l = math ? math->GetLength(qxLUnMM) : 0.0;
-            it->second = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
+            known.length = std::isfinite(l) && l >= 0 ? l : std::numeric_limits<double>::infinity();
+            known.measured = true;
         }
-        return it->second;
+        return known.length;
     }
     // The usable curves with an end meeting the point, in the host's order, each once.
     std::vector<std::size_t> at(const Point& p, double tolerance)
@@ -117,8 +118,13 @@ public:
 private:
     const SplineEndIndex* index_ = nullptr;
     std::optional<SplineEndIndex> own_;
-    std::unordered_map<std::size_t, bool> usable_;
-    std::unordered_map<std::size_t, double> length_;
+    // What the host was asked of a curve, once per search.
+    struct Known {
+        signed char usable = -1;
+        bool measured = false;
+        double length = 0;
+    };
+    std::unordered_map<std::size_t, Known> known_;
 };
 
 bool isWalked(const IModelObjectPtr& curve)
@@ -212,10 +218,12 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
         markWalked(net.curve(curve));
         if (!walk(net, curve, net.end(curve, exit), routeJunctionTolerance, goal, addObject))
             continue;
-        if (*addObject)
+        if (*addObject) {
             vecPath.push_back(net.curve(curve));
-        if (goal.besideStart(net.end(curve, 1 - exit)))
-            *addObject = false;
+            // Once off, the flag stays off: the near end need not be looked at again.
+            if (goal.besideStart(net.end(curve, 1 - exit)))
+                *addObject = false;
+        }
         return curve;
     }
     return std::nullopt;
@@ -417,10 +425,10 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
     bool flAddObject = true;
     const WalkGoal goal{[&](std::size_t curve, const Point&) { return SameObject(net.curve(curve), edge2); },
                         [&](const Point& near) {
-                            for (std::size_t i : net.at(near, routeJunctionTolerance))
-                                if (i == from)
-                                    return true;
-                            return false;
+                            // The start curve is walkable (it was found among them), so it is among
+                            // the curves at the point exactly when one of its ends meets it.
+                            return from && (meets(near, net.end(*from, 0), routeJunctionTolerance) ||
+                                            meets(near, net.end(*from, 1), routeJunctionTolerance));
                         }};
     walk(net, from, fromFirst ? start : end, routeJunctionTolerance, goal, &flAddObject);
     selForPath->UnselectAll();

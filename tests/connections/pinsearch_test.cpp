@@ -351,3 +351,28 @@ TEST_F(PinSearch, AnIndexOfSplineEndsFindsTheSameEdgesAsAScanOfEverySpline)
     qxapi::IFeaturePtr(handle(late))->SetExcluded(true);
     compare("with a spline excluded");
 }
+
+// The index finds exactly the splines a scan over every end finds, for ends on both sides of cell
+// borders (also negative ones and far out), at both tolerances the searches use.
+TEST(SplineEndIndexTest, FindsWhatAScanOfEveryEndFinds)
+{
+    const double coordinates[] = {-4.05, -2.0, -1.999, -1.0, -0.95, -0.05, 0.0, 0.05, 0.95, 1.0, 1.05, 1.95, 2.0, 2.9, 3.999, 1e16};
+    std::vector<SplineEndIndex::Spline> splines;
+    for (double x : coordinates)
+        for (double y : {0.0, 1.98, -2.02})
+            splines.push_back({{}, {x, y, 0.5}, {x + 7, y, -0.5}});
+    splines.push_back({{}, {std::nan(""), 0, 0}, {0.1, 0.9, 0.5}});
+    const SplineEndIndex index(splines);
+    for (double tolerance : {0.1, 1.0})
+        for (double x : coordinates)
+            for (double dx : {-0.97, -0.5, 0.0, 0.04, 0.99})
+                for (double y : {0.0, 1.0, -1.03}) {
+                    const Point p{x + dx, y, 0.5};
+                    std::vector<std::size_t> scanned;
+                    for (std::size_t i = 0; i < splines.size(); ++i)
+                        if (CoincidenceOfPoint3D(p[0], p[1], p[2], splines[i].first[0], splines[i].first[1], splines[i].first[2], tolerance) ||
+                            CoincidenceOfPoint3D(p[0], p[1], p[2], splines[i].last[0], splines[i].last[1], splines[i].last[2], tolerance))
+                            scanned.push_back(i);
+                    EXPECT_EQ(index.endingNear(p[0], p[1], p[2], tolerance), scanned) << p[0] << " " << p[1] << " " << tolerance;
+                }
+}
