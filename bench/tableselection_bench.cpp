@@ -1,7 +1,8 @@
 // A selection change in the table of connections of one harness of 1,000 and 2,000 connections
 // (ten-pin connectors at both ends, a shared trunk, a route contour per connection), after the first
-// selection has read the harness: beside the raw host calls that select the same contour, pins and
-// end curves by kept handles. Prints the ratio for each size and the growth when the connections
+// selection has read the harness: beside a plain tree of the same rows whose selection handler splits
+// the row's record and makes the raw host calls that select the same contour, pins and end curves by
+// kept handles. Prints the ratio for each size and the growth when the connections
 // double: a selection change does no work that grows with the harness.
 #include "heldheap.h"
 #include "ratio.h"
@@ -35,6 +36,7 @@ struct SelectionFixture {
     qxhost::World world;
     std::unique_ptr<qxhost::PartBuilder> harness;
     std::vector<Shown> shown;
+    std::vector<QString> records;
     explicit SelectionFixture(int count)
     {
         qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
@@ -44,7 +46,6 @@ struct SelectionFixture {
         for (int p = 1; p <= pinsPerConnector; ++p)
             pins.push_back(L"pin_" + std::to_wstring(p));
         const qxhost::Ref<qxhost::ModelObj> trunk = harness->spline(L"Ствол", {{0, 40, 0}, {0, 60, 0}});
-        std::vector<QString> records;
         for (int c = 0; c * pinsPerConnector < count; ++c) {
             const std::wstring n = std::to_wstring(c + 1);
             const double x = 30.0 * c;
@@ -101,17 +102,37 @@ void LibrarySelectionChange(benchmark::State& state)
     state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
 }
 
+// The bare work of a change: a plain tree of twelve columns, the record of the row split, and the
+// host selection made again by handles kept in the fixture.
 void RawSelectionBaseline(benchmark::State& state)
 {
     SelectionFixture f(static_cast<int>(state.range(0)));
     const ISelectionManagerPtr select = ActiveDocument3D()->GetSelectionManager();
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const SelectionFixture::Shown& s = f.shown[next++ % f.shown.size()];
+    QTreeWidget tree;
+    tree.setColumnCount(12);
+    QTreeWidgetItem* harness = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("W1")});
+    harness->setFlags(harness->flags() & ~Qt::ItemIsSelectable);
+    for (const QString& record : f.records)
+        new QTreeWidgetItem(harness, record.split('#').mid(0, 12));
+    tree.expandAll();
+    QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, [&] {
+        const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+        if (selected.isEmpty() || !selected.last()->parent())
+            return;
+        const int k = harness->indexOfChild(selected.last());
+        const QStringList fields = f.records[std::size_t(k)].split('#');
+        const SelectionFixture::Shown& s = f.shown[std::size_t(k)];
         select->UnselectAll();
+        if (fields.size() < 4)
+            return;
         for (const IModelObjectPtr& o : {s.contour, s.from, s.pinFrom, s.to, s.pinTo, s.curveFrom, s.curveTo})
             select->Select({IQuorixAPIObjectPtr(o)});
-    }
+    });
+    int next = 0;
+    for (int k = 0; k <= harness->childCount(); ++k)
+        tree.setCurrentItem(harness->child(next++ % harness->childCount()));
+    for (auto _ : state)
+        tree.setCurrentItem(harness->child(next++ % harness->childCount()));
     state.counters["selected"] = double(select->GetSelectedObjects().size());
 }
 
