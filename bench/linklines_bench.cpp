@@ -1,7 +1,9 @@
 // Link lines for every connection of one harness part, 500 and 1,000 connections, drawn again over
 // the lines of the previous run, beside a baseline of the raw host calls that create, bind, name,
-// colour and tag the same splines (a table of eight rows each) and delete the previous line of each
-// connection by a kept handle. Prints the ratio for each size and the growth when the count doubles.
+// colour and tag the same splines (a table of eight rows each) and delete the previous lines, kept
+// by handle, in one call before the edit ends. Prints the ratio for each size and the growth when the
+// count doubles.
+#include "heldheap.h"
 #include "ratio.h"
 
 #include "connection_table/TableConnectDlg.h"
@@ -82,6 +84,7 @@ void RawLinkLinesBaseline(benchmark::State& state)
     for (int k = 1; k <= count; ++k)
         pins.emplace_back(f.xs1->contact(L"pin_" + std::to_wstring(k)), f.xs2->contact(L"pin_" + std::to_wstring(k)));
     std::vector<IModelObjectPtr> previous(static_cast<std::size_t>(count));
+    std::vector<IQuorixAPIObjectPtr> replaced;
     const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
     for (auto _ : state) {
         part->BeginEdit(IOpenDocumentParamPtr());
@@ -112,27 +115,34 @@ void RawLinkLinesBaseline(benchmark::State& state)
             }
             IModelObjectPtr& old = previous[std::size_t(k)];
             if (old)
-                doc->DeleteObjects({IQuorixAPIObjectPtr(old)});
+                replaced.emplace_back(old);
             old = line;
         }
+        if (!replaced.empty())
+            doc->DeleteObjects(replaced);
+        replaced.clear();
         part->EndEdit(true);
     }
 }
 
 } // namespace
 
-// A run takes seconds: the stand-in's own calls grow with the objects of the part.
-BENCHMARK(LibraryLinkLines)->Arg(500)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLinkLinesBaseline)->Arg(500)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
+// Two clicks a run, the first drawing the lines and the second replacing them. Three repetitions,
+// each on a fresh fixture: a run of a tenth of a second weighs the process's first dialog and the
+// machine's other work as much as the job.
+BENCHMARK(LibraryLinkLines)->Arg(500)->Arg(1000)->Iterations(2)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLinkLinesBaseline)->Arg(500)->Arg(1000)->Iterations(2)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The heap the largest run takes is the process's before timing: no repetition pays for first touches.
+    holdHeap(std::size_t{128} << 20);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithRatios(argc, argv,
-                         {{"LibraryLinkLines/500/iterations:2", "RawLinkLinesBaseline/500/iterations:2"},
-                          {"LibraryLinkLines/1000/iterations:2", "RawLinkLinesBaseline/1000/iterations:2"},
-                          {"LibraryLinkLines/1000/iterations:2", "LibraryLinkLines/500/iterations:2"},
-                          {"RawLinkLinesBaseline/1000/iterations:2", "RawLinkLinesBaseline/500/iterations:2"}});
+                         {{"LibraryLinkLines/500/iterations:2/repeats:3", "RawLinkLinesBaseline/500/iterations:2/repeats:3"},
+                          {"LibraryLinkLines/1000/iterations:2/repeats:3", "RawLinkLinesBaseline/1000/iterations:2/repeats:3"},
+                          {"LibraryLinkLines/1000/iterations:2/repeats:3", "LibraryLinkLines/500/iterations:2/repeats:3"},
+                          {"RawLinkLinesBaseline/1000/iterations:2/repeats:3", "RawLinkLinesBaseline/500/iterations:2/repeats:3"}});
 }

@@ -295,7 +295,13 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         return linesById.emplace_back(part, std::move(lines)).second;
     };
     IPartPtr inEdit;
-    auto closeEdit = [&inEdit] {
+    // The lines replaced in the part in edit, deleted in one call before its edit ends: every
+    // deletion call may walk the whole document.
+    std::vector<IQuorixAPIObjectPtr> replaced;
+    auto closeEdit = [&inEdit, &replaced, &doc] {
+        if (!replaced.empty())
+            doc->DeleteObjects(replaced);
+        replaced.clear();
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
@@ -378,7 +384,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             std::vector<IModelObjectPtr>& same = earlier[id];
             if (!id.isEmpty() && doc) {
                 for (auto it = same.rbegin(); it != same.rend(); ++it)
-                    doc->DeleteObjects({ApiObject(*it)});
+                    replaced.push_back(ApiObject(*it));
                 same.clear();
             }
             same.push_back(line);

@@ -27,6 +27,25 @@ ObjectData* Definition::object(int id)
     return nullptr;
 }
 
+const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& name)
+{
+    const std::uint64_t stamp = dirty.stamp();
+    if (!names || names->stamp != stamp) {
+        if (scannedAt != stamp) {
+            scannedAt = stamp;
+            return nullptr;
+        }
+        auto index = std::make_shared<ObjectNames>();
+        index->stamp = stamp;
+        for (const ObjectData& o : objects)
+            index->byName[o.name].emplace_back(o.kind, o.id);
+        names = std::move(index);
+    }
+    static const std::vector<std::pair<int, int>> none;
+    const auto found = names->byName.find(name);
+    return found == names->byName.end() ? &none : &found->second;
+}
+
 int VertexList::indexOf(int id) const
 {
     if (positions_.size() != entries.size()) {

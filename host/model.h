@@ -120,6 +120,13 @@ private:
 
 struct Definition;
 struct FollowingCurves;
+
+// A definition's objects by whole name: each name's (kind, id) pairs in creation order, as of the
+// change stamp it holds.
+struct ObjectNames {
+    std::uint64_t stamp = 0;
+    std::unordered_map<std::wstring, std::vector<std::pair<int, int>>> byName;
+};
 using DefinitionPtr = std::shared_ptr<Definition>;
 
 struct ChildData {
@@ -198,8 +205,15 @@ struct Definition {
     ChangeFlag dirty;
     // The curves that follow other objects, as host/curves.cpp derived them at the stamp they hold.
     std::shared_ptr<const FollowingCurves> following;
+    // The objects by whole name, made at the second search since the objects last changed: a search
+    // after every edit scans instead of indexing for one answer.
+    std::shared_ptr<const ObjectNames> names;
+    std::uint64_t scannedAt = 0;
 
     ObjectData* object(int id);
+    // The (kind, id) of the objects of that whole name in creation order; null when the objects are
+    // to be scanned instead.
+    const std::vector<std::pair<int, int>>* named(const std::wstring& name);
     ObjectData& addObject(int kind, const std::wstring& name = {});
 };
 

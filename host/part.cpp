@@ -464,12 +464,19 @@ qxapi::IModelObjectPtr PartOcc::FindObjectByName(const std::wstring& name, int t
         Definition* d = doc_->definitionAt(path);
         if (!d)
             return qxapi::IModelObjectPtr();
-        for (const auto& o : d->objects) {
-            if (type != qxapi::qx3d_unknown && o.kind != type)
-                continue;
-            const bool match = wholeName ? o.name == name : o.name.find(name) != std::wstring::npos;
-            if (match)
-                return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc_->object(path, o.id).get()));
+        const auto found = [&](int id) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc_->object(path, id).get())); };
+        // A whole name is looked up: a connector's pins are asked for one by one.
+        if (const std::vector<std::pair<int, int>>* named = wholeName ? d->named(name) : nullptr) {
+            for (const auto& [kind, id] : *named)
+                if (type == qxapi::qx3d_unknown || kind == type)
+                    return found(id);
+        } else {
+            for (const auto& o : d->objects) {
+                if (type != qxapi::qx3d_unknown && o.kind != type)
+                    continue;
+                if (wholeName ? o.name == name : o.name.find(name) != std::wstring::npos)
+                    return found(o.id);
+            }
         }
         if (!inSubParts)
             return qxapi::IModelObjectPtr();

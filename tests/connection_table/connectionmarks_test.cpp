@@ -394,6 +394,31 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     EXPECT_NEAR(z, 10, 1e-9);
 }
 
+TEST_F(LinkLines, DrawingAgainDeletesTheReplacedLinesInOneCallBeforeTheEditEnds)
+{
+    open({record("W1", 1, "1"), record("W1", 2, "4")});
+    select({row("W1", 0), row("W1", 1)});
+    click("pushButton_Connect_CreateLines");
+    const auto lines = [this] {
+        QStringList ids;
+        for (const auto& o : w1->part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline))
+            if (rowValue(o, "connect line") == "1")
+                ids << rowValue(o, "id");
+        return ids;
+    };
+    const QStringList first = lines();
+    world().clearCalls();
+    select({row("W1", 0), row("W1", 1)});
+    click("pushButton_Connect_CreateLines");
+    QStringList log;
+    for (const CallRecord& c : world().calls())
+        if (c.method == "BeginEdit" || c.method == "EndEdit" || c.method == "DeleteObjects")
+            log << QString::fromStdString(c.method) + " " + QString::fromStdWString(c.arguments).section(' ', 0, 0);
+    EXPECT_EQ(log, QStringList({"BeginEdit 2#", "DeleteObjects 2", "EndEdit 2#"}));
+    EXPECT_EQ(first, lines());
+    EXPECT_EQ(lines().size(), 2);
+}
+
 TEST_F(LinkLines, AMissingPinSkipsAConnectionAndASecondHarnessEndsTheRun)
 {
     // Connection 2 starts at a block and connector that do not exist; connection 5 names no

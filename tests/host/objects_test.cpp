@@ -30,6 +30,44 @@ TEST_F(HostTest, FindObjectByNameMatchesWholeNamesOrSubstringsAndLogsEachCall)
     EXPECT_EQ(log[3].arguments, L"0 1 0 pin_1");
 }
 
+TEST_F(HostTest, FindObjectByWholeNameFollowsAdditionsRenamesAndDeletions)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    Ref<ModelObj> pin1 = top.pin(L"pin_1", {0, 0, 0});
+    Ref<ModelObj> pin2 = top.pin(L"pin_2", {1, 0, 0});
+    Ref<ModelObj> contour = top.object(qxapi::qx3d_Contour3D, L"pin_3");
+    const qxapi::IPartPtr part = top.part();
+    qxapi::IQuorixDocument3DPtr doc(&top.document());
+    // Each name asked twice between edits, the second time from an index: both answers agree.
+    auto found = [&part](const std::wstring& name, int type = 0) {
+        const qxapi::IModelObjectPtr first = part->FindObjectByName(name, type, true, false);
+        const qxapi::IModelObjectPtr again = part->FindObjectByName(name, type, true, false);
+        EXPECT_EQ(bool(first), bool(again));
+        EXPECT_TRUE(!first || qxapi::SameObject(first, again));
+        return first;
+    };
+    auto is = [](const qxapi::IModelObjectPtr& object, const Ref<ModelObj>& expected) {
+        return object && qxapi::SameObject(object, qxapi::IModelObjectPtr(expected.get()));
+    };
+    EXPECT_TRUE(is(found(L"pin_2"), pin2));
+    EXPECT_TRUE(is(found(L"pin_3"), contour));
+    EXPECT_FALSE(found(L"pin_3", qxapi::qx3d_spline));
+    EXPECT_FALSE(found(L"pin_"));
+
+    // Renamed: the first in creation order of the new name answers, the old name none.
+    qxapi::IModelObjectPtr(pin1.get())->SetName(L"pin_2");
+    EXPECT_TRUE(is(found(L"pin_2"), pin1));
+    EXPECT_FALSE(found(L"pin_1"));
+
+    doc->DeleteObjects({qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(pin1.get()))});
+    EXPECT_TRUE(is(found(L"pin_2"), pin2));
+
+    const qxapi::IModelObjectPtr added = part->GetModelContainer()->CreateObject(qxapi::qx3d_spline);
+    added->SetName(L"pin_3");
+    EXPECT_TRUE(is(found(L"pin_3"), contour));
+    EXPECT_TRUE(qxapi::SameObject(found(L"pin_3", qxapi::qx3d_spline), added));
+}
+
 TEST_F(HostTest, PinFeatureListsItsContactPointFirst)
 {
     PartBuilder top = scene().assembly("a.qxa");
