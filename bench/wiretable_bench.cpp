@@ -89,12 +89,23 @@ void WireTable(benchmark::State& state)
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
+        // The scripted user's time budget counts from its last restart: a run that outlived it would
+        // end the panel without the press, and time a list without its table.
+        state.PauseTiming();
+        f.world.agent().restartClock();
+        state.ResumeTiming();
         f.world.agent() << qxhost::Step::pressControl(CCreateWireTable::createButtonId);
+        bool written = false;
         {
             CCreateWireTable table;
             rows = table.idCables.size();
+            written = static_cast<bool>(table.docSpec);
         }
         state.PauseTiming();
+        if (!written || f.world.agent().failed()) {
+            state.SkipWithError("the wire table was not written");
+            break;
+        }
         // The wire table goes again, unsaved, so that each run writes a fresh one.
         for (const auto& d : std::vector(f.world.app().documents()))
             if (!IQuorixDocument3DPtr(IQuorixDocumentPtr(static_cast<IQuorixDocument3D*>(d.get()))))
