@@ -4,6 +4,7 @@
 // cell, each contour's length, and the same document made (template copied, opened, one row per wire
 // with its columns written, saved under a name of its own, moved over the target, opened visible).
 // Prints the ratio per size and how the times grow when the connections double.
+#include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
 
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The first run would otherwise pay the first touch of the memory every later run reuses.
+    holdHeap(std::size_t{512} << 20);
     // The world goes before the application object.
     return runWithGrowth(argc, argv, "connections",
                          {{connectionCounts[0], "WireTable/0/iterations:3", "ReadSetsAndWriteTable/0/iterations:3"},
