@@ -1,9 +1,10 @@
 // The update of an unfolding from its harness (the route lengths read, the copies of the
 // specification parts saved and read, the far ends of the changed branches moved, "SpcObjects"
 // replaced, the material tubes laid again) for an unfolding of 300 branches of which 100 changed
-// length, and of twice that, beside reading the same spline lengths with plain host calls. Prints
-// the ratio per size and its growth when the branch count doubles.
+// length, and of twice that, beside the same host work in raw host calls (RawUpdate). Prints the
+// ratio per size and its growth when the branch count doubles.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingRebuild.h"
@@ -15,9 +16,12 @@
 #include "materials/PropertyList.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace qxapi;
 using qxhost::PartBuilder;
@@ -148,20 +152,153 @@ void UnfoldingRebuild(benchmark::State& state)
     state.counters["tubes"] = tubes;
 }
 
-// The same spline lengths read with plain host calls, nothing else.
-void ReadSplineLengths(benchmark::State& state)
+// The bare host work the update orders, in raw host calls on the same fixture: the spline lengths
+// read; each specification part opened as a document of its own, saved as a file and its quantity
+// and length read; every branch part's segment measured and the changed ones edited, applied and
+// refreshed; "SpcObjects" deleted and made again from the saved files, with both values written;
+// the material tubes found by their row, deleted, and laid again with their row, bodies and masses.
+void RawUpdate(benchmark::State& state)
 {
     RebuildBench& f = rebuildBench(int(state.range(0)));
-    double total = 0;
-    for (auto _ : state) {
-        total = 0;
-        for (const IModelObjectPtr& spline : f.harness->GetModelContainer()->GetObjects(qx3d_spline)) {
-            benchmark::DoNotOptimize(spline->GetName());
-            benchmark::DoNotOptimize(spline->GetColorParam()->GetColor());
-            total += spline->GetMathCurve()->GetLength(qxLUnMM);
-        }
+    const IQuorixDocument3DPtr doc = f.unfoldingDoc();
+    const IDocumentsPtr docs = quorixApp->GetDocuments();
+    IPropertyPtr quantity, length;
+    for (qsizetype j = 0; j < f.names.size(); ++j) {
+        if (f.names[j] == "Количество")
+            quantity = f.properties[j];
+        else if (f.names[j] == "Длина")
+            length = f.properties[j];
     }
-    state.counters["length"] = total;
+    const std::wstring tableLibrary =
+        QString::fromStdWString(quorixApp->GetSystemSettings()->GetFolder(qxCurrentSystemFiles) + L"/cable.qxl").toStdWString();
+    QTemporaryDir copiesDir;
+    int moved = 0;
+    int tubes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.stretchBranches();
+        IQuorixDocumentPtr(f.loom.get())->Activate();
+        state.ResumeTiming();
+        std::vector<std::pair<std::wstring, double>> lengths;
+        for (const IModelObjectPtr& spline : f.harness->GetModelContainer()->GetObjects(qx3d_spline)) {
+            std::wstring name = spline->GetName();
+            if (spline->GetColorParam()->GetColor() == 0xFF00FFFFu || name.find(L"Del") != std::wstring::npos)
+                continue;
+            lengths.emplace_back(std::move(name), spline->GetMathCurve()->GetLength(qxLUnMM));
+        }
+        std::vector<std::wstring> files;
+        std::vector<PropertyValue> counts, partLengths;
+        const IModelObjectPtr group = f.harness->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+        const std::vector<IModelObjectPtr> members = IMacroObject3DPtr(group)->GetObjects();
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const IPartPtr part(members[i]);
+            const IOpenDocumentParamPtr param = docs->CreateOpenDocumentParam();
+            param->SetInPlace(false);
+            const IQuorixDocumentPtr own(part->BeginEdit(param));
+            files.push_back((copiesDir.path() + "/" + QString::number(i) + (part->IsDetail() ? ".qxp" : ".qxa")).toStdWString());
+            own->SaveAs(files.back());
+            own->Close(qxCloseDiscard);
+            bool fromSource = false;
+            IPropertyKeeperPtr(part)->GetValue(quantity, counts.emplace_back(), true, fromSource);
+            IPropertyKeeperPtr(part)->GetValue(length, partLengths.emplace_back(), true, fromSource);
+        }
+        IQuorixDocumentPtr(doc)->Activate();
+
+        const IPartPtr top = doc->GetTopPart();
+        const IPartsPtr parts = top->GetParts();
+        for (int i = 0; i < parts->GetCount(); ++i)
+            parts->GetItem(i)->SetUpdateEnabled(false);
+        const IOpenDocumentParamPtr editParam = docs->CreateOpenDocumentParam();
+        moved = 0;
+        for (const auto& [name, l] : lengths) {
+            const IPartPtr part = parts->FindByName(name);
+            const IModelObjectPtr line = part->GetModelContainer()->GetObjects(qx3d_polyline).front();
+            if (std::abs(line->GetMathCurve()->GetLength(qxLUnMM) - l) <= 0.01)
+                continue;
+            part->BeginEdit(editParam);
+            const IPolyLinePtr polyline(line);
+            double x[2], y[2], z[2], r = 0;
+            for (int v = 0; v < 2; ++v)
+                polyline->GetVertexParam(v)->GetPoint(x[v], y[v], z[v], r);
+            x[1] = l;
+            for (int v = 0; v < 2; ++v)
+                polyline->GetVertexParam(v)->SetPoint(x[v], y[v], z[v], 0);
+            line->Update();
+            part->EndEdit(true);
+            part->SetUpdateEnabled(true);
+            part->Rebuild(true);
+            part->SetUpdateEnabled(false);
+            ++moved;
+        }
+
+        doc->DeleteObjects({IQuorixAPIObjectPtr(top->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false))});
+        const IModelObjectPtr made = top->GetModelContainer()->CreateObject(qx3d_MacroObject);
+        made->SetName(L"SpcObjects");
+        std::vector<IModelObjectPtr> added;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const IPartPtr part = parts->AddFromFile(files[i], false, true);
+            QFile::remove(QString::fromStdWString(files[i]));
+            const IPropertyKeeperPtr keeper(part);
+            keeper->SetValue(quantity, PropertyValue(QString::number(QString::fromStdWString(counts[i].GetString()).toDouble(), 'f', 3).toStdWString()), true);
+            quantity->Update();
+            keeper->SetValue(length, PropertyValue(QString::number(partLengths[i].GetDouble(), 'f', 3).toStdWString()), true);
+            length->Update();
+            added.emplace_back(part);
+        }
+        IMacroObject3DPtr(made)->AddObjects(added);
+        made->Update();
+
+        std::vector<IQuorixAPIObjectPtr> old;
+        for (const IModelObjectPtr& pipe : top->GetModelContainer()->GetObjects(qx3d_PipeElement)) {
+            bool material = false;
+            RawTableRows(doc, IQuorixAPIObjectPtr(pipe), [&material](int table, const std::wstring& key, const std::wstring&) {
+                material = material || (table == 0 && key == L"material");
+            });
+            if (material)
+                old.emplace_back(pipe);
+        }
+        doc->DeleteObjects(old);
+        tubes = 0;
+        for (const QList<QString>& list : f.pipesParams)
+            for (const QString& record : list) {
+                const QStringList fields = record.split(';');
+                const std::wstring segment = fields[5].toStdWString(), name = fields[0].toStdWString();
+                const IModelObjectPtr line = parts->FindByName(segment)->FindObjectByName(segment, qx3d_polyline, true, false);
+                const IModelObjectPtr object = top->GetModelContainer()->CreateObject(qx3d_PipeElement);
+                const IPipeElementPtr pipe(object);
+                pipe->SetDiameter(2 * fields[2].toDouble());
+                pipe->SetInnerDiameter(2 * fields[1].toDouble());
+                pipe->SetTrajectory({line});
+                object->GetColorParam()->SetColor(static_cast<std::uint32_t>(fields[3].toInt()));
+                object->SetName(name);
+                pipe->SetOperationResult(qxOperationNewBody);
+                object->Update();
+                const IAttributePtr table = doc->CreateAttribute(rawAttributeType, tableLibrary, {IQuorixAPIObjectPtr(object)});
+                table->AddRow(L"", 0);
+                const std::pair<int, std::wstring> cells[] = {{1, L"material"}, {2, name}, {3, L"material"}};
+                for (const auto& [fromEnd, text] : cells) {
+                    AttributeValue value;
+                    value.SetProperty(PropertyValue(text));
+                    table->SetCell(L"", 0, table->GetColumnCount() - fromEnd, value);
+                }
+                for (const IBodyPtr& body : IFeaturePtr(object)->GetBodies()) {
+                    body->SetName(name);
+                    body->SetOption(false);
+                    const IMassInertiaParamPtr mass = body->GetMassInertiaParam();
+                    mass->SetMass(0.0);
+                    mass->SetSecondValue(0.0);
+                    mass->SetMassMode(qxManualMass);
+                    body->Update();
+                }
+                ++tubes;
+            }
+        state.PauseTiming();
+        f.dropSpecificationParts();
+        f.world.clearCalls();
+        state.ResumeTiming();
+    }
+    state.counters["moved"] = moved;
+    state.counters["tubes"] = tubes;
 }
 
 } // namespace
@@ -171,6 +308,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return runSizedPair(argc, argv, "branches", branchSizes,
-                        "UnfoldingRebuild", UnfoldingRebuild, "ReadSplineLengths", ReadSplineLengths,
+                        "UnfoldingRebuild", UnfoldingRebuild, "RawUpdate", RawUpdate,
                         [] { fixtures.release(); });
 }

@@ -1,7 +1,10 @@
 // The wire table of command 591 over five harnesses: the panel's wire list read from every route
-// contour and the specification document written from it, beside a baseline that only reads every
-// attribute table of the same contours, cell by cell, with raw host calls. Prints the ratio per size and how the times grow when the
-// connections double.
+// contour and the specification document written from it, beside a baseline of the bare host work
+// the command orders, in raw host calls: every attribute table of the same contours read cell by
+// cell, each contour's length, and the same document made (template copied, opened, one row per wire
+// with its columns written, saved under a name of its own, moved over the target, opened visible).
+// Prints the ratio per size and how the times grow when the connections double.
+#include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
 
@@ -13,8 +16,15 @@
 #include "host/scene.h"
 #include "host/world.h"
 
-#include <QApplication>
+#include <qxapi/specification.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -89,12 +99,23 @@ void WireTable(benchmark::State& state)
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
+        // The scripted user's time budget counts from its last restart: a run that outlived it would
+        // end the panel without the press, and time a list without its table.
+        state.PauseTiming();
+        f.world.agent().restartClock();
+        state.ResumeTiming();
         f.world.agent() << qxhost::Step::pressControl(CCreateWireTable::createButtonId);
+        bool written = false;
         {
             CCreateWireTable table;
             rows = table.idCables.size();
+            written = static_cast<bool>(table.docSpec);
         }
         state.PauseTiming();
+        if (!written || f.world.agent().failed()) {
+            state.SkipWithError("the wire table was not written");
+            break;
+        }
         // The wire table goes again, unsaved, so that each run writes a fresh one.
         for (const auto& d : std::vector(f.world.app().documents()))
             if (!IQuorixDocument3DPtr(IQuorixDocumentPtr(static_cast<IQuorixDocument3D*>(d.get()))))
@@ -105,39 +126,114 @@ void WireTable(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void ReadSets(benchmark::State& state)
+// What one wire row takes from its contour's tables: start, end, harness, chain, the last cable's
+// mark and core number.
+struct RawWire {
+    std::wstring begin, end, harness, chain, mark, core;
+    double length = 0;
+};
+
+// The bare host work of the command: every cell of every table of every contour read, each
+// contour's length, then the wire table made as the command makes it: a copy of the template opened
+// hidden, one specification row per wire with its columns written, saved, closed, moved over the
+// target and opened visible.
+void ReadSetsAndWriteTable(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
-    std::size_t read = 0;
+    const QString folder = QFileInfo(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath())).path();
+    const QString pattern = QDir(f.world.libraryDir()).filePath("Pattern.qxs");
+    const QString fresh = folder + "/raw_TC.qxs.new", target = folder + "/raw_TC.qxs";
+    const IDocumentsPtr documents = f.world.application().GetDocuments();
+    std::size_t written = 0;
     for (auto _ : state) {
-        // Every row of every table of every contour, each value taken as text.
+        std::vector<RawWire> wires;
         for (const IPartPtr& harness : f.harnesses)
-            for (const IModelObjectPtr& object : harness->GetModelContainer()->GetObjects(qx3d_Contour3D))
-                RawTableRows(doc, IQuorixAPIObjectPtr(object), [&read](int, const std::wstring&, const std::wstring& value) {
-                    read += std::size_t(QString::fromStdWString(value).size());
+            for (const IModelObjectPtr& object : harness->GetModelContainer()->GetObjects(qx3d_Contour3D)) {
+                RawWire wire;
+                RawTableRows(doc, IQuorixAPIObjectPtr(object), [&wire](int table, const std::wstring& key, const std::wstring& value) {
+                    if (table == 0) {
+                        if (key == L"refBegin")
+                            wire.begin = value;
+                        else if (key == L"refEnd")
+                            wire.end = value;
+                        else if (key == L"cord_name")
+                            wire.harness = value;
+                        else if (key == L"chain")
+                            wire.chain = value;
+                    } else if (key == L"cable_name") {
+                        wire.mark = value;
+                    } else if (key == L"number_thread") {
+                        wire.core = value;
+                    }
                 });
+                wire.length = object->GetMathCurve()->GetLength(qxLUnM);
+                wires.push_back(std::move(wire));
+            }
+        QFile::copy(pattern, fresh);
+        const IQuorixDocumentPtr made = documents->Open(fresh.toStdWString(), false, false);
+        const ISpecificationDescriptionsPtr descriptions = GetSpecificationDescriptions(made);
+        ISpecificationDescriptionPtr description;
+        for (int i = 0; i < descriptions->GetCount() && !description; ++i)
+            if (ISpecificationDescriptionPtr d = descriptions->GetItem(i); d->GetLayoutLibraryName() == L"eCAD_gr.lyt")
+                description = d;
+        const ISpecificationBaseObjectsPtr rows = description->GetBaseObjects();
+        // Which text each column of the template takes, by its name.
+        std::map<std::wstring, int> textOf{{L"Жгут", 0}, {L"Откуда", 1}, {L"Куда", 2}, {L"Длина, м", 3},
+                                          {L"Маркировка", 4}, {L"Тип", 5}, {L"Данные", 6}};
+        for (const RawWire& wire : wires) {
+            const std::wstring texts[] = {wire.harness, wire.begin, wire.end,
+                                          QString::number(wire.length, 'f', 3).toStdWString(), wire.chain, wire.mark,
+                                          wire.core};
+            const ISpecificationBaseObjectPtr row = rows->Add(1, 0);
+            row->SetFirstOption(1);
+            row->SetSecondOption(0);
+            const ISpecificationColumnsPtr columns = row->GetColumns();
+            for (int c = 0; c < columns->GetCount(); ++c) {
+                const ISpecificationColumnPtr column = columns->GetItem(c);
+                const auto slot = textOf.find(column->GetName());
+                if (slot == textOf.end())
+                    continue;
+                const ISpecificationColumnItemsPtr items = column->GetItems();
+                for (int i = 0; i < items->GetCount(); ++i)
+                    items->GetItem(i)->SetValue(PropertyValue(texts[slot->second]));
+            }
+            row->Commit();
+        }
+        made->Save();
+        made->Close(qxCloseDiscard);
+        std::filesystem::rename(std::filesystem::path(fresh.toStdString()), std::filesystem::path(target.toStdString()));
+        const IQuorixDocumentPtr shown = documents->Open(target.toStdWString(), true, false);
+        written = wires.size();
         state.PauseTiming();
+        if (!shown) {
+            state.SkipWithError("the raw wire table was not written");
+            break;
+        }
+        shown->Close(qxCloseDiscard);
+        QFile::remove(target);
         f.world.clearCalls();
         state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(read);
+    state.counters["rows"] = static_cast<double>(written);
 }
 
 } // namespace
 
 BENCHMARK(WireTable)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReadSets)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadSetsAndWriteTable)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WireTable)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReadSets)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadSetsAndWriteTable)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The first run would otherwise pay the first touch of the memory every later run reuses.
+    holdHeap(std::size_t{512} << 20);
     // The world goes before the application object.
     return runWithGrowth(argc, argv, "connections",
-                         {{connectionCounts[0], "WireTable/0/iterations:3", "ReadSets/0/iterations:3"},
-                          {connectionCounts[1], "WireTable/1/iterations:3", "ReadSets/1/iterations:3"}},
+                         {{connectionCounts[0], "WireTable/0/iterations:3", "ReadSetsAndWriteTable/0/iterations:3"},
+                          {connectionCounts[1], "WireTable/1/iterations:3", "ReadSetsAndWriteTable/1/iterations:3"}},
                          [] { fixtures.release(); });
 }

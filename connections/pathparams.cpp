@@ -20,6 +20,15 @@ constexpr const char* connectionKeys[] = {"trassa_id",  "color",         "refdes
 constexpr const char* cableKeys[] = {"cable_name", "n_cable",     "doc",     "n_thread", "diam",         "Massa",
                                      "ID_Cable",   "ID_Material", "MaksId",  "ParentId", "number_thread"};
 
+template <std::size_t n>
+QStringList keyList(const char* const (&keys)[n])
+{
+    QStringList out;
+    for (const char* key : keys)
+        out.append(QString::fromLatin1(key));
+    return out;
+}
+
 QString at(const std::vector<QString>& list, std::size_t index) { return index < list.size() ? list[index] : QString(); }
 
 // A new table on the object; its index, or -1 when the host refused it.
@@ -93,25 +102,25 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
 
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)
 {
+    // Each table is read once for all its keys: a key at a time re-read the whole table per key.
+    static const QStringList connectionKeyList = keyList(connectionKeys);
+    static const QStringList cableKeyList = keyList(cableKeys);
     std::vector<QString> out;
     const qxapi::IQuorixAPIObjectPtr object(path);
-    if (GetCountAttributes(object) == 0)
+    QStringList values;
+    const int tables = ReadRowsAttribute(object, 0, connectionKeyList, &values);
+    if (tables == 0)
         return out;
     out.reserve(pathParamCount);
-    QString data;
-    for (const char* key : connectionKeys) {
-        data.clear();
-        ReadRowAttribute(object, 0, QString::fromLatin1(key), &data);
-        out.push_back(data);
-    }
+    out.assign(values.begin(), values.end());
     QString cables;
-    for (int table = 1; table < GetCountAttributes(object); ++table)
+    for (int table = 1; table < tables; ++table) {
+        ReadRowsAttribute(object, table, cableKeyList, &values);
         for (int field = 0; field < pathCableFieldCount; ++field) {
-            data.clear();
-            ReadRowAttribute(object, table, QString::fromLatin1(cableKeys[field]), &data);
-            cables += data;
+            cables += values[field];
             cables += field + 1 < pathCableFieldCount ? u'$' : u'&';
         }
+    }
     out.push_back(cables);
     return out;
 }

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 using namespace qxapi;
 
@@ -107,7 +108,25 @@ std::vector<Keyword> ColumnKeywords()
     };
 }
 
-void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyword>& keywords, const RowTexts& texts)
+// The keywords a column name matches, in keyword order; the template's columns repeat on every row,
+// so each name is matched once per table.
+using KeywordMatches = std::unordered_map<std::wstring, std::vector<const Keyword*>>;
+
+const std::vector<const Keyword*>& MatchingKeywords(const std::wstring& columnName, const std::vector<Keyword>& keywords,
+                                                    KeywordMatches* matches)
+{
+    const auto [it, fresh] = matches->try_emplace(columnName);
+    if (fresh) {
+        const QString name = QString::fromStdWString(columnName);
+        for (const Keyword& keyword : keywords)
+            if (name.contains(keyword.word, keyword.sensitivity))
+                it->second.push_back(&keyword);
+    }
+    return it->second;
+}
+
+void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyword>& keywords, const RowTexts& texts,
+                  KeywordMatches* matches)
 {
     const ISpecificationColumnsPtr columns = row->GetColumns();
     const int count = columns ? columns->GetCount() : 0;
@@ -115,15 +134,12 @@ void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyw
         const ISpecificationColumnPtr column = columns->GetItem(c);
         if (!column)
             continue;
-        const QString name = QString::fromStdWString(column->GetName());
-        for (const Keyword& keyword : keywords) {
-            if (!name.contains(keyword.word, keyword.sensitivity))
-                continue;
+        for (const Keyword* keyword : MatchingKeywords(column->GetName(), keywords, matches)) {
             const ISpecificationColumnItemsPtr items = column->GetItems();
             const int itemCount = items ? items->GetCount() : 0;
             for (int i = 0; i < itemCount; ++i)
                 if (const ISpecificationColumnItemPtr item = items->GetItem(i))
-                    item->SetValue(PropertyValue((texts.*keyword.text).toStdWString()));
+                    item->SetValue(PropertyValue((texts.*keyword->text).toStdWString()));
         }
     }
 }
@@ -324,6 +340,7 @@ bool CCreateWireTable::FillWireTable(const IQuorixDocumentPtr& table)
     if (!rows)
         return false;
     const std::vector<Keyword> keywords = ColumnKeywords();
+    KeywordMatches matches;
     const int gridRows = listConnencts->GetRowCount();
     for (int r = 1; r < gridRows; ++r) {
         const auto cell = [this, r](int column) { return QString::fromStdWString(listConnencts->GetCellText(r, column)); };
@@ -338,7 +355,7 @@ bool CCreateWireTable::FillWireTable(const IQuorixDocumentPtr& table)
             return false;
         row->SetFirstOption(1);
         row->SetSecondOption(0);
-        WriteColumns(row, keywords, texts);
+        WriteColumns(row, keywords, texts, &matches);
         row->Commit();
     }
     return true;
