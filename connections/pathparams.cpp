@@ -93,25 +93,35 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
 
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)
 {
+    // Each table is read in one pass over its rows, for all its keys at once.
+    static const QStringList connectionCodes = [] {
+        QStringList codes;
+        for (const char* key : connectionKeys)
+            codes.append(QString::fromLatin1(key));
+        return codes;
+    }();
+    static const QStringList cableCodes = [] {
+        QStringList codes;
+        for (int field = 0; field < pathCableFieldCount; ++field)
+            codes.append(QString::fromLatin1(cableKeys[field]));
+        return codes;
+    }();
     std::vector<QString> out;
     const qxapi::IQuorixAPIObjectPtr object(path);
-    if (GetCountAttributes(object) == 0)
+    QStringList values;
+    const int tables = ReadRowsAttribute(object, 0, connectionCodes, &values);
+    if (tables == 0)
         return out;
     out.reserve(pathParamCount);
-    QString data;
-    for (const char* key : connectionKeys) {
-        data.clear();
-        ReadRowAttribute(object, 0, QString::fromLatin1(key), &data);
-        out.push_back(data);
-    }
+    out.assign(values.cbegin(), values.cend());
     QString cables;
-    for (int table = 1; table < GetCountAttributes(object); ++table)
-        for (int field = 0; field < pathCableFieldCount; ++field) {
-            data.clear();
-            ReadRowAttribute(object, table, QString::fromLatin1(cableKeys[field]), &data);
-            cables += data;
-            cables += field + 1 < pathCableFieldCount ? u'$' : u'&';
+    for (int table = 1; table < tables; ++table) {
+        ReadRowsAttribute(object, table, cableCodes, &values);
+        for (qsizetype field = 0; field < values.size(); ++field) {
+            cables += values[field];
+            cables += field + 1 < values.size() ? u'$' : u'&';
         }
+    }
     out.push_back(cables);
     return out;
 }
