@@ -13,6 +13,7 @@
 #include "ratio.h"
 #include "rawcables.h"
 #include "generatedproject.h"
+#include "heldheap.h"
 
 #include "host/agent.h"
 #include "host/application.h"
@@ -212,6 +213,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The first repetition would otherwise pay the faults of the memory the later ones reuse.
+    holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "connections", connectionSizes, "SpcObjectsCommand", SpcObjectsCommand,
                         "RawCableLengths", RawCableLengths, [] { fixtures.release(); }, 2);
 }
