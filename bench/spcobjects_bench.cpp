@@ -6,11 +6,14 @@
 // (a contact segment from each pin to its leg, the legs and the trunk between, the route's tables),
 // with direct host calls, then runs the command once untimed so that the timed run replaces a
 // previous run's parts. Beside it the bare work: the same route contours read through raw host calls
-// and their lengths totalled per wire in a hash. Prints the ratio per size and its growth when the
-// connections double.
+// and their lengths totalled per wire in a hash, inside the host calls the command orders around that
+// reading (the in-place edit of the harness part ended with its file written, the previous macro and
+// its members deleted, a new macro, the update switches, the assembly's rebuild). Prints the ratio
+// per size and its growth when the connections double.
 #include "ratio.h"
 #include "rawcables.h"
 #include "generatedproject.h"
+#include "heldheap.h"
 
 #include "host/agent.h"
 #include "host/application.h"
@@ -178,7 +181,28 @@ void RawCableLengths(benchmark::State& state)
         const IQuorixDocument3DPtr doc(f.cabinet.get());
         const IPartPtr harness = f.harness();
         state.ResumeTiming();
+        // The host work the command orders around its reading: the harness part edited in place, the
+        // previous run's macro and its members deleted, a new macro made, the update switches off
+        // and on, the editing ended with the part written to its file, and the assembly rebuilt.
+        harness->BeginEdit(f.world.application().GetDocuments()->CreateOpenDocumentParam());
+        const IModelObjectPtr old = harness->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+        if (const IMacroObject3DPtr macro{old}) {
+            std::vector<IQuorixAPIObjectPtr> members;
+            for (const IModelObjectPtr& member : macro->GetObjects())
+                members.emplace_back(member);
+            doc->DeleteObjects(members);
+            doc->DeleteObjects({IQuorixAPIObjectPtr(old)});
+        }
+        harness->GetModelContainer()->CreateObject(qx3d_MacroObject)->SetName(L"SpcObjects");
+        harness->SetUpdateEnabled(false);
+        doc->SetUpdateEnabled(false);
+        doc->SetSecondUpdateEnabled(false);
         wires = RawCableTotals(doc, harness).size();
+        harness->SetUpdateEnabled(true);
+        harness->EndEdit(true);
+        doc->SetUpdateEnabled(true);
+        doc->SetSecondUpdateEnabled(true);
+        doc->Rebuild();
     }
     state.counters["wires"] = double(wires);
 }
@@ -189,6 +213,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The first repetition would otherwise pay the faults of the memory the later ones reuse.
+    holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "connections", connectionSizes, "SpcObjectsCommand", SpcObjectsCommand,
                         "RawCableLengths", RawCableLengths, [] { fixtures.release(); }, 2);
 }

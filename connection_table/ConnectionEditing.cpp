@@ -5,6 +5,8 @@
 #include "connection_table/ConnectionTable.h"
 #include "connections/records.h"
 
+#include <QSet>
+
 #include <utility>
 
 namespace {
@@ -86,13 +88,41 @@ bool sameShownTexts(const QStringList& row, const QStringList& key)
 } // namespace
 
 ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table)
+    : ConnectionLookups(cachedRows, table, nullptr)
+{
+}
+
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table,
+                                     const QList<QStringList>& keys)
+    : ConnectionLookups(cachedRows, table, &keys)
+{
+}
+
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table,
+                                     const QList<QStringList>* keys)
     : cachedRows_(cachedRows), table_(table)
 {
+    // Per harness, the second texts the keys carry: a row is hashed (all its shown texts) only when
+    // its second text is one of them, which reads one text of every other row.
+    QHash<QString, QSet<QString>> wanted;
+    if (keys)
+        for (const QStringList& key : *keys)
+            if (key.size() >= cachedShownCount)
+                wanted[key.at(0)].insert(key.at(1));
     for (auto it = cachedRows.cbegin(); it != cachedRows.cend(); ++it) {
+        const QSet<QString>* seconds = nullptr;
+        if (keys) {
+            const auto found = wanted.constFind(it.key());
+            if (found == wanted.cend())
+                continue;
+            seconds = &found.value();
+        }
         HashedPositions& rows = shown_[it.key()];
-        for (int r = 0; r < it.value().size(); ++r)
-            if (it.value().at(r).size() >= cachedShownCount)
-                rows.add(shownHash(it.value().at(r)), r);
+        for (int r = 0; r < it.value().size(); ++r) {
+            const QStringList& row = it.value().at(r);
+            if (row.size() >= cachedShownCount && (!seconds || seconds->contains(row.at(1))))
+                rows.add(shownHash(row), r);
+        }
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
         QStringView id;

@@ -41,8 +41,10 @@ public:
         return (seed ^ std::size_t(text.size())) * 0x9E3779B97F4A7C15ull;
     }
 
-    // Positions are added in increasing order.
+    // Positions of one hash are chained in the order added: firstOf finds them in that order.
     void add(std::size_t hash, int position);
+    // Whether any position was added under hash.
+    bool contains(std::size_t hash) const { return chains_.contains(hash); }
     void take(int position);
     // The first position of hash, not taken, that matches accepts; -1 when none.
     int firstOf(std::size_t hash, const std::function<bool(int)>& matches);
@@ -64,6 +66,11 @@ private:
 class ConnectionLookups {
 public:
     ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records);
+    // Only rows that one of keys (shown texts, the harness first) may find are indexed: a row whose
+    // harness and second text no key carries is never hashed. shownRow answers as without keys for
+    // any of them.
+    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records,
+                      const QList<QStringList>& keys);
 
     // The first cached row of the harness, not taken, whose first twelve texts are key; -1 when none.
     int shownRow(const QString& harness, const QStringList& key);
@@ -73,6 +80,9 @@ public:
     void takeRecord(int position);
 
 private:
+    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records,
+                      const QList<QStringList>* keys);
+
     const QMap<QString, QList<QStringList>>& cachedRows_;
     const std::vector<QString>& table_;
     QHash<QString, HashedPositions> shown_;

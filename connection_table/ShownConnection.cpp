@@ -28,6 +28,15 @@ bool recordHasId(const std::vector<QString>& records, int position, const QStrin
 
 const std::vector<IModelObjectPtr> none;
 
+// The hash of the first count texts of a row (count at most the row's size).
+std::size_t textsHash(const QStringList& row, qsizetype count)
+{
+    std::size_t hash = HashedPositions::hashOf(count > 0 ? QStringView(row.at(0)) : QStringView());
+    for (qsizetype c = 1; c < count; ++c)
+        hash = HashedPositions::hashOf(row.at(c), hash);
+    return (hash ^ std::size_t(count)) * 0x9E3779B97F4A7C15ull;
+}
+
 } // namespace
 
 const PartList& ShownConnectionCache::cords()
@@ -66,22 +75,29 @@ int ShownConnectionCache::lastShownRow(const QMap<QString, QList<QStringList>>& 
     if (list == rows.cend())
         return -1;
     const std::pair<QString, qsizetype> key{harness, texts.size()};
-    auto index = shown_.find(key);
+    const std::size_t hash = textsHash(texts, texts.size());
     const auto valid = [&](int r) { return r >= 0 && r < list->size() && rowStartsWith(list->at(r), texts); };
-    if (index != shown_.end()) {
-        const auto found = index->constFind(texts);
+    auto index = shown_.find(key);
+    if (index == shown_.end()) {
+        shown_.insert(key, std::nullopt);
+        for (int r = int(list->size()) - 1; r >= 0; --r)
+            if (valid(r))
+                return r;
+        return -1;
+    }
+    if (*index) {
+        const int found = (*index)->firstOf(hash, valid);
         // Rows only change under handlers that forget the cache; a row gone or changed all the same
         // (the lists are open to their owner) has the harness read again.
-        if (found == index->cend() || valid(found.value()))
-            return found == index->cend() ? -1 : found.value();
+        if (found >= 0 || !(*index)->contains(hash))
+            return found;
     }
-    QHash<QStringList, int> byTexts;
-    for (int r = 0; r < list->size(); ++r)
+    HashedPositions byTexts;
+    for (int r = int(list->size()) - 1; r >= 0; --r)
         if (list->at(r).size() >= texts.size())
-            byTexts.insert(list->at(r).mid(0, texts.size()), r);
-    index = shown_.insert(key, byTexts);
-    const auto found = index->constFind(texts);
-    return found == index->cend() ? -1 : found.value();
+            byTexts.add(textsHash(list->at(r), texts.size()), r);
+    *index = std::move(byTexts);
+    return (*index)->firstOf(hash, valid);
 }
 
 QString ShownConnectionCache::idOf(const QMap<QString, QList<QStringList>>& rows, const QTreeWidgetItem* item, int idColumn)
@@ -97,24 +113,26 @@ int ShownConnectionCache::firstRecord(const std::vector<QString>& records, const
 {
     if (id.isEmpty())
         return -1;
+    const std::size_t hash = HashedPositions::hashOf(id);
+    const auto matches = [&](int position) { return recordHasId(records, position, id); };
     if (records_) {
-        const auto found = records_->constFind(id);
+        const int found = records_->firstOf(hash, matches);
         // Records only change under handlers that forget the cache; one gone or changed all the same
         // (the list is open to its owner) has the list read again.
-        if (found == records_->cend())
-            return -1;
-        if (recordHasId(records, found.value(), id))
-            return found.value();
+        if (found >= 0 || !records_->contains(hash))
+            return found;
+    } else if (!recordsScanned_) {
+        recordsScanned_ = true;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (matches(int(i)))
+                return int(i);
+        return -1;
     }
     records_.emplace();
     for (std::size_t i = 0; i < records.size(); ++i) {
         QStringView found;
-        if (RecordIdField(records[i], &found) && !found.isEmpty()) {
-            const QString key = found.toString();
-            if (!records_->contains(key))
-                records_->insert(key, int(i));
-        }
+        if (RecordIdField(records[i], &found) && !found.isEmpty())
+            records_->add(HashedPositions::hashOf(found), int(i));
     }
-    const auto found = records_->constFind(id);
-    return found == records_->cend() ? -1 : found.value();
+    return records_->firstOf(hash, matches);
 }

@@ -3,6 +3,7 @@
 // grows with the harness. The dialog forgets it whenever a handler changes records, rows or model.
 #pragma once
 
+#include "connection_table/ConnectionEditing.h"
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
 #include "frame/partsearch.h"
@@ -41,7 +42,12 @@ public:
 private:
     std::optional<PartList> cords_;
     std::vector<std::optional<QHash<QString, std::vector<qxapi::IModelObjectPtr>>>> contours_;
-    // Per harness and texts count: the last row of each run of texts.
-    QHash<std::pair<QString, qsizetype>, QHash<QStringList, int>> shown_;
-    std::optional<QHash<QString, int>> records_;
+    // The first lookup of each kind scans instead of indexing: a click that changes the data shows
+    // one connection before the cache is forgotten again. Later lookups build the index once.
+    // Per harness and texts count: the rows by the hash of their first texts, last row first (no
+    // key is copied); an entry without index was scanned once.
+    QHash<std::pair<QString, qsizetype>, std::optional<HashedPositions>> shown_;
+    // The records by the hash of their ids, first record first.
+    std::optional<HashedPositions> records_;
+    bool recordsScanned_ = false;
 };

@@ -508,7 +508,12 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 
     // Rows and records leave their lists after the last pick, so that every position found stays
     // put meanwhile; a row or record taken leaves the lookups at once.
-    ConnectionLookups lookups(mapDataTable, tableConnections);
+    // The shown texts of the picked rows, read before any row goes.
+    QList<QStringList> keys;
+    keys.reserve(picks.size());
+    for (const Pick& pick : std::as_const(picks))
+        keys.append(shownTexts(pick.item));
+    ConnectionLookups lookups(mapDataTable, tableConnections, keys);
     // The cached rows of a harness by connection id, made only when a deleted contact row hands its
     // cable to a partner.
     QHash<QString, HashedPositions> cachedIds;
@@ -521,10 +526,10 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
         // The selection empties row by row: the model is told once, at the end.
         const QSignalBlocker quiet(ui->treeWidget);
         keepSelectedOnly(selected, [](QTreeWidgetItem* item) { return !item->parent(); });
-        for (const Pick& pick : std::as_const(picks)) {
-            QTreeWidgetItem* item = pick.item;
+        for (qsizetype p = 0; p < picks.size(); ++p) {
+            QTreeWidgetItem* item = picks[p].item;
             const QString harness = item->text(0);
-            const int found = lookups.shownRow(harness, shownTexts(item));
+            const int found = lookups.shownRow(harness, keys[p]);
             if (found >= 0) {
                 QList<QStringList>& rows = mapDataTable[harness];
                 const QStringList row = rows.at(found);
@@ -642,7 +647,13 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     QList<std::pair<QString, QString>> deleteData;
     // A moved row leaves its harness's list after the last move, so that every position found stays
     // put meanwhile; it leaves the lookups at once.
-    ConnectionLookups lookups(mapDataTable, tableConnections);
+    // The shown texts of the rows to move, read before any row moves; a row already in the target
+    // is not looked up.
+    QList<QStringList> keys;
+    keys.reserve(items.size());
+    for (QTreeWidgetItem* item : std::as_const(items))
+        keys.append(item->text(0) == target ? QStringList() : shownTexts(item));
+    ConnectionLookups lookups(mapDataTable, tableConnections, keys);
     QHash<QString, QSet<int>> movedRows;
     bool harnessRowAdded = false;
     // Rows leave their harness rows and join the target's together, once per harness row: a row
@@ -652,12 +663,13 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     // The selection empties row by row: the model is told once, at the end.
     const bool wasBlocked = tree->blockSignals(true);
     keepSelectedOnly(selected, [&target](QTreeWidgetItem* item) { return !item->parent() || item->text(0) == target; });
-    for (QTreeWidgetItem* item : std::as_const(items)) {
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        QTreeWidgetItem* item = items[k];
         const QString oldName = item->text(0);
         if (oldName == target)
             continue;
         QString id;
-        const int found = lookups.shownRow(oldName, shownTexts(item));
+        const int found = lookups.shownRow(oldName, keys[k]);
         if (found >= 0) {
             QStringList row = mapDataTable[oldName].at(found);
             id = row.value(colID);

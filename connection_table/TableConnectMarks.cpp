@@ -86,12 +86,18 @@ void colourContours(const std::vector<IModelObjectPtr>& contours, const QString&
 
 void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply)
 {
-    ConnectionLookups lookups(mapDataTable, tableConnections);
-    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems()) {
-        if (!item->parent())
-            continue;
+    QList<QTreeWidgetItem*> items;
+    QList<QStringList> keys;
+    for (QTreeWidgetItem* item : ui->treeWidget->selectedItems())
+        if (item->parent()) {
+            items.append(item);
+            keys.append(shownTexts(item));
+        }
+    ConnectionLookups lookups(mapDataTable, tableConnections, keys);
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        QTreeWidgetItem* item = items[k];
         const QString harness = item->text(0);
-        const int found = lookups.shownRow(harness, shownTexts(item));
+        const int found = lookups.shownRow(harness, keys[k]);
         QStringList* cached = found < 0 ? nullptr : &mapDataTable[harness][found];
         // An empty id names no record (connection records always carry one).
         const int row = cached ? lookups.record(cached->value(colID)) : -1;
@@ -143,7 +149,8 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         fields[colourField] = code;
         *record = fields.join(u'#');
 
-        const QString harness = GetConnectionAdress(*record)[adrCord];
+        // The harness of the address: field 1 up to its first '*', read from the fields at hand.
+        const QString harness = fields.value(1).section(u'*', 0, 0);
         if (harness.isEmpty())
             return;
         auto ids = idsByHarness.find(harness);

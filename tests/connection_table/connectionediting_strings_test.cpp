@@ -207,3 +207,37 @@ TEST(ConnectionEditingStrings, FilterTestOfACachedRow)
 }
 
 } // namespace
+
+// Lookups told the keys they will be asked index only rows those keys may find; they answer each
+// key, duplicates and taken rows included, as lookups over every row do.
+TEST(ConnectionEditingStrings, LookupsToldTheirKeysFindTheSameRows)
+{
+    const auto row = [](const QString& harness, const QString& from, const QString& chain) {
+        QStringList texts{harness, from, "XS1:1", "A2*X1:1", "XS2:1", "ПВ", "Белый", chain, "", "", "", ""};
+        return texts;
+    };
+    QMap<QString, QList<QStringList>> rows;
+    // Equal rows, rows sharing the second text only, and a harness no key names.
+    rows["W1"] = {row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:1", "Ц2"), row("W1", "A1*X1:1", "Ц1"),
+                  row("W1", "A1*X1:2", "Ц3"), row("W1", "A1*X1:1", "Ц1")};
+    rows["W2"] = {row("W2", "A1*X1:1", "Ц1")};
+    const std::vector<QString> records;
+    const QList<QStringList> keys = {row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:2", "Ц3"),
+                                     row("W1", "A1*X1:1", "Ц2"), row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:1", "Ц1"),
+                                     row("W1", "A9*X1:1", "Ц1")};
+    ConnectionLookups all(rows, records), told(rows, records, keys);
+    for (const QStringList& key : keys) {
+        const int expected = all.shownRow(key.at(0), key);
+        EXPECT_EQ(told.shownRow(key.at(0), key), expected) << key.join(u'|').toStdString();
+        all.takeShown(key.at(0), expected);
+        told.takeShown(key.at(0), expected);
+    }
+    // The three equal rows were found in order, and a fourth time none was left.
+    ConnectionLookups again(rows, records, keys);
+    const QStringList equal = row("W1", "A1*X1:1", "Ц1");
+    for (int expected : {0, 2, 4, -1}) {
+        const int found = again.shownRow("W1", equal);
+        EXPECT_EQ(found, expected);
+        again.takeShown("W1", found);
+    }
+}
