@@ -2,6 +2,7 @@
 // and 10 materials on every harness and connector, beside a baseline that reads the same material
 // tables cell by cell with raw host calls and keeps each table's rows by key in a hash. Prints the ratio for each size (aim under 2) and how
 // each grows when the harness count doubles.
+#include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The largest run peaks near 270 MB: held, the first repetition faults no more than the others.
+    holdHeap(std::size_t{512} << 20);
     return runWithGrowth(argc, argv, "harnesses",
                          {{100, "OpenCompositionDialog/100", "ReadMaterialTables/100"},
                           {200, "OpenCompositionDialog/200", "ReadMaterialTables/200"}},

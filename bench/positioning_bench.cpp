@@ -1,9 +1,11 @@
 // The positioning button of the table of connections on every connection of a cabinet whose blocks
 // each hold X1 and X2, mated with XS<b> and XT<b> of the harness W1: 200 connector pairs (then 400),
 // four wires per block, so every pair is met by four connections. Every press is on a fresh
-// cabinet. Beside it, the reads the press cannot do without, done with raw host calls: one
-// walk of the assembly reading every part's designation rows, the document's mates read once, and
-// per pair the four mating points looked up.
+// cabinet. Beside it, on a fresh cabinet as well, the host work the press cannot do without, done
+// with raw host calls: one walk of the assembly reading every part's designation rows, the
+// document's mates read once, and per pair the four mating points looked up, the harness connector
+// set free, the two copies of the block connector's points made in the harness and the two mates
+// tying them to the harness connector's; then the harness rebuilt once and the selection cleared.
 #include "ratio.h"
 #include "rawattributes.h"
 
@@ -45,6 +47,7 @@ QString record(int b, int w, int id)
 struct Fixture {
     qxhost::World world;
     std::unique_ptr<qxhost::PartBuilder> top;
+    IPartPtr harnessPart;
     // Per pair, the block's connector and the harness connector.
     std::vector<std::pair<IPartPtr, IPartPtr>> pairs;
 
@@ -53,6 +56,7 @@ struct Fixture {
         const int blocks = pairCount / 2;
         top = std::make_unique<qxhost::PartBuilder>(world.scene().assembly("bench.qxa"));
         qxhost::PartBuilder harness = top->harnessPart(L"Жгут", L"W1");
+        harnessPart = harness.part();
         for (int b = 1; b <= blocks; ++b) {
             const std::wstring block = QString("A%1").arg(b).toStdWString();
             qxhost::PartBuilder a = top->block(L"Блок", block);
@@ -76,6 +80,7 @@ struct Fixture {
     ~Fixture()
     {
         pairs.clear();
+        harnessPart = {};
         top.reset();
         activeDocumentForDialog = {};
         titlesDialog.clear();
@@ -106,29 +111,76 @@ void LibraryPositionAll(benchmark::State& state)
     state.counters["mates"] = mates;
 }
 
-void RawReadsBaseline(benchmark::State& state)
+void RawMatingBaseline(benchmark::State& state)
 {
-    Fixture f(int(state.range(0)));
-    const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&f.top->document()));
     for (auto _ : state) {
-        std::size_t found = 0;
-        RawDesignations(doc, f.top->part(), [&found](const IPartPtr&, const std::wstring& block, const std::wstring& own) {
-            found += block.size() + own.size();
-        });
-        const IMateConstraints3DPtr mates = doc->GetMateConstraints();
-        for (int i = 0, n = mates->GetCount(); i < n; ++i) {
-            const IMateConstraint3DPtr mate = mates->GetItem(i);
-            for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
-                found += object && object->GetPart() ? 1 : 0;
-        }
-        for (const auto& [plug, socket] : f.pairs)
-            for (const IPartPtr& part : {plug, socket})
-                for (const auto& [name, type] : {std::pair{L"direct", int(qx3d_conjunctivePoint)}, std::pair{L"key", int(qx3d_controlPoint)}})
-                    found += part->FindObjectByName(name, type, true, false) ? 1 : 0;
-        benchmark::DoNotOptimize(found);
-        // The host logs every lookup by name: the log goes between iterations.
         state.PauseTiming();
-        f.world.clearCalls();
+        {
+            Fixture f(int(state.range(0)));
+            const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&f.top->document()));
+            state.ResumeTiming();
+            std::size_t found = 0;
+            RawDesignations(doc, f.top->part(), [&found](const IPartPtr&, const std::wstring& block, const std::wstring& own) {
+                found += block.size() + own.size();
+            });
+            const auto readMates = [&found](const IMateConstraints3DPtr& mates) {
+                for (int i = 0, n = mates->GetCount(); i < n; ++i) {
+                    const IMateConstraint3DPtr mate = mates->GetItem(i);
+                    for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
+                        found += object && object->GetPart() ? 1 : 0;
+                }
+            };
+            readMates(doc->GetMateConstraints());
+            const IQuorixDocument3DPtr cordDoc = f.harnessPart->BeginEdit(f.world.application().GetDocuments()->CreateOpenDocumentParam());
+            const IMateConstraints3DPtr cordMates = cordDoc->GetMateConstraints();
+            readMates(cordMates);
+            const IModelContainerPtr container = f.harnessPart->GetModelContainer();
+            const auto mate = [&](const IModelObjectPtr& first, const IModelObjectPtr& second, const int* alignment) {
+                const IMateConstraint3DPtr m = cordMates->AddMate(mc_Coincidence);
+                m->SetFirstObject(first);
+                m->SetSecondObject(second);
+                m->SetValue(0.0);
+                if (alignment)
+                    m->SetAlignment(*alignment);
+                m->Update();
+            };
+            for (const auto& [plug, socket] : f.pairs) {
+                const IModelObjectPtr direct1 = plug->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
+                const IModelObjectPtr key1 = plug->FindObjectByName(L"key", qx3d_controlPoint, true, false);
+                const IModelObjectPtr direct2 = socket->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
+                const IModelObjectPtr key2 = socket->FindObjectByName(L"key", qx3d_controlPoint, true, false);
+                if (!direct1 || !key1 || !direct2 || !key2)
+                    continue;
+                found += socket->GetParentPart() ? 1 : 0;
+                socket->SetFixed(false);
+                const IConjunctivePointPtr original(direct1);
+                const std::vector<IModelObjectPtr> edges = direct1->GetFeature()->GetObjects({qx3d_edge});
+                const IModelObjectPtr directCopy = container->CreateObject(qx3d_conjunctivePoint);
+                const IConjunctivePointPtr conjunctive(directCopy);
+                conjunctive->SetBaseObject(direct1);
+                conjunctive->SetFirstEdge(edges.front());
+                conjunctive->SetFirstEdgeFlag(original->GetFirstEdgeFlag());
+                if (edges.size() >= 2 && original->GetSecondEdgeCondition()) {
+                    conjunctive->SetSecondEdge(edges[1]);
+                    conjunctive->SetSecondEdgeSwitch(true);
+                    conjunctive->SetGuideFlag(original->GetGuideFlag());
+                }
+                directCopy->SetName(L"direct");
+                directCopy->Update();
+                const IModelObjectPtr keyCopy = container->CreateObject(qx3d_controlPoint);
+                IControlPointPtr(keyCopy)->AttachTo(key1);
+                keyCopy->SetName(L"key");
+                keyCopy->Update();
+                const int opposite = qxMCAlignmentOpposite;
+                mate(key2, keyCopy, nullptr);
+                mate(direct2, directCopy, &opposite);
+            }
+            f.harnessPart->Rebuild(true);
+            doc->GetSelectionManager()->UnselectAll();
+            f.harnessPart->EndEdit(false);
+            benchmark::DoNotOptimize(found);
+            state.PauseTiming();
+        }
         state.ResumeTiming();
     }
 }
@@ -142,6 +194,6 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     std::vector<SizedPair> sizes;
     for (int size : {200, 400})
-        sizes.push_back(RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawReadsBaseline", RawReadsBaseline, size));
+        sizes.push_back(RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawMatingBaseline", RawMatingBaseline, size));
     return runWithGrowth(argc, argv, "pairs", sizes, [] {});
 }

@@ -255,6 +255,19 @@ bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
     return matched;
 }
 
+// The value of the last row of each of codes into values (presized), marked in present when given.
+void valuesOf(const IAttributePtr& table, const QStringList& codes, QStringList* values, QList<bool>* present)
+{
+    for (int i = 0; i < table->GetRowCount(); ++i) {
+        const qsizetype k = indexOfKey(codes, cellWide(table, i, 3));
+        if (k < 0)
+            continue;
+        (*values)[k] = cellText(table, i, 2);
+        if (present)
+            (*present)[k] = true;
+    }
+}
+
 int readRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QStringList& codes,
              QStringList* values, QList<bool>* present)
 {
@@ -268,15 +281,22 @@ int readRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
     if (!object || !doc || !tablesFor(doc, object, found))
         return 0;
     if (const IAttributePtr table = found.at(index))
-        for (int i = 0; i < table->GetRowCount(); ++i) {
-            const qsizetype k = indexOfKey(codes, cellWide(table, i, 3));
-            if (k < 0)
-                continue;
-            (*values)[k] = cellText(table, i, 2);
-            if (present)
-                (*present)[k] = true;
-        }
+        valuesOf(table, codes, values, present);
     return static_cast<int>(found.tables.size());
+}
+
+std::vector<QStringList> readRowsOfTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int first,
+                                          const QStringList& codes)
+{
+    std::vector<QStringList> out;
+    ObjectTables found;
+    if (!object || !doc || !tablesFor(doc, object, found))
+        return out;
+    for (std::size_t k = static_cast<std::size_t>(std::max(first, 0)); k < found.tables.size(); ++k) {
+        QStringList& values = out.emplace_back(codes.size(), QString());
+        valuesOf(found.tables[k], codes, &values, nullptr);
+    }
+    return out;
 }
 
 int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -344,6 +364,11 @@ int ReadRowsAttributeFound(IQuorixAPIObjectPtr object, int index, const QStringL
                            QList<bool>* found)
 {
     return readRows(ActiveDocument3D(), object, index, codes, values, found);
+}
+
+std::vector<QStringList> ReadRowsOfTables(IQuorixAPIObjectPtr object, int first, const QStringList& codes)
+{
+    return readRowsOfTables(ActiveDocument3D(), object, first, codes);
 }
 
 int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(ActiveDocument3D(), object); }

@@ -50,6 +50,10 @@ bool ReadRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorix
 // without a row); returns the object's number of tables, 0 when it has none.
 int ReadRowsAttribute(qxapi::IQuorixAPIObjectPtr object, int index, const QStringList& codes, QStringList* values);
 
+// The values of several keys in every table from index first on, one list per table, each as
+// ReadRowsAttribute gives it; the object's tables are fetched once.
+std::vector<QStringList> ReadRowsOfTables(qxapi::IQuorixAPIObjectPtr object, int first, const QStringList& codes);
+
 int GetCountAttributes(qxapi::IQuorixAPIObjectPtr object);
 int GetCountAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 

@@ -539,8 +539,9 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
         return nullptr;
     if (definitionsAtEdits_ != world_.edits()) {
         // A fresh map, not clear(): clearing wipes every bucket the map ever grew, and edits come
-        // between most lookups.
-        definitionsAt_ = {};
+        // between most lookups. Not "= {}" either: that picks the initializer-list assignment,
+        // which clears.
+        decltype(definitionsAt_)().swap(definitionsAt_);
         definitionsAtEdits_ = world_.edits();
     }
     if (const auto known = definitionsAt_.find(path); known != definitionsAt_.end()) {

@@ -54,14 +54,16 @@ std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
     const IQuorixAPIObjectPtr object(part);
     if (!object)
         return materials;
-    QString value;
-    for (int table = 1; table < GetCountAttributes(object); ++table) {
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const MaterialField& field : materialFields)
+            out.append(QString::fromLatin1(field.key));
+        return out;
+    }();
+    for (const QStringList& values : ReadRowsOfTables(object, 1, keys)) {
         QString record;
-        for (const MaterialField& field : materialFields) {
-            value.clear();
-            ReadRowAttribute(object, table, QString::fromLatin1(field.key), &value);
+        for (const QString& value : values)
             record += value + materialSeparator;
-        }
         materials.push_back(record);
     }
     return materials;
