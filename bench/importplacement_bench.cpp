@@ -9,6 +9,7 @@
 // proportion.
 #include "ratio.h"
 #include "rawattributes.h"
+#include "rawmating.h"
 
 #include "frame/globals.h"
 #include "host/scene.h"
@@ -107,25 +108,12 @@ void RawPlacementBaseline(benchmark::State& state)
             if (!own.empty())
                 byDesignation.insert(QString::fromStdWString(block) + u'*' + QString::fromStdWString(own), part);
         });
-        const IMateConstraints3DPtr mates = doc->GetMateConstraints();
-        for (int i = 0, n = mates->GetCount(); i < n; ++i) {
-            const IMateConstraint3DPtr mate = mates->GetItem(i);
-            for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
-                found += object && object->GetPart() ? 1 : 0;
-        }
+        found += RawReadMates(doc->GetMateConstraints());
         const IQuorixDocument3DPtr cordDoc = f.harness->BeginEdit(f.world.application().GetDocuments()->CreateOpenDocumentParam());
         cordDoc->DeleteObjects(made);
         made.clear();
         const IModelContainerPtr container = f.harness->GetModelContainer();
         const IMateConstraints3DPtr cordMates = cordDoc->GetMateConstraints();
-        const auto mate = [&](const IModelObjectPtr& first, const IModelObjectPtr& second) {
-            const IMateConstraint3DPtr m = cordMates->AddMate(mc_Coincidence);
-            m->SetFirstObject(first);
-            m->SetSecondObject(second);
-            m->SetValue(0.0);
-            m->Update();
-            made.emplace_back(m);
-        };
         // Each end names a block's connector and the harness connector it plugs into.
         QSet<QString> pairs;
         for (const QString& record : f.records) {
@@ -146,20 +134,7 @@ void RawPlacementBaseline(benchmark::State& state)
                 if (!direct1 || !key1 || !direct2 || !key2)
                     continue;
                 found += 4;
-                const IModelObjectPtr directCopy = container->CreateObject(qx3d_conjunctivePoint);
-                const IConjunctivePointPtr conjunctive(directCopy);
-                conjunctive->SetBaseObject(direct1);
-                conjunctive->SetFirstEdge(direct1->GetFeature()->GetObjects({qx3d_edge}).front());
-                directCopy->SetName(L"direct");
-                directCopy->Update();
-                const IModelObjectPtr keyCopy = container->CreateObject(qx3d_controlPoint);
-                IControlPointPtr(keyCopy)->AttachTo(key1);
-                keyCopy->SetName(L"key");
-                keyCopy->Update();
-                made.emplace_back(directCopy);
-                made.emplace_back(keyCopy);
-                mate(key2, keyCopy);
-                mate(direct2, directCopy);
+                RawMatePoints(container, cordMates, direct1, key1, direct2, key2, made);
             }
         }
         f.harness->Rebuild(true);

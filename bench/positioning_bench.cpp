@@ -8,6 +8,7 @@
 // tying them to the harness connector's; then the harness rebuilt once and the selection cleared.
 #include "ratio.h"
 #include "rawattributes.h"
+#include "rawmating.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -123,27 +124,12 @@ void RawMatingBaseline(benchmark::State& state)
             RawDesignations(doc, f.top->part(), [&found](const IPartPtr&, const std::wstring& block, const std::wstring& own) {
                 found += block.size() + own.size();
             });
-            const auto readMates = [&found](const IMateConstraints3DPtr& mates) {
-                for (int i = 0, n = mates->GetCount(); i < n; ++i) {
-                    const IMateConstraint3DPtr mate = mates->GetItem(i);
-                    for (const IModelObjectPtr& object : {mate->GetFirstObject(), mate->GetSecondObject()})
-                        found += object && object->GetPart() ? 1 : 0;
-                }
-            };
-            readMates(doc->GetMateConstraints());
+            found += RawReadMates(doc->GetMateConstraints());
             const IQuorixDocument3DPtr cordDoc = f.harnessPart->BeginEdit(f.world.application().GetDocuments()->CreateOpenDocumentParam());
             const IMateConstraints3DPtr cordMates = cordDoc->GetMateConstraints();
-            readMates(cordMates);
+            found += RawReadMates(cordMates);
             const IModelContainerPtr container = f.harnessPart->GetModelContainer();
-            const auto mate = [&](const IModelObjectPtr& first, const IModelObjectPtr& second, const int* alignment) {
-                const IMateConstraint3DPtr m = cordMates->AddMate(mc_Coincidence);
-                m->SetFirstObject(first);
-                m->SetSecondObject(second);
-                m->SetValue(0.0);
-                if (alignment)
-                    m->SetAlignment(*alignment);
-                m->Update();
-            };
+            std::vector<IQuorixAPIObjectPtr> made;
             for (const auto& [plug, socket] : f.pairs) {
                 const IModelObjectPtr direct1 = plug->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
                 const IModelObjectPtr key1 = plug->FindObjectByName(L"key", qx3d_controlPoint, true, false);
@@ -153,27 +139,7 @@ void RawMatingBaseline(benchmark::State& state)
                     continue;
                 found += socket->GetParentPart() ? 1 : 0;
                 socket->SetFixed(false);
-                const IConjunctivePointPtr original(direct1);
-                const std::vector<IModelObjectPtr> edges = direct1->GetFeature()->GetObjects({qx3d_edge});
-                const IModelObjectPtr directCopy = container->CreateObject(qx3d_conjunctivePoint);
-                const IConjunctivePointPtr conjunctive(directCopy);
-                conjunctive->SetBaseObject(direct1);
-                conjunctive->SetFirstEdge(edges.front());
-                conjunctive->SetFirstEdgeFlag(original->GetFirstEdgeFlag());
-                if (edges.size() >= 2 && original->GetSecondEdgeCondition()) {
-                    conjunctive->SetSecondEdge(edges[1]);
-                    conjunctive->SetSecondEdgeSwitch(true);
-                    conjunctive->SetGuideFlag(original->GetGuideFlag());
-                }
-                directCopy->SetName(L"direct");
-                directCopy->Update();
-                const IModelObjectPtr keyCopy = container->CreateObject(qx3d_controlPoint);
-                IControlPointPtr(keyCopy)->AttachTo(key1);
-                keyCopy->SetName(L"key");
-                keyCopy->Update();
-                const int opposite = qxMCAlignmentOpposite;
-                mate(key2, keyCopy, nullptr);
-                mate(direct2, directCopy, &opposite);
+                RawMatePoints(container, cordMates, direct1, key1, direct2, key2, made);
             }
             f.harnessPart->Rebuild(true);
             doc->GetSelectionManager()->UnselectAll();
