@@ -73,9 +73,19 @@ MateData* MateObj::data(const char* method)
             doc_->world().diagnostic(std::string(method) + " on a mate of a closed document");
         return nullptr;
     }
-    for (auto& m : doc_->definition()->mates)
-        if (m.id == id_)
-            return &m;
+    // Mates are only appended or taken out, so the record is where it was last seen or a little
+    // before: a call costs what was deleted since, not the whole list.
+    std::vector<MateData>& mates = doc_->definition()->mates;
+    for (std::size_t i = std::min(at_ + 1, mates.size()); i-- > 0;)
+        if (mates[i].id == id_) {
+            at_ = i;
+            return &mates[i];
+        }
+    for (std::size_t i = at_ + 1; i < mates.size(); ++i)
+        if (mates[i].id == id_) {
+            at_ = i;
+            return &mates[i];
+        }
     doc_->world().diagnostic(std::string(method) + " on a deleted mate");
     return nullptr;
 }
@@ -193,7 +203,9 @@ qxapi::IMateConstraint3DPtr MateConstraints::GetItem(int index)
 {
     if (index < 0 || index >= GetCount())
         return {};
-    return qxapi::IMateConstraint3DPtr(doc_->mate(doc_->definition()->mates[static_cast<std::size_t>(index)].id).get());
+    const Ref<MateObj> mate = doc_->mate(doc_->definition()->mates[static_cast<std::size_t>(index)].id);
+    mate->seenAt(static_cast<std::size_t>(index));
+    return qxapi::IMateConstraint3DPtr(mate.get());
 }
 
 qxapi::IMateConstraint3DPtr MateConstraints::AddMate(int type)
@@ -203,7 +215,9 @@ qxapi::IMateConstraint3DPtr MateConstraints::AddMate(int type)
     doc_->world().record("Mates", "AddMate", std::to_wstring(type));
     const int id = appendMate(*doc_->definition(), type).id;
     doc_->markChanged();
-    return qxapi::IMateConstraint3DPtr(doc_->mate(id).get());
+    const Ref<MateObj> mate = doc_->mate(id);
+    mate->seenAt(doc_->definition()->mates.size() - 1);
+    return qxapi::IMateConstraint3DPtr(mate.get());
 }
 
 // ---------------------------------------------------------------- the document's side

@@ -39,6 +39,8 @@ public:
     Document* documentOrNull() const { return doc_.get(); }
     // The mate's record; nullptr (and a diagnostic) when it was deleted or its document closed.
     MateData* data(const char* method);
+    // Where the record was last seen among the definition's mates: where data() looks first.
+    void seenAt(std::size_t position) { at_ = position; }
     void release() { doc_.reset(); }
 
 private:
@@ -48,6 +50,7 @@ private:
 
     Ref<Document> doc_;
     int id_;
+    std::size_t at_ = 0;
 };
 
 class MateConstraints : public Impl<qxapi::IMateConstraints3D> {

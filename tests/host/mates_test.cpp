@@ -112,6 +112,10 @@ TEST_F(StandinMates, DeletingAMateOrAnObjectItJoinsRemovesItAndRecordsIt)
     EXPECT_TRUE(qxapi::SameObject(mates->GetItem(0), ca));
     ASSERT_EQ(deletions(world()).size(), 3u);
     EXPECT_EQ(deletions(world())[2].arguments, L"mate 2, with an object it joins");
+    // Handles kept across the deletions reach their own mates, now further up the list.
+    EXPECT_TRUE(qxapi::SameObject(ca->GetSecondObject(), model(a)));
+    EXPECT_TRUE(qxapi::SameObject(cc->GetSecondObject(), top.part()->GetDefaultObject(qxapi::qx3d_planeXOY)));
+    EXPECT_TRUE(qxapi::SameObject(mates->GetItem(1), cc));
 
     // A mate deleted before is passed over; the object and its mates go.
     doc.DeleteObjects({api(cb), api(model(c))});
