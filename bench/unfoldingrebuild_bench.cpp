@@ -115,7 +115,21 @@ struct RebuildBench {
             added.emplace_back(parts->GetItem(i));
         unfoldingDoc()->DeleteObjects(added);
     }
+    // Between timed runs: what the run before added goes, and the host's call log with it.
+    void untimedCleanUp(benchmark::State& state)
+    {
+        state.PauseTiming();
+        dropSpecificationParts();
+        world.clearCalls();
+        state.ResumeTiming();
+    }
 };
+
+void countMovedAndTubes(benchmark::State& state, int moved, int tubes)
+{
+    state.counters["moved"] = moved;
+    state.counters["tubes"] = tubes;
+}
 
 FixtureBySize<RebuildBench> fixtures;
 
@@ -143,13 +157,9 @@ void UnfoldingRebuild(benchmark::State& state)
             ReplaceUnfoldingSpecification(doc, copies, f.names, f.properties);
             tubes = RelayUnfoldingMaterialTubes(doc, f.pipesParams);
         }
-        state.PauseTiming();
-        f.dropSpecificationParts();
-        f.world.clearCalls();
-        state.ResumeTiming();
+        f.untimedCleanUp(state);
     }
-    state.counters["moved"] = moved;
-    state.counters["tubes"] = tubes;
+    countMovedAndTubes(state, moved, tubes);
 }
 
 // The bare host work the update orders, in raw host calls on the same fixture: the spline lengths
@@ -292,13 +302,9 @@ void RawUpdate(benchmark::State& state)
                 }
                 ++tubes;
             }
-        state.PauseTiming();
-        f.dropSpecificationParts();
-        f.world.clearCalls();
-        state.ResumeTiming();
+        f.untimedCleanUp(state);
     }
-    state.counters["moved"] = moved;
-    state.counters["tubes"] = tubes;
+    countMovedAndTubes(state, moved, tubes);
 }
 
 } // namespace
