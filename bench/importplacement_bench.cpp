@@ -127,14 +127,8 @@ void RawPlacementBaseline(benchmark::State& state)
                 const IPartPtr block = byDesignation.value(plug), cord = byDesignation.value(socket);
                 if (!block || !cord)
                     continue;
-                const IModelObjectPtr direct1 = block->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
-                const IModelObjectPtr key1 = block->FindObjectByName(L"key", qx3d_controlPoint, true, false);
-                const IModelObjectPtr direct2 = cord->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
-                const IModelObjectPtr key2 = cord->FindObjectByName(L"key", qx3d_controlPoint, true, false);
-                if (!direct1 || !key1 || !direct2 || !key2)
-                    continue;
-                found += 4;
-                RawMatePoints(container, cordMates, direct1, key1, direct2, key2, made);
+                if (RawMatePoints(container, cordMates, block, cord, made))
+                    found += 4;
             }
         }
         f.harness->Rebuild(true);

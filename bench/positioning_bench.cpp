@@ -131,15 +131,9 @@ void RawMatingBaseline(benchmark::State& state)
             const IModelContainerPtr container = f.harnessPart->GetModelContainer();
             std::vector<IQuorixAPIObjectPtr> made;
             for (const auto& [plug, socket] : f.pairs) {
-                const IModelObjectPtr direct1 = plug->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
-                const IModelObjectPtr key1 = plug->FindObjectByName(L"key", qx3d_controlPoint, true, false);
-                const IModelObjectPtr direct2 = socket->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
-                const IModelObjectPtr key2 = socket->FindObjectByName(L"key", qx3d_controlPoint, true, false);
-                if (!direct1 || !key1 || !direct2 || !key2)
-                    continue;
                 found += socket->GetParentPart() ? 1 : 0;
                 socket->SetFixed(false);
-                RawMatePoints(container, cordMates, direct1, key1, direct2, key2, made);
+                RawMatePoints(container, cordMates, plug, socket, made);
             }
             f.harnessPart->Rebuild(true);
             doc->GetSelectionManager()->UnselectAll();

@@ -20,16 +20,22 @@ inline std::size_t RawReadMates(const qxapi::IMateConstraints3DPtr& mates)
     return found;
 }
 
-// What one mating makes in the harness being edited: the block connector's "direct" point copied on
-// the same edges with its flags, its "key" point attached, both named and updated, and the two
-// coincidence mates tying them to the harness connector's points, "direct" with opposite alignment.
-// Everything made is appended to made.
-inline void RawMatePoints(const qxapi::IModelContainerPtr& container, const qxapi::IMateConstraints3DPtr& mates,
-                          const qxapi::IModelObjectPtr& direct1, const qxapi::IModelObjectPtr& key1,
-                          const qxapi::IModelObjectPtr& direct2, const qxapi::IModelObjectPtr& key2,
+// What one mating makes in the harness being edited: the "direct" and "key" points of both
+// connectors looked up by name, the block connector's "direct" point copied on the same edges with
+// its flags, its "key" point attached, both named and updated, and the two coincidence mates tying
+// them to the harness connector's points, "direct" with opposite alignment. Everything made is
+// appended to made; false, with nothing made, when a point is missing.
+inline bool RawMatePoints(const qxapi::IModelContainerPtr& container, const qxapi::IMateConstraints3DPtr& mates,
+                          const qxapi::IPartPtr& block, const qxapi::IPartPtr& cord,
                           std::vector<qxapi::IQuorixAPIObjectPtr>& made)
 {
     using namespace qxapi;
+    const IModelObjectPtr direct1 = block->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
+    const IModelObjectPtr key1 = block->FindObjectByName(L"key", qx3d_controlPoint, true, false);
+    const IModelObjectPtr direct2 = cord->FindObjectByName(L"direct", qx3d_conjunctivePoint, true, false);
+    const IModelObjectPtr key2 = cord->FindObjectByName(L"key", qx3d_controlPoint, true, false);
+    if (!direct1 || !key1 || !direct2 || !key2)
+        return false;
     const IConjunctivePointPtr original(direct1);
     const std::vector<IModelObjectPtr> edges = direct1->GetFeature()->GetObjects({qx3d_edge});
     const IModelObjectPtr directCopy = container->CreateObject(qx3d_conjunctivePoint);
@@ -62,4 +68,5 @@ inline void RawMatePoints(const qxapi::IModelContainerPtr& container, const qxap
     };
     mate(key2, keyCopy, false);
     mate(direct2, directCopy, true);
+    return true;
 }

@@ -108,19 +108,16 @@ std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)
     std::vector<QString> out;
     const qxapi::IQuorixAPIObjectPtr object(path);
     QStringList values;
-    const int tables = ReadRowsAttribute(object, 0, connectionKeyList, &values);
-    if (tables == 0)
+    if (ReadRowsAttribute(object, 0, connectionKeyList, &values) == 0)
         return out;
     out.reserve(pathParamCount);
     out.assign(values.begin(), values.end());
     QString cables;
-    for (int table = 1; table < tables; ++table) {
-        ReadRowsAttribute(object, table, cableKeyList, &values);
+    for (const QStringList& cable : ReadRowsOfTables(object, 1, cableKeyList))
         for (int field = 0; field < pathCableFieldCount; ++field) {
-            cables += values[field];
+            cables += cable[field];
             cables += field + 1 < pathCableFieldCount ? u'$' : u'&';
         }
-    }
     out.push_back(cables);
     return out;
 }
