@@ -1,14 +1,16 @@
 // Forming a harness through the loaded module (the 940 panel's "form the routes" and "form the
-// harness" buttons: every route contour and tube, then the "Common" tubes of the shared stretches)
-// on the generated project of 1,000 and of 2,000 connections: blocks with 12-pin connectors, a harness
-// with a mating connector per block, a trunk past every block and a leg per connector, the last
-// block's connections running back along the whole trunk. Each repetition forms a fresh copy of the
-// project, after one untimed forming per size. Beside it the bare work, 200 times per repetition on
-// a fresh copy: one pass over the harness's route curve ends through raw host calls and one
-// breadth-first search per connection between its two legs. Prints the ratio per size and its
-// growth when the connections double.
+// harness" buttons: every route contour and tube, then the "Common" tubes of the shared stretches
+// and the harness's material parts) on the generated project of 1,000 and of 2,000 connections:
+// blocks with 12-pin connectors, a harness with a mating connector per block, a trunk past every
+// block and a leg per connector, the last block's connections running back along the whole trunk.
+// Beside it the same forming in raw host calls (bench/rawforming.h): the host work the forming
+// orders, with one breadth-first search per connection over the route curve ends read in one pass
+// for its chain; every contour, table, tube, "Common" tube, bend radius, material part and group it
+// makes, each edit begun and ended, the harness file written. Each repetition of either forms a
+// fresh copy of the project, after one untimed forming per size. Prints the ratio per size and its
+// growth when the connections double, and fails when a repetition is over twice the fastest.
 #include "ratio.h"
-#include "rawcurvenetwork.h"
+#include "rawforming.h"
 #include "generatedproject.h"
 
 #include "host/agent.h"
@@ -25,7 +27,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -39,8 +40,6 @@ constexpr int connectionSizes[] = {1000, 2000};
 const std::wstring formingPanel = L"Создать модель жгута";
 // The harness panel's buttons that form the routes, then the harness.
 constexpr int formingControls[] = {6, 64};
-// As the generator lays them out: five connections per block, each from block b to block b + 1.
-constexpr int connectionsPerBlock = 5;
 
 using FormingBench = GeneratedProject;
 
@@ -106,34 +105,42 @@ void FormHarness(benchmark::State& state)
     state.counters["tubes"] = tubes;
 }
 
-// The bare work reads the harness and does not change it: every iteration of a repetition runs on
-// the repetition's fresh copy.
-void PassAndSearches(benchmark::State& state)
+// The same forming in raw host calls (bench/rawforming.h) on a fresh copy of the project, after one
+// untimed run per size as the library's job has.
+RawFormed rawFormOnce(FormingBench& f, benchmark::State* timing)
 {
-    FormingBench& f = bench(int(state.range(0)));
+    if (timing)
+        timing->PauseTiming();
     if (!f.ready || !f.fresh()) {
+        if (timing)
+            timing->ResumeTiming();
+        return {-1};
+    }
+    RawForming forming(f.world.application(), qxapi::IQuorixDocument3DPtr(f.cabinet.get()), f.harness());
+    if (timing)
+        timing->ResumeTiming();
+    return forming.run();
+}
+
+void RawForm(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    FormingBench& f = bench(size);
+    static std::set<int> warmed;
+    if (warmed.insert(size).second && rawFormOnce(f, nullptr).contours < 0) {
         state.SkipWithError("no fixture");
         return;
     }
-    // Each connection's two legs by name, found before the clock runs.
-    const IPartPtr harness = f.harness();
-    std::map<std::wstring, IModelObjectPtr> byName;
-    for (const IModelObjectPtr& spline : harness->GetModelContainer()->GetObjects(qx3d_spline))
-        byName.emplace(spline->GetName(), spline);
-    const int blocks = f.connections / connectionsPerBlock;
-    const auto leg = [&byName](int block) { return byName[L"Отвод XS" + std::to_wstring(block + 1)]; };
-    std::size_t reached = 0;
+    RawFormed formed{-1};
     for (auto _ : state) {
-        const RawCurveNetwork network(harness->GetModelContainer()->GetObjects(qx3d_spline));
-        std::vector<std::pair<int, int>> pairs;
-        for (int k = 0; k < f.connections; ++k) {
-            const int from = k / connectionsPerBlock;
-            pairs.emplace_back(network.indexOf(leg(from)), network.indexOf(leg((from + 1) % blocks)));
+        formed = rawFormOnce(f, &state);
+        if (formed.contours < 0) {
+            state.SkipWithError("no fixture");
+            break;
         }
-        reached = network.reach(pairs);
-        benchmark::DoNotOptimize(reached);
     }
-    state.counters["reached"] = double(reached);
+    state.counters["contours"] = formed.contours;
+    state.counters["tubes"] = formed.tubes + formed.commons;
 }
 
 } // namespace
@@ -142,19 +149,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // A forming takes seconds: one per repetition. The bare work takes milliseconds: enough of it
-    // per repetition (half a second or more) that a moment of other work on the machine does not
-    // decide the repetition.
-    constexpr int formings = 1, baselineRuns = 200;
+    // A forming, by the library or in raw host calls, takes seconds: one per repetition.
     std::vector<SizedPair> pairs;
-    for (int size : connectionSizes) {
-        std::string at(1, '/');
-        at.append(std::to_string(size)).append("/iterations:");
-        benchmark::RegisterBenchmark("FormHarness", FormHarness)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(formings);
-        benchmark::RegisterBenchmark("PassAndSearches", PassAndSearches)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(baselineRuns);
-        pairs.push_back({size, std::string("FormHarness").append(at).append(std::to_string(formings)),
-                         std::string("PassAndSearches").append(at).append(std::to_string(baselineRuns))});
-    }
+    for (int size : connectionSizes)
+        pairs.push_back(RegisterSizedPair("FormHarness", FormHarness, "RawForm", RawForm, size, 1));
     // The fixtures go before the application object.
     return runWithGrowth(argc, argv, "connections", pairs, [] { fixtures.release(); });
 }

@@ -1,10 +1,11 @@
 // The bare work a route search stands beside, for baselines: every route curve's two ends read from
 // the host in one pass, the curves joined where their ends meet (to 0.1 mm), and one breadth-first
-// search per connection between its two curves. No library code.
+// search per connection between its two curves (or the chain it finds). No library code.
 #pragma once
 
 #include <qxapi/qxapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -27,6 +28,7 @@ public:
                 curvesAt_[n].push_back(static_cast<int>(ends_.size()));
             indexOf_[object.get()] = static_cast<int>(ends_.size());
             ends_.push_back(e);
+            curves_.push_back(object);
         }
     }
 
@@ -35,6 +37,47 @@ public:
     {
         const auto it = indexOf_.find(curve.get());
         return it == indexOf_.end() ? -1 : it->second;
+    }
+
+    // The curves read, in the pass's order.
+    const qxapi::IModelObjectPtr& curve(int index) const { return curves_[std::size_t(index)]; }
+
+    // The curves with an end at the point (to 0.1 mm).
+    const std::vector<int>& endingAt(double x, double y, double z) const
+    {
+        static const std::vector<int> none;
+        const auto it = curvesAt_.find(Node{std::llround(x * 10), std::llround(y * 10), std::llround(z * 10)});
+        return it == curvesAt_.end() ? none : it->second;
+    }
+
+    // A chain of curves from one curve to the other, both ends included, found by a breadth-first
+    // search that leaves out the curve without when given; empty when none joins them.
+    std::vector<int> chain(int from, int to, int without = -1) const
+    {
+        if (from < 0 || to < 0)
+            return {};
+        std::vector<int> before(ends_.size(), -2);
+        if (without >= 0 && without != from && without != to)
+            before[std::size_t(without)] = -3;
+        std::deque<int> queue{from};
+        before[std::size_t(from)] = -1;
+        while (!queue.empty() && before[std::size_t(to)] == -2) {
+            const int curve = queue.front();
+            queue.pop_front();
+            for (const Node& n : ends_[std::size_t(curve)])
+                for (int next : curvesAt_.at(n))
+                    if (before[std::size_t(next)] == -2) {
+                        before[std::size_t(next)] = curve;
+                        queue.push_back(next);
+                    }
+        }
+        std::vector<int> out;
+        if (before[std::size_t(to)] == -2)
+            return out;
+        for (int c = to; c >= 0; c = before[std::size_t(c)])
+            out.push_back(c);
+        std::reverse(out.begin(), out.end());
+        return out;
     }
 
     // How many of the (from, to) curve pairs a search joins.
@@ -75,6 +118,7 @@ private:
     }
 
     std::vector<std::array<Node, 2>> ends_;
+    std::vector<qxapi::IModelObjectPtr> curves_;
     std::map<Node, std::vector<int>> curvesAt_;
     std::map<qxapi::IModelObject*, int> indexOf_;
 };

@@ -1,15 +1,18 @@
 // Forming harness W1 of the generated project through the loaded module (command 940, then
 // "Сформировать жгут") with "Искать кратчайший маршрут" ticked beside the same forming with it
-// clear, and beside a bare baseline, at 1,000 and 2,000 connections. The project is the
-// generator's: blocks with 12-pin connectors, a mating connector per block, one trunk past every
-// block and a leg from each connector up to it, so most routes share trunk stretches with their
-// neighbours and the last block's run back along the whole trunk. Each repetition forms a fresh
-// copy of the project. The baseline reads every route curve's ends in one pass and runs one
-// breadth-first search per connection between the legs of its two connectors. Prints per size the
-// ratio ticked / clear and ticked / baseline (processor time), and how each grows when the
-// connections double.
+// clear, and beside the same forming ticked in raw host calls (bench/rawforming.h), at 1,000 and
+// 2,000 connections. The project is the generator's: blocks with 12-pin connectors, a mating
+// connector per block, one trunk past every block and a leg from each connector up to it, so most
+// routes share trunk stretches with their neighbours and the last block's run back along the whole
+// trunk. The baseline does the host work the forming orders: per connection its chain found by a
+// breadth-first search over the route curve ends read in one pass, searched again without each
+// inner curve in turn and the shortest kept; every contour, table, tube, "Common" tube, bend radius,
+// material part and group made, each edit begun and ended, the harness file written. Each
+// repetition forms a fresh copy of the project. Prints per size the ratio ticked / clear and
+// ticked / baseline (processor time), how each grows when the connections double, and fails when
+// a repetition is over twice the fastest.
 #include "ratio.h"
-#include "rawcurvenetwork.h"
+#include "rawforming.h"
 #include "generatedproject.h"
 
 #include "host/agent.h"
@@ -35,8 +38,6 @@ using namespace qxapi;
 namespace {
 
 constexpr int connectionSizes[] = {1000, 2000};
-// As the generator makes them: five connections leave each block for the next one.
-constexpr int connectionsPerBlock = 5;
 const std::wstring formingPanel = L"Создать модель жгута";
 // Controls of the harness panel: "Сформировать трассы/жгут", "Искать кратчайший маршрут",
 // "Сформировать жгут".
@@ -91,33 +92,22 @@ void form(benchmark::State& state, bool ticked)
 void FormTicked(benchmark::State& state) { form(state, true); }
 void FormClear(benchmark::State& state) { form(state, false); }
 
-// The curve ends read in one pass, then a breadth-first search per connection from the leg of its
-// start connector to the leg of its end connector.
-void PassAndSearches(benchmark::State& state)
+// The same forming with the box ticked in raw host calls (bench/rawforming.h), on a fresh copy.
+void RawFormTicked(benchmark::State& state)
 {
     FormingBench& f = bench(int(state.range(0)));
-    const int blocks = int(state.range(0)) / connectionsPerBlock;
-    std::size_t reached = 0;
+    RawFormed formed{-1};
     for (auto _ : state) {
         state.PauseTiming();
         if (!f.ready || !f.fresh()) {
             state.SkipWithError("no fixture");
             break;
         }
-        const IPartPtr harness = f.harness();
-        std::vector<IModelObjectPtr> legs;
-        for (int b = 0; b < blocks; ++b)
-            legs.push_back(harness->FindObjectByName(L"Отвод XS" + std::to_wstring(b + 1), qx3d_spline, true, false));
+        RawForming forming(f.world.application(), qxapi::IQuorixDocument3DPtr(f.cabinet.get()), f.harness(), true);
         state.ResumeTiming();
-        const RawCurveNetwork network(harness->GetModelContainer()->GetObjects(qx3d_spline));
-        std::vector<std::pair<int, int>> pairs;
-        for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
-            const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
-            pairs.emplace_back(network.indexOf(legs[std::size_t(to)]), network.indexOf(legs[std::size_t(from)]));
-        }
-        reached = network.reach(pairs);
+        formed = forming.run();
     }
-    state.counters["reached"] = double(reached);
+    state.counters["routes"] = double(formed.contours);
 }
 
 } // namespace
@@ -128,18 +118,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (int size : connectionSizes)
         for (const auto& [name, fn] : {std::pair{"FormTicked", &FormTicked}, std::pair{"FormClear", &FormClear},
-                                       std::pair{"PassAndSearches", &PassAndSearches}})
-            benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
+                                       std::pair{"RawFormTicked", &RawFormTicked}})
+            benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     fixtures.release();
     const auto time = [&](const char* name, int size) {
-        const auto it = reporter.cpuPerIteration.find(std::string(name) + "/" + std::to_string(size) + "/iterations:1/repeats:2");
+        const auto it = reporter.cpuPerIteration.find(std::string(name) + "/" + std::to_string(size) + "/iterations:1");
         return it == reporter.cpuPerIteration.end() ? 0.0 : it->second;
     };
     for (int size : connectionSizes) {
-        const double ticked = time("FormTicked", size), clear = time("FormClear", size), base = time("PassAndSearches", size);
+        const double ticked = time("FormTicked", size), clear = time("FormClear", size), base = time("RawFormTicked", size);
         if (clear > 0 && base > 0)
             std::printf("%d connections: ratio ticked / clear = %.3f, ticked / baseline = %.1f\n", size, ticked / clear,
                         ticked / base);
@@ -147,7 +137,8 @@ int main(int argc, char** argv)
     const int small = connectionSizes[0], large = connectionSizes[1];
     const auto growth = [&](const char* name) { return time(name, large) / std::max(time(name, small), 1e-9); };
     std::printf("growth from %d to %d connections: ticked %.2f, clear %.2f, baseline %.2f\n", small, large, growth("FormTicked"),
-                growth("FormClear"), growth("PassAndSearches"));
+                growth("FormClear"), growth("RawFormTicked"));
+    const int status = reporter.checkRepetitions();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }
