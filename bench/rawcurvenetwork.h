@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -51,8 +52,9 @@ public:
     }
 
     // A chain of curves from one curve to the other, both ends included, found by a breadth-first
-    // search that leaves out the curve without when given; empty when none joins them.
-    std::vector<int> chain(int from, int to, int without = -1) const
+    // search that leaves out the curve without when given and calls walked with every curve it
+    // walks on from; empty when none joins them.
+    std::vector<int> chain(int from, int to, int without = -1, const std::function<void(int)>& walked = {}) const
     {
         if (from < 0 || to < 0)
             return {};
@@ -64,6 +66,8 @@ public:
         while (!queue.empty() && before[std::size_t(to)] == -2) {
             const int curve = queue.front();
             queue.pop_front();
+            if (walked)
+                walked(curve);
             for (const Node& n : ends_[std::size_t(curve)])
                 for (int next : curvesAt_.at(n))
                     if (before[std::size_t(next)] == -2) {

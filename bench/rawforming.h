@@ -1,9 +1,11 @@
 // The host work of forming a harness (the 940 panel's "form the harness") in raw host calls, for the
 // baselines of the forming benches: the route contours deleted; per connection its connectors' pins
 // and connection points looked up, its chain of route curves found (one breadth-first search over
-// the curve ends read in one pass), the contour made along it and built, its connection and cable
-// tables written, and its tube laid with named bodies and masses, each inside its own edit of the
-// harness; the curves shown and contours hidden; then the shared stretches: each spline's dependent
+// the curve ends read in one pass, each curve walked and the chain found marked in the selection;
+// with the shortest chain asked, the search again without each inner curve in turn, the shortest
+// kept), the contour made along it and built, its connection and cable tables written, and its
+// tube laid with named bodies and masses, each inside its own edit of the harness; the curves shown
+// and contours hidden; then the shared stretches: each spline's dependent
 // contours with their "diam" rows, the edges lying on it checked by projection, a "Common" tube on
 // the stretch and one on its bend, the routes' bend radii widened and rebuilt, the "Common" group
 // made; last the harness's materials: every contour's tables and length read, the wire part made in
@@ -239,7 +241,13 @@ private:
                 continue;
             const int from = endCurve(network, connector(c->fromPart), c->fromPin);
             const int to = endCurve(network, connector(c->toPart), c->toPin);
-            std::vector<int> chain = network.chain(from, to);
+            // The search marks each curve it walks on in the selection, and the chain found is
+            // selected one curve at a time.
+            const ISelectionManagerPtr selection = active()->GetSelectionManager();
+            selection->UnselectAll();
+            const auto walked = [&](int curve) { selection->Select({IQuorixAPIObjectPtr(network.curve(curve))}); };
+            std::vector<int> chain = network.chain(from, to, -1, walked);
+            selection->UnselectAll();
             if (chain.empty())
                 continue;
             if (shortest_ && chain.size() > 2) {
@@ -247,7 +255,7 @@ private:
                 double best = lengthOf(network, chain);
                 const std::vector<int> first = chain;
                 for (std::size_t k = 1; k + 1 < first.size(); ++k) {
-                    const std::vector<int> other = network.chain(from, to, first[k]);
+                    const std::vector<int> other = network.chain(from, to, first[k], walked);
                     if (!other.empty())
                         if (const double l = lengthOf(network, other); l < best) {
                             best = l;
@@ -255,6 +263,8 @@ private:
                         }
                 }
             }
+            for (int curve : chain)
+                selection->Select({IQuorixAPIObjectPtr(network.curve(curve))});
 
             double s = 0;
             int wires = 0;
@@ -349,6 +359,7 @@ private:
         harness_->EndEdit(true);
         cabinet_->SetUpdateEnabled(true);
         active()->Refresh();
+        active()->GetSelectionManager()->UnselectAll();
     }
 
     // A contour's edges, read once: its pieces along its segments, in chain order, with their ends.
