@@ -1,6 +1,7 @@
 // The bare work a route search stands beside, for baselines: every route curve's two ends read from
 // the host in one pass, the curves joined where their ends meet (to 0.1 mm), and one breadth-first
-// search per connection between its two curves (or the chain it finds). No library code.
+// search per connection between its two curves (or the chain it finds, or the shortest by Dijkstra's
+// search). No library code.
 #pragma once
 
 #include <qxapi/qxapi.h>
@@ -11,7 +12,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -52,15 +55,12 @@ public:
     }
 
     // A chain of curves from one curve to the other, both ends included, found by a breadth-first
-    // search that leaves out the curve without when given and calls walked with every curve it
-    // walks on from; empty when none joins them.
-    std::vector<int> chain(int from, int to, int without = -1, const std::function<void(int)>& walked = {}) const
+    // search that calls walked with every curve it walks on from; empty when none joins them.
+    std::vector<int> chain(int from, int to, const std::function<void(int)>& walked = {}) const
     {
         if (from < 0 || to < 0)
             return {};
         std::vector<int> before(ends_.size(), -2);
-        if (without >= 0 && without != from && without != to)
-            before[std::size_t(without)] = -3;
         std::deque<int> queue{from};
         before[std::size_t(from)] = -1;
         while (!queue.empty() && before[std::size_t(to)] == -2) {
@@ -79,6 +79,50 @@ public:
         if (before[std::size_t(to)] == -2)
             return out;
         for (int c = to; c >= 0; c = before[std::size_t(c)])
+            out.push_back(c);
+        std::reverse(out.begin(), out.end());
+        return out;
+    }
+
+    // The chain of least total length from one curve to the other, both ends included (Dijkstra's
+    // search, a curve's length asked of length once, when the search first reaches it); empty when
+    // none joins them.
+    std::vector<int> shortestChain(int from, int to, const std::function<double(int)>& length) const
+    {
+        if (from < 0 || to < 0)
+            return {};
+        constexpr double unknown = -1;
+        std::vector<double> lengths(ends_.size(), unknown), reached(ends_.size(), std::numeric_limits<double>::infinity());
+        std::vector<int> before(ends_.size(), -1);
+        const auto lengthOf = [&](int curve) {
+            double& l = lengths[std::size_t(curve)];
+            if (l == unknown)
+                l = length(curve);
+            return l;
+        };
+        using Entry = std::pair<double, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+        reached[std::size_t(from)] = lengthOf(from);
+        queue.emplace(reached[std::size_t(from)], from);
+        while (!queue.empty()) {
+            const auto [at, curve] = queue.top();
+            queue.pop();
+            if (at > reached[std::size_t(curve)])
+                continue;
+            if (curve == to)
+                break;
+            for (const Node& n : ends_[std::size_t(curve)])
+                for (int next : curvesAt_.at(n))
+                    if (const double l = at + lengthOf(next); l < reached[std::size_t(next)]) {
+                        reached[std::size_t(next)] = l;
+                        before[std::size_t(next)] = curve;
+                        queue.emplace(l, next);
+                    }
+        }
+        std::vector<int> out;
+        if (reached[std::size_t(to)] == std::numeric_limits<double>::infinity())
+            return out;
+        for (int c = to; c >= 0; c = c == from ? -1 : before[std::size_t(c)])
             out.push_back(c);
         std::reverse(out.begin(), out.end());
         return out;

@@ -2,14 +2,14 @@
 // baselines of the forming benches: the route contours deleted; per connection its connectors' pins
 // and connection points looked up, its chain of route curves found (one breadth-first search over
 // the curve ends read in one pass, each curve walked and the chain found marked in the selection;
-// with the shortest chain asked, the search again without each inner curve in turn, the shortest
-// kept), the contour made along it and built, its connection and cable tables written, and its
-// tube laid with named bodies and masses, each inside its own edit of the harness; the curves shown
-// and contours hidden; then the shared stretches: each spline's dependent
-// contours with their "diam" rows, the edges lying on it checked by projection, a "Common" tube on
-// the stretch and one on its bend, the routes' bend radii widened and rebuilt, the "Common" group
-// made; last the harness's materials: every contour's tables and length read, the wire part made in
-// a document of its own, saved and added, each wire's quantity and length added to it, the
+// with the shortest chain asked, the chain of least length by Dijkstra's search over the curves'
+// lengths in its place), the contour made along it and built, its connection and cable tables
+// written, and its tube laid with named bodies and masses, each inside its own edit of the harness;
+// the curves shown and contours hidden; then the shared stretches: each spline's dependent contours
+// with their "diam" rows, the edges lying on it checked by projection, a "Common" tube on the
+// stretch and one on its bend, the routes' bend radii widened and rebuilt, the "Common" group made;
+// last the harness's materials: every contour's tables and length read, the wire part made in a
+// document of its own, saved and added, each wire's quantity and length added to it, the
 // connectors' designations and the assembly's component files read, the "SpcObjects" group made.
 // Every edit ends with true, so the harness file is written as the library writes it. No library
 // code.
@@ -57,7 +57,8 @@ public:
         tableLibrary_ = app_.GetSystemSettings()->GetFolder(qxapi::qxCurrentSystemFiles) + L"/cable.qxl";
     }
 
-    RawFormed run()
+    // Kept out of line, so that a profile of a bench finds the baseline's work under this name.
+    [[gnu::noinline]] RawFormed run()
     {
         RawFormed formed;
         routes(formed);
@@ -192,15 +193,6 @@ private:
         return -1;
     }
 
-    // The chain's total length; the shortest search weighs chains by it.
-    static double lengthOf(const RawCurveNetwork& network, const std::vector<int>& chain)
-    {
-        double total = 0;
-        for (int c : chain)
-            total += network.curve(c)->GetMathCurve()->GetLength(qxapi::qxLUnMM);
-        return total;
-    }
-
     void routes(RawFormed& formed)
     {
         using namespace qxapi;
@@ -246,22 +238,18 @@ private:
             const ISelectionManagerPtr selection = active()->GetSelectionManager();
             selection->UnselectAll();
             const auto walked = [&](int curve) { selection->Select({IQuorixAPIObjectPtr(network.curve(curve))}); };
-            std::vector<int> chain = network.chain(from, to, -1, walked);
+            std::vector<int> chain = network.chain(from, to, walked);
             selection->UnselectAll();
             if (chain.empty())
                 continue;
             if (shortest_ && chain.size() > 2) {
-                // Each inner curve left out in turn and the search run again; the shortest chain kept.
-                double best = lengthOf(network, chain);
-                const std::vector<int> first = chain;
-                for (std::size_t k = 1; k + 1 < first.size(); ++k) {
-                    const std::vector<int> other = network.chain(from, to, first[k], walked);
-                    if (!other.empty())
-                        if (const double l = lengthOf(network, other); l < best) {
-                            best = l;
-                            chain = other;
-                        }
-                }
+                // The chain of least length, each curve's length asked once, replaces it.
+                const std::vector<int> least = network.shortestChain(from, to, [&network](int curve) {
+                    return network.curve(curve)->GetMathCurve()->GetLength(qxLUnMM);
+                });
+                if (!least.empty())
+                    chain = least;
+                selection->UnselectAll();
             }
             for (int curve : chain)
                 selection->Select({IQuorixAPIObjectPtr(network.curve(curve))});

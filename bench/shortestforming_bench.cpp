@@ -5,9 +5,9 @@
 // connector per block, one trunk past every block and a leg from each connector up to it, so most
 // routes share trunk stretches with their neighbours and the last block's run back along the whole
 // trunk. The baseline does the host work the forming orders: per connection its chain found by a
-// breadth-first search over the route curve ends read in one pass, searched again without each
-// inner curve in turn and the shortest kept; every contour, table, tube, "Common" tube, bend radius,
-// material part and group made, each edit begun and ended, the harness file written. Each
+// breadth-first search over the route curve ends read in one pass, then the chain of least length
+// by Dijkstra's search over the curves' lengths; every contour, table, tube, "Common" tube, bend
+// radius, material part and group made, each edit begun and ended, the harness file written. Each
 // repetition forms a fresh copy of the project. Prints per size the ratio ticked / clear and
 // ticked / baseline (processor time), how each grows when the connections double, and fails when
 // a repetition is over twice the fastest.
