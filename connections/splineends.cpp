@@ -8,9 +8,13 @@ using namespace qxapi;
 
 namespace {
 
-// The grid's cell: twice the widest tolerance of a search, so the box around a point meets at most two
-// cells on each axis (eight lookups; one where the tolerance is small and the point inside a cell).
-constexpr double cellSize = 2.0;
+// The grid's cell: eight times the widest tolerance of a search, so the box around a point meets at
+// most two cells on each axis and mostly one (two cells a side would make every search at the widest
+// tolerance look up eight cells, scattered over a large table), while ends a cell apart are few.
+constexpr double cellSize = 8.0;
+// Cells are centred on multiples of their size: round coordinates, 0 above all, lie inside a cell,
+// not on its border.
+std::int64_t cellNumber(double v) { return static_cast<std::int64_t>(std::floor((v + cellSize / 2) / cellSize)); }
 // Coordinates beyond this do not fit a cell number.
 constexpr double farthest = 1e15;
 
@@ -31,7 +35,7 @@ bool SplineEndIndex::cellOf(const std::array<double, 3>& p, Cell& cell)
     for (std::size_t i = 0; i < 3; ++i) {
         if (!std::isfinite(p[i]) || std::abs(p[i]) > farthest)
             return false;
-        cell[i] = static_cast<std::int64_t>(std::floor(p[i] / cellSize));
+        cell[i] = cellNumber(p[i]);
     }
     return true;
 }
@@ -138,7 +142,10 @@ void SplineEndIndex::index(std::size_t from)
             outside_.push_back(at);
     }
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.cell < b.cell; });
-    grow(cells_ + placed.size());
+    std::size_t cells = 0;
+    for (std::size_t k = 0; k < placed.size(); ++k)
+        cells += k == 0 || placed[k].cell != placed[k - 1].cell ? 1 : 0;
+    grow(cells_ + cells);
     ends_.reserve(ends_.size() + placed.size());
     for (const Placed& p : placed)
         link(p.cell, p.end);
@@ -160,12 +167,12 @@ std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z
         return found;
     Cell c{};
     if (cellOf(p, c)) {
-        // The cells the box around the point meets, on each axis (a tolerance is at most half a cell).
+        // The cells the box around the point meets, on each axis (a tolerance is cut to half a cell).
         const double reach = std::min(tolerance, cellSize / 2);
         Cell low{}, high{};
         for (std::size_t i = 0; i < 3; ++i) {
-            low[i] = static_cast<std::int64_t>(std::floor((p[i] - reach) / cellSize));
-            high[i] = static_cast<std::int64_t>(std::floor((p[i] + reach) / cellSize));
+            low[i] = cellNumber(p[i] - reach);
+            high[i] = cellNumber(p[i] + reach);
         }
         for (std::int64_t cx = low[0]; cx <= high[0]; ++cx)
             for (std::int64_t cy = low[1]; cy <= high[1]; ++cy)
