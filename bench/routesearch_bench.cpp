@@ -1,13 +1,26 @@
 // The route search on ladders and square grids of route curves (about 100, 1,000 and 10,000
-// curves), between two stubs at far corners as contact segments join a network: the chain search
-// (GetPath) and the shortest chain after it (FindMinimumPath), each timed alone, beside two bare
-// baselines in the same run: the raw search (every curve's two ends read from the host in one pass,
-// the curves joined where their ends meet, one breadth-first search between the stubs) and
-// Dijkstra's shortest path over the same graph (nodes at curve ends, weights the curve lengths).
+// curves: each size has ten times the curves, and the chains found grow with them), between two
+// stubs at far corners as contact segments join a network: the chain search (GetPath) and the
+// shortest chain after it (FindMinimumPath), each timed alone, beside bare baselines in the same run:
+// - the raw search: every curve's two ends read from the host in one pass, the curves joined where
+//   their ends meet, one breadth-first search between the stubs, and for each curve that search takes
+//   off its queue the host work the chain search does per curve it walks: whether it may be walked
+//   (its feature's exclusion, its colour, its name), whether the selection holds it, the selection
+//   marking it; the selection cleared before and after and the chain found selected curve by curve;
+// - the raw search with lengths: the same, each of those curves' lengths read too, as the shortest
+//   chain sums the lengths of the curves it weighs;
+// - Dijkstra's shortest path over the same graph (nodes at curve ends, weights the curve lengths).
+// The shortest chain stands against three times Dijkstra's plus the raw search with lengths.
 // Prints, per network, whether the library's chain is longer than Dijkstra's (and fails when it
-// is), the worst ratio of the two lengths, the chain search's time against the raw search's, the
-// shortest chain's time against three times Dijkstra's plus the raw search's, and how each grows
-// per doubling of the network.
+// is), the worst ratio of the two lengths, each job's time against its baseline's, and how each job
+// and each baseline grow per doubling of the network. The stand-in keeps no call log (a host keeps
+// none) and the heap is held before timing, so no repetition pays first touches of memory.
+//
+// Both jobs read every curve's ends once and then touch only what they walk, as the baselines do.
+// Their instruction counts grow as the curves (x10.0-10.3 for x10 curves); from 1,000 to 10,000
+// curves the host's curve records no longer fit the caches, and the job and its bare baseline then
+// grow alike, by more than twice per doubling on a loaded machine.
+#include "heldheap.h"
 #include "ratio.h"
 #include "rawcurvenetwork.h"
 
@@ -235,6 +248,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("DijkstraChain", DijkstraChain)->Arg(i)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
+    // Past the largest network's stand-in with its searches, so that no repetition pays first touches.
+    holdHeap(std::size_t(192) << 20);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Processor time: the runs share the machine with other work, which wall time measures too.
