@@ -203,13 +203,15 @@ std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves
 std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, const Point& at, double tolerance,
                                 const WalkGoal& goal, bool* addObject)
 {
+    // A junction being walked: its curves are [begin, end) of pending, the next to try at next.
     struct Level {
         std::optional<std::size_t> edge;
         Point at;
-        std::vector<std::size_t> found;
-        std::size_t next = 0;
+        std::size_t begin = 0, end = 0, next = 0;
     };
     std::vector<Level> levels;
+    // The curves of every open level, the top level's last.
+    std::vector<std::size_t> pending;
     std::optional<std::size_t> result;
     // Opens the junction reached over edge; true when it settles at once (result): the target, or
     // the dead end where one curve alone ends.
@@ -225,15 +227,21 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
                 result = curve;
                 return true;
             }
-        levels.push_back({over, junction, std::move(found), 0});
+        const std::size_t begin = pending.size();
+        pending.insert(pending.end(), found.begin(), found.end());
+        levels.push_back({over, junction, begin, pending.size(), begin});
         return false;
     };
     // The level on top walks its next curve: false when that opened a level, true when it settled
     // (the curve at once, or every curve of the level failed and the level is gone).
+    const auto close = [&] {
+        pending.resize(levels.back().begin);
+        levels.pop_back();
+    };
     const auto descend = [&]() {
         Level& level = levels.back();
-        while (level.next < level.found.size()) {
-            const std::size_t curve = level.found[level.next++];
+        while (level.next < level.end) {
+            const std::size_t curve = pending[level.next++];
             if (curve == level.edge || isWalked(net.curve(curve)))
                 continue;
             const Point far = net.end(curve, net.exitWhenEntered(curve, level.at));
@@ -242,7 +250,7 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
             return open(curve, far, routeJunctionTolerance);
         }
         result = std::nullopt;
-        levels.pop_back();
+        close();
         return true;
     };
     bool settled = open(edge, at, tolerance);
@@ -253,7 +261,7 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
                 return result;
             if (result) {
                 const Level& level = levels.back();
-                const std::size_t curve = level.found[level.next - 1];
+                const std::size_t curve = pending[level.next - 1];
                 if (*addObject) {
                     vecPath.push_back(net.curve(curve));
                     // Once off, the flag stays off: the near end need not be looked at again.
@@ -261,7 +269,7 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
                         *addObject = false;
                 }
                 result = curve;
-                levels.pop_back();
+                close();
                 continue;
             }
         }
