@@ -48,7 +48,7 @@ private:
     };
     // A cell of the open-addressed table and its latest end (none: the slot is free).
     struct Slot {
-        Cell cell;
+        Cell cell{};
         std::uint32_t head = none;
     };
     static bool cellOf(const std::array<double, 3>& p, Cell& cell);
