@@ -1,5 +1,6 @@
 // The route search on ladders and square grids of route curves (about 100, 1,000 and 10,000
-// curves: each size has ten times the curves, and the chains found grow with them), between two
+// curves, each size ten times the last; the chain search's chain grows with the curves, the shortest
+// chain along a ladder too and across a grid with its side), between two
 // stubs at far corners as contact segments join a network: the chain search (GetPath) and the
 // shortest chain after it (FindMinimumPath), each timed alone, beside bare baselines in the same run:
 // - the raw search: every curve's two ends read from the host in one pass, the curves joined where
