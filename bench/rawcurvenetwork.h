@@ -157,6 +157,36 @@ public:
         return reached;
     }
 
+    // The curves one breadth-first search from from to to takes off its queue, in that order, to
+    // itself, and the chain it found (to first); both empty when it does not reach to.
+    std::vector<int> walked(int from, int to, std::vector<int>& chain) const
+    {
+        std::vector<int> order;
+        chain.clear();
+        if (from < 0 || to < 0)
+            return order;
+        std::vector<int> cameFrom(ends_.size(), -2);
+        std::deque<int> queue{from};
+        cameFrom[std::size_t(from)] = -1;
+        while (!queue.empty()) {
+            const int curve = queue.front();
+            queue.pop_front();
+            order.push_back(curve);
+            if (curve == to) {
+                for (int c = to; c >= 0; c = cameFrom[std::size_t(c)])
+                    chain.push_back(c);
+                return order;
+            }
+            for (const Node& n : ends_[std::size_t(curve)])
+                for (int next : curvesAt_.at(n))
+                    if (cameFrom[std::size_t(next)] == -2) {
+                        cameFrom[std::size_t(next)] = curve;
+                        queue.push_back(next);
+                    }
+        }
+        return {};
+    }
+
 private:
     static Node nodeAt(const qxapi::ICurveVertexParamPtr& vertex)
     {
@@ -170,3 +200,29 @@ private:
     std::map<Node, std::vector<int>> curvesAt_;
     std::map<qxapi::IModelObject*, int> indexOf_;
 };
+
+// The host work a route search does per curve besides reading its ends, raw: whether the curve may be
+// walked (its feature's exclusion, its colour, its name), whether the selection holds it, and the
+// selection marking it walked; the selection cleared before and after, then the chain selected curve
+// by curve. With lengths, each curve's length is read too, as a shortest chain sums them.
+inline void RawRouteHostWork(const qxapi::ISelectionManagerPtr& selection, const std::vector<qxapi::IModelObjectPtr>& curves,
+                             const std::vector<int>& walked, const std::vector<int>& chain, bool lengths, double& sink)
+{
+    selection->UnselectAll();
+    for (int i : walked) {
+        const qxapi::IModelObjectPtr& curve = curves[std::size_t(i)];
+        const qxapi::IFeaturePtr feature = curve->GetFeature();
+        const qxapi::IColorParamPtr colour = curve->GetColorParam();
+        sink += (feature && feature->IsExcluded() ? 1 : 0) + (colour ? colour->GetColor() & 1 : 0) +
+                double(curve->GetName().size());
+        const qxapi::IQuorixAPIObjectPtr object(curve);
+        if (!selection->IsSelected(object))
+            selection->Select({object});
+        if (lengths)
+            if (const qxapi::IMathCurve3DPtr math = curve->GetMathCurve())
+                sink += math->GetLength(qxapi::qxLUnMM);
+    }
+    selection->UnselectAll();
+    for (int i : chain)
+        selection->Select({qxapi::IQuorixAPIObjectPtr(curves[std::size_t(i)])});
+}

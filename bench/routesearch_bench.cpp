@@ -1,13 +1,27 @@
 // The route search on ladders and square grids of route curves (about 100, 1,000 and 10,000
-// curves), between two stubs at far corners as contact segments join a network: the chain search
-// (GetPath) and the shortest chain after it (FindMinimumPath), each timed alone, beside two bare
-// baselines in the same run: the raw search (every curve's two ends read from the host in one pass,
-// the curves joined where their ends meet, one breadth-first search between the stubs) and
-// Dijkstra's shortest path over the same graph (nodes at curve ends, weights the curve lengths).
+// curves, each size ten times the last; the chain search's chain grows with the curves, the shortest
+// chain along a ladder too and across a grid with its side), between two
+// stubs at far corners as contact segments join a network: the chain search (GetPath) and the
+// shortest chain after it (FindMinimumPath), each timed alone, beside bare baselines in the same run:
+// - the raw search: every curve's two ends read from the host in one pass, the curves joined where
+//   their ends meet, one breadth-first search between the stubs, and for each curve that search takes
+//   off its queue the host work the chain search does per curve it walks: whether it may be walked
+//   (its feature's exclusion, its colour, its name), whether the selection holds it, the selection
+//   marking it; the selection cleared before and after and the chain found selected curve by curve;
+// - the raw search with lengths: the same, each of those curves' lengths read too, as the shortest
+//   chain sums the lengths of the curves it weighs;
+// - Dijkstra's shortest path over the same graph (nodes at curve ends, weights the curve lengths).
+// The shortest chain stands against three times Dijkstra's plus the raw search with lengths.
 // Prints, per network, whether the library's chain is longer than Dijkstra's (and fails when it
-// is), the worst ratio of the two lengths, the chain search's time against the raw search's, the
-// shortest chain's time against three times Dijkstra's plus the raw search's, and how each grows
-// per doubling of the network.
+// is), the worst ratio of the two lengths, each job's time against its baseline's, and how each job
+// and each baseline grow per doubling of the network. The stand-in keeps no call log (a host keeps
+// none) and the heap is held before timing, so no repetition pays first touches of memory.
+//
+// Both jobs read every curve's ends once and then touch only what they walk, as the baselines do.
+// Their instruction counts grow as the curves (x10.0-10.3 for x10 curves); from 1,000 to 10,000
+// curves the host's curve records no longer fit the caches, and the job and its bare baseline then
+// grow alike, by more than twice per doubling on a loaded machine.
+#include "heldheap.h"
 #include "ratio.h"
 #include "rawcurvenetwork.h"
 
@@ -108,6 +122,8 @@ struct Fixture {
         target = IModelObjectPtr(static_cast<IModelObject*>(cord.spline(L"Контакт_X2:1", {last, beyond}).get()));
         curves += 2;
         stubs = length(outside, first) + length(last, beyond);
+        // A host keeps no log of the calls made on it: the stand-in's log is for tests.
+        world.keepCalls([](const std::string&, const std::string&) { return false; });
         quorixApp = &world.application();
     }
     ~Fixture()
@@ -151,12 +167,8 @@ Fixture& fixture(int index)
 void ChainSearch(benchmark::State& state)
 {
     Fixture& f = fixture(int(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : state)
         f.search();
-        state.PauseTiming();
-        f.world.clearCalls();
-        state.ResumeTiming();
-    }
     state.counters["curves"] = f.curves;
     state.counters["chain"] = double(vecPath.size());
 }
@@ -177,30 +189,37 @@ void ShortestChain(benchmark::State& state)
         for (const auto& curve : vecPath)
             length += curve->GetMathCurve()->GetLength(qxLUnMM);
         outcomes[state.range(0)].library = length;
-        f.world.clearCalls();
         state.ResumeTiming();
     }
     state.counters["curves"] = f.curves;
     state.counters["chain"] = double(vecPath.size());
 }
 
-// The bare work of a chain search: the curves' ends read in one pass, one search between the stubs.
-void RawCurveSearch(benchmark::State& state)
+// The bare work of a chain search: the curves' ends read in one pass, one breadth-first search between
+// the stubs, and the host work the search does per curve it walks (RawRouteHostWork); with lengths,
+// each walked curve's length read too, as the shortest chain sums them.
+void rawSearch(benchmark::State& state, bool lengths)
 {
     Fixture& f = fixture(int(state.range(0)));
-    std::size_t reached = 0;
+    const ISelectionManagerPtr selection = IQuorixDocument3DPtr(quorixApp->GetActiveDocument())->GetSelectionManager();
+    std::size_t chain = 0;
+    double sink = 0;
     for (auto _ : state) {
-        const RawCurveNetwork network(f.harness->GetModelContainer()->GetObjects(qx3d_spline));
-        reached = network.reach({{network.indexOf(f.start), network.indexOf(f.target)}});
-        benchmark::DoNotOptimize(reached);
-        state.PauseTiming();
-        f.world.clearCalls();
-        state.ResumeTiming();
+        const std::vector<IModelObjectPtr> curves = f.harness->GetModelContainer()->GetObjects(qx3d_spline);
+        const RawCurveNetwork network(curves);
+        std::vector<int> found;
+        const std::vector<int> walked = network.walked(network.indexOf(f.start), network.indexOf(f.target), found);
+        RawRouteHostWork(selection, curves, walked, found, lengths, sink);
+        chain = found.size();
+        benchmark::DoNotOptimize(sink);
     }
-    if (reached != 1)
+    if (chain == 0)
         state.SkipWithError("the raw search does not join the stubs");
     state.counters["curves"] = f.curves;
 }
+
+void RawCurveSearch(benchmark::State& state) { rawSearch(state, false); }
+void RawShortestSearch(benchmark::State& state) { rawSearch(state, true); }
 
 void DijkstraChain(benchmark::State& state)
 {
@@ -226,9 +245,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("ChainSearch", ChainSearch)->Arg(i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ShortestChain", ShortestChain)->Arg(i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("RawCurveSearch", RawCurveSearch)->Arg(i)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RawShortestSearch", RawShortestSearch)->Arg(i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("DijkstraChain", DijkstraChain)->Arg(i)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
+    // Past the largest network's stand-in with its searches, so that no repetition pays first touches.
+    holdHeap(std::size_t(192) << 20);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Processor time: the runs share the machine with other work, which wall time measures too.
@@ -236,25 +258,26 @@ int main(int argc, char** argv)
         const auto it = reporter.cpuPerIteration.find(name);
         return it == reporter.cpuPerIteration.end() ? -1.0 : it->second;
     };
-    double worstRatio = 0, worstGrowth = 0;
+    double worstRatio = 0, worstSearchGrowth = 0, worstShortestGrowth = 0;
     bool longer = false;
     for (int i = 0; i < shapeCount; ++i) {
         const std::string n = std::to_string(i);
         const double search = time("ChainSearch/" + n);
         const double raw = time("RawCurveSearch/" + n);
         const double shortest = time("ShortestChain/" + n);
+        const double rawShortest = time("RawShortestSearch/" + n);
         const double dijkstra = time("DijkstraChain/" + n);
-        if (search < 0 || raw <= 0 || shortest < 0 || dijkstra <= 0)
+        if (search < 0 || raw <= 0 || shortest < 0 || rawShortest <= 0 || dijkstra <= 0)
             continue;
         const Outcome& f = outcomes[i];
         const double ratio = f.library / f.dijkstra;
         worstRatio = std::max(worstRatio, ratio);
         const bool isLonger = f.library > f.dijkstra * (1 + 1e-9);
         longer = longer || isLonger;
-        const double budget = 3 * dijkstra + raw;
+        const double budget = 3 * dijkstra + rawShortest;
         std::printf("%s of %d curves: chain %.3f mm, Dijkstra's %.3f mm (%s); chain search %.3f ms against the raw "
-                    "search %.3f ms (ratio %.2f); shortest chain %.3f ms against 3 x Dijkstra + raw search %.3f ms "
-                    "(%.2f of it, processor time)",
+                    "search %.3f ms (ratio %.2f); shortest chain %.3f ms against 3 x Dijkstra + raw search with "
+                    "lengths %.3f ms (ratio %.2f, processor time)",
                     shapes[i].kind == Ladder ? "ladder" : "grid", f.curves, f.library, f.dijkstra,
                     isLonger ? "LONGER" : "not longer", search, raw, search / raw, shortest, budget, shortest / budget);
         // The next smaller network of the same kind: the growth per doubling of the curves.
@@ -264,17 +287,21 @@ int main(int argc, char** argv)
             const auto perDoubling = [doublings](double now, double before) {
                 return before > 0 ? std::pow(now / before, 1 / doublings) : 0.0;
             };
-            const double growth = perDoubling(shortest, time("ShortestChain/" + m));
-            worstGrowth = std::max(worstGrowth, growth);
-            std::printf("; per doubling the shortest chain grows %.2fx, the chain search %.2fx, the raw search %.2fx",
-                        growth, perDoubling(search, time("ChainSearch/" + m)),
+            const double shortestGrowth = perDoubling(shortest, time("ShortestChain/" + m));
+            const double searchGrowth = perDoubling(search, time("ChainSearch/" + m));
+            worstShortestGrowth = std::max(worstShortestGrowth, shortestGrowth);
+            worstSearchGrowth = std::max(worstSearchGrowth, searchGrowth);
+            std::printf("; per doubling the shortest chain grows %.2fx (its baseline %.2fx), the chain search %.2fx "
+                        "(its baseline %.2fx)",
+                        shortestGrowth, perDoubling(rawShortest, time("RawShortestSearch/" + m)), searchGrowth,
                         perDoubling(raw, time("RawCurveSearch/" + m)));
         }
         std::printf("\n");
     }
-    std::printf("worst ratio of chain lengths library / Dijkstra: %.3f; worst growth of the shortest chain per doubling: "
-                "%.2fx; %s\n",
-                worstRatio, worstGrowth, longer ? "a chain is LONGER than Dijkstra's" : "no chain is longer");
+    std::printf("worst ratio of chain lengths library / Dijkstra: %.3f; worst growth per doubling: chain search %.2fx, "
+                "shortest chain %.2fx; %s\n",
+                worstRatio, worstSearchGrowth, worstShortestGrowth,
+                longer ? "a chain is LONGER than Dijkstra's" : "no chain is longer");
     const int spread = reporter.checkRepetitions();
     benchmark::Shutdown();
     fixtures.release();

@@ -1165,19 +1165,15 @@ const Curve* builtCurve(ModelObj& owner, int span, std::shared_ptr<const void>& 
 
 } // namespace
 
-std::optional<Curve> MathCurve::curve()
+MathCurve::Held::Held(ModelObj& owner, int span)
 {
-    if (!owner_->data("IMathCurve3D"))
-        return std::nullopt;
-    std::shared_ptr<const void> keep;
-    Curve piece;
-    const Curve* c = builtCurve(*owner_, span_, keep, piece);
-    return c ? std::optional<Curve>(*c) : std::nullopt;
+    if (owner.data("IMathCurve3D"))
+        curve_ = builtCurve(owner, span, keep_, piece_);
 }
 
 double MathCurve::GetLength(int units)
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     if (!c)
         return 0;
     const double mm = c->length();
@@ -1186,19 +1182,19 @@ double MathCurve::GetLength(int units)
 
 double MathCurve::GetParamMin()
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     return c ? c->paramMin() : 0;
 }
 
 double MathCurve::GetParamMax()
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     return c ? c->paramMax() : 0;
 }
 
 bool MathCurve::GetPointAt(double t, double& x, double& y, double& z)
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     if (!c || !std::isfinite(t))
         return false;
     const Vec p = c->pointAt(t);
@@ -1210,7 +1206,7 @@ bool MathCurve::GetPointAt(double t, double& x, double& y, double& z)
 
 bool MathCurve::Project(double x, double y, double z, bool, double& t)
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     if (!c)
         return false;
     t = c->project(Vec(x, y, z));
@@ -1219,7 +1215,7 @@ bool MathCurve::Project(double x, double y, double z, bool, double& t)
 
 bool MathCurve::IsPointOnCurve(double x, double y, double z, double& t, int)
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     if (!c)
         return false;
     const Vec p(x, y, z);
@@ -1229,7 +1225,7 @@ bool MathCurve::IsPointOnCurve(double x, double y, double z, double& t, int)
 
 double MathCurve::GetDistanceToPoint(double x, double y, double z)
 {
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     // A curve that cannot be built has no distance; -1 says so without a non-finite value.
     return c ? c->distanceTo(Vec(x, y, z)) : -1;
 }
@@ -1237,7 +1233,7 @@ double MathCurve::GetDistanceToPoint(double x, double y, double z)
 std::vector<float> MathCurve::Approximate(double tolerance)
 {
     std::vector<float> out;
-    const std::optional<Curve> c = curve();
+    const Held c(*owner_, span_);
     if (!c)
         return out;
     for (const Vec& p : c->approximate(tolerance)) {

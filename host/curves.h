@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -175,7 +176,20 @@ public:
     int GetCurveType() override;
 
 private:
-    std::optional<geometry::Curve> curve();
+    // The curve as last built, read in place: a query copies no curve (a polyline's span is cut).
+    class Held {
+    public:
+        Held(ModelObj& owner, int span);
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        explicit operator bool() const { return curve_ != nullptr; }
+        const geometry::Curve* operator->() const { return curve_; }
+
+    private:
+        std::shared_ptr<const void> keep_;
+        geometry::Curve piece_;
+        const geometry::Curve* curve_ = nullptr;
+    };
     Ref<ModelObj> owner_;
     int span_;
 };

@@ -318,7 +318,7 @@ bool Document::holds(const qxapi::IQuorixAPIObjectPtr& object)
         if (it == objects_.end() || it->second.get() != o)
             return false;
         Definition* def = definitionAt(o->path());
-        return def && (o->isDefault() || def->object(o->id()));
+        return def && (o->isDefault() || o->in(*def));
     }
     // A vertex object lives while its owner object still lists it (a pin's contact point selected
     // with the curves that end there), and so does an edge (a curve's edges selected after a pick).

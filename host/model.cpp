@@ -27,6 +27,16 @@ ObjectData* Definition::object(int id)
     return nullptr;
 }
 
+ObjectData* Definition::object(int id, std::size_t& hint)
+{
+    if (hint < objects.size() && objects[hint].id == id)
+        return &objects[hint];
+    ObjectData* d = object(id);
+    if (d)
+        hint = static_cast<std::size_t>(d - objects.data());
+    return d;
+}
+
 const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& name)
 {
     const std::uint64_t stamp = dirty.stamp();

@@ -211,6 +211,9 @@ struct Definition {
     std::uint64_t scannedAt = 0;
 
     ObjectData* object(int id);
+    // The same, looked for first where a handle last found it (hint, updated): objects are appended
+    // or taken out, so a kept place is mostly still right and needs no search.
+    ObjectData* object(int id, std::size_t& hint);
     // The (kind, id) of the objects of that whole name in creation order; null when the objects are
     // to be scanned instead.
     const std::vector<std::pair<int, int>>* named(const std::wstring& name);

@@ -550,7 +550,7 @@ ObjectData* ModelObj::data(const char* method)
     Definition* def = owner(method);
     if (!def || isDefault())
         return nullptr;
-    ObjectData* d = def->object(id_);
+    ObjectData* d = in(*def);
     if (!d)
         doc_->world().diagnostic(std::string(method) + " on a deleted object");
     return d;

@@ -367,6 +367,8 @@ public:
     // The object's data; nullptr (and a diagnostic) when it was deleted or its document closed.
     ObjectData* data(const char* method);
     Definition* owner(const char* method);
+    // The object's data in def, looked for where this handle last found it.
+    ObjectData* in(Definition& def) { return def.object(id_, place_); }
     void release() { doc_.reset(); }
 
 protected:
@@ -384,6 +386,7 @@ private:
     Ref<Document> doc_;
     std::vector<int> path_;
     int id_;
+    std::size_t place_ = 0;
     std::shared_ptr<const geometry::Curve> curve_;
     bool curveTried_ = false;
     std::shared_ptr<const ContourBuild> contour_;

@@ -13,7 +13,6 @@
 #include <queue>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
 using namespace qxapi;
 
@@ -59,10 +58,12 @@ public:
     {
         if (!index_)
             index_ = &own_.emplace(part);
+        known_.resize(index_->splines().size());
     }
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
 
+    std::size_t size() const { return index_->splines().size(); }
     const IModelObjectPtr& curve(std::size_t i) const { return index_->splines()[i].curve; }
     // End k of curve i: 0 its first vertex, 1 its last.
     Point end(std::size_t i, std::size_t k) const
@@ -124,7 +125,8 @@ private:
         bool measured = false;
         double length = 0;
     };
-    std::unordered_map<std::size_t, Known> known_;
+    // By position: one block, where a map would put every curve the search reaches in a node of its own.
+    std::vector<Known> known_;
 };
 
 bool isWalked(const IModelObjectPtr& curve)
@@ -194,39 +196,85 @@ std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves
     return curves;
 }
 
-// One step of the depth-first walk: goes on from the junction at, reached over edge (none at the
-// walk's start, where the curves ending within tolerance are tried). The curve through which the
-// goal was reached, pushed onto vecPath with those after it.
+// The depth-first walk: goes on from the junction at, reached over edge (none at the walk's start,
+// where the curves ending within tolerance are tried). The curve through which the goal was reached,
+// pushed onto vecPath with those after it. Each junction is a level of its own stack, not a call: a
+// walk thousands of curves deep would otherwise run every host call on fresh stack.
 std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, const Point& at, double tolerance,
                                 const WalkGoal& goal, bool* addObject)
 {
-    const std::vector<std::size_t> found = walkOrder(net, net.at(at, tolerance), at, goal);
-    // One curve alone ends here: the target, or a dead end.
-    if (edge && found.size() == 1 && !goal.reached(found.front(), at))
-        return std::nullopt;
-    // The target is recognised before any other curve here is walked.
-    for (std::size_t curve : found)
-        if (curve != edge && goal.reached(curve, at)) {
-            vecPath.push_back(net.curve(curve));
-            return curve;
+    // A junction being walked: its curves are [begin, end) of pending, the next to try at next.
+    struct Level {
+        std::optional<std::size_t> edge;
+        Point at;
+        std::size_t begin = 0, end = 0, next = 0;
+    };
+    std::vector<Level> levels;
+    // The curves of every open level, the top level's last.
+    std::vector<std::size_t> pending;
+    std::optional<std::size_t> result;
+    // Opens the junction reached over edge; true when it settles at once (result): the target, or
+    // the dead end where one curve alone ends.
+    const auto open = [&](std::optional<std::size_t> over, const Point& junction, double within) {
+        std::vector<std::size_t> found = walkOrder(net, net.at(junction, within), junction, goal);
+        result = std::nullopt;
+        if (over && found.size() == 1 && !goal.reached(found.front(), junction))
+            return true;
+        // The target is recognised before any other curve here is walked.
+        for (std::size_t curve : found)
+            if (curve != over && goal.reached(curve, junction)) {
+                vecPath.push_back(net.curve(curve));
+                result = curve;
+                return true;
+            }
+        const std::size_t begin = pending.size();
+        pending.insert(pending.end(), found.begin(), found.end());
+        levels.push_back({over, junction, begin, pending.size(), begin});
+        return false;
+    };
+    // The level on top walks its next curve: false when that opened a level, true when it settled
+    // (the curve at once, or every curve of the level failed and the level is gone).
+    const auto close = [&] {
+        pending.resize(levels.back().begin);
+        levels.pop_back();
+    };
+    const auto descend = [&]() {
+        Level& level = levels.back();
+        while (level.next < level.end) {
+            const std::size_t curve = pending[level.next++];
+            if (curve == level.edge || isWalked(net.curve(curve)))
+                continue;
+            const Point far = net.end(curve, net.exitWhenEntered(curve, level.at));
+            // Walked curves stay marked for the rest of the search, also when their branch fails.
+            markWalked(net.curve(curve));
+            return open(curve, far, routeJunctionTolerance);
         }
-    for (std::size_t curve : found) {
-        if (curve == edge || isWalked(net.curve(curve)))
-            continue;
-        const std::size_t exit = net.exitWhenEntered(curve, at);
-        // Walked curves stay marked for the rest of the search, also when their branch fails.
-        markWalked(net.curve(curve));
-        if (!walk(net, curve, net.end(curve, exit), routeJunctionTolerance, goal, addObject))
-            continue;
-        if (*addObject) {
-            vecPath.push_back(net.curve(curve));
-            // Once off, the flag stays off: the near end need not be looked at again.
-            if (goal.besideStart(net.end(curve, 1 - exit)))
-                *addObject = false;
+        result = std::nullopt;
+        close();
+        return true;
+    };
+    bool settled = open(edge, at, tolerance);
+    for (;;) {
+        if (settled) {
+            // The outcome of the curve the level on top is walking; with no level, of the walk.
+            if (levels.empty())
+                return result;
+            if (result) {
+                const Level& level = levels.back();
+                const std::size_t curve = pending[level.next - 1];
+                if (*addObject) {
+                    vecPath.push_back(net.curve(curve));
+                    // Once off, the flag stays off: the near end need not be looked at again.
+                    if (goal.besideStart(net.end(curve, 1 - net.exitWhenEntered(curve, level.at))))
+                        *addObject = false;
+                }
+                result = curve;
+                close();
+                continue;
+            }
         }
-        return curve;
+        settled = descend();
     }
-    return std::nullopt;
 }
 
 // The shortest search: states are a curve and the end it is left at (2 * curve + end). From the
@@ -241,7 +289,8 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
         double distance = std::numeric_limits<double>::infinity();
         std::size_t previous = none;
     };
-    std::unordered_map<std::size_t, Reached> reached;
+    // By state, in one block (see Network::known_).
+    std::vector<Reached> reached(2 * net.size());
     // Distance, then where the state leaves its curve: equal distances are taken in an order of the
     // geometry, not of the host's listing.
     using Entry = std::tuple<double, double, double, double, std::size_t>;

@@ -356,7 +356,8 @@ TEST_F(PinSearch, AnIndexOfSplineEndsFindsTheSameEdgesAsAScanOfEverySpline)
 // borders (also negative ones and far out), at both tolerances the searches use.
 TEST(SplineEndIndexTest, FindsWhatAScanOfEveryEndFinds)
 {
-    const double coordinates[] = {-4.05, -2.0, -1.999, -1.0, -0.95, -0.05, 0.0, 0.05, 0.95, 1.0, 1.05, 1.95, 2.0, 2.9, 3.999, 1e16};
+    const double coordinates[] = {-12.0, -8.05, -4.05, -4.0, -3.999, -2.0, -1.999, -1.0, -0.95, -0.05, 0.0, 0.05, 0.95,
+                                  1.0, 1.05, 1.95, 2.0, 2.9, 3.95, 4.0, 4.999, 12.0, 1e16};
     std::vector<SplineEndIndex::Spline> splines;
     for (double x : coordinates)
         for (double y : {0.0, 1.98, -2.02})

@@ -226,3 +226,29 @@ TEST_F(HostTest, FindByNameFollowsAdditionsRenamesAndDeletions)
     EXPECT_EQ(found(L"B"), 2);
     EXPECT_EQ(found(L"E"), 1);
 }
+
+TEST_F(HostTest, HandlesKeptAcrossDeletionsAndAdditionsReadTheirOwnObjects)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    std::vector<qxapi::IModelObjectPtr> curves;
+    for (int i = 0; i < 6; ++i)
+        curves.emplace_back(static_cast<qxapi::IModelObject*>(
+            top.spline(L"c" + std::to_wstring(i), {{double(i), 0, 0}, {double(i), 1, 0}}).get()));
+    // Every handle has found its object once, at its place before the deletions.
+    for (const auto& c : curves)
+        ASSERT_FALSE(c->GetName().empty());
+    qxapi::IQuorixDocument3DPtr doc(&top.document());
+    doc->DeleteObjects({qxapi::IQuorixAPIObjectPtr(curves[1]), qxapi::IQuorixAPIObjectPtr(curves[3])});
+    // The later objects moved down; a new one takes a place an old handle knew.
+    curves.emplace_back(static_cast<qxapi::IModelObject*>(top.spline(L"c6", {{6, 0, 0}, {6, 1, 0}}).get()));
+
+    const qxapi::ISelectionManagerPtr selection = doc->GetSelectionManager();
+    world().expectDiagnostics();
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const bool deleted = i == 1 || i == 3;
+        EXPECT_EQ(curves[i]->GetName(), deleted ? L"" : L"c" + std::to_wstring(i)) << i;
+        selection->Select({qxapi::IQuorixAPIObjectPtr(curves[i])});
+        EXPECT_EQ(selection->IsSelected(qxapi::IQuorixAPIObjectPtr(curves[i])), !deleted) << i;
+    }
+    EXPECT_EQ(selection->GetSelectedObjects().size(), 5u);
+}
