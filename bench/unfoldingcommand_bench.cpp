@@ -302,7 +302,7 @@ void rawPositionLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const
 // The unfolding of the fixture's harness as the command's steps order it, in raw host calls: the
 // panel's reads (harnesses, designations, the table of connections, the chosen harness selected,
 // its routes' rows, tube bodies and radii, its parts' designations, its pipe elements); the harness
-// edited and its spline names read, its material tables counted; the file dialog; the harness file
+// edited and its spline names read; its local parts made again; the file dialog; the harness file
 // copied, opened and its top part's tables deleted; the routes measured, ordered and walked over
 // their segments' ends; the node lists laid out; one part document per segment made, saved, added
 // from the file and mated to the top plane; per route a polyline bound to the branch ends, its tube
@@ -372,7 +372,36 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
     for (const IModelObjectPtr& spline : harnessModel->GetObjects(qx3d_spline))
         splineNames.insert(spline->GetName());
     harness->EndEdit(true);
+
+    // The harness's local parts made again: its routes' rows and lengths read, the group of the
+    // previous ones looked for, a fresh "SpcObjects" made, the material tables of the harness and
+    // its connectors and the table of connections read, the connectors' designations read, the
+    // assembly rebuilt.
+    harness->BeginEdit(docs->CreateOpenDocumentParam());
+    for (const IModelObjectPtr& contour : harnessModel->GetObjects(qx3d_Contour3D)) {
+        RawTableRows(doc, IQuorixAPIObjectPtr(contour), [](int, const std::wstring&, const std::wstring&) {});
+        contour->GetMathCurve()->GetLength(qxLUnM);
+    }
+    harness->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+    const IModelObjectPtr group = harnessModel->CreateObject(qx3d_MacroObject);
+    group->SetName(L"SpcObjects");
+    harness->SetUpdateEnabled(false);
+    doc->SetUpdateEnabled(false);
+    doc->SetSecondUpdateEnabled(false);
     RawTables(doc, IQuorixAPIObjectPtr(harness));
+    RawDesignations(doc, harness, [&doc](const IPartPtr& part, const std::wstring&, const std::wstring&) {
+        RawTables(doc, IQuorixAPIObjectPtr(part));
+    });
+    RawStoredList(doc, L"Таблица соединений");
+    IMacroObject3DPtr(group)->AddObjects({});
+    group->Update();
+    for (int i = 0; i < harnessParts->GetCount(); ++i)
+        rawRows(doc, IQuorixAPIObjectPtr(harnessParts->GetItem(i)));
+    harness->SetUpdateEnabled(true);
+    harness->EndEdit(true);
+    doc->SetUpdateEnabled(true);
+    doc->SetSecondUpdateEnabled(true);
+    doc->Rebuild();
 
     // The target, the copy, opened.
     const QFileInfo harnessFile(fileCord);
