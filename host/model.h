@@ -209,6 +209,10 @@ struct Definition {
     // after every edit scans instead of indexing for one answer.
     std::shared_ptr<const ObjectNames> names;
     std::uint64_t scannedAt = 0;
+    // The ids of its leaders in creation order, as of the change stamp leadersAt: a leader asked for
+    // by index does not scan every object.
+    std::vector<int> leaderIds;
+    std::uint64_t leadersAt = 0;
 
     ObjectData* object(int id);
     // The (kind, id) of the objects of that whole name in creation order; null when the objects are
