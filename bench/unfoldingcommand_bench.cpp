@@ -108,6 +108,15 @@ struct CommandBench {
         IQuorixDocumentPtr(loom.get())->Activate();
         world.clearCalls();
     }
+    // The scripted user names the unfolding's file in the save dialog. A whole unfolding of the
+    // larger harness outlasts the user's default budget.
+    void answerTarget()
+    {
+        world.agent().budget().maxTime = std::chrono::minutes(10);
+        world.agent().restartClock();
+        world.agent() << qxhost::Step::openFile(
+            QDir(world.documentsDir()).filePath(QStringLiteral("Развертка_W1.qxa")).toStdWString());
+    }
     ~CommandBench()
     {
         loom.reset();
@@ -158,11 +167,8 @@ void UnfoldingCommand(benchmark::State& state)
     Made made;
     for (auto _ : state) {
         CommandBench& f = freshBench(state);
-        const QString target = QDir(f.world.documentsDir()).filePath(QStringLiteral("Развертка_W1.qxa"));
-        // A whole unfolding of the larger harness outlasts the scripted user's default budget.
-        f.world.agent().budget().maxTime = std::chrono::minutes(10);
-        f.world.agent().restartClock();
-        f.world.agent() << qxhost::Step::pressControl(2) << qxhost::Step::openFile(target.toStdWString());
+        f.world.agent() << qxhost::Step::pressControl(2);
+        f.answerTarget();
         state.ResumeTiming();
         f.module.run(500);
         state.PauseTiming();
@@ -445,7 +451,7 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
             ends.add(endPoints.back(), int(endPoints.size()) - 1);
         }
     }
-    const auto free = [&](const RawPoint& p) {
+    const auto freeEnd = [&](const RawPoint& p) {
         int near = 0;
         ends.near(p, [&](int k) { near += rawNear(endPoints[std::size_t(k)], p, 1.0) ? 1 : 0; });
         return near == 1;
@@ -464,7 +470,7 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
         int at = -1, entry = 0;
         for (std::size_t k = 0; k < segmentEnds.size() && at < 0; ++k)
             for (int side : {0, 1})
-                if (at < 0 && free(segmentEnds[k][std::size_t(side)])) {
+                if (at < 0 && freeEnd(segmentEnds[k][std::size_t(side)])) {
                     at = int(k);
                     entry = side == 0 ? 0 : last[k];
                 }
@@ -965,10 +971,7 @@ void RawUnfolding(benchmark::State& state)
     Made made;
     for (auto _ : state) {
         CommandBench& f = freshBench(state);
-        const QString target = QDir(f.world.documentsDir()).filePath(QStringLiteral("Развертка_W1.qxa"));
-        f.world.agent().budget().maxTime = std::chrono::minutes(10);
-        f.world.agent().restartClock();
-        f.world.agent() << qxhost::Step::openFile(target.toStdWString());
+        f.answerTarget();
         state.ResumeTiming();
         const IQuorixDocument3DPtr unfolding = rawUnfold(f);
         state.PauseTiming();
