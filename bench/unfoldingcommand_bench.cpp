@@ -9,6 +9,7 @@
 // harness doubles; the counters show that both make the same unfolding. The routes share a trunk,
 // each over a stretch of at most sharedSpan trunk pieces, so doubling the routes doubles the
 // harness's objects and its route segments alike.
+#include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
 #include "rawunfolding.h"
@@ -986,7 +987,13 @@ void RawUnfolding(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The worlds' files stand in memory where the system offers it: both sides write and delete a
+    // file per branch, and on a disk shared with other work that churn made single repetitions of
+    // either side several times slower.
+    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     QApplication app(argc, argv);
+    holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "routes", routeSizes,
                         "UnfoldingCommand", UnfoldingCommand, "RawUnfolding", RawUnfolding,
                         [] { fixture.reset(); }, 2);
