@@ -283,27 +283,35 @@ std::map<std::wstring, std::wstring> rawRows(const IQuorixDocument3DPtr& doc, co
     return rows;
 }
 
-// A position leader on a designated part, placed by its box, origin and axis.
-void rawPositionLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const std::wstring& text)
+// A leader from a on the object on, its corner at p1 and its text at p2; named name, or by its text.
+void rawLeader(const ILeaders3DPtr& leaders, const RawPoint& a, const IModelObjectPtr& on, const RawPoint& p1,
+               const RawPoint& p2, const std::wstring& text, const std::wstring& name)
 {
-    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, ox = 0, oy = 0, oz = 0;
-    part->GetOverallBox(true, false, x1, y1, z1, x2, y2, z2);
-    part->GetPlacement()->GetOrigin(ox, oy, oz);
-    const std::vector<IModelObjectPtr> axes = part->GetFeature()->GetObjects({qx3d_axisOZ});
-    if (axes.empty())
-        return;
-    const double px = ox + std::abs(x1 - x2), pz = oz + std::abs(z1 - z2);
     const IBaseLeader3DPtr leader = leaders->AddLeader(qx3d_leader3D);
-    IBranchs3DPtr(leader)->AddBranch(ox, oy, oz, axes.front());
+    IBranchs3DPtr(leader)->AddBranch(a[0], a[1], a[2], on);
     leader->SetLeaderOption(2);
-    IBranchs3DPtr(leader)->SetPoint(px, 0, pz);
-    leader->SetPosition(px + 40, 0, pz + 40);
+    IBranchs3DPtr(leader)->SetPoint(p1[0], p1[1], p1[2]);
+    leader->SetPosition(p2[0], p2[1], p2[2]);
     const ILeaderPtr arrows(leader);
     arrows->SetArrowOptions(0, 0);
     arrows->GetText()->SetString(text);
     const IModelObjectPtr object(leader);
-    object->SetName(text);
+    object->SetName(name.empty() ? arrows->GetText()->GetString() : name);
     object->Update();
+}
+
+// A leader on a part's axis, placed by the part's box and origin.
+void rawPartLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const std::wstring& text, const std::wstring& name)
+{
+    double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+    RawPoint origin{};
+    part->GetOverallBox(true, false, x1, y1, z1, x2, y2, z2);
+    part->GetPlacement()->GetOrigin(origin[0], origin[1], origin[2]);
+    const std::vector<IModelObjectPtr> axes = part->GetFeature()->GetObjects({qx3d_axisOZ});
+    if (axes.empty())
+        return;
+    const double px = origin[0] + std::abs(x1 - x2), pz = origin[2] + std::abs(z1 - z2);
+    rawLeader(leaders, origin, axes.front(), {px, 0, pz}, {px + 40, 0, pz + 40}, text, name);
 }
 
 // The unfolding of the fixture's harness as the command's steps order it, in raw host calls: the
@@ -892,7 +900,7 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
             }
             const std::wstring designation = rows[L"refdes_1"];
             if (rows[L"cord_name"].empty() && !designation.empty() && leadered.insert(designation).second)
-                rawPositionLeader(leaders, part, designation);
+                rawPartLeader(leaders, part, designation, designation);
         }
     }
 
@@ -946,9 +954,10 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
         const std::vector<QString> contacts = RawStoredList(docCord, L"Contact" + partDesignations[i]);
         QString text = "Конт. - Цепь\n";
         for (const QString& contact : contacts)
-            text += contact + '\n';
+            if (const QStringList fields = contact.split('#'); !fields.value(3).isEmpty())
+                text += fields[2] + " - " + fields[3] + '\n';
         if (!contacts.empty())
-            rawPositionLeader(leaders, parts->GetItem(int(i)), text.toStdWString());
+            rawPartLeader(leaders, parts->GetItem(int(i)), text.toStdWString(), partDesignations[i] + L"_табл");
     }
     std::set<std::wstring> designations;
     RawDesignations(docCord, partTop, [&designations](const IPartPtr&, const std::wstring& block, const std::wstring&) {
@@ -957,11 +966,17 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
     const std::vector<IModelObjectPtr> polylines = modCord->GetObjects(qx3d_polyline);
     for (std::size_t i = 0; i < routes.size() && i < polylines.size(); ++i) {
         const QStringList& fields = routes[i].params;
-        if (fields[5].isEmpty())
+        const IPolyLinePtr line(polylines[i]);
+        if (fields[5].isEmpty() || line->GetVertexCount() < 1)
             continue;
-        for (const QString& address : {fields[3], fields[4]})
-            if (!address.isEmpty() && !designations.count(address.split(':').front().toStdWString()))
-                rawPositionLeader(leaders, partTop, (address + ' ' + fields[5]).toStdWString());
+        for (const bool start : {true, false}) {
+            const QString& address = start ? fields[3] : fields[4];
+            if (address.isEmpty() || designations.count(address.split(':').front().toStdWString()))
+                continue;
+            const RawPoint a = rawVertex(line->GetVertexParam(start ? 0 : line->GetVertexCount() - 1));
+            rawLeader(leaders, a, polylines[i], {a[0] + 30, a[1], a[2] + 30}, {a[0] + 60, a[1], a[2] + 60},
+                      (address + ' ' + fields[5]).toStdWString(), {});
+        }
     }
     docScan->Save();
     return docCord;
