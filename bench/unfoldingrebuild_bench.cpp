@@ -5,6 +5,7 @@
 // ratio per size and its growth when the branch count doubles.
 #include "ratio.h"
 #include "rawattributes.h"
+#include "rawunfolding.h"
 
 #include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingRebuild.h"
@@ -179,8 +180,7 @@ void RawUpdate(benchmark::State& state)
         else if (f.names[j] == "Длина")
             length = f.properties[j];
     }
-    const std::wstring tableLibrary =
-        QString::fromStdWString(quorixApp->GetSystemSettings()->GetFolder(qxCurrentSystemFiles) + L"/cable.qxl").toStdWString();
+    const std::wstring tableLibrary = RawTableLibrary(*quorixApp);
     QTemporaryDir copiesDir;
     int moved = 0;
     int tubes = 0;
@@ -274,32 +274,8 @@ void RawUpdate(benchmark::State& state)
                 const QStringList fields = record.split(';');
                 const std::wstring segment = fields[5].toStdWString(), name = fields[0].toStdWString();
                 const IModelObjectPtr line = parts->FindByName(segment)->FindObjectByName(segment, qx3d_polyline, true, false);
-                const IModelObjectPtr object = top->GetModelContainer()->CreateObject(qx3d_PipeElement);
-                const IPipeElementPtr pipe(object);
-                pipe->SetDiameter(2 * fields[2].toDouble());
-                pipe->SetInnerDiameter(2 * fields[1].toDouble());
-                pipe->SetTrajectory({line});
-                object->GetColorParam()->SetColor(static_cast<std::uint32_t>(fields[3].toInt()));
-                object->SetName(name);
-                pipe->SetOperationResult(qxOperationNewBody);
-                object->Update();
-                const IAttributePtr table = doc->CreateAttribute(rawAttributeType, tableLibrary, {IQuorixAPIObjectPtr(object)});
-                table->AddRow(L"", 0);
-                const std::pair<int, std::wstring> cells[] = {{1, L"material"}, {2, name}, {3, L"material"}};
-                for (const auto& [fromEnd, text] : cells) {
-                    AttributeValue value;
-                    value.SetProperty(PropertyValue(text));
-                    table->SetCell(L"", 0, table->GetColumnCount() - fromEnd, value);
-                }
-                for (const IBodyPtr& body : IFeaturePtr(object)->GetBodies()) {
-                    body->SetName(name);
-                    body->SetOption(false);
-                    const IMassInertiaParamPtr mass = body->GetMassInertiaParam();
-                    mass->SetMass(0.0);
-                    mass->SetSecondValue(0.0);
-                    mass->SetMassMode(qxManualMass);
-                    body->Update();
-                }
+                RawLayPipe(doc, tableLibrary, top, {line}, 2 * fields[2].toDouble(), 2 * fields[1].toDouble(),
+                           static_cast<std::uint32_t>(fields[3].toInt()), name, true);
                 ++tubes;
             }
         f.untimedCleanUp(state);

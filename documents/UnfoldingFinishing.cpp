@@ -9,10 +9,12 @@
 #include "frame/partsearch.h"
 #include "frame/storages.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <array>
 #include <limits>
+#include <optional>
 
 using namespace qxapi;
 
@@ -86,14 +88,25 @@ IModelObjectPtr firstSubObject(const IModelObjectPtr& object, int kind)
     return found.empty() ? IModelObjectPtr() : found.front();
 }
 
-bool leaderNamed(const ILeaders3DPtr& leaders, const QString& name)
-{
-    const int count = leaders ? leaders->GetCount() : 0;
-    for (int k = 0; k < count; ++k)
-        if (const IModelObjectPtr leader{leaders->GetItem(k)}; leader && QString::fromStdWString(leader->GetName()) == name)
-            return true;
-    return false;
-}
+// The names of a part's leaders, each leader read once: the leaders are only added to while the
+// connectors are placed, so a route end asks only for those added since the last one.
+class LeaderNames {
+public:
+    explicit LeaderNames(const ILeaders3DPtr& leaders) : leaders_(leaders) {}
+    bool contains(const QString& name)
+    {
+        const int count = leaders_ ? leaders_->GetCount() : 0;
+        for (; read_ < count; ++read_)
+            if (const IModelObjectPtr leader{leaders_->GetItem(read_)})
+                names_.insert(QString::fromStdWString(leader->GetName()));
+        return names_.contains(name);
+    }
+
+private:
+    ILeaders3DPtr leaders_;
+    int read_ = 0;
+    QSet<QString> names_;
+};
 
 // Mates the branch of the end segment to the connector point object (and, when the end segment runs
 // inside the connector, its vertex to the second point objectConnect).
@@ -152,6 +165,7 @@ void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<IM
         return;
     const std::vector<UnfoldingPartPoints> points = readUnfoldingPoints(partTop, parts);
     const ISymbols3DContainerPtr symbols3DCont(partTop);
+    LeaderNames leaderNames(symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr());
     for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
         const Walk& mapSplines = listContours[i];
         if (IsPlaceholderWalk(mapSplines) || mapSplines.size() < 2)
@@ -200,10 +214,9 @@ void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<IM
             const std::wstring name = IModelObjectPtr(spline)->GetName();
             if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
                 mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
-            const ILeaders3DPtr leadsCol = symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr();
             QString data;
             ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QStringLiteral("refdes_1"), &data);
-            if (!leaderNamed(leadsCol, data))
+            if (!leaderNames.contains(data))
                 AddPosLeaderBlock(part);
         }
     }
@@ -270,6 +283,17 @@ void CreateContactTables(const IPartPtr& part, const std::vector<QString>& param
 
     const IModelContainerPtr container = part->GetModelContainer();
     const std::vector<IModelObjectPtr> polylines = container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>();
+    // The designations of the assembly's parts, gathered once when a route first asks: a search
+    // per route end walked the parts again.
+    std::optional<QHash<QString, IPartPtr>> designated;
+    const auto designatedPart = [&designated](const QString& designation) {
+        // An empty designation finds any block, as the search does.
+        if (designation.isEmpty())
+            return !FindParts(IPartPtr(), designation, QString(), false).empty();
+        if (!designated)
+            designated = FirstPartsByDesignation(IPartPtr());
+        return designated->contains(designation);
+    };
     for (std::size_t i = 0; i < paramsCord.size() && i < polylines.size(); ++i) {
         const QStringList fields = unfoldingFields(paramsCord[i], '#', 8);
         const QString& chain = fields[5];
@@ -279,7 +303,7 @@ void CreateContactTables(const IPartPtr& part, const std::vector<QString>& param
             continue;
         for (const bool start : {true, false}) {
             const QString& address = start ? fields[3] : fields[4];
-            if (address.isEmpty() || !FindParts(IPartPtr(), address.split(':').front(), QString(), false).empty())
+            if (address.isEmpty() || designatedPart(address.split(':').front()))
                 continue;
             const ICurveVertexParamPtr vertex = polyline->GetVertexParam(start ? 0 : count - 1);
             if (!vertex)

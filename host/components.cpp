@@ -142,6 +142,7 @@ qxapi::IPartPtr Parts::CreateComponentInFile(const std::wstring& fileName, const
         return {};
     ChildData link;
     link.externalPath = def->path;
+    world.noteLink(link.externalPath);
     owner->children.push_back(std::move(link));
     owner->dirty = true;
     doc.markChanged();

@@ -330,12 +330,22 @@ bool Document::Close(int options)
     for (Definition* d : usedDefinitions())
         if (!d->path.empty() && (!saving || !d->dirty))
             candidates.push_back(d);
+    // Another document reaches a definition of a file as its top part or through a link naming
+    // the file: the others' part trees are walked only when a link may name one of these files, so
+    // that closing a small document costs nothing for the large ones left open.
+    const bool linked = std::any_of(candidates.begin(), candidates.end(),
+                                    [this](const Definition* d) { return world_.mayBeLinked(d->path); });
     std::unordered_set<const Definition*> others;
     if (!candidates.empty())
-        for (const auto& d : world_.app().documents())
-            if (d.get() != this)
+        for (const auto& d : world_.app().documents()) {
+            if (d.get() == this || d->closed())
+                continue;
+            if (!linked)
+                others.insert(d->definition().get());
+            else
                 for (Definition* o : d->usedDefinitions())
                     others.insert(o);
+        }
     std::vector<std::wstring> unused;
     for (Definition* d : candidates)
         if (others.count(d) == 0)

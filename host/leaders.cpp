@@ -34,21 +34,27 @@ std::wstring flags(bool first, bool second) { return std::wstring(first ? L"1" :
 
 Leaders3D::Leaders3D(PartOcc& part) : part_(&part) {}
 
-std::vector<int> Leaders3D::leaderIds()
+const std::vector<int>& Leaders3D::leaderIds()
 {
-    std::vector<int> ids;
-    if (Definition* def = part_->definition("ILeaders3D"))
+    static const std::vector<int> none;
+    Definition* def = part_->definition("ILeaders3D");
+    if (!def)
+        return none;
+    if (def->leadersAt != def->dirty.stamp()) {
+        def->leaderIds.clear();
         for (const auto& o : def->objects)
             if (isLeaderKind(o.kind))
-                ids.push_back(o.id);
-    return ids;
+                def->leaderIds.push_back(o.id);
+        def->leadersAt = def->dirty.stamp();
+    }
+    return def->leaderIds;
 }
 
 int Leaders3D::GetCount() { return static_cast<int>(leaderIds().size()); }
 
 qxapi::IBaseLeader3DPtr Leaders3D::GetItem(int index)
 {
-    const std::vector<int> ids = leaderIds();
+    const std::vector<int>& ids = leaderIds();
     if (index < 0 || index >= static_cast<int>(ids.size()))
         return {};
     Ref<ModelObj> o = part_->document().object(part_->path(), ids[static_cast<std::size_t>(index)]);

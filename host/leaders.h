@@ -14,7 +14,7 @@ public:
     qxapi::IBaseLeader3DPtr AddLeader(int type) override;
 
 private:
-    std::vector<int> leaderIds();
+    const std::vector<int>& leaderIds();
     Ref<PartOcc> part_;
 };
 

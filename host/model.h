@@ -209,6 +209,10 @@ struct Definition {
     // after every edit scans instead of indexing for one answer.
     std::shared_ptr<const ObjectNames> names;
     std::uint64_t scannedAt = 0;
+    // The ids of its leaders in creation order, as of the change stamp leadersAt: a leader asked for
+    // by index does not scan every object.
+    std::vector<int> leaderIds;
+    std::uint64_t leadersAt = 0;
 
     ObjectData* object(int id);
     // The same, looked for first where a handle last found it (hint, updated): objects are appended

@@ -163,6 +163,7 @@ qxapi::IPartPtr Parts::AddFromFile(const std::wstring& path, bool external, bool
     ChildData child;
     if (external) {
         child.externalPath = resolved;
+        world.noteLink(resolved);
     } else {
         // An embedded copy is independent of the file, which may then be deleted.
         QString error;

@@ -37,6 +37,7 @@ PartBuilder PartBuilder::insert(const QString& file)
     Definition& def = definition();
     ChildData c;
     c.externalPath = World::canonical(ws(file));
+    doc_->world().noteLink(c.externalPath);
     def.children.push_back(std::move(c));
     def.dirty = true;
     std::vector<int> path = path_;

@@ -355,6 +355,7 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
         if (i == move.at) {
             ChildData link;
             link.externalPath = sub->path;
+            world.noteLink(sub->path);
             children.push_back(std::move(link));
         }
         if (std::find(move.moved.begin(), move.moved.end(), i) == move.moved.end())
@@ -363,6 +364,7 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     if (move.at == static_cast<int>(owner->children.size())) {
         ChildData link;
         link.externalPath = sub->path;
+        world.noteLink(sub->path);
         children.push_back(std::move(link));
     }
     owner->children = std::move(children);

@@ -220,6 +220,7 @@ DefinitionPtr World::loadDefinition(const std::wstring& path, const std::wstring
         return nullptr;
     }
     def->path = file;
+    noteLinks(*def);
     definitions_[file] = def;
     resolved_[key] = file;
     return def;
@@ -259,6 +260,27 @@ QString World::componentProblem(const DefinitionPtr& top)
     };
     return top ? walk(*top, top->path) : QString();
 }
+
+namespace {
+
+// The file name a link is also looked up by (a moved component is found beside the referrer).
+std::wstring linkedName(const std::wstring& path) { return ws(QFileInfo(qs(path)).fileName()); }
+
+} // namespace
+
+void World::noteLink(const std::wstring& path) { linkedNames_.insert(linkedName(path)); }
+
+void World::noteLinks(const Definition& def)
+{
+    for (const ChildData& c : def.children) {
+        if (!c.externalPath.empty())
+            noteLink(c.externalPath);
+        if (c.embedded)
+            noteLinks(*c.embedded);
+    }
+}
+
+bool World::mayBeLinked(const std::wstring& path) const { return linkedNames_.count(linkedName(path)) > 0; }
 
 void World::forgetDefinition(const std::wstring& canonicalPath)
 {

@@ -168,6 +168,12 @@ public:
                                  std::wstring* resolvedPath = nullptr);
     void forgetDefinition(const std::wstring& canonicalPath);
     bool writeDefinition(const DefinitionPtr& def, const std::wstring& path);
+    // Linked components name files; the file names ever named are kept for good, so that a closing
+    // document walks the other documents' part trees only for a file one of them may link to.
+    void noteLink(const std::wstring& path);
+    // Every link of a definition read from a file, its embedded parts' included.
+    void noteLinks(const Definition& def);
+    bool mayBeLinked(const std::wstring& path) const;
     // Component links are resolved through the file system once; opening a document or writing
     // or forgetting a file looks them up afresh.
     void forgetResolvedPaths()
@@ -229,6 +235,7 @@ private:
     std::map<std::wstring, DefinitionPtr> definitions_;
     // (link, referring file) -> the canonical file it resolved to, for files that could be read.
     std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
+    std::set<std::wstring> linkedNames_;
     std::uint64_t edits_ = 0;
     std::vector<std::pair<Definition*, int>> objectEdits_;
     std::uint64_t objectEditsBefore_ = 0;

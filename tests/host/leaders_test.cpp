@@ -142,3 +142,43 @@ TEST_F(LeadersStandIn, APartWithoutAxisOZReportsNoneAlsoAfterReopening)
     EXPECT_FALSE(child->GetDefaultObject(qx3d_axisOZ));
     EXPECT_TRUE(doc->GetTopPart()->GetDefaultObject(qx3d_axisOZ));
 }
+
+TEST_F(LeadersStandIn, LeadersByIndexFollowAdditionsAndDeletionsMadeThroughAnyHandle)
+{
+    PartBuilder top = scene().assembly("cabinet.qxa");
+    top.spline(L"S0", {{0, 0, 0}, {10, 0, 0}});
+    const IPartPtr part = top.part();
+    const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    const auto add = [&part](const std::wstring& name) {
+        const IBaseLeader3DPtr leader = ISymbols3DContainerPtr(part)->GetLeaders()->AddLeader(qx3d_leader3D);
+        IModelObjectPtr(leader)->SetName(name);
+        IModelObjectPtr(leader)->Update();
+        return leader;
+    };
+    const auto names = [&part] {
+        std::vector<std::wstring> out;
+        const ILeaders3DPtr leaders = ISymbols3DContainerPtr(part)->GetLeaders();
+        for (int i = 0; i < leaders->GetCount(); ++i)
+            out.push_back(IModelObjectPtr(leaders->GetItem(i))->GetName());
+        EXPECT_FALSE(leaders->GetItem(leaders->GetCount()));
+        return out;
+    };
+    const ILeaders3DPtr kept = ISymbols3DContainerPtr(part)->GetLeaders();
+    add(L"A");
+    top.spline(L"S1", {{0, 0, 0}, {0, 10, 0}});
+    const IBaseLeader3DPtr b = add(L"B");
+    add(L"C");
+    // Each list asked twice: the second answer comes from what the first one read.
+    EXPECT_EQ(names(), std::vector<std::wstring>({L"A", L"B", L"C"}));
+    EXPECT_EQ(names(), std::vector<std::wstring>({L"A", L"B", L"C"}));
+    doc->DeleteObjects({IQuorixAPIObjectPtr(b)});
+    EXPECT_EQ(names(), std::vector<std::wstring>({L"A", L"C"}));
+    EXPECT_EQ(kept->GetCount(), 2);
+    kept->AddLeader(qx3d_leader3D);
+    EXPECT_EQ(names().size(), 3u);
+    IModelObjectPtr(kept->GetItem(2))->SetName(L"D");
+    EXPECT_EQ(names(), std::vector<std::wstring>({L"A", L"C", L"D"}));
+    doc->DeleteObjects(std::vector<IQuorixAPIObjectPtr>(
+        {IQuorixAPIObjectPtr(kept->GetItem(0)), IQuorixAPIObjectPtr(kept->GetItem(2))}));
+    EXPECT_EQ(names(), std::vector<std::wstring>({L"C"}));
+}

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <functional>
@@ -298,5 +299,37 @@ TEST_F(StandinFilesTest, AComponentStillShownElsewhereKeepsItsModelWhenADocument
     // The assembly still shows the harness: the same model, with what its own document made.
     EXPECT_EQ(harness->GetModelContainer()->GetObjects(qx3d_spline).size(), 2u);
     ASSERT_TRUE(QFile::remove(harnessFile));
+    EXPECT_EQ(harness->GetModelContainer()->GetObjects(qx3d_spline).size(), 2u);
+}
+
+TEST_F(StandinFilesTest, AComponentLinkedOnlyFromAFileReadKeepsTheModelItsClosingDocumentLeavesUnsaved)
+{
+    const QString harnessFile =
+        scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
+    qxhost::PartBuilder top = scene().assembly("top.qxa");
+    top.insert(harnessFile);
+    const std::wstring topPath = top.document().path();
+    ASSERT_TRUE(top.document().Close(qxCloseSave));
+    // An assembly whose only link to its harness is the one its file names: a copy of both under
+    // names no document has linked before.
+    const QDir folder = QFileInfo(harnessFile).dir();
+    const QString copy = folder.filePath("W7.qxa"), assembly = folder.filePath("top7.qxa");
+    ASSERT_TRUE(QFile::copy(harnessFile, copy));
+    QFile in(QString::fromStdWString(topPath));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(assembly);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll().replace("W1.qxa", "W7.qxa"));
+    out.close();
+    const IDocumentsPtr docs = world().application().GetDocuments();
+    const IQuorixDocument3DPtr opened(docs->Open(assembly.toStdWString(), true, false));
+    ASSERT_TRUE(opened);
+    const IPartPtr harness = opened->GetTopPart()->GetParts()->GetItem(0);
+    ASSERT_TRUE(harness);
+    const IQuorixDocument3DPtr own(docs->Open(copy.toStdWString(), false, false));
+    ASSERT_TRUE(own);
+    own->GetTopPart()->GetModelContainer()->CreateObject(qx3d_spline)->SetName(L"made");
+    ASSERT_TRUE(IQuorixDocumentPtr(own)->Close(qxCloseDiscard));
+    // Still the assembly's model, with what its own document made, not the file read again.
     EXPECT_EQ(harness->GetModelContainer()->GetObjects(qx3d_spline).size(), 2u);
 }
