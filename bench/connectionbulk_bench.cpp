@@ -1,9 +1,13 @@
 // Delete, Move and Colour of a fifth of the rows of a table of 5,000 and of 10,000 connections in 20
 // harness parts, beside a baseline of the bare work of such a click: every record split, a plain
-// tree item made of each selected row and dropped again. The harness parts carry their connectors
-// but no route contours or link lines: the stand-in host walks its whole document for every object
-// deleted, which would time the stand-in rather than the table.
+// tree item made of each selected row and dropped again. Move's baseline also moves the rows in a
+// plain tree (taken from their harness rows and added under the target's), rewrites their records
+// and makes the host calls of the clean-up (each harness part left edited and its route objects
+// read). The harness parts carry their connectors but no route contours or link lines: the
+// stand-in host walks its whole document for every object deleted, which would time the stand-in
+// rather than the table.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -25,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <tuple>
 
 using namespace qxapi;
 
@@ -153,22 +158,113 @@ void LibraryMoveSelected(benchmark::State& state) { bulk(state, Click::Move); }
 void LibraryColourSelected(benchmark::State& state) { bulk(state, Click::Colour); }
 
 // The bare work of a click: each record split into its fields and its cable list into entries, a
-// plain tree item of its twelve fields made for each selected row and dropped.
+// plain tree item of its twelve fields made for each selected row and dropped. Returns the count of
+// fields; hands each selected row's index and fields to onTaken.
+template <typename Taken>
+std::size_t splitAndItems(const std::vector<QString>& data, Taken onTaken)
+{
+    std::size_t fields = 0;
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < int(data.size()); ++i) {
+        QStringList record = data[std::size_t(i)].split(u'#');
+        fields += std::size_t(record.size() + record.value(7).split(u'&').size());
+        if (taken(i)) {
+            items.append(new QTreeWidgetItem(record.mid(0, 12)));
+            onTaken(i, record);
+        }
+    }
+    qDeleteAll(items);
+    return fields;
+}
+
 void SplitAndItemsBaseline(benchmark::State& state)
 {
     const std::vector<QString> data = records(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(splitAndItems(data, [](int, const QStringList&) {}));
+}
+
+// The bare work of a move beside that of every click: in a plain tree of the table (a row per
+// harness, the connections under it), each selected row of another harness gets the target's name,
+// leaves its harness row and joins the target's, the rows leaving one parent together; its record
+// gets the target in both harness addresses and is joined again. Then the host calls of the clean-up:
+// the harness parts found by their "cord_name" rows, and each harness part that lost rows edited, its
+// route contours and splines read for their ids, the edit ended, the document refreshed once.
+void MoveBaseline(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    const std::vector<QString> data = records(int(state.range(0)));
+    const QString target = QStringLiteral("W1");
+    QTreeWidget tree;
+    tree.setColumnCount(12);
+    std::vector<QTreeWidgetItem*> rows(data.size());
+    int edited = 0;
     for (auto _ : state) {
-        std::size_t fields = 0;
-        QList<QTreeWidgetItem*> items;
+        state.PauseTiming();
+        tree.clear();
+        QList<QTreeWidgetItem*> harnessRows;
+        for (int h = 0; h < harnessCount; ++h)
+            harnessRows.append(new QTreeWidgetItem(QStringList{harnessOf(h)}));
         for (int i = 0; i < int(data.size()); ++i) {
-            const QStringList record = data[std::size_t(i)].split(u'#');
-            fields += std::size_t(record.size() + record.value(7).split(u'&').size());
-            if (taken(i))
-                items.append(new QTreeWidgetItem(record.mid(0, 12)));
+            // A connection row shows its harness first.
+            QStringList shown = data[std::size_t(i)].split(u'#').mid(0, 12);
+            shown[0] = harnessOf(i);
+            harnessRows[i % harnessCount]->addChild(rows[std::size_t(i)] = new QTreeWidgetItem(shown));
         }
-        qDeleteAll(items);
-        benchmark::DoNotOptimize(fields);
+        tree.addTopLevelItems(harnessRows);
+        std::vector<QString> table = data;
+        state.ResumeTiming();
+
+        QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
+        QList<QTreeWidgetItem*> arriving;
+        QSet<QString> left;
+        benchmark::DoNotOptimize(splitAndItems(data, [&](int i, QStringList& record) {
+            QTreeWidgetItem* item = rows[std::size_t(i)];
+            const QString harness = item->text(0);
+            if (harness == target)
+                return;
+            left.insert(harness);
+            item->setText(0, target);
+            leaving[item->parent()].insert(item);
+            arriving.append(item);
+            for (int field : {1, 3})
+                record[field] = target + u'*' + record[field].section(u'*', 1, 1);
+            table[std::size_t(i)] = record.join(u'#');
+        }));
+        for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
+            QList<QTreeWidgetItem*> kept;
+            for (QTreeWidgetItem* child : it.key()->takeChildren())
+                if (!it.value().contains(child))
+                    kept.append(child);
+            it.key()->addChildren(kept);
+        }
+        harnessRows.front()->addChildren(arriving);
+
+        const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
+        const IOpenDocumentParamPtr param = f.world.application().GetDocuments()->CreateOpenDocumentParam();
+        const IPartsPtr parts = doc->GetTopPart()->GetParts();
+        std::size_t traces = 0;
+        edited = 0;
+        for (int p = 0; p < parts->GetCount(); ++p) {
+            const IPartPtr part = parts->GetItem(p);
+            if (const IFeaturePtr feature = part->GetFeature(); feature && feature->IsExcluded())
+                continue;
+            if (!left.contains(RawFirstTableValue(doc, IQuorixAPIObjectPtr(part), L"cord_name")))
+                continue;
+            part->BeginEdit(param);
+            for (const auto& kind : {std::pair{qx3d_Contour3D, L"trassa_id"}, std::pair{qx3d_spline, L"id"}})
+                for (const IModelObjectPtr& object : part->GetModelContainer()->GetObjects(kind.first))
+                    RawTableRows(doc, IQuorixAPIObjectPtr(object), [&](int, const std::wstring& key, const std::wstring&) {
+                        traces += key == kind.second;
+                    });
+            part->EndEdit(false);
+            ++edited;
+        }
+        doc->Refresh();
+        benchmark::DoNotOptimize(traces);
+        benchmark::DoNotOptimize(table.data());
     }
+    state.counters["edited"] = edited;
 }
 
 } // namespace
@@ -178,15 +274,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const std::string baseline = "SplitAndItemsBaseline";
-    for (int size : sizes)
-        benchmark::RegisterBenchmark(baseline.c_str(), SplitAndItemsBaseline)->Arg(size)->Unit(benchmark::kMillisecond);
-    std::vector<SizedPair> pairs;
     using Job = void (*)(benchmark::State&);
-    const std::pair<std::string, Job> clicks[] = {{"LibraryDeleteSelected", LibraryDeleteSelected},
-                                                  {"LibraryMoveSelected", LibraryMoveSelected},
-                                                  {"LibraryColourSelected", LibraryColourSelected}};
-    for (const auto& [name, click] : clicks) {
+    const std::pair<std::string, Job> baselines[] = {{"SplitAndItemsBaseline", SplitAndItemsBaseline},
+                                                     {"MoveBaseline", MoveBaseline}};
+    for (const auto& [name, job] : baselines)
+        for (int size : sizes)
+            benchmark::RegisterBenchmark(name.c_str(), job)->Arg(size)->Unit(benchmark::kMillisecond);
+    std::vector<SizedPair> pairs;
+    // Each click with its baseline: the move's does the bare move too.
+    const std::tuple<std::string, Job, std::string> clicks[] = {
+        {"LibraryDeleteSelected", LibraryDeleteSelected, "SplitAndItemsBaseline"},
+        {"LibraryMoveSelected", LibraryMoveSelected, "MoveBaseline"},
+        {"LibraryColourSelected", LibraryColourSelected, "SplitAndItemsBaseline"}};
+    for (const auto& [name, click, baseline] : clicks) {
         for (int size : sizes) {
             benchmark::RegisterBenchmark(name.c_str(), click)->Arg(size)->Unit(benchmark::kMillisecond);
             // Appended, not "/" + text: GCC 12 at -O3 warns falsely of an overlapping copy there.
