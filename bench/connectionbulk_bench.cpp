@@ -1,9 +1,9 @@
 // Delete, Move and Colour of a fifth of the rows of a table of 5,000 and of 10,000 connections in 20
 // harness parts, beside a baseline of the bare work of such a click: every record split, a plain
-// tree item made of each selected row and dropped again. Move's baseline also moves the rows in a
-// plain tree (taken from their harness rows and added under the target's), rewrites their records
-// and makes the host calls of the clean-up (each harness part left edited and its route objects
-// read). The harness parts carry their connectors but no route contours or link lines: the
+// tree item made of each selected row and dropped again. Move has a baseline of its own, the bare
+// work its click orders: the selected rows of a plain tree read and moved under the target's
+// harness row, their records found through a hash of ids and rewritten, and the host calls of the
+// clean-up (each harness part left edited and its route objects read). The harness parts carry their connectors but no route contours or link lines: the
 // stand-in host walks its whole document for every object deleted, which would time the stand-in
 // rather than the table.
 #include "ratio.h"
@@ -158,38 +158,46 @@ void LibraryMoveSelected(benchmark::State& state) { bulk(state, Click::Move); }
 void LibraryColourSelected(benchmark::State& state) { bulk(state, Click::Colour); }
 
 // The bare work of a click: each record split into its fields and its cable list into entries, a
-// plain tree item of its twelve fields made for each selected row and dropped. Returns the count of
-// fields; hands each selected row's index and fields to onTaken.
-template <typename Taken>
-std::size_t splitAndItems(const std::vector<QString>& data, Taken onTaken)
-{
-    std::size_t fields = 0;
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < int(data.size()); ++i) {
-        QStringList record = data[std::size_t(i)].split(u'#');
-        fields += std::size_t(record.size() + record.value(7).split(u'&').size());
-        if (taken(i)) {
-            items.append(new QTreeWidgetItem(record.mid(0, 12)));
-            onTaken(i, record);
-        }
-    }
-    qDeleteAll(items);
-    return fields;
-}
-
+// plain tree item of its twelve fields made for each selected row and dropped.
 void SplitAndItemsBaseline(benchmark::State& state)
 {
     const std::vector<QString> data = records(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(splitAndItems(data, [](int, const QStringList&) {}));
+    for (auto _ : state) {
+        std::size_t fields = 0;
+        QList<QTreeWidgetItem*> items;
+        for (int i = 0; i < int(data.size()); ++i) {
+            const QStringList record = data[std::size_t(i)].split(u'#');
+            fields += std::size_t(record.size() + record.value(7).split(u'&').size());
+            if (taken(i))
+                items.append(new QTreeWidgetItem(record.mid(0, 12)));
+        }
+        qDeleteAll(items);
+        benchmark::DoNotOptimize(fields);
+    }
 }
 
-// The bare work of a move beside that of every click: in a plain tree of the table (a row per
-// harness, the connections under it), each selected row of another harness gets the target's name,
-// leaves its harness row and joins the target's, the rows leaving one parent together; its record
-// gets the target in both harness addresses and is joined again. Then the host calls of the clean-up:
-// the harness parts found by their "cord_name" rows, and each harness part that lost rows edited, its
-// route contours and splines read for their ids, the edit ended, the document refreshed once.
+// The field of a record at index, '#' separated; empty past the last.
+QStringView recordField(QStringView record, int index)
+{
+    qsizetype from = 0;
+    for (int k = 0; k < index; ++k) {
+        from = record.indexOf(u'#', from) + 1;
+        if (from == 0)
+            return {};
+    }
+    const qsizetype to = record.indexOf(u'#', from);
+    return record.mid(from, to < 0 ? -1 : to - from);
+}
+
+// The bare work of a move, in a plain tree of the table (a row per harness, the connections under
+// it, the taken rows selected): the selected items taken once and the selection cleared; the
+// records' ids hashed in one pass; each selected row of another harness read, kept under the
+// target's name, given the target's name, taken from its harness row and added under the target's
+// (the rows leaving one parent together), its record given the target in both harness addresses and
+// joined again. Then the host calls of the clean-up: the harness parts found by their "cord_name"
+// rows, each harness part that lost rows edited, its route contours and splines read for their ids,
+// the edit ended, the document refreshed once. A move reads no cable list and makes no item, so
+// neither is here.
 void MoveBaseline(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
@@ -197,7 +205,7 @@ void MoveBaseline(benchmark::State& state)
     const QString target = QStringLiteral("W1");
     QTreeWidget tree;
     tree.setColumnCount(12);
-    std::vector<QTreeWidgetItem*> rows(data.size());
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     int edited = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -205,6 +213,7 @@ void MoveBaseline(benchmark::State& state)
         QList<QTreeWidgetItem*> harnessRows;
         for (int h = 0; h < harnessCount; ++h)
             harnessRows.append(new QTreeWidgetItem(QStringList{harnessOf(h)}));
+        std::vector<QTreeWidgetItem*> rows(data.size());
         for (int i = 0; i < int(data.size()); ++i) {
             // A connection row shows its harness first.
             QStringList shown = data[std::size_t(i)].split(u'#').mid(0, 12);
@@ -212,25 +221,42 @@ void MoveBaseline(benchmark::State& state)
             harnessRows[i % harnessCount]->addChild(rows[std::size_t(i)] = new QTreeWidgetItem(shown));
         }
         tree.addTopLevelItems(harnessRows);
+        for (int i = 0; i < int(data.size()); ++i)
+            rows[std::size_t(i)]->setSelected(taken(i));
         std::vector<QString> table = data;
         state.ResumeTiming();
 
+        const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+        // The selection goes in one change, not row by row as the rows leave their parents.
+        tree.clearSelection();
+        QHash<QStringView, int> byId;
+        for (int i = 0; i < int(data.size()); ++i)
+            byId.insert(recordField(data[std::size_t(i)], 6), i);
         QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
         QList<QTreeWidgetItem*> arriving;
+        QHash<QString, QList<QStringList>> moved;
         QSet<QString> left;
-        benchmark::DoNotOptimize(splitAndItems(data, [&](int i, QStringList& record) {
-            QTreeWidgetItem* item = rows[std::size_t(i)];
+        for (QTreeWidgetItem* item : selected) {
             const QString harness = item->text(0);
-            if (harness == target)
-                return;
+            if (!item->parent() || harness == target)
+                continue;
+            QStringList shown;
+            for (int c = 0; c < item->columnCount(); ++c)
+                shown.append(item->text(c));
+            const int r = byId.value(shown[6], -1);
+            shown[0] = target;
+            moved[target].append(shown);
             left.insert(harness);
             item->setText(0, target);
             leaving[item->parent()].insert(item);
             arriving.append(item);
-            for (int field : {1, 3})
-                record[field] = target + u'*' + record[field].section(u'*', 1, 1);
-            table[std::size_t(i)] = record.join(u'#');
-        }));
+            if (r >= 0) {
+                QStringList record = table[std::size_t(r)].split(u'#');
+                for (int field : {1, 3})
+                    record[field] = target + u'*' + record[field].section(u'*', 1, 1);
+                table[std::size_t(r)] = record.join(u'#');
+            }
+        }
         for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
             QList<QTreeWidgetItem*> kept;
             for (QTreeWidgetItem* child : it.key()->takeChildren())
@@ -263,6 +289,7 @@ void MoveBaseline(benchmark::State& state)
         doc->Refresh();
         benchmark::DoNotOptimize(traces);
         benchmark::DoNotOptimize(table.data());
+        benchmark::DoNotOptimize(moved.size());
     }
     state.counters["edited"] = edited;
 }
