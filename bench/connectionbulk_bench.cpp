@@ -1,9 +1,13 @@
 // Delete, Move and Colour of a fifth of the rows of a table of 5,000 and of 10,000 connections in 20
 // harness parts, beside a baseline of the bare work of such a click: every record split, a plain
-// tree item made of each selected row and dropped again. The harness parts carry their connectors
-// but no route contours or link lines: the stand-in host walks its whole document for every object
-// deleted, which would time the stand-in rather than the table.
+// tree item made of each selected row and dropped again. Move has a baseline of its own, the bare
+// work its click orders: the selected rows of a plain tree read and moved under the target's
+// harness row, their records found through a hash of ids and rewritten, and the host calls of the
+// clean-up (each harness part left edited and its route objects read). The harness parts carry their connectors but no route contours or link lines: the
+// stand-in host walks its whole document for every object deleted, which would time the stand-in
+// rather than the table.
 #include "ratio.h"
+#include "rawattributes.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -25,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <tuple>
 
 using namespace qxapi;
 
@@ -171,6 +176,124 @@ void SplitAndItemsBaseline(benchmark::State& state)
     }
 }
 
+// The field of a record at index, '#' separated; empty past the last.
+QStringView recordField(QStringView record, int index)
+{
+    qsizetype from = 0;
+    for (int k = 0; k < index; ++k) {
+        from = record.indexOf(u'#', from) + 1;
+        if (from == 0)
+            return {};
+    }
+    const qsizetype to = record.indexOf(u'#', from);
+    return record.mid(from, to < 0 ? -1 : to - from);
+}
+
+// The bare work of a move, in a plain tree of the table (a row per harness, the connections under
+// it, the taken rows selected): the selected items taken once and the selection cleared; the
+// records' ids hashed in one pass; each selected row of another harness read, kept under the
+// target's name, given the target's name, taken from its harness row and added under the target's
+// (the rows leaving one parent together), its record given the target in both harness addresses and
+// joined again. Then the host calls of the clean-up: the harness parts found by their "cord_name"
+// rows, each harness part that lost rows edited, its route contours and splines read for their ids,
+// the edit ended, the document refreshed once. A move reads no cable list and makes no item, so
+// neither is here.
+void MoveBaseline(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    const std::vector<QString> data = records(int(state.range(0)));
+    const QString target = QStringLiteral("W1");
+    QTreeWidget tree;
+    tree.setColumnCount(12);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    int edited = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.clear();
+        QList<QTreeWidgetItem*> harnessRows;
+        for (int h = 0; h < harnessCount; ++h)
+            harnessRows.append(new QTreeWidgetItem(QStringList{harnessOf(h)}));
+        std::vector<QTreeWidgetItem*> rows(data.size());
+        for (int i = 0; i < int(data.size()); ++i) {
+            // A connection row shows its harness first.
+            QStringList shown = data[std::size_t(i)].split(u'#').mid(0, 12);
+            shown[0] = harnessOf(i);
+            harnessRows[i % harnessCount]->addChild(rows[std::size_t(i)] = new QTreeWidgetItem(shown));
+        }
+        tree.addTopLevelItems(harnessRows);
+        for (int i = 0; i < int(data.size()); ++i)
+            rows[std::size_t(i)]->setSelected(taken(i));
+        std::vector<QString> table = data;
+        state.ResumeTiming();
+
+        const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+        // The selection goes in one change, not row by row as the rows leave their parents.
+        tree.clearSelection();
+        QHash<QStringView, int> byId;
+        for (int i = 0; i < int(data.size()); ++i)
+            byId.insert(recordField(data[std::size_t(i)], 6), i);
+        QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
+        QList<QTreeWidgetItem*> arriving;
+        QHash<QString, QList<QStringList>> moved;
+        QSet<QString> left;
+        for (QTreeWidgetItem* item : selected) {
+            const QString harness = item->text(0);
+            if (!item->parent() || harness == target)
+                continue;
+            QStringList shown;
+            for (int c = 0; c < item->columnCount(); ++c)
+                shown.append(item->text(c));
+            const int r = byId.value(shown[6], -1);
+            shown[0] = target;
+            moved[target].append(shown);
+            left.insert(harness);
+            item->setText(0, target);
+            leaving[item->parent()].insert(item);
+            arriving.append(item);
+            if (r >= 0) {
+                QStringList record = table[std::size_t(r)].split(u'#');
+                for (int field : {1, 3})
+                    record[field] = target + u'*' + record[field].section(u'*', 1, 1);
+                table[std::size_t(r)] = record.join(u'#');
+            }
+        }
+        for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
+            QList<QTreeWidgetItem*> kept;
+            for (QTreeWidgetItem* child : it.key()->takeChildren())
+                if (!it.value().contains(child))
+                    kept.append(child);
+            it.key()->addChildren(kept);
+        }
+        harnessRows.front()->addChildren(arriving);
+
+        const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
+        const IOpenDocumentParamPtr param = f.world.application().GetDocuments()->CreateOpenDocumentParam();
+        const IPartsPtr parts = doc->GetTopPart()->GetParts();
+        std::size_t traces = 0;
+        edited = 0;
+        for (int p = 0; p < parts->GetCount(); ++p) {
+            const IPartPtr part = parts->GetItem(p);
+            if (const IFeaturePtr feature = part->GetFeature(); feature && feature->IsExcluded())
+                continue;
+            if (!left.contains(RawFirstTableValue(doc, IQuorixAPIObjectPtr(part), L"cord_name")))
+                continue;
+            part->BeginEdit(param);
+            for (const auto& kind : {std::pair{qx3d_Contour3D, L"trassa_id"}, std::pair{qx3d_spline, L"id"}})
+                for (const IModelObjectPtr& object : part->GetModelContainer()->GetObjects(kind.first))
+                    RawTableRows(doc, IQuorixAPIObjectPtr(object), [&](int, const std::wstring& key, const std::wstring&) {
+                        traces += key == kind.second;
+                    });
+            part->EndEdit(false);
+            ++edited;
+        }
+        doc->Refresh();
+        benchmark::DoNotOptimize(traces);
+        benchmark::DoNotOptimize(table.data());
+        benchmark::DoNotOptimize(moved.size());
+    }
+    state.counters["edited"] = edited;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,15 +301,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const std::string baseline = "SplitAndItemsBaseline";
-    for (int size : sizes)
-        benchmark::RegisterBenchmark(baseline.c_str(), SplitAndItemsBaseline)->Arg(size)->Unit(benchmark::kMillisecond);
-    std::vector<SizedPair> pairs;
     using Job = void (*)(benchmark::State&);
-    const std::pair<std::string, Job> clicks[] = {{"LibraryDeleteSelected", LibraryDeleteSelected},
-                                                  {"LibraryMoveSelected", LibraryMoveSelected},
-                                                  {"LibraryColourSelected", LibraryColourSelected}};
-    for (const auto& [name, click] : clicks) {
+    const std::pair<std::string, Job> baselines[] = {{"SplitAndItemsBaseline", SplitAndItemsBaseline},
+                                                     {"MoveBaseline", MoveBaseline}};
+    for (const auto& [name, job] : baselines)
+        for (int size : sizes)
+            benchmark::RegisterBenchmark(name.c_str(), job)->Arg(size)->Unit(benchmark::kMillisecond);
+    std::vector<SizedPair> pairs;
+    // Each click with its baseline: the move's does the bare move too.
+    const std::tuple<std::string, Job, std::string> clicks[] = {
+        {"LibraryDeleteSelected", LibraryDeleteSelected, "SplitAndItemsBaseline"},
+        {"LibraryMoveSelected", LibraryMoveSelected, "MoveBaseline"},
+        {"LibraryColourSelected", LibraryColourSelected, "SplitAndItemsBaseline"}};
+    for (const auto& [name, click, baseline] : clicks) {
         for (int size : sizes) {
             benchmark::RegisterBenchmark(name.c_str(), click)->Arg(size)->Unit(benchmark::kMillisecond);
             // Appended, not "/" + text: GCC 12 at -O3 warns falsely of an overlapping copy there.

@@ -4,11 +4,14 @@
 // of route curves with a leg to every connector, each connection's route over the trunk between two
 // connectors, one wire per connection shared out over five routes, connectors from two shared
 // component files and one of their own, a material on every tenth connector and lugs in the table
-// of connections. Each repetition gets a fresh harness. Beside it the bare work: the same route
-// contours read through raw host calls and their lengths totalled per wire in a hash. Prints the
-// ratio per size and how the times grow when the harness doubles.
+// of connections. Each repetition gets a fresh harness whose parts a first run made. Beside it the
+// same host work in raw host calls (RawLocalParts): the edit of the harness part, the previous parts
+// deleted with their macro object, the property list, every route contour's tables and length, one
+// part per wire, material and lug found among those made or built in its own document, saved,
+// embedded and its file removed, the new macro object, the connectors' designations, the edit ended
+// and the assembly rebuilt. Prints the ratio per size and how the times grow when the harness doubles.
 #include "ratio.h"
-#include "rawcables.h"
+#include "rawlocalparts.h"
 
 #include "frame/globals.h"
 #include "host/application.h"
@@ -101,34 +104,39 @@ struct Fixture {
 
 std::unique_ptr<Fixture> fixture;
 
+// What a run left: the harness's child parts and the members of its "SpcObjects", the same for the
+// job and its baseline.
+void countParts(benchmark::State& state)
+{
+    state.PauseTiming();
+    state.counters["parts"] = fixture->harness->GetParts()->GetCount();
+    const IMacroObject3DPtr macro(fixture->harness->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
+    state.counters["local"] = macro ? macro->GetCount() : -1;
+    state.ResumeTiming();
+}
+
 void LocalParts(benchmark::State& state)
 {
-    double parts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fixture.reset();
         fixture = std::make_unique<Fixture>(int(state.range(0)));
         state.ResumeTiming();
         CreateLocalDetailsForMaterials(fixture->harness);
-        state.PauseTiming();
-        parts = fixture->harness->GetParts()->GetCount();
-        state.ResumeTiming();
+        countParts(state);
     }
-    state.counters["parts"] = parts;
 }
 
-void RawCableLengths(benchmark::State& state)
+void RawLocalPartsRun(benchmark::State& state)
 {
-    qsizetype wires = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fixture.reset();
         fixture = std::make_unique<Fixture>(int(state.range(0)));
-        const IQuorixDocument3DPtr doc(fixture->world.application().GetActiveDocument());
         state.ResumeTiming();
-        wires = RawCableTotals(doc, fixture->harness).size();
+        RawLocalParts(fixture->world.application(), fixture->harness);
+        countParts(state);
     }
-    state.counters["wires"] = double(wires);
 }
 
 } // namespace
@@ -137,6 +145,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runSizedPair(argc, argv, "connections", connectionCounts, "LocalParts", LocalParts, "RawCableLengths",
-                        RawCableLengths, [] { fixture.reset(); }, 2);
+    return runSizedPair(argc, argv, "connections", connectionCounts, "LocalParts", LocalParts, "RawLocalParts",
+                        RawLocalPartsRun, [] { fixture.reset(); }, 2);
 }

@@ -5,13 +5,13 @@
 // repetition opens a fresh copy of the project and lays every connection's route as forming lays it
 // (a contact segment from each pin to its leg, the legs and the trunk between, the route's tables),
 // with direct host calls, then runs the command once untimed so that the timed run replaces a
-// previous run's parts. Beside it the bare work: the same route contours read through raw host calls
-// and their lengths totalled per wire in a hash, inside the host calls the command orders around that
-// reading (the in-place edit of the harness part ended with its file written, the previous macro and
-// its members deleted, a new macro, the update switches, the assembly's rebuild). Prints the ratio
-// per size and its growth when the connections double.
+// previous run's parts. Beside it the same host work of the local parts in raw host calls
+// (RawLocalParts): the in-place edit of the harness part ended with its file written, the previous
+// macro and its parts deleted, the route contours read, a part per wire, material and lug found or
+// built, saved and embedded, the new macro, the connectors' designations, the assembly's rebuild.
+// Prints the ratio per size and its growth when the connections double.
 #include "ratio.h"
-#include "rawcables.h"
+#include "rawlocalparts.h"
 #include "generatedproject.h"
 #include "heldheap.h"
 
@@ -168,43 +168,21 @@ void SpcObjectsCommand(benchmark::State& state)
     state.counters["parts"] = parts;
 }
 
-void RawCableLengths(benchmark::State& state)
+void RawLocalPartsRun(benchmark::State& state)
 {
     SpcObjectsBench& f = bench(int(state.range(0)));
-    qsizetype wires = 0;
+    std::size_t parts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!f.ready || !f.fresh()) {
             state.SkipWithError("no fixture");
             break;
         }
-        const IQuorixDocument3DPtr doc(f.cabinet.get());
         const IPartPtr harness = f.harness();
         state.ResumeTiming();
-        // The host work the command orders around its reading: the harness part edited in place, the
-        // previous run's macro and its members deleted, a new macro made, the update switches off
-        // and on, the editing ended with the part written to its file, and the assembly rebuilt.
-        harness->BeginEdit(f.world.application().GetDocuments()->CreateOpenDocumentParam());
-        const IModelObjectPtr old = harness->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
-        if (const IMacroObject3DPtr macro{old}) {
-            std::vector<IQuorixAPIObjectPtr> members;
-            for (const IModelObjectPtr& member : macro->GetObjects())
-                members.emplace_back(member);
-            doc->DeleteObjects(members);
-            doc->DeleteObjects({IQuorixAPIObjectPtr(old)});
-        }
-        harness->GetModelContainer()->CreateObject(qx3d_MacroObject)->SetName(L"SpcObjects");
-        harness->SetUpdateEnabled(false);
-        doc->SetUpdateEnabled(false);
-        doc->SetSecondUpdateEnabled(false);
-        wires = RawCableTotals(doc, harness).size();
-        harness->SetUpdateEnabled(true);
-        harness->EndEdit(true);
-        doc->SetUpdateEnabled(true);
-        doc->SetSecondUpdateEnabled(true);
-        doc->Rebuild();
+        parts = RawLocalParts(f.world.application(), harness);
     }
-    state.counters["wires"] = double(wires);
+    state.counters["parts"] = double(parts);
 }
 
 } // namespace
@@ -216,5 +194,5 @@ int main(int argc, char** argv)
     // The first repetition would otherwise pay the faults of the memory the later ones reuse.
     holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "connections", connectionSizes, "SpcObjectsCommand", SpcObjectsCommand,
-                        "RawCableLengths", RawCableLengths, [] { fixtures.release(); }, 2);
+                        "RawLocalParts", RawLocalPartsRun, [] { fixtures.release(); }, 2);
 }
