@@ -166,24 +166,24 @@ QTreeWidgetItem* DlgPosDesignationsAndContacts::rowTakingACarriedDesignation() c
     QTreeWidget* tree = ui->treeWidget;
     const int count = tree->topLevelItemCount();
     std::vector<QTreeWidgetItem*> changed;
-    QSet<const void*> released;
-    QSet<const void*> rowParts;
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
         const int num = partIndexOf(item);
-        if (num < 0)
-            continue;
-        const auto& entry = listParts[static_cast<std::size_t>(num)];
         // Only designations this OK gives are weighed: what was loaded stays as it is.
-        if (entry.second != item->text(2))
+        if (num >= 0 && listParts[static_cast<std::size_t>(num)].second != item->text(2))
             changed.push_back(item);
-        if (entry.first)
-            rowParts.insert(identityOf(entry.first));
     }
     if (changed.empty())
         return nullptr;
+    QSet<const void*> rowParts;
+    rowParts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int num = partIndexOf(tree->topLevelItem(i));
+        if (num >= 0 && listParts[static_cast<std::size_t>(num)].first)
+            rowParts.insert(identityOf(listParts[static_cast<std::size_t>(num)].first));
+    }
     // A part this OK moves to another designation, or unmarks with its deleted row, gives its own up.
-    released = rowParts;
+    QSet<const void*> released = rowParts;
     for (const auto& entry : listParts)
         if (entry.first && !rowParts.contains(identityOf(entry.first)))
             released.insert(identityOf(entry.first));
