@@ -161,6 +161,21 @@ inline std::pair<double, double> ratioOf(const RatioReporter& reporter, const st
     return {of(reporter.cpuPerIteration), of(reporter.perIteration)};
 }
 
+// The command line with the repetitions of all benchmarks run in random order, unless it says
+// otherwise: load on a shared machine changes over a run, and sizes measured minutes apart would
+// weigh it in their growth; interleaved, every size and its baseline meet the same spells of it.
+// The returned list points into argv and lives as long as it.
+inline std::vector<char*> interleavedRepetitions(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const std::string flag = "--benchmark_enable_random_interleaving";
+    if (std::none_of(args.begin(), args.end(), [&flag](const char* a) { return std::string(a).rfind(flag, 0) == 0; }))
+        args.push_back(interleave);
+    args.push_back(nullptr);
+    return args;
+}
+
 // pairs: {library benchmark name, baseline benchmark name}
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs)
 {
