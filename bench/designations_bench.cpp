@@ -5,13 +5,15 @@
 // - load: the stored list read by raw host calls and split, one raw walk of the assembly's
 //   designations into a hash looked up per row, the natural sort of the designations (collation
 //   keys) into a plain tree of the rows, and of the names and markings into two plain combo boxes;
-// - OK: a hash count of the designations, each row's fields joined, the stored list written by raw
-//   host calls and the document rebuilt;
+// - OK: each row's designation and fields read from a plain tree of the rows made just before (as the
+//   dialog's is), a hash count of the designations, each row's fields joined, the stored list written
+//   by raw host calls and the document rebuilt;
 // - filter: a plain tree of the same rows, each known by its four texts joined into a hashed key and
 //   split again: the names upper-cased and searched, the matching rows moved up and selected, then
 //   the rows sorted by designation (collation keys) and moved.
 // Prints per size the ratio library / baseline, and for each the growth when the rows double. Every
-// run makes its own assembly; repetitions last long enough to be weighed one against another.
+// run makes its own assembly; repetitions last long enough to be weighed one against another, and
+// run in random order, so that both sizes of a job meet the machine's load alike.
 #include "rawattributes.h"
 #include "heldheap.h"
 #include "ratio.h"
@@ -78,11 +80,19 @@ struct Fixture {
     // The stored rows split, in designation order (the order the dialog shows them in).
     std::vector<QStringList> rowsInDesignationOrder() const
     {
+        // Each designation's number taken once, not twice per comparison.
+        std::vector<std::pair<int, QStringList>> numbered;
+        numbered.reserve(data.size());
+        for (const QString& row : data) {
+            QStringList fields = row.split(u'#');
+            const int number = fields.at(2).mid(1).toInt();
+            numbered.emplace_back(number, std::move(fields));
+        }
+        std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<QStringList> split;
-        for (const QString& row : data)
-            split.push_back(row.split(u'#'));
-        std::stable_sort(split.begin(), split.end(),
-                         [](const QStringList& a, const QStringList& b) { return a.at(2).mid(1).toInt() < b.at(2).mid(1).toInt(); });
+        split.reserve(numbered.size());
+        for (auto& entry : numbered)
+            split.push_back(std::move(entry.second));
         return split;
     }
 };
@@ -186,28 +196,50 @@ void LibraryOk(benchmark::State& state)
     }
 }
 
+// The rows come from a plain tree made just before, untimed, as the dialog's tree is made before its
+// OK: both sides read rows that were just built, not one a tree and the other a list kept warm.
 void BareOk(benchmark::State& state)
 {
     Fixture f(sizeOf(state));
     const IQuorixDocument3DPtr doc = f.document();
     const std::vector<QStringList> shown = f.rowsInDesignationOrder();
+    const QString mark = QStringLiteral("Да");
     for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<QTreeWidget>();
+        tree->setColumnCount(4);
+        QList<QTreeWidgetItem*> items;
+        for (const QStringList& fields : shown) {
+            auto* item = new QTreeWidgetItem(QStringList{fields.at(0), fields.at(1), fields.at(2), mark});
+            item->setData(1, Qt::UserRole, fields);
+            items.append(item);
+        }
+        tree->addTopLevelItems(items);
+        state.ResumeTiming();
+        // Each row's designation and fields read from the tree, the designations counted, the fields joined.
         QHash<QString, int> uses;
-        for (const QStringList& fields : shown)
-            ++uses[fields.at(2)];
+        std::vector<QString> joined;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree->topLevelItem(i);
+            ++uses[item->text(2)];
+            joined.push_back(item->data(1, Qt::UserRole).toStringList().join(u'#'));
+        }
         benchmark::DoNotOptimize(uses.size());
         const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
         const IUserDataStoragesPtr collection = manager->GetItem(manager->GetCount() - 1);
         const IUserDataStoragePtr fresh = collection->Add(storageName);
-        for (const QStringList& fields : shown) {
+        for (const QString& row : joined) {
             StorageValue value;
-            value.SetString(fields.join(u'#').toStdWString());
+            value.SetString(row.toStdWString());
             fresh->AppendValue(L"", value, L"");
         }
         for (int j = collection->GetCount() - 1; j >= 0; --j)
             if (collection->GetItem(j)->GetName() == storageName && j != collection->GetCount() - 1)
                 collection->Remove(L"", j);
         doc->Rebuild();
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -304,7 +336,9 @@ int main(int argc, char** argv)
             pairs[j].push_back({size, jobs[j].libraryName + suffix, jobs[j].baselineName + suffix});
         }
 
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = interleavedRepetitions(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& cpu = reporter.cpuPerIteration;

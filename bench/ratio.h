@@ -3,13 +3,52 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <stdlib.h>
+
+// Every bench process makes its temporary files in a folder of its own, made before main and removed
+// at exit: TMPDIR points there, so every QTemporaryDir, QTemporaryFile and host world of the process
+// is made inside it, and two benches run at once share no file by name. Its report lines go out as
+// they are written, so that a bench that ends abnormally still shows what it measured.
+class BenchProcessFolder {
+public:
+    BenchProcessFolder()
+    {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = base && *base ? base : "/tmp";
+        pattern += "/vivev-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "bench: no folder of its own under %s\n", pattern.c_str());
+            return;
+        }
+        path_ = QString::fromLocal8Bit(pattern.c_str());
+        ::setenv("TMPDIR", pattern.c_str(), 1);
+    }
+    ~BenchProcessFolder()
+    {
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+    }
+    BenchProcessFolder(const BenchProcessFolder&) = delete;
+    BenchProcessFolder& operator=(const BenchProcessFolder&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+inline const BenchProcessFolder benchProcessFolder;
 
 // The fixture of a benchmark's run, made afresh for every run (every repetition, every trial of the
 // iteration count) before its timed loop, the previous one released first: a repetition that went on
@@ -53,22 +92,34 @@ public:
             if (!freshHigh)
                 high->second = std::max(high->second, t);
         };
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                if (!errors.count(run.benchmark_name()))
+                    errorOrder.push_back(run.benchmark_name());
+                errors[run.benchmark_name()] = run.error_message;
+                continue;
+            }
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 keep(perIteration, slowestPerIteration, run.benchmark_name(), run.GetAdjustedRealTime());
                 keep(cpuPerIteration, cpuSlowestPerIteration, run.benchmark_name(), run.GetAdjustedCPUTime());
                 if (repetitions[run.benchmark_name()]++ == 0)
                     order.push_back(run.benchmark_name());
             }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     // Prints the slowest repetition beside the fastest for every benchmark run more than once, and
     // returns 1 when one's slowest took over maxSpread times its fastest (processor time: wall time
-    // also measures the other work on a shared machine), else 0.
+    // also measures the other work on a shared machine), else 0. A benchmark that stopped with an
+    // error is named with its message and fails the run too: its ratio is missing, not hidden.
     int checkRepetitions(double maxSpread = 2.0) const
     {
         int status = 0;
+        for (const std::string& name : errorOrder) {
+            std::printf("%s: stopped with an error: %s\n", name.c_str(), errors.at(name).c_str());
+            status = 1;
+        }
         for (const std::string& name : order) {
             if (repetitions.at(name) < 2)
                 continue;
@@ -94,6 +145,9 @@ public:
     std::map<std::string, double> slowestPerIteration, cpuSlowestPerIteration;
     std::map<std::string, int> repetitions;
     std::vector<std::string> order;
+    // Benchmarks that stopped with an error, with its message, in the order they ran.
+    std::map<std::string, std::string> errors;
+    std::vector<std::string> errorOrder;
 };
 
 // The ratio of two benchmarks' fastest repetitions in processor time (what the job costs when other
@@ -105,6 +159,21 @@ inline std::pair<double, double> ratioOf(const RatioReporter& reporter, const st
         return l != times.end() && b != times.end() && b->second > 0 ? l->second / b->second : 0.0;
     };
     return {of(reporter.cpuPerIteration), of(reporter.perIteration)};
+}
+
+// The command line with the repetitions of all benchmarks run in random order, unless it says
+// otherwise: load on a shared machine changes over a run, and sizes measured minutes apart would
+// weigh it in their growth; interleaved, every size and its baseline meet the same spells of it.
+// The returned list points into argv and lives as long as it.
+inline std::vector<char*> interleavedRepetitions(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const std::string flag = "--benchmark_enable_random_interleaving";
+    if (std::none_of(args.begin(), args.end(), [&flag](const char* a) { return std::string(a).rfind(flag, 0) == 0; }))
+        args.push_back(interleave);
+    args.push_back(nullptr);
+    return args;
 }
 
 // pairs: {library benchmark name, baseline benchmark name}

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 
 using namespace qxapi;
 
@@ -170,13 +171,19 @@ void ReadSetsAndWriteTable(benchmark::State& state)
                 wire.length = object->GetMathCurve()->GetLength(qxLUnM);
                 wires.push_back(std::move(wire));
             }
-        QFile::copy(pattern, fresh);
-        const IQuorixDocumentPtr made = documents->Open(fresh.toStdWString(), false, false);
+        // Without its template (working files missing beside the library) the run stops with a
+        // message instead of ending the process before it reports.
+        const IQuorixDocumentPtr made =
+            QFile::copy(pattern, fresh) ? documents->Open(fresh.toStdWString(), false, false) : IQuorixDocumentPtr();
         const ISpecificationDescriptionsPtr descriptions = GetSpecificationDescriptions(made);
         ISpecificationDescriptionPtr description;
-        for (int i = 0; i < descriptions->GetCount() && !description; ++i)
+        for (int i = 0; descriptions && i < descriptions->GetCount() && !description; ++i)
             if (ISpecificationDescriptionPtr d = descriptions->GetItem(i); d->GetLayoutLibraryName() == L"eCAD_gr.lyt")
                 description = d;
+        if (!description) {
+            state.SkipWithError(qPrintable("no template at " + pattern));
+            break;
+        }
         const ISpecificationBaseObjectsPtr rows = description->GetBaseObjects();
         // Which text each column of the template takes, by its name.
         std::map<std::wstring, int> textOf{{L"Жгут", 0}, {L"Откуда", 1}, {L"Куда", 2}, {L"Длина, м", 3},
@@ -202,8 +209,9 @@ void ReadSetsAndWriteTable(benchmark::State& state)
         }
         made->Save();
         made->Close(qxCloseDiscard);
-        std::filesystem::rename(std::filesystem::path(fresh.toStdString()), std::filesystem::path(target.toStdString()));
-        const IQuorixDocumentPtr shown = documents->Open(target.toStdWString(), true, false);
+        std::error_code moved;
+        std::filesystem::rename(std::filesystem::path(fresh.toStdString()), std::filesystem::path(target.toStdString()), moved);
+        const IQuorixDocumentPtr shown = moved ? IQuorixDocumentPtr() : documents->Open(target.toStdWString(), true, false);
         written = wires.size();
         state.PauseTiming();
         if (!shown) {

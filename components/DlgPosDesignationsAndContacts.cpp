@@ -130,10 +130,14 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     const QList<QStringList> rows = StoredElementRowsInOrder(tableElements);
     countRow = static_cast<int>(rows.size());
 
-    // The block of each designation as FindParts finds it, in one walk of the assembly.
-    const QHash<QString, IPartPtr> blocks = topPart ? FirstPartsByDesignation(topPart) : QHash<QString, IPartPtr>();
-    int harnessIndex = -1;
-    const PartList harnesses = topPart ? GetCords(QString(), &harnessIndex) : PartList();
+    // The block of each designation as FindParts finds it, and the harnesses as GetCords finds them,
+    // in one walk of the assembly: a second pass over its parts would find them gone from the cache.
+    PartList harnesses;
+    const QHash<QString, IPartPtr> blocks = topPart ? FirstPartsByDesignation(topPart, &harnesses) : QHash<QString, IPartPtr>();
+    // A row asks whether any harness carries its designation: one set, not a pass over the harnesses.
+    QSet<QString> harnessDesignations;
+    for (const auto& harness : harnesses)
+        harnessDesignations.insert(harness.second);
     const QString markPlaced = QString::fromStdWString(translateTextToWString(L"Да"));
     const QString markHarness = QString::fromStdWString(translateTextToWString(L"Да(*)"));
 
@@ -161,9 +165,7 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
                 mark = markPlaced;
                 listParts.emplace_back(block, designation);
             }
-            for (const auto& harness : harnesses) {
-                if (harness.second != designation)
-                    continue;
+            if (harnessDesignations.contains(designation)) {
                 mark = markHarness;
                 const QString entry = name + QLatin1Char(' ') + marking;
                 if (!harnessEntriesSeen.contains(entry)) {

@@ -138,7 +138,8 @@ private:
     bool designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const;
     // The first tree row of OK whose new designation a block or harness of the assembly carries,
     // other than its own part and the parts this OK takes the designation from; null when none.
-    QTreeWidgetItem* rowTakingACarriedDesignation() const;
+    // designations and entries: each top-level row's designation and listParts index, as read by OK.
+    QTreeWidgetItem* rowTakingACarriedDesignation(const QStringList& designations, const QList<int>& entries) const;
     // After renames (old designation to new): one message with the records of the table of
     // connections that still name each old designation, when there are any.
     void reportRecordsLeftBehind(const QStringList& designationsLeft);

@@ -45,11 +45,17 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     const int count = tree->topLevelItemCount();
     // The first row whose designation comes again, and the next row that repeats it; counted in one
     // pass, so that long lists are not compared pair by pair.
-    // Each row's designation read once: the checks and the rows written all take it.
+    // Each row's designation and listParts index read once: the checks and the rows written all
+    // take them, and a long tree read again would come back from memory, not from the cache.
     QStringList designations;
     designations.reserve(count);
-    for (int i = 0; i < count; ++i)
-        designations.append(tree->topLevelItem(i)->text(2));
+    QList<int> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        designations.append(item->text(2));
+        entries.append(partIndexOf(item));
+    }
     QHash<QString, int> uses;
     uses.reserve(count);
     for (const QString& designation : std::as_const(designations))
@@ -80,7 +86,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         return;
     }
     // A designation the model gives another part would mark two parts alike.
-    if (QTreeWidgetItem* taken = rowTakingACarriedDesignation()) {
+    if (QTreeWidgetItem* taken = rowTakingACarriedDesignation(designations, entries)) {
         taken->setSelected(true);
         warn(MsgWarningBCOInTree);
         return;
@@ -99,7 +105,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
         const QString& refdesItem = designations.at(i);
-        const int num = partIndexOf(item);
+        const int num = entries.at(i);
         IPartPtr part;
         if (num >= 0) {
             const std::size_t n = static_cast<std::size_t>(num);
@@ -161,40 +167,37 @@ QHash<QString, std::vector<IPartPtr>> DlgPosDesignationsAndContacts::designation
     return carriers;
 }
 
-QTreeWidgetItem* DlgPosDesignationsAndContacts::rowTakingACarriedDesignation() const
+QTreeWidgetItem* DlgPosDesignationsAndContacts::rowTakingACarriedDesignation(const QStringList& designations,
+                                                                             const QList<int>& entries) const
 {
-    QTreeWidget* tree = ui->treeWidget;
-    const int count = tree->topLevelItemCount();
-    std::vector<QTreeWidgetItem*> changed;
-    QSet<const void*> released;
-    QSet<const void*> rowParts;
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        const int num = partIndexOf(item);
-        if (num < 0)
-            continue;
-        const auto& entry = listParts[static_cast<std::size_t>(num)];
-        // Only designations this OK gives are weighed: what was loaded stays as it is.
-        if (entry.second != item->text(2))
-            changed.push_back(item);
-        if (entry.first)
-            rowParts.insert(identityOf(entry.first));
+    const qsizetype count = entries.size();
+    // Rows whose designation this OK changes; only those are weighed: what was loaded stays as it is.
+    std::vector<qsizetype> changed;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int num = entries.at(i);
+        if (num >= 0 && listParts[static_cast<std::size_t>(num)].second != designations.at(i))
+            changed.push_back(i);
     }
     if (changed.empty())
         return nullptr;
+    QSet<const void*> rowParts;
+    rowParts.reserve(count);
+    for (const int num : entries)
+        if (num >= 0 && listParts[static_cast<std::size_t>(num)].first)
+            rowParts.insert(identityOf(listParts[static_cast<std::size_t>(num)].first));
     // A part this OK moves to another designation, or unmarks with its deleted row, gives its own up.
-    released = rowParts;
+    QSet<const void*> released = rowParts;
     for (const auto& entry : listParts)
         if (entry.first && !rowParts.contains(identityOf(entry.first)))
             released.insert(identityOf(entry.first));
     const QHash<QString, std::vector<IPartPtr>> carriers = designationCarriers();
-    for (QTreeWidgetItem* item : changed) {
-        const auto it = carriers.constFind(item->text(2));
+    for (const qsizetype row : changed) {
+        const auto it = carriers.constFind(designations.at(row));
         if (it == carriers.cend())
             continue;
         for (const IPartPtr& carrier : *it)
             if (!released.contains(identityOf(carrier)))
-                return item;
+                return ui->treeWidget->topLevelItem(static_cast<int>(row));
     }
     return nullptr;
 }

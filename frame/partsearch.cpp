@@ -89,7 +89,15 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
     }
 }
 
-void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index)
+// The block designation row and the harness row, read together.
+const QStringList& designationAndCordKeys()
+{
+    static const QStringList keys{QStringLiteral("refdes_1"), QStringLiteral("cord_name")};
+    return keys;
+}
+
+// With harnesses, the harness rows of part's own children are read in the same reading.
+void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index, PartList* harnesses = nullptr)
 {
     IPartsPtr children = part ? part->GetParts() : IPartsPtr();
     for (int i = 0; children && i < children->GetCount(); ++i) {
@@ -97,7 +105,16 @@ void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index)
         if (!child || isExcluded(child))
             continue;
         // A part without tables reads an empty designation: one read of its tables answers both.
-        const QString row1 = ReadPartMark(child, "refdes_1");
+        QString row1;
+        if (harnesses) {
+            QStringList marks;
+            ReadRowsAttribute(IQuorixAPIObjectPtr(child), 0, designationAndCordKeys(), &marks);
+            row1 = marks[0];
+            if (!marks[1].isEmpty())
+                harnesses->emplace_back(child, marks[1]);
+        } else {
+            row1 = ReadPartMark(child, "refdes_1");
+        }
         if (!row1.isEmpty() && !index->contains(row1))
             index->insert(row1, child);
         indexWalk(child, index);
@@ -135,6 +152,13 @@ QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart)
 {
     QHash<QString, IPartPtr> index;
     indexWalk(topPart ? topPart : activeTopPart(), &index);
+    return index;
+}
+
+QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart, PartList* harnesses)
+{
+    QHash<QString, IPartPtr> index;
+    indexWalk(topPart ? topPart : activeTopPart(), &index, harnesses);
     return index;
 }
 

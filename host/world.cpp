@@ -48,6 +48,10 @@ World::World(const QString& root, const QString& masterDir)
     if (root.isEmpty()) {
         tempDir_ = std::make_unique<QTemporaryDir>();
         root_ = tempDir_->path();
+        // Without a folder of its own the world's files would go by relative names into the working
+        // folder, shared with every other process started there.
+        if (!tempDir_->isValid())
+            reportFailure("no temporary folder for the world: " + tempDir_->errorString().toStdString());
     } else {
         root_ = QDir(root).absolutePath();
         QDir().mkpath(root_);

@@ -71,4 +71,45 @@ TEST_F(DesignationsPartIndexTest, TheBlocksAndTheIndexFromOneWalkAreThoseOfTheTw
         EXPECT_TRUE(SameObject(index.value(it.key()), it.value())) << it.key().toStdString();
 }
 
+TEST_F(DesignationsPartIndexTest, TheHarnessesReadInTheSameWalkAreThoseOfGetCords)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
+    top.block(L"Блок 1", L"A1").child(L"Разъём").designate(L"A1", L"X1");
+    top.harnessPart(L"Жгут 1", L"W1");
+    // Excluded, nested one level down, and a second name row after the first: the last row wins.
+    top.harnessPart(L"Жгут 2", L"W2").excluded();
+    top.child(L"Рама").harnessPart(L"Жгут 3", L"W3");
+    top.block(L"Блок 4", L"W4").rows({{L"cord_name", L"W4", {}}, {L"cord_name", L"W5", {}}});
+    top.harnessPart(L"Жгут 6", L"W6");
+
+    PartList harnesses;
+    const QHash<QString, qxapi::IPartPtr> index = FirstPartsByDesignation(qxapi::IPartPtr(), &harnesses);
+    int found = -1;
+    const PartList expected = GetCords(QString(), &found);
+    ASSERT_EQ(harnesses.size(), expected.size());
+    ASSERT_EQ(harnesses.size(), 3u);
+    for (std::size_t i = 0; i < harnesses.size(); ++i) {
+        EXPECT_EQ(harnesses[i].second, expected[i].second) << i;
+        EXPECT_TRUE(SameObject(harnesses[i].first, expected[i].first)) << i;
+    }
+    EXPECT_EQ(harnesses[1].second, QString("W5"));
+    // The index is the one the walk without harnesses gives.
+    const QHash<QString, qxapi::IPartPtr> plain = FirstPartsByDesignation(qxapi::IPartPtr());
+    ASSERT_EQ(index.size(), plain.size());
+    for (auto it = plain.begin(); it != plain.end(); ++it)
+        EXPECT_TRUE(SameObject(index.value(it.key()), it.value())) << it.key().toStdString();
+}
+
+TEST_F(DesignationsPartIndexTest, WithoutHarnessesTheWalkAddsNoneWhereGetCordsGivesTheTopPart)
+{
+    buildCabinet(scene());
+    PartList harnesses;
+    FirstPartsByDesignation(qxapi::IPartPtr(), &harnesses);
+    EXPECT_TRUE(harnesses.empty());
+    int found = -1;
+    const PartList cords = GetCords(QString(), &found);
+    ASSERT_EQ(cords.size(), 1u);
+    EXPECT_TRUE(cords.front().second.isEmpty());
+}
+
 } // namespace

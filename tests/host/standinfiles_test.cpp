@@ -5,6 +5,7 @@
 #include "host/document.h"
 #include "host/model.h"
 #include "host/scene.h"
+#include "host/world.h"
 #include "support/hostfixture.h"
 
 #include <QDir>
@@ -12,8 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -157,6 +161,36 @@ TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
     ASSERT_EQ(back->objects.size(), 20000u);
     EXPECT_EQ(back->objects.back().color, 0xFFFFFFFFu);
     EXPECT_EQ(back->objects.back().id, 20000);
+}
+
+// A world that cannot make its temporary folder says so: its files would otherwise go by relative
+// names into the working folder that every process started there shares.
+TEST(StandinWorldFolder, AWorldWithoutItsTemporaryFolderSaysSo)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString formerFolder = QDir::currentPath();
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    // A file where the temporary folder should be: no folder can be made below it.
+    const QString notAFolder = QDir(work.path()).filePath("file");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    std::vector<std::string> failures;
+    qxhost::setFailureHandler([&failures](const std::string& message) { failures.push_back(message); });
+    {
+        qxhost::World world;
+    }
+    qxhost::setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    if (formerTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", formerTemp);
+    QDir::setCurrent(formerFolder);
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.front().rfind("no temporary folder for the world", 0), 0u) << failures.front();
 }
 
 } // namespace
