@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 // Every bench process makes its temporary files in a folder of its own, made before main and removed
 // at exit: TMPDIR points there, so every QTemporaryDir, QTemporaryFile and host world of the process
@@ -26,7 +28,7 @@ public:
     {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = base && *base ? base : "/tmp";
+        std::string pattern = base && *base ? base : memoryFolderWithRoom() ? "/dev/shm" : "/tmp";
         pattern += "/vivev-bench-XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             std::fprintf(stderr, "bench: no folder of its own under %s\n", pattern.c_str());
@@ -45,6 +47,16 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    // Where the system keeps files in memory with room to spare, both sides of a bench write there:
+    // each save of the stand-in commits and syncs its file, and on a disk shared with other work
+    // that churn made single repetitions several times slower.
+    static bool memoryFolderWithRoom()
+    {
+        struct statvfs room {};
+        return ::statvfs("/dev/shm", &room) == 0 && ::access("/dev/shm", W_OK) == 0 &&
+               static_cast<unsigned long long>(room.f_bavail) * room.f_frsize >= (4ULL << 30);
+    }
+
     QString path_;
 };
 

@@ -1002,11 +1002,6 @@ void RawUnfolding(benchmark::State& state)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The worlds' files stand in memory where the system offers it: both sides write and delete a
-    // file per branch, and on a disk shared with other work that churn made single repetitions of
-    // either side several times slower.
-    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        qputenv("TMPDIR", "/dev/shm");
     QApplication app(argc, argv);
     holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "routes", routeSizes,
