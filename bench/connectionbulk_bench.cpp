@@ -1,11 +1,13 @@
 // Delete, Move and Colour of a fifth of the rows of a table of 5,000 and of 10,000 connections in 20
-// harness parts, beside a baseline of the bare work of such a click: every record split, a plain
-// tree item made of each selected row and dropped again. Move has a baseline of its own, the bare
-// work its click orders: the selected rows of a plain tree read and moved under the target's
-// harness row, their records found through a hash of ids and rewritten, and the host calls of the
-// clean-up (each harness part left edited and its route objects read). The harness parts carry their connectors but no route contours or link lines: the
-// stand-in host walks its whole document for every object deleted, which would time the stand-in
-// rather than the table.
+// harness parts. Delete and Move each beside a baseline of the bare work its click orders, on a plain
+// tree of the same rows with the same rows selected: the selected rows read and the selection
+// cleared; for Delete the harness parts of the selected rows edited, their traces looked for by id
+// and their files written, the records dropped and the rows taken out; for Move the rows moved under
+// the target's harness row, their records found through a hash of ids and rewritten, and each harness
+// part left edited and its route objects read. Colour beside every record split and a plain tree
+// item made of each selected row and dropped, which leaves out the colour table it opens. The harness
+// parts carry their connectors but no route contours or link lines: the stand-in host walks its whole
+// document for every object deleted, which would time the stand-in rather than the table.
 #include "ratio.h"
 #include "rawattributes.h"
 
@@ -189,6 +191,109 @@ QStringView recordField(QStringView record, int index)
     return record.mid(from, to < 0 ? -1 : to - from);
 }
 
+// A plain tree of the table (a row per harness, the connections under it showing their harness
+// first), the taken rows selected. Returns the harness rows.
+QList<QTreeWidgetItem*> fillPlainTree(QTreeWidget& tree, const std::vector<QString>& data)
+{
+    tree.clear();
+    QList<QTreeWidgetItem*> harnessRows;
+    for (int h = 0; h < harnessCount; ++h)
+        harnessRows.append(new QTreeWidgetItem(QStringList{harnessOf(h)}));
+    std::vector<QTreeWidgetItem*> rows(data.size());
+    for (int i = 0; i < int(data.size()); ++i) {
+        QStringList shown = data[std::size_t(i)].split(u'#').mid(0, 12);
+        shown[0] = harnessOf(i);
+        harnessRows[i % harnessCount]->addChild(rows[std::size_t(i)] = new QTreeWidgetItem(shown));
+    }
+    tree.addTopLevelItems(harnessRows);
+    for (int i = 0; i < int(data.size()); ++i)
+        rows[std::size_t(i)]->setSelected(taken(i));
+    return harnessRows;
+}
+
+// The host calls of a click's clean-up in raw host calls: the harness parts found by their
+// "cord_name" rows, each harness part named in harnesses edited, its route contours and splines read
+// for their ids, the edit ended (the file written when saved is true), the document refreshed once.
+// Returns the number of parts edited.
+int rawHarnessTraces(Fixture& f, const QSet<QString>& harnesses, bool saved)
+{
+    const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
+    const IOpenDocumentParamPtr param = f.world.application().GetDocuments()->CreateOpenDocumentParam();
+    const IPartsPtr parts = doc->GetTopPart()->GetParts();
+    std::size_t traces = 0;
+    int edited = 0;
+    for (int p = 0; p < parts->GetCount(); ++p) {
+        const IPartPtr part = parts->GetItem(p);
+        if (const IFeaturePtr feature = part->GetFeature(); feature && feature->IsExcluded())
+            continue;
+        if (!harnesses.contains(RawFirstTableValue(doc, IQuorixAPIObjectPtr(part), L"cord_name")))
+            continue;
+        part->BeginEdit(param);
+        for (const auto& kind : {std::pair{qx3d_Contour3D, L"trassa_id"}, std::pair{qx3d_spline, L"id"}})
+            for (const IModelObjectPtr& object : part->GetModelContainer()->GetObjects(kind.first))
+                RawTableRows(doc, IQuorixAPIObjectPtr(object), [&](int, const std::wstring& key, const std::wstring&) {
+                    traces += key == kind.second;
+                });
+        part->EndEdit(saved);
+        ++edited;
+    }
+    doc->Refresh();
+    benchmark::DoNotOptimize(traces);
+    return edited;
+}
+
+// The rows in leaving taken from their harness rows, all the rows leaving one parent at once.
+void takeLeaving(const QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>>& leaving)
+{
+    for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
+        QList<QTreeWidgetItem*> kept;
+        for (QTreeWidgetItem* child : it.key()->takeChildren())
+            if (!it.value().contains(child))
+                kept.append(child);
+        it.key()->addChildren(kept);
+    }
+}
+
+// The bare work of a deletion, in the same plain tree: the selected items taken once and the
+// selection cleared; each harness part that holds a selected row edited, its traces looked for by id
+// and the edit ended with its file written; the records of the selected ids dropped from the list;
+// the rows taken from their harness rows and deleted.
+void DeleteBaseline(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    const std::vector<QString> data = records(int(state.range(0)));
+    QTreeWidget tree;
+    tree.setColumnCount(12);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    int edited = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillPlainTree(tree, data);
+        std::vector<QString> table = data;
+        state.ResumeTiming();
+
+        const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+        tree.clearSelection();
+        QSet<QString> harnesses;
+        QSet<QString> ids;
+        QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
+        for (QTreeWidgetItem* item : selected) {
+            if (!item->parent())
+                continue;
+            harnesses.insert(item->text(0));
+            ids.insert(item->text(6));
+            leaving[item->parent()].insert(item);
+        }
+        edited = rawHarnessTraces(f, harnesses, true);
+        std::erase_if(table, [&](const QString& record) { return ids.contains(recordField(record, 6).toString()); });
+        takeLeaving(leaving);
+        for (const QSet<QTreeWidgetItem*>& rows : std::as_const(leaving))
+            qDeleteAll(rows);
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["edited"] = edited;
+}
+
 // The bare work of a move, in a plain tree of the table (a row per harness, the connections under
 // it, the taken rows selected): the selected items taken once and the selection cleared; the
 // records' ids hashed in one pass; each selected row of another harness read, kept under the
@@ -209,20 +314,7 @@ void MoveBaseline(benchmark::State& state)
     int edited = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tree.clear();
-        QList<QTreeWidgetItem*> harnessRows;
-        for (int h = 0; h < harnessCount; ++h)
-            harnessRows.append(new QTreeWidgetItem(QStringList{harnessOf(h)}));
-        std::vector<QTreeWidgetItem*> rows(data.size());
-        for (int i = 0; i < int(data.size()); ++i) {
-            // A connection row shows its harness first.
-            QStringList shown = data[std::size_t(i)].split(u'#').mid(0, 12);
-            shown[0] = harnessOf(i);
-            harnessRows[i % harnessCount]->addChild(rows[std::size_t(i)] = new QTreeWidgetItem(shown));
-        }
-        tree.addTopLevelItems(harnessRows);
-        for (int i = 0; i < int(data.size()); ++i)
-            rows[std::size_t(i)]->setSelected(taken(i));
+        const QList<QTreeWidgetItem*> harnessRows = fillPlainTree(tree, data);
         std::vector<QString> table = data;
         state.ResumeTiming();
 
@@ -257,37 +349,10 @@ void MoveBaseline(benchmark::State& state)
                 table[std::size_t(r)] = record.join(u'#');
             }
         }
-        for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
-            QList<QTreeWidgetItem*> kept;
-            for (QTreeWidgetItem* child : it.key()->takeChildren())
-                if (!it.value().contains(child))
-                    kept.append(child);
-            it.key()->addChildren(kept);
-        }
+        takeLeaving(leaving);
         harnessRows.front()->addChildren(arriving);
 
-        const IQuorixDocument3DPtr doc(f.world.application().GetActiveDocument());
-        const IOpenDocumentParamPtr param = f.world.application().GetDocuments()->CreateOpenDocumentParam();
-        const IPartsPtr parts = doc->GetTopPart()->GetParts();
-        std::size_t traces = 0;
-        edited = 0;
-        for (int p = 0; p < parts->GetCount(); ++p) {
-            const IPartPtr part = parts->GetItem(p);
-            if (const IFeaturePtr feature = part->GetFeature(); feature && feature->IsExcluded())
-                continue;
-            if (!left.contains(RawFirstTableValue(doc, IQuorixAPIObjectPtr(part), L"cord_name")))
-                continue;
-            part->BeginEdit(param);
-            for (const auto& kind : {std::pair{qx3d_Contour3D, L"trassa_id"}, std::pair{qx3d_spline, L"id"}})
-                for (const IModelObjectPtr& object : part->GetModelContainer()->GetObjects(kind.first))
-                    RawTableRows(doc, IQuorixAPIObjectPtr(object), [&](int, const std::wstring& key, const std::wstring&) {
-                        traces += key == kind.second;
-                    });
-            part->EndEdit(false);
-            ++edited;
-        }
-        doc->Refresh();
-        benchmark::DoNotOptimize(traces);
+        edited = rawHarnessTraces(f, left, false);
         benchmark::DoNotOptimize(table.data());
         benchmark::DoNotOptimize(moved.size());
     }
@@ -302,15 +367,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     using Job = void (*)(benchmark::State&);
-    const std::pair<std::string, Job> baselines[] = {{"SplitAndItemsBaseline", SplitAndItemsBaseline},
-                                                     {"MoveBaseline", MoveBaseline}};
+    const std::pair<std::string, Job> baselines[] = {
+        {"SplitAndItemsBaseline", SplitAndItemsBaseline}, {"DeleteBaseline", DeleteBaseline}, {"MoveBaseline", MoveBaseline}};
     for (const auto& [name, job] : baselines)
         for (int size : sizes)
             benchmark::RegisterBenchmark(name.c_str(), job)->Arg(size)->Unit(benchmark::kMillisecond);
     std::vector<SizedPair> pairs;
-    // Each click with its baseline: the move's does the bare move too.
+    // Each click with its baseline.
     const std::tuple<std::string, Job, std::string> clicks[] = {
-        {"LibraryDeleteSelected", LibraryDeleteSelected, "SplitAndItemsBaseline"},
+        {"LibraryDeleteSelected", LibraryDeleteSelected, "DeleteBaseline"},
         {"LibraryMoveSelected", LibraryMoveSelected, "MoveBaseline"},
         {"LibraryColourSelected", LibraryColourSelected, "SplitAndItemsBaseline"}};
     for (const auto& [name, click, baseline] : clicks) {
