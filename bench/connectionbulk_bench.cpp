@@ -196,6 +196,8 @@ QStringView recordField(QStringView record, int index)
 QList<QTreeWidgetItem*> fillPlainTree(QTreeWidget& tree, const std::vector<QString>& data)
 {
     tree.clear();
+    tree.setColumnCount(12);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     QList<QTreeWidgetItem*> harnessRows;
     for (int h = 0; h < harnessCount; ++h)
         harnessRows.append(new QTreeWidgetItem(QStringList{harnessOf(h)}));
@@ -263,8 +265,6 @@ void DeleteBaseline(benchmark::State& state)
     Fixture f(int(state.range(0)));
     const std::vector<QString> data = records(int(state.range(0)));
     QTreeWidget tree;
-    tree.setColumnCount(12);
-    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     int edited = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -309,8 +309,6 @@ void MoveBaseline(benchmark::State& state)
     const std::vector<QString> data = records(int(state.range(0)));
     const QString target = QStringLiteral("W1");
     QTreeWidget tree;
-    tree.setColumnCount(12);
-    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     int edited = 0;
     for (auto _ : state) {
         state.PauseTiming();
