@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,20 +36,27 @@ void RawTableRows(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAP
     }
 }
 
+// The value under key in the first table on object (the last such row); none without that row.
+inline std::optional<std::wstring> RawFindFirstTableValue(const qxapi::IQuorixDocument3DPtr& doc,
+                                                          const qxapi::IQuorixAPIObjectPtr& object, const std::wstring& key)
+{
+    std::optional<std::wstring> value;
+    const std::vector<qxapi::IAttributePtr> tables = RawTables(doc, object);
+    if (tables.empty())
+        return value;
+    const qxapi::IAttributePtr& table = tables.front();
+    const int keyColumn = table->GetColumnCount() - 3, valueColumn = table->GetColumnCount() - 2;
+    for (int row = 0; row < table->GetRowCount(); ++row)
+        if (table->GetCell(row, keyColumn).GetProperty().GetString() == key)
+            value = table->GetCell(row, valueColumn).GetProperty().GetString();
+    return value;
+}
+
 // The value under key in the first table on object (the last such row); empty when there is none.
 inline QString RawFirstTableValue(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object,
                                   const std::wstring& key)
 {
-    const std::vector<qxapi::IAttributePtr> tables = RawTables(doc, object);
-    if (tables.empty())
-        return {};
-    const qxapi::IAttributePtr& table = tables.front();
-    const int keyColumn = table->GetColumnCount() - 3, valueColumn = table->GetColumnCount() - 2;
-    std::wstring value;
-    for (int row = 0; row < table->GetRowCount(); ++row)
-        if (table->GetCell(row, keyColumn).GetProperty().GetString() == key)
-            value = table->GetCell(row, valueColumn).GetProperty().GetString();
-    return QString::fromStdWString(value);
+    return QString::fromStdWString(RawFindFirstTableValue(doc, object, key).value_or(std::wstring()));
 }
 
 // Every value of the document's stored lists of that name, in order.

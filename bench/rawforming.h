@@ -17,6 +17,7 @@
 
 #include "rawattributes.h"
 #include "rawcurvenetwork.h"
+#include "rawunfolding.h"
 
 #include <qxapi/qxapi.h>
 
@@ -54,7 +55,7 @@ public:
                bool shortest = false, RawFormingSettings settings = {})
         : app_(app), cabinet_(cabinet), harness_(harness), shortest_(shortest), settings_(settings)
     {
-        tableLibrary_ = app_.GetSystemSettings()->GetFolder(qxapi::qxCurrentSystemFiles) + L"/cable.qxl";
+        tableLibrary_ = RawTableLibrary(app_);
     }
 
     // Kept out of line, so that a profile of a bench finds the baseline's work under this name.
@@ -109,37 +110,14 @@ private:
 
     qxapi::IQuorixDocument3DPtr active() { return qxapi::IQuorixDocument3DPtr(app_.GetActiveDocument()); }
 
-    // A table of the library's type on the object, its rows of key, value and description.
+    // A table of the library's type on the object, each row described by its key.
     void writeTable(const qxapi::IQuorixAPIObjectPtr& object, const std::vector<std::pair<std::wstring, std::wstring>>& rows)
     {
-        const qxapi::IAttributePtr table = active()->CreateAttribute(rawAttributeType, tableLibrary_, {object});
-        if (!table)
-            return;
-        const int columns = table->GetColumnCount();
-        for (const auto& [key, value] : rows) {
-            const int row = table->GetRowCount();
-            table->AddRow(L"", row);
-            for (const auto& [fromEnd, text] : {std::pair{1, key}, std::pair{2, value}, std::pair{3, key}}) {
-                qxapi::AttributeValue cell;
-                cell.SetProperty(qxapi::PropertyValue(text));
-                table->SetCell(L"", row, columns - fromEnd, cell);
-            }
-        }
-    }
-
-    // The value of key in the object's first table; none without that row.
-    std::optional<std::wstring> firstTableValue(const qxapi::IQuorixAPIObjectPtr& object, const std::wstring& key)
-    {
-        std::optional<std::wstring> value;
-        const std::vector<qxapi::IAttributePtr> tables = cabinet_->GetAttributes(0, 0, 0, 0, rawAttributeType, {object});
-        if (tables.empty())
-            return value;
-        const qxapi::IAttributePtr& table = tables.front();
-        const int keyColumn = table->GetColumnCount() - 3, valueColumn = table->GetColumnCount() - 2;
-        for (int row = 0; row < table->GetRowCount(); ++row)
-            if (table->GetCell(row, keyColumn).GetProperty().GetString() == key)
-                value = table->GetCell(row, valueColumn).GetProperty().GetString();
-        return value;
+        std::vector<RawRow> described;
+        described.reserve(rows.size());
+        for (const auto& [key, value] : rows)
+            described.push_back({key, value, key});
+        RawAddTable(active(), tableLibrary_, object, described);
     }
 
     // A pipe along the trajectory with its bodies named and of no mass; false when it made no body.
@@ -415,9 +393,9 @@ private:
                 const IQuorixAPIObjectPtr api(object);
                 if (api->GetAPIObjectType() != qxObjectContour3D)
                     continue;
-                if (const std::optional<std::wstring> id = firstTableValue(api, L"trassa_id"))
+                if (const std::optional<std::wstring> id = RawFindFirstTableValue(cabinet_, api, L"trassa_id"))
                     ids.push_back(*id);
-                const std::optional<std::wstring> diam = firstTableValue(api, L"diam");
+                const std::optional<std::wstring> diam = RawFindFirstTableValue(cabinet_, api, L"diam");
                 if (!diam)
                     continue;
                 sum += QString::fromStdWString(*diam).toDouble();
@@ -458,7 +436,7 @@ private:
 
         std::unordered_map<std::wstring, IContour3DPtr> byId;
         for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D))
-            if (const std::optional<std::wstring> id = firstTableValue(IQuorixAPIObjectPtr(contour), L"trassa_id"))
+            if (const std::optional<std::wstring> id = RawFindFirstTableValue(cabinet_, IQuorixAPIObjectPtr(contour), L"trassa_id"))
                 byId.emplace(*id, IContour3DPtr(contour));
         for (const auto& [id, dmax] : widest) {
             const auto it = byId.find(id);

@@ -30,6 +30,8 @@ inline void RawAddTable(const qxapi::IQuorixDocument3DPtr& doc, const std::wstri
                         const qxapi::IQuorixAPIObjectPtr& object, const std::vector<RawRow>& rows)
 {
     const qxapi::IAttributePtr table = doc->CreateAttribute(rawAttributeType, library, {object});
+    if (!table)
+        return;
     const int columns = table->GetColumnCount();
     for (const RawRow& row : rows) {
         const int at = table->GetRowCount();

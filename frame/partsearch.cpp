@@ -148,13 +148,6 @@ std::map<std::pair<QString, QString>, IPartPtr> FirstPartsByDesignationPair(IPar
     return index;
 }
 
-QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart)
-{
-    QHash<QString, IPartPtr> index;
-    indexWalk(topPart ? topPart : activeTopPart(), &index);
-    return index;
-}
-
 QHash<QString, IPartPtr> FirstPartsByDesignation(IPartPtr topPart, PartList* harnesses)
 {
     QHash<QString, IPartPtr> index;

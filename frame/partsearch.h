@@ -31,11 +31,10 @@ void GetParts(qxapi::IPartPtr part, QString refdes1, QString refdes2, bool allPa
 // For every designation, the part that FindParts(topPart, designation, "", false) gives first: the
 // first part in depth-first order whose "refdes_1" carries it, excluded parts passed over as there.
 // One walk for all designations, where a list of n elements would cost n walks.
-QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart);
-// The same, and into harnesses the pairs GetCords("") gives for topPart's children (each direct
-// child, excluded ones passed over, whose "cord_name" is not empty, with that name, in child order;
-// without the top part GetCords adds when there is none): each child's table is read once for both.
-QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart, PartList* harnesses);
+// With harnesses, also the pairs GetCords("") gives for topPart's children (each direct child,
+// excluded ones passed over, whose "cord_name" is not empty, with that name, in child order; without
+// the top part GetCords adds when there is none): each child's table is read once for both.
+QHash<QString, qxapi::IPartPtr> FirstPartsByDesignation(qxapi::IPartPtr topPart, PartList* harnesses = nullptr);
 
 // For every designation pair (block, connector) met below topPart, the part that
 // FindParts(topPart, block, connector, false) gives first, and for every block designation with an

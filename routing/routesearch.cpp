@@ -232,12 +232,13 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
         levels.push_back({over, junction, begin, pending.size(), begin});
         return false;
     };
-    // The level on top walks its next curve: false when that opened a level, true when it settled
-    // (the curve at once, or every curve of the level failed and the level is gone).
+    // Drops the level on top with its curves.
     const auto close = [&] {
         pending.resize(levels.back().begin);
         levels.pop_back();
     };
+    // The level on top walks its next curve: false when that opened a level, true when it settled
+    // (the curve at once, or every curve of the level failed and the level is gone).
     const auto descend = [&]() {
         Level& level = levels.back();
         while (level.next < level.end) {
