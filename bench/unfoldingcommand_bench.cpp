@@ -11,9 +11,9 @@
 // harness's objects and its route segments alike.
 //
 // The command's instruction count doubles with the routes, as its baseline's does. Most of the
-// memory either touches is the stand-in's: its documents as JSON objects, written out as JSON text at
-// every save of a segment's part and of the unfolding. At 200 routes that no longer fits the caches,
-// and on a loaded machine the command and its baseline then grow alike, by more than twice.
+// memory traffic of either is the stand-in's: its documents as JSON objects, written out as JSON text
+// at every save of a segment's part and of the unfolding. At 200 routes that no longer fits the
+// caches, and on a loaded machine the command and its baseline then grow alike, by more than twice.
 #include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
