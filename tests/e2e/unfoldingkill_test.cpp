@@ -29,7 +29,11 @@ class UnfoldingKill : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const SessionRun first = runLoomSteps(dir, {createUnfolding()});
+        // The earlier unfolding, of the harness with a longer first leg, so that it differs from the
+        // new one.
+        const SessionRun first = runLoomSteps(
+            dir, {R"({"moveVertex": {"document": "loom.qxa", "part": [0], "object": "Отвод 1", "vertex": 1}, "to": [380, 0, 0]})",
+                  R"({"activate": "loom.qxa"})", createUnfolding()});
         ASSERT_EQ(first.status, 0) << first.err.toStdString() << first.out.toStdString();
         for (const QString& name : QDir(samples("project")).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(samples("project/") + name, project.filePath(name)));
@@ -99,7 +103,7 @@ TEST_F(UnfoldingKill, AKillAtAnyMomentLeavesTheEarlierUnfoldingOrTheCompleteNewO
     const QByteArray built = readBytes(target());
     ASSERT_NE(built, earlier);
     EXPECT_FALSE(QFileInfo::exists(fresh()));
-    // The moments the ruling names, then spread over the build and past its end.
+    // A few milliseconds in, then spread over the build and past its end.
     std::vector<int> moments{1, 3, 5, 8};
     for (int eighth : {2, 4, 6, 7, 9, 12})
         moments.push_back(int(building * eighth / 8));
