@@ -74,3 +74,54 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
     assembly->Activate();
     return true;
 }
+
+HarnessMarkingBefore ReadHarnessMarkingBefore(IPartPtr part)
+{
+    HarnessMarkingBefore before;
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    if (!assembly || !part)
+        return before;
+    const int documentsBefore = OpenDocumentCount();
+    const IQuorixDocument3DPtr harness = OpenDocumentWithEmbodiment(part, false);
+    const IPartPtr top = harness ? harness->GetTopPart() : IPartPtr();
+    if (top && !SameObject(harness, assembly)) {
+        before.read = true;
+        before.name = part->GetName();
+        before.marking = part->GetMarking();
+        before.ownName = top->GetName();
+        before.ownMarking = top->GetMarking();
+        const IQuorixAPIObjectPtr object(top);
+        before.ownTable = GetCountAttributesForDocument(harness, object) > 0;
+        before.ownRows = ReadAttributeRowsForDocument(harness, object, markingTable);
+    }
+    // Nothing was changed: a document opened hidden for this is dropped.
+    if (harness && !SameObject(harness, assembly) && OpenDocumentCount() > documentsBefore && !harness->IsVisible())
+        IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
+    assembly->Activate();
+    return before;
+}
+
+void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
+{
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    if (!before.read || !assembly || !part)
+        return;
+    const IQuorixDocument3DPtr harness = OpenDocumentWithEmbodiment(part, false);
+    const IPartPtr top = harness && !SameObject(harness, assembly) ? harness->GetTopPart() : IPartPtr();
+    if (top) {
+        harness->Activate();
+        top->SetName(before.ownName);
+        top->SetMarking(before.ownMarking);
+        const IQuorixAPIObjectPtr object(top);
+        if (before.ownTable)
+            ReplaceAttributeRowsForDocument(harness, object, markingTable, before.ownRows);
+        else
+            DeleteAllAttributesForDocument(harness, object);
+        harness->Rebuild();
+        if (!harness->IsVisible())
+            IQuorixDocumentPtr(harness)->Close(qxCloseSave);
+    }
+    assembly->Activate();
+    part->SetName(before.name);
+    part->SetMarking(before.marking);
+}

@@ -2,9 +2,14 @@
 // harness rows, on the component in the assembly and on the top part of its own file.
 #pragma once
 
+#include "frame/attributes.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
+
+#include <string>
+#include <vector>
 
 // Gives part its name and marking, creates its table 0 when it has none and writes the harness rows
 // "cord_name", "refdes", "refdes_1" (all refdes), "name" and "number" there, each in place when the
@@ -21,3 +26,20 @@ void ShowHarnessError(const QString& text);
 // character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
 // designation), or the part's own document cannot be opened.
 bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark);
+
+// What SetAsCord writes on a subassembly, as it was before: the name and marking of the component
+// and of the top part of its own document, and that top part's marking table (absent, or its rows).
+struct HarnessMarkingBefore {
+    bool read = false;
+    std::wstring name, marking;
+    std::wstring ownName, ownMarking;
+    bool ownTable = false;
+    std::vector<AttributeRow> ownRows;
+};
+// Read through the part's own document, opened hidden and dropped again; not read (read false)
+// when that document cannot be opened.
+HarnessMarkingBefore ReadHarnessMarkingBefore(qxapi::IPartPtr part);
+// Puts back what was read: the own document gets its top part's name, marking and table again and
+// is saved, the component its name and marking; the assembly is active again afterwards. The
+// component's own rows in the assembly are not touched.
+void RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before);
