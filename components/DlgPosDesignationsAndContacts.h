@@ -124,9 +124,10 @@ private:
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
     // What this opening did to the model, for Cancel. Blocks and harnesses appended by Add, each
-    // with the element-list row stored for it; links of rows with picked parts; rows deleted from
-    // the tree, which reach the stored list only at OK. A kit or a harness subassembly formed here
-    // is stored at once and stays.
+    // with the element-list row stored for it (and its own document as it was before it was first
+    // assigned as a harness); links of rows with picked parts; rows deleted from the tree, which
+    // reach the stored list only at OK. A kit, a harness subassembly or an import made here is
+    // stored at once and stays.
     void recordAdded(const qxapi::IPartPtr& part, const QString& row);
     void recordLink(const qxapi::IPartPtr& picked, const QString& pickedOwn, const qxapi::IPartPtr& former,
                     const QString& formerDesignation, const QString& given);

@@ -330,9 +330,10 @@ void DlgPosDesignationsAndContacts::undoAdded()
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
     // The one rule of Cancel: links of this opening are taken back, then the parts of the entries
-    // appended in this opening are unmarked and their rows dropped from the stored list. A part
-    // listed at opening is never unmarked; what "Обновить", a kit or a harness subassembly stored
-    // stays, and rows deleted in the tree were never taken from the stored list.
+    // appended in this opening are unmarked, their rows dropped from the stored list and, when
+    // assigned as harnesses here, their own documents put back. A part listed at opening is never
+    // unmarked; what "Обновить", an import, a kit or a harness subassembly stored stays, and rows
+    // deleted in the tree were never taken from the stored list.
     takeBackLinks();
     undoAdded();
     reject();

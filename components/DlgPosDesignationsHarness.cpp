@@ -75,10 +75,10 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         const QString designation = item->text(1);
         const QString refdes = item->text(2);
         entry.second = refdes;
-        // A part added in this opening: Cancel puts its own document back as it is now.
-        if (AddedEntry* added = addedInThisOpening(entry.first); added && !added->ownBefore.read)
-            added->ownBefore = ReadHarnessMarkingBefore(entry.first);
-        if (!SetAsCord(entry.first, refdes, name, designation))
+        // A part added in this opening: Cancel puts back what its first assigning writes over.
+        AddedEntry* added = addedInThisOpening(entry.first);
+        if (!SetAsCord(entry.first, refdes, name, designation,
+                       added && !added->ownBefore.read ? &added->ownBefore : nullptr))
             continue;
         item->setText(3, markHarness);
         delElemFromComboBox(ui->comboBox_Names, name);

@@ -46,6 +46,12 @@ IPartPtr existingPartAt(const IPartPtr& top, const QString& key)
     return current;
 }
 
+int openDocumentCount()
+{
+    const IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    return documents ? documents->GetCount() : 0;
+}
+
 struct ConnectorSource {
     QString path;
     QString designation;
@@ -76,7 +82,7 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     if (!target)
         return;
 
-    const int documentsBefore = OpenDocumentCount();
+    const int documentsBefore = openDocumentCount();
     const IQuorixDocument3DPtr blockDoc = OpenDocumentWithEmbodiment(part, false);
     if (!blockDoc) {
         // Only the block's own rows: no connector is touched and no storage written.
@@ -84,7 +90,7 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
             entry->Activate();
         return;
     }
-    const bool openedHere = OpenDocumentCount() > documentsBefore;
+    const bool openedHere = openDocumentCount() > documentsBefore;
 
     // The connectors of the block's own document are read there, then written in the assembly.
     blockDoc->Activate();

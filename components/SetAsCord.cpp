@@ -42,7 +42,29 @@ void ShowHarnessError(const QString& text)
                               qxButtonSetOk, 1);
 }
 
-bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
+namespace {
+
+// What SetAsCord is about to write over, read with the harness document open.
+HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3DPtr& harness)
+{
+    HarnessMarkingBefore before;
+    const IPartPtr top = harness->GetTopPart();
+    if (!top)
+        return before;
+    before.read = true;
+    before.name = part->GetName();
+    before.marking = part->GetMarking();
+    before.ownName = top->GetName();
+    before.ownMarking = top->GetMarking();
+    const IQuorixAPIObjectPtr object(top);
+    before.ownTable = GetCountAttributesForDocument(harness, object) > 0;
+    before.ownRows = ReadAttributeRowsForDocument(harness, object, markingTable);
+    return before;
+}
+
+} // namespace
+
+bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!assembly || !part || refdes.isEmpty())
@@ -62,6 +84,8 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
         assembly->Activate();
         return false;
     }
+    if (before)
+        *before = markingBefore(part, harness);
 
     assembly->Activate();
     WriteHarnessMarking(assembly, part, refdes, name, mark);
@@ -73,32 +97,6 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
 
     assembly->Activate();
     return true;
-}
-
-HarnessMarkingBefore ReadHarnessMarkingBefore(IPartPtr part)
-{
-    HarnessMarkingBefore before;
-    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
-    if (!assembly || !part)
-        return before;
-    const int documentsBefore = OpenDocumentCount();
-    const IQuorixDocument3DPtr harness = OpenDocumentWithEmbodiment(part, false);
-    const IPartPtr top = harness ? harness->GetTopPart() : IPartPtr();
-    if (top && !SameObject(harness, assembly)) {
-        before.read = true;
-        before.name = part->GetName();
-        before.marking = part->GetMarking();
-        before.ownName = top->GetName();
-        before.ownMarking = top->GetMarking();
-        const IQuorixAPIObjectPtr object(top);
-        before.ownTable = GetCountAttributesForDocument(harness, object) > 0;
-        before.ownRows = ReadAttributeRowsForDocument(harness, object, markingTable);
-    }
-    // Nothing was changed: a document opened hidden for this is dropped.
-    if (harness && !SameObject(harness, assembly) && OpenDocumentCount() > documentsBefore && !harness->IsVisible())
-        IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
-    assembly->Activate();
-    return before;
 }
 
 void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
@@ -118,7 +116,10 @@ void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
         else
             DeleteAllAttributesForDocument(harness, object);
         harness->Rebuild();
-        if (!harness->IsVisible())
+        // Saved as it was; a document the user has open stays open.
+        if (harness->IsVisible())
+            IQuorixDocumentPtr(harness)->Save();
+        else
             IQuorixDocumentPtr(harness)->Close(qxCloseSave);
     }
     assembly->Activate();

@@ -20,13 +20,6 @@ void WriteHarnessMarking(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr part, 
 // Shows the host's error box with the library's caption (text translated).
 void ShowHarnessError(const QString& text);
 
-// Marks the subassembly part of the active assembly as the harness refdes, there and in its own
-// document, which is opened hidden, rebuilt and closed with its changes saved; the assembly is
-// active again afterwards. False, with nothing changed, when refdes is empty (silently), holds a
-// character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
-// designation), or the part's own document cannot be opened.
-bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark);
-
 // What SetAsCord writes on a subassembly, as it was before: the name and marking of the component
 // and of the top part of its own document, and that top part's marking table (absent, or its rows).
 struct HarnessMarkingBefore {
@@ -36,10 +29,16 @@ struct HarnessMarkingBefore {
     bool ownTable = false;
     std::vector<AttributeRow> ownRows;
 };
-// Read through the part's own document, opened hidden and dropped again; not read (read false)
-// when that document cannot be opened.
-HarnessMarkingBefore ReadHarnessMarkingBefore(qxapi::IPartPtr part);
-// Puts back what was read: the own document gets its top part's name, marking and table again and
+
+// Marks the subassembly part of the active assembly as the harness refdes, there and in its own
+// document, which is opened hidden, rebuilt and closed with its changes saved; the assembly is
+// active again afterwards. False, with nothing changed, when refdes is empty (silently), holds a
+// character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
+// designation), or the part's own document cannot be opened. With before given, what the marking
+// writes over is read into it first.
+bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before = nullptr);
+
+// Puts back what SetAsCord read into before: the own document gets its top part's name, marking and table again and
 // is saved, the component its name and marking; the assembly is active again afterwards. The
 // component's own rows in the assembly are not touched.
 void RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before);

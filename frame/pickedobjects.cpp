@@ -92,12 +92,6 @@ void HiddenModels(IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden
     doc->SetObjectsVisible(switched, !hidden);
 }
 
-int OpenDocumentCount()
-{
-    const IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    return documents ? documents->GetCount() : 0;
-}
-
 IQuorixDocument3DPtr OpenDocumentWithEmbodiment(IPartPtr part, bool visible)
 {
     if (!part || !quorixApp)

@@ -27,6 +27,3 @@ void HiddenModels(qxapi::IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool
 // active document and switched to the embodiment that the component shows. Empty when it cannot be
 // had; the caller closes it.
 qxapi::IQuorixDocument3DPtr OpenDocumentWithEmbodiment(qxapi::IPartPtr part, bool visible);
-// The number of documents open in the host: a count that grew over OpenDocumentWithEmbodiment tells
-// that the call opened the document.
-int OpenDocumentCount();

@@ -180,7 +180,10 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     }
     SaveStoragesData(docCord, listName, list);
     docCord->Rebuild();
-    if (!docCord->IsVisible())
+    // Saved; a document the user has open stays open.
+    if (docCord->IsVisible())
+        IQuorixDocumentPtr(docCord)->Save();
+    else
         IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
     doc->Activate();
     RefreshHarnessInAssembly(doc, cordPart, refdes);

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace qxapi;
 
@@ -180,9 +181,15 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (renames.empty() || !doc)
         return;
+    // In that order everywhere: the records of a component name its harness by the new designation.
+    std::vector<ElementRename> ordered;
+    std::copy_if(renames.begin(), renames.end(), std::back_inserter(ordered),
+                 [](const ElementRename& rename) { return rename.harness.isEmpty(); });
+    std::copy_if(renames.begin(), renames.end(), std::back_inserter(ordered),
+                 [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
-    for (const ElementRename& rename : renames) {
+    for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             UpdateContentBlock(doc, rename.from, rename.to);
             continue;
@@ -197,7 +204,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     std::vector<QString> records = GetStoragesData(doc, connectionTableName());
     bool changed = false;
     for (QString& record : records)
-        for (const ElementRename& rename : renames) {
+        for (const ElementRename& rename : ordered) {
             const QString renamed = RenameInConnectionRecord(record, rename.harness, rename.from, rename.to);
             changed |= renamed != record;
             record = renamed;
