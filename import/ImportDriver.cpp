@@ -152,10 +152,6 @@ IPartPtr DesignatedPart(const QString& refdes)
     return parts.empty() ? IPartPtr() : parts.front().first;
 }
 
-} // namespace
-
-namespace {
-
 // An element the file gives under another designation than its stored row, by its "MaksId".
 struct ElementRename {
     QString from;
@@ -233,12 +229,14 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         if (const QString maksId = ElementRowMaksId(stored[static_cast<std::size_t>(i)]); !maksId.isEmpty())
             maksIdRows.insert(maksId, i);
     }
+    // The rows this import wrote; a row found by "MaksId" must not be one of them.
     std::vector<bool> rewritten(stored.size(), false);
     std::vector<ElementRename> renames;
     QHash<QString, QString> rowsOf;
     const auto rewrite = [&](int at, const QString& row) {
         QString& target = stored[static_cast<std::size_t>(at)];
-        counts.rowsRewritten.emplace_back(target, row);
+        if (target != row)
+            counts.rowsRewritten.emplace_back(target, row);
         target = row;
         rewritten[static_cast<std::size_t>(at)] = true;
     };

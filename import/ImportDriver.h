@@ -56,7 +56,7 @@ struct ImportCounts {
     int rowsReplaced = 0;
     // Rows stored under another designation with the "MaksId" of a row of the file.
     int elementsRenamed = 0;
-    // The stored rows the file rewrote, as they were and as they are, in the order rewritten.
+    // The stored rows the file changed, as they were and as they are, in the order rewritten.
     std::vector<std::pair<QString, QString>> rowsRewritten;
     QStringList harnessesCreated;
     int harnessesSkipped = 0;
