@@ -116,11 +116,7 @@ void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
         else
             DeleteAllAttributesForDocument(harness, object);
         harness->Rebuild();
-        // Saved as it was; a document the user has open stays open.
-        if (harness->IsVisible())
-            IQuorixDocumentPtr(harness)->Save();
-        else
-            IQuorixDocumentPtr(harness)->Close(qxCloseSave);
+        SaveOwnDocument(harness);
     }
     assembly->Activate();
     part->SetName(before.name);

@@ -299,13 +299,19 @@ std::vector<QStringList> readRowsOfTables(const IQuorixDocument3DPtr& doc, const
     return out;
 }
 
+// Table index of an object; empty when there is none.
+IAttributePtr tableAt(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+{
+    ObjectTables found;
+    if (!object || !doc || !tablesFor(doc, object, found))
+        return {};
+    return found.at(index);
+}
+
 std::vector<AttributeRow> rowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
 {
     std::vector<AttributeRow> rows;
-    ObjectTables found;
-    if (!object || !doc || !tablesFor(doc, object, found))
-        return rows;
-    const IAttributePtr table = found.at(index);
+    const IAttributePtr table = tableAt(doc, object, index);
     if (!table)
         return rows;
     const int columns = table->GetColumnCount();
@@ -319,10 +325,7 @@ std::vector<AttributeRow> rowsOn(const IQuorixDocument3DPtr& doc, const IQuorixA
 bool replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
                    const std::vector<AttributeRow>& rows)
 {
-    ObjectTables found;
-    if (!object || !doc || !tablesFor(doc, object, found))
-        return false;
-    const IAttributePtr table = found.at(index);
+    const IAttributePtr table = tableAt(doc, object, index);
     if (!table)
         return false;
     // Rows rewritten in place, the surplus taken from the end, the missing appended.

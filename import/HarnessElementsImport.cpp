@@ -180,11 +180,7 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     }
     SaveStoragesData(docCord, listName, list);
     docCord->Rebuild();
-    // Saved; a document the user has open stays open.
-    if (docCord->IsVisible())
-        IQuorixDocumentPtr(docCord)->Save();
-    else
-        IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
+    SaveOwnDocument(docCord);
     doc->Activate();
     RefreshHarnessInAssembly(doc, cordPart, refdes);
 }

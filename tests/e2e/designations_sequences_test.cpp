@@ -252,6 +252,18 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
     // The list as stored after the import: A2's row the file's, K5 appended.
     QStringList withK5 = listAtOpening;
     withK5 << "K5";
+    const auto deleteM1 = [&] {
+        select({"M1"});
+        play(Step::qtTrigger("action_DelFromListItems"));
+    };
+    QStringList marksWithoutFan = marksAtOpening;
+    marksWithoutFan.removeAll("Вентилятор=M1");
+    marksWithoutFan.removeAll("Вилка X1=M1*X1");
+    const auto assignCableAsW2 = [&] {
+        add(cable, L"W2");
+        select({"W2"});
+        play(Step::qtTrigger("action_AssignCableOrWisp"));
+    };
     const auto marksAfterUpdate =
         marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"});
     const std::vector<Case> cases{
@@ -277,34 +289,24 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          listAtOpening, marksAtOpening, {}},
         {"Delete M1, Add, Cancel: M1 stays stored",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              add(sensor, L"A3");
              cancel();
          },
          listAtOpening, marksAtOpening, {}},
         {"Delete M1, \"Обновить\", Cancel: M1 stays stored, the update stays",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              updateA1ToA9();
              cancel();
          },
          listAfterUpdate, marksAfterUpdate, {leftA1}},
         {"Delete M1, OK: the deletion reaches the list and the fan",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              ok();
          },
-         {"A1", "A2", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
-         [] {
-             QStringList marks = marksAtOpening;
-             marks.removeAll("Вентилятор=M1");
-             marks.removeAll("Вилка X1=M1*X1");
-             return marks;
-         }(),
-         {}},
+         {"A1", "A2", "XT1_1", "XT1_2", "XT2_1", "XT2_2"}, marksWithoutFan, {}},
         {"Edit A1 to W1, which the harness carries, OK: refused",
          [&] {
              edit("A1", "W1");
@@ -384,27 +386,18 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
         {"Delete M1, import, Cancel: M1 stays stored beside the file's rows, the fan M1",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              import();
              cancel();
          },
          withK5, marksAtOpening, {}},
         {"Delete M1, import, OK: the deletion reaches the list and the fan",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              import();
              ok();
          },
-         {"A1", "A2", "K5", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
-         [] {
-             QStringList marks = marksAtOpening;
-             marks.removeAll("Вентилятор=M1");
-             marks.removeAll("Вилка X1=M1*X1");
-             return marks;
-         }(),
-         {}},
+         {"A1", "A2", "K5", "XT1_1", "XT1_2", "XT2_1", "XT2_2"}, marksWithoutFan, {}},
         {"Add typed A3, import, Cancel: the sensor unmarked and A3 unlisted",
          [&] {
              add(sensor, L"A3");
@@ -453,17 +446,13 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          listAtOpening, marksAtOpening, {}, {}},
         {"Add the power cable as W2, assign it, Cancel: its own file holds no marking row",
          [&] {
-             add(cable, L"W2");
-             select({"W2"});
-             play(Step::qtTrigger("action_AssignCableOrWisp"));
+             assignCableAsW2();
              cancel();
          },
          listAtOpening, marksAtOpening, {}},
         {"Add the power cable as W2, assign it, OK: its own file holds the harness rows",
          [&] {
-             add(cable, L"W2");
-             select({"W2"});
-             play(Step::qtTrigger("action_AssignCableOrWisp"));
+             assignCableAsW2();
              ok();
          },
          [] {
