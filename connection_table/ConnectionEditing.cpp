@@ -392,9 +392,9 @@ QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& tabl
         return false;
     };
     QHash<QString, QSet<int>> ids;
-    for (const auto& [harness, cables] : changed)
-        cableIds(cables, [&ids, &harness](int id) {
-            ids[harness].insert(id);
+    for (const auto& change : changed)
+        cableIds(change.second, [&ids, &change](int id) {
+            ids[change.first].insert(id);
             return false;
         });
     QList<std::pair<QString, QString>> sharers;

@@ -104,12 +104,10 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
 {
     const QString quantity = translateTextToQString(L"Количество");
     const QString length = translateTextToQString(L"Длина");
-    const bool summed = amounts && local.summed;
-    if (summed) {
+    local.summed = amounts && local.summed;
+    if (local.summed) {
         local.sums.quantity += amounts->quantity;
         local.sums.length += amounts->length;
-    } else {
-        local.summed = false;
     }
     if (const IPropertyKeeperPtr keeper{local.part}) {
         bool fromSrc = false;
@@ -119,7 +117,7 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
                 continue;
             const bool isQuantity = names[i] == quantity;
             double total = isQuantity ? local.sums.quantity : local.sums.length;
-            if (!summed) {
+            if (!local.summed) {
                 PropertyValue valueIn;
                 keeper->GetValue(property, valueIn, true, fromSrc);
                 const double held = isQuantity ? PlainNumber(QString::fromStdWString(valueIn.GetString())) : valueIn.GetDouble();

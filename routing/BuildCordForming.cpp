@@ -297,10 +297,11 @@ public:
             QString diam;
             route.sized = ReadRowAttribute(contour, 0, QStringLiteral("diam"), &diam);
             route.diam = diam.toDouble();
-            if (route.sized)
-                for (const QStringList& cable : ReadRowsOfTables(contour, 1, {QStringLiteral("ID_Cable")}))
-                    if (const int id = cable.value(0).toInt(); id != 0 && std::find(route.cables.begin(), route.cables.end(), id) == route.cables.end())
-                        route.cables.push_back(id);
+            // An empty id names no cable.
+            for (const QStringList& cable : route.sized ? ReadRowsOfTables(contour, 1, {QStringLiteral("ID_Cable")})
+                                                        : std::vector<QStringList>())
+                if (const int id = cable.value(0).toInt(); id != 0 && std::count(route.cables.begin(), route.cables.end(), id) == 0)
+                    route.cables.push_back(id);
         }
         return it->second;
     }
