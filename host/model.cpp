@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -546,21 +545,11 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
     QJsonObject json = definitionToJson(def, true);
     json.insert("qxhost", 1);
     json.insert("kind", def.detail ? "part" : "assembly");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     // A large document is written compact: indentation would double its size.
     const bool large = objectCount(def) > compactObjectCount;
+    WholeFileWriter file(path);
     file.write(QJsonDocument(json).toJson(large ? QJsonDocument::Compact : QJsonDocument::Indented));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit(error);
 }
 
 DefinitionPtr readDocumentFile(const QString& path, QString* error)
