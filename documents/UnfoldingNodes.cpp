@@ -1,6 +1,7 @@
 #include "documents/UnfoldingNodes.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -168,19 +169,36 @@ bool WalkCoversSegments(const Walk& walk, int segmentCount)
     return WalkCoversSegments(walk, std::vector<bool>(std::size_t(std::max(segmentCount, 0)), true));
 }
 
-QList<int> RouteOrder(const QList<double>& lengths)
+QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames)
 {
     QList<int> order;
     QList<double> rest = lengths;
     for (int i = 0; i < lengths.size(); ++i)
         order.append(i);
+    QSet<QString> laid;
+    // A route that lays nothing is placed against nothing: it never waits.
+    const auto placeable = [&](int route) {
+        const QStringList names = laidNames.value(route);
+        return names.isEmpty() || laid.isEmpty() ||
+               std::any_of(names.begin(), names.end(), [&laid](const QString& name) { return laid.contains(name); });
+    };
     for (int i = 0; i < rest.size(); ++i) {
-        int numMax = i;
-        for (int j = i + 1; j < rest.size(); ++j)
-            if (rest[j] > rest[numMax])
+        int numMax = -1;
+        for (int j = i; j < rest.size(); ++j)
+            if (placeable(order[j]) && (numMax < 0 || rest[j] > rest[numMax]))
                 numMax = j;
+        // None can be placed: the longest comes, and the layout tells which one it is.
+        if (numMax < 0) {
+            numMax = i;
+            for (int j = i + 1; j < rest.size(); ++j)
+                if (rest[j] > rest[numMax])
+                    numMax = j;
+        }
         rest.swapItemsAt(i, numMax);
         order.swapItemsAt(i, numMax);
+        for (const QString& name : laidNames.value(order[i]))
+            if (!name.isEmpty())
+                laid.insert(name);
     }
     return order;
 }
