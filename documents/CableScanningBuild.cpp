@@ -106,6 +106,20 @@ QString routeTitle(const IModelObjectPtr& contour, const QString& params)
     return QStringLiteral("№") + params.split('#').value(6);
 }
 
+// The route ends whose connector stands elsewhere on the unfolding, as the user is told them: the
+// route's title and the connector's designation. Read while the routes still stand.
+QStringList unplacedConnectorEnds(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
+                                  const std::vector<QString>& paramsCord)
+{
+    QStringList ends;
+    for (const UnplacedConnector& end : unplaced) {
+        const auto i = std::size_t(end.route);
+        ends << (i < contours.size() && i < paramsCord.size() ? routeTitle(contours[i], paramsCord[i]) : QString()) + ": " +
+                    end.designation;
+    }
+    return ends;
+}
+
 } // namespace
 
 void CCableScanning::RenameSameNamesSplines(IPartPtr part)
@@ -459,10 +473,17 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
     FanOutBranches(&unfolding);
-    PlaceUnfoldingConnectors(&unfolding, contours, listContours);
+    const QStringList unplaced = unplacedConnectorEnds(PlaceUnfoldingConnectors(&unfolding, contours, listContours),
+                                                      contours, paramsCord);
     if (!FinishScanCord(docCord))
         return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
     earlier.keep();
+    if (!unplaced.isEmpty() && quorixApp)
+        quorixApp->MessageBox(translateTextToWString(QStringLiteral("Развертка построена, но соединитель, поставленный на "
+                                                                    "развертке в другом месте, не поставлен на концы трасс:\n%1")
+                                                         .arg(unplaced.join('\n'))
+                                                         .toStdWString()),
+                              captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
     return docCord;
 }
 
