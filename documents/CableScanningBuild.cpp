@@ -492,6 +492,9 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     if (!partTop)
         return false;
+    // The harness's own tubes and "Common" group go with its splines; not rebuilt before, since the
+    // copy cannot build the contours they run along.
+    DeleteHarnessTubes(docCord);
     partTop->SetUpdateEnabled(true);
     partTop->Rebuild(true);
     docCord->Rebuild();

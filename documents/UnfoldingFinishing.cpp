@@ -387,6 +387,31 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
     return unplaced;
 }
 
+void DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return;
+    // A harness lays its tubes along route splines, route contours and the contours' edges (the
+    // "Common" tubes); a contour's edge is not asked for its contour, which the copy cannot build.
+    const auto routeCurve = [](const IModelObjectPtr& object) {
+        const int type = object ? object->GetType() : int(qx3d_unknown);
+        return type == qx3d_spline || type == qx3d_Contour3D || type == qx3d_edge;
+    };
+    std::vector<IQuorixAPIObjectPtr> objects;
+    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
+        const IPipeElementPtr element(pipe);
+        const std::vector<IModelObjectPtr> trajectory = element ? element->GetTrajectory() : std::vector<IModelObjectPtr>();
+        if (std::any_of(trajectory.begin(), trajectory.end(), routeCurve))
+            objects.emplace_back(pipe);
+    }
+    if (const IModelObjectPtr common = partTop->FindObjectByName(L"Common", qx3d_MacroObject, true, false))
+        objects.emplace_back(common);
+    if (!objects.empty())
+        docCord->DeleteObjects(objects);
+}
+
 void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)
 {
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();

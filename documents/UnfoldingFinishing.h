@@ -33,6 +33,12 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
                                                        const std::vector<qxapi::IModelObjectPtr>& contours,
                                                        const Walks& listContours);
 
+// Deletes, in one call, the pipe elements of the unfolding's top part that run along route splines,
+// contours or edges (the harness's route, "Common" and material tubes, whose trajectories go with
+// the splines) and the harness's "Common" group. The tubes along the route polylines and the
+// branches stay.
+void DeleteHarnessTubes(const qxapi::IQuorixDocument3DPtr& docCord);
+
 // One material tube per record of every route's list (name;rmin;rmax;colour;…;segment) along the
 // polyline of the branch part of that segment. A record of fewer than six fields, or whose segment
 // has no branch or polyline, makes none.

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <map>
@@ -26,24 +28,33 @@ using qxhost::Step;
 
 double lengthOf(const qxapi::IModelObjectPtr& curve) { return curve->GetMathCurve()->GetLength(qxapi::qxLUnMM); }
 
+// The sample scenario's first steps, then what more is given, then W1 unfolded into
+// "Развертка_W1.qxa"; the session's output goes to dir/out.
+SessionRun unfoldW1After(const QTemporaryDir& dir, qsizetype steps, const QJsonArray& more = {})
+{
+    const QString script = editedSampleScenario(dir.path(), [&](QJsonArray& all) {
+        const QJsonArray sample = all;
+        while (all.size() > steps)
+            all.removeLast();
+        for (const QJsonValue& step : more)
+            all.append(step.isDouble() ? sample[step.toInt()] : step);
+        const QString panel = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+        all.append(QJsonObject{{"command", 500},
+                               {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", panel}},
+                                                   QJsonObject{{"pressControl", 2}, {"on", panel}},
+                                                   QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}});
+    });
+    return runSession(sampleOptions(dir.filePath("out"), script));
+}
+
 } // namespace
 
 TEST(UnfoldingOfTheSampleLoop, W1AsItsFormingLeavesItLaysEverySegmentAtItsLengthAndNoBranchOnAnother)
 {
-    // The sample scenario up to the end of W1's forming, then W1 unfolded.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& steps) {
-        while (steps.size() > 73)
-            steps.removeLast();
-        const QString panel = QStringLiteral("Создать/обновить развертку жгута/кабеля");
-        steps.append(QJsonObject{{"command", 500},
-                                 {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", panel}},
-                                                     QJsonObject{{"pressControl", 2}, {"on", panel}},
-                                                     QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}});
-    });
+    const SessionRun run = unfoldW1After(dir, 73);
     const QString out = dir.filePath("out");
-    const SessionRun run = runSession(sampleOptions(out, script));
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
     // W1 is a loop: XS2 stands at the end of the first route, and the two routes that reach it the
     // other way round are named.
@@ -90,6 +101,48 @@ TEST(UnfoldingOfTheSampleLoop, W1AsItsFormingLeavesItLaysEverySegmentAtItsLength
     const std::vector<PictureBranch> branches = pictureBranches(QString::fromUtf8(picture.readAll()));
     EXPECT_EQ(branches.size(), laid.size());
     EXPECT_EQ(overlappingBranches(branches), QStringList());
+}
+
+TEST(UnfoldingOfTheSampleLoop, W1FormedAgainAfterItsCutKeepsNoTubeOrGroupOfTheHarness)
+{
+    // The sample scenario through the cut of "Трасса 3", W1 formed again (its harness then holds
+    // route, "Common" and material tubes and the "Common" group), then unfolded: a run without host
+    // diagnostics.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString panel = QStringLiteral("Создать модель жгута");
+    const SessionRun run = unfoldW1After(dir, 105, {QJsonObject{{"command", 940}}, 65, 66, 67, 68,
+                                                    QJsonObject{{"pressButton", "esc"}, {"on", panel}}});
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    ASSERT_TRUE(run.out.contains(QStringLiteral("tube added to W1: Common"))) << run.out.toStdString();
+
+    QFile file(QDir(dir.filePath("out")).filePath("Развертка_W1.qxa"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray objects = QJsonDocument::fromJson(file.readAll()).object().value("objects").toArray();
+    QSet<int> ids;
+    for (const QJsonValue& o : objects)
+        ids.insert(o.toObject().value("id").toInt());
+    int tubes = 0;
+    for (const QJsonValue& value : objects) {
+        const QJsonObject o = value.toObject();
+        const int kind = o.value("kind").toInt();
+        EXPECT_NE(kind, int(qxapi::qx3d_spline));
+        EXPECT_NE(kind, int(qxapi::qx3d_Contour3D));
+        if (kind != qxapi::qx3d_PipeElement && kind != qxapi::qx3d_MacroObject)
+            continue;
+        EXPECT_NE(o.value("name").toString(), QStringLiteral("Common"));
+        tubes += kind == qxapi::qx3d_PipeElement;
+        // Every object of the top part a tube runs along or a group holds is there.
+        const QJsonObject data = o.value("data").toObject();
+        for (const char* refs : {"trajectory", "members"})
+            for (const QJsonValue& ref : data.value(refs).toArray()) {
+                if (ref.toObject().value("occ").toString().isEmpty()) {
+                    EXPECT_TRUE(ids.contains(ref.toObject().value("id").toInt())) << o.value("name").toString().toStdString();
+                }
+            }
+    }
+    // A tube along each of the three route polylines and the material tubes along two branches.
+    EXPECT_EQ(tubes, 5);
 }
 
 namespace {
