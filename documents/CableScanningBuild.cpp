@@ -97,14 +97,6 @@ std::vector<RouteReading> readHarnessRoutes(const IPartPtr& partCord)
     return routes;
 }
 
-// How the user is told that the harness cannot be laid out: by the route's name, else its id.
-QString routeTitle(const IModelObjectPtr& contour, const QString& params)
-{
-    const QString name = contour ? QString::fromStdWString(contour->GetName()) : QString();
-    if (!name.isEmpty())
-        return name;
-    return QStringLiteral("№") + params.split('#').value(6);
-}
 
 // The route ends whose connector stands elsewhere on the unfolding, as the user is told them: the
 // route's title and the connector's designation. Read while the routes still stand.
@@ -114,7 +106,7 @@ QStringList unplacedConnectorEnds(const std::vector<UnplacedConnector>& unplaced
     QStringList ends;
     for (const UnplacedConnector& end : unplaced) {
         const auto i = std::size_t(end.route);
-        ends << (i < contours.size() && i < paramsCord.size() ? routeTitle(contours[i], paramsCord[i]) : QString()) + ": " +
+        ends << (i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString()) + ": " +
                     end.designation;
     }
     return ends;
@@ -416,7 +408,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         // A route whose segments do not join end to end would be laid out without the rest.
         if (!edges.empty() && !WalkCoversSegments(walks[k], int(edges.size())))
             return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
-                              .arg(routeTitle(contour, paramsCord[k])));
+                              .arg(UnfoldingRouteTitle(contour, paramsCord[k])));
         if (!IsPlaceholderWalk(walks[k]))
             ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &commonLines[k]);
         lengths.append(harnessRoutes[k].length);
@@ -452,7 +444,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
 
     // A layout the later phases cannot read stops here, before any part is made.
     if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {
-        const QString route = bad < int(n) ? routeTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
+        const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
         return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
                       : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
                                                   "сегментов от свободного конца до свободного конца")

@@ -107,6 +107,16 @@ bool sameUnfoldingId(const IAPIObjectPtr& a, const IAPIObjectPtr& b)
 
 } // namespace
 
+QString UnfoldingRouteTitle(const QString& name, const QString& id)
+{
+    return name.isEmpty() ? QStringLiteral("№") + id : name;
+}
+
+QString UnfoldingRouteTitle(const IModelObjectPtr& contour, const QString& params)
+{
+    return UnfoldingRouteTitle(contour ? QString::fromStdWString(contour->GetName()) : QString(), params.split('#').value(6));
+}
+
 UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
 {
     UnfoldingAssembly out;

@@ -56,6 +56,11 @@ struct UnfoldingAssembly {
     bool partsIndexed = false;
 };
 
+// How the user is told a route: by its name, else "№" and its id.
+QString UnfoldingRouteTitle(const QString& name, const QString& id);
+// The same for a route contour with its entry of the harness snapshot.
+QString UnfoldingRouteTitle(const qxapi::IModelObjectPtr& contour, const QString& params);
+
 // The part of the unfolding's top part with that name, as the parts collection's search by name
 // finds it, from the index of the build.
 qxapi::IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wstring& name);
