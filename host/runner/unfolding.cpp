@@ -119,29 +119,40 @@ double lineDirection(const LaidBranch& b)
     return std::atan2(b.local[1][1] - b.local[0][1], b.local[1][0] - b.local[0][0]) * 180.0 / std::numbers::pi;
 }
 
+// An acting mate between two branches' polylines: the branches, and the value it holds (an angle
+// mate's, a parallel mate's 0; Opposite adds 180°).
+struct LineMate {
+    const LaidBranch* first = nullptr;
+    const LaidBranch* second = nullptr;
+    double value = 0;
+};
+std::optional<LineMate> lineMate(Document& doc, const UnfoldingView& view, const MateData& m)
+{
+    if (m.excluded || (m.type != qxapi::mc_Angle && m.type != qxapi::mc_Parallel))
+        return std::nullopt;
+    const std::optional<Target> a = resolveRelative(doc, {}, m.first);
+    const std::optional<Target> b = resolveRelative(doc, {}, m.second);
+    const LaidBranch* pa = branchOf(view, a);
+    const LaidBranch* pb = branchOf(view, b);
+    if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
+        return std::nullopt;
+    return LineMate{pa, pb, (m.type == qxapi::mc_Angle ? m.value : 0.0) + (m.alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0)};
+}
+
 // The turn of `to` against `from` held by a mate between their polylines that acts: an angle mate
-// holds the angle between the two polylines' directions (its value), a parallel mate keeps the
-// frames alike; Opposite adds 180°.
+// holds the angle between the two polylines' directions, a parallel mate keeps the frames alike.
 std::optional<double> relativeTurn(Document& doc, const UnfoldingView& view, const LaidBranch& from, const LaidBranch& to)
 {
     std::optional<double> parallel;
     for (const MateData* m : view.mates) {
-        if (m->excluded || (m->type != qxapi::mc_Angle && m->type != qxapi::mc_Parallel))
+        const std::optional<LineMate> line = lineMate(doc, view, *m);
+        if (!line)
             continue;
-        const std::optional<Target> a = resolveRelative(doc, {}, m->first);
-        const std::optional<Target> b = resolveRelative(doc, {}, m->second);
-        const LaidBranch* pa = branchOf(view, a);
-        const LaidBranch* pb = branchOf(view, b);
-        if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
-            continue;
-        double value = m->type == qxapi::mc_Angle ? m->value : 0.0;
-        if (m->alignment == qxapi::qxMCAlignmentOpposite)
-            value += 180.0;
         std::optional<double> turn;
-        if (pa == &from && pb == &to)
-            turn = value;
-        else if (pa == &to && pb == &from)
-            turn = -value;
+        if (line->first == &from && line->second == &to)
+            turn = line->value;
+        else if (line->first == &to && line->second == &from)
+            turn = -line->value;
         if (turn && m->type == qxapi::mc_Angle)
             return *turn + lineDirection(from) - lineDirection(to);
         if (turn && !parallel)
@@ -156,19 +167,13 @@ std::optional<double> relativeTurn(Document& doc, const UnfoldingView& view, con
 std::optional<double> angleToPlaced(Document& doc, const UnfoldingView& view, const LaidBranch& to)
 {
     for (const MateData* m : view.mates) {
-        if (m->excluded || m->type != qxapi::mc_Angle)
+        const std::optional<LineMate> line = m->type == qxapi::mc_Angle ? lineMate(doc, view, *m) : std::nullopt;
+        if (!line)
             continue;
-        const std::optional<Target> a = resolveRelative(doc, {}, m->first);
-        const std::optional<Target> b = resolveRelative(doc, {}, m->second);
-        const LaidBranch* pa = branchOf(view, a);
-        const LaidBranch* pb = branchOf(view, b);
-        if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
-            continue;
-        const double value = m->value + (m->alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0);
-        if (pb == &to && pa->placed)
-            return pa->turn + lineDirection(*pa) - lineDirection(to) + value;
-        if (pa == &to && pb->placed)
-            return pb->turn + lineDirection(*pb) - lineDirection(to) - value;
+        if (line->second == &to && line->first->placed)
+            return line->first->turn + lineDirection(*line->first) - lineDirection(to) + line->value;
+        if (line->first == &to && line->second->placed)
+            return line->second->turn + lineDirection(*line->second) - lineDirection(to) - line->value;
     }
     return std::nullopt;
 }
