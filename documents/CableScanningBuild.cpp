@@ -97,7 +97,6 @@ std::vector<RouteReading> readHarnessRoutes(const IPartPtr& partCord)
     return routes;
 }
 
-
 // The route ends whose connector stands elsewhere on the unfolding, as the user is told them: the
 // route's title and the connector's designation. Read while the routes still stand.
 QStringList unplacedConnectorEnds(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,

@@ -47,7 +47,8 @@ struct UnfoldingAssembly {
     std::vector<qxapi::IMateConstraint3DPtr> mates;
     // The branch ends each junction coincidence mate joins, in the order of those mates.
     std::vector<std::array<BranchEnd, 2>> junctionEnds;
-    // Per fixed vertex the vertices of the branches joined to it, in mate order.
+    // Per fixed vertex the vertices of the branches meeting it at its node, in the order laid: the
+    // first stays in line (empty when none does), the others turn about it.
     std::vector<qxapi::IModelObjectPtr> objectsFix;
     std::vector<std::vector<qxapi::IModelObjectPtr>> objectsRotate;
     // The top part's parts by name, the first of each name as the parts collection lists them: read

@@ -175,12 +175,19 @@ QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& la
     QList<double> rest = lengths;
     for (int i = 0; i < lengths.size(); ++i)
         order.append(i);
+    // Which routes lay each segment, and which routes share one with the routes laid so far: a
+    // route laid marks the others once, where asking every route at every step grew with the
+    // square of the harness times its segments.
+    QHash<QString, QList<int>> routesOf;
+    for (int r = 0; r < laidNames.size(); ++r)
+        for (const QString& name : laidNames[r])
+            if (!name.isEmpty())
+                routesOf[name].append(r);
     QSet<QString> laid;
-    // A route that lays nothing is placed against nothing: it never waits.
+    std::vector<bool> sharing(std::size_t(lengths.size()), false);
+    // A route that lays nothing is placed against nothing: it never waits; nor does the first.
     const auto placeable = [&](int route) {
-        const QStringList names = laidNames.value(route);
-        return names.isEmpty() || laid.isEmpty() ||
-               std::any_of(names.begin(), names.end(), [&laid](const QString& name) { return laid.contains(name); });
+        return laid.isEmpty() || laidNames.value(route).isEmpty() || sharing[std::size_t(route)];
     };
     for (int i = 0; i < rest.size(); ++i) {
         int numMax = -1;
@@ -197,8 +204,12 @@ QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& la
         rest.swapItemsAt(i, numMax);
         order.swapItemsAt(i, numMax);
         for (const QString& name : laidNames.value(order[i]))
-            if (!name.isEmpty())
+            if (!name.isEmpty() && !laid.contains(name)) {
                 laid.insert(name);
+                for (const int r : routesOf.value(name))
+                    if (r < int(sharing.size()))
+                        sharing[std::size_t(r)] = true;
+            }
     }
     return order;
 }
