@@ -526,6 +526,28 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
+// The value with every object reference made in the document at was ("in") made in the one at now.
+QJsonValue renamedReferences(const QJsonValue& value, const QString& was, const QString& now)
+{
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() == QLatin1String("in") && it.value().isString())
+                it.value() = it.value().toString() == was ? QJsonValue(now) : it.value();
+            else if (it.value().isObject() || it.value().isArray())
+                it.value() = renamedReferences(it.value(), was, now);
+        return o;
+    }
+    if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (it->isObject() || it->isArray())
+                *it = renamedReferences(*it, was, now);
+        return a;
+    }
+    return value;
+}
+
 } // namespace
 
 DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error)
@@ -545,6 +567,10 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
     QJsonObject json = definitionToJson(def, true);
     json.insert("qxhost", 1);
     json.insert("kind", def.detail ? "part" : "assembly");
+    // The path the references made in this document name it by, so that a copy or a move of the
+    // file opens the same.
+    if (!def.path.empty())
+        json.insert("path", QString::fromStdWString(def.path));
     // A large document is written compact: indentation would double its size.
     const bool large = objectCount(def) > compactObjectCount;
     WholeFileWriter file(path);
@@ -565,6 +591,9 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
         *error = "not a 3D document of this host";
         return nullptr;
     }
+    // A file written under another name: the references made in its own document name it as it is now.
+    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path)
+        json = renamedReferences(json, was, path).toObject();
     DefinitionPtr def = definitionFromJson(json, true, error);
     if (def) {
         def->detail = kind == "part";

@@ -68,7 +68,12 @@ bool relinkFolder(const QDir& folder, const QStringList& files, bool bareNames, 
         QJsonObject json;
         if (!readJsonFile(folder.filePath(name), &json, error))
             return false;
-        if (!writeJsonFile(folder.filePath(name), relinked(json, folder, bareNames).toObject(), error))
+        QJsonObject copy = relinked(json, folder, bareNames).toObject();
+        // A 3D document that names no path of its own is as if saved where its copy lies; one that
+        // names one keeps it, so that its references are read as made there.
+        if (!bareNames && !copy.contains("path") && (copy.value("kind") == "assembly" || copy.value("kind") == "part"))
+            copy.insert("path", QFileInfo(folder.filePath(name)).canonicalFilePath());
+        if (!writeJsonFile(folder.filePath(name), copy, error))
             return false;
     }
     return true;
