@@ -4,9 +4,8 @@
 // by handle, in one call before the edit ends. Prints the ratio for each size and the growth when the
 // count doubles.
 //
-// A click's instruction count doubles with the connections, as the baseline's does. The stand-in's
-// document, JSON objects that each line's bindings, rows and deletion read and write, no longer fits
-// the caches at 1,000 connections, and on a loaded machine both then grow by somewhat more than twice.
+// A click's instruction count doubles with the connections, as the baseline's does, and on a loaded
+// machine the times of both grow about twice.
 #include "ratio.h"
 #include "treerows.h"
 
