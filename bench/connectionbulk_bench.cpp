@@ -10,6 +10,7 @@
 // document for every object deleted, which would time the stand-in rather than the table.
 #include "ratio.h"
 #include "rawattributes.h"
+#include "treerows.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QItemSelection>
 #include <QLocale>
 #include <QTableView>
 #include <QTimer>
@@ -103,18 +103,7 @@ struct Fixture {
 // Selects the taken connection rows, harness rows left out.
 void selectTaken(QTreeWidget* tree)
 {
-    QItemSelection rows;
-    QAbstractItemModel* model = tree->model();
-    for (int h = 0; h < tree->topLevelItemCount(); ++h) {
-        const QModelIndex parent = model->index(h, 0);
-        QTreeWidgetItem* harness = tree->topLevelItem(h);
-        for (int c = 0; c < harness->childCount(); ++c) {
-            const int i = harness->child(c)->data(1, Qt::UserRole).toInt() - 1;
-            if (taken(i))
-                rows.select(model->index(c, 0, parent), model->index(c, 0, parent));
-        }
-    }
-    tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectConnectionRows(tree, [](const QTreeWidgetItem* row) { return taken(row->data(1, Qt::UserRole).toInt() - 1); });
 }
 
 // Chooses the colour of that name in the colour table once it is open.
@@ -136,15 +125,19 @@ enum class Click { Delete, Move, Colour };
 
 void bulk(benchmark::State& state, Click click)
 {
-    // Each run has its table afresh, and each click a fresh fill of it.
+    // Each run has its table afresh, and each click a fresh fill of it: the first click the fill the
+    // dialog opened with, every later one a fill of its own.
     Fixture f(int(state.range(0)));
     TableConnectDlg dialog;
     auto* button = dialog.findChild<QAbstractButton*>(click == Click::Delete ? "pushButton_Connect_Del"
                                                       : click == Click::Move ? "pushButton_Connect_MoveWisp"
                                                                              : "pushButton_Connect_Color");
+    bool filled = true;
     for (auto _ : state) {
         state.PauseTiming();
-        dialog.fillInitConnectTable({});
+        if (!filled)
+            dialog.fillInitConnectTable({});
+        filled = false;
         selectTaken(dialog.ui->treeWidget);
         dialog.ui->comboBox_Connect_MoveWisp->setCurrentText("W1");
         if (click == Click::Colour)
@@ -365,11 +358,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     using Job = void (*)(benchmark::State&);
+    // A fixed count of clicks a run: each click needs a table filled afresh, untimed, that costs many
+    // times the click, and a count grown to a minimum time would fill it dozens of times a run.
+    constexpr int clicksPerRun = 3;
     const std::pair<std::string, Job> baselines[] = {
         {"SplitAndItemsBaseline", SplitAndItemsBaseline}, {"DeleteBaseline", DeleteBaseline}, {"MoveBaseline", MoveBaseline}};
     for (const auto& [name, job] : baselines)
         for (int size : sizes)
-            benchmark::RegisterBenchmark(name.c_str(), job)->Arg(size)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), job)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(clicksPerRun);
     std::vector<SizedPair> pairs;
     // Each click with its baseline.
     const std::tuple<std::string, Job, std::string> clicks[] = {
@@ -378,10 +374,10 @@ int main(int argc, char** argv)
         {"LibraryColourSelected", LibraryColourSelected, "SplitAndItemsBaseline"}};
     for (const auto& [name, click, baseline] : clicks) {
         for (int size : sizes) {
-            benchmark::RegisterBenchmark(name.c_str(), click)->Arg(size)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), click)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(clicksPerRun);
             // Appended, not "/" + text: GCC 12 at -O3 warns falsely of an overlapping copy there.
             std::string suffix(1, '/');
-            suffix.append(std::to_string(size));
+            suffix.append(std::to_string(size)).append("/iterations:").append(std::to_string(clicksPerRun));
             pairs.push_back({size, name + suffix, baseline + suffix});
         }
         // A pair without times ends the growth of one click, so that the next starts its own.

@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     // The host reads alone, without the table: what the rows' widgets weigh shows beside them.
     for (int scale : {1, 2})
         benchmark::RegisterBenchmark("HashBaseline", HashBaseline)->Arg(scale)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+    initializeBenchmarks(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double previousLibrary = 0, previousBaseline = 0;

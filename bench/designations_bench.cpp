@@ -310,6 +310,9 @@ struct Job {
     void (*library)(benchmark::State&);
     void (*baseline)(benchmark::State&);
     std::string libraryName, baselineName;
+    // Passes a repetition: a fixed count, so that no repetition repeats the assembly, or the dialog an
+    // OK needs, for trials of a count grown to a minimum time.
+    int passes;
 };
 
 } // namespace
@@ -321,24 +324,22 @@ int main(int argc, char** argv)
     // Each OK leaves the stand-in a replaced list: its memory is the process's before timing.
     holdHeap(std::size_t{512} << 20);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    std::vector<Job> jobs{{"load", LibraryLoadTree, BareLoad, "LibraryLoadTree", "BareLoad"},
-                          {"OK", LibraryOk, BareOk, "LibraryOk", "BareOk"},
-                          {"filter", LibraryFilter, BareFilter, "LibraryFilter", "BareFilter"}};
+    // Passes enough for a tenth of a second or more of each job at the smaller size: a shorter repetition
+    // weighs the machine's other work more than the job.
+    std::vector<Job> jobs{{"load", LibraryLoadTree, BareLoad, "LibraryLoadTree", "BareLoad", 4},
+                          {"OK", LibraryOk, BareOk, "LibraryOk", "BareOk", 6},
+                          {"filter", LibraryFilter, BareFilter, "LibraryFilter", "BareFilter", 8}};
     std::vector<std::vector<SizedPair>> pairs(jobs.size());
-    // A second and a half of passes per repetition: a short repetition weighs the machine's other work
-    // more than the job.
     for (std::size_t j = 0; j < jobs.size(); ++j)
         for (int size : sizes) {
             for (const auto& [name, fn] : {std::pair{jobs[j].libraryName, jobs[j].library}, std::pair{jobs[j].baselineName, jobs[j].baseline}})
-                benchmark::RegisterBenchmark(name.c_str(), fn)->Arg(size)->Unit(benchmark::kMillisecond)->MinTime(1.5);
+                benchmark::RegisterBenchmark(name.c_str(), fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(jobs[j].passes);
             std::string suffix(1, '/');
-            suffix.append(std::to_string(size)).append("/min_time:1.500");
+            suffix.append(std::to_string(size)).append("/iterations:").append(std::to_string(jobs[j].passes));
             pairs[j].push_back({size, jobs[j].libraryName + suffix, jobs[j].baselineName + suffix});
         }
 
-    std::vector<char*> args = interleavedRepetitions(argc, argv);
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
+    initializeBenchmarks(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& cpu = reporter.cpuPerIteration;

@@ -3,8 +3,11 @@
 // colour and tag the same splines (a table of eight rows each) and delete the previous lines, kept
 // by handle, in one call before the edit ends. Prints the ratio for each size and the growth when the
 // count doubles.
-#include "heldheap.h"
+//
+// A click's instruction count doubles with the connections, as the baseline's does, and on a loaded
+// machine the times of both grow about twice.
 #include "ratio.h"
+#include "treerows.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "connections/pins.h"
@@ -51,6 +54,9 @@ struct Fixture {
                                   .join('#'));
         }
         SaveStoragesData(IQuorixDocument3DPtr(), L"Таблица соединений", records);
+        // A host keeps no log of the calls made on it: the stand-in's log is for tests, and a click's
+        // thousands of entries only crowd the caches of both sides.
+        world.keepCalls([](const std::string&, const std::string&) { return false; });
     }
     ~Fixture()
     {
@@ -65,10 +71,7 @@ void LibraryLinkLines(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     Fixture f(count);
     TableConnectDlg dialog;
-    QTreeWidget* tree = dialog.findChild<QTreeWidget*>("treeWidget");
-    for (int t = 0; t < tree->topLevelItemCount(); ++t)
-        for (int c = 0; c < tree->topLevelItem(t)->childCount(); ++c)
-            tree->topLevelItem(t)->child(c)->setSelected(true);
+    selectConnectionRows(dialog.findChild<QTreeWidget*>("treeWidget"), [](const QTreeWidgetItem*) { return true; });
     auto* button = dialog.findChild<QPushButton*>("pushButton_Connect_CreateLines");
     for (auto _ : state)
         button->click();
@@ -137,8 +140,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The heap the largest run takes is the process's before timing: no repetition pays for first touches.
-    holdHeap(std::size_t{128} << 20);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return runWithRatios(argc, argv,
                          {{"LibraryLinkLines/500/iterations:2/repeats:3", "RawLinkLinesBaseline/500/iterations:2/repeats:3"},

@@ -3,7 +3,6 @@
 // through raw attribute calls, the block's own document opened, walked and closed, the assembly
 // rebuilt. Prints the ratio library / raw for each size and how each grows when the connector count
 // doubles.
-#include "heldheap.h"
 #include "ratio.h"
 #include "rawmarking.h"
 
@@ -103,9 +102,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Each marking reads and writes thousands of rows: the heap the largest run takes is the process's
-    // before timing, so that no size pays for fresh memory the other did not.
-    holdHeap(std::size_t{128} << 20);
     return runWithGrowth(argc, argv, "connectors",
                          {{connectorsPerScale, "LibraryMarkBlock/1/repeats:3", "RawMarking/1/repeats:3"},
                           {2 * connectorsPerScale, "LibraryMarkBlock/2/repeats:3", "RawMarking/2/repeats:3"}},

@@ -9,6 +9,7 @@
 #include "ratio.h"
 #include "rawattributes.h"
 #include "rawmating.h"
+#include "treerows.h"
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
@@ -99,8 +100,7 @@ void LibraryPositionAll(benchmark::State& state)
         {
             Fixture f(int(state.range(0)));
             TableConnectDlg dialog;
-            dialog.ui->treeWidget->expandAll();
-            dialog.ui->treeWidget->selectAll();
+            selectAllRows(dialog.ui->treeWidget);
             auto* button = dialog.findChild<QAbstractButton*>("pushButton_Connect_Position");
             state.ResumeTiming();
             button->click();
@@ -152,8 +152,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Three presses a repetition, each on a cabinet made for it: a count grown to a minimum time would
+    // make the cabinet and its dialog many times over for trials.
     std::vector<SizedPair> sizes;
     for (int size : {200, 400})
-        sizes.push_back(RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawMatingBaseline", RawMatingBaseline, size));
+        sizes.push_back(RegisterSizedPair("LibraryPositionAll", LibraryPositionAll, "RawMatingBaseline", RawMatingBaseline, size, 3));
     return runWithGrowth(argc, argv, "pairs", sizes, [] {});
 }

@@ -21,7 +21,6 @@
 // Their instruction counts grow as the curves (x10.0-10.3 for x10 curves); from 1,000 to 10,000
 // curves the host's curve records no longer fit the caches, and the job and its bare baseline then
 // grow alike, by more than twice per doubling on a loaded machine.
-#include "heldheap.h"
 #include "ratio.h"
 #include "rawcurvenetwork.h"
 
@@ -241,21 +240,20 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (int i = 0; i < shapeCount; ++i) {
-        benchmark::RegisterBenchmark("ChainSearch", ChainSearch)->Arg(i)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ShortestChain", ShortestChain)->Arg(i)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RawCurveSearch", RawCurveSearch)->Arg(i)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RawShortestSearch", RawShortestSearch)->Arg(i)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("DijkstraChain", DijkstraChain)->Arg(i)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    // Past the largest network's stand-in with its searches, so that no repetition pays first touches.
-    holdHeap(std::size_t(192) << 20);
+    // A quarter of a second of searches a repetition: thirty benchmarks of three repetitions each,
+    // with the first one's trials of the count, stay within minutes on a loaded machine.
+    for (int i = 0; i < shapeCount; ++i)
+        for (const auto& [name, job] : {std::pair{"ChainSearch", &ChainSearch}, std::pair{"ShortestChain", &ShortestChain},
+                                        std::pair{"RawCurveSearch", &RawCurveSearch},
+                                        std::pair{"RawShortestSearch", &RawShortestSearch},
+                                        std::pair{"DijkstraChain", &DijkstraChain}})
+            benchmark::RegisterBenchmark(name, job)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(0.25);
+    initializeBenchmarks(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Processor time: the runs share the machine with other work, which wall time measures too.
     auto time = [&reporter](const std::string& name) {
-        const auto it = reporter.cpuPerIteration.find(name);
+        const auto it = reporter.cpuPerIteration.find(name + "/min_time:0.250");
         return it == reporter.cpuPerIteration.end() ? -1.0 : it->second;
     };
     double worstRatio = 0, worstSearchGrowth = 0, worstShortestGrowth = 0;

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         for (const auto& [name, fn] : {std::pair{"FormTicked", &FormTicked}, std::pair{"FormClear", &FormClear},
                                        std::pair{"RawFormTicked", &RawFormTicked}})
             benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::Initialize(&argc, argv);
+    initializeBenchmarks(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     fixtures.release();

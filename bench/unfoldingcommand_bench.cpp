@@ -9,6 +9,11 @@
 // Prints the ratio per size and its growth when the harness doubles; the counters show that both
 // make the same unfolding. The routes share a trunk, each over a stretch of at most sharedSpan trunk
 // pieces, so doubling the routes doubles the harness's objects and its route segments alike.
+//
+// The command's instruction count doubles with the routes, as its baseline's does, and on a loaded
+// machine the times of both grow about twice. Most of the memory traffic of either is the stand-in's:
+// its documents as JSON objects, written out as JSON text at every save of a segment's part and of
+// the unfolding, so the growth of either varies from run to run with the machine's other work.
 #include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"

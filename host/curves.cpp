@@ -483,22 +483,27 @@ void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
     // whose bindings all stay where they were relative to it is built as before.
     std::vector<std::pair<std::vector<int>, int>> curves;
     std::map<std::pair<std::vector<int>, int>, int> state;
-    std::function<void(const std::vector<int>&, Definition&)> walk = [&](const std::vector<int>& path, Definition& def) {
-        const bool inside = isUnder(path, moved);
-        for (const FollowingCurves::Curve& c : followersOf(def))
-            if (c.leaves && (inside || reachesInto(doc, path, c.id, moved, state, 0)))
-                curves.emplace_back(path, c.id);
-        std::vector<int> child = path;
-        child.push_back(0);
+    // One path grown and shrunk as the walk goes: a part without following curves costs a look at
+    // its summary, not a copy of its path, so that placing each of many parts stays cheap.
+    std::vector<int> path;
+    const auto walk = [&](const auto& self, Definition& def) -> void {
+        const std::vector<FollowingCurves::Curve>& followers = followersOf(def);
+        if (!followers.empty()) {
+            const bool inside = isUnder(path, moved);
+            for (const FollowingCurves::Curve& c : followers)
+                if (c.leaves && (inside || reachesInto(doc, path, c.id, moved, state, 0)))
+                    curves.emplace_back(path, c.id);
+        }
         for (std::size_t i = 0; i < def.children.size(); ++i) {
-            child.back() = static_cast<int>(i);
+            path.push_back(static_cast<int>(i));
             ChildData& c = def.children[i];
-            if (Definition* d = c.embedded ? c.embedded.get() : doc.definitionAt(child))
-                walk(child, *d);
+            if (Definition* d = c.embedded ? c.embedded.get() : doc.definitionAt(path))
+                self(self, *d);
+            path.pop_back();
         }
     };
     if (Definition* top = doc.definitionAt({}))
-        walk({}, *top);
+        walk(walk, *top);
     for (const auto& [path, id] : curves)
         doc.object(path, id)->rebuildCurve();
 }
