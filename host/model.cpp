@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -129,22 +130,6 @@ namespace {
 QString q(const std::wstring& s) { return QString::fromStdWString(s); }
 std::wstring w(const QJsonValue& v) { return v.toString().toStdWString(); }
 
-QJsonArray tablesToJson(const Tables& tables)
-{
-    QJsonArray out;
-    for (const auto& t : tables) {
-        QJsonArray rows;
-        for (const auto& row : t->rows) {
-            QJsonArray cells;
-            for (const auto& c : row)
-                cells.append(q(c));
-            rows.append(cells);
-        }
-        out.append(QJsonObject{{"columns", t->columns}, {"rows", rows}});
-    }
-    return out;
-}
-
 bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
 {
     if (!v.isUndefined() && !v.isArray()) {
@@ -214,16 +199,6 @@ int embeddedDepth(const Definition& def)
     return deepest;
 }
 
-std::size_t objectCount(const Definition& def)
-{
-    std::size_t count = def.objects.size();
-    for (const auto& c : def.children)
-        if (c.embedded)
-            count += objectCount(*c.embedded);
-    return count;
-}
-
-QJsonArray vec3(const std::array<double, 3>& v) { return QJsonArray{v[0], v[1], v[2]}; }
 std::array<double, 3> vec3(const QJsonValue& v, std::array<double, 3> fallback)
 {
     const QJsonArray a = v.toArray();
@@ -296,10 +271,266 @@ bool matesFromJson(const QJsonArray& json, Definition& def, QString* error)
     return true;
 }
 
-} // namespace
+// Compact JSON text appended entry by entry: a document is turned into text once, straight from its
+// definition, and never held as a JSON tree beside its text.
+class JsonText {
+public:
+    explicit JsonText(QByteArray& out) : out_(out) {}
 
-QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
+    void open(char bracket)
+    {
+        separate();
+        out_ += bracket;
+        first_ = true;
+    }
+    void close(char bracket)
+    {
+        out_ += bracket;
+        first_ = false;
+    }
+    // A member's name; its value follows.
+    void key(const char* name)
+    {
+        separate();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        first_ = true;
+    }
+    void key(const std::wstring& name)
+    {
+        separate();
+        string(q(name));
+        out_ += ':';
+        first_ = true;
+    }
+    void value(bool b)
+    {
+        separate();
+        out_ += b ? "true" : "false";
+    }
+    void value(int i)
+    {
+        separate();
+        out_ += QByteArray::number(i);
+    }
+    void value(double d)
+    {
+        separate();
+        // As Qt's own writer: the shortest text that reads back the same number, null for what
+        // JSON cannot hold.
+        out_ += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+    }
+    void value(const std::wstring& s)
+    {
+        separate();
+        string(q(s));
+    }
+    void value(const char* ascii)
+    {
+        separate();
+        out_ += '"';
+        out_ += ascii;
+        out_ += '"';
+    }
+    void value(const QJsonObject& o)
+    {
+        separate();
+        out_ += QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    void value(const QJsonArray& a)
+    {
+        separate();
+        out_ += QJsonDocument(a).toJson(QJsonDocument::Compact);
+    }
+    void null()
+    {
+        separate();
+        out_ += "null";
+    }
+    template <typename T>
+    void member(const char* name, const T& v)
+    {
+        key(name);
+        value(v);
+    }
+
+private:
+    void separate()
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+    }
+    // Escaped as Qt's writer escapes: UTF-8 throughout, a code in hex for a control character or a
+    // surrogate without its pair.
+    void string(const QString& s)
+    {
+        static const char hex[] = "0123456789abcdef";
+        const auto byte = [this](unsigned b) { out_ += static_cast<char>(b); };
+        out_ += '"';
+        const qsizetype n = s.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char32_t u = s.at(i).unicode();
+            const char* named = nullptr;
+            switch (u) {
+            case '"': named = "\\\""; break;
+            case '\\': named = "\\\\"; break;
+            case '\b': named = "\\b"; break;
+            case '\f': named = "\\f"; break;
+            case '\n': named = "\\n"; break;
+            case '\r': named = "\\r"; break;
+            case '\t': named = "\\t"; break;
+            default: break;
+            }
+            if (named) {
+                out_ += named;
+            } else if (u < 0x20 || (QChar::isSurrogate(u) && !(QChar::isHighSurrogate(u) && i + 1 < n && s.at(i + 1).isLowSurrogate()))) {
+                out_ += "\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out_ += hex[(u >> shift) & 15];
+            } else if (u < 0x80) {
+                byte(u);
+            } else if (u < 0x800) {
+                byte(0xc0 | (u >> 6));
+                byte(0x80 | (u & 0x3f));
+            } else if (!QChar::isSurrogate(u)) {
+                byte(0xe0 | (u >> 12));
+                byte(0x80 | ((u >> 6) & 0x3f));
+                byte(0x80 | (u & 0x3f));
+            } else {
+                const char32_t c = QChar::surrogateToUcs4(char16_t(u), s.at(++i).unicode());
+                byte(0xf0 | (c >> 18));
+                byte(0x80 | ((c >> 12) & 0x3f));
+                byte(0x80 | ((c >> 6) & 0x3f));
+                byte(0x80 | (c & 0x3f));
+            }
+        }
+        out_ += '"';
+    }
+
+    QByteArray& out_;
+    bool first_ = true;
+};
+
+void writeTables(JsonText& out, const Tables& tables)
 {
+    out.open('[');
+    for (const auto& t : tables) {
+        out.open('{');
+        out.member("columns", t->columns);
+        out.key("rows");
+        out.open('[');
+        for (const auto& row : t->rows) {
+            out.open('[');
+            for (const auto& c : row)
+                out.value(c);
+            out.close(']');
+        }
+        out.close(']');
+        out.close('}');
+    }
+    out.close(']');
+}
+
+void writeVector(JsonText& out, const std::array<double, 3>& v)
+{
+    out.open('[');
+    for (double d : v)
+        out.value(d);
+    out.close(']');
+}
+
+// A definition as an object, its members in the order Qt's writer gives them (by name), so that a
+// document read and written again by Qt keeps its bytes. A document's file also says what it is.
+void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData, bool asFile)
+{
+    out.open('{');
+    out.key("children");
+    out.open('[');
+    for (const auto& c : def.children) {
+        out.open('{');
+        out.key("axes");
+        out.open('[');
+        for (const auto& axis : c.placement.axes)
+            writeVector(out, axis);
+        out.close(']');
+        if (c.embedded) {
+            out.key("embedded");
+            writeDefinition(out, *c.embedded, false, false);
+        }
+        out.member("embodiment", c.embodiment);
+        out.member("excluded", c.excluded);
+        if (!c.embedded)
+            out.member("external", c.externalPath);
+        out.member("fixed", c.fixed);
+        out.member("hidden", c.hidden);
+        out.key("origin");
+        writeVector(out, c.placement.origin);
+        out.member("partFlag", c.partFlag);
+        out.close('}');
+    }
+    out.close(']');
+    out.member("detail", def.detail);
+    if (asFile)
+        out.member("kind", def.detail ? "part" : "assembly");
+    if (!def.mates.empty())
+        out.member("mates", matesToJson(def.mates));
+    out.member("nextId", def.nextId);
+    if (!def.mates.empty())
+        out.member("nextMateId", def.nextMateId);
+    out.key("objects");
+    out.open('[');
+    for (const auto& o : def.objects) {
+        out.open('{');
+        out.member("color", static_cast<double>(o.color));
+        if (const QJsonObject data = o.storedData(); !data.isEmpty())
+            out.member("data", data);
+        out.member("excluded", o.excluded);
+        out.member("hidden", o.hidden);
+        out.member("id", o.id);
+        out.member("kind", o.kind);
+        out.member("name", o.name);
+        out.key("tables");
+        writeTables(out, o.tables);
+        out.close('}');
+    }
+    out.close(']');
+    if (withDocumentData) {
+        out.key("occurrenceTables");
+        out.open('{');
+        for (const auto& [key, tables] : def.occurrenceTables)
+            if (!tables.empty()) {
+                out.key(key);
+                writeTables(out, tables);
+            }
+        out.close('}');
+    }
+    if (asFile)
+        out.member("qxhost", 1);
+    if (withDocumentData) {
+        out.key("storages");
+        out.open('[');
+        for (const auto& col : def.collections) {
+            if (!col) {
+                out.null();
+                continue;
+            }
+            out.open('[');
+            for (const auto& s : col->storages) {
+                out.open('{');
+                out.member("name", s->name);
+                out.key("values");
+                out.open('[');
+                for (const auto& v : s->values)
+                    out.value(v);
+                out.close(']');
+                out.close('}');
+            }
+            out.close(']');
+        }
+        out.close(']');
+    }
     QJsonObject top{{"name", q(def.name)},
                     {"marking", q(def.marking)},
                     {"partFlag", def.partFlag},
@@ -316,67 +547,24 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
     }
     if (!def.properties.empty())
         top.insert("properties", propertiesToJson(def.properties));
-    QJsonArray objects;
-    for (const auto& o : def.objects) {
-        QJsonObject jo{{"id", o.id},
-                       {"kind", o.kind},
-                       {"name", q(o.name)},
-                       {"color", static_cast<double>(o.color)},
-                       {"hidden", o.hidden},
-                       {"excluded", o.excluded},
-                       {"tables", tablesToJson(o.tables)}};
-        if (const QJsonObject data = o.storedData(); !data.isEmpty())
-            jo.insert("data", data);
-        objects.append(jo);
-    }
-    QJsonArray children;
-    for (const auto& c : def.children) {
-        QJsonObject jc{{"origin", vec3(c.placement.origin)},
-                       {"axes", QJsonArray{vec3(c.placement.axes[0]), vec3(c.placement.axes[1]), vec3(c.placement.axes[2])}},
-                       {"fixed", c.fixed},
-                       {"excluded", c.excluded},
-                       {"hidden", c.hidden},
-                       {"partFlag", c.partFlag},
-                       {"embodiment", c.embodiment}};
-        if (c.embedded)
-            jc.insert("embedded", definitionToJson(*c.embedded, false));
-        else
-            jc.insert("external", q(c.externalPath));
-        children.append(jc);
-    }
-    QJsonObject json{{"detail", def.detail},
-                     {"top", top},
-                     {"nextId", def.nextId},
-                     {"objects", objects},
-                     {"children", children}};
-    if (!def.mates.empty()) {
-        json.insert("mates", matesToJson(def.mates));
-        json.insert("nextMateId", def.nextMateId);
-    }
-    if (withDocumentData) {
-        QJsonObject occ;
-        for (const auto& [key, tables] : def.occurrenceTables)
-            if (!tables.empty())
-                occ.insert(q(key), tablesToJson(tables));
-        json.insert("occurrenceTables", occ);
-        QJsonArray collections;
-        for (const auto& col : def.collections) {
-            if (!col) {
-                collections.append(QJsonValue::Null);
-                continue;
-            }
-            QJsonArray storages;
-            for (const auto& s : col->storages) {
-                QJsonArray values;
-                for (const auto& v : s->values)
-                    values.append(q(v));
-                storages.append(QJsonObject{{"name", q(s->name)}, {"values", values}});
-            }
-            collections.append(storages);
-        }
-        json.insert("storages", collections);
-    }
-    return json;
+    out.member("top", top);
+    out.close('}');
+}
+
+// The definition as compact JSON text.
+QByteArray definitionText(const Definition& def, bool withDocumentData, bool asFile)
+{
+    QByteArray text;
+    JsonText out(text);
+    writeDefinition(out, def, withDocumentData, asFile);
+    return text;
+}
+
+} // namespace
+
+QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
+{
+    return QJsonDocument::fromJson(definitionText(def, withDocumentData, false)).object();
 }
 
 namespace {
@@ -543,18 +731,14 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
             *error = QStringLiteral("components nested deeper than %1 levels cannot be saved").arg(maxEmbeddedDepth);
         return false;
     }
-    QJsonObject json = definitionToJson(def, true);
-    json.insert("qxhost", 1);
-    json.insert("kind", def.detail ? "part" : "assembly");
+    const QByteArray text = definitionText(def, true, true);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    // A large document is written compact: indentation would double its size.
-    const bool large = objectCount(def) > compactObjectCount;
-    file.write(QJsonDocument(json).toJson(large ? QJsonDocument::Compact : QJsonDocument::Indented));
+    file.write(text);
     if (!file.commit()) {
         if (error)
             *error = file.errorString();

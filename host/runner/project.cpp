@@ -13,8 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace qxhost {
@@ -24,10 +26,10 @@ bool readJsonFile(const QString& path, QJsonObject* json, QString* error)
     return readJsonObjectFile(path, json, error);
 }
 
-bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error)
+bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error, QJsonDocument::JsonFormat format)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson(format)) < 0 || !file.commit()) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
@@ -36,44 +38,48 @@ bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error)
 
 namespace {
 
-// The value with every component link pointed at the file of that name in folder, when there is
-// one; bareNames leaves only the file name, so that the link resolves beside the referring file.
-QJsonValue relinked(const QJsonValue& value, const QDir& folder, bool bareNames)
+// Points the component links of a document's children, and of the children of its embedded
+// components, at linkTo(file name) where that gives a path; true when a link changed. Only what
+// changes is copied: the rest of the document, its objects above all, stays shared.
+bool relinked(QJsonObject& definition, const std::function<QString(const QString&)>& linkTo)
 {
-    if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const QJsonValue v = it.value();
-            if (it.key() == QLatin1String("external") && v.isString()) {
-                const QString name = QFileInfo(v.toString()).fileName();
-                if (folder.exists(name))
-                    it.value() = bareNames ? name : QFileInfo(folder.filePath(name)).canonicalFilePath();
-            } else {
-                it.value() = relinked(v, folder, bareNames);
+    QJsonArray children = definition.value(QLatin1String("children")).toArray();
+    bool changed = false;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QJsonObject child = children.at(i).toObject();
+        bool childChanged = false;
+        if (const QJsonValue link = child.value(QLatin1String("external")); link.isString()) {
+            const QString path = linkTo(QFileInfo(link.toString()).fileName());
+            if (!path.isEmpty() && path != link.toString()) {
+                child.insert(QLatin1String("external"), path);
+                childChanged = true;
             }
         }
-        return o;
+        if (QJsonObject embedded = child.value(QLatin1String("embedded")).toObject(); relinked(embedded, linkTo)) {
+            child.insert(QLatin1String("embedded"), embedded);
+            childChanged = true;
+        }
+        if (childChanged) {
+            children.replace(i, child);
+            changed = true;
+        }
     }
-    if (value.isArray()) {
-        QJsonArray a;
-        for (const QJsonValue& v : value.toArray())
-            a.append(relinked(v, folder, bareNames));
-        return a;
-    }
-    return value;
+    if (changed)
+        definition.insert(QLatin1String("children"), children);
+    return changed;
 }
 
-bool relinkFolder(const QDir& folder, const QStringList& files, bool bareNames, QString* error)
+// Reads the document at from, points its links as relinked does and writes it compact at to.
+bool relinkFile(const QString& from, const QString& to, const std::function<QString(const QString&)>& linkTo, QString* error)
 {
-    for (const QString& name : files) {
-        QJsonObject json;
-        if (!readJsonFile(folder.filePath(name), &json, error))
-            return false;
-        if (!writeJsonFile(folder.filePath(name), relinked(json, folder, bareNames).toObject(), error))
-            return false;
-    }
-    return true;
+    QJsonObject json;
+    if (!readJsonFile(from, &json, error))
+        return false;
+    relinked(json, linkTo);
+    return writeJsonFile(to, json, error, QJsonDocument::Compact);
 }
+
+QSet<QString> nameSet(const QStringList& names) { return QSet<QString>(names.cbegin(), names.cend()); }
 
 const QStringList documentPatterns{"*.qxa", "*.qxp", "*.qxs"};
 // What a project holds besides its documents: the exchange files that an import reads.
@@ -108,8 +114,18 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         return false;
     }
     const QStringList files = source.entryList(projectPatterns, QDir::Files, QDir::Name);
+    const QSet<QString> documents = nameSet(source.entryList(documentPatterns, QDir::Files, QDir::Name));
+    // A link to a document of the project points at its copy.
+    const QString outPath = QFileInfo(out.absolutePath()).canonicalFilePath();
+    const auto copyOf = [&](const QString& name) { return documents.contains(name) ? outPath + u'/' + name : QString(); };
     for (const QString& name : files) {
         const QString target = out.filePath(name);
+        // A document is read and written once, its links pointed at the copies on the way.
+        if (documents.contains(name)) {
+            if (!relinkFile(source.filePath(name), target, copyOf, error))
+                return false;
+            continue;
+        }
         QFile::remove(target);
         if (!QFile::copy(source.filePath(name), target)) {
             *error = QStringLiteral("cannot copy %1 into %2").arg(name, outDir);
@@ -117,8 +133,6 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         }
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
-    if (!relinkFolder(out, source.entryList(documentPatterns, QDir::Files, QDir::Name), false, error))
-        return false;
     *copied = files;
     return true;
 }
@@ -388,8 +402,11 @@ bool exportScene(const QJsonObject& scene, const QString& outDir, QStringList* w
     }
     const QDir out(outDir);
     const QStringList files = out.entryList(documentPatterns, QDir::Files, QDir::Name);
-    if (!relinkFolder(out, files, true, error))
-        return false;
+    const QSet<QString> names = nameSet(files);
+    const auto byName = [&names](const QString& name) { return names.contains(name) ? name : QString(); };
+    for (const QString& name : files)
+        if (!relinkFile(out.filePath(name), out.filePath(name), byName, error))
+            return false;
     *written = files;
     return true;
 }

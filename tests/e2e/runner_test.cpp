@@ -120,6 +120,36 @@ TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
     EXPECT_EQ(sample.readAll(), before);
 }
 
+// The copies link the copies, in embedded components too; a link to a file outside the project
+// stays as it was, and each document is written once, compact.
+TEST(RunnerProject, TheCopiedDocumentsLinkTheCopies)
+{
+    QTemporaryDir source, out;
+    const auto child = [](const QString& link) { return QJsonObject{{"external", link}, {"fixed", true}}; };
+    const QJsonObject embedded{{"children", QJsonArray{child(source.filePath("b.qxp"))}}};
+    const QJsonObject document{{"qxhost", 1},
+                               {"kind", "assembly"},
+                               {"children", QJsonArray{child(source.filePath("b.qxp")), child("/elsewhere/c.qxp"),
+                                                       QJsonObject{{"embedded", embedded}}}}};
+    QString error;
+    ASSERT_TRUE(qxhost::writeJsonFile(source.filePath("a.qxa"), document, &error));
+    ASSERT_TRUE(qxhost::writeJsonFile(source.filePath("b.qxp"), QJsonObject{{"qxhost", 1}, {"kind", "part"}}, &error));
+    QStringList copied;
+    ASSERT_TRUE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << error.toStdString();
+    EXPECT_EQ(copied, QStringList({"a.qxa", "b.qxp"}));
+
+    QJsonObject copy;
+    ASSERT_TRUE(qxhost::readJsonFile(out.filePath("a.qxa"), &copy, &error));
+    const QString copyOfB = QFileInfo(out.filePath("b.qxp")).canonicalFilePath();
+    const QJsonArray children = copy.value("children").toArray();
+    EXPECT_EQ(children.at(0).toObject(), child(copyOfB));
+    EXPECT_EQ(children.at(1).toObject(), child("/elsewhere/c.qxp"));
+    EXPECT_EQ(children.at(2).toObject().value("embedded").toObject().value("children").toArray().at(0).toObject(), child(copyOfB));
+    QFile written(out.filePath("a.qxa"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().contains('\n'));
+}
+
 TEST_F(RunnerTest, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)
 {
     const SessionRun run = runSession(options());
