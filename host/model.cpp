@@ -300,7 +300,7 @@ public:
     void key(const std::wstring& name)
     {
         separate();
-        string(q(name));
+        string(name);
         out_ += ':';
         first_ = true;
     }
@@ -324,7 +324,7 @@ public:
     void value(const std::wstring& s)
     {
         separate();
-        string(q(s));
+        string(s);
     }
     void value(const char* ascii)
     {
@@ -362,55 +362,49 @@ private:
             out_ += ',';
         first_ = false;
     }
-    // Escaped as Qt's writer escapes: UTF-8 throughout, a code in hex for a control character or a
-    // surrogate without its pair.
-    void string(const QString& s)
+    // Escaped as Qt's writer escapes the text made of it: UTF-8 throughout, a code in hex for a
+    // control character, U+FFFD for what is no character. Made up in a buffer kept for the next,
+    // and appended at once.
+    void string(const std::wstring& s)
     {
         static const char hex[] = "0123456789abcdef";
-        const auto byte = [this](unsigned b) { out_ += static_cast<char>(b); };
-        out_ += '"';
-        const qsizetype n = s.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char32_t u = s.at(i).unicode();
-            const char* named = nullptr;
-            switch (u) {
-            case '"': named = "\\\""; break;
-            case '\\': named = "\\\\"; break;
-            case '\b': named = "\\b"; break;
-            case '\f': named = "\\f"; break;
-            case '\n': named = "\\n"; break;
-            case '\r': named = "\\r"; break;
-            case '\t': named = "\\t"; break;
+        std::string& t = scratch_;
+        t.clear();
+        t += '"';
+        for (const wchar_t w : s) {
+            char32_t c = static_cast<char32_t>(w);
+            switch (c) {
+            case '"': t += "\\\""; continue;
+            case '\\': t += "\\\\"; continue;
+            case '\b': t += "\\b"; continue;
+            case '\f': t += "\\f"; continue;
+            case '\n': t += "\\n"; continue;
+            case '\r': t += "\\r"; continue;
+            case '\t': t += "\\t"; continue;
             default: break;
             }
-            if (named) {
-                out_ += named;
-            } else if (u < 0x20 || (QChar::isSurrogate(u) && !(QChar::isHighSurrogate(u) && i + 1 < n && s.at(i + 1).isLowSurrogate()))) {
-                out_ += "\\u";
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    out_ += hex[(u >> shift) & 15];
-            } else if (u < 0x80) {
-                byte(u);
-            } else if (u < 0x800) {
-                byte(0xc0 | (u >> 6));
-                byte(0x80 | (u & 0x3f));
-            } else if (!QChar::isSurrogate(u)) {
-                byte(0xe0 | (u >> 12));
-                byte(0x80 | ((u >> 6) & 0x3f));
-                byte(0x80 | (u & 0x3f));
+            if (c < 0x20) {
+                t += "\\u00";
+                t += hex[c >> 4];
+                t += hex[c & 15];
+            } else if (c < 0x80) {
+                t += static_cast<char>(c);
             } else {
-                const char32_t c = QChar::surrogateToUcs4(char16_t(u), s.at(++i).unicode());
-                byte(0xf0 | (c >> 18));
-                byte(0x80 | ((c >> 12) & 0x3f));
-                byte(0x80 | ((c >> 6) & 0x3f));
-                byte(0x80 | (c & 0x3f));
+                if (c > 0x10ffff || (c >= 0xd800 && c < 0xe000))
+                    c = 0xfffd;
+                const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+                t += static_cast<char>((tail == 1 ? 0xc0 : tail == 2 ? 0xe0 : 0xf0) | (c >> (6 * tail)));
+                for (int k = tail - 1; k >= 0; --k)
+                    t += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3f));
             }
         }
-        out_ += '"';
+        t += '"';
+        out_.append(t.data(), qsizetype(t.size()));
     }
 
     QByteArray& out_;
     bool first_ = true;
+    std::string scratch_;
 };
 
 void writeTables(JsonText& out, const Tables& tables)

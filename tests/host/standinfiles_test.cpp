@@ -171,7 +171,7 @@ TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
 // digits read back as they were.
 TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
 {
-    const std::wstring awkward = L"\"кавычки\" \\ tab\t line\n bell\x07 😀 end";
+    const std::wstring awkward = L"\"кавычки\" \\ tab\t line\n bell\x07 № 😀 end";
     qxhost::Definition def;
     def.name = awkward;
     def.marking = L"ВЛТР.468000.001";
