@@ -4,11 +4,11 @@
 // snapshot, the harness edited, the file dialog, the copy opened, the routes walked over their
 // splines' ends read once, the node lists laid out, a part document per segment made, saved, added
 // from its file and mated, the route polylines with their tubes and rows, the junction, fan and
-// connector mates, the leaders, the fillets, the splines deleted and the save. The baseline makes no
-// panel controls and runs no panel process. Prints the ratio per size and its growth when the
-// harness doubles; the counters show that both make the same unfolding. The routes share a trunk,
-// each over a stretch of at most sharedSpan trunk pieces, so doubling the routes doubles the
-// harness's objects and its route segments alike.
+// connector mates, the leaders, the fillets, the splines deleted, the save and the saved unfolding
+// opened again under its name. The baseline makes no panel controls and runs no panel process.
+// Prints the ratio per size and its growth when the harness doubles; the counters show that both
+// make the same unfolding. The routes share a trunk, each over a stretch of at most sharedSpan trunk
+// pieces, so doubling the routes doubles the harness's objects and its route segments alike.
 #include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
@@ -979,7 +979,11 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
         }
     }
     docScan->Save();
-    return docCord;
+    // Built beside its target, the unfolding is closed, moved over the target and opened there.
+    docScan->Close(qxCloseDiscard);
+    const IQuorixDocumentPtr placed = docs->Open(nameScanCord.toStdWString(), true, false);
+    placed->Activate();
+    return IQuorixDocument3DPtr(placed);
 }
 
 void RawUnfolding(benchmark::State& state)

@@ -67,6 +67,20 @@ void saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const 
         assembly->Activate();
 }
 
+// The storage taken out of a component's document, saved when there was one; the document is
+// finished as saveInOwnDocument finishes it.
+void removeInOwnDocument(const IPartPtr& part, const std::wstring& storage, const IQuorixDocument3DPtr& assembly)
+{
+    IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
+    if (!doc)
+        return;
+    const bool removed = RemoveStoragesData(doc, storage);
+    if (!doc->IsVisible())
+        IQuorixDocumentPtr(doc)->Close(removed ? qxCloseSave : qxCloseDiscard);
+    if (assembly)
+        assembly->Activate();
+}
+
 // The parts that carry block designation refdes1 (and connector refdes2); an empty block
 // designation names none.
 PartList partsOf(const QString& refdes1, const QString& refdes2)
@@ -447,6 +461,14 @@ void DlgContactChains::on_pushButton_Ok_clicked()
             if (device)
                 saveInOwnDocument(device, ContactStorageName(QString()), rows, assembly);
         }
+    } else if (!posNameBlock.isEmpty()) {
+        // Every contact deleted and accepted: the component's stored contacts go with them. A
+        // component that had none gets none, and the device copy is left as it is.
+        const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+        if (posNamePart.isEmpty())
+            RemoveStoragesData(assembly, ContactStorageName(posNameBlock));
+        else if (const IPartPtr block = blockOrHarness(posNameBlock))
+            removeInOwnDocument(block, ContactStorageName(posNamePart), assembly);
     }
     partSelect = nullptr;
     accept();

@@ -120,10 +120,13 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     if (tableElementsOld.isEmpty())
         tableElementsOld = tableElements;
     // Rows deleted in the tree leave the stored list only at OK; a reload must not bring them back.
+    QStringList deletedDesignations;
     for (const QString& deleted : std::as_const(deletedRows)) {
         const qsizetype at = tableElements.indexOf(deleted);
-        if (at >= 0)
+        if (at >= 0) {
             tableElements.removeAt(at);
+            deletedDesignations.append(ElementRowDesignation(deleted));
+        }
     }
 
     // An empty stored value holds no element; its place in the storage is kept.
@@ -218,6 +221,10 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
         }
         items.append(item);
     }
+    // A deleted row's block keeps its entry without a row, as the deletion left it: OK unmarks it.
+    for (const QString& designation : std::as_const(deletedDesignations))
+        if (const IPartPtr block = designation.isEmpty() ? IPartPtr() : blocks.value(designation))
+            listParts.emplace_back(block, designation);
     ui->treeWidget->addTopLevelItems(items);
     fillComponentUI(names, harnessEntries, markings);
     if (!openingTaken) {

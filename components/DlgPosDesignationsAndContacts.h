@@ -4,6 +4,7 @@
 // designations into the model or take back what was marked since the dialog opened.
 #pragma once
 
+#include "components/SetAsCord.h"
 #include "frame/partsearch.h"
 
 #include <qxapi/qxapi.h>
@@ -58,9 +59,11 @@ public:
     // dialog is hidden while importDatas, set by the library's top layer, does the work.
     void ImportDatasFromXML(int source);
     static std::function<void(DlgPosDesignationsAndContacts& dialog, int source)> importDatas;
-    // After an import has stored the element list: what is listed counts as there at opening, so
-    // Cancel takes none of it back, and the tree shows the list anew.
-    void ElementListImported();
+    // After an import has stored the element list (rewritten: the stored rows it rewrote, before
+    // and after): the tree shows the list anew, with the rows deleted in this opening still left out
+    // and the designations typed in other rows and not yet confirmed still typed. What this opening
+    // added, linked and deleted stays for OK to apply and for Cancel to take back.
+    void ElementListImported(const std::vector<std::pair<QString, QString>>& rewritten);
 
     QStringList titleTable;
     int countRow = 0;
@@ -112,6 +115,8 @@ private:
     int partIndexOf(QTreeWidgetItem* item) const;
     // Re-designates a changed entry in the model, keeping its materials and harness rows.
     void redesignateEntry(std::size_t index, const QString& refdesNew);
+    // A row "Обновить" moved: its fields passed through rename and shown, the filters in step.
+    void refreshUpdatedRow(QTreeWidgetItem* item, const std::function<void(QString&)>& rename);
     // Picking actions: enabled once built; a designation taken off a block leaves the entries that
     // carried it (and their rows' in-assembly mark) empty; connector rows of a block under its row.
     void enablePickingActions();
@@ -119,9 +124,10 @@ private:
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
     // What this opening did to the model, for Cancel. Blocks and harnesses appended by Add, each
-    // with the element-list row stored for it; links of rows with picked parts; rows deleted from
-    // the tree, which reach the stored list only at OK. A kit or a harness subassembly formed here
-    // is stored at once and stays.
+    // with the element-list row stored for it (and its own document as it was before it was first
+    // assigned as a harness); links of rows with picked parts; rows deleted from the tree, which
+    // reach the stored list only at OK. A kit, a harness subassembly or an import made here is
+    // stored at once and stays.
     void recordAdded(const qxapi::IPartPtr& part, const QString& row);
     void recordLink(const qxapi::IPartPtr& picked, const QString& pickedOwn, const qxapi::IPartPtr& former,
                     const QString& formerDesignation, const QString& given);
@@ -147,8 +153,12 @@ private:
     struct AddedEntry {
         qxapi::IPartPtr part;
         QString row;
+        // Its own document before "Назначить жгутом/кабелем" first marked it as a harness.
+        HarnessMarkingBefore ownBefore;
     };
     std::vector<AddedEntry> addedEntries;
+    // The entry appended in this opening for part, not listed at opening; null when none.
+    AddedEntry* addedInThisOpening(const qxapi::IPartPtr& part);
     struct LinkEntry {
         qxapi::IPartPtr picked;
         QString pickedOwn;

@@ -238,7 +238,7 @@ void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& d
 
 void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, const QString& row)
 {
-    addedEntries.push_back({part, row});
+    addedEntries.push_back({part, row, {}});
 }
 
 void DlgPosDesignationsAndContacts::recordLink(const IPartPtr& picked, const QString& pickedOwn, const IPartPtr& former,
@@ -284,6 +284,16 @@ void DlgPosDesignationsAndContacts::takeBackLinks()
     links.clear();
 }
 
+DlgPosDesignationsAndContacts::AddedEntry* DlgPosDesignationsAndContacts::addedInThisOpening(const IPartPtr& part)
+{
+    if (!part || listedAtOpening(part))
+        return nullptr;
+    for (AddedEntry& added : addedEntries)
+        if (SameObject(added.part, part))
+            return &added;
+    return nullptr;
+}
+
 void DlgPosDesignationsAndContacts::undoAdded()
 {
     if (addedEntries.empty())
@@ -299,6 +309,8 @@ void DlgPosDesignationsAndContacts::undoAdded()
         const QString designation = ReadPartMark(added.part, keyRefdes1);
         if (added.part && !designation.isEmpty())
             RemoveBlockAsElectricalComponent(added.part, designation, false);
+        // Assigned as a harness here: its own document gets back what it held.
+        RestoreHarnessMarking(added.part, added.ownBefore);
     }
     // The rows were appended: the last equal row of the stored list is each one's.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
@@ -318,14 +330,47 @@ void DlgPosDesignationsAndContacts::undoAdded()
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
     // The one rule of Cancel: links of this opening are taken back, then the parts of the entries
-    // appended in this opening are unmarked and their rows dropped from the stored list. A part
-    // listed at opening is never unmarked; what "Обновить", a kit or a harness subassembly stored
-    // stays, and rows deleted in the tree were never taken from the stored list.
+    // appended in this opening are unmarked, their rows dropped from the stored list and, when
+    // assigned as harnesses here, their own documents put back. A part listed at opening is never
+    // unmarked; what "Обновить", an import, a kit or a harness subassembly stored stays, and rows
+    // deleted in the tree were never taken from the stored list.
     takeBackLinks();
     undoAdded();
     reject();
     isDlgPosDesignationsAndSelect = false;
     ModelessDialogClosed(windowTitle());
+}
+
+void DlgPosDesignationsAndContacts::refreshUpdatedRow(QTreeWidgetItem* item, const std::function<void(QString&)>& rename)
+{
+    QString row = JoinElementRow(item->data(1, Qt::UserRole).toStringList());
+    rename(row);
+    const QStringList fields = ElementRowForTree(row);
+    item->setData(1, Qt::UserRole, fields);
+    const QString name = item->text(0);
+    const QString marking = item->text(1);
+    item->setText(0, fields.at(ElementName));
+    item->setText(1, fields.at(ElementMarking));
+    // The filters follow a name or marking that held the old designation.
+    QTreeWidget* tree = ui->treeWidget;
+    const auto shownElsewhere = [&](int column, const QString& text) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i) != item && tree->topLevelItem(i)->text(column) == text)
+                return true;
+        return false;
+    };
+    if (fields.at(ElementName) != name) {
+        if (!shownElsewhere(0, name))
+            delElemFromComboBox(ui->comboBox_Names, name);
+        if (!fields.at(ElementName).isEmpty())
+            addElemToComboBox(ui->comboBox_Names, fields.at(ElementName));
+    }
+    if (fields.at(ElementMarking) != marking) {
+        if (!shownElsewhere(1, marking))
+            delElemFromComboBox(ui->comboBox_Designations, marking);
+        if (!fields.at(ElementMarking).isEmpty())
+            addElemToComboBox(ui->comboBox_Designations, fields.at(ElementMarking));
+    }
 }
 
 bool DlgPosDesignationsAndContacts::designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const
@@ -370,7 +415,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     // The stored list as it stands, with the updated rows changed: a row deleted in the tree leaves
     // it only at OK.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
-    QStringList updated;
+    QList<QTreeWidgetItem*> updated;
     QStringList renamedFrom;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
@@ -402,18 +447,15 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         // Rows added in this opening are stored renamed too; Cancel finds them by their new text.
         for (AddedEntry& added : addedEntries)
             rename(added.row);
-        updated.append(refdesNew);
+        refreshUpdatedRow(item, rename);
+        updated.append(item);
     }
-    tree->clear();
     SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
-    fillInitConnectTable();
-    // The refill orders rows by designation, so the updated rows are found by their new designation.
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (updated.contains(item->text(2))) {
-            item->setExpanded(true);
-            item->setSelected(true);
-        }
+    // Only the updated rows change in the tree: what is typed in the others waits for OK.
+    tree->clearSelection();
+    for (QTreeWidgetItem* item : std::as_const(updated)) {
+        item->setExpanded(true);
+        item->setSelected(true);
     }
     reportRecordsLeftBehind(renamedFrom);
 }

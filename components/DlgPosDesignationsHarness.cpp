@@ -12,6 +12,7 @@
 #include "frame/globals.h"
 #include "frame/storages.h"
 
+#include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -74,7 +75,10 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         const QString designation = item->text(1);
         const QString refdes = item->text(2);
         entry.second = refdes;
-        if (!SetAsCord(entry.first, refdes, name, designation))
+        // A part added in this opening: Cancel puts back what its first assigning writes over.
+        AddedEntry* added = addedInThisOpening(entry.first);
+        if (!SetAsCord(entry.first, refdes, name, designation,
+                       added && !added->ownBefore.read ? &added->ownBefore : nullptr))
             continue;
         item->setText(3, markHarness);
         delElemFromComboBox(ui->comboBox_Names, name);
@@ -98,13 +102,35 @@ void DlgPosDesignationsAndContacts::ImportDatasFromXML(int source)
     ShowWindow(this, true);
 }
 
-void DlgPosDesignationsAndContacts::ElementListImported()
+void DlgPosDesignationsAndContacts::ElementListImported(const std::vector<std::pair<QString, QString>>& rewritten)
 {
-    addedEntries.clear();
-    links.clear();
-    deletedRows.clear();
-    openingTaken = false;
-    ui->treeWidget->clear();
-    tableElementsOld.clear();
+    // A row the import rewrote stays deleted, and an element it renamed keeps what was typed for it.
+    QHash<QString, QString> renamed;
+    for (const auto& [before, after] : rewritten) {
+        for (QString& row : deletedRows)
+            if (row == before)
+                row = after;
+        if (const QString from = ElementRowDesignation(before), to = ElementRowDesignation(after); from != to)
+            renamed.insert(from, to);
+    }
+    // Designations typed and not yet confirmed, by the designation their row is stored under.
+    QTreeWidget* tree = ui->treeWidget;
+    QHash<QString, QStringList> typed;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree->topLevelItem(i);
+        const QString stored = item->data(1, Qt::UserRole).toStringList().value(ElementDesignation);
+        if (item->text(2) != stored)
+            typed[renamed.value(stored, stored)].append(item->text(2));
+    }
+    tree->clear();
     fillInitConnectTable();
+    for (int i = 0; i < tree->topLevelItemCount() && !typed.isEmpty(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        const auto it = typed.find(item->data(1, Qt::UserRole).toStringList().value(ElementDesignation));
+        if (it == typed.end())
+            continue;
+        item->setText(2, it->takeFirst());
+        if (it->isEmpty())
+            typed.erase(it);
+    }
 }

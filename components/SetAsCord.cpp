@@ -42,7 +42,29 @@ void ShowHarnessError(const QString& text)
                               qxButtonSetOk, 1);
 }
 
-bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
+namespace {
+
+// What SetAsCord is about to write over, read with the harness document open.
+HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3DPtr& harness)
+{
+    HarnessMarkingBefore before;
+    const IPartPtr top = harness->GetTopPart();
+    if (!top)
+        return before;
+    before.read = true;
+    before.name = part->GetName();
+    before.marking = part->GetMarking();
+    before.ownName = top->GetName();
+    before.ownMarking = top->GetMarking();
+    const IQuorixAPIObjectPtr object(top);
+    before.ownTable = GetCountAttributesForDocument(harness, object) > 0;
+    before.ownRows = ReadAttributeRowsForDocument(harness, object, markingTable);
+    return before;
+}
+
+} // namespace
+
+bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!assembly || !part || refdes.isEmpty())
@@ -62,6 +84,8 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
         assembly->Activate();
         return false;
     }
+    if (before)
+        *before = markingBefore(part, harness);
 
     assembly->Activate();
     WriteHarnessMarking(assembly, part, refdes, name, mark);
@@ -73,4 +97,28 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
 
     assembly->Activate();
     return true;
+}
+
+void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
+{
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    if (!before.read || !assembly || !part)
+        return;
+    const IQuorixDocument3DPtr harness = OpenDocumentWithEmbodiment(part, false);
+    const IPartPtr top = harness && !SameObject(harness, assembly) ? harness->GetTopPart() : IPartPtr();
+    if (top) {
+        harness->Activate();
+        top->SetName(before.ownName);
+        top->SetMarking(before.ownMarking);
+        const IQuorixAPIObjectPtr object(top);
+        if (before.ownTable)
+            ReplaceAttributeRowsForDocument(harness, object, markingTable, before.ownRows);
+        else
+            DeleteAllAttributesForDocument(harness, object);
+        harness->Rebuild();
+        SaveOwnDocument(harness);
+    }
+    assembly->Activate();
+    part->SetName(before.name);
+    part->SetMarking(before.marking);
 }

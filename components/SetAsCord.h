@@ -2,9 +2,14 @@
 // harness rows, on the component in the assembly and on the top part of its own file.
 #pragma once
 
+#include "frame/attributes.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
+
+#include <string>
+#include <vector>
 
 // Gives part its name and marking, creates its table 0 when it has none and writes the harness rows
 // "cord_name", "refdes", "refdes_1" (all refdes), "name" and "number" there, each in place when the
@@ -15,9 +20,25 @@ void WriteHarnessMarking(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr part, 
 // Shows the host's error box with the library's caption (text translated).
 void ShowHarnessError(const QString& text);
 
+// What SetAsCord writes on a subassembly, as it was before: the name and marking of the component
+// and of the top part of its own document, and that top part's marking table (absent, or its rows).
+struct HarnessMarkingBefore {
+    bool read = false;
+    std::wstring name, marking;
+    std::wstring ownName, ownMarking;
+    bool ownTable = false;
+    std::vector<AttributeRow> ownRows;
+};
+
 // Marks the subassembly part of the active assembly as the harness refdes, there and in its own
 // document, which is opened hidden, rebuilt and closed with its changes saved; the assembly is
 // active again afterwards. False, with nothing changed, when refdes is empty (silently), holds a
 // character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
-// designation), or the part's own document cannot be opened.
-bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark);
+// designation), or the part's own document cannot be opened. With before given, what the marking
+// writes over is read into it first.
+bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before = nullptr);
+
+// Puts back what SetAsCord read into before: the own document gets its top part's name, marking and table again and
+// is saved, the component its name and marking; the assembly is active again afterwards. The
+// component's own rows in the assembly are not touched.
+void RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before);

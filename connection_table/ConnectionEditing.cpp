@@ -382,6 +382,39 @@ QString MoveRecordToHarness(const QString& record, const QString& target)
     return fields.join(u'#');
 }
 
+QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& table,
+                                                const QList<std::pair<QString, QString>>& changed, const QSet<QString>& passed)
+{
+    const auto cableIds = [](QStringView cables, const std::function<bool(int)>& take) {
+        for (QStringView cable : cables.split(u'&', Qt::SkipEmptyParts))
+            if (const int id = CableIdOf(cable).toInt(); id != 0 && take(id))
+                return true;
+        return false;
+    };
+    QHash<QString, QSet<int>> ids;
+    for (const auto& change : changed)
+        cableIds(change.second, [&ids, &change](int id) {
+            ids[change.first].insert(id);
+            return false;
+        });
+    QList<std::pair<QString, QString>> sharers;
+    if (ids.isEmpty())
+        return sharers;
+    QString beginScratch, endScratch;
+    for (const QString& record : table) {
+        const ConnectionListViews fields = GetConnectionListViews(record, &beginScratch, &endScratch);
+        // A few harnesses at most: each is compared, no name is copied.
+        for (auto harness = ids.cbegin(); harness != ids.cend(); ++harness)
+            if (fields.cord == harness.key()) {
+                if (cableIds(fields.cables, [&harness](int id) { return harness->contains(id); }))
+                    if (QString id = RecordConnectionId(record); !passed.contains(id))
+                        sharers.append({harness.key(), std::move(id)});
+                break;
+            }
+    }
+    return sharers;
+}
+
 QString PartnerCableId(const QString& cableList)
 {
     const QStringList entry = PadFields(cableList.split(u'$'), cableFieldCount);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Positions of the entries of a list chained under the hashes of their keys, in list order: built
@@ -130,6 +132,15 @@ bool FilterRowMatches(const QStringList& row, const QList<int>& columns, const Q
 // The record with the harness part of its fields 1 and 3 replaced by target: "old*X" becomes
 // "target*X", "old" becomes "target*", further parts are dropped.
 QString MoveRecordToHarness(const QString& record, const QString& target);
+
+// The connections whose share of a cable changes when records leave or join harnesses, given as pairs
+// of harness and cable list (record field 7): pairs of harness and connection id of the records of
+// table in one of those harnesses that carry a cable id of one of them, each record once, in table
+// order; the records of the connections in passed (those that moved) are not among them. An id that
+// is empty or reads as 0 names no cable.
+QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& table,
+                                                const QList<std::pair<QString, QString>>& changed,
+                                                const QSet<QString>& passed = {});
 
 // The wire id a deleted contact row hands to its partner: cable field 9 when fields 11 and 3 are "1",
 // else "".

@@ -57,6 +57,8 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     MsgWarningTipNull = translateTextToQString(L"Не выбран наконечник!");
     MsgWarningSelectDiffType = translateTextToQString(L"Выбраны разные типы соединений!");
     MsgWarningFormCordAgain = translateTextToQString(L"Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:");
+    MsgWarningFormCordAfterDelete = translateTextToQString(L"Трассы удаленных соединений удалены. Сформируйте жгут заново:");
+    MsgWarningFormCordAfterMove = translateTextToQString(L"Трассы перемещенных соединений удалены. Сформируйте жгут заново:");
 
     // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
     // upgrade the stored records.

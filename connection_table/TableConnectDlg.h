@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +84,10 @@ public:
     QString MsgWarningSelectDiffType;
     // Told once after a Change took the routes of connections whose wires it changed.
     QString MsgWarningFormCordAgain;
+    // Told once after a Delete or a Move took routes: of its connections, and of the connections
+    // whose share of a cable it changed.
+    QString MsgWarningFormCordAfterDelete;
+    QString MsgWarningFormCordAfterMove;
     const QString TypeСonnectionBlock = QStringLiteral("0");
     const QString TypeСonnectionContact = QStringLiteral("1");
     Ui::TableConnectDlg* ui;
@@ -103,6 +108,12 @@ private slots:
     void on_pushButton_Connect_Change_clicked();
     // Deletes the selected connections with their route contours and link lines.
     void on_pushButton_Connect_Del_clicked();
+    // Takes the routes of the connections of table sharing a cable with the records that left or
+    // joined a harness (pairs of harness and cable list), those of moved connections passed over;
+    // adds the harnesses that lost a route to rerouted and tells them once, with text, when there
+    // are any.
+    void dropSharedCableRoutes(const QList<std::pair<QString, QString>>& changed, const QSet<QString>& moved,
+                               QStringList rerouted, const QString& text);
     // Moves the selected connections to the harness of the Move-to-harness list.
     void on_pushButton_Connect_MoveWisp_clicked();
     // Gives the selected connections a colour of the colour table: the tree, the records and the

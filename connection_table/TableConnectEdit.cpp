@@ -504,6 +504,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 
     // Each harness part is walked for the traces of all its picked connections once, in its edit.
     QHash<int, Traces> traces;
+    QStringList rerouted;
     for (const Pick& pick : std::as_const(picks))
         for (int c = 0; c < int(cords.size()); ++c) {
             const auto& [part, name] = cords[std::size_t(c)];
@@ -517,7 +518,8 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
             }
             if (!traces.contains(c))
                 traces.insert(c, tracesOf(part, idsOf(picked, name)));
-            deleteTraces(doc, traces[c], pick.id);
+            if (deleteTraces(doc, traces[c], pick.id) && !rerouted.contains(name))
+                rerouted.append(name);
         }
     if (inEdit && !SameObject(inEdit, topPart))
         inEdit->EndEdit(true);
@@ -537,6 +539,8 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
     QHash<QString, HashedPositions> cachedIds;
     QHash<QString, QSet<int>> removedRows;
     std::vector<bool> erased(tableConnections.size(), false);
+    // The harness and cable list of each record erased.
+    QList<std::pair<QString, QString>> leftCables;
     // Rows leave their harness rows together, once per harness row: a row deleted alone makes the
     // tree's model walk all its kept indexes.
     QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
@@ -589,6 +593,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
                 if (r >= 0) {
                     erased[std::size_t(r)] = true;
                     lookups.takeRecord(r);
+                    leftCables.append({harness, GetConnectionListFields(tableConnections[std::size_t(r)]).cables});
                 }
             }
             leaving[item->parent()].insert(item);
@@ -621,6 +626,21 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
     tableConnections.resize(kept);
     if (!ui->treeWidget->selectedItems().isEmpty())
         onSelectionChanged();
+    dropSharedCableRoutes(leftCables, {}, rerouted, MsgWarningFormCordAfterDelete);
+}
+
+void TableConnectDlg::dropSharedCableRoutes(const QList<std::pair<QString, QString>>& changed, const QSet<QString>& moved,
+                                            QStringList rerouted, const QString& text)
+{
+    // The other records of a cable in a harness carry its diameter shared among all of them: the
+    // routes built at the old share go, and forming builds them at the new one.
+    const QList<std::pair<QString, QString>> sharers = CableSharers(tableConnections, changed, moved);
+    if (!sharers.isEmpty())
+        for (const QString& name : deleteTracesOf(sharers, Taken::EveryRoute))
+            if (!rerouted.contains(name))
+                rerouted.append(name);
+    if (!rerouted.isEmpty())
+        ShowSettingsWarning(this, text + QStringLiteral("\n") + rerouted.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------- Move to another harness
@@ -673,6 +693,9 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         keys.append(item->text(0) == target ? QStringList() : shownTexts(item));
     ConnectionLookups lookups(mapDataTable, tableConnections, keys);
     QHash<QString, QSet<int>> movedRows;
+    // The harnesses each moved record left and joined, with its cable list.
+    QList<std::pair<QString, QString>> movedCables;
+    QSet<QString> movedIds;
     bool harnessRowAdded = false;
     // Rows leave their harness rows and join the target's together, once per harness row: a row
     // moved alone makes the tree's model walk all its kept indexes twice.
@@ -704,6 +727,10 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         const int r = lookups.record(id);
         if (r >= 0) {
             QString& record = tableConnections[static_cast<std::size_t>(r)];
+            const QString cables = GetConnectionListFields(record).cables;
+            movedCables.append({oldName, cables});
+            movedCables.append({target, cables});
+            movedIds.insert(id);
             record = MoveRecordToHarness(record, target);
         }
     }
@@ -745,7 +772,8 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             mapDataTable.remove(it.key());
     }
 
-    deleteTracesOf(deleteData, Taken::FirstOfEach);
+    const QStringList rerouted = deleteTracesOf(deleteData, Taken::FirstOfEach);
     if (!tree->selectedItems().isEmpty())
         onSelectionChanged();
+    dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);
 }

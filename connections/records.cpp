@@ -319,3 +319,39 @@ bool CheckContactCell(const QString& str, bool contactName)
 bool CheckChainName(const QString& str) { return !containsAny(str, u"#$&"); }
 
 bool CheckLineCell(const QString& str) { return !containsAny(str, u"\t\r\n"); }
+
+QString RenameInConnectionRecord(const QString& record, const QString& harness, const QString& from, const QString& to)
+{
+    if (from.isEmpty() || from == to)
+        return record;
+    QStringList fields = record.split(u'#', Qt::KeepEmptyParts);
+    // The text of field that ends where the first of stops ends its head.
+    const auto headLength = [](const QString& field, QStringView stops) {
+        for (qsizetype i = 0; i < field.size(); ++i)
+            if (stops.contains(field[i]))
+                return i;
+        return field.size();
+    };
+    const auto renameAt = [&](QString& field, qsizetype at, qsizetype length) {
+        if (QStringView(field).mid(at, length) != from)
+            return false;
+        field.replace(at, length, to);
+        return true;
+    };
+    bool renamed = false;
+    for (int f = 0; f < 4 && f < fields.size(); ++f) {
+        QString& field = fields[f];
+        const bool harnessSide = f % 2 == 1;
+        if (harness.isEmpty()) {
+            // "block*part:pin", "block:pin" or "harness*part:pin": the name before '*' (or ':').
+            renamed |= renameAt(field, 0, headLength(field, harnessSide ? u"*" : u"*:"));
+            continue;
+        }
+        const qsizetype star = field.indexOf(u'*');
+        if (!harnessSide || star < 0 || QStringView(field).left(star) != harness)
+            continue;
+        const QString rest = field.mid(star + 1);
+        renamed |= renameAt(field, star + 1, headLength(rest, u":"));
+    }
+    return renamed ? fields.join(u'#') : record;
+}

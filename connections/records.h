@@ -138,6 +138,11 @@ QStringList GetCableParams(QString cable);
 // A record from 15 values: block, part, block, part, harness, harness part, harness part at the
 // start and end, then parameters 0 to 7. A part that is empty or holds "--" is left out.
 QString CreateConnectionString(QStringList params);
+// The record with designation from renamed to. With harness empty, from is a block or a harness:
+// it is renamed where it stands as the block of a block-side address or as the harness of a
+// harness-side one. With harness given, from is a component of that harness: it is renamed where it
+// stands as the part of a harness-side address of that harness. Everything else stays as it is.
+QString RenameInConnectionRecord(const QString& record, const QString& harness, const QString& from, const QString& to);
 // Appends one cable entry (14 fields) to a cable list, after a '&' when the list is not empty.
 void CreateCableList(QStringList params, QString* cableString);
 

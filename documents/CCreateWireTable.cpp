@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QMap>
 
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
 using namespace qxapi;
@@ -36,24 +34,6 @@ void ShowWireTableMessage(const wchar_t* text, const QString& file)
         return;
     const QString message = QString::fromStdWString(translateTextToWString(text)).arg(QDir::toNativeSeparators(file));
     quorixApp->MessageBox(message.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
-}
-
-// A name beside target that nothing uses yet.
-QString UnusedPathBeside(const QString& target, const QString& tag)
-{
-    for (int i = 0;; ++i) {
-        const QString candidate = target + u'.' + tag + (i ? QString::number(i) : QString());
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
-}
-
-// Moves a file over another in one step (the earlier file is never missing in between).
-bool MoveOver(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), error);
-    return !error;
 }
 
 struct TargetProblem {
@@ -285,25 +265,21 @@ void CCreateWireTable::CreateWireTable()
     // The new table is made whole under a name of its own beside the target and only then moved
     // over it: whenever the work stops, the target is the earlier table or the complete new one.
     const QString fresh = UnusedPathBeside(target, QStringLiteral("new"));
-    {
-        QFile copy(fresh);
-        const bool written = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                             copy.write(pattern.bytes) == pattern.bytes.size() && copy.flush();
-        if (!written) {
-            if (copy.isOpen())
-                copy.remove();
-            ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
-            return;
-        }
+    if (fresh.isEmpty() || !SaveWholeFile(fresh, pattern.bytes)) {
+        ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
+        return;
     }
     const IDocumentsPtr documents = quorixApp->GetDocuments();
     const IQuorixDocumentPtr made = documents ? documents->Open(fresh.toStdWString(), false, false) : IQuorixDocumentPtr();
-    const bool filled = made && FillWireTable(made) && made->Save();
+    const bool filled = made && FillWireTable(made);
+    const bool saved = filled && made->Save();
     if (made)
         made->Close(qxCloseDiscard);
-    if (!filled) {
+    if (!saved) {
         QFile::remove(fresh);
-        ShowWireTableMessage(L"Таблица проводов не создана: нельзя открыть файл «%1»", target);
+        ShowWireTableMessage(filled ? L"Таблица проводов не создана: нельзя записать файл «%1»"
+                                    : L"Таблица проводов не создана: нельзя открыть файл «%1»",
+                             target);
         return;
     }
 
@@ -312,7 +288,7 @@ void CCreateWireTable::CreateWireTable()
         if (const IQuorixDocumentPtr open = documents->GetItem(i);
             open && QString::fromStdWString(open->GetFilePath()) == target)
             open->Close(qxCloseDiscard);
-    if (!MoveOver(fresh, target)) {
+    if (!MoveFileOver(fresh, target)) {
         QFile::remove(fresh);
         ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
         return;

@@ -328,14 +328,15 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         ShowHarnessError(problem);
         return {};
     }
-    // An earlier unfolding stays aside until the new one is built and saved; on any other way out
-    // it comes back as it was.
-    FileSetAside earlier(nameScanCord);
-    if (!earlier.copyFrom(fileCord)) {
+    // The new unfolding is made under a name of its own beside the target and moved over it only
+    // once built and saved: until then an earlier unfolding keeps its name, and on any other way
+    // out the new file goes.
+    FileBuiltBeside fresh(nameScanCord);
+    if (!fresh.copyFrom(fileCord)) {
         ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута в ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
-    const IQuorixDocumentPtr docScan = docs->Open(nameScanCord.toStdWString(), true, false);
+    const IQuorixDocumentPtr docScan = docs->Open(fresh.path().toStdWString(), true, false);
     if (!docScan) {
         doc->Activate();
         ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + QDir::toNativeSeparators(nameScanCord));
@@ -430,8 +431,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     PlaceUnfoldingConnectors(&unfolding, contours, listContours);
     if (!FinishScanCord(docCord))
         return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
-    earlier.keep();
-    return docCord;
+    return PutUnfoldingInPlace(docScan, &fresh, nameScanCord, doc);
 }
 
 bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)

@@ -1,6 +1,8 @@
 #include "documents/UnfoldingTarget.h"
 
+#include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/SafeFiles.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 
@@ -78,4 +80,23 @@ IQuorixDocumentPtr OpenDocumentOfFile(const QString& target)
             return open;
     }
     return {};
+}
+
+IQuorixDocument3DPtr PutUnfoldingInPlace(const IQuorixDocumentPtr& built, FileBuiltBeside* fresh, const QString& target,
+                                         const IQuorixDocument3DPtr& assembly)
+{
+    const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    // Saved already: nothing is left to write.
+    built->Close(qxCloseDiscard);
+    const bool moved = fresh->moveOver();
+    const IQuorixDocumentPtr opened = moved && docs ? docs->Open(target.toStdWString(), true, false) : IQuorixDocumentPtr();
+    if (!opened) {
+        if (assembly)
+            assembly->Activate();
+        ShowHarnessError((moved ? QStringLiteral("Не удалось открыть развертку ") : QStringLiteral("Не удалось записать развертку в ")) +
+                         QDir::toNativeSeparators(target));
+        return {};
+    }
+    opened->Activate();
+    return IQuorixDocument3DPtr(opened);
 }

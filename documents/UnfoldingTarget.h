@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class FileBuiltBeside;
+
 // The harness file's folder, "/", the translated prefix "Развертка_" cleaned of path separators
 // and "..", and the harness file's name.
 QString UnfoldingDefaultPath(const QString& fileCord);
@@ -28,3 +30,9 @@ QString UnfoldingReplaceProblem(const QString& target);
 
 // The open document whose file is target (compared as canonical paths); empty when none is.
 qxapi::IQuorixDocumentPtr OpenDocumentOfFile(const QString& target);
+
+// Closes the unfolding built and saved beside its target, moves its file over the target and opens
+// it there, active. Empty, with the message shown and the assembly active, when that fails; the
+// target is then as it was unless the move itself was done.
+qxapi::IQuorixDocument3DPtr PutUnfoldingInPlace(const qxapi::IQuorixDocumentPtr& built, FileBuiltBeside* fresh,
+                                                const QString& target, const qxapi::IQuorixDocument3DPtr& assembly);

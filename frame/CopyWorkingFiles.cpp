@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,7 +30,7 @@ void copyMissingWorkingFiles()
         const QString target = joinPath(settingsDir, name);
         if (QFileInfo::exists(target))
             continue;
-        if (!QFile::copy(joinPath(ownDir, name), target))
+        if (!CopyWholeFile(joinPath(ownDir, name), target))
             continue;
         // Installed masters may be read-only; the user's copy must stay editable by the user.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -90,16 +89,7 @@ bool ReadRedirectFile(const QString& defaultDir, QString& folder)
 
 bool WriteRedirectFile(const QString& defaultDir, const QString& folder)
 {
-    QSaveFile file(joinPath(defaultDir, redirectFileName));
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray content = folder.toUtf8();
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveWholeFile(joinPath(defaultDir, redirectFileName), folder.toUtf8());
 }
 
 void CopyWorkingFiles()

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,59 @@ bool XmlDepthWithin(const QByteArray& xml, int maxDepth)
     return XmlShapeOf(xml, maxDepth, true) != XmlShape::TooDeep;
 }
 
+bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
+                   const std::function<bool()>& beforeCommit)
+{
+    QSaveFile file(path);
+    // A writable file in a folder where no new file may be created is still written in place.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so that a write the disk refuses shows in its own count: a buffered one would
+    // fail only in the commit's flush, which the commit does not notice.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    bool ok = !permissions || file.setPermissions(permissions);
+    ok = ok && file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
+    ok = ok && (!beforeCommit || beforeCommit());
+    if (!ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CopyWholeFile(const QString& from, const QString& to)
+{
+    const QFileInfo target(to);
+    if (to.isEmpty() || target.exists() || target.isSymLink())
+        return false;
+    const RegularFileContent source = ReadRegularFile(from, maxCopiedFileBytes);
+    if (!source.read)
+        return false;
+    if (!SaveWholeFile(to, source.bytes, QFileInfo(from).permissions()))
+        return false;
+    // Read back: only a copy that holds every byte is relied on.
+    const RegularFileContent copy = ReadRegularFile(to, maxCopiedFileBytes, false);
+    if (copy.read && copy.bytes == source.bytes)
+        return true;
+    QFile::remove(to);
+    return false;
+}
+
+QString UnusedPathBeside(const QString& target, const QString& tag)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const QString candidate = target + u'.' + tag + (i ? QString::number(i) : QString());
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+    return {};
+}
+
+bool MoveFileOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 FileSetAside::FileSetAside(QString path) : path_(std::move(path)) {}
 
 FileSetAside::~FileSetAside()
@@ -92,10 +147,11 @@ FileSetAside::~FileSetAside()
             QFile::remove(aside_);
         return;
     }
-    if (made_)
-        QFile::remove(path_);
+    // The earlier file goes back over whatever was made, in one step.
     if (!aside_.isEmpty())
-        QFile::rename(aside_, path_);
+        MoveFileOver(aside_, path_);
+    else if (made_)
+        QFile::remove(path_);
 }
 
 bool FileSetAside::copyFrom(const QString& from)
@@ -105,17 +161,38 @@ bool FileSetAside::copyFrom(const QString& from)
         // A folder or a link is never moved in place of the user's file.
         if (!target.isFile() || target.isSymLink())
             return false;
-        for (int i = 0; aside_.isEmpty() && i < 1000; ++i) {
-            const QString candidate = path_ + QStringLiteral(".old%1").arg(i);
-            if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
-                if (!QFile::rename(path_, candidate))
-                    return false;
-                aside_ = candidate;
-            }
-        }
-        if (aside_.isEmpty())
+        const QString candidate = UnusedPathBeside(path_, QStringLiteral("old"));
+        if (candidate.isEmpty() || !QFile::rename(path_, candidate))
             return false;
+        aside_ = candidate;
     }
-    made_ = QFile::copy(from, path_);
+    made_ = CopyWholeFile(from, path_);
     return made_;
+}
+
+FileBuiltBeside::FileBuiltBeside(QString target) : target_(std::move(target)) {}
+
+FileBuiltBeside::~FileBuiltBeside()
+{
+    if (!moved_ && !fresh_.isEmpty())
+        QFile::remove(fresh_);
+}
+
+bool FileBuiltBeside::copyFrom(const QString& from)
+{
+    // Only a file is ever replaced: never a folder, nor a link (whose target could be anything).
+    const QFileInfo target(target_);
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        return false;
+    const QString fresh = UnusedPathBeside(target_, QStringLiteral("new"));
+    if (fresh.isEmpty() || !CopyWholeFile(from, fresh))
+        return false;
+    fresh_ = fresh;
+    return true;
+}
+
+bool FileBuiltBeside::moveOver()
+{
+    moved_ = !fresh_.isEmpty() && MoveFileOver(fresh_, target_);
+    return moved_;
 }

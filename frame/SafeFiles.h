@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // A settings file or table larger than this is refused as unreadable.
 inline constexpr qint64 maxSettingsFileBytes = 16 * 1024 * 1024;
@@ -28,6 +31,27 @@ QStringList SplitTextLines(const QString& text);
 // False when the XML nests elements deeper than maxDepth; the scan stops at that point.
 bool XmlDepthWithin(const QByteArray& xml, int maxDepth);
 
+// Replaces the whole file by content: every write is checked, then flushed and synced, before the
+// new content takes the file's place; when anything fails the old content stays as it was. A
+// writable file in a folder where no new file may be created is written in place instead.
+// permissions, when given, are set before the new content takes the file's place. beforeCommit,
+// when given, runs once the new content is ready to take its place; false from it cancels.
+bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
+                   const std::function<bool()>& beforeCommit = {});
+
+// A copy is refused from a source larger than this.
+inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;
+
+// Copies the regular file from to to, where nothing may stand yet, with from's permissions. True
+// only when the copy, read back, holds every byte of from; otherwise no file is left at to.
+bool CopyWholeFile(const QString& from, const QString& to);
+
+// A name beside target that no file, folder or link has: target + "." + tag, then with 1, 2, ...
+QString UnusedPathBeside(const QString& target, const QString& tag);
+
+// Moves a file over another in one step: the other is never missing in between.
+bool MoveFileOver(const QString& from, const QString& to);
+
 // A file moved aside while a new one takes its name: unless the new one is kept, it is removed and
 // the earlier file comes back under its name, byte for byte; when kept, the earlier one is removed.
 class FileSetAside {
@@ -38,7 +62,7 @@ public:
     FileSetAside& operator=(const FileSetAside&) = delete;
 
     // Moves an existing regular file aside (beside it, under a name no file has) and copies from in
-    // its place; false when either fails or something other than a file stands at the path.
+    // its place, whole; false when either fails or something other than a file stands at the path.
     bool copyFrom(const QString& from);
     void keep() { kept_ = true; }
 
@@ -47,4 +71,28 @@ private:
     QString aside_;
     bool made_ = false;
     bool kept_ = false;
+};
+
+// A file made whole under a name of its own beside its target and moved over the target only when
+// complete: until then whatever stood at the target keeps its name, and whenever the work stops the
+// target is the earlier file or the complete new one. Unless moved, the new file is removed.
+class FileBuiltBeside {
+public:
+    explicit FileBuiltBeside(QString target);
+    ~FileBuiltBeside();
+    FileBuiltBeside(const FileBuiltBeside&) = delete;
+    FileBuiltBeside& operator=(const FileBuiltBeside&) = delete;
+
+    // Starts the new file as a whole copy of from; false when it cannot be made, or when something
+    // other than a file stands at the target.
+    bool copyFrom(const QString& from);
+    // The new file while it is made.
+    const QString& path() const { return fresh_; }
+    // Moves the new file over the target; false, the target as it was, when it cannot.
+    bool moveOver();
+
+private:
+    QString target_;
+    QString fresh_;
+    bool moved_ = false;
 };

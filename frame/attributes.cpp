@@ -299,6 +299,50 @@ std::vector<QStringList> readRowsOfTables(const IQuorixDocument3DPtr& doc, const
     return out;
 }
 
+// Table index of an object; empty when there is none.
+IAttributePtr tableAt(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+{
+    ObjectTables found;
+    if (!object || !doc || !tablesFor(doc, object, found))
+        return {};
+    return found.at(index);
+}
+
+std::vector<AttributeRow> rowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+{
+    std::vector<AttributeRow> rows;
+    const IAttributePtr table = tableAt(doc, object, index);
+    if (!table)
+        return rows;
+    const int columns = table->GetColumnCount();
+    for (int i = 0; i < table->GetRowCount(); ++i) {
+        const RowTexts texts = rowTexts(table, columns, i);
+        rows.push_back({texts.code, texts.data, texts.descript});
+    }
+    return rows;
+}
+
+bool replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
+                   const std::vector<AttributeRow>& rows)
+{
+    const IAttributePtr table = tableAt(doc, object, index);
+    if (!table)
+        return false;
+    // Rows rewritten in place, the surplus taken from the end, the missing appended.
+    const int columns = table->GetColumnCount();
+    const int kept = std::min(table->GetRowCount(), static_cast<int>(rows.size()));
+    bool whole = true;
+    for (int i = 0; i < kept; ++i) {
+        const AttributeRow& row = rows[static_cast<std::size_t>(i)];
+        whole &= writeRow(table, i, row.code, row.data, row.descript);
+    }
+    for (int i = table->GetRowCount() - 1; i >= kept; --i)
+        whole &= table->DeleteRow(L"", i);
+    for (std::size_t i = static_cast<std::size_t>(kept); i < rows.size(); ++i)
+        whole &= appendFilledRow(table, columns, {rows[i].code, rows[i].data, rows[i].descript}) >= 0;
+    return whole;
+}
+
 int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
     ObjectTables found;
@@ -369,6 +413,17 @@ int ReadRowsAttributeFound(IQuorixAPIObjectPtr object, int index, const QStringL
 std::vector<QStringList> ReadRowsOfTables(IQuorixAPIObjectPtr object, int first, const QStringList& codes)
 {
     return readRowsOfTables(ActiveDocument3D(), object, first, codes);
+}
+
+std::vector<AttributeRow> ReadAttributeRowsForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index)
+{
+    return rowsOn(doc, object, index);
+}
+
+bool ReplaceAttributeRowsForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index,
+                                     const std::vector<AttributeRow>& rows)
+{
+    return replaceRowsOn(doc, object, index, rows);
 }
 
 int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(ActiveDocument3D(), object); }

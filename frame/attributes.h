@@ -54,6 +54,14 @@ int ReadRowsAttribute(qxapi::IQuorixAPIObjectPtr object, int index, const QStrin
 // ReadRowsAttribute gives it; the object's tables are fetched once.
 std::vector<QStringList> ReadRowsOfTables(qxapi::IQuorixAPIObjectPtr object, int first, const QStringList& codes);
 
+// Every row of table index, in order; empty when there is no such table.
+std::vector<AttributeRow> ReadAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object,
+                                                       int index);
+// Table index made to hold exactly rows, in order. False when there is no such table or the host
+// refused a row.
+bool ReplaceAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
+                                     const std::vector<AttributeRow>& rows);
+
 int GetCountAttributes(qxapi::IQuorixAPIObjectPtr object);
 int GetCountAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 

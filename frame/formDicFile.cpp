@@ -2,13 +2,13 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
+#include "frame/SafeFiles.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
@@ -72,16 +72,11 @@ void writeDicFile(QStringList& lines)
 {
     if (lines.isEmpty())
         return;
-    // Written aside and renamed over the old file, so a failed write keeps the old content.
-    QSaveFile file(dicFilePath());
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&file);
+    // A failed write keeps the old content.
+    QString text;
     for (const QString& line : std::as_const(lines))
-        out << line << '\n';
-    out.flush();
-    file.commit();
+        text += line + u'\n';
+    SaveWholeFile(dicFilePath(), text.toUtf8());
 }
 
 QMap<QString, QString> readDicFileToMap()

@@ -126,3 +126,13 @@ IQuorixDocument3DPtr OpenDocumentWithEmbodiment(IPartPtr part, bool visible)
             topEmbodiments->SetCurrent(currentEmb);
     return doc;
 }
+
+void SaveOwnDocument(const IQuorixDocument3DPtr& doc)
+{
+    if (!doc)
+        return;
+    if (doc->IsVisible())
+        IQuorixDocumentPtr(doc)->Save();
+    else
+        IQuorixDocumentPtr(doc)->Close(qxCloseSave);
+}

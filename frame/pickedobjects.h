@@ -27,3 +27,6 @@ void HiddenModels(qxapi::IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool
 // active document and switched to the embodiment that the component shows. Empty when it cannot be
 // had; the caller closes it.
 qxapi::IQuorixDocument3DPtr OpenDocumentWithEmbodiment(qxapi::IPartPtr part, bool visible);
+// Such a document with its changes kept: saved when the user has it open (it stays open), else
+// closed with them saved.
+void SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);

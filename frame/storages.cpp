@@ -33,6 +33,27 @@ Out readStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& nam
     return result;
 }
 
+// Removes every storage of that name but keep; true when one went.
+bool removeStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& nameStorage,
+                    const IUserDataStoragePtr& keep)
+{
+    bool removed = false;
+    const QString wanted = QString::fromStdWString(nameStorage);
+    for (int i = 0; i < manager->GetCount(); ++i) {
+        const IUserDataStoragesPtr collection = manager->GetItem(i);
+        if (!collection)
+            continue;
+        for (int j = collection->GetCount() - 1; j >= 0; --j) {
+            const IUserDataStoragePtr storage = collection->GetItem(j);
+            if (storage && !(keep && SameObject(storage, keep)) && QString::fromStdWString(storage->GetName()) == wanted) {
+                collection->Remove(L"", j);
+                removed = true;
+            }
+        }
+    }
+    return removed;
+}
+
 template <class List>
 void saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
 {
@@ -59,17 +80,7 @@ void saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
         value.SetString(text.toStdWString());
         fresh->AppendValue(L"", value, L"");
     }
-    const QString wanted = QString::fromStdWString(nameStorage);
-    for (int i = 0; i < manager->GetCount(); ++i) {
-        const IUserDataStoragesPtr collection = manager->GetItem(i);
-        if (!collection)
-            continue;
-        for (int j = collection->GetCount() - 1; j >= 0; --j) {
-            const IUserDataStoragePtr storage = collection->GetItem(j);
-            if (storage && !SameObject(storage, fresh) && QString::fromStdWString(storage->GetName()) == wanted)
-                collection->Remove(L"", j);
-        }
-    }
+    removeStorages(manager, nameStorage, fresh);
 }
 
 } // namespace
@@ -96,4 +107,12 @@ void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::v
 void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
 {
     saveStorages(std::move(doc), nameStorage, vecData);
+}
+
+bool RemoveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)
+{
+    if (!doc)
+        doc = ActiveDocument3D();
+    const IUserDataStoragesMngPtr manager = doc ? doc->GetStorageManager() : IUserDataStoragesMngPtr();
+    return manager && removeStorages(manager, nameStorage, IUserDataStoragePtr());
 }

@@ -15,3 +15,5 @@ QVector<QString> GetStoragesData(qxapi::IQuorixDocumentPtr doc, std::wstring nam
 
 void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
 void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
+// Removes every storage of that name from the document; true when there was one.
+bool RemoveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage);

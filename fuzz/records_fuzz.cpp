@@ -252,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(row.record >= 0 && row.record < static_cast<int>(table.size()));
         require(GetConnectionAdress(table[static_cast<std::size_t>(row.record)])[adrCord] == cord);
         require(row.id == ConnectionIdValue(row.idText));
+        require(row.jumper == row.cells[0].isEmpty());
     }
 
     // Editing stored records: a move keeps the field count and puts the harness in both harness
@@ -262,6 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int f : {1, 3})
         if (f < movedFields.size())
             require(movedFields[f].startsWith(QStringLiteral("W9*")) && movedFields[f].count(u'*') == 1);
+    // The sharers of the text's cables are records of the table in the harness named, never of a
+    // connection passed over.
+    for (const auto& [harness, id] : CableSharers(table, {{cord, text}}, {QStringLiteral("1")}))
+        require(harness == cord && id != QStringLiteral("1"));
     const QString cableId = PartnerCableId(text);
     require(PartnerRecordMarked(text, cableId).count(u'#') == text.count(u'#'));
     require(PartnerRecordMarked(text, cableId).count(u'&') == text.count(u'&'));

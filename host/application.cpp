@@ -7,7 +7,6 @@
 #include "host/specification.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QStandardPaths>
@@ -70,9 +69,11 @@ ProceduresLibrary& Application::addExportingLibrary(const ExchangeExport& exchan
             const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             QDir().mkpath(dir);
             const QString path = QDir(dir).filePath(exchange.fileName);
-            QFile::remove(path);
-            QFile::copy(exchange.source, path);
-            world->record("САПР Макс", "WriteExchange", ws(path));
+            // Written whole over an earlier export, or not at all.
+            QByteArray bytes;
+            QString error;
+            if (readRegularFile(exchange.source, &bytes, &error) && writeWholeFile(path, bytes, &error))
+                world->record("САПР Макс", "WriteExchange", ws(path));
         };
         if (exchange.when == ExchangeExport::When::Now)
             write();

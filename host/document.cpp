@@ -297,6 +297,8 @@ bool Document::Save()
     ok = world_.writeDefinition(def_, path_) && ok;
     if (ok)
         changed_ = false;
+    else
+        world_.record("Document", "SaveFailed", path_);
     return ok;
 }
 
@@ -305,8 +307,12 @@ bool Document::SaveAs(const std::wstring& path)
     if (!alive("SaveAs"))
         return false;
     world_.record("Document", "SaveAs", path);
-    if (path.empty() || world_.hooks().failSaveAs || !world_.writeDefinition(def_, path))
+    if (path.empty() || world_.hooks().failSaveAs)
         return false;
+    if (!world_.writeDefinition(def_, path)) {
+        world_.record("Document", "SaveFailed", path);
+        return false;
+    }
     path_ = def_->path;
     changed_ = false;
     return true;
@@ -321,8 +327,8 @@ bool Document::Close(int options)
     if (!runtime().events->askBeginClose() || closed_)
         return false;
     const bool saving = options == qxapi::qxCloseSave;
-    if (saving && !path_.empty())
-        Save();
+    // A save that fails is told by the result; the document closes all the same.
+    const bool saved = !saving || path_.empty() || Save();
     // Definitions that no other open document uses are let go and read from disk again on next
     // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
     // as it is on disk. One whose changes could not be written stays.
@@ -359,7 +365,7 @@ bool Document::Close(int options)
     if (Document* next = world_.app().active(); wasActive && next)
         next->runtime().events->fireActivate();
     shutDown();
-    return true;
+    return saved;
 }
 
 void Document::shutDown()

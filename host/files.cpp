@@ -1,12 +1,16 @@
 #include "host/files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +72,88 @@ bool readJsonObjectFile(const QString& path, QJsonObject* json, QString* error)
     }
     *json = doc.object();
     return true;
+}
+
+WholeFileWriter::WholeFileWriter(const QString& path) : file_(path)
+{
+    // Unbuffered: a write that falls short shows in its own count. A buffered one would fail only
+    // in the flush at commit, which the commit does not notice.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        error_ = file_.errorString();
+}
+
+bool WholeFileWriter::write(QByteArrayView bytes)
+{
+    if (!error_.isEmpty())
+        return false;
+    if (file_.write(bytes.data(), bytes.size()) != bytes.size()) {
+        error_ = file_.errorString();
+        if (error_.isEmpty())
+            error_ = QStringLiteral("short write");
+        return false;
+    }
+    return true;
+}
+
+bool WholeFileWriter::commit(QString* error)
+{
+    if (error_.isEmpty() && (!file_.flush() || ::fsync(file_.handle()) != 0))
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (error_.isEmpty() && !file_.commit())
+        error_ = file_.errorString();
+    if (error_.isEmpty())
+        return true;
+    file_.cancelWriting();
+    if (error)
+        *error = error_;
+    return false;
+}
+
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error)
+{
+    WholeFileWriter file(path);
+    file.write(bytes);
+    return file.commit(error);
+}
+
+bool copyWholeFile(const QString& from, const QString& to, QString* error)
+{
+    QString localError;
+    if (!error)
+        error = &localError;
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        *error = QStringLiteral("%1 exists").arg(to);
+        return false;
+    }
+    QByteArray bytes;
+    return readRegularFile(from, &bytes, error) && writeWholeFile(to, bytes, error);
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    if (bytes < 0 || ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    previous_ = limit.rlim_cur;
+    // Only the soft limit is lowered, so that it can be raised again.
+    limit.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(bytes), limit.rlim_max);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    if (previousHandler_ == SIG_ERR)
+        return;
+    active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    if (!active_)
+        std::signal(SIGXFSZ, previousHandler_);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!active_)
+        return;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(previous_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
 }
 
 } // namespace qxhost

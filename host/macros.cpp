@@ -101,7 +101,8 @@ void leaveMacros(Document& doc, const std::set<std::pair<Definition*, int>>& gon
         const QJsonArray members = o.extra.value("members").toArray();
         QJsonArray kept;
         for (const auto& v : members) {
-            const std::optional<Target> t = resolveReference(doc, at, v.toObject());
+            // Members are kept relative to the macro, as GetObjects reads them.
+            const std::optional<Target> t = resolveRelative(doc, at, v.toObject());
             if (t && t->vertex < 0 && t->edge < 0 && gone.count({doc.definitionAt(t->path), t->id}))
                 continue;
             kept.append(v);

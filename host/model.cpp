@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -725,20 +724,8 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
             *error = QStringLiteral("components nested deeper than %1 levels cannot be saved").arg(maxEmbeddedDepth);
         return false;
     }
-    const QByteArray text = definitionText(def, true, true);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(text);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // One write of the whole text: the writer is unbuffered.
+    return writeWholeFile(path, definitionText(def, true, true), error);
 }
 
 DefinitionPtr readDocumentFile(const QString& path, QString* error)

@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -395,11 +394,11 @@ bool SpecificationDocument::use(const char* object, const char* method, const st
 
 bool SpecificationDocument::write(const std::wstring& target)
 {
-    QSaveFile file(qs(target));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(specificationToJson(spec_)).toJson(QJsonDocument::Indented));
-    return file.commit();
+    QString error;
+    if (writeWholeFile(qs(target), QJsonDocument(specificationToJson(spec_)).toJson(QJsonDocument::Indented), &error))
+        return true;
+    world().diagnostic("cannot write " + qs(target).toStdString() + ": " + error.toStdString());
+    return false;
 }
 
 bool SpecificationDocument::Save()
@@ -407,7 +406,12 @@ bool SpecificationDocument::Save()
     if (!alive("Save"))
         return false;
     world().record("Document", "Save", path());
-    return !path().empty() && write(path());
+    if (path().empty())
+        return false;
+    if (write(path()))
+        return true;
+    world().record("Document", "SaveFailed", path());
+    return false;
 }
 
 bool SpecificationDocument::SaveAs(const std::wstring& target)

@@ -4,6 +4,7 @@
 #include "host/application.h"
 #include "host/document.h"
 #include "host/events.h"
+#include "host/files.h"
 #include "host/panel.h"
 #include "host/properties.h"
 #include "host/scene.h"
@@ -63,8 +64,9 @@ World::World(const QString& root, const QString& masterDir)
     const QString master = masterDir.isEmpty() ? QString::fromUtf8(QXHOST_MASTER_DIR) : masterDir;
     for (const char* name : workingFiles) {
         const QString from = QDir(master).filePath(name);
-        if (!master.isEmpty() && QFile::exists(from))
-            QFile::copy(from, QDir(libraryDir()).filePath(name));
+        QString error;
+        if (!master.isEmpty() && QFile::exists(from) && !copyWholeFile(from, QDir(libraryDir()).filePath(name), &error))
+            reportFailure("cannot copy the master working file: " + error.toStdString());
     }
     setDefaultPropertyTables(*this);
     registry_ = std::make_shared<Registry>(this);
@@ -139,10 +141,9 @@ void World::redirectDocumentsLocation()
     // The user's folders come from user-dirs.dirs in the configuration home.
     const QString configHome = QDir(root_).filePath("xdg");
     QDir().mkpath(configHome);
-    QFile dirs(QDir(configHome).filePath("user-dirs.dirs"));
-    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + documentsDir().toUtf8() + "\"\n");
-    dirs.close();
+    QString error;
+    if (!writeWholeFile(QDir(configHome).filePath("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + documentsDir().toUtf8() + "\"\n", &error))
+        reportFailure("cannot write the user's folders: " + error.toStdString());
     if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
         savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", configHome.toUtf8());

@@ -140,10 +140,47 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
     doc->Activate();
     tableElements = restore.saved;
+    RefreshHarnessInAssembly(doc, cordPart, refdes);
+}
 
+void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
+{
     UpdateContentBlock(doc, refdes, refdes);
     AddPosLeaderConnectors(cordPart);
     cordPart->Update();
     // The harness document is closed: only the assembly is rebuilt.
     doc->Rebuild();
+}
+
+void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
+                             const QHash<QString, QString>& rows)
+{
+    int index = -1;
+    const PartList cords = GetCords(refdes, &index);
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (renames.empty() || index == -1 || cords.empty() || !cords.front().first || !doc)
+        return;
+    const IPartPtr cordPart = cords.front().first;
+    const IQuorixDocument3DPtr docCord = OpenDocumentWithEmbodiment(cordPart, false);
+    if (!docCord) {
+        doc->Activate();
+        return;
+    }
+    docCord->Activate();
+    const std::wstring listName = translateTextToWString(L"Перечень_элементов");
+    std::vector<QString> list = GetStoragesData(docCord, listName);
+    for (const auto& [from, to] : renames) {
+        // The component in the harness's own document, with the connectors of its own model.
+        const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
+        if (!components.empty())
+            RedesignatePart(components.front().first, from, to, docCord);
+        for (QString& row : list)
+            if (ElementRowDesignation(row) == from)
+                row = rows.value(to, row);
+    }
+    SaveStoragesData(docCord, listName, list);
+    docCord->Rebuild();
+    SaveOwnDocument(docCord);
+    doc->Activate();
+    RefreshHarnessInAssembly(doc, cordPart, refdes);
 }

@@ -5,9 +5,14 @@
 
 #include "import/ExchangeXml.h"
 
+#include <qxapi/qxapi.h>
+
 #include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <utility>
+#include <vector>
 
 // The rows of the apparatus, then the terminal records of every harness, by harness designation (as
 // read), in the reader's order; records that give no row are left out. One pass for all harnesses.
@@ -24,3 +29,14 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
 
 // The same with the rows of harness refdes read from the file fileXML.
 void ImportPEForCableFromXML(QString fileXML, QString refdes);
+
+// The assembly's copy of harness refdes (cordPart) marked again from its own document, with the
+// leaders of its connectors; the assembly doc is rebuilt.
+void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& cordPart, const QString& refdes);
+
+// Components of harness refdes renamed (from, to) in the harness's own document: the part marked
+// from, with its connectors, is marked to, and the row of from in the harness's element list becomes
+// rows[to] (kept when rows has none); then the assembly's copy is refreshed. Nothing happens without
+// such a harness or when its document cannot be opened.
+void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
+                             const QHash<QString, QString>& rows);

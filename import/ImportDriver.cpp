@@ -2,6 +2,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
+#include "components/UpdateContentBlock.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/SafeFiles.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace qxapi;
 
@@ -150,6 +152,63 @@ IPartPtr DesignatedPart(const QString& refdes)
     return parts.empty() ? IPartPtr() : parts.front().first;
 }
 
+// An element the file gives under another designation than its stored row, by its "MaksId".
+struct ElementRename {
+    QString from;
+    QString to;
+    // The harness the element is a component of; empty for a block or a harness of the assembly.
+    QString harness;
+};
+
+// The "MaksId" of an element-list row; empty when it has none.
+QString ElementRowMaksId(const QString& row)
+{
+    for (const auto& [key, value] : SplitElementExtras(ElementRowField(SplitElementRow(row), ElementExtras)))
+        if (key == QLatin1String("MaksId"))
+            return value;
+    return {};
+}
+
+// The renamed elements moved in the model and in the table of connections: blocks and harnesses of
+// the assembly first, so that a component's harness is found under its new designation, then the
+// components of each harness in its own document; then every record through an old designation.
+void RenameImportedElements(const std::vector<ElementRename>& renames, const QHash<QString, QString>& rowsOf)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (renames.empty() || !doc)
+        return;
+    // In that order everywhere: the records of a component name its harness by the new designation.
+    std::vector<ElementRename> ordered;
+    std::copy_if(renames.begin(), renames.end(), std::back_inserter(ordered),
+                 [](const ElementRename& rename) { return rename.harness.isEmpty(); });
+    std::copy_if(renames.begin(), renames.end(), std::back_inserter(ordered),
+                 [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
+    QStringList harnesses;
+    QHash<QString, std::vector<std::pair<QString, QString>>> components;
+    for (const ElementRename& rename : ordered) {
+        if (rename.harness.isEmpty()) {
+            UpdateContentBlock(doc, rename.from, rename.to);
+            continue;
+        }
+        if (!components.contains(rename.harness))
+            harnesses << rename.harness;
+        components[rename.harness].emplace_back(rename.from, rename.to);
+    }
+    for (const QString& harness : harnesses)
+        RenameHarnessComponents(harness, components.value(harness), rowsOf);
+
+    std::vector<QString> records = GetStoragesData(doc, connectionTableName());
+    bool changed = false;
+    for (QString& record : records)
+        for (const ElementRename& rename : ordered) {
+            const QString renamed = RenameInConnectionRecord(record, rename.harness, rename.from, rename.to);
+            changed |= renamed != record;
+            record = renamed;
+        }
+    if (changed)
+        SaveStoragesData(doc, connectionTableName(), records);
+}
+
 } // namespace
 
 void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts)
@@ -157,27 +216,66 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return;
-    // The first row of each designation, kept as rows are appended: one lookup per record.
+    // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
+    // take back at Cancel.
+    std::vector<QString> stored = GetStoragesData(doc, elementListName());
+    // The first row of each designation and of each "MaksId", kept as rows are appended: one lookup
+    // per record.
     QHash<QString, int> firstRows;
-    firstRows.reserve(tableElements.size());
-    for (int i = static_cast<int>(tableElements.size()) - 1; i >= 0; --i)
-        firstRows.insert(ElementRowDesignation(tableElements.at(i)), i);
+    QHash<QString, int> maksIdRows;
+    firstRows.reserve(static_cast<qsizetype>(stored.size()));
+    for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i) {
+        firstRows.insert(ElementRowDesignation(stored[static_cast<std::size_t>(i)]), i);
+        if (const QString maksId = ElementRowMaksId(stored[static_cast<std::size_t>(i)]); !maksId.isEmpty())
+            maksIdRows.insert(maksId, i);
+    }
+    // The rows this import wrote; a row found by "MaksId" must not be one of them.
+    std::vector<bool> rewritten(stored.size(), false);
+    std::vector<ElementRename> renames;
+    QHash<QString, QString> rowsOf;
+    const auto rewrite = [&](int at, const QString& row) {
+        QString& target = stored[static_cast<std::size_t>(at)];
+        if (target != row)
+            counts.rowsRewritten.emplace_back(target, row);
+        target = row;
+        rewritten[static_cast<std::size_t>(at)] = true;
+    };
     for (const ImportTable* table : {&tables.harnesses, &tables.apparatus, &tables.terminals})
         for (const ImportRecord& record : *table) {
             const QString row = CreateElementString(record);
             if (row.isEmpty())
                 continue;
             const QString designation = ElementRowDesignation(row);
-            if (const auto at = firstRows.constFind(designation); at != firstRows.cend()) {
-                tableElements[*at] = row;
-                ++counts.rowsReplaced;
-            } else {
-                firstRows.insert(designation, static_cast<int>(tableElements.size()));
-                tableElements.append(row);
-                ++counts.rowsAdded;
-            }
             counts.listed << designation;
+            if (const auto at = firstRows.constFind(designation); at != firstRows.cend()) {
+                rewrite(*at, row);
+                ++counts.rowsReplaced;
+                continue;
+            }
+            // Stored under another designation: the element was renamed in the electrical design.
+            const QString maksId = ElementRowMaksId(row);
+            const auto was = maksId.isEmpty() ? maksIdRows.cend() : maksIdRows.constFind(maksId);
+            if (was != maksIdRows.cend() && !rewritten[static_cast<std::size_t>(*was)]) {
+                const int at = *was;
+                const QString from = ElementRowDesignation(stored[static_cast<std::size_t>(at)]);
+                if (!from.isEmpty()) {
+                    const QString harness = GetHarness(record);
+                    renames.push_back({from, designation, harness == designation ? QString() : harness});
+                    rowsOf.insert(designation, row);
+                    if (firstRows.value(from, -1) == at)
+                        firstRows.remove(from);
+                    firstRows.insert(designation, at);
+                    rewrite(at, row);
+                    ++counts.elementsRenamed;
+                    continue;
+                }
+            }
+            firstRows.insert(designation, static_cast<int>(stored.size()));
+            stored.push_back(row);
+            rewritten.push_back(true);
+            ++counts.rowsAdded;
         }
+    RenameImportedElements(renames, rowsOf);
 
     // The harnesses of the rows and of the connections, each once, in the file's order, with the
     // first harness record of each.
@@ -218,15 +316,14 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             continue;
         }
         // The panel lists the new harness with a row of its own; the file's row stays the one.
-        if (tableElements.size() > rowsBefore) {
-            if (firstRows.contains(harness) || ElementRowDesignation(tableElements.last()) != harness)
-                tableElements.removeLast();
-            else
-                firstRows.insert(harness, static_cast<int>(tableElements.size()) - 1);
+        if (tableElements.size() > rowsBefore && !firstRows.contains(harness) &&
+            ElementRowDesignation(tableElements.last()) == harness) {
+            firstRows.insert(harness, static_cast<int>(stored.size()));
+            stored.push_back(tableElements.last());
         }
         const IPartPtr part = dialog.listParts.back().first;
         if (const auto row = firstRows.constFind(harness); row != firstRows.cend())
-            DlgPosDesignationsAndContacts::SetPropertiesPart(part, tableElements.at(*row));
+            DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]);
         else
             counts.listed << harness;
         if (!harnessRowsMade) {
@@ -236,7 +333,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         ImportHarnessElements(harnessRows.value(harness), harness);
         counts.harnessesCreated << harness;
     }
-    SaveStoragesData(ActiveDocument3D(), elementListName(), tableElements);
+    SaveStoragesData(ActiveDocument3D(), elementListName(), stored);
 }
 
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatusTable,
@@ -431,6 +528,9 @@ QString ImportSummary(const ImportCounts& counts)
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
            translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
+           (counts.elementsRenamed > 0
+                ? u'\n' + translateTextToQString(L"Элементов переименовано: %1").arg(counts.elementsRenamed)
+                : QString()) +
            (counts.placed ? u'\n' + translateTextToQString(L"Пар соединителей сопряжено: %1, концов не размещено: %2")
                                         .arg(counts.placement.pairsMated)
                                         .arg(counts.placement.endsNotPlaced)
@@ -484,6 +584,6 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
     counts.valuesAltered = SanitizedImportValueCount();
     removeTaken();
     if (params.importPe)
-        dialog.ElementListImported();
+        dialog.ElementListImported(counts.rowsRewritten);
     Message(ImportSummary(counts));
 }

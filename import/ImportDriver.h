@@ -12,8 +12,13 @@
 //   library or a timeout: a message with the reason, nothing imported.
 // - Designations are made safe for the stored formats once, as the file is read; every comparison
 //   of the import uses that form.
-// - Element list: a row whose designation is listed replaces the first row so designated, others
-//   are appended. Harnesses named by the rows or by the connections and not in the assembly are
+// - Element list: merged into the list as stored (what the open designations dialog deleted, added
+//   or linked stays its own, for its OK or Cancel). A row whose designation is listed replaces the
+//   first row so designated. A row whose "MaksId" a stored row of another designation carries (not
+//   yet rewritten by this import) renames that element: its row is replaced, its part re-marked (a
+//   block or harness of the assembly as "Обновить" does it, a harness's component in the harness's
+//   own document, the harness then refreshed) and the records through it renamed, so that the
+//   connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
 //   created through the harness panel with the file's designation, name and marking; a created one
 //   gets its row's properties and is filled with its own components; a cancelled one is skipped.
 // - Connections: rows without harness, "From" or "To" are skipped; a record that joins the same
@@ -27,7 +32,8 @@
 //   and designation ("Mark", "Name", "Number"; not all three empty). The columns go to the keys as
 //   importMaterialColumns says.
 // - Every store is written once per import; one final message gives the records added and
-//   replaced, the rows skipped and the values altered to keep the stored formats whole.
+//   replaced, the rows skipped and the values altered to keep the stored formats whole, and the
+//   elements renamed when there are any.
 #pragma once
 
 #include "import/ExchangeXml.h"
@@ -38,6 +44,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class DlgPosDesignationsAndContacts;
@@ -47,6 +54,10 @@ struct ImportCounts {
     QStringList listed;          // designations of the element-list rows written
     int rowsAdded = 0;
     int rowsReplaced = 0;
+    // Rows stored under another designation with the "MaksId" of a row of the file.
+    int elementsRenamed = 0;
+    // The stored rows the file changed, as they were and as they are, in the order rewritten.
+    std::vector<std::pair<QString, QString>> rowsRewritten;
     QStringList harnessesCreated;
     int harnessesSkipped = 0;
     int connectionsAdded = 0;

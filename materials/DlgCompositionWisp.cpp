@@ -12,6 +12,7 @@
 #include "frame/globals.h"
 #include "frame/warnings.h"
 #include "materials/MaterialNumbers.h"
+#include "materials/MaterialTables.h"
 #include "materials/MaterialTube.h"
 #include "materials/ProcessSelectMaterial.h"
 #include "src/DoubleDelegate.h"
@@ -22,6 +23,8 @@
 #include <QHeaderView>
 #include <QTableWidgetItem>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 using namespace qxapi;
 
@@ -135,6 +138,18 @@ QList<QStringList> DlgCompositionWisp::shownCells() const
 }
 
 quint32 DlgCompositionWisp::GetMaxIDMaterialFromWisp() const { return GetMaxIDMaterial(mapDataTable, pairNameWisp.second); }
+
+quint32 DlgCompositionWisp::highestMaterialIdInUse(const IPartPtr& harness) const
+{
+    quint32 highest = std::max(GetMaxIDMaterialFromWisp(), HighestMaterialTubeId(harness));
+    for (const PartList& entry : listDataTree) {
+        if (entry.empty() || entry.front().second != pairNameWisp.second)
+            continue;
+        for (const auto& part : entry)
+            highest = std::max(highest, HighestMaterialId(ApiObject(part.first), 1));
+    }
+    return highest;
+}
 
 void DlgCompositionWisp::SaveMaterialsToCord()
 {
@@ -325,6 +340,7 @@ void DlgCompositionWisp::on_pushButton_Add_clicked()
         CProcessSelectMaterial process;
         process.maxIdMaterial = static_cast<int>(GetMaxIDMaterialFromWisp());
         if (const IPartPtr harness = shownHarnessPart()) {
+            process.maxIdMaterial = static_cast<int>(highestMaterialIdInUse(harness));
             m_activateEvent = false;
             ShowWindow(window(), false);
             process.partCord = harness;

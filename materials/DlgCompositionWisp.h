@@ -84,6 +84,9 @@ private:
     void closeDialog();
     // The harness part of the shown harness; empty when no harness part has its designation.
     qxapi::IPartPtr shownHarnessPart() const;
+    // The highest material id the shown harness uses: in the cache, in the tables stored on its
+    // parts, and on the tubes in its part, which a cancelled Add leaves behind.
+    quint32 highestMaterialIdInUse(const qxapi::IPartPtr& harness) const;
     // The texts of the shown table, row by row, the section last.
     QList<QStringList> shownCells() const;
     // Appends the picked records to the table and to the rows of the shown key.

@@ -27,7 +27,7 @@ LocalPartIndex ChildLocalParts(const IPartsPtr& parts)
         const std::pair<QString, QString> key{WithoutBlanks(QString::fromStdWString(part->GetName())),
                                               WithoutBlanks(QString::fromStdWString(part->GetMarking()))};
         if (!index.contains(key))
-            index.insert(key, part);
+            index.insert(key, LocalPart{part, {}, false});
     }
     return index;
 }
@@ -47,9 +47,10 @@ void WriteProperty(const IPropertyKeeperPtr& keeper, const IPropertyPtr& propert
     property->Update();
 }
 
-// The properties and user data of a part built in its own document, before it is saved.
+// The properties and user data of a part built in its own document, before it is saved; mass is the
+// item's.
 void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
-                 const QMap<QString, QString>& propParams)
+                 const QMap<QString, QString>& propParams, double mass)
 {
     const IPropertyKeeperPtr keeper(part);
     if (!keeper)
@@ -73,7 +74,7 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
         }
         property->Update();
     }
-    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translateTextToQString(L"Масса"))));
+    SetManualMass(part, part->GetMass() + mass);
     for (qsizetype i = 0; i < names.size(); ++i) {
         const IPropertyPtr& property = properties[i];
         if (!property || names[i] != section)
@@ -89,26 +90,46 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
     }
 }
 
-// Quantity and length of an existing part grow by the item's, and so does its mass.
-void AddToPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
-               const QMap<QString, QString>& propParams)
+// The mass an item adds: its amounts' when given, else its text's.
+double ItemMass(const QMap<QString, QString>& propParams, const LocalPartAmounts* amounts)
+{
+    return amounts ? amounts->mass : PlainNumber(propParams.value(translateTextToQString(L"Масса")));
+}
+
+// Quantity and length of an existing part grow by the item's, and so does its mass. A part whose
+// sums are known adds the item's amounts to them and writes the sums rounded; otherwise what the
+// part shows is the base.
+void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPropertyPtr>& properties,
+               const QMap<QString, QString>& propParams, const LocalPartAmounts* amounts)
 {
     const QString quantity = translateTextToQString(L"Количество");
     const QString length = translateTextToQString(L"Длина");
-    if (const IPropertyKeeperPtr keeper{part}) {
+    local.summed = amounts && local.summed;
+    if (local.summed) {
+        local.sums.quantity += amounts->quantity;
+        local.sums.length += amounts->length;
+    }
+    if (const IPropertyKeeperPtr keeper{local.part}) {
         bool fromSrc = false;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const IPropertyPtr& property = properties[i];
             if (!property || (names[i] != quantity && names[i] != length))
                 continue;
-            PropertyValue valueIn;
-            keeper->GetValue(property, valueIn, true, fromSrc);
-            const double held = names[i] == quantity ? PlainNumber(QString::fromStdWString(valueIn.GetString()))
-                                                     : valueIn.GetDouble();
-            WriteProperty(keeper, property, NumberText(held + PlainNumber(propParams.value(names[i]))));
+            const bool isQuantity = names[i] == quantity;
+            double total = isQuantity ? local.sums.quantity : local.sums.length;
+            if (!local.summed) {
+                PropertyValue valueIn;
+                keeper->GetValue(property, valueIn, true, fromSrc);
+                const double held = isQuantity ? PlainNumber(QString::fromStdWString(valueIn.GetString())) : valueIn.GetDouble();
+                const double item = !amounts ? PlainNumber(propParams.value(names[i]))
+                                    : isQuantity ? amounts->quantity
+                                                 : amounts->length;
+                total = held + item;
+            }
+            WriteProperty(keeper, property, NumberText(total));
         }
     }
-    SetManualMass(part, part->GetMass() + PlainNumber(propParams.value(translateTextToQString(L"Масса"))));
+    SetManualMass(local.part, local.part->GetMass() + ItemMass(propParams, amounts));
 }
 
 } // namespace
@@ -124,7 +145,7 @@ QString LocalPartFiles::next()
 
 IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString markPart, QList<QString> namePropertyes,
                                QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams, LocalPartIndex* index,
-                               LocalPartFiles* files)
+                               LocalPartFiles* files, const LocalPartAmounts* amounts)
 {
     if (!partCord || !quorixApp)
         return {};
@@ -145,9 +166,10 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     }
     const std::pair<QString, QString> key{namePart, markPart};
     qCDebug(vivevLog) << "wanted" << namePart << markPart;
-    if (IPartPtr part = index->value(key)) {
+    if (const auto found = index->find(key); found != index->end() && found->part) {
+        const IPartPtr part = found->part;
         qCDebug(vivevLog) << "found" << QString::fromStdWString(part->GetName()) << QString::fromStdWString(part->GetMarking());
-        AddToPart(part, namePropertyes, propertyes, propParams);
+        AddToPart(*found, namePropertyes, propertyes, propParams, amounts);
         part->Update();
         part->SetStateFlag(true);
         return part;
@@ -165,7 +187,7 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     top->SetMarking(ws(markPart));
     SetManualMass(top, 0.0);
     top->Update();
-    FillNewPart(top, namePropertyes, propertyes, propParams);
+    FillNewPart(top, namePropertyes, propertyes, propParams, ItemMass(propParams, amounts));
     top->Update();
     top->SetStateFlag(true);
 
@@ -186,6 +208,6 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
             if (propertyes[i])
                 WriteProperty(keeper, propertyes[i], propParams.value(namePropertyes[i]));
     if (part)
-        index->insert(key, part);
+        index->insert(key, amounts ? LocalPart{part, *amounts, true} : LocalPart{part, {}, false});
     return part;
 }

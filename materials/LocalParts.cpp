@@ -37,11 +37,14 @@ struct LocalPartsRun {
     LocalPartFiles files;
     QString cord;
 
-    // One local part for the item.
-    void add(const QString& namePart, const QString& markPart, const QMap<QString, QString>& propParams)
+    // One local part for the item; a part's sums are made of the items' amounts, rounded only where
+    // they are written.
+    void add(const QString& namePart, const QString& markPart, const QMap<QString, QString>& propParams,
+             const LocalPartAmounts& amounts)
     {
         const qsizetype made = index.size();
-        const IPartPtr part = CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files);
+        const IPartPtr part =
+            CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files, &amounts);
         if (part && index.size() > made)
             spcobjects.push_back(part);
     }
@@ -115,6 +118,7 @@ void WireParts(LocalPartsRun& run)
                               route.params[pathSagAllowancePercent]},
                              cable[pathCableWireCount], run.mapIdCable.value(idCable, 1));
             const QString strlength = NumberText(quantity);
+            const double mass = quantity * PlainNumber(cable[pathCableMass]);
             propParams.clear();
             propParams[translateTextToQString(L"Материал")] = cable[pathCableMark];
             propParams[translateTextToQString(L"Наименование")] = name;
@@ -124,9 +128,9 @@ void WireParts(LocalPartsRun& run)
             propParams[translateTextToQString(L"Длина")] = strlength;
             propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
             propParams[translateTextToQString(L"Примечание")] = metres;
-            propParams[translateTextToQString(L"Масса")] = NumberText(quantity * PlainNumber(cable[pathCableMass]));
+            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
             SetIds(propParams, cable[pathCableMaterialId], cable[pathCableMaksId], cable[pathCableParentId], true);
-            run.add(name, QString(), propParams);
+            run.add(name, QString(), propParams, {quantity, quantity, mass});
         }
 }
 
@@ -145,6 +149,7 @@ void MaterialParts(LocalPartsRun& run)
             const double value = PlainNumber(param[3]);
             const double count = PlainNumber(param[4]);
             const QString strCount = NumberText(value * count);
+            const double mass = value * count * PlainNumber(param[6]);
             propParams.clear();
             propParams[translateTextToQString(L"Раздел спецификации")] = param[9];
             QString namePart = param[0] + u' ' + param[2];
@@ -163,8 +168,8 @@ void MaterialParts(LocalPartsRun& run)
             propParams[translateTextToQString(L"Количество")] = strCount;
             propParams[translateTextToQString(L"Примечание")] = param[5];
             SetIds(propParams, param[11], param[13], param[14], true);
-            propParams[translateTextToQString(L"Масса")] = NumberText(value * count * PlainNumber(param[6]));
-            run.add(namePart, markPart, propParams);
+            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            run.add(namePart, markPart, propParams, {value * count, 0.0, mass});
         }
 }
 
@@ -195,9 +200,10 @@ void LugParts(LocalPartsRun& run)
             propParams[translateTextToQString(L"Количество")] = sCount;
             propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
             // The mass of all the lugs at this end, as wires and materials give theirs.
-            propParams[translateTextToQString(L"Масса")] = NumberText(PlainNumber(field(2)) * sCount.toInt());
+            const double mass = PlainNumber(field(2)) * sCount.toInt();
+            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
             SetIds(propParams, field(4));
-            run.add(namePart, QString(), propParams);
+            run.add(namePart, QString(), propParams, {double(sCount.toInt()), 0.0, mass});
         }
     }
 }

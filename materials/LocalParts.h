@@ -14,8 +14,24 @@
 #include <memory>
 #include <utility>
 
+// What one item adds to its local part, unrounded: a part's quantity, length and mass are summed from
+// these and rounded only where they are written.
+struct LocalPartAmounts {
+    double quantity = 0;
+    double length = 0;
+    double mass = 0;
+};
+
+// A local part of one run with the unrounded sums of its items, known when every item gave its
+// amounts.
+struct LocalPart {
+    qxapi::IPartPtr part;
+    LocalPartAmounts sums;
+    bool summed = false;
+};
+
 // The local parts of one run by name and designation, both without blanks.
-using LocalPartIndex = QHash<std::pair<QString, QString>, qxapi::IPartPtr>;
+using LocalPartIndex = QHash<std::pair<QString, QString>, LocalPart>;
 
 // The folder a run writes its new parts' files into, one at a time, before they are embedded: made
 // on first use, so nothing of the user's is overwritten, and removed with anything left in it when
@@ -36,11 +52,12 @@ private:
 // The parts looked among are those of index, which receives a new part; without one, the child
 // parts of partCord that carry no attribute tables of their own (a designed part, such as a
 // connector, always does, and is never taken for a local part). A new part's file is written into
-// files, or without it into a folder of the call's own.
+// files, or without it into a folder of the call's own. With amounts, the item adds those (not the
+// rounded texts of propParams) to the part's quantity, length and mass.
 qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
                                       QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
                                       QMap<QString, QString> propParams, LocalPartIndex* index = nullptr,
-                                      LocalPartFiles* files = nullptr);
+                                      LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr);
 
 // Brings the local parts of a harness up to date inside its in-place editing: the parts of the
 // previous run go with their macro object, the wires, materials and lugs of the harness become

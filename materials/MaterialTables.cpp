@@ -68,3 +68,15 @@ std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
     }
     return materials;
 }
+
+quint32 HighestMaterialId(const IQuorixAPIObjectPtr& object, int first)
+{
+    quint32 highest = 0;
+    for (const QStringList& table : ReadRowsOfTables(object, first, {QStringLiteral("id")})) {
+        bool ok = false;
+        const quint32 id = table.value(0).toUInt(&ok);
+        if (ok && id > highest)
+            highest = id;
+    }
+    return highest;
+}

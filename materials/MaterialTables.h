@@ -18,3 +18,7 @@ bool SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> material
 // by key, so tables written with other keys or in another order read too; absent keys give empty
 // fields.
 std::vector<QString> GetParamsMaterialsPart(qxapi::IPartPtr part);
+
+// The highest material number ("id" row) in the tables of object from table first on; 0 when none
+// carries a number.
+quint32 HighestMaterialId(const qxapi::IQuorixAPIObjectPtr& object, int first);

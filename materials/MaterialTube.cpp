@@ -4,6 +4,9 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "materials/MaterialNumbers.h"
+#include "materials/MaterialTables.h"
+
+#include <algorithm>
 
 using namespace qxapi;
 
@@ -76,6 +79,17 @@ std::vector<IModelObjectPtr> MaterialTubes(const IPartPtr& part, const QString& 
     for (const auto& found : GetObjectsByAttributes(part, qx3d_PipeElement, QStringLiteral("id"), {id}))
         tubes.push_back(found.first);
     return tubes;
+}
+
+quint32 HighestMaterialTubeId(const IPartPtr& part)
+{
+    quint32 highest = 0;
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return highest;
+    for (const IModelObjectPtr& object : container->GetObjects(qx3d_PipeElement))
+        highest = std::max(highest, HighestMaterialId(ApiObject(object), 0));
+    return highest;
 }
 
 void DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& ids)

@@ -25,6 +25,9 @@ bool NameMaterialTubeBodies(const qxapi::IModelObjectPtr& pipe, const std::wstri
 // The pipes of part built for the material id.
 std::vector<qxapi::IModelObjectPtr> MaterialTubes(const qxapi::IPartPtr& part, const QString& id);
 
+// The highest material id any pipe of part carries; 0 when none carries one.
+quint32 HighestMaterialTubeId(const qxapi::IPartPtr& part);
+
 // Deletes the pipes of part built for each of the material ids, through the active document inside
 // an in-place edit of part (one deletion per pipe); nothing is opened when there is none.
 void DeleteMaterialTubes(const qxapi::IPartPtr& part, const std::vector<QString>& ids);

@@ -170,7 +170,7 @@ void CBuildCord::Subscribe()
     events->AddCheckItemHandler(handlerOwner,
                                 [this](const IPropertyControlPtr& c, int k, bool on) { CheckItemControl(c, k, on); });
     events->AddSelectCellHandler(handlerOwner,
-                                 [this](const IPropertyControlPtr& c, int row, int column) { SelectCell(c, row, column); });
+                                 [this](const IPropertyControlPtr& c, int row, int column) { ShowCell(c, row, column); });
 }
 
 bool CBuildCord::OnStopProcess()
@@ -236,6 +236,7 @@ void CBuildCord::ChangeControlValue(const IPropertyControlPtr& control)
     };
     switch (control->GetId()) {
     case idCordList:
+        TakeStoredTable();
         ReadCord(tableConnections);
         break;
     case idSearchMinPath:
@@ -276,13 +277,18 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
     case idReturn:
         SetForming(false);
         break;
+    // What lists or builds works on the stored table as it is now: the table of connections may
+    // have been edited while the panel was open. A chosen row whose connection is gone is not built.
     case idCreateSelectPath:
-        CreateSelectPath();
+        if (CurrentStoredRow() >= 1)
+            CreateSelectPath();
         break;
     case idCreateAllPath:
+        ReadStoredTable();
         CreateAllPath();
         break;
     case idCreateCord:
+        ReadStoredTable();
         // Rows still without a route are built first, all of them afresh.
         if (gridCord)
             for (int r = 1; r < gridCord->GetRowCount(); ++r)
@@ -293,10 +299,12 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
         CreateCommonAreas();
         break;
     case idGetRoute:
+        ReadStoredTable();
         GetRoute();
         break;
     case idBuildRoute:
-        CreateSelectRout();
+        if (CurrentStoredRow() >= 1)
+            CreateSelectRout();
         break;
     default:
         break;
@@ -344,7 +352,76 @@ int CBuildCord::BrushMode() const
 void CBuildCord::PreviewCurrentRow()
 {
     if (gridCord)
-        SelectCell(IPropertyControlPtr(gridCord), gridCord->GetCurrentRow(), gridCord->GetCurrentColumn());
+        ShowCell(IPropertyControlPtr(gridCord), gridCord->GetCurrentRow(), gridCord->GetCurrentColumn());
+}
+
+void CBuildCord::ShowCell(const IPropertyControlPtr& control, int row, int col)
+{
+    if (ReadStoredTable(&row)) {
+        if (row < 1) {
+            if (select)
+                select->UnselectAll();
+            DeletePhantomEdges(phantomEdges);
+            return;
+        }
+        if (gridCord)
+            gridCord->SetCurrentRow(row);
+    }
+    SelectCell(control, row, col);
+}
+
+bool CBuildCord::TakeStoredTable()
+{
+    if (!doc)
+        return false;
+    std::vector<QString> stored = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    if (stored == tableConnections)
+        return false;
+    tableConnections = std::move(stored);
+    return true;
+}
+
+bool CBuildCord::ReadStoredTable(int* row)
+{
+    QString chosen;
+    if (row && *row >= 1 && *row <= int(numConnections.size())) {
+        const int record = numConnections[std::size_t(*row - 1)];
+        if (record >= 0 && record < int(tableConnections.size()))
+            chosen = tableConnections[std::size_t(record)];
+    }
+    if (!TakeStoredTable())
+        return false;
+    ListCord(tableConnections);
+    if (row)
+        *row = chosen.isEmpty() ? 0 : RowOfConnection(chosen);
+    return true;
+}
+
+int CBuildCord::RowOfConnection(const QString& record) const
+{
+    const auto idOf = [](const QString& text) {
+        const std::vector<QString> params = GetConnectionParams(text);
+        return int(params.size()) > prmId ? params[prmId] : QString();
+    };
+    const QString id = idOf(record);
+    const int value = ConnectionIdValue(id);
+    for (std::size_t r = 0; r < numConnections.size() && r < idConnections.size(); ++r) {
+        const int at = numConnections[r];
+        if (at < 0 || at >= int(tableConnections.size()))
+            continue;
+        const QString& listed = tableConnections[std::size_t(at)];
+        if (id.isEmpty() ? listed == record : idConnections[r] == value && idOf(listed) == id)
+            return int(r) + 1;
+    }
+    return 0;
+}
+
+int CBuildCord::CurrentStoredRow()
+{
+    int row = gridCord ? gridCord->GetCurrentRow() : 0;
+    if (ReadStoredTable(&row) && row >= 1 && gridCord)
+        gridCord->SetCurrentRow(row);
+    return row;
 }
 
 bool CBuildCord::ComponentEditedInPlace()
@@ -358,6 +435,12 @@ bool CBuildCord::ComponentEditedInPlace()
 }
 
 void CBuildCord::ReadCord(std::vector<QString> connections)
+{
+    if (ListCord(connections))
+        SelectCell(IPropertyControlPtr(gridCord), 1, 0);
+}
+
+bool CBuildCord::ListCord(const std::vector<QString>& connections)
 {
     const QString cord = PanelListText(cordList);
     IPartPtr part;
@@ -415,13 +498,13 @@ void CBuildCord::ReadCord(std::vector<QString> connections)
     }
 
     if (!part)
-        return;
+        return false;
     BeginEditHarness(part);
     HiddenModels(part, {qx3d_spline}, false);
     part->EndEdit(true);
 
     if (listing.rows.empty())
-        return;
+        return false;
     vertexesPin.clear();
     const PartsPinsSearchScope samePartsForEveryRow;
     for (int record : numConnections) {
@@ -432,5 +515,5 @@ void CBuildCord::ReadCord(std::vector<QString> connections)
             if (IsListedPin(pins, k))
                 vertexesPin.append(IVertexPtr(pins[std::size_t(k)]));
     }
-    SelectCell(IPropertyControlPtr(gridCord), 1, 0);
+    return true;
 }

@@ -92,8 +92,12 @@ public:
     // Deletes the given preview segments from their harness part and empties phantomEdges.
     void DeletePhantomEdges(std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> edges);
     void DocumentDeactivate() { OnStopProcess(); }
-    // Fills the grid with the connections of the harness named by the cord list.
+    // Fills the grid with the connections of the harness named by the cord list and previews row 1.
     void ReadCord(std::vector<QString> connections);
+    // Reads the stored table of connections again when it is no longer the one the panel holds,
+    // and lists the chosen harness from it; true when it had changed. With row, a grid row of the
+    // listing before becomes the row of the same connection now, 0 when the connection is gone.
+    bool ReadStoredTable(int* row = nullptr);
     // A contact segment from the pin of one end (from: the start) to the nearest free route end;
     // empty when the end has no pin or no free route end exists.
     qxapi::IModelObjectPtr CreateContactForAdress(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> PartsPins,
@@ -148,6 +152,18 @@ private:
     void DrawContactsByHand(const qxapi::IPartPtr& part);
     // The forming pass over the harness part once every row has its route: tubes, radii, macro.
     void LayCommonStretches(const qxapi::IPartPtr& part);
+    // ReadCord without its preview; true when rows were listed in a harness part.
+    bool ListCord(const std::vector<QString>& connections);
+    // Takes the stored table of connections when it is no longer the one the panel holds; true then.
+    bool TakeStoredTable();
+    // A grid cell chosen by the user: the row is previewed as the stored table now lists it, nothing
+    // when its connection is gone.
+    void ShowCell(const qxapi::IPropertyControlPtr& control, int row, int col);
+    // The grid row whose record is the connection of record (the same id, or for a record without
+    // one, the same record); 0 when none.
+    int RowOfConnection(const QString& record) const;
+    // The grid's current row, first brought up to the stored table; 0 when its connection is gone.
+    int CurrentStoredRow();
 };
 
 // The one harness-building panel of the library.

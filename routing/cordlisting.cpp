@@ -43,6 +43,12 @@ void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
     }
 }
 
+bool IsJumper(const std::vector<QString>& adress)
+{
+    return int(adress.size()) > adrCordEndPart && !adress[adrCordBeginPart].isEmpty() &&
+           adress[adrCordBeginPart] == adress[adrCordEndPart];
+}
+
 CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord)
 {
     CordListing listing;
@@ -56,7 +62,8 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
         if (adress.size() < adressCount || params.size() < recordParamCount || adress[adrCord] != cord)
             continue;
         CordRow row;
-        row.cells[0] = QStringLiteral("#");
+        row.jumper = IsJumper(adress);
+        row.cells[0] = row.jumper ? QString() : QStringLiteral("#");
         row.cells[1] = adress[adrCordBeginField];
         row.cells[2] = adress[adrCordEndField];
         row.cells[3] = params[prmMarks];

@@ -21,6 +21,8 @@ struct CordRow {
     int id = 0;
     // Index of the record in the table.
     int record = 0;
+    // Both ends on one connector of the harness: the row needs no route.
+    bool jumper = false;
 };
 
 struct CordListing {
@@ -40,6 +42,10 @@ QString RecordCordName(const QString& record);
 // skipped, entries without a readable id count under 0.
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
 
+// True when both harness-side ends of a record's address vector lie on one connector of its harness
+// (a jumper between two of its contacts): there is no route to build, none is missed.
+bool IsJumper(const std::vector<QString>& adress);
+
 // The records of table whose harness name is exactly cord, in table order; each row starts marked
-// "#" (no route). Empty records are skipped.
+// "#" (no route), a jumper's unmarked. Empty records are skipped.
 CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord);

@@ -76,15 +76,28 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
     const int columns = static_cast<int>(titleTable.size());
     const TextFileLines file = ReadTextFileLines(pathToFile);
     fileMayBeRewritten = file.mayRewrite();
+    // Garbled names would be offered for picking and could be written back.
+    unreadable = !fileMayBeRewritten;
+    if (unreadable)
+        ShowSettingsWarning(this, UnreadableFileMessage(pathToFile));
     // All rows at once, as texts: an item per cell would cost seconds on large tables.
     rows->clearRows();
-    rows->appendRows(ReferenceRowTextsFromLines(file.lines, columns), EditableColumns(columns, [this](int column) {
-                         return globflagEnableChange && loadedCellEditable(column);
-                     }));
+    if (!unreadable)
+        rows->appendRows(ReferenceRowTextsFromLines(file.lines, columns), EditableColumns(columns, [this](int column) {
+                             return globflagEnableChange && loadedCellEditable(column);
+                         }));
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
     connectCellChanged(true);
-    return file.opened;
+    return file.exists;
+}
+
+int DlgReferenceTable::exec()
+{
+    if (!unreadable)
+        return QDialog::exec();
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
 }
 
 void DlgReferenceTable::fillRowsTitled(bool flagEnableChange, const wchar_t* fullTitle, const wchar_t* favouritesTitle)

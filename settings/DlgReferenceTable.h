@@ -46,6 +46,9 @@ public:
     // The row at which the next search starts.
     int rowFind = 0;
 
+    // Runs the dialog; a table whose file could not be read is not shown at all (Rejected).
+    int exec() override;
+
 public slots:
     // Keeps the name column equal to brand and document.
     void changeCellName(int row, int column);
@@ -66,7 +69,8 @@ protected:
     // Called once the form is set up: the widgets the shared behaviour works on.
     void bindWidgets(QTableView* table, QLineEdit* find, QPushButton* copy, const QList<QPushButton*>& editing,
                      QAbstractItemView::SelectionMode selection);
-    // Shows the chosen file; false when it is missing or could not be opened.
+    // Shows the chosen file; false when it is missing. A file there that cannot be read whole or is
+    // not UTF-8 is shown not at all: the user is told so, naming it, and the dialog will not open.
     bool fillRows(bool flagEnableChange);
     // The same, titled after the view.
     void fillRowsTitled(bool flagEnableChange, const wchar_t* fullTitle, const wchar_t* favouritesTitle);
@@ -108,4 +112,6 @@ private:
     bool followCellChanges = true;
     // False when the file exists but could not be read whole: it is then never rewritten.
     bool fileMayBeRewritten = true;
+    // The file could not be read: the dialog does not open.
+    bool unreadable = false;
 };

@@ -75,9 +75,24 @@ DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black
 
 DlgTableColor::~DlgTableColor() { delete ui; }
 
+int DlgTableColor::exec()
+{
+    if (!fileExisted || fileReadWhole)
+        return QDialog::exec();
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+}
+
 void DlgTableColor::fillingTable()
 {
     const TextFileLines file = ReadTextFileLines(PathConfigFile);
+    fileExisted = file.exists;
+    fileReadWhole = file.opened && file.exact;
+    // Garbled names would be offered for picking and could be written back.
+    if (fileExisted && !fileReadWhole) {
+        ShowSettingsWarning(this, UnreadableFileMessage(PathConfigFile));
+        return;
+    }
     QList<TableRowText> texts;
     QList<QColor> colours;
     texts.reserve(file.lines.size());
@@ -98,8 +113,6 @@ void DlgTableColor::fillingTable()
     countRow += static_cast<unsigned int>(texts.size());
     rows->appendRows(std::move(texts), typedColumns, colours);
     showSwatches();
-    fileExisted = file.exists;
-    fileReadWhole = file.opened && file.exact;
     edited = false;
     connect(rows, &SettingsTableModel::dataChanged, this, [this] { edited = true; });
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &DlgTableColor::showSwatches);

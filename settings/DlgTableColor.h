@@ -24,9 +24,12 @@ public:
     explicit DlgTableColor(QWidget* parent = nullptr);
     ~DlgTableColor() override;
 
-    // Loads the colours file named by PathConfigFile; a missing or unreadable file leaves the
-    // table empty.
+    // Loads the colours file named by PathConfigFile; a missing file leaves the table empty. A file
+    // that cannot be read whole or is not UTF-8 is not loaded: the user is told so, naming it, and
+    // the dialog will not open.
     void fillingTable();
+    // Runs the dialog; Rejected at once when the file could not be read.
+    int exec() override;
 
     // Full path of the colours file; set by the caller before fillingTable.
     QString PathConfigFile;
@@ -60,7 +63,7 @@ private:
     SettingsTableModel* rows = nullptr;
     QColorDialog* colorDialog = nullptr;
     bool fileExisted = false;
-    // False when the file's content could not be read whole: it is then never rewritten.
+    // False when the file's content could not be read whole: it is then never rewritten, nor shown.
     bool fileReadWhole = true;
     // Something in the table changed since it was filled; "ОК" writes the file only then.
     bool edited = false;

@@ -4,6 +4,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
+#include "frame/SafeFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "settings/DlgCablesAndWires.h"
@@ -79,7 +80,7 @@ void MainAppConfig::ReadParams()
         for (const char* name : workingFileNames) {
             const QString target = joinPath(folder, QString::fromLatin1(name));
             if (!QFileInfo::exists(target))
-                QFile::copy(joinPath(settingsDirectory, QString::fromLatin1(name)), target);
+                CopyWholeFile(joinPath(settingsDirectory, QString::fromLatin1(name)), target);
         }
     }
     settingsDirectory = folder;

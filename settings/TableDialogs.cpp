@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -27,6 +28,8 @@ void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstrac
 QString NoSaveFileMessage() { return translateTextToQString(L"Не удалось сохранить файл!"); }
 
 QString NoOpenFileMessage() { return translateTextToQString(L"Не удалось открыть файл!"); }
+
+QString UnreadableFileMessage(const QString& path) { return NoOpenFileMessage() + u'\n' + QDir::toNativeSeparators(path); }
 
 QString TableSeparatorsMessage()
 {

@@ -20,4 +20,6 @@ void SetupSettingsTable(QTableWidget* table, const QStringList& titles, QAbstrac
 // Translated message texts shared by several dialogs.
 QString NoSaveFileMessage();
 QString NoOpenFileMessage();
+// The same, naming the file: a table whose file cannot be read whole or is not UTF-8.
+QString UnreadableFileMessage(const QString& path);
 QString TableSeparatorsMessage();

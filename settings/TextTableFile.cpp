@@ -2,7 +2,6 @@
 
 #include "frame/SafeFiles.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
 TextFileLines ReadTextFileLines(const QString& path)
@@ -20,25 +19,6 @@ TextFileLines ReadTextFileLines(const QString& path)
     result.exact = !decoder.hasError();
     result.lines = SplitTextLines(text);
     return result;
-}
-
-bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
-                   const std::function<bool()>& beforeCommit)
-{
-    QSaveFile file(path);
-    // A writable file in a folder where no new file may be created is still written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (permissions && !file.setPermissions(permissions)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(content) != content.size() || (beforeCommit && !beforeCommit())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 bool HasTableSeparator(const QString& text)

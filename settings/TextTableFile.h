@@ -2,14 +2,14 @@
 // reading them whole, rewriting them whole, and the characters their cells must not hold.
 #pragma once
 
+#include "frame/SafeFiles.h"
+
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
 
-#include <functional>
 #include <utility>
 
 // A text file read whole: UTF-8, a leading byte-order mark dropped, lines ending at LF, CRLF or a
@@ -29,12 +29,6 @@ struct TextFileLines {
 };
 
 TextFileLines ReadTextFileLines(const QString& path);
-
-// Replaces the whole file by content; the old content stays as it was when anything fails.
-// permissions, when given, are set before the new content takes the file's place. beforeCommit,
-// when given, runs once the new content is ready to take its place; false from it cancels.
-bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
-                   const std::function<bool()>& beforeCommit = {});
 
 // Tabs and line breaks would split a cell of a tab-separated table into several.
 bool HasTableSeparator(const QString& text);

@@ -1,5 +1,6 @@
 #include "host/runner/generate.h"
 
+#include "host/files.h"
 #include "host/runner/project.h"
 #include "host/runner/session.h"
 
@@ -200,10 +201,9 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
         }
         written << name;
     }
-    QFile exchange(QDir(outDir).filePath("exchange.xml"));
-    const QByteArray bytes = exchangeFile(connections);
-    if (!exchange.open(QIODevice::WriteOnly) || exchange.write(bytes) != bytes.size()) {
-        err << "qxhost: cannot write " << exchange.fileName() << "\n";
+    const QString exchange = QDir(outDir).filePath("exchange.xml");
+    if (!writeWholeFile(exchange, exchangeFile(connections), &error)) {
+        err << "qxhost: cannot write " << exchange << ": " << error << "\n";
         return ExitInput;
     }
     written << "exchange.xml";

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -28,9 +27,9 @@ bool readJsonFile(const QString& path, QJsonObject* json, QString* error)
 
 bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error, QJsonDocument::JsonFormat format)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson(format)) < 0 || !file.commit()) {
-        *error = QStringLiteral("cannot write %1").arg(path);
+    QString cause;
+    if (!writeWholeFile(path, QJsonDocument(json).toJson(format), &cause)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, cause);
         return false;
     }
     return true;
@@ -127,7 +126,7 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
             continue;
         }
         QFile::remove(target);
-        if (!QFile::copy(source.filePath(name), target)) {
+        if (!copyWholeFile(source.filePath(name), target, nullptr)) {
             *error = QStringLiteral("cannot copy %1 into %2").arg(name, outDir);
             return false;
         }

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace qxhost {
@@ -35,7 +36,7 @@ bool parseAction(const QJsonValue& value, bool allowCommand, ScriptAction* actio
     const QJsonObject json = value.toObject();
     QStringList names;
     for (const QString& key : json.keys())
-        if (knownActions().count(key) || (allowCommand && key == "command"))
+        if (knownActions().count(key) || (allowCommand && (key == "command" || key == "fileSizeLimit")))
             names << key;
     if (!value.isObject() || names.size() != 1) {
         *error = allowCommand ? QStringLiteral("is neither a command number nor one user action")
@@ -47,6 +48,14 @@ bool parseAction(const QJsonValue& value, bool allowCommand, ScriptAction* actio
     if (action->name == "command") {
         if (json.value("command").toInt(-1) < 0) {
             *error = QStringLiteral("has no command number");
+            return false;
+        }
+        return true;
+    }
+    if (action->name == "fileSizeLimit") {
+        const QJsonValue limit = json.value("fileSizeLimit");
+        if (!limit.isNull() && (!limit.isDouble() || limit.toDouble() < 0 || limit.toDouble() != std::floor(limit.toDouble()))) {
+            *error = QStringLiteral("(fileSizeLimit) is neither a number of bytes nor null");
             return false;
         }
         return true;
@@ -421,6 +430,9 @@ QString describeAction(const ScriptAction& action)
         return QStringLiteral("the user selects %1 object(s)").arg(v.toArray().size());
     if (action.name == "command")
         return QStringLiteral("command %1").arg(v.toInt());
+    if (action.name == "fileSizeLimit")
+        return v.isNull() ? QStringLiteral("the disk has room again")
+                          : QStringLiteral("the disk fills: no file grows beyond %1 bytes").arg(qint64(v.toDouble()));
     if (action.name == "moveVertex") {
         const QJsonArray to = action.json.value("to").toArray();
         return QStringLiteral("the user moves vertex %1 of %2 to (%3, %4, %5)")

@@ -17,6 +17,8 @@
 // queued for the dialogs and processes it opens, or one user action played at once, which may
 // carry "user" steps too, queued for the modal windows it opens:
 //   {"command": 940, "user": [action, ...]}
+//   {"fileSizeLimit": bytes | null}: from here on no file the process writes grows beyond bytes,
+//   as on a disk filled to the brim (writes past it fail); null lifts the limit.
 //   action (each may name its target with "on": "caption"):
 //   {"pick": ref | null}             {"select": [ref, ...]}          {"editObject": ref}
 //   {"pressButton": "enter" | "esc"} {"pressControl": id, "code": n} {"processCommand": n}

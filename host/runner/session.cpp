@@ -27,7 +27,6 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -191,13 +190,15 @@ public:
             // The report reads only these calls of the log.
             world.keepCalls([](const std::string& object, const std::string& method) {
                 return object == "Positioner" || method == "SetLibraryFlag" || method == "Close" || method == "Save" ||
-                       method == "SaveAs" || method == "Open";
+                       method == "SaveAs" || method == "SaveFailed" || method == "Open";
             });
             templateRows_ = specificationFileRows(QFileInfo(module.path()).absolutePath() + "/Pattern.qxs");
             if (script.dictionary == "mark")
                 world.setDictionaryMode(DictionaryMode::Mark);
-            seedSettings(script.settingsDir);
-            status = openDocuments(scene);
+            if (!seedSettings(script.settingsDir, &error))
+                status = fail(ExitUsage, QStringLiteral("cannot put the settings into the user's folder: %1").arg(error));
+            if (status == ExitOk)
+                status = openDocuments(scene);
             if (status == ExitOk && !loadCatalogue(script))
                 status = fail(ExitInput, QStringLiteral("the catalogue folder %1 cannot be read").arg(script.catalogueDir));
             if (status == ExitOk && !script.exchangeFile.isEmpty()) {
@@ -216,6 +217,7 @@ public:
                 for (std::size_t i = 0; i < script.steps.size() && status == ExitOk; ++i)
                     status = play(module, script.steps[i], static_cast<int>(i) + 1);
                 saveTouchedDocuments();
+                fileSizeLimit_.reset();
             }
             module.unload();
             out_ << "unloaded: UnloadQuorixLibrary; handlers left on host events: " << world.liveHandlers() << "\n";
@@ -260,22 +262,26 @@ private:
             *error = QStringLiteral("cannot create the output folder %1").arg(dir.path());
             return false;
         }
-        QFile marker(dir.filePath(markerFile));
-        marker.open(QIODevice::WriteOnly);
+        if (QString cause; !writeWholeFile(dir.filePath(markerFile), {}, &cause)) {
+            *error = QStringLiteral("cannot write into the output folder %1: %2").arg(dir.path(), cause);
+            return false;
+        }
         return true;
     }
 
     QString settingsFolder() const { return QDir(world_->folder(qxapi::qxConfigurations)).filePath("Vuror3U"); }
 
-    void seedSettings(const QString& from)
+    bool seedSettings(const QString& from, QString* error)
     {
         if (from.isEmpty())
-            return;
+            return true;
         QDir().mkpath(settingsFolder());
         const QStringList files = QDir(from).entryList(QDir::Files, QDir::Name);
         for (const QString& name : files)
-            QFile::copy(QDir(from).filePath(name), QDir(settingsFolder()).filePath(name));
+            if (!copyWholeFile(QDir(from).filePath(name), QDir(settingsFolder()).filePath(name), error))
+                return false;
         out_ << "settings: " << files.join(", ") << " put into the user's settings folder\n";
+        return true;
     }
 
     // The stand-in reference catalogue of the script: its objects and the user's pick answers.
@@ -405,7 +411,8 @@ private:
         const Snapshot before = snapshot();
         importing_ = step.action.name == "qt" && step.action.json.value("name").toString().startsWith("action_Import");
         Step action;
-        if (step.action.name != "command" && !makeStep(*world_, out_dir(), step.action, &action, &error))
+        const bool hostStep = step.action.name == "command" || step.action.name == "fileSizeLimit";
+        if (!hostStep && !makeStep(*world_, out_dir(), step.action, &action, &error))
             return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
         for (std::size_t i = 0; i < step.user.size(); ++i) {
             Step s;
@@ -413,9 +420,14 @@ private:
                 return fail(ExitInput, QStringLiteral("step %1, user action %2: %3").arg(index).arg(i + 1).arg(error));
             agent.queue(std::move(s));
         }
-        if (step.action.name == "command")
+        if (step.action.name == "command") {
             module.run(static_cast<unsigned int>(step.action.json.value("command").toInt()));
-        else
+        } else if (step.action.name == "fileSizeLimit") {
+            const QJsonValue limit = step.action.json.value("fileSizeLimit");
+            fileSizeLimit_.reset();
+            if (!limit.isNull())
+                fileSizeLimit_ = std::make_unique<FileSizeLimit>(static_cast<qint64>(limit.toDouble()));
+        } else
             agent.play(std::move(action));
         // Between two actions of the user the host's window loop runs: posted events are delivered
         // and windows closed with delete-on-close are destroyed.
@@ -588,12 +600,19 @@ private:
                                          (args.section(' ', 0, 0) == "1" ? " (saved)" : " (discarded)"),
                                      {}, 0});
                 }
-            } else if (c.method == "Save" || c.method == "SaveAs") {
+            } else if (c.method == "Save" || c.method == "SaveAs" || c.method == "SaveFailed") {
                 // Files in temporary folders of their own, outside the session's folder, are told
                 // by name.
                 const QString path = QFileInfo(args).absoluteFilePath();
                 const bool temporary = !path.startsWith(out_dir() + "/") && path.startsWith(QDir::tempPath() + "/");
-                count(QStringLiteral("saved"), temporary ? QFileInfo(path).fileName() : path);
+                const QString told = temporary ? QFileInfo(path).fileName() : path;
+                // A save that could not write its files counts as no save.
+                if (c.method == "SaveFailed") {
+                    auto saved = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.text == "saved" && l.path == told; });
+                    if (saved != lines.end() && --saved->count == 0)
+                        lines.erase(saved);
+                }
+                count(c.method == "SaveFailed" ? QStringLiteral("not saved") : QStringLiteral("saved"), told);
             } else if (c.method == "Open") {
                 count(QStringLiteral("opened"), QFileInfo(openedPath(args)).absoluteFilePath());
             }
@@ -616,15 +635,14 @@ private:
     void saveTouchedDocuments()
     {
         for (const auto& d : world_->app().documents())
-            if (d->changed() && !d->path().empty() && d->Save())
-                out_ << "saved: " << fileNameOf(d->path()) << "\n";
+            if (d->changed() && !d->path().empty())
+                out_ << (d->Save() ? "saved: " : "not saved: ") << fileNameOf(d->path()) << "\n";
         // Each specification left open is also written as CSV beside it, for a person to open.
         for (const auto& d : world_->app().documents())
             if (auto* spec = dynamic_cast<SpecificationDocument*>(d.get())) {
                 const QFileInfo file(qs(d->path()));
                 const QString csv = file.dir().filePath(file.completeBaseName() + ".csv");
-                QSaveFile out(csv);
-                if (out.open(QIODevice::WriteOnly) && out.write(specificationCsv(spec->spec())) >= 0 && out.commit())
+                if (writeWholeFile(csv, specificationCsv(spec->spec()), nullptr))
                     out_ << "written: " << QFileInfo(csv).fileName() << "\n";
                 else
                     err_ << "qxhost: cannot write " << csv << "\n";
@@ -643,6 +661,8 @@ private:
     std::vector<Ref<Document>> seen_;
     // The step played triggers an import from the designations dialog.
     bool importing_ = false;
+    // The file-size limit of the script, while it holds.
+    std::unique_ptr<FileSizeLimit> fileSizeLimit_;
 };
 
 } // namespace

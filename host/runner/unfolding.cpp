@@ -1,6 +1,7 @@
 #include "host/runner/unfolding.h"
 
 #include "host/document.h"
+#include "host/files.h"
 #include "host/references.h"
 #include "host/runner/components.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -329,8 +329,7 @@ UnfoldingPicture writeUnfoldingPicture(Document& doc)
     QFile old(path);
     picture.unchanged = old.open(QIODevice::ReadOnly) && old.readAll() == bytes;
     old.close();
-    QSaveFile out(path);
-    picture.written = out.open(QIODevice::WriteOnly) && out.write(bytes) >= 0 && out.commit();
+    picture.written = writeWholeFile(path, bytes, nullptr);
     return picture;
 }
 

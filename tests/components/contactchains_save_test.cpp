@@ -117,19 +117,41 @@ TEST_F(ContactChainsSave, TheDeviceCopyOfADesignatedBlock)
     EXPECT_EQ(openDocuments(), 1u);
 }
 
-TEST_F(ContactChainsSave, AnEmptyTableWritesNothing)
+TEST_F(ContactChainsSave, AnAcceptedEmptyTableTakesTheStoredContactsAwayAndMakesNone)
 {
-    storeInAssembly(L"ContactA1", {L"A1#1#a##2#"});
+    const auto emptyAll = [this] {
+        selectRows(0, rows() - 1);
+        click("pushButton_Del");
+        ASSERT_EQ(rows(), 0);
+        ok();
+    };
+    // A block's contacts in the assembly go; the device copy is not written, the block's file not opened.
+    storeInAssembly(L"ContactA1", {L"A1#1#a##2#", L"A1#2#b##2#"});
     open("A1");
     dialog->findChild<QCheckBox*>("checkBox_SaveListChains")->setChecked(true);
-    selectRows(0, 0);
-    click("pushButton_Del");
-    ASSERT_EQ(rows(), 0);
     world().clearCalls();
-    ok();
-    EXPECT_EQ(inAssembly(L"ContactA1"), (std::vector<QString>{"A1#1#a##2#"}));
+    emptyAll();
+    EXPECT_TRUE(inAssembly(L"ContactA1").empty());
     EXPECT_TRUE(world().calls("Open").empty());
     EXPECT_FALSE(inFile(blockFile, L"Contact"));
+
+    // A connector's contacts go from the block's own file, which is closed again.
+    open("A1", "X1");
+    ok();
+    ASSERT_EQ(inFile(blockFile, L"ContactX1")->size(), 3u);
+    open("A1", "X1");
+    emptyAll();
+    EXPECT_FALSE(inFile(blockFile, L"ContactX1"));
+    EXPECT_EQ(openDocuments(), 1u);
+    EXPECT_EQ(active(), &top->document());
+
+    // A harness connector that never had contacts gets no storage.
+    open("W1", "XP1");
+    ASSERT_EQ(rows(), 0);
+    ok();
+    EXPECT_FALSE(inFile(cordFile, L"ContactXP1"));
+    EXPECT_TRUE(inAssembly(L"ContactW1").empty());
+    EXPECT_EQ(active(), &top->document());
 }
 
 TEST_F(ContactChainsSave, SeparatorsInCellsAreRefusedAndNothingIsWritten)

@@ -26,6 +26,35 @@ TEST(ConnectionEditingStrings, MoveRewritesTheHarnessOfBothHarnessAddresses)
         EXPECT_EQ(MoveRecordToHarness(c.record, "W2"), c.moved) << c.what;
 }
 
+TEST(ConnectionEditingStrings, TheSharersOfACableAreTheOtherRecordsOfItsHarness)
+{
+    // Connection id, harness, then the cable ids of its cable list.
+    const auto record = [](const QString& id, const QString& harness, const QStringList& cableIds) {
+        QStringList cables;
+        for (const QString& cable : cableIds)
+            cables << "КАБ$1$Д$2$$5.2$0.04$0.1$5$" + cable + "$$1$1$";
+        return "A2*X1:1#" + harness + "*XS2:1#M1*X1:1#" + harness + "*XS3:1#КАБ#0#" + id + "#" + cables.join('&') + "##1##";
+    };
+    const std::vector<QString> table = {record("1", "W1", {"3"}),      record("2", "W1", {"9", "3"}), record("3", "W2", {"3"}),
+                                        record("4", "W1", {"", "0"}), record("5", "W1", {"7"}),      record("6", "W1", {"3", "3"})};
+    using Pairs = QList<std::pair<QString, QString>>;
+    const struct {
+        const char* what;
+        Pairs changed;
+        QSet<QString> passed;
+        Pairs sharers;
+    } cases[] = {
+        {"every record of the harness carrying the cable, once", {{"W1", "КАБ$1$Д$2$$5.2$0.04$0.1$5$3$$1$2$"}}, {},
+         {{"W1", "1"}, {"W1", "2"}, {"W1", "6"}}},
+        {"a moved record passed over", {{"W1", "x$$$$$$$$$3$"}}, {"1", "6"}, {{"W1", "2"}}},
+        {"two harnesses", {{"W2", "x$$$$$$$$$7$&x$$$$$$$$$3$"}, {"W1", "x$$$$$$$$$7$"}}, {}, {{"W2", "3"}, {"W1", "5"}}},
+        {"empty and zero ids name no cable", {{"W1", "x$$$$$$$$$$&x$$$$$$$$$0$&x"}}, {}, {}},
+        {"nothing changed", {}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CableSharers(table, c.changed, c.passed), c.sharers) << c.what;
+}
+
 TEST(ConnectionEditingStrings, TheIdIsTheSeventhFieldOrNothing)
 {
     const std::pair<QString, QString> cases[] = {

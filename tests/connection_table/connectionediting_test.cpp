@@ -345,8 +345,13 @@ TEST_F(ConnectionEditingTable, DeleteTakesTheFirstContourAndLinkLineOneHarnessAt
     store(records);
     open();
     const int before = refreshes();
+    ModalScript script(world());
+    script.answerMessage();
     select({row("W1", 0), row("W2", 0), row("W1", 2)});
     click("pushButton_Connect_Del");
+    // Both harnesses lost a route: forming them again is asked for once.
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Трассы удаленных соединений удалены. Сформируйте жгут заново:\nW1, W2");
 
     const QString p1 = pathOf(*w1), p2 = pathOf(*w2);
     EXPECT_EQ(editLog(), QStringList({"B " + p1, "D", "D", "E " + p1 + " 1", "B " + p2, "D", "D", "E " + p2 + " 1",
@@ -408,27 +413,34 @@ TEST_F(ConnectionEditingTable, DeletingOneCoreHandsTheCableToItsPartner)
 TEST_F(ConnectionEditingTable, DeletingRowsOfEqualTextsTakesOneCachedRowAndRecordEach)
 {
     // Connections 1 and 4 show the same texts: a row stands for the earliest connection of its
-    // texts not yet taken.
+    // texts not yet taken. The routes of the picked rows' connections go, told once; they stay
+    // deleted from case to case.
     const std::vector<QString> records = {contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2")),
                                           contactRecord("W1", 1, "4", wire("1"))};
     struct Case {
         const char* what;
         QList<int> rows;
         QStringList idsLeft;
+        QStringList routesLeft;
     } cases[] = {
-        {"the later of the two", {2}, {"2", "4"}},
-        {"both", {0, 2}, {"2"}},
-        {"all three", {0, 1, 2}, {}},
+        {"the later of the two", {2}, {"2", "4"}, {"Контур пользователя", "Трасса 1", "Трасса 1б", "Трасса 2"}},
+        {"both", {0, 2}, {"2"}, {"Контур пользователя", "Трасса 1б", "Трасса 2"}},
+        {"all three", {0, 1, 2}, {}, {"Контур пользователя"}},
     };
     for (const Case& c : cases) {
         dialog.reset();
         store(records);
         open();
+        const QStringList routesBefore = objects(*w1, qxapi::qx3d_Contour3D);
+        ModalScript script(world());
+        if (routesBefore != c.routesLeft)
+            script.answerMessage();
         QList<QTreeWidgetItem*> items;
         for (int r : c.rows)
             items << row("W1", r);
         select(items);
         click("pushButton_Connect_Del");
+        EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), c.routesLeft) << c.what;
         QStringList ids, cachedIds;
         for (const QString& record : dialog->tableConnections)
             ids << record.section('#', 6, 6);
@@ -452,10 +464,15 @@ TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
     ASSERT_EQ(target->count(), 2);
 
     // W2's only connection and a harness row go to W1: only the connection moves, W2's row and key
-    // go, its contour and link line are deleted with the edit ended by false.
+    // go, its contour and link line are deleted with the edit ended by false, and W2 is to be formed
+    // again.
+    ModalScript script(world());
+    script.answerMessage().answerMessage();
     target->setCurrentText("W1");
     select({tree()->topLevelItem(1), row("W2", 0)});
     click("pushButton_Connect_MoveWisp");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Трассы перемещенных соединений удалены. Сформируйте жгут заново:\nW2");
     EXPECT_EQ(harnessRows(), QStringList({"W1"}));
     EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 3);
     EXPECT_EQ(tree()->topLevelItem(0)->child(2)->text(0), "W1");
@@ -476,6 +493,7 @@ TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
     EXPECT_TRUE(tree()->topLevelItem(1)->isExpanded());
     EXPECT_EQ(dialog->tableConnections[0].section('#', 1, 1), "W2*XS1:1");
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));
+    EXPECT_EQ(script.messages().size(), 2u);
     // Moving within the same harness changes nothing.
     world().clearCalls();
     select({row("W2", 0)});
@@ -496,6 +514,8 @@ TEST_F(ConnectionEditingTable, AfterAFilterDeleteStillFindsTheConnectionsTraces)
     QTreeWidgetItem* second = row("W1", 0);
     ASSERT_EQ(second->text(7), "Ц2");
     EXPECT_EQ(second->data(1, Qt::UserRole).toString(), "2");
+    ModalScript script(world());
+    script.answerMessage();
     select({second});
     click("pushButton_Connect_Del");
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1", "Трасса 1б"}));

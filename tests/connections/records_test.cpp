@@ -191,6 +191,32 @@ TEST(CreateConnectionString, RecordReadsBackThroughTheParsers)
     EXPECT_EQ(GetCablesList(GetConnectionParams(rec)), QStringList({"a$1", "b$1"}));
 }
 
+TEST(RenameInConnectionRecord, RenamesTheDesignationOnlyWhereItStandsForThatElement)
+{
+    const QString imported = "A5*X1#W7*XS5:1#A6*X1#W7*XS6:1#МГШВ#255#9#МГШВ$1$$$$1.6$$$$4$$0$$#711$700#A#+24V#";
+    const QString typed = "A2*X1:1#W1*#A6:3#W1*#ПВ-3#255#1#####";
+    const struct {
+        const char* what;
+        QString record;
+        const char* harness;
+        const char* from;
+        const char* to;
+        QString expected;
+    } cases[] = {
+        {"a harness's connector at one end", imported, "W7", "XS6", "XS7",
+         "A5*X1#W7*XS5:1#A6*X1#W7*XS7:1#МГШВ#255#9#МГШВ$1$$$$1.6$$$$4$$0$$#711$700#A#+24V#"},
+        {"a connector of another harness", imported, "W1", "XS6", "XS7", imported},
+        {"a block named like the connector is no connector", "XS6*X1#W7*XS5:1#A6*X1#W7*XS5:2####", "W7", "XS6", "XS7",
+         "XS6*X1#W7*XS5:1#A6*X1#W7*XS5:2####"},
+        {"a block at both kinds of block address", typed, "", "A6", "A8", "A2*X1:1#W1*#A8:3#W1*#ПВ-3#255#1#####"},
+        {"a block whose name only starts alike", typed, "", "A", "B", typed},
+        {"a harness at both harness-side addresses", typed, "", "W1", "W2", "A2*X1:1#W2*#A6:3#W2*#ПВ-3#255#1#####"},
+        {"a name that stands in no address", imported, "", "МГШВ", "X", imported},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RenameInConnectionRecord(c.record, c.harness, c.from, c.to), c.expected) << c.what;
+}
+
 TEST(CreateCableList, AppendsEntriesInCallOrder)
 {
     QString target;

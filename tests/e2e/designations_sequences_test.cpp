@@ -1,6 +1,7 @@
-// Sequences of the designations dialog (command 300) through the loaded module: two actions, then
-// Cancel or OK, and afterwards the stored element list and the marking of every block and connector
-// of the assembly. Each case works on a cabinet of its own, in a folder of its own.
+// Sequences of the designations dialog (command 300) through the loaded module: actions (an import,
+// "Обновить" or the contacts among them), then Cancel or OK, and afterwards the stored element list,
+// the marking of every block and connector of the assembly, its contacts storages and the own file
+// of the power cable. Each case works on a cabinet of its own, in a folder of its own.
 #include "host/agent.h"
 #include "host/model.h"
 #include "host/runner/module.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -40,12 +42,27 @@ protected:
         controlFile = blockFile("control_unit.qxa", L"Блок управления");
         sensorFile = blockFile("sensor.qxa", L"Датчик");
         terminalFile = scene().file("terminal.qxa", L"Клемма", [](qxhost::PartBuilder& b) { b.bodyBox({0, 0, 0}, {3, 4, 5}); }, true);
+        cableFile = blockFile("power_cable.qxa", L"Кабель питания");
+        // The electrical design's list: A2 with its document, and the relay K5 not yet listed.
+        exchangeFile = QDir(world().documentsDir()).filePath("exchange.xml");
+        const auto apparatus = [](const char* designation, const char* name, const char* document, const char* id) {
+            return QString("<row><columns><column name=\"BCO apparatus\" value=\"%1\"/><column name=\"Name\" value=\"%2\"/>"
+                           "<column name=\"DocumentName\" value=\"%3\"/><column name=\"MaksId\" value=\"%4\"/></columns></row>")
+                .arg(designation, name, document, id);
+        };
+        QFile exchange(exchangeFile);
+        ASSERT_TRUE(exchange.open(QIODevice::WriteOnly));
+        exchange.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?><QE_EXPORT><tables><table name=\"Apparatus\"><rows>" +
+                        apparatus("A2", "Блок управления", "ВЛТР.2", "902") + apparatus("K5", "Реле", "ВЛТР.5", "905") +
+                        "</rows></table></tables></QE_EXPORT>")
+                           .toUtf8());
+        exchange.close();
         ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
     {
         module.unload();
-        power = fan = sensor = {};
+        power = fan = sensor = cable = {};
         top.reset();
         HostTest::TearDown();
     }
@@ -76,9 +93,12 @@ protected:
         top->harnessPart(L"Жгут", L"W1");
         for (const wchar_t* terminal : {L"XT1_1", L"XT1_2", L"XT2_1", L"XT2_2"})
             top->insert(terminalFile).designate(terminal);
+        cable = place(cableFile, {}).part();
+        cablePath = QString::fromStdWString(cable->GetSourceFileName());
         qxhost::Scene::storage(top->document(), elementList,
                                {L"Блок питания#ВЛТР.1#A1####", L"Блок управления##A2####", L"Вентилятор##M1####",
                                 L"Клемма##XT1_1####", L"Клемма##XT1_2####", L"Клемма##XT2_1####", L"Клемма##XT2_2####"});
+        qxhost::Scene::storage(top->document(), L"ContactA2", {L"A2#1#1##0#", L"A2#2#2##0#", L"A2#3#3##0#", L"A2#4#4##0#"});
         qxhost::Scene::storage(top->document(), connections,
                                {L"A2*X1:1#W1*#A1*X1:1#W1*#ПВ-3#255#1#####", L"A1*X1:2#W1*#M1*X1:1#W1*#ПВ-3#255#2#####",
                                 L"M1*X1:2#W1*#A2*X1:2#W1*#ПВ-3#255#3#####"});
@@ -127,6 +147,28 @@ protected:
         return out;
     }
 
+    // Every contacts storage of the cabinet with its number of rows.
+    QStringList contacts() const
+    {
+        QStringList out;
+        for (const auto& collection : top->document().definition()->collections)
+            for (const auto& stored : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+                if (!stored->removed && stored->name.starts_with(L"Contact"))
+                    out << QString::fromStdWString(stored->name) + '=' + QString::number(stored->values.size());
+        return out;
+    }
+    // The keys of the top part's marking table in the power cable's own file.
+    QStringList cableFileKeys() const
+    {
+        QStringList keys;
+        const qxhost::DefinitionPtr own = qxhost::readDocumentFile(cablePath, nullptr);
+        const auto it = own ? own->occurrenceTables.find(L"") : decltype(own->occurrenceTables)::const_iterator();
+        if (own && it != own->occurrenceTables.end() && !it->second.empty())
+            for (const auto& row : it->second.front()->rows)
+                keys << QString::fromStdWString(row.at(0));
+        return keys;
+    }
+
     void play(Step step)
     {
         EXPECT_TRUE(world().agent().play(std::move(step.on(dialogTitle))));
@@ -153,15 +195,22 @@ protected:
         play(Step::qtTrigger("action_SpecModelInAssembly"));
     }
     void answer() { world().agent() << Step::answer(qxapi::qxAnswerOk); }
+    // The exchange file imported through the menu "Импорт" with the panel as it opens.
+    void import()
+    {
+        world().agent() << Step::pressControl(1).on(L"Импорт") << Step::openFile(exchangeFile.toStdWString());
+        play(Step::qtTrigger("action_ImportFromQuorixElectric"));
+    }
     void cancel() { play(Step::qtClick("pushButton_Cancel")); }
     void ok() { play(Step::qtClick("pushButton_Ok")); }
 
-    QString powerFile, fanFile, controlFile, sensorFile, terminalFile;
+    QString powerFile, fanFile, controlFile, sensorFile, terminalFile, cableFile, cablePath, exchangeFile;
     std::unique_ptr<qxhost::PartBuilder> top;
-    qxapi::IPartPtr power, fan, sensor;
+    qxapi::IPartPtr power, fan, sensor, cable;
 };
 
 const QStringList listAtOpening{"A1", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"};
+const QStringList contactsAtOpening{"ContactA2=4"};
 const QStringList marksAtOpening{"Блок питания=A1",  "Вилка X1=A1*X1", "Вентилятор=M1", "Вилка X1=M1*X1",
                                  "Блок управления=A2", "Вилка X1=A2*X1", "Жгут=W1",        "Клемма=XT1_1",
                                  "Клемма=XT1_2",      "Клемма=XT2_1",   "Клемма=XT2_2"};
@@ -187,6 +236,8 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
         QStringList marks;
         // The message boxes shown, in order.
         QStringList messages;
+        QStringList contacts = contactsAtOpening;
+        QStringList cableFile = {};
     };
     const QString duplicate = "Дублирование БЦО!";
     const QString leftA1 = "Записи таблицы соединений остались под прежним БЦО:\nA1: 2";
@@ -198,6 +249,21 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
         play(Step::qtTrigger("action_UpdateContentBlock"));
     };
     const QStringList listAfterUpdate{"A9", "A2", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"};
+    // The list as stored after the import: A2's row the file's, K5 appended.
+    QStringList withK5 = listAtOpening;
+    withK5 << "K5";
+    const auto deleteM1 = [&] {
+        select({"M1"});
+        play(Step::qtTrigger("action_DelFromListItems"));
+    };
+    QStringList marksWithoutFan = marksAtOpening;
+    marksWithoutFan.removeAll("Вентилятор=M1");
+    marksWithoutFan.removeAll("Вилка X1=M1*X1");
+    const auto assignCableAsW2 = [&] {
+        add(cable, L"W2");
+        select({"W2"});
+        play(Step::qtTrigger("action_AssignCableOrWisp"));
+    };
     const auto marksAfterUpdate =
         marksWith({"Блок питания=A1", "Вилка X1=A1*X1"}, {"Блок питания=A9", "Вилка X1=A9*X1"});
     const std::vector<Case> cases{
@@ -223,34 +289,24 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          listAtOpening, marksAtOpening, {}},
         {"Delete M1, Add, Cancel: M1 stays stored",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              add(sensor, L"A3");
              cancel();
          },
          listAtOpening, marksAtOpening, {}},
         {"Delete M1, \"Обновить\", Cancel: M1 stays stored, the update stays",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              updateA1ToA9();
              cancel();
          },
          listAfterUpdate, marksAfterUpdate, {leftA1}},
         {"Delete M1, OK: the deletion reaches the list and the fan",
          [&] {
-             select({"M1"});
-             play(Step::qtTrigger("action_DelFromListItems"));
+             deleteM1();
              ok();
          },
-         {"A1", "A2", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
-         [] {
-             QStringList marks = marksAtOpening;
-             marks.removeAll("Вентилятор=M1");
-             marks.removeAll("Вилка X1=M1*X1");
-             return marks;
-         }(),
-         {}},
+         {"A1", "A2", "XT1_1", "XT1_2", "XT2_1", "XT2_2"}, marksWithoutFan, {}},
         {"Edit A1 to W1, which the harness carries, OK: refused",
          [&] {
              edit("A1", "W1");
@@ -328,6 +384,88 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          {"A1", "A7", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A7", "Вилка X1=A7*X1"}),
          {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+        {"Delete M1, import, Cancel: M1 stays stored beside the file's rows, the fan M1",
+         [&] {
+             deleteM1();
+             import();
+             cancel();
+         },
+         withK5, marksAtOpening, {}},
+        {"Delete M1, import, OK: the deletion reaches the list and the fan",
+         [&] {
+             deleteM1();
+             import();
+             ok();
+         },
+         {"A1", "A2", "K5", "XT1_1", "XT1_2", "XT2_1", "XT2_2"}, marksWithoutFan, {}},
+        {"Add typed A3, import, Cancel: the sensor unmarked and A3 unlisted",
+         [&] {
+             add(sensor, L"A3");
+             import();
+             cancel();
+         },
+         withK5, marksAtOpening, {}},
+        {"Link A1's row to the fan, import, Cancel: the power unit is A1 again, the fan M1",
+         [&] {
+             select({"A1"});
+             link(fan);
+             import();
+             cancel();
+         },
+         withK5, marksAtOpening, {}},
+        {"Edit A2 to A8, import (A2 among its rows), OK: the control unit is A8, its contacts stay under A2",
+         [&] {
+             edit("A2", "A8");
+             import();
+             answer();
+             ok();
+         },
+         {"A1", "A8", "K5", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A8", "Вилка X1=A8*X1"}),
+         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+        {"Edit M1 to M5 and A1 to A9, \"Обновить\" on A9, OK: the fan is M5",
+         [&] {
+             edit("M1", "M5");
+             updateA1ToA9();
+             answer();
+             ok();
+         },
+         {"A9", "A2", "M5", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
+         marksWith({"Блок питания=A1", "Вилка X1=A1*X1", "Вентилятор=M1", "Вилка X1=M1*X1"},
+                   {"Блок питания=A9", "Вилка X1=A9*X1", "Вентилятор=M5", "Вилка X1=M5*X1"}),
+         {leftA1, "Записи таблицы соединений остались под прежним БЦО:\nM1: 2"}},
+        {"Every contact of A2 deleted, OK, OK: ContactA2 goes",
+         [&] {
+             select({"A2"});
+             world().agent() << Step::qtSelectRows("tableWidget", 0, {"1", "2", "3", "4"}).on(L"Контакты:A2")
+                             << Step::qtClick("pushButton_Del").on(L"Контакты:A2")
+                             << Step::qtClick("pushButton_Ok").on(L"Контакты:A2");
+             play(Step::qtTrigger("action_Circuit"));
+             ok();
+         },
+         listAtOpening, marksAtOpening, {}, {}},
+        {"Add the power cable as W2, assign it, Cancel: its own file holds no marking row",
+         [&] {
+             assignCableAsW2();
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {}},
+        {"Add the power cable as W2, assign it, OK: its own file holds the harness rows",
+         [&] {
+             assignCableAsW2();
+             ok();
+         },
+         [] {
+             QStringList list = listAtOpening;
+             list << "W2";
+             return list;
+         }(),
+         [] {
+             QStringList marks = marksAtOpening;
+             marks << "Кабель питания=W2" << "Вилка X1=W2*X1";
+             return marks;
+         }(),
+         {}, contactsAtOpening, {"cord_name", "refdes", "refdes_1", "name", "number"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -335,6 +473,7 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
         cabinet(QString("case%1").arg(++n));
         ASSERT_EQ(listed(), listAtOpening);
         ASSERT_EQ(markings(), marksAtOpening);
+        ASSERT_EQ(contacts(), contactsAtOpening);
         const std::vector<std::wstring> records = storageValues(top->document(), connections);
         const std::size_t messagesBefore = world().qtMessages.size();
         module.run(300);
@@ -353,6 +492,8 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
             messages << QString::fromStdWString(world().qtMessages[i].text);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(storageValues(top->document(), connections), records);
+        EXPECT_EQ(contacts(), c.contacts);
+        EXPECT_EQ(cableFileKeys(), c.cableFile);
         // A case that failed with the window open leaves it to the next one closed.
         if (visibleWindow(dialogTitle))
             cancel();

@@ -187,6 +187,62 @@ TEST_F(HarnessMaterialsModule, EscCancelsAPickAndEnterEndsItAsFinishDoes)
     EXPECT_EQ(stored(w1, 1, "id"), "12");
 }
 
+TEST_F(HarnessMaterialsModule, AnAddAfterACancelledAddOwnsOnlyItsOwnTube)
+{
+    embeddedHarness();
+    std::vector<qxhost::Ref<qxhost::ModelObj>> segments;
+    for (int i = 0; i < 2; ++i) {
+        segments.push_back(harness->spline(L"Участок " + std::to_wstring(i + 1), {{0, 300.0 * i, 0}, {2000, 300.0 * i, 0}}));
+        PartBuilder::rows(*harness->route(L"Трасса " + std::to_wstring(i + 1), {segments.back()}, std::to_wstring(i + 1)),
+                          {{L"diam", L"4", {}}});
+    }
+    harness->rows(material(L"ТВ-40", L"12", L"ГОСТ 19034-82", L"0.3", L"1", L"м", L"0.05", L"Трубка"), 1);
+    ASSERT_NO_FATAL_FAILURE(loadModule());
+    const IPartPtr w1 = harness->part();
+    // The ids of the tubes in the harness, in order of making.
+    auto tubeIds = [&w1] {
+        QStringList ids;
+        for (const IModelObjectPtr& tube : w1->GetModelContainer()->GetObjects(qx3d_PipeElement))
+            for (const auto& t : dynamic_cast<qxhost::ModelObj*>(tube.get())->data("test")->tables)
+                for (const auto& row : t->rows)
+                    if (row.size() > 1 && row[0] == L"id")
+                        ids << QString::fromStdWString(row[1]);
+        return ids;
+    };
+    // A sleeve measured on the segment and shown in the model, ended by Enter.
+    auto add = [&](int segment) {
+        world().agent() << Step::setCheck(fromModelControl, true) << Step::pick(IQuorixAPIObjectPtr(mo(segments[segment])))
+                        << Step::setCheck(inModelControl, true) << Step::pressControl(selectControl)
+                        << Step::qtSelectRows("tableWidget", 1, {"Трубка ТУТ 16/8"}) << Step::qtClick("pushButton_Accept")
+                        << Step::pressButton(pbEnter);
+        play(Step::qtClick("pushButton_Add"));
+        EXPECT_EQ(world().agent().pending(), 0u);
+    };
+
+    module.run(201);
+    ASSERT_TRUE(table());
+    add(0);
+    play(Step::qtClick("pushButton_Cancel"));
+    EXPECT_EQ(tableCount(w1), 2);
+    EXPECT_EQ(tubeIds(), QStringList({"13"}));
+
+    module.run(201);
+    ASSERT_TRUE(table());
+    add(1);
+    play(Step::qtClick("pushButton_Ok"));
+    ASSERT_EQ(tableCount(w1), 3);
+    EXPECT_EQ(stored(w1, 2, "id"), "14");
+    EXPECT_EQ(tubeIds(), QStringList({"13", "14"}));
+
+    module.run(201);
+    ASSERT_TRUE(table());
+    play(Step::qtSelectRows("tableWidget", 0, {"Трубка ТУТ 16/8"}));
+    play(Step::qtClick("pushButton_Del"));
+    play(Step::qtClick("pushButton_Ok"));
+    EXPECT_EQ(tubeIds(), QStringList({"13"}));
+    EXPECT_EQ(tableCount(w1), 2);
+}
+
 TEST_F(HarnessMaterialsModule, AConnectorNamedLikeACableIsNeverTakenForItsLocalPart)
 {
     const QString connectorFile = scene().file("mkesh.qxp", L"МКЭШ 2х0,5 ГОСТ 10348-80", [](PartBuilder&) {}, true);

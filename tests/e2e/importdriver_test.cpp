@@ -336,6 +336,40 @@ TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOn
     }
 }
 
+TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBesideIt)
+{
+    importSample();
+    const QStringList first = records();
+    ASSERT_EQ(first.size(), 4);
+    // XS6 is XS7 in the electrical design now; its "MaksId" 706 stays.
+    const QString renamed = sampleWith("renamed.xml", {{"value=\"XS6", "value=\"XS7"}});
+    import(0, {Step::openFile(renamed.toStdWString())});
+
+    EXPECT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS7"}));
+    int withId706 = 0;
+    for (const std::wstring& row : storage(L"Перечень_элементов"))
+        withId706 += QString::fromStdWString(row).contains("MaksId=706$") ? 1 : 0;
+    EXPECT_EQ(withId706, 1);
+    const QStringList again = records();
+    ASSERT_EQ(again.size(), 4) << again.join('\n').toStdString();
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(again[i].startsWith(QString("A5*X1#W7*XS5:%1#A6*X1#W7*XS7:%1#").arg(i))) << again[i].toStdString();
+        // The record replaced keeps its id.
+        EXPECT_EQ(again[i].section('#', 6, 6), first[i].section('#', 6, 6));
+    }
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 8\nСтрок пропущено: 0\n"
+                             L"Значений изменено: 0\nЭлементов переименовано: 1");
+    // The harness's own file, closed again, and the assembly's copy of it know the connector as XS7 only.
+    EXPECT_EQ(world().app().documents().size(), 1u);
+    EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS7"}), 2));
+    QStringList connectors;
+    const auto& tables = top->document().definition()->occurrenceTables;
+    for (int i = 0; i < 2; ++i)
+        if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
+            connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
+    EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS7"}));
+}
+
 TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)
 {
     const QByteArray longName = QString(5000, u'Ж').toUtf8();

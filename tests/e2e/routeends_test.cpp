@@ -93,9 +93,11 @@ protected:
                 std::swap(c.from, c.to);
             harness->spline(c.name, {c.from, c.to});
         }
+        // Two wires of their own ids: with one id they would be the cores of one cable, one member of
+        // any bundle they share.
         qxhost::Scene::storage(top.document(), L"Таблица соединений",
                                {L"A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ-3 0,5#255#1#ПВ$1$$$$2.0$$$$7$$$$####",
-                                L"A1*X1:2#W1*XS1:2#A2*X2:2#W1*XS2:2#ПВ-3 0,5#255#2#ПВ$1$$$$2.0$$$$7$$$$####"});
+                                L"A1*X1:2#W1*XS1:2#A2*X2:2#W1*XS2:2#ПВ-3 0,5#255#2#ПВ$1$$$$2.0$$$$8$$$$####"});
         probeWindow.setObjectName("probe");
         probeWindow.show();
         ASSERT_NO_FATAL_FAILURE(loadModule());

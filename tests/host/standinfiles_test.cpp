@@ -3,9 +3,11 @@
 // back.
 #include "host/application.h"
 #include "host/document.h"
+#include "host/files.h"
 #include "host/model.h"
 #include "host/scene.h"
 #include "host/world.h"
+#include "support/filebytes.h"
 #include "support/hostfixture.h"
 
 #include <QDir>
@@ -426,4 +428,59 @@ TEST_F(StandinFilesTest, AComponentLinkedOnlyFromAFileReadKeepsTheModelItsClosin
     ASSERT_TRUE(IQuorixDocumentPtr(own)->Close(qxCloseDiscard));
     // Still the assembly's model, with what its own document made, not the file read again.
     EXPECT_EQ(harness->GetModelContainer()->GetObjects(qx3d_spline).size(), 2u);
+}
+
+// A disk that takes no more (here a file-size limit, as on a filled disk): every write that falls
+// short fails and leaves the earlier file byte for byte; the changes stay in memory and are written
+// once there is room again.
+TEST_F(StandinFilesTest, AWriteThatFallsShortFailsAndLeavesTheEarlierFile)
+{
+    const QString harnessFile =
+        scene().file("W1.qxa", L"Жгут", [](qxhost::PartBuilder& p) { p.spline(L"a", {{0, 0, 0}, {10, 0, 0}}); });
+    qxhost::PartBuilder top = scene().assembly("top.qxa");
+    IPartPtr harness = top.insert(harnessFile).part();
+    const QString topFile = QString::fromStdWString(top.document().path());
+    ASSERT_TRUE(top.document().Save());
+    const QString tableFile = docPath("table.qxs");
+    writeBytes(tableFile, readBytes(QDir(world().libraryDir()).filePath("Pattern.qxs")));
+    const IQuorixDocumentPtr table = world().application().GetDocuments()->Open(tableFile.toStdWString(), false, false);
+    ASSERT_TRUE(table);
+    const QStringList files{harnessFile, topFile, tableFile};
+    std::vector<QByteArray> before;
+    for (const QString& f : files)
+        before.push_back(readBytes(f));
+    const auto unchanged = [&](const char* after) {
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(readBytes(files[int(i)]), before[i]) << after << ": " << files[int(i)].toStdString();
+        // No part of a new file is left beside them either.
+        EXPECT_EQ(QDir(world().documentsDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{"W1.qxa", "table.qxs", "top.qxa"}));
+    };
+    world().expectDiagnostics();
+    {
+        qxhost::FileSizeLimit full(100);
+        ASSERT_TRUE(full.active());
+        harness->BeginEdit(world().application().GetDocuments()->CreateOpenDocumentParam());
+        harness->GetModelContainer()->CreateObject(qx3d_spline)->SetName(L"kept");
+        harness->EndEdit(true);
+        unchanged("an edit ended with saving");
+        EXPECT_FALSE(top.document().Save());
+        unchanged("a save");
+        EXPECT_FALSE(table->Save());
+        unchanged("a save of a specification");
+        EXPECT_FALSE(top.document().Close(qxCloseSave));
+        unchanged("a close with saving");
+    }
+    ASSERT_EQ(world().diagnostics().size(), 6u);
+    for (const std::string& d : world().diagnostics())
+        EXPECT_EQ(d.rfind("cannot write ", 0), 0u) << d;
+    EXPECT_EQ(world().calls("SaveFailed").size(), 3u);
+
+    // The changes were kept: with room again they are written.
+    const Ref<qxhost::Document> again = world().openDocument(topFile.toStdWString(), true);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Save());
+    const qxhost::DefinitionPtr written = qxhost::readDocumentFile(harnessFile, nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->objects.back().name, L"kept");
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 
 using namespace qxapi;
 
@@ -107,6 +108,23 @@ TEST_F(StandinMacros, AMemberStaysOnceAfterItsPartMovedUp)
     document()->DeleteObjects({IQuorixAPIObjectPtr(mo(a))});
     macro->AddObjects({mo(b), IModelObjectPtr(second)});
     EXPECT_EQ(names(macro->GetObjects()), (std::vector<std::wstring>{L"L2", L"B"}));
+}
+
+TEST_F(StandinMacros, ADeletedObjectLeavesTheMacroItselfAfterAPartBeforeItWent)
+{
+    harness->child(L"L1");
+    IMacroObject3DPtr macro = newMacro(L"Common");
+    macro->AddObjects({mo(a), mo(b)});
+    // Deleting the part rewrites every member's reference; a member deleted afterwards still leaves
+    // what the macro keeps, not only what it hands out.
+    document()->DeleteObjects({IQuorixAPIObjectPtr(harness->part()->GetParts()->GetItem(0))});
+    document()->DeleteObjects({IQuorixAPIObjectPtr(mo(a))});
+    EXPECT_EQ(names(macro->GetObjects()), (std::vector<std::wstring>{L"B"}));
+    for (const auto& o : top->document().definitionAt(harness->path())->objects) {
+        if (o.kind == qx3d_MacroObject) {
+            EXPECT_EQ(o.extra.value("members").toArray().size(), 1);
+        }
+    }
 }
 
 TEST_F(StandinMacros, MacrosAndTheirMembersReadBackAfterSaveAndReopen)

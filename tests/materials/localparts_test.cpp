@@ -186,7 +186,7 @@ TEST_F(LocalPartsFixture, LocalPartsForMaterialNeverTakesADesignedPartAndAnIndex
     const IPartPtr fresh = CreatePartForMaterial(harness->part(), "Провод МГТФ 0,5", "", names, properties, items, &index);
     EXPECT_FALSE(SameObject(fresh, made));
     ASSERT_EQ(index.size(), 1);
-    EXPECT_TRUE(SameObject(index.value({"ПроводМГТФ0,5", ""}), fresh));
+    EXPECT_TRUE(SameObject(index.value({"ПроводМГТФ0,5", ""}).part, fresh));
     EXPECT_TRUE(SameObject(CreatePartForMaterial(harness->part(), "ПроводМГТФ 0,5", " ", names, properties, items, &index), fresh));
     EXPECT_EQ(value(fresh, L"Количество"), L"2.000");
     EXPECT_EQ(childCount(), 3);

@@ -2,6 +2,8 @@
 #include "settings/DlgStructCableMaterials.h"
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
+#include "frame/SafeFiles.h"
+#include "settings/ReferenceTableFiles.h"
 
 #include "support/modalscript.h"
 #include "settingsfixture.h"
@@ -13,6 +15,8 @@
 #include <QTableView>
 #include <QCheckBox>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -193,15 +197,47 @@ TEST_F(ReferenceTableTest, SaveIntoAFileDeletedMeanwhileIsRefusedAndKeepsTheEdit
     EXPECT_EQ(cell(*dialog, 0, 1), "НКи 1,5-5");
 }
 
-TEST_F(ReferenceTableTest, AFileThatCouldNotBeReadWholeIsNeverRewritten)
+// A table that cannot be read whole, or is not UTF-8, is never shown garbled or empty: the user is
+// told so, naming the file, the dialog does not open and the file stays as it was.
+TEST_F(ReferenceTableTest, ATableThatCannotBeReadWholeOrIsNotUtf8IsNamedAndItsDialogDoesNotOpen)
 {
-    const QByteArray legacy("\xCD\xCA\xE8 1\t\xc3\xce\xd1\xd2");
-    auto dialog = tips(legacy);
-    ModalScript script(world());
-    script.answerMessage();
-    button(*dialog, "pushButton_Save")->click();
-    ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), legacy);
+    // "ПВ-3 0,5", "ГОСТ 6323", ..., "Белый" as a Windows Cyrillic file.
+    const QByteArray cp1251("\xCF\xC2-3 0,5\t\xC3\xCE\xD1\xD2 6323\t1\t2.1\t0.0071\t\xC1\xE5\xEB\xFB\xE9\t");
+    const QByteArray overTheBound(maxSettingsFileBytes + 1, 'x');
+    using Opened = std::unique_ptr<QDialog>;
+    const struct {
+        const char* file;
+        QByteArray content;
+        std::function<Opened()> open;
+    } cases[] = {
+        {cablesFileName, cp1251, [this]() -> Opened { return openTable<DlgCablesAndWires>(false); }},
+        {cablesFileName, overTheBound, [this]() -> Opened { return openTable<DlgCablesAndWires>(true); }},
+        {cablesFavouritesFileName, cp1251, [this]() -> Opened { return openTable<DlgCablesAndWires>(false, true); }},
+        {tipsFileName, cp1251, [this]() -> Opened { return openTable<DlgTipsAndClamps>(true); }},
+        {materialsFileName, cp1251, [this]() -> Opened { return openTable<DlgStructCableMaterials>(false); }},
+        {coloursFileName, cp1251, [this]() -> Opened {
+             auto colours = std::make_unique<DlgTableColor>();
+             colours->PathConfigFile = file(coloursFileName);
+             colours->fillingTable();
+             return colours;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::to_string(c.content.size()));
+        const QString path = file(c.file);
+        writeBytes(path, c.content);
+        ModalScript script(world());
+        script.answerMessage();
+        const std::unique_ptr<QDialog> dialog = c.open();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].title, "Внимание!");
+        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + path);
+        // Shown, it would wait for a step the script does not have.
+        EXPECT_EQ(dialog->exec(), QDialog::Rejected);
+        EXPECT_EQ(RowCount(table(*dialog)), 0);
+        EXPECT_EQ(readBytes(path), c.content);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(ReferenceTableTest, ACellThatWouldSplitTheRecordIsRefused)

@@ -7,6 +7,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
+#include "host/files.h"
 #include "mainappconfigfixture.h"
 
 #include <QElapsedTimer>
@@ -48,6 +49,29 @@ TEST_F(SettingsSafetyTest, OkWhereThePasswordFileCannotBeMadeWritesNothing)
     EXPECT_EQ(okWarning(), noWrite);
     EXPECT_EQ(readBytes(ini()), fixtureIni);
     EXPECT_EQ(readBytes(defaultDir()), QByteArray("not a folder"));
+}
+
+// A disk that takes no more (a file-size limit stands in for it): "ОК" warns, keeps the dialog open
+// with its values and leaves the settings file and the password file byte for byte, whether the
+// password file or the settings file after it is the first write to fall short.
+TEST_F(SettingsSafetyTest, OkOnAFullDiskWarnsAndLeavesEveryFileAsItWas)
+{
+    for (const qint64 room : {0, 64}) {
+        SCOPED_TRACE(room);
+        openDialog(fixtureIni);
+        writeBytes(secret(), "old");
+        edit("lineEdit_D")->setText("9");
+        edit("lineEdit_Password")->setText("p1");
+        {
+            qxhost::FileSizeLimit full(room);
+            ASSERT_TRUE(full.active());
+            EXPECT_EQ(okWarning(), noWrite);
+        }
+        EXPECT_EQ(readBytes(ini()), fixtureIni);
+        EXPECT_EQ(readBytes(secret()), QByteArray("old"));
+        EXPECT_EQ(edit("lineEdit_D")->text(), "9");
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"vuror3U.ini"});
+    }
 }
 
 TEST_F(SettingsSafetyTest, OkWhereTheSettingsFileCannotBeWrittenPutsThePasswordFileBack)
@@ -148,7 +172,7 @@ TEST_F(SettingsSafetyTest, AFifoOrAHugeTableIsUnreadableAtOnce)
         script.answerMessage();
         materials.ReadParams(true);
         ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
+        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + table);
         EXPECT_LT(timer.elapsed(), 1000);
     }
 }

@@ -1,5 +1,6 @@
 #include "settings/DlgTableColor.h"
 
+#include "host/files.h"
 #include "support/modalscript.h"
 #include "settingsfixture.h"
 
@@ -156,32 +157,25 @@ TEST_F(TableColorTest, AMissingFileOpensEmptyAndOkCreatesIt)
 
 TEST_F(TableColorTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithItsEdits)
 {
-    QDir().mkpath(coloursFile());
-    auto dialog = openExisting();
+    auto dialog = open(twoColours);
     press(*dialog, "pushButton_Add");
     ModalScript script(world());
     script.answerMessage();
-    press(*dialog, "pushButton_Ok");
+    {
+        // A disk that takes no more.
+        qxhost::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        press(*dialog, "pushButton_Ok");
+    }
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].title, "Внимание!");
     EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_EQ(dialog->result(), 0);
-    EXPECT_EQ(RowCount(table(*dialog)), 1);
+    EXPECT_EQ(RowCount(table(*dialog)), 3);
+    EXPECT_EQ(readBytes(coloursFile()), twoColours);
+    EXPECT_EQ(QDir(QFileInfo(coloursFile()).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vuror3U_colours.loa"});
 }
 
-TEST_F(TableColorTest, AFileThatCouldNotBeReadWholeIsNotRewritten)
-{
-    const QByteArray legacy("\xCA\xF0\xE0\xF1\xED\xFB\xE9\t1\t255,0,0");
-    auto dialog = open(legacy);
-    press(*dialog, "pushButton_Add");
-    ModalScript script(world());
-    script.answerMessage();
-    press(*dialog, "pushButton_Ok");
-    ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!");
-    EXPECT_EQ(dialog->result(), 0);
-    EXPECT_EQ(readBytes(coloursFile()), legacy);
-}
 
 TEST_F(TableColorTest, ANameOrCodeThatWouldSplitTheRecordIsRefused)
 {

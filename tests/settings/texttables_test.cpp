@@ -71,7 +71,6 @@ TEST_F(TextTablesTest, OkWithoutEditsLeavesTheFileAsItWasAndHandsBackTheRow)
         {"plain", "A\tx\t1,2,3\nB\ty\t4,5,6", {"B", "y", "4,5,6"}},
         {"bare CR line ends", "A\tx\t1,2,3\rB\ty\t4,5,6\rC\tz\t7,8,9", {"B", "y", "4,5,6"}},
         {"extra fields", "A\tx\t1,2,3\tmore\nB\ty\t4,5,6\tmore\tstill", {"B", "y", "4,5,6"}},
-        {"not UTF-8", "A\tx\t1,2,3\n\xCA\xF0\t\xE0\t9,9,9", {QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD"), QString::fromUtf8("\xEF\xBF\xBD"), "9,9,9"}},
         {"plain decimals and invalid values", "A\tx\t007,0,0\nB\ty\t300,0,0", {"B", "y", "0,0,0"}},
     };
     for (const auto& c : cases) {
