@@ -624,8 +624,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
             ++kept;
         }
     tableConnections.resize(kept);
-    if (!ui->treeWidget->selectedItems().isEmpty())
-        onSelectionChanged();
+    onSelectionChanged();
     dropSharedCableRoutes(leftCables, {}, rerouted, MsgWarningFormCordAfterDelete);
 }
 
@@ -773,7 +772,6 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     }
 
     const QStringList rerouted = deleteTracesOf(deleteData, Taken::FirstOfEach);
-    if (!tree->selectedItems().isEmpty())
-        onSelectionChanged();
+    onSelectionChanged();
     dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);
 }

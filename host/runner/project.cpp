@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace qxhost {
 
@@ -37,45 +38,186 @@ bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error,
 
 namespace {
 
-// Points the component links of a document's children, and of the children of its embedded
-// components, at linkTo(file name) where that gives a path; true when a link changed. Only what
-// changes is copied: the rest of the document, its objects above all, stays shared.
-bool relinked(QJsonObject& definition, const std::function<QString(const QString&)>& linkTo)
+// A JSON string, quotes included, as text; nothing when it is none.
+std::optional<QString> decodedString(QByteArrayView quoted)
 {
-    QJsonArray children = definition.value(QLatin1String("children")).toArray();
-    bool changed = false;
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        QJsonObject child = children.at(i).toObject();
-        bool childChanged = false;
-        if (const QJsonValue link = child.value(QLatin1String("external")); link.isString()) {
-            const QString path = linkTo(QFileInfo(link.toString()).fileName());
-            if (!path.isEmpty() && path != link.toString()) {
-                child.insert(QLatin1String("external"), path);
-                childChanged = true;
-            }
-        }
-        if (QJsonObject embedded = child.value(QLatin1String("embedded")).toObject(); relinked(embedded, linkTo)) {
-            child.insert(QLatin1String("embedded"), embedded);
-            childChanged = true;
-        }
-        if (childChanged) {
-            children.replace(i, child);
-            changed = true;
-        }
-    }
-    if (changed)
-        definition.insert(QLatin1String("children"), children);
-    return changed;
+    if (!quoted.contains('\\'))
+        return QString::fromUtf8(quoted.sliced(1, quoted.size() - 2));
+    const QJsonDocument one = QJsonDocument::fromJson('[' + quoted.toByteArray() + ']');
+    if (!one.isArray() || !one.array().at(0).isString())
+        return std::nullopt;
+    return one.array().at(0).toString();
 }
 
-// Reads the document at from, points its links as relinked does and writes it compact at to.
+// The text as a JSON string, quotes included.
+QByteArray quotedString(const QString& text)
+{
+    const QByteArray one = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return one.sliced(1, one.size() - 2);
+}
+
+// One pass over a document's text that points its component links at linkTo(file name) where that
+// gives a path and makes it compact, as the stand-in writes documents: the space between tokens
+// dropped, every other byte left as it was. A link is the "external" text of a child of the
+// document, or of a child of an embedded component at any depth. The text is never turned into
+// objects: a formed harness of tens of megabytes costs one walk over its bytes.
+class LinkScan {
+public:
+    LinkScan(const QByteArray& text, const std::function<QString(const QString&)>& linkTo) : text_(text), linkTo_(linkTo) {}
+
+    // The relinked text, or nothing when the text is not one JSON object.
+    std::optional<QByteArray> relinked()
+    {
+        skipSpace();
+        if (peek() != '{' || !value(Role::Definition, 0))
+            return std::nullopt;
+        skipSpace();
+        if (pos_ != text_.size())
+            return std::nullopt;
+        // A compact text without a link changed is itself, not a copy.
+        if (copied_ == 0)
+            return text_;
+        out_.append(QByteArrayView(text_).sliced(copied_));
+        return out_;
+    }
+
+private:
+    enum class Role { Definition, Children, Child, Other };
+    // As deep as Qt's own reader goes.
+    static constexpr int maxDepth = 1024;
+
+    char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    void skipSpace()
+    {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t'))
+            ++pos_;
+        if (pos_ > start) {
+            out_.append(QByteArrayView(text_).sliced(copied_, start - copied_));
+            copied_ = pos_;
+        }
+    }
+    bool take(char c)
+    {
+        skipSpace();
+        if (peek() != c)
+            return false;
+        ++pos_;
+        return true;
+    }
+    bool string()
+    {
+        if (peek() != '"')
+            return false;
+        for (++pos_; pos_ < text_.size(); ++pos_) {
+            if (text_[pos_] == '\\')
+                ++pos_;
+            else if (text_[pos_] == '"') {
+                ++pos_;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool link()
+    {
+        const qsizetype start = pos_;
+        if (!string())
+            return false;
+        const std::optional<QString> link = decodedString(QByteArrayView(text_).sliced(start, pos_ - start));
+        if (!link)
+            return false;
+        const QString path = linkTo_(QFileInfo(*link).fileName());
+        if (!path.isEmpty() && path != *link) {
+            out_.append(QByteArrayView(text_).sliced(copied_, start - copied_));
+            out_.append(quotedString(path));
+            copied_ = pos_;
+        }
+        return true;
+    }
+    bool value(Role role, int depth)
+    {
+        skipSpace();
+        if (depth > maxDepth)
+            return false;
+        if (peek() == '{') {
+            ++pos_;
+            if (take('}'))
+                return true;
+            do {
+                skipSpace();
+                const qsizetype keyStart = pos_;
+                if (!string())
+                    return false;
+                const qsizetype keyEnd = pos_;
+                if (!take(':'))
+                    return false;
+                Role inner = Role::Other;
+                if (role == Role::Definition || role == Role::Child) {
+                    const std::optional<QString> key = decodedString(QByteArrayView(text_).sliced(keyStart, keyEnd - keyStart));
+                    if (!key)
+                        return false;
+                    skipSpace();
+                    if (role == Role::Child && *key == QLatin1String("external") && peek() == '"') {
+                        if (!link())
+                            return false;
+                        continue;
+                    }
+                    if (role == Role::Definition && *key == QLatin1String("children"))
+                        inner = Role::Children;
+                    else if (role == Role::Child && *key == QLatin1String("embedded"))
+                        inner = Role::Definition;
+                }
+                if (!value(inner, depth + 1))
+                    return false;
+            } while (take(','));
+            return take('}');
+        }
+        if (peek() == '[') {
+            ++pos_;
+            if (take(']'))
+                return true;
+            do {
+                if (!value(role == Role::Children ? Role::Child : Role::Other, depth + 1))
+                    return false;
+            } while (take(','));
+            return take(']');
+        }
+        if (peek() == '"')
+            return string();
+        // A number or a literal: the reader of the document judges it.
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && !QByteArrayView(",:]}[{\" \t\r\n").contains(text_[pos_]))
+            ++pos_;
+        return pos_ > start;
+    }
+
+    const QByteArray text_;
+    const std::function<QString(const QString&)>& linkTo_;
+    qsizetype pos_ = 0;
+    qsizetype copied_ = 0;
+    QByteArray out_;
+};
+
+// Reads the document at from, points its links and makes it compact as LinkScan does, and writes it
+// whole at to.
 bool relinkFile(const QString& from, const QString& to, const std::function<QString(const QString&)>& linkTo, QString* error)
 {
-    QJsonObject json;
-    if (!readJsonFile(from, &json, error))
+    QByteArray text;
+    if (!readRegularFile(from, &text, error))
         return false;
-    relinked(json, linkTo);
-    return writeJsonFile(to, json, error, QJsonDocument::Compact);
+    std::optional<QByteArray> relinked = LinkScan(text, linkTo).relinked();
+    if (!relinked) {
+        *error = QStringLiteral("%1 is not a JSON object").arg(from);
+        return false;
+    }
+    text.clear();
+    QString cause;
+    if (!writeWholeFile(to, *relinked, &cause)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(to, cause);
+        return false;
+    }
+    return true;
 }
 
 QSet<QString> nameSet(const QStringList& names) { return QSet<QString>(names.cbegin(), names.cend()); }
