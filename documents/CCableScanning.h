@@ -56,9 +56,15 @@ public:
     // built (cancel, an unfolding already open, a refusal).
     qxapi::IQuorixDocument3DPtr BuildScanCord(QString fileCord);
 
+    // The titles of the harness part's routes that an unfolding of it holds (those with segments),
+    // in the host's order; empty, with *broken the title, at the first whose segments do not join
+    // end to end.
+    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, QString* broken);
     // The rebuild of an unfolding chosen in the open dialog from partCord: branch ends moved to the
     // route lengths, "SpcObjects" replaced, material tubes laid again; the unfolding is left open
-    // and unsaved. Nothing changes when the dialog is cancelled or the file is no unfolding of it.
+    // and unsaved. Nothing changes when the dialog is cancelled, the file is no unfolding of it, a
+    // route of the harness does not join end to end, or the unfolding's routes are not the
+    // harness's.
     UnfoldingRebuildResult ReBuildScanCord(QString fileCord);
 
     // Gives the splines of a harness part pairwise distinct names ("Del" names stay as they are).

@@ -79,13 +79,36 @@ ContourSegments readSegments(const IModelObjectPtr& contour)
     return out;
 }
 
-// How the user is told that the harness cannot be laid out: by the route's name, else its id.
-QString routeTitle(const IModelObjectPtr& contour, const QString& params)
+// What the layout reads of a route of the harness: the route's length and its segments' names and
+// lengths, by position.
+struct RouteReading {
+    double length = 0;
+    ContourSegments segments;
+};
+
+// The routes as the harness in the model holds them, in the host's order. The copy of its file
+// cannot evaluate the splines bound to connector pins through the assembly, so they are read here.
+std::vector<RouteReading> readHarnessRoutes(const IPartPtr& partCord)
 {
-    const QString name = contour ? QString::fromStdWString(contour->GetName()) : QString();
-    if (!name.isEmpty())
-        return name;
-    return QStringLiteral("№") + params.split('#').value(6);
+    std::vector<RouteReading> routes;
+    const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
+    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>())
+        routes.push_back({curveLength(contour), readSegments(contour)});
+    return routes;
+}
+
+// The route ends whose connector stands elsewhere on the unfolding, as the user is told them: the
+// route's title and the connector's designation. Read while the routes still stand.
+QStringList unplacedConnectorEnds(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
+                                  const std::vector<QString>& paramsCord)
+{
+    QStringList ends;
+    for (const UnplacedConnector& end : unplaced) {
+        const auto i = std::size_t(end.route);
+        ends << (i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString()) + ": " +
+                    end.designation;
+    }
+    return ends;
 }
 
 } // namespace
@@ -300,6 +323,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     partCord->EndEdit(true);
     // The unfolding is copied with the harness's bill of materials as it now stands.
     CreateLocalDetailsForMaterials(partCord);
+    const std::vector<RouteReading> harnessRoutes = readHarnessRoutes(partCord);
 
     const QString defaultPath = UnfoldingDefaultPath(fileCord);
     const QString chosen =
@@ -361,14 +385,46 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         RenameSameNamesSplines(partTop);
     }
 
-    // Longest route first; the snapshot follows its contour.
-    QList<double> lengths;
-    for (const IModelObjectPtr& contour : contours)
-        lengths.append(curveLength(contour));
-    const QList<int> order = RouteOrder(lengths);
+    // The copy holds the harness's routes in the same order, as the snapshot does; a copy that does
+    // not is no copy of the harness read.
+    if (contours.size() != harnessRoutes.size())
+        return giveUp(QStringLiteral("Развертку построить нельзя: трассы в файле жгута %1 не совпадают с моделью")
+                          .arg(QDir::toNativeSeparators(fileCord)));
     const std::size_t n = contours.size();
     paramsCord.resize(std::max(paramsCord.size(), n));
     pipesParams.resize(std::max(pipesParams.size(), n));
+
+    // Every route walked, over the route curves' ends read once for every walk of this build.
+    const SplineEndIndex freeEnds(partTop);
+    std::vector<Walk> walks(n);
+    std::vector<QString> commonLines(n);
+    QList<double> lengths;
+    QList<QStringList> laidNames;
+    for (std::size_t k = 0; k < n; ++k) {
+        const IModelObjectPtr& contour = contours[k];
+        const IContour3DPtr shape(contour);
+        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
+        walks[k] = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
+        // A route whose segments do not join end to end would be laid out without the rest.
+        if (!edges.empty() && !WalkCoversSegments(walks[k], int(edges.size())))
+            return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
+                              .arg(UnfoldingRouteTitle(contour, paramsCord[k])));
+        if (!IsPlaceholderWalk(walks[k]))
+            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &commonLines[k]);
+        lengths.append(harnessRoutes[k].length);
+        QStringList names;
+        if (!IsPlaceholderWalk(walks[k]) && commonLines[k].isEmpty())
+            for (const WalkPair& pair : walks[k])
+                names.append(harnessRoutes[k].segments.value(pair.first).name);
+        laidNames.append(names);
+    }
+
+    // Longest route first, each placed against the ones before it; the snapshot and the readings
+    // follow their contour.
+    const QList<int> order = RouteOrder(lengths, laidNames);
+    Walks listContours;
+    Walks listContoursCommons;
+    QList<ContourSegments> segments;
     {
         const std::vector<IModelObjectPtr> listed = contours;
         const std::vector<QString> params = paramsCord;
@@ -378,28 +434,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
             contours[i] = listed[from];
             paramsCord[i] = params[from];
             pipesParams[i] = pipes[from];
+            FileWalk(walks[from], commonLines[from], &listContours, &listContoursCommons);
+            segments.append(harnessRoutes[from].segments);
         }
-    }
-
-    // The route curves' ends, read once for every walk of this build.
-    const SplineEndIndex freeEnds(partTop);
-    Walks listContours;
-    Walks listContoursCommons;
-    QList<ContourSegments> segments;
-    for (std::size_t i = 0; i < n; ++i) {
-        const IModelObjectPtr& contour = contours[i];
-        const IContour3DPtr shape(contour);
-        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
-        const Walk walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
-        // A route whose segments do not join end to end would be laid out without the rest.
-        if (!edges.empty() && !WalkCoversSegments(walk, int(edges.size())))
-            return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
-                              .arg(routeTitle(contour, paramsCord[i])));
-        QString commonLine;
-        if (!IsPlaceholderWalk(walk))
-            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &commonLine);
-        FileWalk(walk, commonLine, &listContours, &listContoursCommons);
-        segments.append(readSegments(contour));
     }
     listScans = BuildNodeLists(listContours, segments);
     for (int i = 0; i < listScans.size(); ++i)
@@ -407,7 +444,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
 
     // A layout the later phases cannot read stops here, before any part is made.
     if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {
-        const QString route = bad < int(n) ? routeTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
+        const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
         return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
                       : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
                                                   "сегментов от свободного конца до свободного конца")
@@ -428,10 +465,18 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
     FanOutBranches(&unfolding);
-    PlaceUnfoldingConnectors(&unfolding, contours, listContours);
+    const QStringList unplaced = unplacedConnectorEnds(PlaceUnfoldingConnectors(&unfolding, contours, listContours),
+                                                      contours, paramsCord);
     if (!FinishScanCord(docCord))
         return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
-    return PutUnfoldingInPlace(docScan, &fresh, nameScanCord, doc);
+    const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, doc);
+    if (placed && !unplaced.isEmpty() && quorixApp)
+        quorixApp->MessageBox(translateTextToWString(QStringLiteral("Развертка построена, но соединитель, поставленный на "
+                                                                    "развертке в другом месте, не поставлен на концы трасс:\n%1")
+                                                         .arg(unplaced.join('\n'))
+                                                         .toStdWString()),
+                              captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
+    return placed;
 }
 
 bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
@@ -439,6 +484,9 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     if (!partTop)
         return false;
+    // The harness's own tubes and "Common" group go with its splines; not rebuilt before, since the
+    // copy cannot build the contours they run along.
+    DeleteHarnessTubes(docCord);
     partTop->SetUpdateEnabled(true);
     partTop->Rebuild(true);
     docCord->Rebuild();

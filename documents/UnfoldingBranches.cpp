@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -73,12 +75,12 @@ bool markedUnfoldingPart(const IModelObjectPtr& object)
     return part && GetCountAttributes(IQuorixAPIObjectPtr(part)) > 0;
 }
 
-// A mate as the junction steps read it: its type, objects and their parts, each read once.
+// A mate as the fan reads it: its type and objects, each read once.
 struct UnfoldingMateView {
     IMateConstraint3DPtr mate;
     int type = -1;
     IModelObjectPtr first, second;
-    IAPIObjectPtr firstId, secondId, firstPart, secondPart;
+    IAPIObjectPtr firstId, secondId;
 };
 
 std::vector<UnfoldingMateView> readUnfoldingMates(const IMateConstraints3DPtr& mates, int count)
@@ -94,10 +96,6 @@ std::vector<UnfoldingMateView> readUnfoldingMates(const IMateConstraints3DPtr& m
         v.second = v.mate->GetSecondObject();
         v.firstId = v.first ? Identity(v.first) : IAPIObjectPtr();
         v.secondId = v.second ? Identity(v.second) : IAPIObjectPtr();
-        const IPartPtr part1 = unfoldingOwnerPart(v.first);
-        const IPartPtr part2 = unfoldingOwnerPart(v.second);
-        v.firstPart = part1 ? Identity(part1) : IAPIObjectPtr();
-        v.secondPart = part2 ? Identity(part2) : IAPIObjectPtr();
     }
     return out;
 }
@@ -108,6 +106,16 @@ bool sameUnfoldingId(const IAPIObjectPtr& a, const IAPIObjectPtr& b)
 }
 
 } // namespace
+
+QString UnfoldingRouteTitle(const QString& name, const QString& id)
+{
+    return name.isEmpty() ? QStringLiteral("№") + id : name;
+}
+
+QString UnfoldingRouteTitle(const IModelObjectPtr& contour, const QString& params)
+{
+    return UnfoldingRouteTitle(contour ? QString::fromStdWString(contour->GetName()) : QString(), params.split('#').value(6));
+}
 
 UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
 {
@@ -152,6 +160,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
     if (!folder.isValid())
         return QStringLiteral("Развертку построить нельзя: не удалось создать временную папку");
     int fileNumber = 0;
+    int rank = 0;
     QSet<QString> seen;
     for (int i = 0; i < listScans.size(); ++i) {
         const IPartsPtr parts = unfolding->partTop->GetParts();
@@ -214,6 +223,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
                 place->SetOrigin(p0, 0, 0);
             part->SetName(name.toStdWString());
             unfolding->partsByName.emplace(name.toStdWString(), part);
+            unfolding->laid.emplace(name.toStdWString(), LaidBranch{rank++, p0, p2, UnfoldingNumber(param1[3])});
             part->SetPartFlag(false);
             // The branches of the longest route hold the layout in place.
             if (i == 0)
@@ -386,6 +396,7 @@ void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& l
                 mate->SetValue(0.0);
                 mate->Update();
                 unfolding->mates.push_back(mate);
+                unfolding->junctionEnds.push_back({BranchEnd{name1.toStdWString(), begin1}, BranchEnd{name2.toStdWString(), begin2}});
             }
             if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Parallel)) {
                 mate->SetFirstObject(IModelObjectPtr(line1));
@@ -438,65 +449,108 @@ void RemoveConnectorMating(UnfoldingAssembly* unfolding)
     }
 }
 
+std::map<std::pair<std::wstring, int>, int> UnfoldingNodes(const UnfoldingAssembly& unfolding)
+{
+    using Key = std::pair<std::wstring, int>;
+    std::map<Key, int> index;
+    std::vector<Key> keys;
+    std::vector<int> parent;
+    const auto add = [&](const Key& key) {
+        const auto [it, fresh] = index.emplace(key, int(keys.size()));
+        if (fresh) {
+            keys.push_back(key);
+            parent.push_back(it->second);
+        }
+        return it->second;
+    };
+    const auto root = [&](int k) {
+        while (parent[std::size_t(k)] != k)
+            k = parent[std::size_t(k)] = parent[std::size_t(parent[std::size_t(k)])];
+        return k;
+    };
+    for (const auto& [a, b] : unfolding.junctionEnds) {
+        const int ra = root(add({a.name, a.vertex}));
+        const int rb = root(add({b.name, b.vertex}));
+        parent[std::size_t(std::max(ra, rb))] = std::min(ra, rb);
+    }
+    // The other branches' ends, in the order laid.
+    std::vector<std::pair<int, std::wstring>> byRank;
+    for (const auto& [name, branch] : unfolding.laid)
+        byRank.emplace_back(branch.rank, name);
+    std::sort(byRank.begin(), byRank.end());
+    for (const auto& [rank, name] : byRank) {
+        add({name, 0});
+        add({name, 1});
+    }
+    // Numbered in the order their first end was met.
+    std::map<Key, int> nodes;
+    std::vector<int> number(keys.size(), -1);
+    int count = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        int& n = number[std::size_t(root(int(k)))];
+        if (n < 0)
+            n = count++;
+        nodes.emplace(keys[k], n);
+    }
+    return nodes;
+}
+
 void ChooseJunctionEnds(UnfoldingAssembly* unfolding)
 {
-    const IMateConstraints3DPtr matesCord = unfolding->matesCord;
-    // How many coincidence mates of the collection hold each object, counted once: a count per
-    // junction mate then costs no walk over the collection.
-    const std::vector<UnfoldingMateView> views =
-        matesCord ? readUnfoldingMates(matesCord, matesCord->GetCount()) : std::vector<UnfoldingMateView>();
-    std::unordered_map<const IAPIObject*, int> holders;
-    std::unordered_set<const IAPIObject*> inCollection;
-    for (const UnfoldingMateView& v : views) {
-        if (!v.mate)
-            continue;
-        inCollection.insert(Identity(v.mate).get());
-        if (v.type != mc_Coincidence)
-            continue;
-        if (v.firstId)
-            ++holders[v.firstId.get()];
-        if (v.secondId && !sameUnfoldingId(v.secondId, v.firstId))
-            ++holders[v.secondId.get()];
-    }
-    // Each fixed vertex once, found by identity.
-    std::unordered_map<const IAPIObject*, std::size_t> fixedAt;
-    std::vector<IAPIObjectPtr> fixIds;
-    for (std::size_t k = 0; k < unfolding->objectsFix.size(); ++k)
-        if (unfolding->objectsFix[k]) {
-            fixIds.push_back(Identity(unfolding->objectsFix[k]));
-            fixedAt.try_emplace(fixIds.back().get(), k);
-        }
+    using Key = std::pair<std::wstring, int>;
+    const std::map<Key, int> nodes = UnfoldingNodes(*unfolding);
+    // Each junction end's vertex object, and the ends a mate joins it to directly.
+    std::map<Key, IModelObjectPtr> objectOf;
+    std::map<Key, std::set<Key>> joined;
+    std::vector<std::vector<Key>> atNode;
+    std::map<int, std::size_t> nodeSlot;
+    std::size_t k = 0;
     for (const IMateConstraint3DPtr& mate : unfolding->mates) {
         if (!mate || mate->GetType() != mc_Coincidence)
             continue;
-        const IModelObjectPtr object11 = mate->GetFirstObject();
-        const IModelObjectPtr object12 = mate->GetSecondObject();
-        // The mate itself is not counted.
-        const int self = inCollection.count(Identity(mate).get()) ? 1 : 0;
-        auto countOf = [&](const IModelObjectPtr& object) {
-            if (!object)
-                return 0;
-            const auto it = holders.find(Identity(object).get());
-            return it == holders.end() ? 0 : it->second - self;
-        };
-        const int count1 = countOf(object11);
-        const int count2 = countOf(object12);
-        const IModelObjectPtr objectFix = count2 > count1 ? object12 : object11;
-        const IModelObjectPtr objectRotate = count2 > count1 ? object11 : object12;
-        std::size_t k = unfolding->objectsFix.size();
-        bool fresh = true;
-        // A missing vertex matches none.
-        if (objectFix) {
-            fixIds.push_back(Identity(objectFix));
-            const auto [at, added] = fixedAt.try_emplace(fixIds.back().get(), k);
-            k = at->second;
-            fresh = added;
+        if (k >= unfolding->junctionEnds.size())
+            break;
+        const auto& [a, b] = unfolding->junctionEnds[k++];
+        const Key ka{a.name, a.vertex}, kb{b.name, b.vertex};
+        for (const auto& [key, object] : {std::pair{ka, mate->GetFirstObject()}, std::pair{kb, mate->GetSecondObject()}}) {
+            if (!objectOf.emplace(key, object).second)
+                continue;
+            const auto [slot, fresh] = nodeSlot.emplace(nodes.at(key), atNode.size());
+            if (fresh)
+                atNode.emplace_back();
+            atNode[slot->second].push_back(key);
         }
-        if (fresh) {
-            unfolding->objectsFix.push_back(objectFix);
-            unfolding->objectsRotate.emplace_back();
-        }
-        unfolding->objectsRotate[k].push_back(objectRotate);
+        joined[ka].insert(kb);
+        joined[kb].insert(ka);
+    }
+    const auto rankOf = [&](const Key& key) {
+        const auto it = unfolding->laid.find(key.first);
+        return it == unfolding->laid.end() ? INT_MAX : it->second.rank;
+    };
+    // Which way from the node the branch runs on the unfolding line.
+    const auto sideOf = [&](const Key& key) {
+        const auto it = unfolding->laid.find(key.first);
+        if (it == unfolding->laid.end())
+            return 1;
+        const double here = key.second == 0 ? it->second.first : it->second.last;
+        const double there = key.second == 0 ? it->second.last : it->second.first;
+        return there < here ? -1 : 1;
+    };
+    for (std::vector<Key>& ends : atNode) {
+        if (ends.size() < 2)
+            continue;
+        std::stable_sort(ends.begin(), ends.end(), [&](const Key& x, const Key& y) { return rankOf(x) < rankOf(y); });
+        const Key& fixed = ends.front();
+        const std::set<Key>& direct = joined[fixed];
+        const auto inLine = std::find_if(ends.begin() + 1, ends.end(), [&](const Key& end) {
+            return sideOf(end) != sideOf(fixed) && direct.count(end) > 0;
+        });
+        std::vector<IModelObjectPtr> turning{inLine == ends.end() ? IModelObjectPtr() : objectOf.at(*inLine)};
+        for (auto it = ends.begin() + 1; it != ends.end(); ++it)
+            if (it != inLine)
+                turning.push_back(objectOf.at(*it));
+        unfolding->objectsFix.push_back(objectOf.at(fixed));
+        unfolding->objectsRotate.push_back(std::move(turning));
     }
 }
 
@@ -539,30 +593,16 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
             continue;
         const std::vector<IModelObjectPtr>& objects = unfolding->objectsRotate[i];
         const int n = int(objects.size());
+        const bool fixAtStart = SameObject(unfolding->objectsFix[i], branchVertexObject(line1, 0));
         for (int j = 1; j < n; ++j) {
-            const IPartPtr partTurn = unfoldingOwnerPart(objects[std::size_t(j)]);
+            // The turned branch's end at the node: every parallel mate it has there goes.
+            const IModelObjectPtr& vertex = objects[std::size_t(j)];
+            const IPartPtr partTurn = unfoldingOwnerPart(vertex);
             const IPolyLinePtr line2 = branchPolyline(partTurn);
             if (!line2)
                 continue;
-            const IAPIObjectPtr fixId = Identity(partFix);
-            const IAPIObjectPtr turnId = partTurn ? Identity(partTurn) : IAPIObjectPtr();
-            IModelObjectPtr vertex;
-            IAPIObjectPtr vertexId;
-            for (const UnfoldingMateView& v : views) {
-                const bool joins = (sameUnfoldingId(v.firstPart, fixId) && sameUnfoldingId(v.secondPart, turnId)) ||
-                                   (sameUnfoldingId(v.firstPart, turnId) && sameUnfoldingId(v.secondPart, fixId));
-                if (!joins || v.type != mc_Coincidence)
-                    continue;
-                if (sameUnfoldingId(v.firstPart, turnId)) {
-                    vertex = v.first;
-                    vertexId = v.firstId;
-                }
-                if (sameUnfoldingId(v.secondPart, turnId)) {
-                    vertex = v.second;
-                    vertexId = v.secondId;
-                }
-            }
-            for (std::size_t k = 0; vertex && k + 1 < views.size(); ++k) {
+            const IAPIObjectPtr vertexId = Identity(vertex);
+            for (std::size_t k = 0; k + 1 < views.size(); ++k) {
                 const UnfoldingMateView& v = views[k];
                 if (v.type != mc_Coincidence || (!sameUnfoldingId(v.firstId, vertexId) && !sameUnfoldingId(v.secondId, vertexId)))
                     continue;
@@ -578,7 +618,11 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
                     fmate->SetExcluded(true);
                 next.mate->Update();
             }
-            const double value = FanAngle(n, j);
+            // The fan turns the branches about the node: a branch that leaves the node as the fixed
+            // one does (both from their first vertex, or both from their last) runs against it, so its
+            // polyline is turned half a turn further.
+            const bool turnAtStart = SameObject(vertex, branchVertexObject(line2, 0));
+            const double value = std::fmod(FanAngle(n, j) + (fixAtStart == turnAtStart ? 180.0 : 0.0), 360.0);
             const IMateConstraint3DPtr mate1 = matesCord->AddMate(mc_Angle);
             if (!mate1)
                 continue;

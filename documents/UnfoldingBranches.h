@@ -12,9 +12,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+// A branch as the node lists lay it: in which order it was laid among all branches, the positions
+// of its first and last vertex on the unfolding line and its length.
+struct LaidBranch {
+    int rank = 0;
+    double first = 0;
+    double last = 0;
+    double length = 0;
+};
+
+// One end of a branch: the branch's name and 0 for its first vertex, 1 for its last.
+struct BranchEnd {
+    std::wstring name;
+    int vertex = 0;
+};
 
 // The unfolding assembly and what the phases hand each other.
 struct UnfoldingAssembly {
@@ -23,9 +41,14 @@ struct UnfoldingAssembly {
     // The top plane to which every branch part is held parallel.
     qxapi::IModelObjectPtr planeTop;
     qxapi::IMateConstraints3DPtr matesCord;
+    // The branch parts made, by name.
+    std::unordered_map<std::wstring, LaidBranch> laid;
     // The junction mates: per junction a coincidence mate, then a parallel mate.
     std::vector<qxapi::IMateConstraint3DPtr> mates;
-    // Per fixed vertex the vertices of the branches joined to it, in mate order.
+    // The branch ends each junction coincidence mate joins, in the order of those mates.
+    std::vector<std::array<BranchEnd, 2>> junctionEnds;
+    // Per fixed vertex the vertices of the branches meeting it at its node, in the order laid: the
+    // first stays in line (empty when none does), the others turn about it.
     std::vector<qxapi::IModelObjectPtr> objectsFix;
     std::vector<std::vector<qxapi::IModelObjectPtr>> objectsRotate;
     // The top part's parts by name, the first of each name as the parts collection lists them: read
@@ -33,6 +56,11 @@ struct UnfoldingAssembly {
     std::unordered_map<std::wstring, qxapi::IPartPtr> partsByName;
     bool partsIndexed = false;
 };
+
+// How the user is told a route: by its name, else "№" and its id.
+QString UnfoldingRouteTitle(const QString& name, const QString& id);
+// The same for a route contour with its entry of the harness snapshot.
+QString UnfoldingRouteTitle(const qxapi::IModelObjectPtr& contour, const QString& params);
 
 // The part of the unfolding's top part with that name, as the parts collection's search by name
 // finds it, from the index of the build.
@@ -74,12 +102,20 @@ void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& l
 // and the top part's own mating points.
 void RemoveConnectorMating(UnfoldingAssembly* unfolding);
 
-// For every junction coincidence mate: which end stays fixed and which branch turns about it.
+// At every node where junction mates join branch ends: the end of the branch laid first stays
+// fixed; the first branch laid on the other side of the line and joined to it directly stays in
+// line with it (an empty entry when there is none); every other branch meeting there turns about
+// it, in the order laid, so that no branch is laid on another.
 void ChooseJunctionEnds(UnfoldingAssembly* unfolding);
 
 // Turns the second and later branches at every fixed vertex by angle mates in place of their
-// parallel mates, alternating sides; a branch that came to lie on the fixed one is turned over.
+// parallel mates at that node, alternating sides; a branch that came to lie on the fixed one is
+// turned over.
 void FanOutBranches(UnfoldingAssembly* unfolding);
+
+// The nodes of the unfolding: branch ends joined by the junction coincidence mates, numbered from
+// 0; an end no mate joins is a node of its own.
+std::map<std::pair<std::wstring, int>, int> UnfoldingNodes(const UnfoldingAssembly& unfolding);
 
 // The turn of the k-th turned branch (k from 1) of n joined ones, in degrees in [0, 360).
 double FanAngle(int n, int k);

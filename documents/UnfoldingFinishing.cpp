@@ -3,6 +3,7 @@
 #include "components/PosLeaders.h"
 #include "connections/contactrow.h"
 #include "connections/pinsearch.h"
+#include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -12,9 +13,16 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
+#include <map>
 #include <optional>
+#include <queue>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 using namespace qxapi;
 
@@ -145,6 +153,155 @@ void mateUnfoldingBranch(UnfoldingAssembly* unfolding, const IPartPtr& partLocal
     }
 }
 
+// Branch ends joined into nodes, with the branches between them: the unfolding's nodes, joined by
+// its junction mates, or the harness's, ends at one point in the model. A harness with a loop has
+// one node where the unfolding, laid out as a tree, has two.
+class BranchGraph {
+public:
+    using End = std::pair<std::wstring, int>;
+
+    BranchGraph(std::map<End, int> nodes, const std::unordered_map<std::wstring, LaidBranch>& laid) : nodes_(std::move(nodes))
+    {
+        int count = 0;
+        for (const auto& [end, node] : nodes_)
+            count = std::max(count, node + 1);
+        edges_.resize(std::size_t(count));
+        for (const auto& [name, branch] : laid) {
+            const std::optional<int> a = node({name, 0});
+            const std::optional<int> b = node({name, 1});
+            if (!a || !b)
+                continue;
+            edges_[std::size_t(*a)].emplace_back(*b, branch.length);
+            edges_[std::size_t(*b)].emplace_back(*a, branch.length);
+        }
+    }
+    std::optional<int> node(const End& end) const
+    {
+        const auto it = nodes_.find(end);
+        return it == nodes_.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::size_t nodeCount() const { return edges_.size(); }
+    // The length of the shortest way between the nodes of two ends, none when there is no way as
+    // short as bound.
+    std::optional<double> distance(const End& from, const End& to, double bound) const
+    {
+        const std::optional<int> a = node(from);
+        const std::optional<int> b = node(to);
+        if (!a || !b)
+            return std::nullopt;
+        std::vector<double> best(edges_.size(), std::numeric_limits<double>::infinity());
+        using Item = std::pair<double, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        best[std::size_t(*a)] = 0;
+        queue.emplace(0.0, *a);
+        while (!queue.empty()) {
+            const auto [d, n] = queue.top();
+            queue.pop();
+            if (d > bound)
+                break;
+            if (n == *b)
+                return d;
+            if (d > best[std::size_t(n)])
+                continue;
+            for (const auto& [next, length] : edges_[std::size_t(n)])
+                if (d + length < best[std::size_t(next)]) {
+                    best[std::size_t(next)] = d + length;
+                    queue.emplace(d + length, next);
+                }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::map<End, int> nodes_;
+    std::vector<std::vector<std::pair<int, double>>> edges_;
+};
+
+// The harness's nodes: the branches' ends (the route splines' end vertices in the copy) within the
+// chain tolerance of one another are one node.
+std::map<BranchGraph::End, int> harnessNodes(const std::vector<IModelObjectPtr>& contours,
+                                             const std::unordered_map<std::wstring, LaidBranch>& laid)
+{
+    std::vector<SplineEndIndex::Spline> splines;
+    std::vector<std::wstring> names;
+    std::set<std::wstring> seen;
+    for (const IModelObjectPtr& object : contours) {
+        const IContour3DPtr contour(object);
+        for (const IModelObjectPtr& segment : contour ? contour->GetSegments() : std::vector<IModelObjectPtr>()) {
+            SplineEndIndex::Spline spline{segment, {}, {}};
+            if (!segment || laid.count(segment->GetName()) == 0 || !seen.insert(segment->GetName()).second ||
+                !SplineEndIndex::readEnds(segment, spline.first, spline.last))
+                continue;
+            splines.push_back(spline);
+            names.push_back(segment->GetName());
+        }
+    }
+    const SplineEndIndex index(splines);
+    // Union of the ends that meet, end k of spline i at 2i + k.
+    std::vector<std::size_t> parent(2 * splines.size());
+    for (std::size_t k = 0; k < parent.size(); ++k)
+        parent[k] = k;
+    const auto root = [&parent](std::size_t k) {
+        while (parent[k] != k)
+            k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    for (std::size_t i = 0; i < splines.size(); ++i)
+        for (int k = 0; k < 2; ++k) {
+            const std::array<double, 3>& p = k == 0 ? splines[i].first : splines[i].last;
+            for (const std::size_t j : index.endingNear(p[0], p[1], p[2], unfoldingConnectorTolerance))
+                for (int e = 0; e < 2; ++e)
+                    if (unfoldingCoincide(p, e == 0 ? splines[j].first : splines[j].last))
+                        parent[root(2 * j + std::size_t(e))] = root(2 * i + std::size_t(k));
+        }
+    std::map<BranchGraph::End, int> nodes;
+    std::map<std::size_t, int> number;
+    for (std::size_t i = 0; i < splines.size(); ++i)
+        for (int k = 0; k < 2; ++k)
+            nodes.emplace(BranchGraph::End{names[i], k}, number.emplace(root(2 * i + std::size_t(k)), int(number.size())).first->second);
+    return nodes;
+}
+
+// Whether a connector placed at one branch end can stand at another too: the unfolding keeps the
+// two ends as near as the harness does. Where a loop of the harness was cut, an end may lie a whole
+// branch away from where its connector already stands.
+class ConnectorPlaces {
+public:
+    ConnectorPlaces(const UnfoldingAssembly& unfolding, const std::vector<IModelObjectPtr>& contours)
+        : unfolding_(unfolding), contours_(contours)
+    {
+    }
+    // True when the part may be mated at the end; the first end of each part is where it stands.
+    bool place(const IPartPtr& part, const BranchGraph::End& end)
+    {
+        IAPIObjectPtr identity = Identity(part);
+        const auto [it, fresh] = placed_.emplace(identity.get(), end);
+        if (fresh) {
+            held_.push_back(std::move(identity));
+            return true;
+        }
+        if (it->second == end)
+            return true;
+        if (!graphs_) {
+            graphs_.emplace(BranchGraph(UnfoldingNodes(unfolding_), unfolding_.laid),
+                            BranchGraph(harnessNodes(contours_, unfolding_.laid), unfolding_.laid));
+        }
+        const auto& [laidOut, harness] = *graphs_;
+        // Without a node the unfolding split, both are the same graph.
+        if (laidOut.nodeCount() == harness.nodeCount() || laidOut.node(it->second) == laidOut.node(end))
+            return true;
+        const std::optional<double> near = harness.distance(it->second, end, std::numeric_limits<double>::infinity());
+        return !near || laidOut.distance(it->second, end, *near + unfoldingConnectorTolerance).has_value();
+    }
+
+private:
+    const UnfoldingAssembly& unfolding_;
+    const std::vector<IModelObjectPtr>& contours_;
+    std::unordered_map<const IAPIObject*, BranchGraph::End> placed_;
+    std::vector<IAPIObjectPtr> held_;
+    std::optional<std::pair<BranchGraph, BranchGraph>> graphs_;
+};
+
 // Fields of a record split at sep, padded to width.
 QStringList unfoldingFields(const QString& record, QChar sep, int width)
 {
@@ -156,14 +313,16 @@ QStringList unfoldingFields(const QString& record, QChar sep, int width)
 
 } // namespace
 
-void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<IModelObjectPtr>& contours,
-                              const Walks& listContours)
+std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding,
+                                                       const std::vector<IModelObjectPtr>& contours, const Walks& listContours)
 {
+    std::vector<UnplacedConnector> unplaced;
     const IPartPtr partTop = unfolding->partTop;
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     if (!parts)
-        return;
+        return unplaced;
     const std::vector<UnfoldingPartPoints> points = readUnfoldingPoints(partTop, parts);
+    ConnectorPlaces places(*unfolding, contours);
     const ISymbols3DContainerPtr symbols3DCont(partTop);
     LeaderNames leaderNames(symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr());
     for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
@@ -210,16 +369,47 @@ void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<IM
             const IPartPtr part = object->GetPart();
             if (!part || SameObject(part, partTop) || GetCountAttributes(IQuorixAPIObjectPtr(part)) <= 0)
                 continue;
-            part->SetFixed(false);
             const std::wstring name = IModelObjectPtr(spline)->GetName();
-            if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
-                mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
             QString data;
             ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QStringLiteral("refdes_1"), &data);
+            // A connector already standing where this end cannot reach keeps its place.
+            if (!places.place(part, {name, atStart ? 0 : 1})) {
+                unplaced.push_back({i, data});
+                continue;
+            }
+            part->SetFixed(false);
+            if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
+                mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
             if (!leaderNames.contains(data))
                 AddPosLeaderBlock(part);
         }
     }
+    return unplaced;
+}
+
+void DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return;
+    // A harness lays its tubes along route splines, route contours and the contours' edges (the
+    // "Common" tubes); a contour's edge is not asked for its contour, which the copy cannot build.
+    const auto routeCurve = [](const IModelObjectPtr& object) {
+        const int type = object ? object->GetType() : int(qx3d_unknown);
+        return type == qx3d_spline || type == qx3d_Contour3D || type == qx3d_edge;
+    };
+    std::vector<IQuorixAPIObjectPtr> objects;
+    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
+        const IPipeElementPtr element(pipe);
+        const std::vector<IModelObjectPtr> trajectory = element ? element->GetTrajectory() : std::vector<IModelObjectPtr>();
+        if (std::any_of(trajectory.begin(), trajectory.end(), routeCurve))
+            objects.emplace_back(pipe);
+    }
+    if (const IModelObjectPtr common = partTop->FindObjectByName(L"Common", qx3d_MacroObject, true, false))
+        objects.emplace_back(common);
+    if (!objects.empty())
+        docCord->DeleteObjects(objects);
 }
 
 void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)

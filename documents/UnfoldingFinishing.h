@@ -15,12 +15,29 @@
 // A connector point on a route end lies within this distance of the end node in each coordinate.
 constexpr double unfoldingConnectorTolerance = 0.1;
 
+// A route end whose connector stands elsewhere on the unfolding: the route's position in contours
+// and the connector's designation.
+struct UnplacedConnector {
+    int route = 0;
+    QString designation;
+};
+
 // At both ends of every route with a walk: the point of a marked part on the end node (conjunctive
 // points first, then control points, then 3D points; the later part wins, a one-segment route
 // takes the first part), the part freed, the branch fixed and mated to it (its end vertex to the
-// point, its polyline parallel to the point's edge), and one position leader per designation.
-void PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding, const std::vector<qxapi::IModelObjectPtr>& contours,
-                              const Walks& listContours);
+// point, its polyline parallel to the point's edge), and one position leader per designation. A
+// connector stands at the first end that takes it; a later end of it that the unfolding lays
+// farther from that one than the harness does (the harness's loop was cut between them) gets no
+// mates and is returned.
+std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding,
+                                                       const std::vector<qxapi::IModelObjectPtr>& contours,
+                                                       const Walks& listContours);
+
+// Deletes, in one call, the pipe elements of the unfolding's top part that run along route splines,
+// contours or edges (the harness's route, "Common" and material tubes, whose trajectories go with
+// the splines) and the harness's "Common" group. The tubes along the route polylines and the
+// branches stay.
+void DeleteHarnessTubes(const qxapi::IQuorixDocument3DPtr& docCord);
 
 // One material tube per record of every route's list (name;rmin;rmax;colour;…;segment) along the
 // polyline of the branch part of that segment. A record of fewer than six fields, or whose segment

@@ -1,6 +1,7 @@
 #include "documents/UnfoldingNodes.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -168,19 +169,47 @@ bool WalkCoversSegments(const Walk& walk, int segmentCount)
     return WalkCoversSegments(walk, std::vector<bool>(std::size_t(std::max(segmentCount, 0)), true));
 }
 
-QList<int> RouteOrder(const QList<double>& lengths)
+QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames)
 {
     QList<int> order;
     QList<double> rest = lengths;
     for (int i = 0; i < lengths.size(); ++i)
         order.append(i);
+    // Which routes lay each segment, and which routes share one with the routes laid so far: a
+    // route laid marks the others once, where asking every route at every step grew with the
+    // square of the harness times its segments.
+    QHash<QString, QList<int>> routesOf;
+    for (int r = 0; r < laidNames.size(); ++r)
+        for (const QString& name : laidNames[r])
+            if (!name.isEmpty())
+                routesOf[name].append(r);
+    QSet<QString> laid;
+    std::vector<bool> sharing(std::size_t(lengths.size()), false);
+    // A route that lays nothing is placed against nothing: it never waits; nor does the first.
+    const auto placeable = [&](int route) {
+        return laid.isEmpty() || laidNames.value(route).isEmpty() || sharing[std::size_t(route)];
+    };
     for (int i = 0; i < rest.size(); ++i) {
-        int numMax = i;
-        for (int j = i + 1; j < rest.size(); ++j)
-            if (rest[j] > rest[numMax])
+        int numMax = -1;
+        for (int j = i; j < rest.size(); ++j)
+            if (placeable(order[j]) && (numMax < 0 || rest[j] > rest[numMax]))
                 numMax = j;
+        // None can be placed: the longest comes, and the layout tells which one it is.
+        if (numMax < 0) {
+            numMax = i;
+            for (int j = i + 1; j < rest.size(); ++j)
+                if (rest[j] > rest[numMax])
+                    numMax = j;
+        }
         rest.swapItemsAt(i, numMax);
         order.swapItemsAt(i, numMax);
+        for (const QString& name : laidNames.value(order[i]))
+            if (!name.isEmpty() && !laid.contains(name)) {
+                laid.insert(name);
+                for (const int r : routesOf.value(name))
+                    if (r < int(sharing.size()))
+                        sharing[std::size_t(r)] = true;
+            }
     }
     return order;
 }

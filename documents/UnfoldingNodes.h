@@ -45,8 +45,10 @@ bool WalkCoversSegments(const Walk& walk, const std::vector<bool>& walkable);
 
 // The order in which the routes are laid out, longest first: entry i is the position, in the host's
 // list, of the route that comes i-th. Each step swaps the longest of the rest to the front; of
-// equally long routes the one met first stays first.
-QList<int> RouteOrder(const QList<double>& lengths);
+// equally long routes the one met first stays first. With the names of the segments each route lays
+// (none for a route that lays nothing), a route that shares no segment with the routes laid before
+// it waits while a shorter one does: it could not be placed against them.
+QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames = {});
 
 // Files the walk of the next contour: into listContours when the contour carries no name
 // (commonLine empty), else into listContoursCommons; the other list, or both when there is no

@@ -2,10 +2,12 @@
 // the three changes made to it. The unfolding is left open and unsaved for the user to look at.
 #include "documents/UnfoldingRebuild.h"
 #include "documents/CCableScanning.h"
+#include "documents/UnfoldingBranches.h"
 #include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingTarget.h"
 
 #include "components/SetAsCord.h"
+#include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -64,7 +66,60 @@ bool rebuildHasBranchOf(const IQuorixDocument3DPtr& docCord, const QList<QPair<Q
     return false;
 }
 
+// The routes an unfolding holds: the titles of its top part's route polylines (those with a
+// "trassa_id" row), each as often as it stands there.
+QStringList unfoldingRoutes(const IQuorixDocument3DPtr& docCord)
+{
+    QStringList routes;
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    for (const IModelObjectPtr& line : container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>()) {
+        QString id;
+        if (ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
+            routes << UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id);
+    }
+    return routes;
+}
+
+// Why the unfolding is not one of these routes of the harness: a route of the unfolding the harness
+// no longer has, or one of the harness the unfolding does not have; empty when they are the same.
+QString unfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding)
+{
+    QStringList rest = harness;
+    for (const QString& route : unfolding)
+        if (!rest.removeOne(route))
+            return QStringLiteral("Развертку обновить нельзя: трассы %1 развертки нет в жгуте").arg(route);
+    if (!rest.isEmpty())
+        return QStringLiteral("Развертку обновить нельзя: трассы %1 жгута нет в развертке; постройте развертку заново")
+            .arg(rest.front());
+    return {};
+}
+
 } // namespace
+
+QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QString* broken)
+{
+    QStringList routes;
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return routes;
+    // The walks of the build, over the harness's own ends.
+    const SplineEndIndex freeEnds(part);
+    const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const IContour3DPtr contour(contours[k]);
+        const std::vector<IModelObjectPtr> edges = contour ? contour->GetSegments() : std::vector<IModelObjectPtr>();
+        if (edges.empty())
+            continue;
+        const QString title = UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
+        if (!WalkCoversSegments(WalkContour(ActiveDocument3D(), edges, &freeEnds), int(edges.size()))) {
+            *broken = title;
+            return {};
+        }
+        routes << title;
+    }
+    return routes;
+}
 
 QList<QPair<QString, double>> RouteSplineLengths(const IPartPtr& partCord)
 {
@@ -240,6 +295,14 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString fileCord)
     if (!partCord || !quorixApp)
         return result;
     ReadParamsCord(partCord);
+    // The unfolding follows the harness's routes only while each joins end to end, as a build
+    // would lay it.
+    QString broken;
+    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, &broken);
+    if (!broken.isEmpty()) {
+        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
+        return result;
+    }
     CreateLocalDetailsForMaterials(partCord);
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
     QList<QString> namePropertyes;
@@ -284,6 +347,15 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString fileCord)
         return result;
     }
     docScan->Activate();
+    // An unfolding of other routes than the harness's is left as it is (its rows are read in it).
+    if (const QString problem = unfoldingRoutesProblem(harnessRoutes, unfoldingRoutes(docCord)); !problem.isEmpty()) {
+        if (openedHere)
+            docScan->Close(qxCloseDiscard);
+        if (active)
+            active->Activate();
+        ShowHarnessError(problem);
+        return result;
+    }
 
     result.updated = true;
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();

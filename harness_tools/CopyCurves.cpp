@@ -349,7 +349,7 @@ bool CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPt
     return whole;
 }
 
-bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline3DPtr>& splines)
+bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline3DPtr>& splines, CopiedObjects& copied)
 {
     const IFeaturePtr feature = curve->GetFeature();
     if (!feature)
@@ -361,6 +361,7 @@ bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
         return false;
     const std::vector<IModelObjectPtr> edges = feature->GetObjects({qx3d_edge});
     bool whole = !edges.empty();
+    const std::size_t before = splines.size();
     for (const IModelObjectPtr& edge : edges) {
         const IMathCurve3DPtr math = edge ? edge->GetMathCurve() : IMathCurve3DPtr();
         const std::vector<float> points = math ? math->Approximate(copyApproximation) : std::vector<float>();
@@ -384,55 +385,70 @@ bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
         }
         whole = IModelObjectPtr(spline)->Update() && whole;
         splines.push_back(spline);
+        copied.emplace_back(edge, IModelObjectPtr(spline));
     }
+    // A curve as a whole stands for its copy only when that copy is one spline.
+    if (splines.size() == before + 1)
+        copied.emplace_back(curve, IModelObjectPtr(splines.back()));
     return whole;
 }
 
-void RebindCopiedSplines(const std::vector<ISpline3DPtr>& sources, const std::vector<ISpline3DPtr>& copies)
+void NoteCopiedSpline(const ISpline3DPtr& source, const ISpline3DPtr& copy, CopiedObjects& copied)
 {
-    // Every source curve and every vertex of it, by identity, to its counterpart among the copies.
+    if (!source || !copy)
+        return;
+    copied.emplace_back(IModelObjectPtr(source), IModelObjectPtr(copy));
+    const int count = std::min(source->GetVertexCount(), copy->GetVertexCount());
+    for (int j = 0; j < count; ++j)
+        copied.emplace_back(copyVertexObject(source, j), copyVertexObject(copy, j));
+}
+
+void RebindCopiedSplines(const CopiedObjects& copied, const std::vector<ISpline3DPtr>& copies, const IPartPtr& target)
+{
+    // Every copied object, by identity, to its copy.
     std::unordered_map<IAPIObject*, IModelObjectPtr> counterpart;
     std::vector<IAPIObjectPtr> held;
-    const auto note = [&](const IModelObjectPtr& from, const IModelObjectPtr& to) {
+    for (const auto& [from, to] : copied)
         if (IAPIObjectPtr identity = Identity(from); identity && to) {
             counterpart.emplace(identity.get(), to);
             held.push_back(std::move(identity));
         }
-    };
-    const std::size_t n = std::min(sources.size(), copies.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!sources[k] || !copies[k])
-            continue;
-        note(IModelObjectPtr(sources[k]), IModelObjectPtr(copies[k]));
-        const int count = std::min(sources[k]->GetVertexCount(), copies[k]->GetVertexCount());
-        for (int j = 0; j < count; ++j)
-            note(copyVertexObject(sources[k], j), copyVertexObject(copies[k], j));
-    }
-    const auto counterpartOf = [&](const IModelObjectPtr& object) -> IModelObjectPtr {
+    // What a binding leads to: the copy of a copied object, the object itself when the target part
+    // holds it, else nothing.
+    const auto rebound = [&](const IModelObjectPtr& object) -> IModelObjectPtr {
         const IAPIObjectPtr identity = Identity(object);
-        const auto it = identity ? counterpart.find(identity.get()) : counterpart.end();
-        return it == counterpart.end() ? IModelObjectPtr() : it->second;
+        if (const auto it = identity ? counterpart.find(identity.get()) : counterpart.end(); it != counterpart.end())
+            return it->second;
+        for (IPartPtr part = object->GetPart(); part; part = part->GetParentPart())
+            if (SameObject(part, target))
+                return object;
+        return {};
     };
-    for (std::size_t k = 0; k < n; ++k) {
-        const ISpline3DPtr& copy = copies[k];
+    for (const ISpline3DPtr& copy : copies) {
         if (!copy)
             continue;
-        bool rebound = false;
+        bool changed = false;
         for (int i = 0; i < copy->GetVertexCount(); ++i) {
-            if (const IModelObjectPtr to = counterpartOf(copy->GetConstraintObject(i))) {
-                copy->SetConstraintObject(i, to);
-                rebound = true;
+            if (const IModelObjectPtr constraint = copy->GetConstraintObject(i)) {
+                const IModelObjectPtr to = rebound(constraint);
+                if (!SameObject(to, constraint)) {
+                    copy->SetConstraintObject(i, to);
+                    if (!to)
+                        copy->SetTransitionType(i, qxSTTFree);
+                    changed = true;
+                }
             }
             const ICurveVertexParamPtr vp = copy->GetVertexParam(i);
-            if (!vp)
+            const IModelObjectPtr bound = vp ? vp->GetAssociatedObject() : IModelObjectPtr();
+            if (!bound)
                 continue;
-            if (const IModelObjectPtr to = counterpartOf(vp->GetAssociatedObject())) {
+            if (const IModelObjectPtr to = rebound(bound); !SameObject(to, bound)) {
                 vp->SetAssociatedObject(to);
                 vp->Commit();
-                rebound = true;
+                changed = true;
             }
         }
-        if (rebound)
+        if (changed)
             IModelObjectPtr(copy)->Update();
     }
 }
@@ -511,24 +527,25 @@ void CCopyCurves::CopyListedCurves()
         for (const auto& [curve, text] : curves)
             notCopied.push_back(text);
     } else {
-        std::vector<ISpline3DPtr> splines, splineSources, splineCopies;
+        std::vector<ISpline3DPtr> splines, splineCopies;
+        CopiedObjects counterparts;
         for (const auto& [curve, text] : curves) {
             bool made = false;
             if (curve->GetType() == qx3d_spline) {
                 made = CopySpline(ISpline3DPtr(curve), splines);
                 if (made) {
-                    splineSources.emplace_back(curve);
+                    NoteCopiedSpline(ISpline3DPtr(curve), splines.back(), counterparts);
                     splineCopies.push_back(splines.back());
                 }
             } else {
-                made = ConvertCurve(curve, splines);
+                made = ConvertCurve(curve, splines, counterparts);
             }
             if (made)
                 copied.push_back(curve);
             else
                 notCopied.push_back(text);
         }
-        RebindCopiedSplines(splineSources, splineCopies);
+        RebindCopiedSplines(counterparts, splineCopies, targetPart);
         const ISelectionManagerPtr selection = Selection();
         if (selection)
             selection->UnselectAll();

@@ -11,7 +11,12 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+// Each object copied in one step (a curve, an edge of a converted one, a vertex of a copied
+// spline) with its copy.
+using CopiedObjects = std::vector<std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr>>;
 
 class CCopyCurves : public CProcessPanel {
 public:
@@ -80,18 +85,26 @@ private:
     void CopyListedCurves();
     // The new spline appended to splines; false when no whole copy was made.
     bool CopySpline(const qxapi::ISpline3DPtr& source, std::vector<qxapi::ISpline3DPtr>& splines);
-    // One new spline per edge appended to splines; false unless every edge gave one.
-    bool ConvertCurve(const qxapi::IModelObjectPtr& curve, std::vector<qxapi::ISpline3DPtr>& splines);
+    // One new spline per edge appended to splines, each edge noted with its spline (the curve too
+    // when it gave one); false unless every edge gave one.
+    bool ConvertCurve(const qxapi::IModelObjectPtr& curve, std::vector<qxapi::ISpline3DPtr>& splines,
+                      CopiedObjects& copied);
     void DeleteCopiedCurves(const qxapi::IDocumentsPtr& documents, const std::vector<qxapi::IModelObjectPtr>& copied);
     qxapi::ISelectionManagerPtr Selection();
 
     std::vector<Listed> listed;
 };
 
-// Where copies of splines were bound to one of the copied sources (a source curve, or a vertex of
-// it), they are bound to the copy instead: a copied set keeps its own bindings and leans on nothing
-// that the copy's deletion of the sources takes away. sources[k] was copied into copies[k].
-void RebindCopiedSplines(const std::vector<qxapi::ISpline3DPtr>& sources, const std::vector<qxapi::ISpline3DPtr>& copies);
+// Notes a spline copied vertex by vertex: the curve and each of its vertices with the copy's.
+void NoteCopiedSpline(const qxapi::ISpline3DPtr& source, const qxapi::ISpline3DPtr& copy, CopiedObjects& copied);
+
+// Where the copies' vertices are bound (associated object or constraint) to an object copied in the
+// same step, they are bound to its copy instead; a binding to anything else that the target part
+// does not hold goes, the vertex keeping its point and a lost constraint leaving its end free. A
+// copied set so keeps its own bindings and leans on nothing of another harness, nor on what the
+// deletion of the sources takes away.
+void RebindCopiedSplines(const CopiedObjects& copied, const std::vector<qxapi::ISpline3DPtr>& copies,
+                         const qxapi::IPartPtr& target);
 
 // Ties each spline's ends to the ends of earlier splines that lie at exactly the same point and
 // selects them all.

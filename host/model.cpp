@@ -499,6 +499,10 @@ void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData
             }
         out.close('}');
     }
+    // The path the references made in this document name it by, so that a copy or a move of the
+    // file opens the same.
+    if (asFile && !def.path.empty())
+        out.member("path", def.path);
     if (asFile)
         out.member("qxhost", 1);
     if (withDocumentData) {
@@ -708,6 +712,28 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
+// The value with every object reference made in the document at was ("in") made in the one at now.
+QJsonValue renamedReferences(const QJsonValue& value, const QString& was, const QString& now)
+{
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() == QLatin1String("in") && it.value().isString())
+                it.value() = it.value().toString() == was ? QJsonValue(now) : it.value();
+            else if (it.value().isObject() || it.value().isArray())
+                it.value() = renamedReferences(it.value(), was, now);
+        return o;
+    }
+    if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (it->isObject() || it->isArray())
+                *it = renamedReferences(*it, was, now);
+        return a;
+    }
+    return value;
+}
+
 } // namespace
 
 DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error)
@@ -741,6 +767,9 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
         *error = "not a 3D document of this host";
         return nullptr;
     }
+    // A file written under another name: the references made in its own document name it as it is now.
+    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path)
+        json = renamedReferences(json, was, path).toObject();
     DefinitionPtr def = definitionFromJson(json, true, error);
     if (def) {
         def->detail = kind == "part";

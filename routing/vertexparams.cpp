@@ -27,6 +27,24 @@ void updateSplineObject(const ISpline3DPtr& spline)
 
 } // namespace
 
+bool IsPointObject(const IModelObjectPtr& object)
+{
+    const IQuorixAPIObjectPtr api(object);
+    if (!api)
+        return false;
+    switch (api->GetAPIObjectType()) {
+    case qxObjectVertex:
+    case qxObjectPolyLineVertex:
+    case qxObjectConjunctivePoint:
+    case qxObjectControlPoint:
+    case qxObjectPoint3D:
+    case qxObjectOriginPoint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::array<double, 3> VertexPointOf(const ICurveVertexParamPtr& vp)
 {
     std::array<double, 3> p{};
@@ -78,17 +96,17 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
             const int j = old.index;
             splineNew->SetTransitionType(i, splineOld->GetTransitionType(j));
             transferred = true;
-            // A vertex is bound only to an object there is: one whose old vertex was free stays as
-            // it is.
-            IModelObjectPtr bound = splineOld->GetConstraintObject(j);
-            if (bound) {
-                splineNew->SetConstraintObject(i, bound);
+            // A tangency passes as a constraint only: the host places a vertex bound to a whole
+            // curve on that curve's first vertex, so the vertex keeps the point it lies on.
+            if (const IModelObjectPtr constraint = splineOld->GetConstraintObject(j)) {
+                splineNew->SetConstraintObject(i, constraint);
                 splineNew->SetConstraintReverse(i, splineOld->GetConstraintReverse(j));
                 splineNew->SetConstraintKind(i, splineOld->GetConstraintKind(j));
-            } else {
-                bound = old.param->GetAssociatedObject();
             }
-            if (!bound)
+            // A vertex is bound only to a point there is: one whose old vertex was free, or bound to
+            // something else, stays as it is.
+            const IModelObjectPtr bound = old.param->GetAssociatedObject();
+            if (!IsPointObject(bound))
                 continue;
             vpNew->SetAssociatedObject(bound);
             vpNew->Commit();

@@ -8,11 +8,16 @@
 // The point of a vertex in its curve's part; the origin for no vertex.
 std::array<double, 3> VertexPointOf(const qxapi::ICurveVertexParamPtr& vp);
 
+// True for the objects a vertex can lie on: vertices and points. A curve, an edge or anything else
+// as a whole is none.
+bool IsPointObject(const qxapi::IModelObjectPtr& object);
+
 // For every vertex of splineNew and every vertex of splineOld lying within 0.1 of it on each axis
-// (the old point converted into splineNew's part first), the old vertex's transition type and its
-// constraint object, reversal and kind, or else its associated object, pass to the new vertex; a new
-// vertex is never bound to nothing, so one whose old vertex was free keeps its own binding. Every
-// matching pair applies, in index order; splineNew is then updated once.
+// (the old point converted into splineNew's part first), the old vertex's transition type, its
+// constraint object, reversal and kind when it has a constraint object, and its associated object
+// when that is a point pass to the new vertex; a new vertex is never bound to nothing or to a whole
+// curve, so one whose old vertex was bound to neither point keeps its own binding. Every matching
+// pair applies, in index order; splineNew is then updated once.
 void SetParamsVertexes(qxapi::ISpline3DPtr splineNew, qxapi::ISpline3DPtr splineOld);
 
 // After spline was split into splineNew1 and splineNew2: every vertex of spline that is bound to an

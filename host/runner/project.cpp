@@ -59,11 +59,16 @@ QByteArray quotedString(const QString& text)
 // One pass over a document's text that points its component links at linkTo(file name) where that
 // gives a path and makes it compact, as the stand-in writes documents: the space between tokens
 // dropped, every other byte left as it was. A link is the "external" text of a child of the
-// document, or of a child of an embedded component at any depth. The text is never turned into
-// objects: a formed harness of tens of megabytes costs one walk over its bytes.
+// document, or of a child of an embedded component at any depth. A 3D document that names no path
+// of its own is given ownPath, when there is one, among its members in their order by name: it is
+// as if saved there. The text is never turned into objects: a formed harness of tens of megabytes
+// costs one walk over its bytes.
 class LinkScan {
 public:
-    LinkScan(const QByteArray& text, const std::function<QString(const QString&)>& linkTo) : text_(text), linkTo_(linkTo) {}
+    LinkScan(const QByteArray& text, const std::function<QString(const QString&)>& linkTo, const QString& ownPath)
+        : text_(text), linkTo_(linkTo), ownPath_(ownPath)
+    {
+    }
 
     // The relinked text, or nothing when the text is not one JSON object.
     std::optional<QByteArray> relinked()
@@ -135,6 +140,15 @@ private:
         }
         return true;
     }
+    // Puts the document's own path in at pos_, with a comma after it or before it.
+    void namePath(bool commaAfter)
+    {
+        out_.append(QByteArrayView(text_).sliced(copied_, pos_ - copied_));
+        const QByteArray member = quotedString(QStringLiteral("path")) + ':' + quotedString(ownPath_);
+        out_.append(commaAfter ? member + ',' : ',' + member);
+        copied_ = pos_;
+        pathNamed_ = true;
+    }
     bool value(Role role, int depth)
     {
         skipSpace();
@@ -150,27 +164,45 @@ private:
                 if (!string())
                     return false;
                 const qsizetype keyEnd = pos_;
-                if (!take(':'))
-                    return false;
-                Role inner = Role::Other;
+                std::optional<QString> key;
                 if (role == Role::Definition || role == Role::Child) {
-                    const std::optional<QString> key = decodedString(QByteArrayView(text_).sliced(keyStart, keyEnd - keyStart));
+                    key = decodedString(QByteArrayView(text_).sliced(keyStart, keyEnd - keyStart));
                     if (!key)
                         return false;
-                    skipSpace();
-                    if (role == Role::Child && *key == QLatin1String("external") && peek() == '"') {
-                        if (!link())
-                            return false;
-                        continue;
+                    if (depth == 0 && *key == QLatin1String("path"))
+                        pathNamed_ = true;
+                    else if (depth == 0 && !pathNamed_ && threeD_ && !ownPath_.isEmpty() && *key > QLatin1String("path")) {
+                        pos_ = keyStart;
+                        namePath(true);
+                        pos_ = keyEnd;
                     }
-                    if (role == Role::Definition && *key == QLatin1String("children"))
-                        inner = Role::Children;
-                    else if (role == Role::Child && *key == QLatin1String("embedded"))
-                        inner = Role::Definition;
                 }
+                if (!take(':'))
+                    return false;
+                skipSpace();
+                Role inner = Role::Other;
+                if (role == Role::Child && *key == QLatin1String("external") && peek() == '"') {
+                    if (!link())
+                        return false;
+                    continue;
+                }
+                if (depth == 0 && *key == QLatin1String("kind") && peek() == '"') {
+                    const qsizetype start = pos_;
+                    if (!string())
+                        return false;
+                    const std::optional<QString> kind = decodedString(QByteArrayView(text_).sliced(start, pos_ - start));
+                    threeD_ = kind == QLatin1String("assembly") || kind == QLatin1String("part");
+                    continue;
+                }
+                if (role == Role::Definition && *key == QLatin1String("children"))
+                    inner = Role::Children;
+                else if (role == Role::Child && *key == QLatin1String("embedded"))
+                    inner = Role::Definition;
                 if (!value(inner, depth + 1))
                     return false;
             } while (take(','));
+            if (depth == 0 && !pathNamed_ && threeD_ && !ownPath_.isEmpty() && (skipSpace(), peek() == '}'))
+                namePath(false);
             return take('}');
         }
         if (peek() == '[') {
@@ -194,19 +226,23 @@ private:
 
     const QByteArray text_;
     const std::function<QString(const QString&)>& linkTo_;
+    const QString ownPath_;
+    bool threeD_ = false;
+    bool pathNamed_ = false;
     qsizetype pos_ = 0;
     qsizetype copied_ = 0;
     QByteArray out_;
 };
 
-// Reads the document at from, points its links and makes it compact as LinkScan does, and writes it
-// whole at to.
-bool relinkFile(const QString& from, const QString& to, const std::function<QString(const QString&)>& linkTo, QString* error)
+// Reads the document at from, points its links, makes it compact and names its path as LinkScan
+// does, and writes it whole at to.
+bool relinkFile(const QString& from, const QString& to, const std::function<QString(const QString&)>& linkTo,
+                const QString& ownPath, QString* error)
 {
     QByteArray text;
     if (!readRegularFile(from, &text, error))
         return false;
-    std::optional<QByteArray> relinked = LinkScan(text, linkTo).relinked();
+    std::optional<QByteArray> relinked = LinkScan(text, linkTo, ownPath).relinked();
     if (!relinked) {
         *error = QStringLiteral("%1 is not a JSON object").arg(from);
         return false;
@@ -263,7 +299,7 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         const QString target = out.filePath(name);
         // A document is read and written once, its links pointed at the copies on the way.
         if (documents.contains(name)) {
-            if (!relinkFile(source.filePath(name), target, copyOf, error))
+            if (!relinkFile(source.filePath(name), target, copyOf, copyOf(name), error))
                 return false;
             continue;
         }
@@ -546,7 +582,7 @@ bool exportScene(const QJsonObject& scene, const QString& outDir, QStringList* w
     const QSet<QString> names = nameSet(files);
     const auto byName = [&names](const QString& name) { return names.contains(name) ? name : QString(); };
     for (const QString& name : files)
-        if (!relinkFile(out.filePath(name), out.filePath(name), byName, error))
+        if (!relinkFile(out.filePath(name), out.filePath(name), byName, QString(), error))
             return false;
     *written = files;
     return true;

@@ -113,34 +113,69 @@ std::map<int, LaidBranch> readBranches(Document& doc)
     return out;
 }
 
-// The turn of `to` against `from` held by a mate between their polylines that acts: an angle mate's
-// value, a parallel mate's 0, Opposite adding 180°.
+// The direction of a branch's polyline, first vertex to last, in its own frame, in degrees.
+double lineDirection(const LaidBranch& b)
+{
+    return std::atan2(b.local[1][1] - b.local[0][1], b.local[1][0] - b.local[0][0]) * 180.0 / std::numbers::pi;
+}
+
+// An acting mate between two branches' polylines: the branches, and the value it holds (an angle
+// mate's, a parallel mate's 0; Opposite adds 180°).
+struct LineMate {
+    const LaidBranch* first = nullptr;
+    const LaidBranch* second = nullptr;
+    double value = 0;
+};
+std::optional<LineMate> lineMate(Document& doc, const UnfoldingView& view, const MateData& m)
+{
+    if (m.excluded || (m.type != qxapi::mc_Angle && m.type != qxapi::mc_Parallel))
+        return std::nullopt;
+    const std::optional<Target> a = resolveRelative(doc, {}, m.first);
+    const std::optional<Target> b = resolveRelative(doc, {}, m.second);
+    const LaidBranch* pa = branchOf(view, a);
+    const LaidBranch* pb = branchOf(view, b);
+    if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
+        return std::nullopt;
+    return LineMate{pa, pb, (m.type == qxapi::mc_Angle ? m.value : 0.0) + (m.alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0)};
+}
+
+// The turn of `to` against `from` held by a mate between their polylines that acts: an angle mate
+// holds the angle between the two polylines' directions, a parallel mate keeps the frames alike.
 std::optional<double> relativeTurn(Document& doc, const UnfoldingView& view, const LaidBranch& from, const LaidBranch& to)
 {
     std::optional<double> parallel;
     for (const MateData* m : view.mates) {
-        if (m->excluded || (m->type != qxapi::mc_Angle && m->type != qxapi::mc_Parallel))
+        const std::optional<LineMate> line = lineMate(doc, view, *m);
+        if (!line)
             continue;
-        const std::optional<Target> a = resolveRelative(doc, {}, m->first);
-        const std::optional<Target> b = resolveRelative(doc, {}, m->second);
-        const LaidBranch* pa = branchOf(view, a);
-        const LaidBranch* pb = branchOf(view, b);
-        if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
-            continue;
-        double value = m->type == qxapi::mc_Angle ? m->value : 0.0;
-        if (m->alignment == qxapi::qxMCAlignmentOpposite)
-            value += 180.0;
         std::optional<double> turn;
-        if (pa == &from && pb == &to)
-            turn = value;
-        else if (pa == &to && pb == &from)
-            turn = -value;
+        if (line->first == &from && line->second == &to)
+            turn = line->value;
+        else if (line->first == &to && line->second == &from)
+            turn = -line->value;
         if (turn && m->type == qxapi::mc_Angle)
-            return turn;
+            return *turn + lineDirection(from) - lineDirection(to);
         if (turn && !parallel)
             parallel = turn;
     }
     return parallel;
+}
+
+// The turn an acting angle mate holds `to` at against a branch already placed, whichever branch it
+// was reached through: the host solves the mates together, so a branch fanned about a junction's
+// fixed end keeps its angle when it is joined there to another branch.
+std::optional<double> angleToPlaced(Document& doc, const UnfoldingView& view, const LaidBranch& to)
+{
+    for (const MateData* m : view.mates) {
+        const std::optional<LineMate> line = m->type == qxapi::mc_Angle ? lineMate(doc, view, *m) : std::nullopt;
+        if (!line)
+            continue;
+        if (line->second == &to && line->first->placed)
+            return line->first->turn + lineDirection(*line->first) - lineDirection(to) + line->value;
+        if (line->first == &to && line->second->placed)
+            return line->second->turn + lineDirection(*line->second) - lineDirection(to) - line->value;
+    }
+    return std::nullopt;
 }
 
 // Joins every branch reachable from placed ones by coincidence mates: moved so that the two vertices
@@ -163,7 +198,7 @@ void spreadFromPlaced(Document& doc, UnfoldingView* view)
             LaidBranch& to = view->branches.at((firstPlaced ? pb : pa)->child);
             const int fromVertex = firstPlaced ? slotOf(*pa, *a) : slotOf(*pb, *b);
             const int toVertex = firstPlaced ? slotOf(*pb, *b) : slotOf(*pa, *a);
-            to.turn = from.turn + relativeTurn(doc, *view, from, to).value_or(0.0);
+            to.turn = angleToPlaced(doc, *view, to).value_or(from.turn + relativeTurn(doc, *view, from, to).value_or(0.0));
             const Point2 meet = laidPoint(from, from.local[std::size_t(fromVertex)]);
             const Point2 own = turned(to.local[std::size_t(toVertex)], to.turn);
             to.shift = {meet[0] - own[0], meet[1] - own[1]};

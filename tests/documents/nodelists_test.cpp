@@ -110,6 +110,27 @@ TEST(NodeLists, RoutesAreOrderedLongestFirst)
     EXPECT_EQ(RouteOrder({}), QList<int>());
 }
 
+TEST(NodeLists, ARouteThatSharesNothingYetWaitsForOneItShares)
+{
+    struct Case {
+        const char* what;
+        QList<double> lengths;
+        QList<QStringList> names;
+        QList<int> order;
+    };
+    const std::vector<Case> cases = {
+        // A loop: the second longest meets the longest only through the shortest.
+        {"waits", {10, 9, 8}, {{"K", "A", "C"}, {"B", "D"}, {"A", "D"}}, {0, 2, 1}},
+        {"shares at once", {10, 9, 8}, {{"A"}, {"A", "B"}, {"B"}}, {0, 1, 2}},
+        // A route that lays nothing (a named one, or one without a walk) never waits.
+        {"lays nothing", {10, 9, 8}, {{"A"}, {}, {"A"}}, {0, 1, 2}},
+        // An empty name shares nothing; when none can be placed the longest comes all the same.
+        {"none can be placed", {10, 9, 8}, {{"A", ""}, {"", "B"}, {"C"}}, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RouteOrder(c.lengths, c.names), c.order) << c.what;
+}
+
 TEST(NodeLists, LayoutsTheLaterPhasesCannotReadAreFound)
 {
     const QList<ContourSegments> table{segs({{"A", 10}}), segs({{"B", 4}}), segs({{"A;1", 3}})};

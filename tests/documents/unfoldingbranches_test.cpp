@@ -4,8 +4,10 @@
 
 #include "documents/UnfoldingBranches.h"
 #include "frame/attributes.h"
+#include "support/unfoldingpicture.h"
 
 #include "host/mates.h"
+#include "host/runner/unfolding.h"
 #include "host/world.h"
 
 #include <QDirIterator>
@@ -243,44 +245,86 @@ TEST_F(JunctionMates, RemovalTakesOnlyTheMatingOfMarkedParts)
     EXPECT_EQ(controls[0]->GetName(), L"Key");
 }
 
-TEST_F(UnfoldingFan, TheEndWithMoreJunctionsStaysFixed)
+TEST_F(UnfoldingFan, TheEndLaidFirstStaysFixedAndEveryBranchOffItsLineTurns)
 {
-    qxhost::PartBuilder top(*unfoldingDoc, {});
-    const IModelObjectPtr a = modelOf(top.point(L"a", {0, 0, 0}));
-    const IModelObjectPtr b = modelOf(top.point(L"b", {1, 0, 0}));
-    const IModelObjectPtr v = modelOf(top.point(L"v", {2, 0, 0}));
-    const IMateConstraints3DPtr mates = unfolding.docCord->GetMateConstraints();
-    auto junction = [&](const IModelObjectPtr& first, const IModelObjectPtr& second) {
-        const IMateConstraint3DPtr m = mates->AddMate(mc_Coincidence);
-        m->SetFirstObject(first);
-        m->SetSecondObject(second);
-        unfolding.mates.push_back(m);
-        const IMateConstraint3DPtr p = mates->AddMate(mc_Parallel);
-        p->SetFirstObject(first);
-        p->SetSecondObject(second);
-        unfolding.mates.push_back(p);
+    struct Case {
+        const char* what;
+        QList<QStringList> lists;
+        Walks walks;
+        // Per node: the fixed end, then the ends about it (the first stays in line), as "name:vertex".
+        std::vector<QStringList> nodes;
     };
-    // One branch: nothing to choose.
+    const std::vector<Case> cases = {
+        {"one branch", {{"0;A;10;10; -1", "0;A;10;10;-1"}}, {{{0, 0}, {0, 1}}}, {}},
+        {"a chain", {{"0;A;10;10; -1", "10;B;20;10;-1", "10;B;20;10;-1"}}, {{{0, 0}, {1, 0}, {1, 1}}}, {{"A:1", "B:0"}}},
+        // C leaves B's start back over A; B holds more junctions, A was laid first.
+        {"laid back over the line",
+         {{"0;A;10;10; -1", "10;B;20;10;-1", "10;B;20;10;-1"}, {"10;C;2;8;1", "10;B;20;10;", "10;B;20;10;1"}},
+         {{{0, 0}, {1, 0}, {1, 1}}, {{0, 1}, {1, 0}, {1, 1}}},
+         {{"A:1", "B:0", "C:0"}}},
+        // The jumper L1 – L2 is laid first; the trunk T, laid against L1, joins both at J; L2 stays
+        // in line with L1 although T holds as many junctions.
+        {"a jumper laid first",
+         {{"0;L1;100;100; -1", "100;L2;180;80;-1", "100;L2;180;80;-1"},
+          {"150;T;100;50;1", "0;L1;100;100;", "0;L1;100;100;1"},
+          {"150;T;100;50;", "100;L2;180;80;", "100;L2;180;80;1"}},
+         {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 1}, {1, 0}}, {{0, 0}, {1, 0}, {1, 1}}},
+         {{"L1:1", "L2:0", "T:1"}}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qxhost::PartBuilder top = scene().assembly(QString("Узлы%1.qxa").arg(++k));
+        UnfoldingAssembly u = OpenUnfoldingAssembly(IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(&top.document())));
+        ASSERT_TRUE(MakeBranchParts(&u, c.lists, file("Узлы.qxa")).isEmpty());
+        MakeJunctionMates(&u, c.lists, c.walks);
+        ChooseJunctionEnds(&u);
+        const auto endOf = [](const IModelObjectPtr& object) {
+            if (!object)
+                return QString("none");
+            const IPartPtr part = object->GetPart();
+            const bool first = SameObject(object, lineOf(part)->GetVertexParam(0)->GetVertexObject());
+            return QString::fromStdWString(part->GetName()) + (first ? ":0" : ":1");
+        };
+        std::vector<QStringList> nodes;
+        for (std::size_t i = 0; i < u.objectsFix.size(); ++i) {
+            QStringList node{endOf(u.objectsFix[i])};
+            for (const IModelObjectPtr& end : u.objectsRotate[i])
+                node << endOf(end);
+            nodes.push_back(node);
+        }
+        EXPECT_EQ(nodes, c.nodes);
+    }
+}
+
+TEST_F(UnfoldingFan, TheTurnedBranchesLeaveTheNodeOnBothSides)
+{
+    // A and B in line; D comes back from B's start over A, meeting the node with its last vertex as
+    // A does; C goes on from A's end over B.
+    const QList<QStringList> lists = {{"0;A;10;10; -1", "10;B;20;10;-1", "10;B;20;10;-1"},
+                                      {"2;D;10;8;1", "10;B;20;10;", "10;B;20;10;1"},
+                                      {"0;A;10;10;", "10;C;18;8;1", "10;C;18;8;1"}};
+    const Walks walks = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}};
+    ASSERT_TRUE(MakeBranchParts(&unfolding, lists, target()).isEmpty());
+    MakeJunctionMates(&unfolding, lists, walks);
     ChooseJunctionEnds(&unfolding);
-    EXPECT_TRUE(unfolding.objectsFix.empty());
-    EXPECT_TRUE(unfolding.objectsRotate.empty());
-    // Two branches: the mate's first object on a tie.
-    junction(a, v);
-    ChooseJunctionEnds(&unfolding);
-    ASSERT_EQ(unfolding.objectsFix.size(), 1u);
-    EXPECT_TRUE(SameObject(unfolding.objectsFix[0], a));
-    ASSERT_EQ(unfolding.objectsRotate[0].size(), 1u);
-    EXPECT_TRUE(SameObject(unfolding.objectsRotate[0][0], v));
-    // Three ends on v: v is fixed in both mates, the others turn in mate order.
-    junction(v, b);
-    unfolding.objectsFix.clear();
-    unfolding.objectsRotate.clear();
-    ChooseJunctionEnds(&unfolding);
-    ASSERT_EQ(unfolding.objectsFix.size(), 1u);
-    EXPECT_TRUE(SameObject(unfolding.objectsFix[0], v));
-    ASSERT_EQ(unfolding.objectsRotate[0].size(), 2u);
-    EXPECT_TRUE(SameObject(unfolding.objectsRotate[0][0], a));
-    EXPECT_TRUE(SameObject(unfolding.objectsRotate[0][1], b));
+    FanOutBranches(&unfolding);
+
+    // The fan's -90 for D is half a turn further for its polyline, which runs into the node as A's
+    // does; C at +90 runs out of it.
+    std::vector<std::pair<std::wstring, double>> angles;
+    for (const IMateConstraint3DPtr& mate : allMates())
+        if (mate->GetType() == mc_Angle) {
+            angles.emplace_back(mate->GetSecondObject()->GetPart()->GetName(), record(mate).value);
+            EXPECT_EQ(record(mate).alignment, qxMCAlignmentCooriented);
+        }
+    EXPECT_EQ(angles, (std::vector<std::pair<std::wstring, double>>{{L"D", 90}, {L"C", 90}}));
+    // So they stand across A on either side of the node.
+    const std::vector<PictureBranch> branches = pictureBranches(qxhost::unfoldingSvg(*unfoldingDoc));
+    ASSERT_EQ(branches.size(), 4u);
+    EXPECT_EQ(overlappingBranches(branches), QStringList());
+    EXPECT_NEAR(angleBetween(branches[0], branches[2]), 90, 1e-6);
+    EXPECT_NEAR(angleBetween(branches[2], branches[3]), 0, 1e-6);
 }
 
 TEST_F(UnfoldingFan, AnglesAlternateAndCloseInPerPair)

@@ -276,6 +276,39 @@ TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothi
     EXPECT_EQ(bytes(target), saved);
 }
 
+TEST_F(UnfoldingRebuild, AnUnfoldingOfOtherRoutesThanTheHarnessHasIsLeftAsItIs)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    const QByteArray saved = bytes(target);
+    IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
+    doc()->Activate();
+    stretchLeg(380);
+    const IModelObjectPtr route = at({0})->FindObjectByName(L"XS11-XS12", qx3d_Contour3D, true, false);
+    ASSERT_TRUE(route);
+    const auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(rebuild(target).updated);
+        EXPECT_EQ(bytes(target), saved);
+        EXPECT_TRUE(assemblyActive());
+        ASSERT_EQ(messages().size(), 1u);
+        world_->messages.clear();
+    };
+
+    // A route deleted since the build: the unfolding still holds it.
+    doc()->DeleteObjects({IQuorixAPIObjectPtr(route)});
+    unchanged("a route gone");
+    // A route added since: the unfolding does not hold it.
+    qxhost::PartBuilder harness(*assembly, {0});
+    const auto trunk = at({0})->FindObjectByName(L"Ствол", qx3d_spline, true, false);
+    ASSERT_TRUE(trunk);
+    UnfoldingFixture::route(harness, L"XS10-XS11", {harness.spline(L"Прямая", {{350, 0, 0}, {350, 40, 0}})}, L"4");
+    unchanged("a route added");
+    // The unfolding opened to be read is closed again.
+    EXPECT_EQ(openDocuments(), 1);
+}
+
 TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)
 {
     const Properties p = properties();

@@ -64,6 +64,31 @@ TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehin
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }
 
+TEST_F(UnfoldingRebuildRun, ALegDraggedOffTheJunctionIsRefusedByNameAndTheUnfoldingStaysAsBuilt)
+{
+    const QString activate = QStringLiteral(R"({"activate": "loom.qxa"})");
+    const QString junctionEnd = QStringLiteral(R"({"document": "loom.qxa", "part": [0], "object": "Отвод 2", "vertex": 0})");
+    // The unfolding as the build leaves it, saved again at the end of the run.
+    QTemporaryDir built;
+    const SessionRun b = runLoomSteps(built, {unfold(2, "\"Развертка_W9.qxa\"")});
+    ASSERT_EQ(b.status, 0) << b.err.toStdString() << b.out.toStdString();
+    // The update is refused before the file is asked for.
+    const QString update = QStringLiteral(R"({"command": 500, "user": [
+        {"chooseItem": 1, "text": "W9", "on": "Создать/обновить развертку жгута/кабеля"},
+        {"pressControl": 3, "on": "Создать/обновить развертку жгута/кабеля"}]})");
+    const SessionRun r = runLoomSteps(dir, {unfold(2, "\"Развертка_W9.qxa\""), drag(junctionEnd, "[200, 20, 0]"), activate, update});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(reportOfStep(r.out, 5).contains("Развертку обновить нельзя: сегменты трассы Трасса_XS10:2_XS12:1 не "
+                                                "соединены конец с концом"))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("unfolding Развертка_W9.qxa updated")) << r.out.toStdString();
+    // The files name their own folders.
+    QFile before(built.filePath("out/Развертка_W9.qxa")), after(dir.filePath("out/Развертка_W9.qxa"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(after.readAll()).replace(dir.path(), "<dir>"),
+              QString::fromUtf8(before.readAll()).replace(built.path(), "<dir>"));
+}
+
 TEST_F(UnfoldingRebuildRun, ADragThatNamesNoVertexOrNoPointFailsTheRun)
 {
     struct Case {

@@ -148,13 +148,28 @@ TEST(RunnerProject, TheCopiedDocumentsLinkTheCopies)
     QJsonObject expectedEmbedded = embedded;
     expectedEmbedded.insert("children", QJsonArray{child(copyOfB)});
     expected.insert("children", QJsonArray{child(copyOfB), child("/elsewhere/c.qxp"), QJsonObject{{"embedded", expectedEmbedded}}});
+    // A document that names no path of its own is as if saved where its copy lies.
+    expected.insert("path", QFileInfo(out.filePath("a.qxa")).canonicalFilePath());
     QJsonObject copy;
     ASSERT_TRUE(qxhost::readJsonFile(out.filePath("a.qxa"), &copy, &error));
     EXPECT_EQ(copy, expected);
     // Written compact, as the stand-in writes documents, and only links changed: byte for byte Qt's
     // own compact text of the same document.
     EXPECT_EQ(readBytes(out.filePath("a.qxa")), QJsonDocument(expected).toJson(QJsonDocument::Compact));
-    EXPECT_EQ(readBytes(out.filePath("b.qxp")), QJsonDocument(QJsonObject{{"qxhost", 1}, {"kind", "part"}}).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(readBytes(out.filePath("b.qxp")),
+              QJsonDocument(QJsonObject{{"qxhost", 1}, {"kind", "part"}, {"path", copyOfB}}).toJson(QJsonDocument::Compact));
+    // One that names one keeps it, so that its references are read as made there.
+    QJsonObject named = document;
+    named.insert("path", "/elsewhere/a.qxa");
+    ASSERT_TRUE(qxhost::writeJsonFile(source.filePath("a.qxa"), named, &error));
+    ASSERT_TRUE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << error.toStdString();
+    ASSERT_TRUE(qxhost::readJsonFile(out.filePath("a.qxa"), &copy, &error));
+    EXPECT_EQ(copy.value("path"), "/elsewhere/a.qxa");
+    // Members out of their order by name: the path goes last.
+    writeBytes(source.filePath("a.qxa"), "{\"kind\": \"part\", \"detail\": true}");
+    ASSERT_TRUE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(out.filePath("a.qxa")),
+              "{\"kind\":\"part\",\"detail\":true,\"path\":\"" + QFileInfo(out.filePath("a.qxa")).canonicalFilePath().toUtf8() + "\"}");
 
     // A document that is not one JSON object is refused by name, as the reader refuses it.
     for (const QByteArray& broken : {QByteArray("{\"children\": [{\"external\": \"b.qxp\"}"), QByteArray("[1]"),

@@ -232,21 +232,28 @@ TEST_F(CurveCopying, SelectAllSkipsDeletedAndListedAndTogglesVisibility)
     EXPECT_TRUE(SameObject(selected()[0], IQuorixAPIObjectPtr(spare)));
 }
 
-TEST_F(CurveCopying, ASplineKeepsItsPointsRadiiAndBindingsAcrossPlacements)
+TEST_F(CurveCopying, ASplineKeepsItsPointsAndRadiiAcrossPlacementsAndItsBindingsInItsOwnHarness)
 {
     const auto before = inAssembly(route);
+    // Into W2, then into W1 itself.
     agent() << Step::chooseItem(1, L"W1").on(copyCaption) << Step::chooseItem(5, L"W2").on(copyCaption)
-            << Step::pick(firstEdge(route)).on(copyCaption) << Step::pressControl(7).on(copyCaption);
+            << Step::pick(firstEdge(route)).on(copyCaption) << Step::pressControl(7).on(copyCaption)
+            << Step::chooseItem(5, L"W1").on(copyCaption) << Step::pick(firstEdge(route)).on(copyCaption)
+            << Step::pressControl(7).on(copyCaption);
     CCopyCurves process;
     const std::vector<IModelObjectPtr> copies = splinesOf(*w2);
     ASSERT_EQ(copies.size(), 2u);
-    const IModelObjectPtr copy = copies[1];
-    const auto after = inAssembly(copy);
-    ASSERT_EQ(after.size(), 5u);
-    for (std::size_t k = 0; k < after.size(); ++k)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(after[k][static_cast<std::size_t>(c)], before[k][static_cast<std::size_t>(c)], 1e-9) << k;
-    EXPECT_TRUE(SameObject(ISpline3DPtr(copy)->GetVertexParam(0)->GetAssociatedObject(), anchor));
+    const std::vector<IModelObjectPtr> own = splinesOf(*w1);
+    for (const IModelObjectPtr& copy : {copies[1], own.back()}) {
+        const auto after = inAssembly(copy);
+        ASSERT_EQ(after.size(), 5u);
+        for (std::size_t k = 0; k < after.size(); ++k)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(after[k][static_cast<std::size_t>(c)], before[k][static_cast<std::size_t>(c)], 1e-9) << k;
+    }
+    // W1's anchor binds the copy in W1; the one in W2 leans on nothing of W1 and stays where it is.
+    EXPECT_FALSE(ISpline3DPtr(copies[1])->GetVertexParam(0)->GetAssociatedObject());
+    EXPECT_TRUE(SameObject(ISpline3DPtr(own.back())->GetVertexParam(0)->GetAssociatedObject(), anchor));
     EXPECT_EQ(process.listCurves->GetCount(), 0);
     EXPECT_FALSE(route->IsHidden());
     EXPECT_EQ(editBalance(), 0);

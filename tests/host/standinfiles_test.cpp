@@ -382,6 +382,32 @@ TEST_F(StandinFilesTest, AClosedDocumentIsReadFromDiskWhenOpenedAgain)
     }
 }
 
+// A file moved or copied under another name opens the same: a curve bound to a contact of one of its
+// components stays bound, as the unfolding built beside its target and moved over it needs.
+TEST_F(StandinFilesTest, AFileMovedOrCopiedUnderAnotherNameKeepsItsCurvesBound)
+{
+    const QString built = scene().file("built.qxa", L"Развертка", [](qxhost::PartBuilder& p) {
+        qxhost::PartBuilder x1 = p.connector(L"X1", {L"pin_1", L"pin_2"}).origin(0, 50, 0);
+        p.spline(L"route", {{0, 0, 0}, {1, 0, 0}})->GetVertexParam(1)->SetAssociatedObject(x1.contact(L"pin_2"));
+    });
+    const QString moved = docPath("moved.qxa");
+    const QString copied = docPath("copied.qxa");
+    ASSERT_TRUE(QFile::copy(built, copied));
+    ASSERT_TRUE(QFile::rename(built, moved));
+    for (const QString& path : {moved, copied}) {
+        const IQuorixDocument3DPtr doc(world().application().GetDocuments()->Open(path.toStdWString(), true, false));
+        ASSERT_TRUE(doc) << path.toStdString();
+        const std::vector<IModelObjectPtr> splines = doc->GetTopPart()->GetModelContainer()->GetObjects(qx3d_spline);
+        ASSERT_EQ(splines.size(), 1u);
+        const ICurveVertexParamPtr end = ISpline3DPtr(splines[0])->GetVertexParam(1);
+        EXPECT_TRUE(end->GetAssociatedObject()) << path.toStdString();
+        double x = 0, y = 0, z = 0, r = 0;
+        end->GetPoint(x, y, z, r);
+        EXPECT_NEAR(y, 50, 5) << path.toStdString();
+        ASSERT_TRUE(doc->Close(qxCloseDiscard));
+    }
+}
+
 TEST_F(StandinFilesTest, AComponentStillShownElsewhereKeepsItsModelWhenADocumentOfItCloses)
 {
     const QString harnessFile =

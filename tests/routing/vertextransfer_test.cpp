@@ -71,6 +71,8 @@ TEST_F(VertexTransfer, IdenticalVerticesMapIndexToIndex)
     const TransferPoints points = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
     const ISpline3DPtr oldSpline = splineIn(*w1, L"old", points);
     bind(oldSpline, 0, anchor);
+    const IModelObjectPtr end = mo(w1->point(L"end", {20, 0, 0}));
+    bind(oldSpline, 2, end);
     constrain(oldSpline, 2, guide, true);
     oldSpline->SetTransitionType(1, qxSTTConstraint);
     const ISpline3DPtr newSpline = splineIn(*w1, L"new", points);
@@ -81,13 +83,35 @@ TEST_F(VertexTransfer, IdenticalVerticesMapIndexToIndex)
     EXPECT_EQ(newSpline->GetTransitionType(0), qxSTTFree);
     EXPECT_FALSE(newSpline->GetVertexParam(1)->GetAssociatedObject());
     EXPECT_EQ(newSpline->GetTransitionType(1), qxSTTConstraint);
-    // The constraining object becomes the associated object as well.
-    EXPECT_TRUE(SameObject(newSpline->GetVertexParam(2)->GetAssociatedObject(), guide));
+    // The tangency passes as a constraint; the vertex stays bound to the point it lies on.
+    EXPECT_TRUE(SameObject(newSpline->GetVertexParam(2)->GetAssociatedObject(), end));
+    EXPECT_EQ(pointOf(newSpline, 2), (std::array<double, 4>{20, 0, 0, 0}));
     EXPECT_TRUE(SameObject(newSpline->GetConstraintObject(2), guide));
     EXPECT_EQ(newSpline->GetTransitionType(2), qxSTTConstraint);
     EXPECT_EQ(newSpline->GetConstraintKind(2), qxNByPBPCTangent);
     EXPECT_TRUE(newSpline->GetConstraintReverse(2));
     EXPECT_FALSE(newSpline->GetConstraintObject(0));
+}
+
+TEST_F(VertexTransfer, ANewVertexIsNeverBoundToAWholeCurve)
+{
+    // Old vertex 1 is bound to "guide" as a whole, which places it on guide's first vertex at the
+    // origin; vertex 0 only carries a tangency to guide.
+    const ISpline3DPtr oldSpline = splineIn(*w1, L"old", {{5, 0, 0}, {15, 0, 0}});
+    bind(oldSpline, 1, guide);
+    constrain(oldSpline, 0, guide, false);
+    ASSERT_EQ(pointOf(oldSpline, 1), (std::array<double, 4>{0, 0, 0, 0}));
+    const ISpline3DPtr newSpline = splineIn(*w1, L"new", {{5, 0, 0}, {0, 0, 0}});
+    bind(newSpline, 1, anchor);
+
+    SetParamsVertexes(newSpline, oldSpline);
+
+    // Neither new vertex is bound to the curve: the first stays free where it was, the second keeps
+    // its own point.
+    EXPECT_FALSE(newSpline->GetVertexParam(0)->GetAssociatedObject());
+    EXPECT_TRUE(SameObject(newSpline->GetConstraintObject(0), guide));
+    EXPECT_EQ(pointOf(newSpline, 0), (std::array<double, 4>{5, 0, 0, 0}));
+    EXPECT_TRUE(SameObject(newSpline->GetVertexParam(1)->GetAssociatedObject(), anchor));
 }
 
 TEST_F(VertexTransfer, CoincidenceIsStrictlyBelowTheTolerance)
