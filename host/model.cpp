@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace qxhost {
@@ -712,26 +713,50 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
-// The value with every object reference made in the document at was ("in") made in the one at now.
-QJsonValue renamedReferences(const QJsonValue& value, const QString& was, const QString& now)
+// Makes every object reference in value made in the document at was ("in") one made in the one at
+// now; true when there was one.
+bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
 {
+    // Read where it lies; only the objects and arrays on the way to a renamed reference are copied,
+    // so that a large document with few references or none costs one walk, not a copy of itself.
     if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() == QLatin1String("in") && it.value().isString())
-                it.value() = it.value().toString() == was ? QJsonValue(now) : it.value();
-            else if (it.value().isObject() || it.value().isArray())
-                it.value() = renamedReferences(it.value(), was, now);
-        return o;
+        const QJsonObject o = value.toObject();
+        std::optional<QJsonObject> renamed;
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+            QJsonValue v = it.value();
+            bool changed = false;
+            if (it.key() == QLatin1String("in") && v.isString()) {
+                changed = v.toString() == was;
+                v = now;
+            } else if (v.isObject() || v.isArray()) {
+                changed = renameReferences(v, was, now);
+            }
+            if (changed) {
+                if (!renamed)
+                    renamed = o;
+                renamed->insert(it.key(), v);
+            }
+        }
+        if (renamed)
+            value = *renamed;
+        return renamed.has_value();
     }
     if (value.isArray()) {
-        QJsonArray a = value.toArray();
-        for (auto it = a.begin(); it != a.end(); ++it)
-            if (it->isObject() || it->isArray())
-                *it = renamedReferences(*it, was, now);
-        return a;
+        const QJsonArray a = value.toArray();
+        std::optional<QJsonArray> renamed;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QJsonValue v = a.at(i);
+            if ((v.isObject() || v.isArray()) && renameReferences(v, was, now)) {
+                if (!renamed)
+                    renamed = a;
+                renamed->replace(i, v);
+            }
+        }
+        if (renamed)
+            value = *renamed;
+        return renamed.has_value();
     }
-    return value;
+    return false;
 }
 
 } // namespace
@@ -769,7 +794,8 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
     }
     // A file written under another name: the references made in its own document name it as it is now.
     if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path)
-        json = renamedReferences(json, was, path).toObject();
+        if (QJsonValue renamed(json); renameReferences(renamed, was, path))
+            json = renamed.toObject();
     DefinitionPtr def = definitionFromJson(json, true, error);
     if (def) {
         def->detail = kind == "part";

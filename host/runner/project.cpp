@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -114,13 +115,21 @@ private:
     {
         if (peek() != '"')
             return false;
-        for (++pos_; pos_ < text_.size(); ++pos_) {
-            if (text_[pos_] == '\\')
-                ++pos_;
-            else if (text_[pos_] == '"') {
-                ++pos_;
+        // To the next quote that no backslash escapes, found a quote at a time.
+        const char* const begin = text_.constData();
+        const char* const end = begin + text_.size();
+        for (const char* at = begin + pos_ + 1; at < end;) {
+            const char* quote = static_cast<const char*>(std::memchr(at, '"', std::size_t(end - at)));
+            if (!quote)
+                return false;
+            qsizetype backslashes = 0;
+            for (const char* b = quote - 1; *b == '\\'; --b)
+                ++backslashes;
+            if (backslashes % 2 == 0) {
+                pos_ = quote - begin + 1;
                 return true;
             }
+            at = quote + 1;
         }
         return false;
     }
@@ -219,7 +228,7 @@ private:
             return string();
         // A number or a literal: the reader of the document judges it.
         const qsizetype start = pos_;
-        while (pos_ < text_.size() && !QByteArrayView(",:]}[{\" \t\r\n").contains(text_[pos_]))
+        while (pos_ < text_.size() && !std::strchr(",:]}[{\" \t\r\n", text_[pos_]))
             ++pos_;
         return pos_ > start;
     }
