@@ -27,7 +27,6 @@
 
 using namespace qxapi;
 
-
 namespace {
 
 class StandinFilesTest : public HostTest {
@@ -204,6 +203,7 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     auto collection = std::make_shared<qxhost::CollectionData>();
     collection->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{L"Таблица соединений", {L"A1*X1:1#", L"", awkward}}));
     def.collections = {collection, nullptr};
+    def.path = docPath("awkward.qxa").toStdWString();
 
     QString error;
     ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("awkward.qxa"), &error)) << error.toStdString();
@@ -212,6 +212,7 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     const QByteArray bytes = f.readAll();
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_EQ(QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact), bytes);
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).object().value("path"), docPath("awkward.qxa"));
 
     const qxhost::DefinitionPtr back = qxhost::readDocumentFile(docPath("awkward.qxa"), &error);
     ASSERT_TRUE(back) << error.toStdString();
