@@ -1,9 +1,14 @@
-// A selection change in the table of connections of one harness of 1,000 and 2,000 connections
-// (ten-pin connectors at both ends, a shared trunk, a route contour per connection), after the first
-// selection has read the harness: beside a plain tree of the same rows whose selection handler splits
-// the row's record and makes the raw host calls that select the same contour, pins and end curves by
-// kept handles. Prints the ratio for each size and the growth when the connections
-// double: a selection change does no work that grows with the harness.
+// The table of connections of one harness of 1,000 and 2,000 connections (ten-pin connectors at
+// both ends, a shared trunk, a route contour per connection), after the first selection has read
+// the harness:
+// - a selection change: the next connection row selected alone;
+// - a bulk selection: every row of the harness selected at once, as one range, after the selection
+//   was cleared.
+// Each beside a plain tree of the same rows whose selection handler takes the last row of the
+// selection's last range, splits its record and makes the raw host calls that select the same
+// contour, pins and end curves by kept handles. Prints the ratio for each size and the growth when
+// the connections double: a change does no work that grows with the harness, a bulk selection only
+// what the tree itself does for every row it selects.
 #include "heldheap.h"
 #include "ratio.h"
 
@@ -15,6 +20,7 @@
 #include "host/world.h"
 
 #include <QApplication>
+#include <QItemSelection>
 #include <QLocale>
 #include <QTreeWidget>
 
@@ -102,38 +108,83 @@ void LibrarySelectionChange(benchmark::State& state)
     state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
 }
 
-// The bare work of a change: a plain tree of twelve columns, the record of the row split, and the
-// host selection made again by handles kept in the fixture.
+// Every row of the harness as one range of the tree.
+QItemSelection allRows(QTreeWidget* tree, QTreeWidgetItem* harness)
+{
+    return QItemSelection(tree->indexFromItem(harness->child(0)), tree->indexFromItem(harness->child(harness->childCount() - 1)));
+}
+
+// Every row selected at once, after the selection was cleared; the first bulk selection, which
+// reads the harness, is made before the timing.
+void LibraryBulkSelection(benchmark::State& state)
+{
+    SelectionFixture f(static_cast<int>(state.range(0)));
+    TableConnectDlg dialog;
+    QTreeWidget* tree = dialog.findChild<QTreeWidget*>("treeWidget");
+    const QItemSelection all = allRows(tree, tree->topLevelItem(0));
+    tree->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (auto _ : state) {
+        tree->clearSelection();
+        tree->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
+}
+
+// The bare work of a change: a plain tree of twelve columns, the last row of the selection's last
+// range, its record split, and the host selection made again by handles kept in the fixture.
+struct PlainTree {
+    QTreeWidget tree;
+    QTreeWidgetItem* harness;
+    explicit PlainTree(SelectionFixture& f)
+    {
+        const ISelectionManagerPtr select = ActiveDocument3D()->GetSelectionManager();
+        tree.setColumnCount(12);
+        tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        harness = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("W1")});
+        harness->setFlags(harness->flags() & ~Qt::ItemIsSelectable);
+        for (const QString& record : f.records)
+            new QTreeWidgetItem(harness, record.split('#').mid(0, 12));
+        tree.expandAll();
+        QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, [this, &f, select] {
+            const QItemSelection ranges = tree.selectionModel()->selection();
+            if (ranges.isEmpty())
+                return;
+            const int k = ranges.last().bottom();
+            const QStringList fields = f.records[std::size_t(k)].split('#');
+            const SelectionFixture::Shown& s = f.shown[std::size_t(k)];
+            select->UnselectAll();
+            if (fields.size() < 4)
+                return;
+            for (const IModelObjectPtr& o : {s.contour, s.from, s.pinFrom, s.to, s.pinTo, s.curveFrom, s.curveTo})
+                select->Select({IQuorixAPIObjectPtr(o)});
+        });
+    }
+};
+
 void RawSelectionBaseline(benchmark::State& state)
 {
     SelectionFixture f(static_cast<int>(state.range(0)));
-    const ISelectionManagerPtr select = ActiveDocument3D()->GetSelectionManager();
-    QTreeWidget tree;
-    tree.setColumnCount(12);
-    QTreeWidgetItem* harness = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("W1")});
-    harness->setFlags(harness->flags() & ~Qt::ItemIsSelectable);
-    for (const QString& record : f.records)
-        new QTreeWidgetItem(harness, record.split('#').mid(0, 12));
-    tree.expandAll();
-    QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, [&] {
-        const QList<QTreeWidgetItem*> selected = tree.selectedItems();
-        if (selected.isEmpty() || !selected.last()->parent())
-            return;
-        const int k = harness->indexOfChild(selected.last());
-        const QStringList fields = f.records[std::size_t(k)].split('#');
-        const SelectionFixture::Shown& s = f.shown[std::size_t(k)];
-        select->UnselectAll();
-        if (fields.size() < 4)
-            return;
-        for (const IModelObjectPtr& o : {s.contour, s.from, s.pinFrom, s.to, s.pinTo, s.curveFrom, s.curveTo})
-            select->Select({IQuorixAPIObjectPtr(o)});
-    });
+    PlainTree plain(f);
+    QTreeWidgetItem* harness = plain.harness;
     int next = 0;
     for (int k = 0; k <= harness->childCount(); ++k)
-        tree.setCurrentItem(harness->child(next++ % harness->childCount()));
+        plain.tree.setCurrentItem(harness->child(next++ % harness->childCount()));
     for (auto _ : state)
-        tree.setCurrentItem(harness->child(next++ % harness->childCount()));
-    state.counters["selected"] = double(select->GetSelectedObjects().size());
+        plain.tree.setCurrentItem(harness->child(next++ % harness->childCount()));
+    state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
+}
+
+void RawBulkSelectionBaseline(benchmark::State& state)
+{
+    SelectionFixture f(static_cast<int>(state.range(0)));
+    PlainTree plain(f);
+    const QItemSelection all = allRows(&plain.tree, plain.harness);
+    plain.tree.selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (auto _ : state) {
+        plain.tree.clearSelection();
+        plain.tree.selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    state.counters["selected"] = double(ActiveDocument3D()->GetSelectionManager()->GetSelectedObjects().size());
 }
 
 } // namespace
@@ -144,8 +195,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     holdHeap(std::size_t{256} << 20);
+    std::vector<SizedPair> pairs;
     // A change takes some tens of microseconds: a repetition of 20,000 of them (about half a second and
-    // more) is long enough that a moment of other work on the machine does not decide it.
-    return runSizedPair(argc, argv, "connections", std::vector<int>{1000, 2000}, "LibrarySelectionChange",
-                        LibrarySelectionChange, "RawSelectionBaseline", RawSelectionBaseline, [] {}, 20000);
+    // more) is long enough that a moment of other work on the machine does not decide it. A bulk
+    // selection walks every row: a few hundred make a repetition as long.
+    for (int size : {1000, 2000})
+        pairs.push_back(RegisterSizedPair("LibrarySelectionChange", LibrarySelectionChange, "RawSelectionBaseline",
+                                          RawSelectionBaseline, size, 20000));
+    // A pair without times ends the growth of one job, so that the next starts its own.
+    pairs.push_back({0, std::string(), std::string()});
+    for (int size : {1000, 2000})
+        pairs.push_back(RegisterSizedPair("LibraryBulkSelection", LibraryBulkSelection, "RawBulkSelectionBaseline",
+                                          RawBulkSelectionBaseline, size, 600));
+    return runWithGrowth(argc, argv, "connections", pairs, [] {});
 }

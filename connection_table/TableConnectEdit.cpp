@@ -408,10 +408,29 @@ void TableConnectDlg::on_comboBox_Filter_ByCable_currentTextChanged(const QStrin
 
 // ---------------------------------------------------------------- the connection in the model
 
+namespace {
+
+// The row the tree's list of selected items ends with, found from the selection's ranges: the last
+// shown, selectable row of the last range that has one. A change then costs the selection's ranges
+// (one per click, one for a row range), never a walk of every selected row.
+QTreeWidgetItem* lastSelectedRow(QTreeWidget* tree)
+{
+    const QItemSelection ranges = tree->selectionModel()->selection();
+    for (auto range = ranges.crbegin(); range != ranges.crend(); ++range)
+        for (int row = range->bottom(); row >= range->top(); --row) {
+            QTreeWidgetItem* item = tree->itemFromIndex(range->model()->index(row, 0, range->parent()));
+            if (item && !item->isHidden() && item->flags().testFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled))
+                return item;
+        }
+    return nullptr;
+}
+
+} // namespace
+
 void TableConnectDlg::onSelectionChanged()
 {
-    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
-    if (selected.isEmpty())
+    QTreeWidgetItem* item = lastSelectedRow(ui->treeWidget);
+    if (!item)
         return;
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const ISelectionManagerPtr select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
@@ -424,7 +443,6 @@ void TableConnectDlg::onSelectionChanged()
         shown_ = std::make_unique<ShownConnectionCache>();
     ShownConnectionCache& shown = *shown_;
     const PartList& cords = shown.cords();
-    QTreeWidgetItem* item = selected.last();
     if (!item->parent())
         return;
     const QString id = shown.idOf(mapDataTable, item, colID);
@@ -606,8 +624,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
             ++kept;
         }
     tableConnections.resize(kept);
-    if (!ui->treeWidget->selectedItems().isEmpty())
-        onSelectionChanged();
+    onSelectionChanged();
     dropSharedCableRoutes(leftCables, {}, rerouted, MsgWarningFormCordAfterDelete);
 }
 
@@ -755,7 +772,6 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     }
 
     const QStringList rerouted = deleteTracesOf(deleteData, Taken::FirstOfEach);
-    if (!tree->selectedItems().isEmpty())
-        onSelectionChanged();
+    onSelectionChanged();
     dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);
 }

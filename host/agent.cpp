@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -128,14 +129,22 @@ QModelIndex rowAt(QAbstractItemView* view, const std::vector<int>& path)
     return row;
 }
 
-// Selects exactly rows, whole, in a view; as with a click, the first also becomes the current one.
+// Selects exactly rows, whole, in a view, as one selection (rows that follow each other one range):
+// the view tells one change, as a drag over the rows does. As with a click, the first also becomes
+// the current one.
 bool selectExactly(QAbstractItemView* view, const QModelIndexList& rows)
 {
     if (!view || !view->selectionModel() || rows.isEmpty())
         return false;
+    QItemSelection selection;
+    qsizetype first = 0;
+    for (qsizetype k = 1; k <= rows.size(); ++k)
+        if (k == rows.size() || rows[k].parent() != rows[k - 1].parent() || rows[k].row() != rows[k - 1].row() + 1) {
+            selection.select(rows[first], rows[k - 1]);
+            first = k;
+        }
     view->clearSelection();
-    for (const QModelIndex& cell : rows)
-        view->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view->selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
     return true;
 }

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace qxhost {
@@ -128,22 +130,6 @@ namespace {
 QString q(const std::wstring& s) { return QString::fromStdWString(s); }
 std::wstring w(const QJsonValue& v) { return v.toString().toStdWString(); }
 
-QJsonArray tablesToJson(const Tables& tables)
-{
-    QJsonArray out;
-    for (const auto& t : tables) {
-        QJsonArray rows;
-        for (const auto& row : t->rows) {
-            QJsonArray cells;
-            for (const auto& c : row)
-                cells.append(q(c));
-            rows.append(cells);
-        }
-        out.append(QJsonObject{{"columns", t->columns}, {"rows", rows}});
-    }
-    return out;
-}
-
 bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
 {
     if (!v.isUndefined() && !v.isArray()) {
@@ -213,16 +199,6 @@ int embeddedDepth(const Definition& def)
     return deepest;
 }
 
-std::size_t objectCount(const Definition& def)
-{
-    std::size_t count = def.objects.size();
-    for (const auto& c : def.children)
-        if (c.embedded)
-            count += objectCount(*c.embedded);
-    return count;
-}
-
-QJsonArray vec3(const std::array<double, 3>& v) { return QJsonArray{v[0], v[1], v[2]}; }
 std::array<double, 3> vec3(const QJsonValue& v, std::array<double, 3> fallback)
 {
     const QJsonArray a = v.toArray();
@@ -295,10 +271,264 @@ bool matesFromJson(const QJsonArray& json, Definition& def, QString* error)
     return true;
 }
 
-} // namespace
+// Compact JSON text appended entry by entry: a document is turned into text once, straight from its
+// definition, and never held as a JSON tree beside its text.
+class JsonText {
+public:
+    explicit JsonText(QByteArray& out) : out_(out) {}
 
-QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
+    void open(char bracket)
+    {
+        separate();
+        out_ += bracket;
+        first_ = true;
+    }
+    void close(char bracket)
+    {
+        out_ += bracket;
+        first_ = false;
+    }
+    // A member's name; its value follows.
+    void key(const char* name)
+    {
+        separate();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        first_ = true;
+    }
+    void key(const std::wstring& name)
+    {
+        separate();
+        string(name);
+        out_ += ':';
+        first_ = true;
+    }
+    void value(bool b)
+    {
+        separate();
+        out_ += b ? "true" : "false";
+    }
+    void value(int i)
+    {
+        separate();
+        out_ += QByteArray::number(i);
+    }
+    void value(double d)
+    {
+        separate();
+        // As Qt's own writer: the shortest text that reads back the same number, null for what
+        // JSON cannot hold.
+        out_ += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+    }
+    void value(const std::wstring& s)
+    {
+        separate();
+        string(s);
+    }
+    void value(const char* ascii)
+    {
+        separate();
+        out_ += '"';
+        out_ += ascii;
+        out_ += '"';
+    }
+    void value(const QJsonObject& o)
+    {
+        separate();
+        out_ += QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    void value(const QJsonArray& a)
+    {
+        separate();
+        out_ += QJsonDocument(a).toJson(QJsonDocument::Compact);
+    }
+    void null()
+    {
+        separate();
+        out_ += "null";
+    }
+    template <typename T>
+    void member(const char* name, const T& v)
+    {
+        key(name);
+        value(v);
+    }
+
+private:
+    void separate()
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+    }
+    // Escaped as Qt's writer escapes the text made of it: UTF-8 throughout, a code in hex for a
+    // control character, U+FFFD for what is no character. Made up in a buffer kept for the next,
+    // and appended at once.
+    void string(const std::wstring& s)
+    {
+        static const char hex[] = "0123456789abcdef";
+        std::string& t = scratch_;
+        t.clear();
+        t += '"';
+        for (const wchar_t w : s) {
+            char32_t c = static_cast<char32_t>(w);
+            switch (c) {
+            case '"': t += "\\\""; continue;
+            case '\\': t += "\\\\"; continue;
+            case '\b': t += "\\b"; continue;
+            case '\f': t += "\\f"; continue;
+            case '\n': t += "\\n"; continue;
+            case '\r': t += "\\r"; continue;
+            case '\t': t += "\\t"; continue;
+            default: break;
+            }
+            if (c < 0x20) {
+                t += "\\u00";
+                t += hex[c >> 4];
+                t += hex[c & 15];
+            } else if (c < 0x80) {
+                t += static_cast<char>(c);
+            } else {
+                if (c > 0x10ffff || (c >= 0xd800 && c < 0xe000))
+                    c = 0xfffd;
+                const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+                t += static_cast<char>((tail == 1 ? 0xc0 : tail == 2 ? 0xe0 : 0xf0) | (c >> (6 * tail)));
+                for (int k = tail - 1; k >= 0; --k)
+                    t += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3f));
+            }
+        }
+        t += '"';
+        out_.append(t.data(), qsizetype(t.size()));
+    }
+
+    QByteArray& out_;
+    bool first_ = true;
+    std::string scratch_;
+};
+
+void writeTables(JsonText& out, const Tables& tables)
 {
+    out.open('[');
+    for (const auto& t : tables) {
+        out.open('{');
+        out.member("columns", t->columns);
+        out.key("rows");
+        out.open('[');
+        for (const auto& row : t->rows) {
+            out.open('[');
+            for (const auto& c : row)
+                out.value(c);
+            out.close(']');
+        }
+        out.close(']');
+        out.close('}');
+    }
+    out.close(']');
+}
+
+void writeVector(JsonText& out, const std::array<double, 3>& v)
+{
+    out.open('[');
+    for (double d : v)
+        out.value(d);
+    out.close(']');
+}
+
+// A definition as an object, its members in the order Qt's writer gives them (by name), so that a
+// document read and written again by Qt keeps its bytes. A document's file also says what it is.
+void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData, bool asFile)
+{
+    out.open('{');
+    out.key("children");
+    out.open('[');
+    for (const auto& c : def.children) {
+        out.open('{');
+        out.key("axes");
+        out.open('[');
+        for (const auto& axis : c.placement.axes)
+            writeVector(out, axis);
+        out.close(']');
+        if (c.embedded) {
+            out.key("embedded");
+            writeDefinition(out, *c.embedded, false, false);
+        }
+        out.member("embodiment", c.embodiment);
+        out.member("excluded", c.excluded);
+        if (!c.embedded)
+            out.member("external", c.externalPath);
+        out.member("fixed", c.fixed);
+        out.member("hidden", c.hidden);
+        out.key("origin");
+        writeVector(out, c.placement.origin);
+        out.member("partFlag", c.partFlag);
+        out.close('}');
+    }
+    out.close(']');
+    out.member("detail", def.detail);
+    if (asFile)
+        out.member("kind", def.detail ? "part" : "assembly");
+    if (!def.mates.empty())
+        out.member("mates", matesToJson(def.mates));
+    out.member("nextId", def.nextId);
+    if (!def.mates.empty())
+        out.member("nextMateId", def.nextMateId);
+    out.key("objects");
+    out.open('[');
+    for (const auto& o : def.objects) {
+        out.open('{');
+        out.member("color", static_cast<double>(o.color));
+        if (const QJsonObject data = o.storedData(); !data.isEmpty())
+            out.member("data", data);
+        out.member("excluded", o.excluded);
+        out.member("hidden", o.hidden);
+        out.member("id", o.id);
+        out.member("kind", o.kind);
+        out.member("name", o.name);
+        out.key("tables");
+        writeTables(out, o.tables);
+        out.close('}');
+    }
+    out.close(']');
+    if (withDocumentData) {
+        out.key("occurrenceTables");
+        out.open('{');
+        for (const auto& [key, tables] : def.occurrenceTables)
+            if (!tables.empty()) {
+                out.key(key);
+                writeTables(out, tables);
+            }
+        out.close('}');
+    }
+    // The path the references made in this document name it by, so that a copy or a move of the
+    // file opens the same.
+    if (asFile && !def.path.empty())
+        out.member("path", def.path);
+    if (asFile)
+        out.member("qxhost", 1);
+    if (withDocumentData) {
+        out.key("storages");
+        out.open('[');
+        for (const auto& col : def.collections) {
+            if (!col) {
+                out.null();
+                continue;
+            }
+            out.open('[');
+            for (const auto& s : col->storages) {
+                out.open('{');
+                out.member("name", s->name);
+                out.key("values");
+                out.open('[');
+                for (const auto& v : s->values)
+                    out.value(v);
+                out.close(']');
+                out.close('}');
+            }
+            out.close(']');
+        }
+        out.close(']');
+    }
     QJsonObject top{{"name", q(def.name)},
                     {"marking", q(def.marking)},
                     {"partFlag", def.partFlag},
@@ -315,67 +545,24 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
     }
     if (!def.properties.empty())
         top.insert("properties", propertiesToJson(def.properties));
-    QJsonArray objects;
-    for (const auto& o : def.objects) {
-        QJsonObject jo{{"id", o.id},
-                       {"kind", o.kind},
-                       {"name", q(o.name)},
-                       {"color", static_cast<double>(o.color)},
-                       {"hidden", o.hidden},
-                       {"excluded", o.excluded},
-                       {"tables", tablesToJson(o.tables)}};
-        if (const QJsonObject data = o.storedData(); !data.isEmpty())
-            jo.insert("data", data);
-        objects.append(jo);
-    }
-    QJsonArray children;
-    for (const auto& c : def.children) {
-        QJsonObject jc{{"origin", vec3(c.placement.origin)},
-                       {"axes", QJsonArray{vec3(c.placement.axes[0]), vec3(c.placement.axes[1]), vec3(c.placement.axes[2])}},
-                       {"fixed", c.fixed},
-                       {"excluded", c.excluded},
-                       {"hidden", c.hidden},
-                       {"partFlag", c.partFlag},
-                       {"embodiment", c.embodiment}};
-        if (c.embedded)
-            jc.insert("embedded", definitionToJson(*c.embedded, false));
-        else
-            jc.insert("external", q(c.externalPath));
-        children.append(jc);
-    }
-    QJsonObject json{{"detail", def.detail},
-                     {"top", top},
-                     {"nextId", def.nextId},
-                     {"objects", objects},
-                     {"children", children}};
-    if (!def.mates.empty()) {
-        json.insert("mates", matesToJson(def.mates));
-        json.insert("nextMateId", def.nextMateId);
-    }
-    if (withDocumentData) {
-        QJsonObject occ;
-        for (const auto& [key, tables] : def.occurrenceTables)
-            if (!tables.empty())
-                occ.insert(q(key), tablesToJson(tables));
-        json.insert("occurrenceTables", occ);
-        QJsonArray collections;
-        for (const auto& col : def.collections) {
-            if (!col) {
-                collections.append(QJsonValue::Null);
-                continue;
-            }
-            QJsonArray storages;
-            for (const auto& s : col->storages) {
-                QJsonArray values;
-                for (const auto& v : s->values)
-                    values.append(q(v));
-                storages.append(QJsonObject{{"name", q(s->name)}, {"values", values}});
-            }
-            collections.append(storages);
-        }
-        json.insert("storages", collections);
-    }
-    return json;
+    out.member("top", top);
+    out.close('}');
+}
+
+// The definition as compact JSON text.
+QByteArray definitionText(const Definition& def, bool withDocumentData, bool asFile)
+{
+    QByteArray text;
+    JsonText out(text);
+    writeDefinition(out, def, withDocumentData, asFile);
+    return text;
+}
+
+} // namespace
+
+QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
+{
+    return QJsonDocument::fromJson(definitionText(def, withDocumentData, false)).object();
 }
 
 namespace {
@@ -526,26 +713,50 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
-// The value with every object reference made in the document at was ("in") made in the one at now.
-QJsonValue renamedReferences(const QJsonValue& value, const QString& was, const QString& now)
+// Makes every object reference in value made in the document at was ("in") one made in the one at
+// now; true when there was one.
+bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
 {
+    // Read where it lies; only the objects and arrays on the way to a renamed reference are copied,
+    // so that a large document with few references or none costs one walk, not a copy of itself.
     if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() == QLatin1String("in") && it.value().isString())
-                it.value() = it.value().toString() == was ? QJsonValue(now) : it.value();
-            else if (it.value().isObject() || it.value().isArray())
-                it.value() = renamedReferences(it.value(), was, now);
-        return o;
+        const QJsonObject o = value.toObject();
+        std::optional<QJsonObject> renamed;
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+            QJsonValue v = it.value();
+            bool changed = false;
+            if (it.key() == QLatin1String("in") && v.isString()) {
+                changed = v.toString() == was;
+                v = now;
+            } else if (v.isObject() || v.isArray()) {
+                changed = renameReferences(v, was, now);
+            }
+            if (changed) {
+                if (!renamed)
+                    renamed = o;
+                renamed->insert(it.key(), v);
+            }
+        }
+        if (renamed)
+            value = *renamed;
+        return renamed.has_value();
     }
     if (value.isArray()) {
-        QJsonArray a = value.toArray();
-        for (auto it = a.begin(); it != a.end(); ++it)
-            if (it->isObject() || it->isArray())
-                *it = renamedReferences(*it, was, now);
-        return a;
+        const QJsonArray a = value.toArray();
+        std::optional<QJsonArray> renamed;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QJsonValue v = a.at(i);
+            if ((v.isObject() || v.isArray()) && renameReferences(v, was, now)) {
+                if (!renamed)
+                    renamed = a;
+                renamed->replace(i, v);
+            }
+        }
+        if (renamed)
+            value = *renamed;
+        return renamed.has_value();
     }
-    return value;
+    return false;
 }
 
 } // namespace
@@ -564,18 +775,8 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
             *error = QStringLiteral("components nested deeper than %1 levels cannot be saved").arg(maxEmbeddedDepth);
         return false;
     }
-    QJsonObject json = definitionToJson(def, true);
-    json.insert("qxhost", 1);
-    json.insert("kind", def.detail ? "part" : "assembly");
-    // The path the references made in this document name it by, so that a copy or a move of the
-    // file opens the same.
-    if (!def.path.empty())
-        json.insert("path", QString::fromStdWString(def.path));
-    // A large document is written compact: indentation would double its size.
-    const bool large = objectCount(def) > compactObjectCount;
-    WholeFileWriter file(path);
-    file.write(QJsonDocument(json).toJson(large ? QJsonDocument::Compact : QJsonDocument::Indented));
-    return file.commit(error);
+    // One write of the whole text: the writer is unbuffered.
+    return writeWholeFile(path, definitionText(def, true, true), error);
 }
 
 DefinitionPtr readDocumentFile(const QString& path, QString* error)
@@ -593,7 +794,8 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
     }
     // A file written under another name: the references made in its own document name it as it is now.
     if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path)
-        json = renamedReferences(json, was, path).toObject();
+        if (QJsonValue renamed(json); renameReferences(renamed, was, path))
+            json = renamed.toObject();
     DefinitionPtr def = definitionFromJson(json, true, error);
     if (def) {
         def->detail = kind == "part";

@@ -229,10 +229,8 @@ std::wstring pathKey(const std::vector<int>& path);
 
 // The stand-in's file format (JSON). Reading never throws: a bad file gives nullptr and a reason.
 // Embedded components nest at most maxEmbeddedDepth levels, in reading and in writing (deeper JSON
-// would pass the parser's own nesting limit); a document of more than compactObjectCount objects is
-// written compact.
+// would pass the parser's own nesting limit). Documents are written compact, without indentation.
 inline constexpr int maxEmbeddedDepth = 100;
-inline constexpr std::size_t compactObjectCount = 10000;
 QJsonObject definitionToJson(const Definition& def, bool withDocumentData);
 DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error);
 

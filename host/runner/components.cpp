@@ -93,16 +93,18 @@ ComponentsSnapshot snapshotComponents(Document& doc)
                 s.harnessEmpty.insert(cord, own && own->children.empty() && own->objects.empty());
                 s.harnessPositions.insert(cord, path.front());
                 QStringList lines;
-                for (const ObjectData& o : own ? own->objects : std::vector<ObjectData>())
-                    if (o.kind == qxapi::qx3d_spline && !o.tables.empty() && o.tables.front() && !o.tables.front()->deleted &&
-                        rowValue(o.tables.front(), L"connect line") == QLatin1String("1"))
+                // The harness's own objects, read where they are: a copy would cost the whole harness.
+                static const std::vector<ObjectData> none;
+                for (const ObjectData& o : own ? own->objects : none) {
+                    if (o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
+                        continue;
+                    if (o.kind == qxapi::qx3d_spline && rowValue(o.tables.front(), L"connect line") == QLatin1String("1"))
                         lines << QString::fromStdWString(o.name);
-                s.linkLines.insert(cord, lines);
-                // Material tubes carry the material's id and radii in their table.
-                for (const ObjectData& o : own ? own->objects : std::vector<ObjectData>())
-                    if (o.kind == qxapi::qx3d_PipeElement && !o.tables.empty() && o.tables.front() &&
-                        !o.tables.front()->deleted && !rowValue(o.tables.front(), L"rmax").isEmpty())
+                    // Material tubes carry the material's id and radii in their table.
+                    if (o.kind == qxapi::qx3d_PipeElement && !rowValue(o.tables.front(), L"rmax").isEmpty())
                         ++s.materialTubes[cord][rowValue(o.tables.front(), L"id")];
+                }
+                s.linkLines.insert(cord, lines);
             }
         }
         else if (!refdes2.isEmpty())

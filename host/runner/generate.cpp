@@ -178,12 +178,22 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
                                         {"user", QJsonArray{QJsonObject{{"pressControl", 1}, {"on", "Импорт"}},
                                                             QJsonObject{{"openFile", "exchange.xml"}}}}},
                             QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Позиционные обозначения, контакты и цепи"}}};
-    const std::pair<QString, QJsonArray> scripts[] = {{"panel.json", QJsonArray{panel}},
+    // Every row of W1 selected in the table of connections (200), then the table cancelled.
+    const QJsonArray selection{QJsonObject{{"command", 200}},
+                               QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"column", 0}, {"texts", QJsonArray{"W1"}},
+                                           {"on", "Таблица соединений"}},
+                               QJsonObject{{"qt", "click"}, {"name", "pushButton_Cancel"}, {"on", "Таблица соединений"}}};
+    // The session alone, the library loaded and nothing run: what every other script's session costs
+    // besides its commands.
+    const QJsonArray activate{QJsonObject{{"activate", "cabinet.qxa"}}};
+    const std::pair<QString, QJsonArray> scripts[] = {{"activate.json", activate},
+                                                      {"panel.json", QJsonArray{panel}},
                                                       {"forming.json", forming},
                                                       {"shortest.json", shortest},
                                                       {"specification.json", specification},
                                                       {"wiretable.json", wireTable},
-                                                      {"import.json", import}};
+                                                      {"import.json", import},
+                                                      {"selection.json", selection}};
     for (const auto& [name, steps] : scripts) {
         if (!writeJsonFile(QDir(outDir).filePath(name), QJsonObject{{"qxscript", 1}, {"steps", steps}}, &error)) {
             err << "qxhost: " << error << "\n";

@@ -6,10 +6,10 @@
 #include "host/references.h"
 #include "host/runner/components.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cmath>
 
 namespace qxhost {
@@ -138,17 +138,23 @@ QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, con
         for (const QString& harness : harnesses) {
             const std::vector<HarnessCurve> was = earlier.value(harness);
             const std::vector<HarnessCurve> now = doc.value().value(harness);
-            const auto find = [](const std::vector<HarnessCurve>& in, int id) {
-                return std::find_if(in.begin(), in.end(), [id](const HarnessCurve& c) { return c.id == id; });
+            // The curves by id: a harness of thousands of curves is told in one pass over each list.
+            const auto byId = [](const std::vector<HarnessCurve>& curves) {
+                QHash<int, const HarnessCurve*> ids;
+                ids.reserve(qsizetype(curves.size()));
+                for (const HarnessCurve& c : curves)
+                    ids.insert(c.id, &c);
+                return ids;
             };
+            const QHash<int, const HarnessCurve*> wasById = byId(was), nowById = byId(now);
             for (const HarnessCurve& c : now) {
-                const auto old = find(was, c.id);
+                const HarnessCurve* old = wasById.value(c.id);
                 if (!isHarnessCurve(c)) {
-                    if (old == was.end())
+                    if (!old)
                         lines << QStringLiteral("%1 added to %2: %3").arg(c.kind, harness, c.name);
                     continue;
                 }
-                if (old == was.end())
+                if (!old)
                     lines << QStringLiteral("curve added to %1: %2, %3").arg(harness, c.name, addedCurveText(c));
                 else if (!(*old == c))
                     lines << QStringLiteral("curve changed in %1: %2, %3")
@@ -156,7 +162,7 @@ QStringList describeHarnessCurveChanges(const HarnessCurvesSnapshot& before, con
                                       harnessCurveText(c));
             }
             for (const HarnessCurve& c : was)
-                if (find(now, c.id) == now.end())
+                if (!nowById.contains(c.id))
                     lines << (isHarnessCurve(c) ? QStringLiteral("curve removed from %1: %2, %3").arg(harness, c.name, harnessCurveText(c))
                                                 : QStringLiteral("%1 removed from %2: %3").arg(c.kind, harness, c.name));
         }

@@ -12,9 +12,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace qxhost {
 
@@ -23,10 +27,10 @@ bool readJsonFile(const QString& path, QJsonObject* json, QString* error)
     return readJsonObjectFile(path, json, error);
 }
 
-bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error)
+bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error, QJsonDocument::JsonFormat format)
 {
     QString cause;
-    if (!writeWholeFile(path, QJsonDocument(json).toJson(), &cause)) {
+    if (!writeWholeFile(path, QJsonDocument(json).toJson(format), &cause)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, cause);
         return false;
     }
@@ -35,49 +39,233 @@ bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error)
 
 namespace {
 
-// The value with every component link pointed at the file of that name in folder, when there is
-// one; bareNames leaves only the file name, so that the link resolves beside the referring file.
-QJsonValue relinked(const QJsonValue& value, const QDir& folder, bool bareNames)
+// A JSON string, quotes included, as text; nothing when it is none.
+std::optional<QString> decodedString(QByteArrayView quoted)
 {
-    if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const QJsonValue v = it.value();
-            if (it.key() == QLatin1String("external") && v.isString()) {
-                const QString name = QFileInfo(v.toString()).fileName();
-                if (folder.exists(name))
-                    it.value() = bareNames ? name : QFileInfo(folder.filePath(name)).canonicalFilePath();
-            } else {
-                it.value() = relinked(v, folder, bareNames);
-            }
-        }
-        return o;
-    }
-    if (value.isArray()) {
-        QJsonArray a;
-        for (const QJsonValue& v : value.toArray())
-            a.append(relinked(v, folder, bareNames));
-        return a;
-    }
-    return value;
+    if (!quoted.contains('\\'))
+        return QString::fromUtf8(quoted.sliced(1, quoted.size() - 2));
+    const QJsonDocument one = QJsonDocument::fromJson('[' + quoted.toByteArray() + ']');
+    if (!one.isArray() || !one.array().at(0).isString())
+        return std::nullopt;
+    return one.array().at(0).toString();
 }
 
-bool relinkFolder(const QDir& folder, const QStringList& files, bool bareNames, QString* error)
+// The text as a JSON string, quotes included.
+QByteArray quotedString(const QString& text)
 {
-    for (const QString& name : files) {
-        QJsonObject json;
-        if (!readJsonFile(folder.filePath(name), &json, error))
+    const QByteArray one = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return one.sliced(1, one.size() - 2);
+}
+
+// One pass over a document's text that points its component links at linkTo(file name) where that
+// gives a path and makes it compact, as the stand-in writes documents: the space between tokens
+// dropped, every other byte left as it was. A link is the "external" text of a child of the
+// document, or of a child of an embedded component at any depth. A 3D document that names no path
+// of its own is given ownPath, when there is one, among its members in their order by name: it is
+// as if saved there. The text is never turned into objects: a formed harness of tens of megabytes
+// costs one walk over its bytes.
+class LinkScan {
+public:
+    LinkScan(const QByteArray& text, const std::function<QString(const QString&)>& linkTo, const QString& ownPath)
+        : text_(text), linkTo_(linkTo), ownPath_(ownPath)
+    {
+    }
+
+    // The relinked text, or nothing when the text is not one JSON object.
+    std::optional<QByteArray> relinked()
+    {
+        skipSpace();
+        if (peek() != '{' || !value(Role::Definition, 0))
+            return std::nullopt;
+        skipSpace();
+        if (pos_ != text_.size())
+            return std::nullopt;
+        // A compact text without a link changed is itself, not a copy.
+        if (copied_ == 0)
+            return text_;
+        out_.append(QByteArrayView(text_).sliced(copied_));
+        return out_;
+    }
+
+private:
+    enum class Role { Definition, Children, Child, Other };
+    // As deep as Qt's own reader goes.
+    static constexpr int maxDepth = 1024;
+
+    char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+    void skipSpace()
+    {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t'))
+            ++pos_;
+        if (pos_ > start) {
+            out_.append(QByteArrayView(text_).sliced(copied_, start - copied_));
+            copied_ = pos_;
+        }
+    }
+    bool take(char c)
+    {
+        skipSpace();
+        if (peek() != c)
             return false;
-        QJsonObject copy = relinked(json, folder, bareNames).toObject();
-        // A 3D document that names no path of its own is as if saved where its copy lies; one that
-        // names one keeps it, so that its references are read as made there.
-        if (!bareNames && !copy.contains("path") && (copy.value("kind") == "assembly" || copy.value("kind") == "part"))
-            copy.insert("path", QFileInfo(folder.filePath(name)).canonicalFilePath());
-        if (!writeJsonFile(folder.filePath(name), copy, error))
+        ++pos_;
+        return true;
+    }
+    bool string()
+    {
+        if (peek() != '"')
             return false;
+        // To the next quote that no backslash escapes, found a quote at a time.
+        const char* const begin = text_.constData();
+        const char* const end = begin + text_.size();
+        for (const char* at = begin + pos_ + 1; at < end;) {
+            const char* quote = static_cast<const char*>(std::memchr(at, '"', std::size_t(end - at)));
+            if (!quote)
+                return false;
+            qsizetype backslashes = 0;
+            for (const char* b = quote - 1; *b == '\\'; --b)
+                ++backslashes;
+            if (backslashes % 2 == 0) {
+                pos_ = quote - begin + 1;
+                return true;
+            }
+            at = quote + 1;
+        }
+        return false;
+    }
+    bool link()
+    {
+        const qsizetype start = pos_;
+        if (!string())
+            return false;
+        const std::optional<QString> link = decodedString(QByteArrayView(text_).sliced(start, pos_ - start));
+        if (!link)
+            return false;
+        const QString path = linkTo_(QFileInfo(*link).fileName());
+        if (!path.isEmpty() && path != *link) {
+            out_.append(QByteArrayView(text_).sliced(copied_, start - copied_));
+            out_.append(quotedString(path));
+            copied_ = pos_;
+        }
+        return true;
+    }
+    // Puts the document's own path in at pos_, with a comma after it or before it.
+    void namePath(bool commaAfter)
+    {
+        out_.append(QByteArrayView(text_).sliced(copied_, pos_ - copied_));
+        const QByteArray member = quotedString(QStringLiteral("path")) + ':' + quotedString(ownPath_);
+        out_.append(commaAfter ? member + ',' : ',' + member);
+        copied_ = pos_;
+        pathNamed_ = true;
+    }
+    bool value(Role role, int depth)
+    {
+        skipSpace();
+        if (depth > maxDepth)
+            return false;
+        if (peek() == '{') {
+            ++pos_;
+            if (take('}'))
+                return true;
+            do {
+                skipSpace();
+                const qsizetype keyStart = pos_;
+                if (!string())
+                    return false;
+                const qsizetype keyEnd = pos_;
+                std::optional<QString> key;
+                if (role == Role::Definition || role == Role::Child) {
+                    key = decodedString(QByteArrayView(text_).sliced(keyStart, keyEnd - keyStart));
+                    if (!key)
+                        return false;
+                    if (depth == 0 && *key == QLatin1String("path"))
+                        pathNamed_ = true;
+                    else if (depth == 0 && !pathNamed_ && threeD_ && !ownPath_.isEmpty() && *key > QLatin1String("path")) {
+                        pos_ = keyStart;
+                        namePath(true);
+                        pos_ = keyEnd;
+                    }
+                }
+                if (!take(':'))
+                    return false;
+                skipSpace();
+                Role inner = Role::Other;
+                if (role == Role::Child && *key == QLatin1String("external") && peek() == '"') {
+                    if (!link())
+                        return false;
+                    continue;
+                }
+                if (depth == 0 && *key == QLatin1String("kind") && peek() == '"') {
+                    const qsizetype start = pos_;
+                    if (!string())
+                        return false;
+                    const std::optional<QString> kind = decodedString(QByteArrayView(text_).sliced(start, pos_ - start));
+                    threeD_ = kind == QLatin1String("assembly") || kind == QLatin1String("part");
+                    continue;
+                }
+                if (role == Role::Definition && *key == QLatin1String("children"))
+                    inner = Role::Children;
+                else if (role == Role::Child && *key == QLatin1String("embedded"))
+                    inner = Role::Definition;
+                if (!value(inner, depth + 1))
+                    return false;
+            } while (take(','));
+            if (depth == 0 && !pathNamed_ && threeD_ && !ownPath_.isEmpty() && (skipSpace(), peek() == '}'))
+                namePath(false);
+            return take('}');
+        }
+        if (peek() == '[') {
+            ++pos_;
+            if (take(']'))
+                return true;
+            do {
+                if (!value(role == Role::Children ? Role::Child : Role::Other, depth + 1))
+                    return false;
+            } while (take(','));
+            return take(']');
+        }
+        if (peek() == '"')
+            return string();
+        // A number or a literal: the reader of the document judges it.
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && !std::strchr(",:]}[{\" \t\r\n", text_[pos_]))
+            ++pos_;
+        return pos_ > start;
+    }
+
+    const QByteArray text_;
+    const std::function<QString(const QString&)>& linkTo_;
+    const QString ownPath_;
+    bool threeD_ = false;
+    bool pathNamed_ = false;
+    qsizetype pos_ = 0;
+    qsizetype copied_ = 0;
+    QByteArray out_;
+};
+
+// Reads the document at from, points its links, makes it compact and names its path as LinkScan
+// does, and writes it whole at to.
+bool relinkFile(const QString& from, const QString& to, const std::function<QString(const QString&)>& linkTo,
+                const QString& ownPath, QString* error)
+{
+    QByteArray text;
+    if (!readRegularFile(from, &text, error))
+        return false;
+    std::optional<QByteArray> relinked = LinkScan(text, linkTo, ownPath).relinked();
+    if (!relinked) {
+        *error = QStringLiteral("%1 is not a JSON object").arg(from);
+        return false;
+    }
+    text.clear();
+    QString cause;
+    if (!writeWholeFile(to, *relinked, &cause)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(to, cause);
+        return false;
     }
     return true;
 }
+
+QSet<QString> nameSet(const QStringList& names) { return QSet<QString>(names.cbegin(), names.cend()); }
 
 const QStringList documentPatterns{"*.qxa", "*.qxp", "*.qxs"};
 // What a project holds besides its documents: the exchange files that an import reads.
@@ -112,8 +300,18 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         return false;
     }
     const QStringList files = source.entryList(projectPatterns, QDir::Files, QDir::Name);
+    const QSet<QString> documents = nameSet(source.entryList(documentPatterns, QDir::Files, QDir::Name));
+    // A link to a document of the project points at its copy.
+    const QString outPath = QFileInfo(out.absolutePath()).canonicalFilePath();
+    const auto copyOf = [&](const QString& name) { return documents.contains(name) ? outPath + u'/' + name : QString(); };
     for (const QString& name : files) {
         const QString target = out.filePath(name);
+        // A document is read and written once, its links pointed at the copies on the way.
+        if (documents.contains(name)) {
+            if (!relinkFile(source.filePath(name), target, copyOf, copyOf(name), error))
+                return false;
+            continue;
+        }
         QFile::remove(target);
         if (!copyWholeFile(source.filePath(name), target, nullptr)) {
             *error = QStringLiteral("cannot copy %1 into %2").arg(name, outDir);
@@ -121,8 +319,6 @@ bool copyProject(const QString& sourceDir, const QString& outDir, QStringList* c
         }
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     }
-    if (!relinkFolder(out, source.entryList(documentPatterns, QDir::Files, QDir::Name), false, error))
-        return false;
     *copied = files;
     return true;
 }
@@ -392,8 +588,11 @@ bool exportScene(const QJsonObject& scene, const QString& outDir, QStringList* w
     }
     const QDir out(outDir);
     const QStringList files = out.entryList(documentPatterns, QDir::Files, QDir::Name);
-    if (!relinkFolder(out, files, true, error))
-        return false;
+    const QSet<QString> names = nameSet(files);
+    const auto byName = [&names](const QString& name) { return names.contains(name) ? name : QString(); };
+    for (const QString& name : files)
+        if (!relinkFile(out.filePath(name), out.filePath(name), byName, QString(), error))
+            return false;
     *written = files;
     return true;
 }

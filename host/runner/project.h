@@ -5,6 +5,7 @@
 #include "host/world.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,7 @@ bool exportScene(const QJsonObject& scene, const QString& outDir, QStringList* w
 bool readJsonFile(const QString& path, QJsonObject* json, QString* error);
 
 // Writes a JSON object to a file in one step; false with a reason.
-bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error);
+bool writeJsonFile(const QString& path, const QJsonObject& json, QString* error,
+                   QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 
 } // namespace qxhost

@@ -10,6 +10,7 @@
 #include "twoharnessfixture.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QTableWidget>
 
 #include <functional>
@@ -309,6 +310,21 @@ TEST_F(ConnectionEditingTable, ASelectedConnectionSelectsItsContoursPinsAndEndCu
     EXPECT_FALSE(selectedNames().contains("Трасса 1"));
     select({row("W1", 0)});
     EXPECT_EQ(selectedNames(), first);
+    // Of several selected rows the one selected last is shown, however the selection was made: rows
+    // taken as one range, a row added to them, that row taken out again.
+    select({row("W1", 1)});
+    const QStringList second = selectedNames();
+    ASSERT_NE(second, first);
+    QItemSelectionModel* rows = tree()->selectionModel();
+    const auto at = [this](const char* harness, int k) { return tree()->indexFromItem(row(harness, k)); };
+    tree()->clearSelection();
+    rows->select(QItemSelection(at("W1", 0), at("W1", 1)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(selectedNames(), second);
+    rows->select(at("W2", 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(selectedNames().mid(0, 1), QStringList({"Трасса 3"}));
+    rows->select(at("W2", 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(selectedNames(), second);
+    select({row("W1", 0)});
 
     // An empty tree selection leaves the model's selection alone.
     tree()->clearSelection();

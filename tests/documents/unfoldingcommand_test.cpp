@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -140,7 +142,8 @@ TEST_F(UnfoldingCommand, ResourceNamesAndFilesOfTheAssemblyAreRefusedByName)
     }
     // The connector's file is still the connector's part, not a copy of the harness.
     const QByteArray connectorNow = fileBytes(QDir(out()).filePath("connector_2pin.qxp"));
-    EXPECT_TRUE(connectorNow.contains("\"kind\": \"part\"")) << connectorNow.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(connectorNow).object().value("kind").toString(), "part")
+        << connectorNow.toStdString();
     EXPECT_TRUE(connectorNow.contains("pin_1"));
     EXPECT_FALSE(connectorNow.contains("Ствол"));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(":Развертка.qxa")));

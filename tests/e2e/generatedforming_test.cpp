@@ -107,3 +107,20 @@ TEST(GeneratedForming, TheHarnessOfThreeHundredConnectionsIsFormedAsRecorded)
         }
     }
 }
+
+// The scripts for the session alone and for selecting every row in the table of connections run to
+// their end on the generated project.
+TEST(GeneratedForming, TheActivateAndSelectionScriptsRunToTheirEnd)
+{
+    QTemporaryDir dir;
+    QString written, problems;
+    QTextStream out(&written), err(&problems);
+    ASSERT_EQ(qxhost::exportGeneratedProject(50, dir.filePath("project"), out, err), qxhost::ExitOk) << problems.toStdString();
+    for (const QString& script : {QStringLiteral("activate"), QStringLiteral("selection")}) {
+        SCOPED_TRACE(script.toStdString());
+        qxhost::SessionOptions options = sampleOptions(dir.filePath("out-" + script), dir.filePath("project/" + script + ".json"));
+        options.openPath = dir.filePath("project/cabinet.qxa");
+        const SessionRun run = runSession(options);
+        EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 #include "host/runner/connections.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
+#include "support/filebytes.h"
 #include "support/samplerun.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,65 @@ TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
     runSession(options());
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     EXPECT_EQ(sample.readAll(), before);
+}
+
+// The copies link the copies, in embedded components too; a link to a file outside the project,
+// and an "external" that is no child's link, stay as they were; each document is written once,
+// compact.
+TEST(RunnerProject, TheCopiedDocumentsLinkTheCopies)
+{
+    QTemporaryDir source, out;
+    const auto child = [](const QString& link) { return QJsonObject{{"external", link}, {"fixed", true}}; };
+    const QString b = source.filePath("b.qxp");
+    const QJsonObject embedded{{"children", QJsonArray{child(b)}}};
+    const QJsonObject document{
+        {"qxhost", 1},
+        {"kind", "assembly"},
+        {"top", QJsonObject{{"properties", QJsonObject{{"external", b}}}}},
+        {"objects", QJsonArray{QJsonObject{{"name", QString("\"external\": \"%1\"").arg(b)}, {"external", b}}}},
+        {"children", QJsonArray{child(b), child("/elsewhere/c.qxp"), QJsonObject{{"embedded", embedded}}}}};
+    QString error;
+    ASSERT_TRUE(qxhost::writeJsonFile(source.filePath("a.qxa"), document, &error));
+    ASSERT_TRUE(qxhost::writeJsonFile(b, QJsonObject{{"qxhost", 1}, {"kind", "part"}}, &error));
+    QStringList copied;
+    ASSERT_TRUE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << error.toStdString();
+    EXPECT_EQ(copied, QStringList({"a.qxa", "b.qxp"}));
+
+    const QString copyOfB = QFileInfo(out.filePath("b.qxp")).canonicalFilePath();
+    QJsonObject expected = document;
+    QJsonObject expectedEmbedded = embedded;
+    expectedEmbedded.insert("children", QJsonArray{child(copyOfB)});
+    expected.insert("children", QJsonArray{child(copyOfB), child("/elsewhere/c.qxp"), QJsonObject{{"embedded", expectedEmbedded}}});
+    // A document that names no path of its own is as if saved where its copy lies.
+    expected.insert("path", QFileInfo(out.filePath("a.qxa")).canonicalFilePath());
+    QJsonObject copy;
+    ASSERT_TRUE(qxhost::readJsonFile(out.filePath("a.qxa"), &copy, &error));
+    EXPECT_EQ(copy, expected);
+    // Written compact, as the stand-in writes documents, and only links changed: byte for byte Qt's
+    // own compact text of the same document.
+    EXPECT_EQ(readBytes(out.filePath("a.qxa")), QJsonDocument(expected).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(readBytes(out.filePath("b.qxp")),
+              QJsonDocument(QJsonObject{{"qxhost", 1}, {"kind", "part"}, {"path", copyOfB}}).toJson(QJsonDocument::Compact));
+    // One that names one keeps it, so that its references are read as made there.
+    QJsonObject named = document;
+    named.insert("path", "/elsewhere/a.qxa");
+    ASSERT_TRUE(qxhost::writeJsonFile(source.filePath("a.qxa"), named, &error));
+    ASSERT_TRUE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << error.toStdString();
+    ASSERT_TRUE(qxhost::readJsonFile(out.filePath("a.qxa"), &copy, &error));
+    EXPECT_EQ(copy.value("path"), "/elsewhere/a.qxa");
+    // Members out of their order by name: the path goes last.
+    writeBytes(source.filePath("a.qxa"), "{\"kind\": \"part\", \"detail\": true}");
+    ASSERT_TRUE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(out.filePath("a.qxa")),
+              "{\"kind\":\"part\",\"detail\":true,\"path\":\"" + QFileInfo(out.filePath("a.qxa")).canonicalFilePath().toUtf8() + "\"}");
+
+    // A document that is not one JSON object is refused by name, as the reader refuses it.
+    for (const QByteArray& broken : {QByteArray("{\"children\": [{\"external\": \"b.qxp\"}"), QByteArray("[1]"),
+                                     QByteArray("{\"children\": [{\"external\": \"b.qxp}]}"), QByteArray("{} {}")}) {
+        writeBytes(source.filePath("a.qxa"), broken);
+        EXPECT_FALSE(qxhost::copyProject(source.path(), out.path(), &copied, &error)) << broken.toStdString();
+        EXPECT_TRUE(error.contains("a.qxa")) << error.toStdString();
+    }
 }
 
 TEST_F(RunnerTest, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)

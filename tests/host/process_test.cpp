@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using qxhost::Step;
@@ -304,6 +305,34 @@ TEST_F(ProcessTest, QtDialogInsideAHandlerIsFilledAndAccepted)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(typed, "Жгут 1");
     EXPECT_EQ(log.back(), "returned VivevTest");
+}
+
+// Rows chosen by the script are selected as one selection, the view telling one change, as the
+// user's drag over them does; rows that follow each other make one range.
+TEST_F(ProcessTest, RowsOfAViewAreSelectedAsOneChange)
+{
+    QDialog dialog;
+    dialog.setObjectName("DlgRows");
+    auto* tree = new QTreeWidget(&dialog);
+    tree->setObjectName("treeWidget");
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* harness = new QTreeWidgetItem(tree, QStringList{"W1"});
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        new QTreeWidgetItem(harness, QStringList{text});
+    tree->setCurrentItem(harness->child(4));
+    dialog.show();
+    int changes = 0;
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, [&changes] { ++changes; });
+
+    ASSERT_TRUE(agent().play(Step::qtSelectRows("treeWidget", 0, {"b", "c", "e"}).on(L"DlgRows")));
+    // One change clears the row selected before, one selects the three.
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(tree->selectionModel()->selection().size(), 2);
+    QStringList selected;
+    for (QTreeWidgetItem* item : tree->selectedItems())
+        selected << item->text(0);
+    EXPECT_EQ(selected, QStringList({"b", "c", "e"}));
+    EXPECT_EQ(tree->currentItem()->text(0), "b");
 }
 
 TEST_F(ProcessTest, QMessageBoxIsAnswered)

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -163,6 +165,65 @@ TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
     ASSERT_EQ(back->objects.size(), 20000u);
     EXPECT_EQ(back->objects.back().color, 0xFFFFFFFFu);
     EXPECT_EQ(back->objects.back().id, 20000);
+}
+
+// Every document is written compact, as Qt's own writer would write what it holds, so that a file
+// read and written again keeps its bytes; texts that need escaping and numbers that need all their
+// digits read back as they were.
+TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
+{
+    const std::wstring awkward = L"\"кавычки\" \\ tab\t line\n bell\x07 № 😀 end";
+    qxhost::Definition def;
+    def.name = awkward;
+    def.marking = L"ВЛТР.468000.001";
+    def.mass = QJsonObject{{"mass", 0.1}};
+    def.bodyBox = std::array<double, 6>{-40, 0, 0, 40, 1e-300, 30.25};
+    def.properties[L"Масса"] = qxhost::PropertyData{L"1,5", true, {{L"ключ", L"значение"}}};
+    qxhost::ObjectData& curve = def.addObject(qx3d_spline, awkward);
+    curve.color = 0xFFFFFFFFu;
+    curve.hidden = true;
+    curve.extra = QJsonObject{{"points", QJsonArray{QJsonArray{0.1, -0.0, 1.0 / 3}}}, {"note", QString::fromStdWString(awkward)}};
+    auto table = std::make_shared<qxhost::TableData>();
+    table->rows = {{L"refdes", L"W1", L""}, {L"", awkward, L"x"}};
+    curve.tables.push_back(table);
+    qxhost::ChildData linked;
+    linked.externalPath = L"/tmp/блок.qxa";
+    linked.placement.origin = {100, 60.5, -20};
+    def.children.push_back(linked);
+    qxhost::ChildData embedded;
+    embedded.embedded = std::make_shared<qxhost::Definition>();
+    embedded.embedded->name = L"Вложенная";
+    embedded.embedded->children.push_back(linked);
+    embedded.fixed = true;
+    def.children.push_back(embedded);
+    def.mates.push_back(qxhost::MateData{1, 3, QJsonObject{{"occ", "0#"}, {"id", 1}}, QJsonObject{{"occ", ""}, {"id", -1}}, 2.5, 1, false});
+    def.nextMateId = 2;
+    def.occurrenceTables[L"0#"] = {table};
+    def.occurrenceTables[L"1#0#"] = {};
+    auto collection = std::make_shared<qxhost::CollectionData>();
+    collection->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{L"Таблица соединений", {L"A1*X1:1#", L"", awkward}}));
+    def.collections = {collection, nullptr};
+    def.path = docPath("awkward.qxa").toStdWString();
+
+    QString error;
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("awkward.qxa"), &error)) << error.toStdString();
+    QFile f(docPath("awkward.qxa"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact), bytes);
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).object().value("path"), docPath("awkward.qxa"));
+
+    const qxhost::DefinitionPtr back = qxhost::readDocumentFile(docPath("awkward.qxa"), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->name, awkward);
+    EXPECT_EQ(back->objects.at(0).name, awkward);
+    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows.at(1).at(1), awkward);
+    EXPECT_EQ(back->objects.at(0).extra, curve.extra);
+    EXPECT_EQ(back->children.at(1).embedded->children.at(0).externalPath, L"/tmp/блок.qxa");
+    EXPECT_EQ(back->collections.at(0)->storages.at(0)->values.at(2), awkward);
+    EXPECT_FALSE(back->collections.at(1));
+    EXPECT_EQ(qxhost::definitionToJson(*back, true), qxhost::definitionToJson(def, true));
 }
 
 // A world that cannot make its temporary folder says so: its files would otherwise go by relative
