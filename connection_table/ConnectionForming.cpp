@@ -24,7 +24,7 @@ QString withoutSeparators(QString value, const QString& separators)
 }
 
 const QString cableSeparators = QStringLiteral("#$&");
-const QString recordSeparators = QStringLiteral("#");
+const QString recordFieldSeparator = QStringLiteral("#");
 
 } // namespace
 
@@ -112,8 +112,8 @@ QString FormedRowRecord(const QStringList& formed, const QString& colourCode, co
                           data[formedChain],
                           adding ? QStringLiteral("$&$") : data[formedLugs]};
     for (QString& value : params)
-        value = withoutSeparators(value, recordSeparators);
-    params[10] = withoutSeparators(cableString, recordSeparators);
+        value = withoutSeparators(value, recordFieldSeparator);
+    params[10] = withoutSeparators(cableString, recordFieldSeparator);
     return CreateConnectionString(params);
 }
 

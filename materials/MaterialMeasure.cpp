@@ -29,34 +29,25 @@ bool isMeasuredSegment(const IQuorixAPIObjectPtr& object)
 
 } // namespace
 
-double BundleDiameter(const std::vector<double>& diameters, double kd)
+double SegmentBundleDiameter(const IModelObjectPtr& segment, double kd)
 {
-    if (diameters.empty())
-        return 0.0;
-    double sum = 0.0;
-    for (double d : diameters)
-        sum += d;
-    const double n = static_cast<double>(diameters.size());
-    const double d = sum * kd * std::sqrt(n) / n;
-    return MaterialNumber(MeasuredText(d));
+    return MaterialNumber(MeasuredText(SharedBundle(SegmentBundleRoutes(segment), kd).diameter));
 }
 
 double LateralArea(double diameter, double length) { return std::numbers::pi * diameter * length / 1000000.0; }
 
-std::vector<double> SegmentContourDiameters(const IModelObjectPtr& segment)
+std::vector<BundleRoute> SegmentBundleRoutes(const IModelObjectPtr& segment)
 {
-    std::vector<double> diameters;
+    std::vector<BundleRoute> routes;
     if (!segment)
-        return diameters;
+        return routes;
     for (const IModelObjectPtr& related : segment->GetRelatedObjects(qxRelDependents)) {
         const IQuorixAPIObjectPtr contour = ApiObject(related);
-        if (!contour || contour->GetAPIObjectType() != qxObjectContour3D)
-            continue;
-        QString diam;
-        if (ReadRowAttribute(contour, 0, QStringLiteral("diam"), &diam))
-            diameters.push_back(MaterialNumber(diam));
+        BundleRoute route;
+        if (contour && contour->GetAPIObjectType() == qxObjectContour3D && ReadBundleRoute(contour, &route))
+            routes.push_back(std::move(route));
     }
-    return diameters;
+    return routes;
 }
 
 double SegmentLength(const IModelObjectPtr& segment)
@@ -96,7 +87,7 @@ SegmentsMeasure MeasureSegments(const std::vector<IQuorixAPIObjectPtr>& selectio
             m.detached.push_back(selection[j]);
             continue;
         }
-        const double d = BundleDiameter(SegmentContourDiameters(segment), kd);
+        const double d = SegmentBundleDiameter(segment, kd);
         if (!diameterShown)
             m.diameter = d;
         else if (d > m.diameter && !(keep && keep(d, m.diameter)))

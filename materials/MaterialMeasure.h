@@ -2,6 +2,8 @@
 // chain, give a length, a lateral area and the bundle diameter that the material must cover.
 #pragma once
 
+#include "connections/bundle.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -9,15 +11,15 @@
 #include <functional>
 #include <vector>
 
-// The bundle diameter of a segment from the "diam" rows of the route contours along it:
-// Σd · kd · √n / n, rounded to three decimals; 0 without any.
-double BundleDiameter(const std::vector<double>& diameters, double kd);
+// The bundle diameter of a segment: the shared bundle of the route contours along it, as forming
+// sizes the tube of the stretch, rounded to three decimals; 0 without any.
+double SegmentBundleDiameter(const qxapi::IModelObjectPtr& segment, double kd);
 // The lateral area in m² of a length in mm at a diameter in mm.
 double LateralArea(double diameter, double length);
 
-// The "diam" rows (read as numbers) of the route contours built on the segment; contours without
-// the row do not count.
-std::vector<double> SegmentContourDiameters(const qxapi::IModelObjectPtr& segment);
+// The route contours built on the segment as members of its bundle; contours without a "diam" row
+// do not count.
+std::vector<BundleRoute> SegmentBundleRoutes(const qxapi::IModelObjectPtr& segment);
 // The length in mm of the curve of the segment's first edge; 0 without one.
 double SegmentLength(const qxapi::IModelObjectPtr& segment);
 // The segment a picked vertex stands for: the last spline of the part, in the host's order, whose

@@ -3,6 +3,7 @@
 #include "routing/BuildCord.h"
 #include "frame/PropertyPanels.h"
 
+#include "connections/bundle.h"
 #include "connections/diameter.h"
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
@@ -276,78 +277,28 @@ private:
     std::unordered_map<std::size_t, IMathCurve3DPtr> curves_;
 };
 
-// What a route contour brings to the bundles of the stretches it runs along, read once per run:
-// its "diam" row (a contour without one brings nothing) and the cables it carries.
+// What a route contour brings to the bundles of the stretches it runs along, read once per run.
 class RouteBundles {
 public:
     struct Route {
         // Held, so that its identity is not taken by another object while the run lasts.
         IQuorixAPIObjectPtr contour;
         bool sized = false;
-        double diam = 0;
-        std::vector<int> cables;
+        BundleRoute bundle;
     };
 
     const Route& of(const IQuorixAPIObjectPtr& contour)
     {
         auto [it, fresh] = routes_.try_emplace(Identity(contour).get());
         if (fresh) {
-            Route& route = it->second;
-            route.contour = contour;
-            QString diam;
-            route.sized = ReadRowAttribute(contour, 0, QStringLiteral("diam"), &diam);
-            route.diam = diam.toDouble();
-            // An empty id names no cable.
-            for (const QStringList& cable : route.sized ? ReadRowsOfTables(contour, 1, {QStringLiteral("ID_Cable")})
-                                                        : std::vector<QStringList>())
-                if (const int id = cable.value(0).toInt(); id != 0 && std::count(route.cables.begin(), route.cables.end(), id) == 0)
-                    route.cables.push_back(id);
+            it->second.contour = contour;
+            it->second.sized = ReadBundleRoute(contour, &it->second.bundle);
         }
         return it->second;
     }
 
 private:
     std::unordered_map<const void*, Route> routes_;
-};
-
-// The members of one stretch's bundle: the routes of one cable (its cores entered contact by contact)
-// are one member, as thick as the cable, however many routes carry it; a route without a cable id
-// is a member of its own.
-class BundleMembers {
-public:
-    void add(const std::vector<int>& cables)
-    {
-        const int member = int(parent_.size());
-        parent_.push_back(member);
-        ++count_;
-        for (int id : cables) {
-            const auto [it, fresh] = memberOfCable_.try_emplace(id, member);
-            if (!fresh)
-                join(member, it->second);
-        }
-    }
-    int count() const { return count_; }
-
-private:
-    int root(int member)
-    {
-        while (parent_[std::size_t(member)] != member)
-            member = parent_[std::size_t(member)] = parent_[std::size_t(parent_[std::size_t(member)])];
-        return member;
-    }
-    void join(int a, int b)
-    {
-        a = root(a);
-        b = root(b);
-        if (a != b) {
-            parent_[std::size_t(a)] = b;
-            --count_;
-        }
-    }
-
-    std::vector<int> parent_;
-    std::unordered_map<int, int> memberOfCable_;
-    int count_ = 0;
 };
 
 } // namespace
@@ -653,8 +604,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
             continue;
         const std::vector<IModelObjectPtr> related = spline->GetRelatedObjects(qxRelDependents);
         const std::optional<std::size_t> position = stretches ? stretches->positionOf(spline) : std::nullopt;
-        double diametrCommon = 0;
-        BundleMembers members;
+        std::vector<BundleRoute> sharing;
         StretchEdges common;
         for (const IModelObjectPtr& object : related) {
             IQuorixAPIObjectPtr api(object);
@@ -663,8 +613,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
             const RouteBundles::Route& route = bundles.of(api);
             if (!route.sized)
                 continue;
-            diametrCommon += route.diam;
-            members.add(route.cables);
+            sharing.push_back(route.bundle);
             StretchEdges found;
             if (position) {
                 found = stretches->on(object, *position);
@@ -689,12 +638,10 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         }
         const IEdgePtr& edgeCommon = common.along;
         const IEdgePtr& edgeCommonArc = common.arc;
-        const int countCommon = members.count();
-        if (countCommon < 2 || !edgeCommon)
+        const BundleSize bundle = SharedBundle(sharing, kd);
+        if (bundle.members < 2 || !edgeCommon)
             continue;
-        const double dc = (double(kd) * std::sqrt(double(countCommon))) * diametrCommon / double(countCommon);
-        if (!std::isfinite(dc))
-            continue;
+        const double dc = bundle.diameter;
         CreateCommonTube(part, edgeCommon, 0.5 * dc, color);
         if (edgeCommonArc && !tubedArcs.has(edgeCommonArc)) {
             const std::size_t made = commonsVector.size();

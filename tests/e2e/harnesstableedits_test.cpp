@@ -10,6 +10,7 @@
 #include "host/runner/localparts.h"
 #include "host/runner/module.h"
 #include "support/modulefixture.h"
+#include "support/probestep.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSet>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using qxhost::Step;
@@ -263,6 +266,43 @@ protected:
         EXPECT_EQ(routes(*w1).value("4").section(',', 0, 0), "Ø 5.2");
     }
 
+    // The diameter "Выбор материалов" measures on a route curve of W1, picked from the composition
+    // dialog's Add, with three decimals.
+    QString measured(const std::wstring& curve)
+    {
+        const std::wstring composition = L"Состав жгута";
+        const std::wstring selecting = L"Выбор материалов";
+        QWidget probeWindow;
+        probeWindow.setObjectName("probe");
+        probeWindow.show();
+        const qxapi::IModelObjectPtr stretch = w1->part()->FindObjectByName(curve, qxapi::qx3d_spline, true, false);
+        module.run(201);
+        play(Step::qt(
+                 [](QWidget* w) {
+                     auto* tree = w->findChild<QTreeWidget*>("treeWidget");
+                     const QList<QTreeWidgetItem*> found = tree->findItems("W1", Qt::MatchExactly, 1);
+                     if (found.isEmpty())
+                         return false;
+                     tree->setCurrentItem(found.front());
+                     emit tree->itemClicked(found.front(), 0);
+                     return true;
+                 },
+                 "W1 chosen"),
+             composition);
+        QString measured;
+        world().agent() << Step::setCheck(1, true).on(selecting) << Step::pick(qxapi::IQuorixAPIObjectPtr(stretch)).on(selecting)
+                        << probe([&] {
+                               const qxhost::PanelBase* panel = world_->findPanel(selecting);
+                               const qxapi::IPropertyEditPtr diameter = panel ? qxapi::IPropertyEditPtr(panel->control(2)) : nullptr;
+                               measured = diameter ? QString::fromStdWString(diameter->GetText()) : "<no diameter>";
+                           })
+                        << Step::pressButton(qxapi::pbEsc).on(selecting);
+        play(Step::qtClick("pushButton_Add"), composition);
+        EXPECT_EQ(world().agent().pending(), 0u);
+        play(Step::qtClick("pushButton_Cancel"), composition);
+        return measured;
+    }
+
     std::unique_ptr<qxhost::PartBuilder> top, w1, w2;
 };
 
@@ -336,6 +376,29 @@ TEST_F(HarnessTableEdits, ACableIsOneMemberOfTheBundleHoweverItWasEntered)
     for (const char* id : {"1", "2"})
         EXPECT_EQ(coreRoutes.value(id), blockRoutes.value(id)) << id;
     EXPECT_EQ(coreRoutes.value("3").section(", ", 1), blockRoutes.value("3").section(", ", 1));
+}
+
+TEST_F(HarnessTableEdits, AMaterialMeasuresTheStretchAsFormingSizedItHoweverTheCableWasEntered)
+{
+    // Трасса 4 carries the two wires and МКЭШ 2х0,5: Ø 1.3 · √3 · (2.3 + 2.3 + 5.2) / 3.
+    const std::vector<std::wstring> cable[] = {{cableAtBlocks},
+                                                {core(L"W1", L"3", L"1", L"3", L"3", L"1"), core(L"W1", L"4", L"2", L"4", L"3", L"2")}};
+    bool first = true;
+    for (const auto& entered : cable) {
+        std::vector<std::wstring> records = {wire(L"1", L"1", L"5"), wire(L"2", L"2", L"6")};
+        records.insert(records.end(), entered.begin(), entered.end());
+        ASSERT_NO_FATAL_FAILURE(store(records, first));
+        first = false;
+        form();
+        // The thickest "Common" tube is the one along Трасса 4.
+        double formed = 0;
+        for (const auto& o : w1->part()->GetModelContainer()->GetObjects(qxapi::qx3d_PipeElement))
+            if (o->GetName() == L"Common")
+                formed = std::max(formed, qxapi::IPipeElementPtr(o)->GetDiameter());
+        const QString onStretch = measured(L"Трасса 4");
+        EXPECT_EQ(onStretch, "7.355") << entered.size();
+        EXPECT_EQ(QString::number(formed, 'f', 3), onStretch) << entered.size();
+    }
 }
 
 TEST_F(HarnessTableEdits, AJumperOnOneConnectorNeedsNoRoute)

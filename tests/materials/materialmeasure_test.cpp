@@ -17,22 +17,8 @@ struct AskedDiameter {
 
 } // namespace
 
-TEST(MaterialMeasureFormulas, BundleDiameterAndAreaAgainstWorkedNumbers)
+TEST(MaterialMeasureFormulas, AreaAgainstWorkedNumbers)
 {
-    const struct {
-        std::vector<double> diams;
-        double kd;
-        const char* d;
-    } cases[] = {
-        {{4, 6}, 1.0, "7.071"}, // 10 · √2 / 2
-        {{5}, 1.2, "6.000"},    // the coefficient applies to a single contour too
-        {{}, 1.25, "0.000"},
-        {{2, 2, 2}, 1.0, "3.464"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MeasuredText(BundleDiameter(c.diams, c.kd)), c.d) << c.d;
-    // Rounded to three decimals before it is used further.
-    EXPECT_EQ(BundleDiameter({4, 6}, 1.0), 7.071);
     EXPECT_EQ(MeasuredText(LateralArea(7.071, 2500)), "0.056");
     EXPECT_EQ(MeasuredText(2500 / 1000.0), "2.500");
 }
@@ -44,7 +30,12 @@ TEST_F(MaterialMeasureTest, OneSegmentUnderTwoContours)
     contour(L"Маршрут 1", {a}, L"4");
     contour(L"Маршрут 2", {a, b}, L"6");
     contour(L"Маршрут 3", {a}, {}); // no "diam": does not count
-    EXPECT_EQ(SegmentContourDiameters(mo(a)), (std::vector<double>{4, 6}));
+    const std::vector<BundleRoute> routes = SegmentBundleRoutes(mo(a));
+    ASSERT_EQ(routes.size(), 2u);
+    EXPECT_EQ(routes[0].diam, 4.0);
+    EXPECT_EQ(routes[1].diam, 6.0);
+    // Rounded to three decimals before it is used further.
+    EXPECT_EQ(SegmentBundleDiameter(mo(a), 1.0), 7.071);
     EXPECT_EQ(SegmentLength(mo(a)), 2500.0);
 
     const SegmentsMeasure m = MeasureSegments({api(a)}, {}, 1.0, {});
@@ -59,6 +50,28 @@ TEST_F(MaterialMeasureTest, OneSegmentUnderTwoContours)
     const SegmentsMeasure bare = MeasureSegments({ApiObject(harness->part()), api(lone)}, {}, 1.0, {});
     EXPECT_EQ(MeasuredText(bare.diameter), "0.000");
     EXPECT_EQ(bare.edges.size(), 1u);
+}
+
+TEST_F(MaterialMeasureTest, TheCoresOfOneCableAreOneMemberOfTheSegmentsBundle)
+{
+    // Two wires and a two-core cable (id 3): block to block one route carries the cable, contact by
+    // contact each core has a route at half of it. Both measure as forming sizes the stretch.
+    auto route = [this](const qxhost::Ref<qxhost::ModelObj>& on, const std::wstring& name, const std::wstring& diam,
+                        const std::wstring& cable) {
+        qxhost::PartBuilder::rows(*contour(name, {on}, diam), {{L"ID_Cable", cable, {}}}, 1);
+    };
+    const auto a = segment(L"A", {0, 0, 0}, {1000, 0, 0});
+    route(a, L"Провод 1", L"2.3", L"5");
+    route(a, L"Провод 2", L"2.3", L"6");
+    route(a, L"Кабель", L"5.2", L"3");
+    EXPECT_EQ(MeasuredText(SegmentBundleDiameter(mo(a), 1.3)), "7.355");
+
+    const auto b = segment(L"B", {0, 100, 0}, {1000, 100, 0});
+    route(b, L"Провод 1", L"2.3", L"5");
+    route(b, L"Провод 2", L"2.3", L"6");
+    route(b, L"Жила 1", L"2.6", L"3");
+    route(b, L"Жила 2", L"2.6", L"3");
+    EXPECT_EQ(MeasuredText(MeasureSegments({api(b)}, {}, 1.3, {}).diameter), "7.355");
 }
 
 TEST_F(MaterialMeasureTest, ASegmentApartFromThePreviousEntryIsDetached)
