@@ -79,18 +79,9 @@ QMap<QString, FileState> XmlFilesOf(const QString& dir)
     return files;
 }
 
-// The exchange file the other library wrote: its path ("" when none came), and whether its tables
-// were read (else why not).
-struct OtherLibraryFile {
-    QString path;
-    bool read = false;
-    QString reason;
-};
+} // namespace
 
-// Runs command 1 of the other library and waits for the exchange file it writes into the documents
-// folder: a file new or rewritten since then that reads as an exchange file. Files that do not are
-// left alone and looked at again only when they change.
-OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables)
+OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables, int waitMs)
 {
     OtherLibraryFile file;
     const ILibraryManagerPtr manager = quorixApp ? quorixApp->GetLibraryManager() : ILibraryManagerPtr();
@@ -128,7 +119,7 @@ OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables)
         QElapsedTimer clock;
         clock.start();
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (take() || clock.elapsed() >= otherLibraryWaitMs)
+            if (take() || clock.elapsed() >= waitMs)
                 loop.quit();
         });
         poll.start(50);
@@ -138,6 +129,8 @@ OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables)
         file.reason = translateTextToQString(L"САПР «Макс» не записал файл обмена за 6 с");
     return file;
 }
+
+namespace {
 
 // The part of the active assembly designated refdes, a harness first; null when none.
 IPartPtr DesignatedPart(const QString& refdes)

@@ -102,3 +102,16 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source);
 
 // How long the import waits for the other library's file, in milliseconds.
 inline constexpr int otherLibraryWaitMs = 6000;
+
+// The exchange file the other library wrote: its path ("" when none came), and whether its tables
+// were read (else why not).
+struct OtherLibraryFile {
+    QString path;
+    bool read = false;
+    QString reason;
+};
+
+// Runs command 1 of the other library and waits, at most waitMs, for the exchange file it writes
+// into the documents folder: a file new or rewritten since then that reads as an exchange file.
+// Files that do not are left alone and looked at again only when they change.
+OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables, int waitMs = otherLibraryWaitMs);

@@ -3,6 +3,7 @@
 #include "components/ModelInsertion.h"
 #include "designationsfixture.h"
 #include "frame/partsearch.h"
+#include "support/casename.h"
 #include "support/qtprinters.h"
 
 #include "host/agent.h"
@@ -111,6 +112,7 @@ TEST_P(ModelInsertionRoute, OnlyTheExactCatalogueWordGoesToTheCatalogue)
 
 INSTANTIATE_TEST_SUITE_P(References, ModelInsertionRoute,
                          ::testing::Values(RouteCase{"lib:BOSimple:17", true}, RouteCase{"BOSimple", true},
-                                           RouteCase{"bosimple:17", false}));
+                                           RouteCase{"bosimple:17", false}),
+                         [](const ::testing::TestParamInfo<RouteCase>& tested) { return caseName(tested.param.reference); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ModelInsertion.h"
 #include "frame/globals.h"
+#include "support/casename.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 
@@ -172,6 +173,7 @@ TEST_F(ModelInsertionPlacement, AnEmptySettingsListReadsEmptyEntries)
 }
 
 struct CatalogueCase {
+    const char* name;
     standin::Insertion insertion;
     bool returned;
 };
@@ -210,9 +212,10 @@ TEST_P(ModelInsertionCatalogue, AFreshIntegratorPerInsertionAndTheGrownCountAsFa
 }
 
 INSTANTIATE_TEST_SUITE_P(Insertions, ModelInsertionCatalogue,
-                         ::testing::Values(CatalogueCase{standin::Insertion::AddAndReturn, true},
-                                           CatalogueCase{standin::Insertion::AddAndReturnEmpty, true},
-                                           CatalogueCase{standin::Insertion::AddNothing, false}));
+                         ::testing::Values(CatalogueCase{"AddAndReturn", standin::Insertion::AddAndReturn, true},
+                                           CatalogueCase{"AddAndReturnEmpty", standin::Insertion::AddAndReturnEmpty, true},
+                                           CatalogueCase{"AddNothing", standin::Insertion::AddNothing, false}),
+                         NameOfCase());
 
 class ModelInsertionProperties : public LibraryTest {
 protected:

@@ -1,5 +1,6 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "support/casename.h"
 #include "support/qtprinters.h"
 
 #include "support/libraryfixture.h"
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CableCase{"EmptyEntryBetween", "M$2&&N$1&x", "", {six, six}},
                       CableCase{"NoExchangeWithoutDollar", "M$2", "a", {six}},
                       CableCase{"NoExchangeWithTwoDollars", "M$2", "a$b$c", {six}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NameOfCase());
 
 TEST_F(PathParams, ExchangeIdsGoIntoEveryCableTable)
 {

@@ -1,4 +1,5 @@
 #include "connections/records.h"
+#include "support/casename.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdressCase{"ShortRecord",
                    {"D1*X1:2"},
                    strings({u"D1", u"X1", u"2", u"", u"", u"", u"", u"", u"", u"", u"", u"D1*X1:2", u"", u"", u""})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NameOfCase());
 
 // The list reader gives a harness-side field as a view of the record when it can: the harness
 // taken out once at the start. Every other shape must read as the address reader gives it.
@@ -153,10 +154,10 @@ TEST(CableList, SkipsEmptyEntriesAndPadsFields)
     EXPECT_EQ(GetCablesList(params), QStringList({"a$1", "b$2"}));
     EXPECT_TRUE(GetCablesList({"m", "0", "1"}).isEmpty());
 
-    const QStringList nine = GetCableParams("0$1$2$3$4$5$6$7$8");
-    ASSERT_EQ(nine.size(), 14);
-    EXPECT_EQ(nine[8], "8");
-    EXPECT_EQ(nine[9], QString());
+    const QStringList padded = GetCableParams("0$1$2$3$4$5$6$7$8");
+    ASSERT_EQ(padded.size(), 14);
+    EXPECT_EQ(padded[8], "8");
+    EXPECT_EQ(padded[9], QString());
     const QStringList sixteen = GetCableParams("0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15");
     ASSERT_EQ(sixteen.size(), 14);
     EXPECT_EQ(sixteen[13], "13");

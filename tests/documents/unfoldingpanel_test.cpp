@@ -33,7 +33,9 @@ protected:
 
 TEST_F(UnfoldingPanel, ListChoosesTheHarnessAndButtonsLeaveARequest)
 {
-    // Esc at once: the first harness was chosen and shown, nothing is requested.
+    // Esc at once: the first harness was chosen and shown, nothing is requested, and the file an
+    // earlier command asked for is left as it was (the object lives as long as the library).
+    cableScanning.fileCord = "earlier.qxa";
     agent() << Step::pressButton(pbEsc).on(L"Создать/обновить развертку жгута/кабеля");
     cableScanning.CreatePanel();
     EXPECT_EQ(items(cableScanning), (std::vector<std::wstring>{L"W9", L"W7"}));
@@ -42,7 +44,7 @@ TEST_F(UnfoldingPanel, ListChoosesTheHarnessAndButtonsLeaveARequest)
     EXPECT_EQ(cableScanning.markBox->GetText(), L"ИЗД.09");
     EXPECT_TRUE(cableScanning.nameBox->IsReadOnly());
     EXPECT_FALSE(cableScanning.flRequest);
-    EXPECT_TRUE(cableScanning.fileCord.isEmpty());
+    EXPECT_EQ(cableScanning.fileCord, "earlier.qxa");
     expectEndedClean();
 
     // The ended run holds no document. A list change, in a run's document, shows the other harness

@@ -3,7 +3,6 @@
 #include "host/runner/connections.h"
 #include "support/samplerun.h"
 
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -12,8 +11,7 @@ namespace {
 
 TEST(ConnectionEditingDemo, TheScenarioAddsChangesAndDeletesConnections)
 {
-    QTemporaryDir dir;
-    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     expectToldOnceInOrder(run.out, {"connection 3 added: A1*X1 \u2013 A2*X1 through W1 (XS1, XS2), wire Провод МГТФ 0,35",
                                     "connection 1: wire changed to ПВ-3 0,75",

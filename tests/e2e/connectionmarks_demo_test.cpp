@@ -3,16 +3,13 @@
 #include "host/runner/connections.h"
 #include "support/samplerun.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(LinkLinesDemo, TheScenarioColoursFitsTipsAndDrawsLinkLines)
 {
-    QTemporaryDir dir;
-    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     expectToldOnceInOrder(run.out, {"connection 3 deleted",
                                     "cabinet.qxa: link lines in W1: 3 (Связь_XS1:1_XS2:1, Связь_XS1:2_XS2:2, Связь_XS2_XS3)",

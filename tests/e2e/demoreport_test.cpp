@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,11 +62,9 @@ TEST(DemoReport, TheSampleScenarioPrintsTheCheckedReport)
 {
     const QString expected = checkedReport();
     ASSERT_FALSE(expected.isEmpty()) << "samples/demo-report.txt is missing; run " << updateCommand;
-    QTemporaryDir dir;
-    const QString out = dir.filePath("out");
-    const SessionRun run = runSession(sampleOptions(out));
+    const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
-    const QString report = normalised(run.out, out);
+    const QString report = normalised(run.out, sampleScenario().outDir);
     EXPECT_FALSE(report.contains(QStringLiteral(VIVEV_SOURCE_DIR))) << "a machine path is left in the report";
     const QString diff = difference(expected, report);
     EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();

@@ -9,9 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 using qxhost::ExchangeExport;
@@ -200,7 +198,9 @@ TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
     EXPECT_TRUE(QFile::exists(stale)) << "a file from before is kept";
 }
 
-TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSecondsAndOnlyItsFileIsTaken)
+// The wait running out, and what it leaves alone meanwhile, are tested on the wait itself with a short
+// time (tests/import): through the command it takes the whole six seconds.
+TEST_F(ImportDriver, TheOtherLibrarysLateFileIsWaitedForAndOnlyItsFileIsTaken)
 {
     // The user saves notes there while the import waits; the exchange file comes after them.
     const QByteArray notes = "<notes><note>Купить кабель</note></notes>";
@@ -212,31 +212,6 @@ TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSecondsAndOnlyItsFileIsT
     EXPECT_EQ(records().size(), 4) << lastMessage();
     EXPECT_FALSE(QFile::exists(docs("exchange.xml")));
     EXPECT_EQ(readBytes(mynotes), notes);
-
-    // Nothing comes: a new file that is no exchange file, one rewritten, and a link to an exchange
-    // file are all left as they are, and the wait runs out.
-    world().app().libraries().libraries.pop_back();
-    withLibrary(ExchangeExport::When::Never);
-    const QString link = docs("linked.xml");
-    const QString target = QDir(world_->libraryDir()).filePath("elsewhere.xml");
-    ASSERT_TRUE(QFile::copy(sample, target));
-    const QString broken = docs("broken.xml");
-    QTimer::singleShot(100, &context, [&] {
-        writeBytes(mynotes, notes + "\n");
-        writeBytes(broken, "<QE_EXPORT><tables>");
-        QFile::link(target, link);
-    });
-    QElapsedTimer clock;
-    clock.start();
-    import(1, {}, {Step::chooseItem(4, 1), Step::checkItem(3, 0, false)});
-    EXPECT_GE(clock.elapsed(), 6000);
-    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: САПР «Макс» не записал файл обмена за 6 с");
-    EXPECT_EQ(records().size(), 4);
-    EXPECT_TRUE(QFile::exists(stale));
-    EXPECT_EQ(readBytes(mynotes), notes + "\n");
-    EXPECT_TRUE(QFile::exists(broken));
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(QFile::exists(target));
 }
 
 TEST_F(ImportDriver, RefusalsImportNothing)

@@ -9,6 +9,7 @@
 #include "host/agent.h"
 #include "host/panel.h"
 #include "support/modulefixture.h"
+#include "support/casename.h"
 #include "support/probestep.h"
 
 #include <QStringList>
@@ -225,8 +226,9 @@ INSTANTIATE_TEST_SUITE_P(HostOrders, RouteEndsAtConnector,
                                          Forming{x3FirstReversed, false, false}, Forming{eLast, false, false},
                                          Forming{loopFirst, false, false}, Forming{spurFirst, false, true},
                                          Forming{asDrawn, false, true}, Forming{spurFirst, true, true}),
-                         [](const testing::TestParamInfo<Forming>& info) {
-                             return std::string(info.param.shortest ? "shortest" : "clear") + "_order" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<Forming>& tested) {
+                             return caseName(tested.param.listing.what) + (tested.param.shortest ? "_Shortest" : "_Clear") +
+                                    (tested.param.withP ? "_WithP" : "");
                          });
 
 namespace {
@@ -292,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"S", "D"}},
         Picks{"from the start of one curve to the end of another with a far curve", true, {"as drawn", {}, {}}, L"S", 0, L"E", 1,
               {"S", "D", "E"}}),
-    [](const testing::TestParamInfo<Picks>& info) { return "picks" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Picks>& tested) { return caseName(tested.param.what); });
 
 namespace {
 

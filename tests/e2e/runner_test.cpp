@@ -4,6 +4,7 @@
 #include "host/runner/connections.h"
 #include "host/runner/module.h"
 #include "host/runner/project.h"
+#include "support/bytesread.h"
 #include "support/filebytes.h"
 #include "support/samplerun.h"
 
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -54,17 +54,17 @@ QString stepReport(const QString& out, int step)
 
 TEST_F(RunnerTest, TheSampleScenarioRunsAndSavesTheHarnessItClosed)
 {
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("library flag set: true")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("closed W1.qxa (saved)")) << run.out.toStdString();
     // Command 10: the user changes the branch coefficient and confirms the settings dialog.
     EXPECT_TRUE(run.out.contains("step 4: command 10\n  settings folder: vuror3U.ini rewritten\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("result: ok"));
-    EXPECT_TRUE(QFile::exists(dir.filePath("out/cabinet.qxa")));
-    EXPECT_TRUE(QFile::exists(dir.filePath("out/host/config/Vuror3U/vuror3U_colours.loa")));
+    EXPECT_TRUE(QFile::exists(sampleScenario().out("cabinet.qxa")));
+    EXPECT_TRUE(QFile::exists(sampleScenario().out("host/config/Vuror3U/vuror3U_colours.loa")));
     // The sample's own settings were used, not the shipped ones.
-    QFile ini(dir.filePath("out/host/config/Vuror3U/vuror3U.ini"));
+    QFile ini(sampleScenario().out("host/config/Vuror3U/vuror3U.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray settings = ini.readAll();
     EXPECT_TRUE(settings.contains("+24В"));
@@ -112,13 +112,10 @@ TEST(RunnerDigest, OnlyRegularFilesAreReadAndNeverPastABound)
 
 TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
 {
-    QFile sample(samples("project/W1.qxa"));
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    const QByteArray before = sample.readAll();
-    sample.close();
-    runSession(options());
-    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    EXPECT_EQ(sample.readAll(), before);
+    const SampleScenarioRun& scenario = sampleScenario();
+    ASSERT_EQ(scenario.run.status, qxhost::ExitOk) << scenario.run.err.toStdString();
+    ASSERT_TRUE(scenario.samplesBefore.contains("project/W1.qxa"));
+    EXPECT_TRUE(filesBelow(samples("")) == scenario.samplesBefore) << "a file of the samples folder was changed";
 }
 
 // The copies link the copies, in embedded components too; a link to a file outside the project,
@@ -182,7 +179,7 @@ TEST(RunnerProject, TheCopiedDocumentsLinkTheCopies)
 
 TEST_F(RunnerTest, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)
 {
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     const QStringList steps = run.out.split(QRegularExpression("\n(?=step \\d+: )"));
     const QRegularExpression counted("^  (opened|saved) (\\S+) ×\\d+( \\(bytes unchanged\\))?$",
@@ -281,10 +278,12 @@ TEST_F(RunnerTest, ASceneDocumentNamedWithAColonIsRefused)
 
 TEST_F(RunnerTest, AnEarlierOutputFolderIsReplaced)
 {
-    ASSERT_EQ(runSession(options()).status, qxhost::ExitOk);
+    const QString script = write("open.json", R"({"qxscript": 1, "steps": []})");
+    ASSERT_EQ(runSession(options(script)).status, qxhost::ExitOk);
     write("out/leftover.qxp", "{}");
-    ASSERT_EQ(runSession(options()).status, qxhost::ExitOk);
+    ASSERT_EQ(runSession(options(script)).status, qxhost::ExitOk);
     EXPECT_FALSE(QFile::exists(dir.filePath("out/leftover.qxp")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/cabinet.qxa")));
 }
 
 TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
@@ -371,10 +370,10 @@ TEST_F(RunnerTest, ADocumentWithAComponentThatCannotBeReadIsCorrupt)
         qxhost::SessionOptions o = options();
         o.openPath = doc.fileName();
         o.outDir = project + "/out";
-        QElapsedTimer timer;
-        timer.start();
+        // Neither component is read: the device gives bytes without end, the FIFO none ever.
+        const BytesRead read;
         const SessionRun run = runSession(o);
-        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(read.count(), fewBytesRead);
         EXPECT_EQ(run.status, qxhost::ExitInput);
         EXPECT_TRUE(run.err.contains("the document top.qxa is corrupt")) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
@@ -420,7 +419,7 @@ const QByteArray listTheUnits = R"({"qxscript": 1, "steps": [
 
 TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
 {
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     // The list holds the two harnesses added after the component steps as well, and the terminal
     // kit in place of its two terminals.
@@ -492,7 +491,7 @@ using ComponentPickingRunnerTest = RunnerTest;
 
 TEST_F(ComponentPickingRunnerTest, TheScenarioMarksTheUnitsPickedOnThePanelAndLinksTheFan)
 {
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("A1 marked: 1 connector (X1); A2 marked: 2 connectors (X1, X2); element list saved: 7 rows"))
         << run.out.toStdString();
@@ -506,7 +505,7 @@ using HarnessSubassemblyRunnerTest = RunnerTest;
 
 TEST_F(HarnessSubassemblyRunnerTest, TheScenarioMarksThePowerCableAndCreatesAnEmptyCable)
 {
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("cabinet.qxa: harness W2 marked (power_cable.qxa)\n")) << run.out.toStdString();
     // Its row is stored with it: the subassembly stays whether the dialog ends with OK or Cancel.
@@ -514,7 +513,7 @@ TEST_F(HarnessSubassemblyRunnerTest, TheScenarioMarksThePowerCableAndCreatesAnEm
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("W2 unmarked")) << run.out.toStdString();
     // The new cable's file lies beside the assembly in the output folder; the sample is untouched.
-    EXPECT_TRUE(QFile::exists(dir.filePath("out/W3.qxa")));
+    EXPECT_TRUE(QFile::exists(sampleScenario().out("W3.qxa")));
     EXPECT_FALSE(QFile::exists(samples("project/W3.qxa")));
 }
 
@@ -524,7 +523,7 @@ using ContactChainsRunnerTest = RunnerTest;
 
 TEST_F(ContactChainsRunnerTest, TheScenarioSavesTheContactsOfABlockAndOfAPickedConnector)
 {
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("contacts of A2 saved in cabinet.qxa: 4 rows, chains +24В, Корпус")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("contacts of M1*X1 saved in fan.qxa: 2 rows")) << run.out.toStdString();
@@ -580,12 +579,7 @@ using ModelPlacementRunnerTest = RunnerTest;
 
 TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKitInTheOutputOnly)
 {
-    QFile catalogueModel(samples("project/relay_rp21.qxa"));
-    ASSERT_TRUE(catalogueModel.open(QIODevice::ReadOnly));
-    const QByteArray sample = catalogueModel.readAll();
-    catalogueModel.close();
-
-    const SessionRun run = runSession(options());
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("cabinet.qxa: K1 placed from relay.qxa: 1 connector (X1); K2 placed from the catalogue: "
                                  "1 connector (X1)\n"))
@@ -593,10 +587,9 @@ TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKi
     EXPECT_TRUE(run.out.contains("cabinet.qxa: terminal-block kit XT1 formed: Terminal_XT1.qxa, pins Pin_1, Pin_2; "
                                  "element list saved: 8 rows\n"))
         << run.out.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath("out/Terminal_XT1.qxa")));
+    EXPECT_TRUE(QFile::exists(sampleScenario().out("Terminal_XT1.qxa")));
     EXPECT_FALSE(QFile::exists(samples("project/Terminal_XT1.qxa")));
-    ASSERT_TRUE(catalogueModel.open(QIODevice::ReadOnly));
-    EXPECT_EQ(catalogueModel.readAll(), sample);
+    EXPECT_EQ(readBytes(samples("project/relay_rp21.qxa")), sampleScenario().samplesBefore.value("project/relay_rp21.qxa"));
 
     // A catalogue model is a file of the project, never a path.
     const QString script = write("models.json", R"({"qxscript": 1, "catalogue": {"folder": "catalogue",

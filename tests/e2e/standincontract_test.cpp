@@ -73,12 +73,7 @@ TEST_F(StandinContract, RoutesFormedInTheRunUnfoldWithoutSaving)
     const QString built = r.out.mid(r.out.lastIndexOf("command 500"));
     EXPECT_FALSE(built.contains(QString::fromUtf8("в жгуте нет трасс"))) << built.toStdString();
     // The build works on the routes formed in the run, each walked from its own ends although they
-    // lie at connection points that several curves share. The sample's W1 draws two curves from the
-    // junction to XS2, and the route that joins the other two reads no length in the copy (its pin
-    // curves are bound to the cabinet) and comes last: the one before it shares no segment with a
-    // longer route and is refused by name.
+    // lie at connection points that several curves share, and makes the unfolding.
     EXPECT_FALSE(built.contains(QString::fromUtf8("не соединены"))) << built.toStdString();
-    EXPECT_TRUE(built.contains(QString::fromUtf8("unfolding Развертка_W1.qxa of W1:")) ||
-                built.contains(QString::fromUtf8("трасса Трасса_XS1:2_XS2:2 не имеет общих сегментов")))
-        << built.toStdString();
+    EXPECT_TRUE(built.contains(QString::fromUtf8("unfolding Развертка_W1.qxa of W1:"))) << built.toStdString();
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
 
@@ -216,23 +215,21 @@ TEST_F(TableOfConnectionsCommandTest, TheSearchFieldsFollowWhatTheUserTypes)
 
 TEST(TableOfConnectionsDemo, TheSampleScenarioSearchesTheTableOnce)
 {
-    QTemporaryDir dir;
-    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_EQ(run.out.count("table of connections searched for blocks \"M1\": 1 of 3 rows selected, 3 shown\n"), 1) << run.out.toStdString();
 }
 
 TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
 {
-    QTemporaryDir dir;
-    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     const QString& out = run.out;
     const QString line = "table of connections of old_table.qxa upgraded: 3 records, wire ids renumbered";
     EXPECT_EQ(out.count(line), 1) << out.toStdString();
     // OK writes the upgraded records unchanged: no second line for the table.
     EXPECT_EQ(out.count("table of connections of old_table.qxa"), 1) << out.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath("out/old_table.qxa")));
+    EXPECT_TRUE(QFile::exists(sampleScenario().out("old_table.qxa")));
 }
 
 } // namespace

@@ -84,6 +84,6 @@ TEST_P(UnfoldingSharedEnds, EveryRouteIsLaidFromItsOwnEnds)
 INSTANTIATE_TEST_SUITE_P(Harnesses, UnfoldingSharedEnds,
                          ::testing::Values(Case{"routes end at points that pin curves share", true},
                                            Case{"one route ends at a free end", false}),
-                         [](const auto& info) { return info.param.pinCurves ? "PinCurvesAtTheEnds" : "OneFreeEnd"; });
+                         [](const auto& tested) { return tested.param.pinCurves ? "PinCurvesAtTheEnds" : "OneFreeEnd"; });
 
 } // namespace unfoldingsharedends

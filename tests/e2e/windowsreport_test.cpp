@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -121,8 +120,7 @@ TEST(TableOfConnectionsReportLines, ATypedSearchTellsWhatItSelectedAndLeftShown)
 
 TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorThenTheHarnessPanelPreviewsRow1)
 {
-    QTemporaryDir dir;
-    const SessionRun run = runSession(sampleOptions(dir.filePath("out")));
+    const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     const QString& out = run.out;
 

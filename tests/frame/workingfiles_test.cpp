@@ -2,6 +2,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "support/casename.h"
 #include "support/libraryfixture.h"
 
 #include <QDir>
@@ -294,4 +295,4 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"unmappedConfigurations",
                                   [](qxhost::Hooks& h) { h.unmappedFolderKinds.insert(qxapi::qxConfigurations); }, true,
                                   true, false}),
-    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    NameOfCase());

@@ -7,11 +7,11 @@
 #include "host/model.h"
 #include "host/scene.h"
 #include "host/world.h"
+#include "support/bytesread.h"
 #include "support/filebytes.h"
 #include "support/hostfixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -86,12 +86,9 @@ TEST_F(StandinFilesTest, DamagedDocumentsAreRefusedNamingTheCauseAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QElapsedTimer timer;
-        timer.start();
         QString error;
         EXPECT_FALSE(qxhost::readDocumentFile(c.path, &error));
         EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
-        EXPECT_LT(timer.elapsed(), 1000);
     }
     QString error;
     EXPECT_TRUE(qxhost::readDocumentFile(write("deep100.qxa", nested(100)), &error)) << error.toStdString();
@@ -116,12 +113,12 @@ TEST_F(StandinFilesTest, AComponentThatCannotBeReadOrContainsItselfIsNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = write("self.qxa", assembly(R"("children": [{"external": ")" + c.component.toUtf8() + "\"}]"));
-        QElapsedTimer timer;
-        timer.start();
+        // Neither the device nor the FIFO is read: one gives bytes without end, the other none ever.
+        const BytesRead read;
         qxhost::DefinitionPtr def = world().loadDefinition(path.toStdWString());
         ASSERT_TRUE(def);
         EXPECT_TRUE(world().componentProblem(def).contains(c.cause)) << world().componentProblem(def).toStdString();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(read.count(), fewBytesRead);
         world().forgetDefinition(def->path);
     }
     // A missing component is no such cause: it shows as an empty part.

@@ -1,12 +1,12 @@
 // Reading tables out of exchange files, and refusing the files it cannot trust.
 #include "frame/globals.h"
 #include "import/ExchangeXml.h"
+#include "support/bytesread.h"
 #include "support/filebytes.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -235,15 +235,16 @@ TEST(ExchangeReader, RefusesWhatItCannotTrustWithAReason)
         {dir.filePath("absent.xml"), ExchangeReadResult::Unreadable},
         {dir.path(), ExchangeReadResult::Unreadable},
     };
+    // None is read: the large file is refused by its size, the FIFO would hang the test until its
+    // timeout.
     for (const auto& [path, expected] : files) {
-        QElapsedTimer timer;
-        timer.start();
+        const BytesRead read;
         ImportTable map{{"0", {}}};
         ExchangeReadResult reason = ExchangeReadResult::Read;
         EXPECT_FALSE(ReadExchangeTableFile(path, "T", map, &reason)) << path.toStdString();
         EXPECT_EQ(reason, expected) << path.toStdString();
         EXPECT_EQ(map.size(), 1);
-        EXPECT_LT(timer.elapsed(), 5000) << "no wait";
+        EXPECT_LT(read.count(), fewBytesRead) << path.toStdString();
     }
 
     QString path = fixtures + "tables.xml";

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,7 +18,7 @@ QString fixture(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
-struct Case {
+struct ReadCase {
     const char* title;
     bool found;
     const char* value;
@@ -30,7 +29,7 @@ struct Case {
 TEST(DescriptionXml, FindsTheValueFacetOfTheNamedPropertyAndNothingElse)
 {
     const QString xml = fixture("description-cases.xml");
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"Марка", true, "ТВ-40"},                       // name, title and value trimmed
         {"Пустое", true, ""},                           // an empty value is a value
         {"Обратный", false, ""},                        // value before its name
@@ -45,7 +44,7 @@ TEST(DescriptionXml, FindsTheValueFacetOfTheNamedPropertyAndNothingElse)
         {"Марка ", false, ""},                          // the asked title is not trimmed
         {"Отсутствует", false, ""},
     };
-    for (const Case& c : cases) {
+    for (const ReadCase& c : cases) {
         QString value = QStringLiteral("stale");
         EXPECT_EQ(ReadDataFromObjectXml(xml, "PropertyName", QString::fromUtf8(c.title), value), c.found) << c.title;
         EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.title;
@@ -136,12 +135,12 @@ TEST(DescriptionXml, ValuesAndDescriptionsBeyondTheirBoundsCannotBeRead)
         EXPECT_EQ(CheckObjectXml(c.xml), ObjectDescription(c.xml).isValid()) << c.what;
     }
 
-    // Far beyond the bound, the text is refused before it is scanned.
-    const QString huge = object("ТВ-40") + QString(60 * 1024 * 1024, u' ');
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(ObjectDescription(huge).isValid());
-    EXPECT_LT(timer.elapsed(), 1000);
+    // A whole description is bound too: at the bound it reads, one character past it it is refused.
+    const QString head = object("ТВ-40") + "<!--";
+    const QString atBound = head + QString(maxDescriptionChars - head.size() - 3, u' ') + "-->";
+    ASSERT_EQ(atBound.size(), maxDescriptionChars);
+    EXPECT_TRUE(ObjectDescription(atBound).isValid());
+    EXPECT_FALSE(ObjectDescription(head + QString(maxDescriptionChars - head.size() - 2, u' ') + "-->").isValid());
 
     // One parse serves any number of properties.
     const ObjectDescription description(object("ТВ-40"));

@@ -9,8 +9,8 @@
 #include "frame/funcReadColoursFile.h"
 #include "host/files.h"
 #include "mainappconfigfixture.h"
+#include "support/bytesread.h"
 
-#include <QElapsedTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,8 +138,8 @@ TEST_F(SettingsSafetyTest, AFifoOrAHugeOrDeeplyNestedSettingsFileIsUnreadableAtO
             makeFifo(ini());
         else
             writeBytes(ini(), QByteArray(kind) == "deep" ? deep : QByteArray(kind) == "huge" ? huge : chains);
-        QElapsedTimer timer;
-        timer.start();
+        // The huge file is never read (a FIFO would hang the test until its timeout).
+        const BytesRead read;
         {
             ModalScript script(world());
             script.answerMessage();
@@ -149,7 +149,7 @@ TEST_F(SettingsSafetyTest, AFifoOrAHugeOrDeeplyNestedSettingsFileIsUnreadableAtO
         }
         const QStringList config = GetConfigFromFile(ini());
         EXPECT_EQ(config, QStringList(25, QString()));
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(read.count(), fewBytesRead);
         dialog.reset();
     }
 }
@@ -164,16 +164,15 @@ TEST_F(SettingsSafetyTest, AFifoOrAHugeTableIsUnreadableAtOnce)
             makeFifo(table);
         else
             writeBytes(table, QByteArray(17 * 1024 * 1024, 'x'));
-        QElapsedTimer timer;
-        timer.start();
-        DlgStructCableMaterials materials;
-        materials.pathVuror3U = folder();
+        const BytesRead read;
+        DlgStructCableMaterials materialsTable;
+        materialsTable.pathVuror3U = folder();
         ModalScript script(world());
         script.answerMessage();
-        materials.ReadParams(true);
+        materialsTable.ReadParams(true);
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + table);
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(read.count(), fewBytesRead);
     }
 }
 
@@ -213,16 +212,14 @@ TEST_F(PasswordFileTest, ALinkInItsPlaceIsNeitherReadNorWrittenThrough)
 
 TEST_F(PasswordFileTest, AFifoInItsPlaceIsNotWaitedOn)
 {
+    // Waiting on it would hang the test until its timeout.
     makeFifo(secret());
-    QElapsedTimer timer;
-    timer.start();
     QString password;
     EXPECT_FALSE(ReadPasswordSecret(password));
     openDialog(withAttribute(fixtureIni, "Password=\"legacy\""));
     EXPECT_EQ(edit("lineEdit_Password")->text(), "legacy");
     edit("lineEdit_Password")->setText("p1");
     press("pushButton_Accept");
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
 }

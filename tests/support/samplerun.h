@@ -3,10 +3,13 @@
 
 #include "host/runner/session.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -45,6 +48,42 @@ inline qxhost::SessionOptions sampleOptions(const QString& outDir, const QString
     o.openPath = samples("project/cabinet.qxa");
     o.scriptPath = script;
     return o;
+}
+
+// The sample scenario as the demo runs it, run once per test program and shared by every test that
+// only reads what it reported and saved. The output folder lasts as long as the program; no test
+// may change it.
+struct SampleScenarioRun {
+    SessionRun run;
+    QString outDir;
+    // Every file of the samples folder as it was before the run, by its path below the folder.
+    QMap<QString, QByteArray> samplesBefore;
+    QString out(const QString& name) const { return outDir + "/" + name; }
+};
+
+// The files of a folder and its subfolders, by their paths below it.
+inline QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
+    }
+    return files;
+}
+
+inline const SampleScenarioRun& sampleScenario()
+{
+    static QTemporaryDir dir;
+    static const SampleScenarioRun shared = [] {
+        SampleScenarioRun s;
+        s.outDir = dir.filePath("out");
+        s.samplesBefore = filesBelow(samples(""));
+        s.run = runSession(sampleOptions(s.outDir));
+        return s;
+    }();
+    return shared;
 }
 
 // The sample scenario with its steps changed by edit, written into dir as "scenario.json" with the
