@@ -38,12 +38,12 @@ struct WiresFixture {
     {
         quorixApp = &world.application();
         qxhost::PartBuilder top = world.scene().assembly("cabinet.qxa");
-        std::vector<std::wstring> pins;
+        std::vector<std::wstring> pinNames;
         for (int k = 1; k <= linkCount; ++k)
-            pins.push_back(L"pin_" + std::to_wstring(k));
-        qxhost::PartBuilder x1 = top.block(L"Блок 1", L"A1").connector(L"X1", pins);
+            pinNames.push_back(L"pin_" + std::to_wstring(k));
+        qxhost::PartBuilder x1 = top.block(L"Блок 1", L"A1").connector(L"X1", pinNames);
         x1.designate(L"A1", L"X1");
-        qxhost::PartBuilder x2 = top.block(L"Блок 2", L"A2").origin(0, 0, 2000).connector(L"X2", pins);
+        qxhost::PartBuilder x2 = top.block(L"Блок 2", L"A2").origin(0, 0, 2000).connector(L"X2", pinNames);
         x2.designate(L"A2", L"X2");
         qxhost::PartBuilder cord = top.harnessPart(L"Жгут", L"W1");
         // A trunk that bends its way from above the first connector to above the second.
@@ -57,8 +57,8 @@ struct WiresFixture {
         std::vector<QString> records;
         for (int k = 1; k <= linkCount; ++k) {
             const QString pin = QString::number(k), id = QString::number(k);
-            this->pins.emplace_back(x1.contact(pins[std::size_t(k - 1)]), x2.contact(pins[std::size_t(k - 1)]));
-            auto link = cord.link(id.toStdWString(), this->pins.back().first, this->pins.back().second);
+            pins.emplace_back(x1.contact(pinNames[std::size_t(k - 1)]), x2.contact(pinNames[std::size_t(k - 1)]));
+            auto link = cord.link(id.toStdWString(), pins.back().first, pins.back().second);
             linkNames.push_back(link->GetName());
             links.push_back(IModelObjectPtr(static_cast<IModelObject*>(link.get())));
             records.push_back(QStringList{"A1*X1:" + pin, "W1*", "A2*X2:" + pin, "W1*", "ПВ-3 0,5", "255", id,

@@ -124,7 +124,7 @@ private:
 // its children, so the records outlive every cell that reads them.
 class StoredRecords : public QObject {
 public:
-    StoredRecords(std::vector<QString> records, QObject* model) : QObject(model), records(std::move(records)) {}
+    StoredRecords(std::vector<QString> stored, QObject* model) : QObject(model), records(std::move(stored)) {}
     const std::vector<QString> records;
 };
 

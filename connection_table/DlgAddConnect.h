@@ -117,7 +117,7 @@ public:
     bool checkDataInTableNewConnect(QStringList row);
     // True when no formed or stored connection has the harness and addresses of listRow.
     bool checkDataBlockInTable(QStringList listRow);
-    QString createCableString(QStringList data);
+    QString createCableString(QStringList row);
 
 public slots:
     void on_pushButton_SelectAdd_clicked();

@@ -474,10 +474,10 @@ void DlgAddConnect::on_pushButton_Delete_Connect_clicked()
 
 // ---------------------------------------------------------------- acceptance
 
-QString DlgAddConnect::createCableString(QStringList data)
+QString DlgAddConnect::createCableString(QStringList row)
 {
     const QStringList config = GetConfigFromFile(pathToConfigFile);
-    return FormedRowCableString(data, config.value(5), config.value(10));
+    return FormedRowCableString(row, config.value(5), config.value(10));
 }
 
 void DlgAddConnect::on_pushButton_Ok_clicked()
@@ -491,12 +491,12 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
     }
     listStrAddConnect.clear();
     const QList<QStringList> formedRows = ListAddData;
-    for (const QStringList& data : formedRows) {
+    for (const QStringList& row : formedRows) {
         // Both files are read anew for every row: an edit between two rows shows in the later one.
         const QStringList colours = readRowsColoursFile(pathColoursFile);
-        const QString colourName = data.value(formedColour);
+        const QString colourName = row.value(formedColour);
         const QString colourCode = colourName.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colours, colourName);
-        listStrAddConnect.append(FormedRowRecord(data, colourCode, createCableString(data), flgAddConnect));
+        listStrAddConnect.append(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
     }
     for (int i : FirstRecordOfEachKey(listStrAddConnect))
         ReWriteContacts(GetConnectionAdress(listStrAddConnect[i]));

@@ -569,8 +569,8 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
                             for (int r : removedRows.value(harness))
                                 byId->take(r);
                         }
-                        const int r = byId->firstOf(HashedPositions::hashOf(cableId), [&](int p) {
-                            return p != found && rows[p].value(colID) == cableId;
+                        const int r = byId->firstOf(HashedPositions::hashOf(cableId), [&](int at) {
+                            return at != found && rows[at].value(colID) == cableId;
                         });
                         if (r >= 0) {
                             partnerId = rows[r].value(colID);

@@ -54,7 +54,7 @@ public:
     // laid out and checked, the branches made, joined and fanned out, the connectors placed, and the
     // unfolding finished and saved. Returns the opened unfolding, or an empty handle when nothing was
     // built (cancel, an unfolding already open, a refusal).
-    qxapi::IQuorixDocument3DPtr BuildScanCord(QString fileCord);
+    qxapi::IQuorixDocument3DPtr BuildScanCord(QString harnessFile);
 
     // The titles of the harness part's routes that an unfolding of it holds (those with segments),
     // in the host's order; empty, with *broken the title, at the first whose segments do not join
@@ -65,7 +65,7 @@ public:
     // and unsaved. Nothing changes when the dialog is cancelled, the file is no unfolding of it, a
     // route of the harness does not join end to end, or the unfolding's routes are not the
     // harness's.
-    UnfoldingRebuildResult ReBuildScanCord(QString fileCord);
+    UnfoldingRebuildResult ReBuildScanCord(QString harnessFile);
 
     // Gives the splines of a harness part pairwise distinct names ("Del" names stay as they are).
     void RenameSameNamesSplines(qxapi::IPartPtr part);

@@ -309,11 +309,11 @@ void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contou
     CopyCommonEntries(&listScans, listContours, segments, num1, num2, numStart, numEnd);
 }
 
-IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
+IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
 {
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    if (!doc || !docs || !partCord || fileCord.isEmpty())
+    if (!assembly || !docs || !partCord || harnessFile.isEmpty())
         return {};
 
     // The harness file holds the unique spline names before it is copied.
@@ -325,7 +325,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     CreateLocalDetailsForMaterials(partCord);
     const std::vector<RouteReading> harnessRoutes = readHarnessRoutes(partCord);
 
-    const QString defaultPath = UnfoldingDefaultPath(fileCord);
+    const QString defaultPath = UnfoldingDefaultPath(harnessFile);
     const QString chosen =
         QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"), defaultPath, "(*.qxa)");
     if (chosen.isEmpty())
@@ -337,8 +337,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
         ShowHarnessError(QStringLiteral("Недопустимое имя файла развертки: ") + QDir::toNativeSeparators(chosen));
         return {};
     }
-    const QString assemblyFile = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
-    if (const QString problem = UnfoldingTargetProblem(nameScanCord, fileCord, assemblyFile, doc->GetTopPart());
+    const QString assemblyFile = QString::fromStdWString(IQuorixDocumentPtr(assembly)->GetFilePath());
+    if (const QString problem = UnfoldingTargetProblem(nameScanCord, harnessFile, assemblyFile, assembly->GetTopPart());
         !problem.isEmpty()) {
         ShowHarnessError(problem);
         return {};
@@ -356,20 +356,20 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     // once built and saved: until then an earlier unfolding keeps its name, and on any other way
     // out the new file goes.
     FileBuiltBeside fresh(nameScanCord);
-    if (!fresh.copyFrom(fileCord)) {
+    if (!fresh.copyFrom(harnessFile)) {
         ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута в ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
     const IQuorixDocumentPtr docScan = docs->Open(fresh.path().toStdWString(), true, false);
     if (!docScan) {
-        doc->Activate();
+        assembly->Activate();
         ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
     // Every refusal from here on closes the copy unsaved and goes back to the assembly.
     const auto giveUp = [&](const QString& message) {
         docScan->Close(qxCloseDiscard);
-        doc->Activate();
+        assembly->Activate();
         ShowHarnessError(message);
         return IQuorixDocument3DPtr();
     };
@@ -389,7 +389,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
     // not is no copy of the harness read.
     if (contours.size() != harnessRoutes.size())
         return giveUp(QStringLiteral("Развертку построить нельзя: трассы в файле жгута %1 не совпадают с моделью")
-                          .arg(QDir::toNativeSeparators(fileCord)));
+                          .arg(QDir::toNativeSeparators(harnessFile)));
     const std::size_t n = contours.size();
     paramsCord.resize(std::max(paramsCord.size(), n));
     pipesParams.resize(std::max(pipesParams.size(), n));
@@ -469,7 +469,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString fileCord)
                                                       contours, paramsCord);
     if (!FinishScanCord(docCord))
         return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
-    const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, doc);
+    const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
     if (placed && !unplaced.isEmpty() && quorixApp)
         quorixApp->MessageBox(translateTextToWString(QStringLiteral("Развертка построена, но соединитель, поставленный на "
                                                                     "развертке в другом месте, не поставлен на концы трасс:\n%1")

@@ -289,7 +289,7 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
     return int(rebuildMaterialTubes(partTop).size());
 }
 
-UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString fileCord)
+UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 {
     UnfoldingRebuildResult result;
     if (!partCord || !quorixApp)
@@ -316,7 +316,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString fileCord)
         copies = SaveSpecificationCopies(partCord, copiesDir.path(), namePropertyes, propertyes);
 
     const QString nameScanCord = QFileDialog::getOpenFileName(nullptr, translateTextToQString(L"Выбрать файл жгута"),
-                                                              UnfoldingDefaultPath(fileCord), QStringLiteral("(*.qxa)"));
+                                                              UnfoldingDefaultPath(harnessFile), QStringLiteral("(*.qxa)"));
     if (nameScanCord.isEmpty())
         return result;
     const IQuorixDocumentPtr active = quorixApp->GetActiveDocument();

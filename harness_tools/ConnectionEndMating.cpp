@@ -95,7 +95,7 @@ ConnectorPositioning::ConnectorPositioning() = default;
 
 ConnectorPositioning::~ConnectorPositioning() { Finish(); }
 
-const PartList& ConnectorPositioning::Cords(const QString& harness, int* index)
+const PartList& ConnectorPositioning::Cords(const QString& harness, int* position)
 {
     auto it = cords.find(harness);
     if (it == cords.end()) {
@@ -103,8 +103,8 @@ const PartList& ConnectorPositioning::Cords(const QString& harness, int* index)
         PartList list = GetCords(harness, &found);
         it = cords.insert(harness, {std::move(list), found});
     }
-    if (index)
-        *index = it->second;
+    if (position)
+        *position = it->second;
     return it->first;
 }
 

@@ -39,7 +39,7 @@ public:
     ConnectorPositioning& operator=(const ConnectorPositioning&) = delete;
 
     // GetCords for the harness name, asked of the host once per name.
-    const PartList& Cords(const QString& harness, int* index);
+    const PartList& Cords(const QString& harness, int* position);
     // The start (finish false) or the finish end of the connection whose addresses adress holds, as
     // GetConnectionAdress gives them. The harness connector is searched in cord, the block in the
     // active assembly, its connector in the block, each as FindParts would find it.

@@ -1024,15 +1024,15 @@ bool UserAgent::performOnPanel(const Step& step, PanelBase& panel)
             if (i < 0 || i >= list->GetCount())
                 return mismatch(step, c->describeControl() + " has no such item");
             list->SetCurrent(i);
-        } else if (auto* edits = dynamic_cast<EditListControl*>(c)) {
+        } else if (auto* editList = dynamic_cast<EditListControl*>(c)) {
             int i = step.index;
             if (step.flag)
-                for (i = edits->GetCount() - 1; i >= 0 && edits->GetItemText(i) != step.text; --i) {
+                for (i = editList->GetCount() - 1; i >= 0 && editList->GetItemText(i) != step.text; --i) {
                 }
-            if (!edits->inside(i))
+            if (!editList->inside(i))
                 return mismatch(step, c->describeControl() + " has no such item");
-            for (int k = 0; k < edits->GetCount(); ++k)
-                edits->SetItemSelected(k, k == i);
+            for (int k = 0; k < editList->GetCount(); ++k)
+                editList->SetItemSelected(k, k == i);
         } else {
             return mismatch(step, c->describeControl() + " is not a list");
         }

@@ -132,9 +132,9 @@ struct Step {
     // Names the target: a process or panel caption, a Qt dialog's object name or title, or a
     // message box's caption. With no modal widget open, a Qt step so aimed acts on the open
     // (modeless) window of that title or object name.
-    Step& on(const std::wstring& target)
+    Step& on(const std::wstring& aim)
     {
-        this->target = target;
+        target = aim;
         return *this;
     }
 

@@ -385,8 +385,8 @@ void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& un
         if (follows)
             curves.emplace_back(path, o.id);
     }, under);
-    for (const auto& [path, id] : curves)
-        doc.object(path, id)->rebuildCurve();
+    for (const auto& [at, id] : curves)
+        doc.object(at, id)->rebuildCurve();
 }
 
 namespace {
@@ -504,8 +504,8 @@ void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
     };
     if (Definition* top = doc.definitionAt({}))
         walk(walk, *top);
-    for (const auto& [path, id] : curves)
-        doc.object(path, id)->rebuildCurve();
+    for (const auto& [at, id] : curves)
+        doc.object(at, id)->rebuildCurve();
 }
 
 namespace {

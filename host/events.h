@@ -21,7 +21,7 @@ class PanelBase;
 // outlives the world when the library leaks such objects, so that their destruction stays safe.
 class Registry {
 public:
-    explicit Registry(World* world) : world(world) {}
+    explicit Registry(World* owner) : world(owner) {}
     // Null once the world is gone.
     World* world;
     std::vector<EventsBase*> events;

@@ -38,7 +38,7 @@ ObjectData* Definition::object(int id, std::size_t& hint)
     return d;
 }
 
-const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& name)
+const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& objectName)
 {
     const std::uint64_t stamp = dirty.stamp();
     if (!names || names->stamp != stamp) {
@@ -53,7 +53,7 @@ const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& na
         names = std::move(index);
     }
     static const std::vector<std::pair<int, int>> none;
-    const auto found = names->byName.find(name);
+    const auto found = names->byName.find(objectName);
     return found == names->byName.end() ? &none : &found->second;
 }
 
@@ -90,12 +90,12 @@ QJsonObject ObjectData::storedData() const
     return data;
 }
 
-ObjectData& Definition::addObject(int kind, const std::wstring& name)
+ObjectData& Definition::addObject(int kind, const std::wstring& objectName)
 {
     ObjectData o;
     o.id = nextId++;
     o.kind = kind;
-    o.name = name;
+    o.name = objectName;
     objects.push_back(std::move(o));
     dirty = true;
     return objects.back();

@@ -220,8 +220,8 @@ struct Definition {
     ObjectData* object(int id, std::size_t& hint);
     // The (kind, id) of the objects of that whole name in creation order; null when the objects are
     // to be scanned instead.
-    const std::vector<std::pair<int, int>>* named(const std::wstring& name);
-    ObjectData& addObject(int kind, const std::wstring& name = {});
+    const std::vector<std::pair<int, int>>* named(const std::wstring& objectName);
+    ObjectData& addObject(int kind, const std::wstring& objectName = {});
 };
 
 // Occurrence path keys: "i#j#" for the child path {i, j}, "" for the top part.

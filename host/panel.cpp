@@ -164,7 +164,7 @@ qxapi::IPropertyControlPtr PropertyControls::GetItem(int index)
     return items[static_cast<std::size_t>(index)];
 }
 
-PropertyTab::PropertyTab(std::wstring caption) : caption(std::move(caption)), controls(make<PropertyControls>()) {}
+PropertyTab::PropertyTab(std::wstring title) : caption(std::move(title)), controls(make<PropertyControls>()) {}
 
 qxapi::IPropertyTabPtr PropertyTabs::AddTab(const std::wstring& caption)
 {
@@ -266,7 +266,7 @@ void ProcessParam::Prepare()
 
 bool ProcessParam::open() const { return runningProcess && runningProcess->running(); }
 
-PropertyManager::PropertyManager(World& world, int flag) : PanelBase(world, "panel"), flag(flag) {}
+PropertyManager::PropertyManager(World& world, int managerFlag) : PanelBase(world, "panel"), flag(managerFlag) {}
 
 PropertyManager::~PropertyManager() = default;
 

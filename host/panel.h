@@ -23,7 +23,7 @@ class World;
 // What every control kind keeps.
 class ControlState {
 public:
-    explicit ControlState(int kind) : kind(kind) {}
+    explicit ControlState(int controlKind) : kind(controlKind) {}
     virtual ~ControlState() = default;
     virtual qxapi::IPropertyControl* control() = 0;
     qxapi::IPropertyControlPtr handle() { return qxapi::IPropertyControlPtr(control()); }
@@ -42,7 +42,7 @@ ControlState* controlState(const qxapi::IPropertyControlPtr& control);
 template <class I>
 class ControlImpl : public Impl<I>, public ControlState {
 public:
-    explicit ControlImpl(int kind) : ControlState(kind) {}
+    explicit ControlImpl(int controlKind) : ControlState(controlKind) {}
     qxapi::IPropertyControl* control() override { return static_cast<qxapi::IPropertyControl*>(this); }
     std::string describe() const override { return describeControl(); }
 
@@ -126,7 +126,7 @@ public:
 template <class I>
 class GridImpl : public ControlImpl<I> {
 public:
-    explicit GridImpl(int kind) : ControlImpl<I>(kind) {}
+    explicit GridImpl(int controlKind) : ControlImpl<I>(controlKind) {}
     void SetColumnCount(int count) override
     {
         columns = std::max(0, count);
@@ -207,7 +207,7 @@ public:
     EditListControl() : ControlImpl(qxapi::qxControlEditList) {}
     void SetListType(int type) override { listType = type; }
     void SetSecondOption(bool option) override { secondOption = option; }
-    void AddItem(const std::wstring& text) override { items.push_back({text, false, false}); }
+    void AddItem(const std::wstring& item) override { items.push_back({item, false, false}); }
     void AddItems(const std::vector<std::wstring>& texts) override;
     void RemoveItem(int index) override;
     void RemoveItemByText(const std::wstring& text) override;
@@ -258,7 +258,7 @@ public:
 
 class PropertyTab : public Impl<qxapi::IPropertyTab> {
 public:
-    explicit PropertyTab(std::wstring caption);
+    explicit PropertyTab(std::wstring title);
     std::wstring GetCaption() override { return caption; }
     void SetCaption(const std::wstring& value) override { caption = value; }
     qxapi::IPropertyControlsPtr GetControls() override { return qxapi::IPropertyControlsPtr(controls.get()); }
@@ -337,7 +337,7 @@ public:
 
 class PropertyManager : public Impl<qxapi::IPropertyManager>, public PanelBase {
 public:
-    PropertyManager(World& world, int flag);
+    PropertyManager(World& world, int managerFlag);
     ~PropertyManager() override;
     std::string describe() const override { return describePanel(); }
     std::wstring GetCaption() override { return caption; }

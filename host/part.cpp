@@ -485,8 +485,8 @@ qxapi::IModelObjectPtr PartOcc::FindObjectByName(const std::wstring& name, int t
         for (int i = 0; i < children; ++i) {
             std::vector<int> child = path;
             child.push_back(i);
-            if (qxapi::IModelObjectPtr found = search(child))
-                return found;
+            if (qxapi::IModelObjectPtr hit = search(child))
+                return hit;
         }
         return qxapi::IModelObjectPtr();
     };

@@ -319,11 +319,11 @@ bool CBuildCord::ButtonClick(int id)
     return true;
 }
 
-void CBuildCord::CheckItemControl(const IPropertyControlPtr& control, int index, bool select)
+void CBuildCord::CheckItemControl(const IPropertyControlPtr& control, int index, bool checked)
 {
     (void)control;
     (void)index;
-    (void)select;
+    (void)checked;
     DeletePhantomEdges(phantomEdges);
 }
 

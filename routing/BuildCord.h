@@ -86,7 +86,7 @@ public:
     bool ControlCommand(const qxapi::IPropertyControlPtr& control, int button_id);
     // Esc (2) closes the panel; every code is answered true, so Enter keeps it open.
     bool ButtonClick(int id);
-    void CheckItemControl(const qxapi::IPropertyControlPtr& control, int index, bool select);
+    void CheckItemControl(const qxapi::IPropertyControlPtr& control, int index, bool checked);
     // Previews the route of grid row `row`; the control and the column do not matter.
     void SelectCell(const qxapi::IPropertyControlPtr& control, int row, int col);
     // Deletes the given preview segments from their harness part and empties phantomEdges.

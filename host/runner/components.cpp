@@ -218,12 +218,12 @@ QStringList describeComponentChanges(const ComponentsSnapshot& before, const Com
     for (const QString& h : after.harnesses) {
         if (before.harnesses.contains(h))
             continue;
-        const QString file = after.harnessFiles.value(h);
+        const QString harnessFile = after.harnessFiles.value(h);
         if (after.harnessPositions.value(h, -1) >= before.children)
-            lines << "harness " + h + " created: " + (file.isEmpty() ? QStringLiteral("embedded") : file) +
+            lines << "harness " + h + " created: " + (harnessFile.isEmpty() ? QStringLiteral("embedded") : harnessFile) +
                          (after.harnessEmpty.value(h) ? ", empty" : ", copied");
         else
-            lines << "harness " + h + " marked" + (file.isEmpty() ? QString() : " (" + file + ")");
+            lines << "harness " + h + " marked" + (harnessFile.isEmpty() ? QString() : " (" + harnessFile + ")");
     }
     for (const QString& h : before.harnesses)
         if (!after.harnesses.contains(h))

@@ -186,13 +186,13 @@ QStringList describeEdits(const std::vector<std::wstring>& was, const std::vecto
                 const bool cable = !c.cables.isEmpty() && c.wires.isEmpty();
                 lines << "connection " + number + ": " + (cable ? "cable" : "wire") + " changed to " + marksOf(c);
             }
-            const QStringList was = earlier[n - 1].first;
-            if (c.first.value(5) != was.value(5)) {
+            const QStringList before = earlier[n - 1].first;
+            if (c.first.value(5) != before.value(5)) {
                 const QString name = colourName(colourLines, c.first.value(5));
                 lines << "connection " + number + " colour: " + (name.isEmpty() ? QStringLiteral("unnamed") : name) + " (" +
                              c.first.value(5) + ")";
             }
-            if (c.first.value(11) != was.value(11))
+            if (c.first.value(11) != before.value(11))
                 lines << "connection " + number + " tips: " + describeTips(c.first.value(11));
         }
         return lines;

@@ -17,7 +17,7 @@ using CommandHandler = std::function<void(unsigned int, qxapi::qxRunCommandModeE
 // The library-actions object through which the library registers its command handler.
 class LibraryActions : public qxapi::IQuorixLibraryActions {
 public:
-    void SetCommandHandler(CommandHandler handler) override { this->handler = std::move(handler); }
+    void SetCommandHandler(CommandHandler given) override { handler = std::move(given); }
     CommandHandler handler;
 };
 

@@ -34,10 +34,10 @@ protected:
         return texts;
     }
     // Types the three texts and presses the button.
-    void type(const std::wstring& refdes, const std::wstring& mark, const std::wstring& name)
+    void type(const std::wstring& refdes, const std::wstring& mark, const std::wstring& title)
     {
         agent() << Step::typeText(CCreateCordAssembly::refdesId, refdes).on(L"Создать подсборку жгута")
-                << Step::typeText(CCreateCordAssembly::markId, mark) << Step::typeText(CCreateCordAssembly::nameId, name)
+                << Step::typeText(CCreateCordAssembly::markId, mark) << Step::typeText(CCreateCordAssembly::nameId, title)
                 << Step::pressControl(CCreateCordAssembly::createButtonId);
     }
 };

@@ -53,7 +53,7 @@ protected:
     qxapi::IPartPtr cable() const { return at({2}); }
     qxapi::IPartPtr embedded() const { return at({3}); }
     qxapi::IQuorixDocument3DPtr doc() const { return qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())); }
-    QString file(const QString& name) const { return QDir(world_->documentsDir()).filePath(name); }
+    QString file(const QString& fileName) const { return QDir(world_->documentsDir()).filePath(fileName); }
 
     static Rows rows(qxhost::Document& doc, const std::wstring& key, int table = 0)
     {

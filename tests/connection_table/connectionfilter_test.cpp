@@ -67,10 +67,10 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* top = tree()->topLevelItem(i);
-            QString line = top->text(0) + (top->isExpanded() ? "+:" : ":");
-            for (int c = 0; c < top->childCount(); ++c)
-                line += " " + top->child(c)->data(1, Qt::UserRole).toString() + (top->child(c)->isSelected() ? "*" : "");
+            QTreeWidgetItem* harness = tree()->topLevelItem(i);
+            QString line = harness->text(0) + (harness->isExpanded() ? "+:" : ":");
+            for (int c = 0; c < harness->childCount(); ++c)
+                line += " " + harness->child(c)->data(1, Qt::UserRole).toString() + (harness->child(c)->isSelected() ? "*" : "");
             out << line;
         }
         return out;

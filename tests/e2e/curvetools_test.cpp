@@ -246,8 +246,8 @@ TEST_F(CurveTools, ACutHalfCutAgainStartsWhereItStarted)
     const std::vector<std::array<double, 3>> points = inAssembly(last);
     EXPECT_NEAR(points.back()[0], 400, 1e-9);
     EXPECT_NEAR(points.back()[1], 40, 1e-9);
-    for (const IModelObjectPtr& spline : objectsOf(*w1, qx3d_spline))
-        EXPECT_TRUE(spline->Update()) << spline->GetName();
+    for (const IModelObjectPtr& curve : objectsOf(*w1, qx3d_spline))
+        EXPECT_TRUE(curve->Update()) << curve->GetName();
 }
 
 TEST_F(CurveTools, ACopiedContactToAnotherHarnessKeepsItsShapeAndLeansOnNothingThere)

@@ -397,18 +397,18 @@ TEST_F(MaterialSelectionTest, OnlyFinishOrEnterHandMaterialsBackAndEveryEndingRe
         {"host stop", Step::hostStop(), 0},
         {"Завершить", Step::pressControl(Ids::idFinish), 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& ending : cases) {
         std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::pick(api(a))};
         for (Step& s : choose("ТУТ 10/5"))
             steps.push_back(std::move(s));
         steps.push_back(Step::typeCell(Ids::idGrid, 1, 2, L"2"));
-        run(std::move(steps), c.ending);
-        ASSERT_EQ(process->selectedMaterials.size(), c.records) << c.how;
-        EXPECT_EQ(process->idMaterials.size(), c.records) << c.how;
-        if (c.records > 0) {
-            EXPECT_EQ(process->selectedMaterials[0].mid(8), (QStringList{"2.500", "2", "5"})) << c.how;
+        run(std::move(steps), ending.ending);
+        ASSERT_EQ(process->selectedMaterials.size(), ending.records) << ending.how;
+        EXPECT_EQ(process->idMaterials.size(), ending.records) << ending.how;
+        if (ending.records > 0) {
+            EXPECT_EQ(process->selectedMaterials[0].mid(8), (QStringList{"2.500", "2", "5"})) << ending.how;
         }
-        expectDocumentRestored(c.how);
+        expectDocumentRestored(ending.how);
     }
 }
 

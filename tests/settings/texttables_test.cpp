@@ -90,21 +90,21 @@ TEST_F(TextTablesTest, OkWithoutEditsLeavesTheFileAsItWasAndHandsBackTheRow)
 
 TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
 {
-    const QByteArray twoCables = QString("ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t0.0071\tБелый\t\n"
+    const QByteArray cableRows = QString("ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t0.0071\tБелый\t\n"
                                          "ПВ-3 0,75\tГОСТ 6323\t1\t2.3\t0.0095\tКрасный\t")
                                      .toUtf8();
     // Editing off: a row the user cannot mend holds a separator; the chosen row is handed back and
     // the file is not rewritten with the damaged row in it.
-    auto picker = cables(twoCables, false);
+    auto picker = cables(cableRows, false);
     SetCellText(table(*picker), 0, 7, "a\tb");
     table(*picker)->selectRow(1);
     click(*picker, "pushButton_Accept");
     EXPECT_EQ(picker->result(), 1);
     EXPECT_EQ(picker->sListData.value(1), "ПВ-3 0,75");
-    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), twoCables);
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), cableRows);
 
     // The chosen row itself is checked: it goes into a record.
-    auto damagedChoice = cables(twoCables, false);
+    auto damagedChoice = cables(cableRows, false);
     SetCellText(table(*damagedChoice), 1, 7, "a\nb");
     table(*damagedChoice)->selectRow(1);
     {
@@ -116,7 +116,7 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
     EXPECT_EQ(damagedChoice->result(), 0);
 
     // Editing on: the damaged row is refused at Save and at Accept.
-    auto editor = cables(twoCables, true);
+    auto editor = cables(cableRows, true);
     SetCellText(table(*editor), 0, 7, "a\tb");
     table(*editor)->selectRow(1);
     for (const char* button : {"pushButton_Save", "pushButton_Accept"}) {
@@ -128,7 +128,7 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
         EXPECT_EQ(script.messages()[0].text, "Ячейки таблицы не должны содержать табуляцию и перевод строки!");
     }
     EXPECT_EQ(editor->result(), 0);
-    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), twoCables);
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), cableRows);
 }
 
 } // namespace
