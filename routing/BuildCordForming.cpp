@@ -528,15 +528,15 @@ void CBuildCord::CreateSelectPath()
         part->SetUpdateEnabled(false);
         // Only the contour that really carries this connection's id goes, never a user contour; the
         // row is without a route until one is laid.
-        if (docCord && !id.isEmpty())
+        if (docCord && !id.isEmpty()) {
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
-                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id) {
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
                     deleteObject(activeDocument3D(), contour);
-                    if (gridCord)
-                        gridCord->SetCellText(row, 0, L"#");
-                }
             }
+            if (gridCord)
+                gridCord->SetCellText(row, 0, L"#");
+        }
         if (IContour3DPtr path = BuildRowRoute(part, row); path && select) {
             select->UnselectAll();
             select->Select({IQuorixAPIObjectPtr(path)});
