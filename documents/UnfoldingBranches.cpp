@@ -5,6 +5,7 @@
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 
 #include <QDebug>
 #include <QDir>
@@ -214,7 +215,8 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
                 localDocument->Close(qxCloseDiscard);
                 return problem;
             }
-            localDocument->Close(qxCloseSave);
+            if (!localDocument->Close(qxCloseSave))
+                return NotSavedMessage(nameLocal);
             const IPartPtr part = parts->AddFromFile(nameLocal.toStdWString(), false, false);
             QFile::remove(nameLocal);
             if (!part)

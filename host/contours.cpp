@@ -599,7 +599,8 @@ void PartOcc::EndEdit(bool saveToFile)
     doc_->definitionAt(path_, &file);
     if (saveToFile && !file.empty())
         if (DefinitionPtr def = doc_->world().loadDefinition(file); def && def->dirty)
-            doc_->world().writeDefinition(def, def->path);
+            if (!doc_->world().writeDefinition(def, def->path))
+                doc_->world().record("Part", "SaveFailed", def->path);
 }
 
 // ---------------------------------------------------------------- update switches

@@ -1,6 +1,7 @@
 // The import from the designations dialog's menu "Импорт", through the loaded module: an exchange
 // file chosen by the user, then the same data from the other library's project.
 #include "host/agent.h"
+#include "host/files.h"
 #include "host/model.h"
 #include "host/runner/mates.h"
 #include "support/filebytes.h"
@@ -198,6 +199,24 @@ TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
     EXPECT_FALSE(QFile::exists(docs("exchange.xml"))) << "the file read is deleted";
     EXPECT_TRUE(QFile::exists(stale)) << "a file from before is kept";
+}
+
+// A disk that takes no more: the harness W7 cannot be made, and the final message says the import
+// is not complete and names its file.
+TEST_F(ImportDriver, AFileThatCannotBeWrittenLeavesTheImportIncomplete)
+{
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        import(0, {Step::openFile(sample.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+                   Step::openFile(docs("W7.qxa").toStdWString())});
+    }
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\nНе удалось сохранить файл «") && told.contains("W7.qxa».\n"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Импорт завершён"));
+    EXPECT_FALSE(QFile::exists(docs("W7.qxa")));
 }
 
 TEST_F(ImportDriver, TheOtherLibraryIsWaitedForAtMostSixSecondsAndOnlyItsFileIsTaken)

@@ -81,6 +81,26 @@ TEST_F(StandinFilesTest, DamagedDocumentsAreRefusedNamingTheCauseAtOnce)
          "field \"children\" of the document is not a list"},
         {"a component path of the wrong type", write("external.qxa", assembly(R"("children": [{"external": 7}])")),
          "field \"external\" of a child component is not a text"},
+        // Read as empty, these would be written back empty over what the file held.
+        {"a storage collection of the wrong type", write("storages.qxa", assembly(R"("storages": [{"name": "Таблица"}])")),
+         "a storage collection is neither a list nor null"},
+        {"a storage of the wrong type", write("storage.qxa", assembly(R"("storages": [["Таблица"]])")),
+         "the storages of a collection hold an entry of another type"},
+        {"storage values of the wrong type", write("values.qxa", assembly(R"("storages": [[{"name": "Т", "values": "a"}]])")),
+         "field \"values\" of a storage is not a list"},
+        {"a storage value of the wrong type", write("value.qxa", assembly(R"("storages": [[{"name": "Т", "values": ["a", 1]}]])")),
+         "the values of a storage hold an entry of another type"},
+        {"a table row of the wrong type", write("row.qxa", assembly(R"("objects": [{"id": 1, "tables": [{"rows": ["a"]}]}])")),
+         "the rows of an attribute table hold an entry of another type"},
+        {"a table cell of the wrong type", write("cell.qxa", assembly(R"("objects": [{"id": 1, "tables": [{"rows": [["a", 1, "c"]]}]}])")),
+         "the cells of an attribute row hold an entry of another type"},
+        {"occurrence tables of the wrong type", write("occ.qxa", assembly(R"("occurrenceTables": {"1#": [5]})")),
+         "attribute tables hold an entry of another type"},
+        {"a property of the wrong type", write("property.qxa", assembly(R"("top": {"properties": {"Масса": 5}})")),
+         "a property is not an object"},
+        {"a mate of the wrong type", write("mate.qxa", assembly(R"("mates": [{"id": 1, "first": 3}])")),
+         "field \"first\" of a mate is not an object"},
+        {"mates of the wrong type", write("mates.qxa", assembly(R"("mates": {"id": 1})")), "field \"mates\" of the document is not a list"},
         {"a tree 600 levels deep", write("deep.qxa", nested(600)), "nest"},
         {"a tree just too deep", write("deep101.qxa", nested(qxhost::maxEmbeddedDepth + 1)), "nested deeper than 100"},
     };
@@ -501,7 +521,10 @@ TEST_F(StandinFilesTest, AWriteThatFallsShortFailsAndLeavesTheEarlierFile)
     ASSERT_EQ(world().diagnostics().size(), 6u);
     for (const std::string& d : world().diagnostics())
         EXPECT_EQ(d.rfind("cannot write ", 0), 0u) << d;
-    EXPECT_EQ(world().calls("SaveFailed").size(), 3u);
+    // Each write that failed is told as a save that failed, the edit's with the harness's file.
+    const auto failed = world().calls("SaveFailed");
+    ASSERT_EQ(failed.size(), 4u);
+    EXPECT_EQ(failed[0].arguments, qxhost::World::canonical(harnessFile.toStdWString()));
 
     // The changes were kept: with room again they are written.
     const Ref<qxhost::Document> again = world().openDocument(topFile.toStdWString(), true);
