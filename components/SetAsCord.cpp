@@ -66,6 +66,16 @@ HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3D
     return before;
 }
 
+// The marking table as it was: its rows again, or no table when there was none.
+void putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, bool table,
+                  const std::vector<AttributeRow>& rows)
+{
+    if (table)
+        ReplaceAttributeRowsForDocument(doc, object, markingTable, rows);
+    else
+        DeleteAllAttributesForDocument(doc, object);
+}
+
 } // namespace
 
 bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
@@ -102,11 +112,7 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
         assembly->Activate();
         if (written.read) {
             RestoreHarnessMarking(part, written, false);
-            const IQuorixAPIObjectPtr component(part);
-            if (written.table)
-                ReplaceAttributeRowsForDocument(assembly, component, markingTable, written.rows);
-            else
-                DeleteAllAttributesForDocument(assembly, component);
+            putBackTable(assembly, IQuorixAPIObjectPtr(part), written.table, written.rows);
         }
         assembly->Activate();
         return false;
@@ -129,11 +135,7 @@ void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before, bo
         harness->Activate();
         top->SetName(before.ownName);
         top->SetMarking(before.ownMarking);
-        const IQuorixAPIObjectPtr object(top);
-        if (before.ownTable)
-            ReplaceAttributeRowsForDocument(harness, object, markingTable, before.ownRows);
-        else
-            DeleteAllAttributesForDocument(harness, object);
+        putBackTable(harness, IQuorixAPIObjectPtr(top), before.ownTable, before.ownRows);
         harness->Rebuild();
         if (save)
             SaveOwnDocument(harness);
