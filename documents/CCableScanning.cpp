@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
+#include "materials/MaterialTube.h"
 
 #include <algorithm>
 
@@ -190,7 +191,8 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
         for (int i = 0; i < children->GetCount(); ++i)
             paramsParts.push_back(ReadPartMark(children->GetItem(i), "refdes_2"));
 
-    const std::vector<IModelObjectPtr> pipes = modCord->GetObjects(qx3d_PipeElement);
+    // Only a material the harness stores is drawn: the unfolding shows what its bill of materials lists.
+    const std::vector<IModelObjectPtr> pipes = StoredMaterialTubes(part);
     std::vector<IModelObjectPtr> pipesSelect;
     static const QStringList pipeKeys{"name", "rmin", "rmax", "color"};
     for (const IModelObjectPtr& contour : contours) {
