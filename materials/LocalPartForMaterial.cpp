@@ -104,15 +104,21 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
 {
     const QString quantity = translateTextToQString(L"Количество");
     const QString length = translateTextToQString(L"Длина");
+    const QString massName = translateTextToQString(L"Масса");
     local.summed = amounts && local.summed;
     if (local.summed) {
         local.sums.quantity += amounts->quantity;
         local.sums.length += amounts->length;
+        local.sums.mass += amounts->mass;
     }
+    // The part's mass is the sum of its items', and so is the mass it lists, rounded once.
+    const double mass = local.summed ? local.sums.mass : local.part->GetMass() + ItemMass(propParams, amounts);
     if (const IPropertyKeeperPtr keeper{local.part}) {
         bool fromSrc = false;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const IPropertyPtr& property = properties[i];
+            if (property && names[i] == massName)
+                WriteProperty(keeper, property, NumberText(mass));
             if (!property || (names[i] != quantity && names[i] != length))
                 continue;
             const bool isQuantity = names[i] == quantity;
@@ -129,7 +135,7 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
             WriteProperty(keeper, property, NumberText(total));
         }
     }
-    SetManualMass(local.part, local.part->GetMass() + ItemMass(propParams, amounts));
+    SetManualMass(local.part, mass);
 }
 
 } // namespace

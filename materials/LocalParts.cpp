@@ -100,6 +100,18 @@ void WireParts(LocalPartsRun& run)
         }
         routes.push_back(std::move(route));
     }
+    // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
+    QString cord;
+    ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &cord);
+    const std::vector<QString> table =
+        run.docMain ? GetStoragesData(run.docMain, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+    for (std::vector<QString>& params : JumperPathParams(table, cord)) {
+        Route route;
+        route.params = std::move(params);
+        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
+        route.cables = route.params[pathCables].split(u'&');
+        routes.push_back(std::move(route));
+    }
 
     const QString materials = translateTextToQString(L"Материалы");
     const QString metres = translateTextToQString(L"м");

@@ -393,6 +393,27 @@ TEST_F(RunnerTest, AScriptThatIsAJsonArrayOrHasAWrongTypedFieldIsNamedSo)
     EXPECT_TRUE(typed.err.contains("the field \"settings\" of the script is not a text")) << typed.err.toStdString();
 }
 
+TEST_F(RunnerTest, AScriptSetsTheTimeEachStepMayTake)
+{
+    for (const char* budget : {"\"30\"", "0", "-5", "1e6"}) {
+        const SessionRun run = runSession(options(write("budget.json", QStringLiteral(R"({"qxscript": 1, "stepBudget": %1, "steps": []})")
+                                                                            .arg(QLatin1String(budget))
+                                                                            .toUtf8())));
+        EXPECT_EQ(run.status, qxhost::ExitInput) << budget;
+        EXPECT_TRUE(run.err.contains("\"stepBudget\" is not a number of seconds")) << budget << ": " << run.err.toStdString();
+    }
+    // A millisecond is less than the unfolding of W9 takes: the step is taken for a hanging one.
+    const QString caption = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+    const SessionRun tight = runSession(options(write(
+        "tight.json", QStringLiteral(R"({"qxscript": 1, "stepBudget": 0.001, "steps": [{"open": "loom.qxa"},
+            {"command": 500, "user": [{"chooseItem": 1, "text": "W9", "on": "%1"}, {"pressControl": 2, "on": "%1"},
+                                      {"openFile": "Развертка_W9.qxa"}]}]})")
+                          .arg(caption)
+                          .toUtf8())));
+    EXPECT_EQ(tight.status, qxhost::ExitHostFailures);
+    EXPECT_TRUE(tight.err.contains("the script exceeded its time budget")) << tight.err.toStdString();
+}
+
 TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)
 {
     const QString before = QDir::currentPath();
