@@ -3,12 +3,15 @@
 #include "host/files.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -782,9 +785,9 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
-// Makes every object reference in value made in the document at was ("in") one made in the one at
-// now; true when there was one.
-bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
+// Points every reference in value to a file where the document was written, an object reference's
+// document ("in") or a component link ("external"), where moved says it lies now; true when one moved.
+bool renameReferences(QJsonValue& value, const std::function<std::optional<QString>(const QString&)>& moved)
 {
     // Read where it lies; only the objects and arrays on the way to a renamed reference are copied,
     // so that a large document with few references or none costs one walk, not a copy of itself.
@@ -794,11 +797,13 @@ bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
         for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
             QJsonValue v = it.value();
             bool changed = false;
-            if (it.key() == QLatin1String("in") && v.isString()) {
-                changed = v.toString() == was;
-                v = now;
+            if ((it.key() == QLatin1String("in") || it.key() == QLatin1String("external")) && v.isString()) {
+                if (const std::optional<QString> now = moved(v.toString())) {
+                    changed = true;
+                    v = *now;
+                }
             } else if (v.isObject() || v.isArray()) {
-                changed = renameReferences(v, was, now);
+                changed = renameReferences(v, moved);
             }
             if (changed) {
                 if (!renamed)
@@ -815,7 +820,7 @@ bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
         std::optional<QJsonArray> renamed;
         for (qsizetype i = 0; i < a.size(); ++i) {
             QJsonValue v = a.at(i);
-            if ((v.isObject() || v.isArray()) && renameReferences(v, was, now)) {
+            if ((v.isObject() || v.isArray()) && renameReferences(v, moved)) {
                 if (!renamed)
                     renamed = a;
                 renamed->replace(i, v);
@@ -861,10 +866,29 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
         *error = "not a 3D document of this host";
         return nullptr;
     }
-    // A file written under another name: the references made in its own document name it as it is now.
-    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path)
-        if (QJsonValue renamed(json); renameReferences(renamed, was, path))
+    // A file written under another name: the references made in its own document name it as it is
+    // now. Read from another folder, it was copied or moved with its project: a reference into the
+    // old folder is the same relative path in this one, where that file is, whether or not the old
+    // folder is still there; one elsewhere, or to a file the project did not bring, stays.
+    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path) {
+        const QString oldFolder = QFileInfo(was).path() + u'/';
+        const QString newFolder = QFileInfo(path).path() + u'/';
+        QHash<QString, std::optional<QString>> seen;
+        const auto moved = [&](const QString& target) -> std::optional<QString> {
+            if (target == was)
+                return path;
+            if (oldFolder == newFolder || !target.startsWith(oldFolder))
+                return std::nullopt;
+            auto it = seen.find(target);
+            if (it == seen.end()) {
+                const QString candidate = newFolder + target.mid(oldFolder.size());
+                it = seen.insert(target, QFileInfo::exists(candidate) ? std::optional<QString>(candidate) : std::nullopt);
+            }
+            return *it;
+        };
+        if (QJsonValue renamed(json); renameReferences(renamed, moved))
             json = renamed.toObject();
+    }
     DefinitionPtr def = definitionFromJson(json, true, error);
     if (def) {
         def->detail = kind == "part";

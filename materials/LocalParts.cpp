@@ -274,9 +274,8 @@ void ConnectorDesignations(LocalPartsRun& run)
     }
 }
 
-// The parts the previous run gathered, deleted in one pass once all are collected, then its macro
-// object. A member carrying tables of its own is a designed part (a connector that an earlier
-// version matched by name), not a local part of ours, and stays.
+} // namespace
+
 void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
 {
     const IMacroObject3DPtr macro(oldMacro);
@@ -284,14 +283,12 @@ void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectP
         return;
     std::vector<IQuorixAPIObjectPtr> members;
     for (const IModelObjectPtr& member : macro->GetObjects())
-        if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributes(object) == 0)
+        if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributesForDocument(document, object) == 0)
             members.push_back(object);
     if (!members.empty())
         document->DeleteObjects(members);
     document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
 }
-
-} // namespace
 
 void CreateLocalDetailsForMaterials(IPartPtr partCord)
 {

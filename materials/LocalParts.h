@@ -77,3 +77,8 @@ qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart
 // bill of materials it had, after the message "Объекты спецификации жгута <W> не обновлены: не
 // удалось записать файл «<file>».". Does nothing for a null part or one that cannot be edited.
 void CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
+
+// Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
+// collected, then the macro object. A member carrying tables of its own is a designed part (a
+// connector that an earlier version matched by name), not a local part, and stays.
+void RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);

@@ -389,6 +389,20 @@ TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBe
     EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS7"}));
 }
 
+TEST_F(ImportDriver, AHarnessConnectorRenamedInTheDialogToldWithTheRecordsLeftUnderItsOldName)
+{
+    importSample();
+    const QStringList before = records();
+    world().agent() << Step::answer(qxapi::qxAnswerOk);
+    EXPECT_TRUE(world().agent().play(std::move(Step::qtEditCell("treeWidget", "XS6", 2, "XS8").on(designationsTitle))));
+    EXPECT_TRUE(world().agent().play(std::move(Step::qtClick("pushButton_Ok").on(designationsTitle))));
+    ASSERT_FALSE(world().qtMessages.empty());
+    EXPECT_EQ(world().qtMessages.back().text, L"Записи таблицы соединений остались под прежним БЦО:\nXS6: 3");
+    // Saved in the tree's order; the records keep the connector's old designation.
+    EXPECT_EQ(designations(), QStringList({"A5", "A6", "K1", "W7", "XS5", "XS8"}));
+    EXPECT_EQ(records(), before);
+}
+
 TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)
 {
     const QByteArray longName = QString(5000, u'Ж').toUtf8();

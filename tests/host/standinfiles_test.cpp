@@ -429,6 +429,63 @@ TEST_F(StandinFilesTest, AFileMovedOrCopiedUnderAnotherNameKeepsItsCurvesBound)
     }
 }
 
+// A project copied whole into another folder, the old one still there, reads its own copies: its
+// component links and the curve of its harness bound through the assembly to a contact of a block.
+// A file copied alone still finds its components where they were.
+TEST_F(StandinFilesTest, AProjectCopiedWholeReadsItsOwnFilesAndBindingsWhileTheOldFolderStays)
+{
+    const QDir first(QDir(world().root()).filePath("first"));
+    const QDir second(QDir(world().root()).filePath("second"));
+    const QDir alone(QDir(world().root()).filePath("alone"));
+    for (const QDir& dir : {first, second, alone})
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+    const QString block = scene().file(first.filePath("block.qxa"), L"Блок", [](qxhost::PartBuilder& b) {
+        b.connector(L"X1", {L"pin_1"}).origin(0, 50, 0);
+    });
+    const QString harness = scene().file(first.filePath("W1.qxa"), L"Жгут", [](qxhost::PartBuilder&) {});
+    {
+        qxhost::PartBuilder top = scene().assembly(first.filePath("cabinet.qxa"));
+        top.insert(block);
+        const IModelObjectPtr pin = qxhost::PartBuilder(top.document(), {0, 0}).contact(L"pin_1");
+        ASSERT_TRUE(pin);
+        qxhost::PartBuilder w1 = top.insert(harness);
+        w1.spline(L"Контакт", {{0, 0, 0}, {-10, 0, 0}})->GetVertexParam(0)->SetAssociatedObject(pin);
+        ASSERT_TRUE(top.document().Save());
+        ASSERT_TRUE(top.document().Close(qxCloseDiscard));
+    }
+    for (const QString& name : first.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(first.filePath(name), second.filePath(name))) << name.toStdString();
+    ASSERT_TRUE(QFile::copy(first.filePath("cabinet.qxa"), alone.filePath("cabinet.qxa")));
+
+    struct Case {
+        QDir opened;
+        QDir components;
+        bool bound;
+    };
+    // The harness read in place holds its binding for the document it was made in, not for a copy.
+    for (const Case& c : {Case{second, second, true}, Case{alone, first, false}}) {
+        SCOPED_TRACE(c.opened.path().toStdString());
+        const IQuorixDocument3DPtr doc(
+            world().application().GetDocuments()->Open(c.opened.filePath("cabinet.qxa").toStdWString(), true, false));
+        ASSERT_TRUE(doc);
+        const IPartsPtr parts = doc->GetTopPart()->GetParts();
+        ASSERT_EQ(parts->GetCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(QFileInfo(QString::fromStdWString(parts->GetItem(i)->GetSourceFileName())).path(),
+                      QFileInfo(c.components.path()).canonicalFilePath());
+        const ISpline3DPtr spline(parts->GetItem(1)->FindObjectByName(L"Контакт", qx3d_spline, true, false));
+        ASSERT_TRUE(spline);
+        const ICurveVertexParamPtr end = spline->GetVertexParam(0);
+        EXPECT_EQ(bool(end->GetAssociatedObject()), c.bound);
+        if (c.bound) {
+            double x = 0, y = 0, z = 0, r = 0;
+            end->GetPoint(x, y, z, r);
+            EXPECT_NEAR(y, 50, 1e-9);
+        }
+        ASSERT_TRUE(doc->Close(qxCloseDiscard));
+    }
+}
+
 TEST_F(StandinFilesTest, AComponentStillShownElsewhereKeepsItsModelWhenADocumentOfItCloses)
 {
     const QString harnessFile =
