@@ -1,19 +1,20 @@
 // A whole unfolding (command 500 through the loaded module: the panel, the copy, the layout, the
-// connectors, tubes, tables and the save) of a harness of 100 routes and of one twice that size,
-// beside the same unfolding in raw host calls (RawUnfolding): the panel's reads and the harness's
-// snapshot, the harness edited, the file dialog, the copy opened, the routes walked over their
-// splines' ends read once, the node lists laid out, a part document per segment made, saved, added
-// from its file and mated, the route polylines with their tubes and rows, the junction, fan and
-// connector mates, the leaders, the fillets, the splines deleted, the save and the saved unfolding
-// opened again under its name. The baseline makes no panel controls and runs no panel process.
-// Prints the ratio per size and its growth when the harness doubles; the counters show that both
-// make the same unfolding. The routes share a trunk, each over a stretch of at most sharedSpan trunk
-// pieces, so doubling the routes doubles the harness's objects and its route segments alike.
+// connectors, tubes, tables and the save) of a harness of 250, 500 and 1,000 routes, beside the same
+// unfolding in raw host calls (RawUnfolding): the panel's reads and the harness's snapshot (each of
+// its tubes read once), the harness edited, the file dialog, the copy opened, the routes walked over
+// their splines' ends read once, the node lists laid out, a part document per segment made, saved,
+// added from its file and mated, the route polylines with their tubes and rows, the junction, fan
+// and connector mates, the leaders, the fillets, the splines deleted, the save and the saved
+// unfolding opened again under its name. The baseline makes no panel controls and runs no panel
+// process. Prints the ratio per size and its growth when the harness doubles; the counters show that
+// both make the same unfolding. The routes share a trunk, each over a stretch of at most sharedSpan
+// trunk pieces, so doubling the routes doubles the harness's objects and its route segments alike.
+// The harness holds what forming leaves in it: a tube along every route contour and a "Common" tube
+// along each trunk piece that routes share, laid along an edge of a route there.
 //
-// The command's instruction count doubles with the routes, as its baseline's does, and on a loaded
-// machine the times of both grow about twice. Most of the memory traffic of either is the stand-in's:
-// its documents as JSON objects, written out as JSON text at every save of a segment's part and of
-// the unfolding, so the growth of either varies from run to run with the machine's other work.
+// Most of the memory traffic of either side is the stand-in's: its documents as JSON objects,
+// written out as JSON text at every save of a segment's part and of the unfolding, so the growth of
+// either varies from run to run with the machine's other work.
 #include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
@@ -51,7 +52,7 @@ using qxhost::ModelObj;
 
 namespace {
 
-constexpr int routeSizes[] = {100, 200};
+constexpr int routeSizes[] = {250, 500, 1000};
 
 // How many trunk pieces a route runs over at most.
 constexpr int sharedSpan = 8;
@@ -1049,5 +1050,5 @@ int main(int argc, char** argv)
     holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "routes", routeSizes,
                         "UnfoldingCommand", UnfoldingCommand, "RawUnfolding", RawUnfolding,
-                        [] { fixture.reset(); }, 2);
+                        [] { fixture.reset(); }, 1);
 }

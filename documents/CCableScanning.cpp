@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
+#include "materials/MaterialTube.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -202,7 +203,8 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
     std::unordered_map<const IAPIObject*, std::vector<std::size_t>> tubesOnSpline;
     std::vector<IAPIObjectPtr> held;
     static const QStringList pipeKeys{"name", "rmin", "rmax", "color"};
-    for (const IModelObjectPtr& pipe : modCord->GetObjects(qx3d_PipeElement)) {
+    // Only a material the harness stores is drawn: the unfolding shows what its bill of materials lists.
+    for (const IModelObjectPtr& pipe : StoredMaterialTubes(part)) {
         const IPipeElementPtr element(pipe);
         Tube tube;
         for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>())

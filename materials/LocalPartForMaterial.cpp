@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 #include "materials/LocalPartTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -198,13 +199,18 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     top->SetStateFlag(true);
 
     LocalPartFiles ownFiles;
-    const QString nameLocalPart = (files ? files : &ownFiles)->next();
+    if (!files)
+        files = &ownFiles;
+    const QString nameLocalPart = files->next();
     if (nameLocalPart.isEmpty()) {
+        files->noteUnwritten(QDir(QDir::tempPath()).filePath(QStringLiteral("material.qxp")));
         doc->Close(qxCloseDiscard);
         return {};
     }
     // Saved once: the document has nothing more to keep.
     const bool saved = doc->SaveAs(ws(nameLocalPart));
+    if (!saved)
+        files->noteUnwritten(nameLocalPart);
     doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
     // The embedded part no longer needs its file; the next part is written under the same name.

@@ -410,9 +410,9 @@ protected:
 
 TEST_F(BranchTurningSession, AScriptPicksAnEdgeOfABranchAndTypesTheAngleByCaption)
 {
-    const SessionRun good = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 0})");
+    const SessionRun good = run(R"({"document": "Развертка_W9.qxa", "part": [7], "object": "Отвод 2", "edge": 0})");
     ASSERT_EQ(good.status, 0) << good.err.toStdString() << good.out.toStdString();
-    const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 5})");
+    const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [7], "object": "Отвод 2", "edge": 5})");
     EXPECT_NE(bad.status, 0);
     EXPECT_TRUE((bad.err + bad.out).contains(QString::fromUtf8("no edge 5 of \"Отвод 2\""))) << bad.err.toStdString();
 }
@@ -420,7 +420,7 @@ TEST_F(BranchTurningSession, AScriptPicksAnEdgeOfABranchAndTypesTheAngleByCaptio
 TEST_F(BranchTurningSession, AHugeAngleTurnsByItsRestOfWholeTurns)
 {
     // 1e308 is 296 past a whole number of turns; on its way to radians it stays finite.
-    const SessionRun r = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 0})", "1e308");
+    const SessionRun r = run(R"({"document": "Развертка_W9.qxa", "part": [7], "object": "Отвод 2", "edge": 0})", "1e308");
     ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("branch Отвод 2 turned 296° about its vertex 1"))) << r.out.toStdString();
 }

@@ -250,6 +250,8 @@ TEST_F(RunnerTest, RefusalsNameTheirCauseAndExitNonZero)
          qxhost::ExitInput, "plain file name"},
         {"scene files not a list", [this](auto& o) { o.openPath.clear(); o.scenePath = write("files.json", R"({"qxscene": 1, "files": {"file": "a.qxa"}, "documents": [{"file": "b.qxa"}]})"); },
          qxhost::ExitInput, "\"files\" is not a list"},
+        {"document of the wrong shape", [this](auto& o) { write("shape.qxa", R"({"qxhost": 1, "kind": "assembly", "storages": [{"name": "x"}]})"); o.openPath = dir.filePath("shape.qxa"); o.outDir = dir.filePath("out3"); },
+         qxhost::ExitInput, "a storage collection is neither a list nor null"},
         {"corrupt document", [this](auto& o) { write("broken.qxa", "{\"qxhost\": 1, \"kind\": "); o.openPath = dir.filePath("broken.qxa"); o.outDir = dir.filePath("out2"); },
          qxhost::ExitInput, "broken.qxa is not a JSON object"},
         {"foreign output folder", [this](auto& o) { write("keep.txt", "mine"); o.outDir = dir.path(); }, qxhost::ExitUsage, "not empty"},
