@@ -1,19 +1,20 @@
 // A whole unfolding (command 500 through the loaded module: the panel, the copy, the layout, the
-// connectors, tubes, tables and the save) of a harness of 100 routes and of one twice that size,
-// beside the same unfolding in raw host calls (RawUnfolding): the panel's reads and the harness's
-// snapshot, the harness edited, the file dialog, the copy opened, the routes walked over their
-// splines' ends read once, the node lists laid out, a part document per segment made, saved, added
-// from its file and mated, the route polylines with their tubes and rows, the junction, fan and
-// connector mates, the leaders, the fillets, the splines deleted, the save and the saved unfolding
-// opened again under its name. The baseline makes no panel controls and runs no panel process.
-// Prints the ratio per size and its growth when the harness doubles; the counters show that both
-// make the same unfolding. The routes share a trunk, each over a stretch of at most sharedSpan trunk
-// pieces, so doubling the routes doubles the harness's objects and its route segments alike.
+// connectors, tubes, tables and the save) of a harness of 250, 500 and 1,000 routes, beside the same
+// unfolding in raw host calls (RawUnfolding): the panel's reads and the harness's snapshot (each of
+// its tubes read once), the harness edited, the file dialog, the copy opened, the routes walked over
+// their splines' ends read once, the node lists laid out, a part document per segment made, saved,
+// added from its file and mated, the route polylines with their tubes and rows, the junction, fan
+// and connector mates, the leaders, the fillets, the splines deleted, the save and the saved
+// unfolding opened again under its name. The baseline makes no panel controls and runs no panel
+// process. Prints the ratio per size and its growth when the harness doubles; the counters show that
+// both make the same unfolding. The routes share a trunk, each over a stretch of at most sharedSpan
+// trunk pieces, so doubling the routes doubles the harness's objects and its route segments alike.
+// The harness holds what forming leaves in it: a tube along every route contour and a "Common" tube
+// along each trunk piece that routes share, laid along an edge of a route there.
 //
-// The command's instruction count doubles with the routes, as its baseline's does, and on a loaded
-// machine the times of both grow about twice. Most of the memory traffic of either is the stand-in's:
-// its documents as JSON objects, written out as JSON text at every save of a segment's part and of
-// the unfolding, so the growth of either varies from run to run with the machine's other work.
+// Most of the memory traffic of either side is the stand-in's: its documents as JSON objects,
+// written out as JSON text at every save of a segment's part and of the unfolding, so the growth of
+// either varies from run to run with the machine's other work.
 #include "heldheap.h"
 #include "ratio.h"
 #include "rawattributes.h"
@@ -51,7 +52,7 @@ using qxhost::ModelObj;
 
 namespace {
 
-constexpr int routeSizes[] = {100, 200};
+constexpr int routeSizes[] = {250, 500, 1000};
 
 // How many trunk pieces a route runs over at most.
 constexpr int sharedSpan = 8;
@@ -90,6 +91,21 @@ void buildHarness(PartBuilder& top, int routes)
         Ref<ModelObj> route = top.route(L"R" + id, curves, id);
         PartBuilder::rows(*route, {{L"diam", L"3", {}}, {L"color", L"255", {}}, {L"refBegin", from, {}},
                                    {L"refEnd", L"XS" + id + L":1", {}}, {L"chain", L"K" + id, {}}});
+        // Forming lays each route's tube along its contour, and the "Common" tube of a trunk piece
+        // that routes share along the edge of the first route there: route k's last trunk piece.
+        top.tube(L"Провод", route, 3, 255);
+        if (k + 1 < routes) {
+            const std::vector<IModelObjectPtr> edges =
+                IModelObjectPtr(static_cast<IModelObject*>(route.get()))->GetFeature()->GetObjects({qx3d_edge});
+            const std::size_t onTrunk = (first > 0 ? 2 : 0) + std::size_t(k - first);
+            if (onTrunk < edges.size()) {
+                Ref<ModelObj> common = top.object(qx3d_PipeElement, L"Common", 255);
+                common->SetDiameter(3 * std::sqrt(double(std::min(sharedSpan, routes - k))));
+                common->SetTrajectory({edges[onTrunk]});
+                common->SetOperationResult(qxOperationNewBody);
+                common->Update();
+            }
+        }
         PartBuilder end = top.child(L"Разъем");
         end.designate(L"XS" + id).origin(10.0 * (k + 1), 10, 0);
         end.point(L"Connect", {0, 0, 0});
@@ -357,6 +373,25 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
     selection->Select({IQuorixAPIObjectPtr(harness)});
     const QString fileCord = QString::fromStdWString(harness->GetSourceFileName());
     const IModelContainerPtr harnessModel = harness->GetModelContainer();
+    // Each tube read once: the splines of its trajectory, and its rows when it lies on one.
+    struct RawTube {
+        std::map<std::wstring, std::wstring> rows;
+        int listedWith = -1;
+    };
+    RawIds tubeIds;
+    std::vector<RawTube> tubes;
+    std::unordered_map<const IAPIObject*, std::vector<std::size_t>> tubesOn;
+    for (const IModelObjectPtr& pipe : harnessModel->GetObjects(qx3d_PipeElement)) {
+        std::vector<IModelObjectPtr> splines;
+        for (const IModelObjectPtr& curve : IPipeElementPtr(pipe)->GetTrajectory())
+            if (ISpline3DPtr(curve))
+                splines.push_back(curve);
+        if (splines.empty())
+            continue;
+        for (const IModelObjectPtr& spline : splines)
+            tubesOn[tubeIds.of(spline)].push_back(tubes.size());
+        tubes.push_back({rawRows(doc, IQuorixAPIObjectPtr(pipe)), -1});
+    }
     std::vector<RawRoute> routes;
     for (const IModelObjectPtr& contour : harnessModel->GetObjects(qx3d_Contour3D)) {
         std::map<std::wstring, std::wstring> rows = rawRows(doc, IQuorixAPIObjectPtr(contour));
@@ -369,16 +404,16 @@ IQuorixDocument3DPtr rawUnfold(CommandBench& f)
                                           rows[L"chain"], rows[L"trassa_id"]})
             route.params << QString::fromStdWString(field);
         route.params << rawNumber(IContour3DPtr(contour)->GetBendRadius());
-        const std::vector<IModelObjectPtr> segments = IContour3DPtr(contour)->GetSegments();
-        for (const IModelObjectPtr& pipe : harnessModel->GetObjects(qx3d_PipeElement)) {
-            std::map<std::wstring, std::wstring> pipeRows = rawRows(doc, IQuorixAPIObjectPtr(pipe));
-            for (const IModelObjectPtr& curve : IPipeElementPtr(pipe)->GetTrajectory())
-                for (const IModelObjectPtr& segment : segments)
-                    if (qxapi::SameObject(curve, segment))
-                        route.pipes.push_back({QString::fromStdWString(pipeRows[L"name"]), QString::fromStdWString(pipeRows[L"rmin"]),
-                                               QString::fromStdWString(pipeRows[L"rmax"]), QString::fromStdWString(pipeRows[L"color"]),
+        // A tube goes with the first route over one of its splines.
+        for (const IModelObjectPtr& segment : IContour3DPtr(contour)->GetSegments())
+            if (const auto on = tubesOn.find(tubeIds.of(segment)); on != tubesOn.end())
+                for (std::size_t t : on->second)
+                    if (RawTube& tube = tubes[t]; tube.listedWith < 0 || tube.listedWith == int(routes.size())) {
+                        tube.listedWith = int(routes.size());
+                        route.pipes.push_back({QString::fromStdWString(tube.rows[L"name"]), QString::fromStdWString(tube.rows[L"rmin"]),
+                                               QString::fromStdWString(tube.rows[L"rmax"]), QString::fromStdWString(tube.rows[L"color"]),
                                                QString(), QString::fromStdWString(segment->GetName())});
-        }
+                    }
         routes.push_back(std::move(route));
     }
     std::vector<std::wstring> partDesignations;
@@ -1015,5 +1050,5 @@ int main(int argc, char** argv)
     holdHeap(std::size_t{512} << 20);
     return runSizedPair(argc, argv, "routes", routeSizes,
                         "UnfoldingCommand", UnfoldingCommand, "RawUnfolding", RawUnfolding,
-                        [] { fixture.reset(); }, 2);
+                        [] { fixture.reset(); }, 1);
 }

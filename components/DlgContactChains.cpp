@@ -53,32 +53,39 @@ QTableWidgetItem* contactItem(const QString& text, Qt::CheckState state)
 }
 
 // The document of a component, written and finished: closed with its changes kept when the user does
-// not have it open, and the assembly made active again. Nothing is written when it does not open.
-void saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const std::vector<QString>& rows,
+// not have it open, and the assembly made active again. Nothing is written when it does not open;
+// false, after the message naming it, when its file could not be written.
+bool saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const std::vector<QString>& rows,
                        const IQuorixDocument3DPtr& assembly)
 {
     IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
     if (!doc)
-        return;
+        return true;
     SaveStoragesData(doc, storage, rows);
-    if (!doc->IsVisible())
-        IQuorixDocumentPtr(doc)->Close(qxCloseSave);
+    const bool saved = doc->IsVisible() || CloseSavingDocument(IQuorixDocumentPtr(doc));
     if (assembly)
         assembly->Activate();
+    return saved;
 }
 
 // The storage taken out of a component's document, saved when there was one; the document is
 // finished as saveInOwnDocument finishes it.
-void removeInOwnDocument(const IPartPtr& part, const std::wstring& storage, const IQuorixDocument3DPtr& assembly)
+bool removeInOwnDocument(const IPartPtr& part, const std::wstring& storage, const IQuorixDocument3DPtr& assembly)
 {
     IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
     if (!doc)
-        return;
+        return true;
     const bool removed = RemoveStoragesData(doc, storage);
-    if (!doc->IsVisible())
-        IQuorixDocumentPtr(doc)->Close(removed ? qxCloseSave : qxCloseDiscard);
+    bool saved = true;
+    if (!doc->IsVisible()) {
+        if (removed)
+            saved = CloseSavingDocument(IQuorixDocumentPtr(doc));
+        else
+            IQuorixDocumentPtr(doc)->Close(qxCloseDiscard);
+    }
     if (assembly)
         assembly->Activate();
+    return saved;
 }
 
 // The parts that carry block designation refdes1 (and connector refdes2); an empty block
@@ -439,6 +446,10 @@ void DlgContactChains::on_pushButton_Ok_clicked()
     flagSaveListChains = ui->checkBox_SaveListChains->checkState() != Qt::Unchecked;
 
     const QString designation = posNamePart.isEmpty() ? posNameBlock : posNamePart;
+    // A write that fails keeps the dialog open with its table, as if OK had not been pressed.
+    const auto notSaved = [this, collected = listContactChains.size() - table->rowCount()] {
+        listContactChains.resize(collected);
+    };
     std::vector<QString> rows;
     rows.reserve(static_cast<std::size_t>(listContactChains.size()));
     for (const QStringList& entry : listContactChains)
@@ -449,7 +460,8 @@ void DlgContactChains::on_pushButton_Ok_clicked()
         if (posNamePart.isEmpty()) {
             SaveStoragesData(assembly, ContactStorageName(posNameBlock), rows);
         } else if (const IPartPtr block = blockOrHarness(posNameBlock)) {
-            saveInOwnDocument(block, ContactStorageName(posNamePart), rows, assembly);
+            if (!saveInOwnDocument(block, ContactStorageName(posNamePart), rows, assembly))
+                return notSaved();
         }
         if (flagSaveListChains) {
             IPartPtr device = partSelect;
@@ -458,8 +470,8 @@ void DlgContactChains::on_pushButton_Ok_clicked()
                 if (!found.empty())
                     device = found.front().first;
             }
-            if (device)
-                saveInOwnDocument(device, ContactStorageName(QString()), rows, assembly);
+            if (device && !saveInOwnDocument(device, ContactStorageName(QString()), rows, assembly))
+                return notSaved();
         }
     } else if (!posNameBlock.isEmpty()) {
         // Every contact deleted and accepted: the component's stored contacts go with them. A
@@ -467,8 +479,9 @@ void DlgContactChains::on_pushButton_Ok_clicked()
         const IQuorixDocument3DPtr assembly = ActiveDocument3D();
         if (posNamePart.isEmpty())
             RemoveStoragesData(assembly, ContactStorageName(posNameBlock));
-        else if (const IPartPtr block = blockOrHarness(posNameBlock))
-            removeInOwnDocument(block, ContactStorageName(posNamePart), assembly);
+        else if (const IPartPtr block = blockOrHarness(posNameBlock);
+                 block && !removeInOwnDocument(block, ContactStorageName(posNamePart), assembly))
+            return notSaved();
     }
     partSelect = nullptr;
     accept();

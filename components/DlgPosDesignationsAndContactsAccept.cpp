@@ -110,9 +110,12 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         if (num >= 0) {
             const std::size_t n = static_cast<std::size_t>(num);
             part = listParts[n].first;
-            if (part && listParts[n].second != refdesItem) {
+            // A row renamed without a part of its own (a harness connector's) moves no marking, but
+            // its records stay under the old designation just the same.
+            if (listParts[n].second != refdesItem) {
                 renamedFrom.append(listParts[n].second);
-                redesignateEntry(n, refdesItem);
+                if (part)
+                    redesignateEntry(n, refdesItem);
             }
         }
         if (part)
@@ -210,15 +213,18 @@ void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& d
         GetStoragesData(ActiveDocument3D(), translateTextToWString(L"Таблица соединений"));
     if (records.empty())
         return;
-    const QSet<QString> wanted(designationsLeft.begin(), designationsLeft.end());
+    QSet<QString> wanted(designationsLeft.begin(), designationsLeft.end());
+    // An empty designation names nothing, not the records whose fields are empty.
+    wanted.remove(QString());
     QHash<QString, int> counts;
     for (const QString& record : records) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.size() < static_cast<std::size_t>(adressCount))
             continue;
-        // A record through one block at both ends, or through a harness of the same name, counts once.
+        // A record through one block at both ends, or through a harness or harness connector of the
+        // same name, counts once.
         QSet<QString> named;
-        for (int field : {adrBeginBlock, adrEndBlock, adrCord})
+        for (int field : {adrBeginBlock, adrEndBlock, adrCord, adrCordBeginPart, adrCordEndPart})
             if (wanted.contains(adress[static_cast<std::size_t>(field)]))
                 named.insert(adress[static_cast<std::size_t>(field)]);
         for (const QString& designation : named)

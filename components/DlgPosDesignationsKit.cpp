@@ -8,6 +8,7 @@
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 #include "components/ModelInsertion.h"
+#include "components/PosLeaders.h"
 #include "components/TerminalKitNames.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -188,9 +189,28 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         return;
     }
 
+    // The terminals' tables would travel into the kit's file: they leave first, and come back when
+    // no kit is formed. Their leaders and rows go only with a kit.
+    std::vector<BlockMarking> markings;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i])
-            RemoveBlockAsElectricalComponent(parts[i], rows[i].designation);
+            markings.push_back(TakeBlockMarking(parts[i], rows[i].designation));
+
+    const QString fileName = QDir(folder).filePath(TerminalKitFileName(refTerminal));
+    const QString nameTermminal = translateTextToQString(L"Клеммник наборный ") + refTerminal;
+    const IPartPtr inEdit = doc->GetPartInEdit();
+    const IPartsPtr owner = inEdit ? inEdit->GetParts() : IPartsPtr{};
+    const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
+    if (!terminalBlock) {
+        for (const BlockMarking& marking : markings)
+            PutBackBlockMarking(marking);
+        ShowNotSaved(fileName);
+        ShowWindow(window(), true);
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (parts[i])
+            DeletePosLeader(rows[i].designation);
     // Only top-level rows are deleted; a selected connector row goes with its block's row. The
     // terminals' rows leave the stored list with the kit, which stays whatever the dialog's end.
     std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
@@ -203,16 +223,6 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         if (const qsizetype at = tableElements.indexOf(fields); at >= 0)
             tableElements.removeAt(at);
         delete tree->takeTopLevelItem(tree->indexOfTopLevelItem(row.item));
-    }
-
-    const QString fileName = QDir(folder).filePath(TerminalKitFileName(refTerminal));
-    const QString nameTermminal = translateTextToQString(L"Клеммник наборный ") + refTerminal;
-    const IPartPtr inEdit = doc->GetPartInEdit();
-    const IPartsPtr owner = inEdit ? inEdit->GetParts() : IPartsPtr{};
-    const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
-    if (!terminalBlock) {
-        ShowWindow(window(), true);
-        return;
     }
 
     // The host fixes the new component with a mate of its own; the kit stays free to be moved.
@@ -267,7 +277,9 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
                 previous = terminal;
             }
         }
-        kitDoc->Close(1);
+        // The kit is formed and its file holds the terminals whole; what it could not take now
+        // waits in the model for the next save, and the user is told.
+        CloseSavingDocument(IQuorixDocumentPtr(kitDoc));
         doc->Activate();
     }
     terminalBlock->Update();

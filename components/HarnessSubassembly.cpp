@@ -6,6 +6,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/SafeFiles.h"
 
 #include <QDir>
@@ -81,7 +82,12 @@ QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
     return {};
 }
 
-IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const QString& fileName, const QString& refdes)
+namespace {
+
+// The copy of CopyHarnessComposition, the file that stood under fileName held aside in previous:
+// the caller keeps the copy once it is complete.
+IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source, const QString& fileName,
+                         const QString& refdes, FileSetAside& previous)
 {
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
     const IPartsPtr parts = top ? top->GetParts() : IPartsPtr();
@@ -93,9 +99,8 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
         return {};
     }
 
-    // The copy takes the target's name only once it is in the assembly; until then a file that was
-    // there stays aside and comes back.
-    FileSetAside previous(fileName);
+    // The copy takes the target's name only once it is complete; until then a file that was there
+    // stays aside and comes back.
     if (!previous.copyFrom(sourceFile)) {
         ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
         return {};
@@ -106,7 +111,6 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
         doc->Activate();
         return {};
     }
-    previous.keep();
 
     // Beside the source: at the far corner of its box.
     double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
@@ -139,15 +143,28 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
     return partNew;
 }
 
+} // namespace
+
+IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const QString& fileName, const QString& refdes)
+{
+    FileSetAside previous(fileName);
+    const IPartPtr partNew = copyComposition(doc, source, fileName, refdes, previous);
+    if (partNew)
+        previous.keep();
+    return partNew;
+}
+
 IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
                                 const QString& name, const QString& mark, IPartPtr source)
 {
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
     if (!top || !quorixApp)
         return {};
+    // Until the new file holds the harness marking, a file that stood under its name stays aside.
+    FileSetAside previous(fileName);
     IPartPtr partNew;
     if (source) {
-        partNew = CopyHarnessComposition(doc, source, fileName, refdes);
+        partNew = copyComposition(doc, source, fileName, refdes, previous);
         if (!partNew)
             return {};
     } else {
@@ -155,11 +172,15 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             ShowHarnessError(problem);
             return {};
         }
+        if (!previous.setAside()) {
+            ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+            return {};
+        }
         const IPartsPtr parts = top->GetParts();
         partNew = parts ? parts->CreateComponentInFile(fileName.toStdWString(), top->GetDefaultObject(qx3d_planeXOY))
                         : IPartPtr();
         if (!partNew) {
-            ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+            ShowNotSaved(fileName);
             doc->Activate();
             return {};
         }
@@ -181,8 +202,16 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         if (cordTop)
             cordTop->Update();
         docCord->Rebuild();
-        IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
+        if (!CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
+            // No harness without its file: the component goes, and the file that stood there
+            // comes back.
+            doc->Activate();
+            doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+            doc->Activate();
+            return {};
+        }
     }
+    previous.keep();
 
     doc->Activate();
     WriteHarnessMarking(doc, partNew, refdes, name, mark);

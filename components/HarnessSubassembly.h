@@ -24,7 +24,7 @@ QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
 // the far corner of its box, the source's tables carried over with the harness designation replaced
 // by refdes. Then the file's top part and the component get name, marking and the harness rows; doc
 // is active again. Null, after a message and with every file and the assembly as they were, when the
-// file could not be made or inserted.
+// file could not be made, inserted or saved with its marking.
 qxapi::IPartPtr MakeHarnessSubassembly(qxapi::IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
                                        const QString& name, const QString& mark, qxapi::IPartPtr source);
 

@@ -10,6 +10,7 @@
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -145,4 +146,43 @@ void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLe
     }
     if (withLeaders)
         DeletePosLeader(refdes);
+}
+
+BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
+{
+    BlockMarking marking;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!part || !doc)
+        return marking;
+    // The objects whose tables the removal deletes, each once, read before any is deleted.
+    std::vector<IQuorixAPIObjectPtr> objects{ApiObject(part)};
+    if (!refdes.isEmpty())
+        for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
+            QString block;
+            const IQuorixAPIObjectPtr object = ApiObject(connector);
+            if (ReadRowAttribute(object, markingTable, rowKey(keyRefdes1), &block) &&
+                std::none_of(objects.begin(), objects.end(), [&](const auto& o) { return SameObject(o, object); }))
+                objects.push_back(object);
+        }
+    for (const IQuorixAPIObjectPtr& object : objects) {
+        std::vector<std::vector<AttributeRow>> tables;
+        for (int i = 0, count = GetCountAttributesForDocument(doc, object); i < count; ++i)
+            tables.push_back(ReadAttributeRowsForDocument(doc, object, i));
+        marking.tables.emplace_back(object, std::move(tables));
+    }
+    RemoveBlockAsElectricalComponent(part, refdes, false);
+    return marking;
+}
+
+void PutBackBlockMarking(const BlockMarking& marking)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return;
+    for (const auto& [object, tables] : marking.tables)
+        for (const std::vector<AttributeRow>& rows : tables) {
+            const int index = GetCountAttributesForDocument(doc, object);
+            if (CreateAttributeForDocument(doc, object))
+                ReplaceAttributeRowsForDocument(doc, object, index, rows);
+        }
 }

@@ -2,9 +2,14 @@
 // storage), and taking the marking off again.
 #pragma once
 
+#include "frame/attributes.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 // Gives the block part of the active assembly the designation refdes: rows "refdes_1" and "name"
 // on the block, and on every connector of it the rows of the same connector in the block's own
@@ -19,3 +24,12 @@ void DesignBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, qxap
 // designations keep theirs; an empty designation takes only the block's own tables. Without
 // withLeaders the leaders named refdes stay (they may be another block's of the same designation).
 void RemoveBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, bool withLeaders = true);
+
+// The tables that removal deletes, as they were: per object, its tables' rows in order.
+struct BlockMarking {
+    std::vector<std::pair<qxapi::IQuorixAPIObjectPtr, std::vector<std::vector<AttributeRow>>>> tables;
+};
+// RemoveBlockAsElectricalComponent without the leaders, giving back what it deleted.
+BlockMarking TakeBlockMarking(qxapi::IPartPtr part, QString refdes);
+// The tables taken, each object's appended again in their order.
+void PutBackBlockMarking(const BlockMarking& marking);

@@ -45,7 +45,8 @@ void ShowHarnessError(const QString& text)
 namespace {
 
 // What SetAsCord is about to write over, read with the harness document open.
-HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3DPtr& harness)
+HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3DPtr& harness,
+                                   const IQuorixDocument3DPtr& assembly)
 {
     HarnessMarkingBefore before;
     const IPartPtr top = harness->GetTopPart();
@@ -54,12 +55,25 @@ HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3D
     before.read = true;
     before.name = part->GetName();
     before.marking = part->GetMarking();
+    const IQuorixAPIObjectPtr component(part);
+    before.table = GetCountAttributesForDocument(assembly, component) > 0;
+    before.rows = ReadAttributeRowsForDocument(assembly, component, markingTable);
     before.ownName = top->GetName();
     before.ownMarking = top->GetMarking();
     const IQuorixAPIObjectPtr object(top);
     before.ownTable = GetCountAttributesForDocument(harness, object) > 0;
     before.ownRows = ReadAttributeRowsForDocument(harness, object, markingTable);
     return before;
+}
+
+// The marking table as it was: its rows again, or no table when there was none.
+void putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, bool table,
+                  const std::vector<AttributeRow>& rows)
+{
+    if (table)
+        ReplaceAttributeRowsForDocument(doc, object, markingTable, rows);
+    else
+        DeleteAllAttributesForDocument(doc, object);
 }
 
 } // namespace
@@ -84,8 +98,7 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
         assembly->Activate();
         return false;
     }
-    if (before)
-        *before = markingBefore(part, harness);
+    const HarnessMarkingBefore written = markingBefore(part, harness, assembly);
 
     assembly->Activate();
     WriteHarnessMarking(assembly, part, refdes, name, mark);
@@ -93,13 +106,25 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
     harness->Activate();
     WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
     harness->Rebuild();
-    IQuorixDocumentPtr(harness)->Close(qxCloseSave);
+    if (!CloseSavingDocument(IQuorixDocumentPtr(harness))) {
+        // A harness its file does not know is none: both places get back what they held, so that
+        // no later save writes the marking after all.
+        assembly->Activate();
+        if (written.read) {
+            RestoreHarnessMarking(part, written, false);
+            putBackTable(assembly, IQuorixAPIObjectPtr(part), written.table, written.rows);
+        }
+        assembly->Activate();
+        return false;
+    }
+    if (before)
+        *before = written;
 
     assembly->Activate();
     return true;
 }
 
-void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
+void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before, bool save)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!before.read || !assembly || !part)
@@ -110,13 +135,12 @@ void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before)
         harness->Activate();
         top->SetName(before.ownName);
         top->SetMarking(before.ownMarking);
-        const IQuorixAPIObjectPtr object(top);
-        if (before.ownTable)
-            ReplaceAttributeRowsForDocument(harness, object, markingTable, before.ownRows);
-        else
-            DeleteAllAttributesForDocument(harness, object);
+        putBackTable(harness, IQuorixAPIObjectPtr(top), before.ownTable, before.ownRows);
         harness->Rebuild();
-        SaveOwnDocument(harness);
+        if (save)
+            SaveOwnDocument(harness);
+        else if (!harness->IsVisible())
+            IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
     }
     assembly->Activate();
     part->SetName(before.name);

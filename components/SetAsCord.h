@@ -28,17 +28,21 @@ struct HarnessMarkingBefore {
     std::wstring ownName, ownMarking;
     bool ownTable = false;
     std::vector<AttributeRow> ownRows;
+    // The component's marking table in the assembly.
+    bool table = false;
+    std::vector<AttributeRow> rows;
 };
 
 // Marks the subassembly part of the active assembly as the harness refdes, there and in its own
 // document, which is opened hidden, rebuilt and closed with its changes saved; the assembly is
 // active again afterwards. False, with nothing changed, when refdes is empty (silently), holds a
 // character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
-// designation), or the part's own document cannot be opened. With before given, what the marking
-// writes over is read into it first.
+// designation), the part's own document cannot be opened, or its file cannot be written (after
+// NotSavedMessage naming it: the component and the document get back what they held). With before
+// given, what the marking wrote over is read into it when the marking is done.
 bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before = nullptr);
 
 // Puts back what SetAsCord read into before: the own document gets its top part's name, marking and table again and
-// is saved, the component its name and marking; the assembly is active again afterwards. The
-// component's own rows in the assembly are not touched.
-void RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before);
+// is saved (or, without save, closed again as it is, unsaved), the component its name and marking;
+// the assembly is active again afterwards. The component's own rows in the assembly are not touched.
+void RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before, bool save = true);

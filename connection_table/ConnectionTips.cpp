@@ -1,27 +1,22 @@
 #include "connection_table/ConnectionTips.h"
 
 #include "connections/records.h"
-
-#include <QRegularExpression>
+#include "frame/Separators.h"
 
 namespace {
 
 constexpr int lugField = 11;
 
-QString cleanValue(const QString& value)
-{
-    static const QRegularExpression separators(QStringLiteral("[#&$\t\r\n]"));
-    return QString(value).replace(separators, QStringLiteral(" "));
-}
-
 } // namespace
+
+QString TipName(const QStringList& tip) { return ReplaceSeparators(tip.value(0), recordSeparators); }
 
 QString LugTextOfTip(const QStringList& tip, const QString& section)
 {
     const QStringList values = {tip.value(0), tip.value(1), tip.value(4), section, tip.value(5), QStringLiteral("1")};
     QStringList lug;
     for (const QString& value : values)
-        lug.append(cleanValue(value));
+        lug.append(ReplaceSeparators(value, recordSeparators));
     return lug.join(u'$');
 }
 

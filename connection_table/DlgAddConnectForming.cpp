@@ -498,7 +498,11 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
         const QString colourCode = colourName.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colours, colourName);
         listStrAddConnect.append(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
     }
+    // A harness whose file cannot take the contacts keeps the dialog open: nothing is added.
     for (int i : FirstRecordOfEachKey(listStrAddConnect))
-        ReWriteContacts(GetConnectionAdress(listStrAddConnect[i]));
+        if (!ReWriteContacts(GetConnectionAdress(listStrAddConnect[i]))) {
+            listStrAddConnect.clear();
+            return;
+        }
     accept();
 }

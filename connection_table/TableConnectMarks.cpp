@@ -163,7 +163,8 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     for (const QString& harness : std::as_const(harnesses)) {
         const PartList cords = GetCords(harness, nullptr);
-        const IPartPtr part = cords.empty() ? IPartPtr() : cords.front().first;
+        // No harness of that name in the assembly: the top part GetCords falls back to is no harness.
+        const IPartPtr part = cords.empty() || cords.front().second.isEmpty() ? IPartPtr() : cords.front().first;
         if (!part)
             continue;
         part->BeginEdit(param);
@@ -214,7 +215,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
         return;
     }
 
-    const QString tipName = tip.value(0);
+    const QString tipName = TipName(tip);
     const QString lug = LugTextOfTip(tip, ui->comboBox_Tip_SpecSection->currentText());
     QList<int> columns;
     if (ui->radioButton_Tip_StartAdr->isChecked())

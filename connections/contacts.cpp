@@ -41,12 +41,17 @@ public:
         return rows;
     }
 
-    void write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
+    // False, after the message naming it, when the document's file could not be written.
+    bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
     {
         doc->Activate();
         for (const auto& [storage, rows] : lists)
             SaveStoragesData(doc, storage, rows);
-        finish(doc, qxCloseSave);
+        const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
+        const bool saved = finish(doc, qxCloseSave);
+        if (!saved)
+            ShowNotSaved(file);
+        return saved;
     }
 
     void returnHome()
@@ -58,14 +63,20 @@ public:
     }
 
 private:
-    void finish(const IQuorixDocument3DPtr& doc, int closeOption)
+    // False when the document was to be closed and the host did not close it or, saving, could not
+    // write it.
+    bool finish(const IQuorixDocument3DPtr& doc, int closeOption)
     {
+        bool done = true;
         if (!doc->IsVisible()) {
             const IQuorixDocumentPtr closing(doc);
-            if (closing->Close(closeOption))
+            done = closing->Close(closeOption);
+            // A save that failed may have closed it all the same: it is never gone back to.
+            if (done || closeOption == qxCloseSave)
                 closed_.push_back(closing);
         }
         returnHome();
+        return done;
     }
 
     bool isClosed(const IQuorixDocumentPtr& doc) const
@@ -190,7 +201,7 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(IPartPtr block, QString 
     return pinsOfBlock(block, refBlock, refPart, fullTable, allRows, visits);
 }
 
-void ReWriteContacts(std::vector<QString> vecAdress)
+bool ReWriteContacts(std::vector<QString> vecAdress)
 {
     if (vecAdress.size() < static_cast<std::size_t>(adressCount))
         vecAdress.resize(adressCount);
@@ -231,6 +242,7 @@ void ReWriteContacts(std::vector<QString> vecAdress)
     const bool readFrom = readEnd(blockFrom, refBlockFrom, refPartFrom, &contactsFrom);
     const bool readTo = readEnd(blockTo, refBlockTo, refPartTo, &contactsTo);
 
+    bool saved = true;
     if (blockCord) {
         if (IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(blockCord, false)) {
             std::vector<std::pair<std::wstring, std::vector<QString>>> lists;
@@ -239,8 +251,9 @@ void ReWriteContacts(std::vector<QString> vecAdress)
             // The end is written last, so it wins when both ends meet one harness connector.
             if (usable(refCordTo) && readTo)
                 lists.emplace_back(ContactStorageName(refCordTo), contactsTo);
-            visits.write(doc, lists);
+            saved = visits.write(doc, lists);
         }
     }
     visits.returnHome();
+    return saved;
 }

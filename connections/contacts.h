@@ -34,5 +34,6 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(qxapi::IPartPtr block, Q
 
 // For the address vector of a connection: copies the contact lists of the block-side connectors of
 // both ends into the harness's own document, under the designations of the harness connectors that
-// meet them. The document active on entry is active again afterwards.
-void ReWriteContacts(std::vector<QString> vecAdress);
+// meet them. The document active on entry is active again afterwards. False, after the message
+// naming it, when the harness's file could not be written.
+bool ReWriteContacts(std::vector<QString> vecAdress);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -39,36 +40,37 @@ int newTable(const qxapi::IQuorixAPIObjectPtr& object)
     return GetCountAttributes(object) - 1;
 }
 
-} // namespace
+struct Row {
+    const char* key;
+    QString value;
+    const char16_t* description;
+};
+using Table = std::vector<Row>;
 
-void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
-                         double diametr)
+// The tables a route contour of the connection carries: the connection's own, then one per cable.
+std::vector<Table> ConnectionTables(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr)
 {
-    const qxapi::IQuorixAPIObjectPtr object(path);
-    const int table = newTable(object);
-    if (table < 0)
-        return;
-    auto row = [&](int index, const char* key, const QString& value, const char16_t* description) {
-        AddRowAttribute(object, index, QString::fromLatin1(key), value, QString::fromUtf16(description));
-    };
-    row(table, "trassa_id", at(params, prmId), u"id connection");
-    row(table, "color", at(params, prmColor), u"color connection");
-    row(table, "refdes_1_1", at(adress, adrBeginBlock), u"block from");
-    row(table, "refdes_1_2", at(adress, adrBeginPart), u"part from");
-    row(table, "refdes_1_3", at(adress, adrCordBeginPart), u"cord part from");
-    row(table, "refdes_2_1", at(adress, adrEndBlock), u"block to");
-    row(table, "refdes_2_2", at(adress, adrEndPart), u"part to");
-    row(table, "refdes_2_3", at(adress, adrCordEndPart), u"cord part to");
-    row(table, "cord_name", at(adress, adrCord), u"cord");
-    row(table, "chain", at(params, prmChain), u"signal");
-    row(table, "diam", QString::number(diametr, 'g', 6), u"diametr");
-    row(table, "refBeginBlock", at(adress, adrBeginField), u"adrees from");
-    row(table, "refEndBlock", at(adress, adrEndField), u"adrees to");
-    row(table, "refBegin", at(adress, adrCordBeginField), u"adrees cord from");
-    row(table, "refEnd", at(adress, adrCordEndField), u"adrees cord to");
-    row(table, "dop_conn", dataConfig.value(5), u"Припуск на присоединение, м");
-    row(table, "dop_creep_m", QString(), u"Припуск на провисание, м");
-    row(table, "dop_creep_p", dataConfig.value(10), u"Припуск на провисание, %");
+    std::vector<Table> tables;
+    tables.push_back({
+        {"trassa_id", at(params, prmId), u"id connection"},
+        {"color", at(params, prmColor), u"color connection"},
+        {"refdes_1_1", at(adress, adrBeginBlock), u"block from"},
+        {"refdes_1_2", at(adress, adrBeginPart), u"part from"},
+        {"refdes_1_3", at(adress, adrCordBeginPart), u"cord part from"},
+        {"refdes_2_1", at(adress, adrEndBlock), u"block to"},
+        {"refdes_2_2", at(adress, adrEndPart), u"part to"},
+        {"refdes_2_3", at(adress, adrCordEndPart), u"cord part to"},
+        {"cord_name", at(adress, adrCord), u"cord"},
+        {"chain", at(params, prmChain), u"signal"},
+        {"diam", QString::number(diametr, 'g', 6), u"diametr"},
+        {"refBeginBlock", at(adress, adrBeginField), u"adrees from"},
+        {"refEndBlock", at(adress, adrEndField), u"adrees to"},
+        {"refBegin", at(adress, adrCordBeginField), u"adrees cord from"},
+        {"refEnd", at(adress, adrCordEndField), u"adrees cord to"},
+        {"dop_conn", dataConfig.value(5), u"Припуск на присоединение, м"},
+        {"dop_creep_m", QString(), u"Припуск на провисание, м"},
+        {"dop_creep_p", dataConfig.value(10), u"Припуск на провисание, %"},
+    });
 
     const QStringList maksParams = at(params, prmExchangeIds).split(u'$');
     for (const QString& entry : at(params, prmCables).split(u'&')) {
@@ -78,26 +80,86 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
             continue;
         const qsizetype fields = cable.size();
         cable.resize(fields + 5);
-        const int index = newTable(object);
-        if (index < 0)
-            continue;
-        row(index, "cable_name", cable[cabMark], u"Марка");
-        row(index, "doc", cable[cabDocument], u"Документ");
-        row(index, "n_cable", cable[cabWireCount], u"Количество проводов");
-        row(index, "n_thread", cable[cabCoreCount], u"Количество жил");
-        row(index, "diam", cable[cabDiametr], u"Диаметр внешний");
-        row(index, "Massa", cable[cabMass], u"Масса ед. измерения длины");
+        Table table = {
+            {"cable_name", cable[cabMark], u"Марка"},
+            {"doc", cable[cabDocument], u"Документ"},
+            {"n_cable", cable[cabWireCount], u"Количество проводов"},
+            {"n_thread", cable[cabCoreCount], u"Количество жил"},
+            {"diam", cable[cabDiametr], u"Диаметр внешний"},
+            {"Massa", cable[cabMass], u"Масса ед. измерения длины"},
+        };
         if (fields >= 6) {
-            row(index, "ID_Cable", cable[cabId], u"id кабеля в проекте");
-            row(index, "ID_Material", cable[cabMaterialId], u"ID MIS");
+            table.push_back({"ID_Cable", cable[cabId], u"id кабеля в проекте"});
+            table.push_back({"ID_Material", cable[cabMaterialId], u"ID MIS"});
         }
         if (fields >= 8)
-            row(index, "number_thread", cable[cabCoreNumber], u"номер жилы кабеля");
+            table.push_back({"number_thread", cable[cabCoreNumber], u"номер жилы кабеля"});
         if (maksParams.size() == 2) {
-            row(index, "MaksId", maksParams[0], u"MaksId");
-            row(index, "ParentId", maksParams[1], u"ParentId");
+            table.push_back({"MaksId", maksParams[0], u"MaksId"});
+            table.push_back({"ParentId", maksParams[1], u"ParentId"});
         }
+        tables.push_back(std::move(table));
     }
+    return tables;
+}
+
+// The value of the key in the table, empty when it has no such row.
+QString valueOf(const Table& table, const char* key)
+{
+    for (const Row& row : table)
+        if (std::strcmp(row.key, key) == 0)
+            return row.value;
+    return {};
+}
+
+} // namespace
+
+void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
+                         double diametr)
+{
+    const qxapi::IQuorixAPIObjectPtr object(path);
+    const std::vector<Table> tables = ConnectionTables(params, adress, diametr);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        const int index = newTable(object);
+        // A refused connection table writes nothing more; a refused cable table is skipped.
+        if (index < 0 && t == 0)
+            return;
+        if (index < 0)
+            continue;
+        for (const Row& row : tables[t])
+            AddRowAttribute(object, index, QString::fromLatin1(row.key), row.value, QString::fromUtf16(row.description));
+    }
+}
+
+std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr)
+{
+    const std::vector<Table> tables = ConnectionTables(params, adress, diametr);
+    std::vector<QString> out;
+    out.reserve(pathParamCount);
+    for (const char* key : connectionKeys)
+        out.push_back(valueOf(tables.front(), key));
+    QString cables;
+    for (std::size_t t = 1; t < tables.size(); ++t)
+        for (int field = 0; field < pathCableFieldCount; ++field) {
+            cables += valueOf(tables[t], cableKeys[field]);
+            cables += field + 1 < pathCableFieldCount ? u'$' : u'&';
+        }
+    out.push_back(cables);
+    return out;
+}
+
+std::vector<std::vector<QString>> JumperPathParams(const std::vector<QString>& table, const QString& cord)
+{
+    std::vector<std::vector<QString>> jumpers;
+    if (cord.isEmpty())
+        return jumpers;
+    for (const QString& record : table) {
+        const std::vector<QString> adress = GetConnectionAdress(record);
+        if (adress.size() < std::size_t(adressCount) || adress[adrCord] != cord || !IsJumper(adress))
+            continue;
+        jumpers.push_back(ConnectionPathParams(GetConnectionParams(record), adress, 0.0));
+    }
+    return jumpers;
 }
 
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)

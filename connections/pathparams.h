@@ -53,6 +53,12 @@ enum PathCableIndex : int {
 // A table the host refuses is skipped with its rows; a refused table 0 writes nothing more.
 void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
                          double diametr);
+// The 19 strings that GetConnectionPathParams reads back from a route contour of the record once
+// AddConnectionParams has written its set: the same rows, allowances from the settings of now.
+std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr);
+// The connection sets of the jumpers of harness cord in a table of connections, in table order: a
+// jumper has no route contour, yet it is a wire to cut and buy, of route length 0.
+std::vector<std::vector<QString>> JumperPathParams(const std::vector<QString>& table, const QString& cord);
 // The 19 strings read back from a contour; empty when it carries no table.
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);
 // Adds the cable ids of one contour's cable list (entry 18) to the counts: each non-empty entry counts

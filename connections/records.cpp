@@ -210,6 +210,12 @@ ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection)
 
 QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
 
+bool IsJumper(const std::vector<QString>& adress)
+{
+    return int(adress.size()) > adrCordEndPart && !adress[adrCordBeginPart].isEmpty() &&
+           adress[adrCordBeginPart] == adress[adrCordEndPart];
+}
+
 std::vector<QString> GetConnectionParams(QString strConnection)
 {
     std::vector<QString> out;

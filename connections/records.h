@@ -126,6 +126,9 @@ struct ConnectionMatchFields {
 ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection);
 // The id field of one cable entry, as GetCableParams(cable)[cabId] gives it.
 QStringView CableIdOf(QStringView cable);
+// True when both harness-side ends of a record's address vector lie on one connector of its harness
+// (a jumper between two of its contacts): there is no route to build, none is missed.
+bool IsJumper(const std::vector<QString>& adress);
 // Record fields 4 to the last, at least 8 of them; empty for an empty record.
 std::vector<QString> GetConnectionParams(QString strConnection);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.

@@ -5,8 +5,10 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
+#include "materials/MaterialTube.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace qxapi;
 
@@ -190,30 +192,70 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
         for (int i = 0; i < children->GetCount(); ++i)
             paramsParts.push_back(ReadPartMark(children->GetItem(i), "refdes_2"));
 
-    const std::vector<IModelObjectPtr> pipes = modCord->GetObjects(qx3d_PipeElement);
-    std::vector<IModelObjectPtr> pipesSelect;
+    // Each tube is read once: its rows, and the splines of its trajectory by identity. A tube is
+    // listed with the first route that has one of those splines as a segment, once per match there.
+    struct Tube {
+        QStringList rows;
+        std::vector<IModelObjectPtr> splines;
+        bool listed = false;
+    };
+    std::vector<Tube> tubes;
+    std::unordered_map<const IAPIObject*, std::vector<std::size_t>> tubesOnSpline;
+    std::vector<IAPIObjectPtr> held;
     static const QStringList pipeKeys{"name", "rmin", "rmax", "color"};
+    // Only a material the harness stores is drawn: the unfolding shows what its bill of materials lists.
+    for (const IModelObjectPtr& pipe : StoredMaterialTubes(part)) {
+        const IPipeElementPtr element(pipe);
+        Tube tube;
+        for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>())
+            if (ISpline3DPtr(curve))
+                tube.splines.push_back(curve);
+        // A tube along no spline lies on no route segment: its rows are not needed.
+        if (tube.splines.empty() || ReadRowsAttribute(IQuorixAPIObjectPtr(pipe), 0, pipeKeys, &tube.rows) <= 0)
+            continue;
+        for (const IModelObjectPtr& spline : tube.splines) {
+            held.push_back(Identity(spline));
+            std::vector<std::size_t>& on = tubesOnSpline[held.back().get()];
+            if (on.empty() || on.back() != tubes.size())
+                on.push_back(tubes.size());
+        }
+        tubes.push_back(std::move(tube));
+    }
+
     for (const IModelObjectPtr& contour : contours) {
         const IContour3DPtr shape(contour);
         const std::vector<IModelObjectPtr> splines = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
         QList<QString> strPipeParams;
-        for (const IModelObjectPtr& pipe : pipes) {
-            const auto listed = [&pipe](const IModelObjectPtr& p) { return SameObject(p, pipe); };
-            if (std::any_of(pipesSelect.begin(), pipesSelect.end(), listed))
-                continue;
-            QStringList rows;
-            if (ReadRowsAttribute(IQuorixAPIObjectPtr(pipe), 0, pipeKeys, &rows) <= 0)
-                continue;
-            const IPipeElementPtr element(pipe);
-            for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>()) {
-                const ISpline3DPtr spline(curve);
-                if (!spline)
+        if (!tubesOnSpline.empty()) {
+            // The route's segments by identity, and the tubes not yet listed on any of them, in
+            // the host's order of tubes.
+            std::unordered_map<const IAPIObject*, std::vector<std::size_t>> segmentsAt;
+            std::vector<std::size_t> candidates;
+            for (std::size_t k = 0; k < splines.size(); ++k) {
+                held.push_back(Identity(splines[k]));
+                const IAPIObject* id = held.back().get();
+                if (!id)
                     continue;
-                for (std::size_t k = 0; k < splines.size(); ++k) {
-                    if (!SameObject(spline, splines[k]))
+                segmentsAt[id].push_back(k);
+                if (const auto on = tubesOnSpline.find(id); on != tubesOnSpline.end()) {
+                    for (std::size_t t : on->second)
+                        if (!tubes[t].listed)
+                            candidates.push_back(t);
+                    // Every tube on this spline is listed with this route: none is looked at again.
+                    tubesOnSpline.erase(on);
+                }
+            }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            for (std::size_t t : candidates) {
+                Tube& tube = tubes[t];
+                for (const IModelObjectPtr& spline : tube.splines) {
+                    const auto at = segmentsAt.find(Identity(spline).get());
+                    if (at == segmentsAt.end())
                         continue;
-                    strPipeParams.append(PipeParamsEntry(rows, int(k), QString::fromStdWString(splines[k]->GetName())));
-                    pipesSelect.push_back(pipe);
+                    for (std::size_t k : at->second)
+                        strPipeParams.append(PipeParamsEntry(tube.rows, int(k), QString::fromStdWString(splines[k]->GetName())));
+                    tube.listed = true;
                 }
             }
         }

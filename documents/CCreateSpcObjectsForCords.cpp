@@ -1,8 +1,12 @@
 #include "documents/CCreateSpcObjectsForCords.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/storages.h"
 #include "materials/LocalParts.h"
+#include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 
 #include <algorithm>
 
@@ -86,10 +90,18 @@ void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& contro
 {
     if (!control || control->GetId() != createButtonId)
         return;
+    const std::vector<QString> table =
+        doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+    // The specification objects hold the wires of the routes: the user learns which connections
+    // they lack.
+    std::vector<std::pair<QString, QStringList>> unrouted;
     for (std::size_t i = 0; i < cords.size(); ++i)
-        if (listCords && listCords->IsItemChecked(int(i)))
+        if (listCords && listCords->IsItemChecked(int(i))) {
             CreateLocalDetailsForMaterials(cords[i].first);
+            unrouted.emplace_back(cords[i].second, UnroutedConnections(table, cords[i].second, RoutedConnectionIds(cords[i].first)));
+        }
     if (doc)
         doc->Rebuild();
     OnStopProcess();
+    ReportUnroutedConnections(unrouted);
 }

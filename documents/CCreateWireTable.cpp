@@ -7,6 +7,9 @@
 #include "frame/SafeFiles.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/storages.h"
+#include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 
 #include <qxapi/specification.h>
 
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 #include <unordered_map>
 
@@ -147,6 +151,7 @@ CCreateWireTable::CCreateWireTable() : CProcessPanel(L"CCreateWireTable")
     namesignals.push_back(QString());
     countCables.push_back(0);
     numberWire.push_back(QString());
+    cableCores.push_back(false);
     butCreateWireTable = AddControl<IPropertyTextButton>(controls, qxControlTextButton, processCaption, createButtonId);
 
     // The headings and captions are the library's texts; the wire rows are the model's and stay as
@@ -186,8 +191,11 @@ bool CCreateWireTable::ControlCommand(const IPropertyControlPtr& control, int)
     if (doc)
         doc->Activate();
     OnEndProcess();
-    if (docSpec)
+    if (docSpec) {
+        // The table holds the wires of the routes: the user learns which connections it lacks.
+        ReportUnroutedConnections(unroutedConnections);
         docSpec->Activate();
+    }
     return false;
 }
 
@@ -199,36 +207,49 @@ void CCreateWireTable::GetConnections()
 {
     if (!listConnencts)
         return;
+    const std::vector<QString> table =
+        doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+    unroutedConnections.clear();
     int row = 1;
     for (const auto& [harness, name] : GetCords(QString(), nullptr)) {
         const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
         if (!container)
             continue;
-        // Each contour's set is read once: the counts of the harness's cable ids come from the same reads.
-        struct Contour {
+        // Each contour's set is read once: the counts of the harness's cable ids come from the same
+        // reads. A jumper is a wire of route length 0, after the routes.
+        struct Wire {
             std::vector<QString> params;
-            IModelObjectPtr object;
+            IModelObjectPtr contour;
         };
-        std::vector<Contour> contours;
+        std::vector<Wire> wires;
         QMap<int, int> counts;
+        QSet<int> routed;
         for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
             std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
             if (params.size() < pathParamCount)
                 continue;
             CountPathCableIds(params[pathCables], &counts);
-            contours.push_back({std::move(params), object});
+            if (!params[pathId].isEmpty())
+                routed.insert(ConnectionIdValue(params[pathId]));
+            wires.push_back({std::move(params), object});
         }
-        for (const Contour& contour : contours) {
-            const std::vector<QString>& p = contour.params;
-            const IMathCurve3DPtr curve = contour.object->GetMathCurve();
-            if (!curve)
+        for (std::vector<QString>& params : JumperPathParams(table, name)) {
+            CountPathCableIds(params[pathCables], &counts);
+            wires.push_back({std::move(params), IModelObjectPtr()});
+        }
+        if (!name.isEmpty())
+            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed));
+        for (const Wire& wire : wires) {
+            const std::vector<QString>& p = wire.params;
+            const IMathCurve3DPtr curve = wire.contour ? wire.contour->GetMathCurve() : IMathCurve3DPtr();
+            if (wire.contour && !curve)
                 continue;
             const WireEntries entries = ReadWireEntries(p[pathCables]);
             const QString texts[columnCount] = {
                 p[pathCordBeginField].isEmpty() ? p[pathBeginField] : p[pathCordBeginField],
                 p[pathCordEndField].isEmpty() ? p[pathEndField] : p[pathCordEndField],
                 entries.marks,
-                CutLengthText(curve->GetLength(qxLUnM), p[pathMountAllowance], p[pathSagAllowanceMetres],
+                CutLengthText(curve ? curve->GetLength(qxLUnM) : 0.0, p[pathMountAllowance], p[pathSagAllowanceMetres],
                               p[pathSagAllowancePercent]),
                 p[pathCord],
             };
@@ -240,6 +261,7 @@ void CCreateWireTable::GetConnections()
             namesignals.push_back(p[pathChain]);
             countCables.push_back(counts.value(entries.cableId, 0));
             numberWire.push_back(entries.coreNumber);
+            cableCores.push_back(entries.coreCount > 1);
             ++row;
         }
     }
@@ -321,7 +343,9 @@ bool CCreateWireTable::FillWireTable(const IQuorixDocumentPtr& table)
     for (int r = 1; r < gridRows; ++r) {
         const auto cell = [this, r](int column) { return QString::fromStdWString(listConnencts->GetCellText(r, column)); };
         const std::size_t i = static_cast<std::size_t>(r);
-        const bool oneEntry = i < countCables.size() && countCables[i] == 1;
+        // A wire of its own, unless it is a core of a multi-core cable, however many of the cable's
+        // cores the harness holds.
+        const bool oneEntry = i < countCables.size() && countCables[i] == 1 && !(i < cableCores.size() && cableCores[i]);
         RowTexts texts{cell(columnHarness), cell(columnBegin), cell(columnEnd), cell(columnLength),
                        i < namesignals.size() ? namesignals[i] : QString(),
                        oneEntry ? QString() : cell(columnWire),

@@ -8,7 +8,9 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class CCreateWireTable : public CProcessPanel {
@@ -45,6 +47,10 @@ public:
     std::vector<QString> namesignals;
     std::vector<int> countCables;
     std::vector<QString> numberWire;
+    // Per grid row: the row's wire is a core of a multi-core cable.
+    std::vector<bool> cableCores;
+    // Per named harness, the rows of its table of connections that have no route.
+    std::vector<std::pair<QString, QStringList>> unroutedConnections;
     qxapi::IPropertyGridPtr listConnencts;
     qxapi::IPropertyTextButtonPtr butCreateWireTable;
     qxapi::IQuorixDocumentPtr docSpec;

@@ -121,9 +121,34 @@ void CCableScanning::RenameSameNamesSplines(IPartPtr part)
     const std::vector<IModelObjectPtr> splines = container->GetObjects(qx3d_spline);
     std::vector<QString> names;
     std::multiset<QString> used;
+    int highest = 0;
     for (const IModelObjectPtr& spline : splines) {
         names.push_back(spline ? QString::fromStdWString(spline->GetName()) : QString());
         used.insert(names.back());
+        bool numbered = false;
+        if (const int k = names.back().startsWith(u'#') ? names.back().mid(1).toInt(&numbered) : 0; numbered && k > highest)
+            highest = k;
+    }
+    // Spline j takes the first name that next gives and no spline bears.
+    const auto rename = [&](std::size_t j, const auto& next) {
+        QString fresh;
+        do
+            fresh = next();
+        while (used.count(fresh) > 0);
+        used.erase(used.find(names[j]));
+        used.insert(fresh);
+        names[j] = fresh;
+        splines[j]->SetName(fresh.toStdWString());
+        splines[j]->Update();
+    };
+    // A route spline without a name (a half of a cut spline) gets "#k" of its own, k counting up
+    // from the highest in use: a branch of the unfolding is known by its spline's name.
+    for (std::size_t i = 0; i < splines.size(); ++i) {
+        if (!names[i].isEmpty() || !splines[i])
+            continue;
+        if (const IColorParamPtr colour = splines[i]->GetColorParam(); colour && colour->GetColor() == connectionLinkColor)
+            continue;
+        rename(i, [&highest] { return "#" + QString::number(++highest); });
     }
     // Each group of equal names keeps one: its first spline without tables (a spline with tables is
     // no base), or its first spline when all have tables; every other one gets the lowest free
@@ -143,19 +168,9 @@ void CCableScanning::RenameSameNamesSplines(IPartPtr part)
                 break;
             }
         int counter = 1;
-        for (std::size_t j : group) {
-            if (j == keeper)
-                continue;
-            QString fresh;
-            do
-                fresh = name + "#" + QString::number(counter++);
-            while (used.count(fresh) > 0);
-            used.erase(used.find(names[j]));
-            used.insert(fresh);
-            names[j] = fresh;
-            splines[j]->SetName(fresh.toStdWString());
-            splines[j]->Update();
-        }
+        for (std::size_t j : group)
+            if (j != keeper)
+                rename(j, [&name, &counter] { return name + "#" + QString::number(counter++); });
     }
 }
 
@@ -323,6 +338,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     partCord->EndEdit(true);
     // The unfolding is copied with the harness's bill of materials as it now stands.
     CreateLocalDetailsForMaterials(partCord);
+    // The snapshot names the segments of the material tubes as the renaming left them.
+    ReadParamsCord(partCord);
     const std::vector<RouteReading> harnessRoutes = readHarnessRoutes(partCord);
 
     const QString defaultPath = UnfoldingDefaultPath(harnessFile);
@@ -343,9 +360,10 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
         ShowHarnessError(problem);
         return {};
     }
-    // An unfolding already open is brought to the front as it is.
-    if (const IQuorixDocumentPtr open = OpenDocumentOfFile(nameScanCord)) {
-        open->Activate();
+    // An unfolding open in the host is not built over: the user closes it first.
+    if (OpenDocumentOfFile(nameScanCord)) {
+        ShowHarnessError(QStringLiteral("Развертка %1 открыта. Закройте её и постройте развертку заново.")
+                             .arg(QFileInfo(nameScanCord).fileName()));
         return {};
     }
     if (const QString problem = UnfoldingReplaceProblem(nameScanCord); !problem.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 
 #include <QDebug>
 #include <QDir>
@@ -214,7 +215,8 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
                 localDocument->Close(qxCloseDiscard);
                 return problem;
             }
-            localDocument->Close(qxCloseSave);
+            if (!localDocument->Close(qxCloseSave))
+                return NotSavedMessage(nameLocal);
             const IPartPtr part = parts->AddFromFile(nameLocal.toStdWString(), false, false);
             QFile::remove(nameLocal);
             if (!part)
@@ -284,7 +286,26 @@ void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& 
     }
 }
 
+// A route's entry of the harness snapshot split at '#', padded to the eight fields read.
+QStringList routeParamFields(const QString& params)
+{
+    QStringList fields = params.split('#');
+    while (fields.size() < 8)
+        fields.append(QString());
+    return fields;
+}
+
 } // namespace
+
+void LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const QString& params)
+{
+    const QStringList listParam = routeParamFields(params);
+    bool colourRead = false;
+    long color = listParam[2].trimmed().toLong(&colourRead, 10);
+    if (!colourRead)
+        color = 0;
+    CreateUnfoldingTube(partTop, line, UnfoldingNumber(listParam[0]) * 0.5, color, listParam[1]);
+}
 
 bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
 {
@@ -348,14 +369,9 @@ void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelOb
         }
         lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
         lineObject->Update();
-        QStringList listParam = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)].split('#') : QStringList();
-        while (listParam.size() < 8)
-            listParam.append(QString());
-        bool colourRead = false;
-        long color = listParam[2].trimmed().toLong(&colourRead, 10);
-        if (!colourRead)
-            color = 0;
-        CreateUnfoldingTube(partTop, lineObject, UnfoldingNumber(listParam[0]) * 0.5, color, listParam[1]);
+        const QString params = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)] : QString();
+        const QStringList listParam = routeParamFields(params);
+        LayRouteTube(partTop, lineObject, params);
         const IQuorixAPIObjectPtr rowsOwner(lineObject);
         CreateAttribute(rowsOwner);
         AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), listParam[6], QStringLiteral("id"));

@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -73,6 +76,60 @@ std::vector<UnfoldingPartPoints> readUnfoldingPoints(const IPartPtr& top, const 
     }
     return out;
 }
+
+// Where each part point lies, binned in cells of the tolerance: a route end looks only at the
+// points of the 27 cells around it, in the order the parts and kinds list them.
+class UnfoldingPointGrid {
+public:
+    // A point by its part, kind and place in the kind's list.
+    struct Entry {
+        std::size_t part = 0, kind = 0, index = 0;
+        bool operator<(const Entry& o) const { return std::tie(part, kind, index) < std::tie(o.part, o.kind, o.index); }
+        bool operator==(const Entry& o) const { return part == o.part && kind == o.kind && index == o.index; }
+    };
+    explicit UnfoldingPointGrid(const std::vector<UnfoldingPartPoints>& points)
+    {
+        for (std::size_t part = 0; part < points.size(); ++part)
+            for (std::size_t kind = 0; kind < points[part].kinds.size(); ++kind)
+                for (std::size_t index = 0; index < points[part].kinds[kind].size(); ++index)
+                    if (const std::optional<Cell> c = cellOf(points[part].kinds[kind][index].at))
+                        cells_[*c].push_back({part, kind, index});
+    }
+    // The points within the tolerance's cells around at, appended to out (unsorted, each once).
+    void near(const std::array<double, 3>& at, std::vector<Entry>* out) const
+    {
+        const std::optional<Cell> c = cellOf(at);
+        if (!c)
+            return;
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz)
+                    if (const auto it = cells_.find({(*c)[0] + dx, (*c)[1] + dy, (*c)[2] + dz}); it != cells_.end())
+                        out->insert(out->end(), it->second.begin(), it->second.end());
+    }
+
+private:
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
+        }
+    };
+    // A point that is no finite number, or lies too far out to bin, meets nothing.
+    static std::optional<Cell> cellOf(const std::array<double, 3>& p)
+    {
+        Cell c{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double v = std::floor(p[k] / unfoldingConnectorTolerance);
+            if (!std::isfinite(v) || std::abs(v) > 1e15)
+                return std::nullopt;
+            c[k] = std::int64_t(v);
+        }
+        return c;
+    }
+    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+};
 
 bool unfoldingVertexPoint(const ISpline3DPtr& spline, int index, std::array<double, 3>* at)
 {
@@ -322,6 +379,7 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
     if (!parts)
         return unplaced;
     const std::vector<UnfoldingPartPoints> points = readUnfoldingPoints(partTop, parts);
+    const UnfoldingPointGrid grid(points);
     ConnectorPlaces places(*unfolding, contours);
     const ISymbols3DContainerPtr symbols3DCont(partTop);
     LeaderNames leaderNames(symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr());
@@ -347,22 +405,29 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
             const std::array<double, 3> node = atStart ? first : end;
             const std::array<double, 3> far = atStart ? end : first;
 
+            // The points near either end, in the order the parts and kinds list them: the walk over
+            // every point of every part, with only these able to match.
+            std::vector<UnfoldingPointGrid::Entry> nearby;
+            grid.near(node, &nearby);
+            if (several)
+                grid.near(far, &nearby);
+            std::sort(nearby.begin(), nearby.end());
+            nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
             IModelObjectPtr object;
             IModelObjectPtr objectConnect;
-            for (const UnfoldingPartPoints& part : points) {
-                for (std::size_t kind = 0; kind < part.kinds.size(); ++kind) {
-                    // Control and 3D points only while no point has been found.
-                    if (kind > 0 && object)
-                        break;
-                    for (const UnfoldingPoint& p : part.kinds[kind]) {
-                        if (unfoldingCoincide(node, p.at))
-                            object = p.object;
-                        if (several && unfoldingCoincide(far, p.at))
-                            objectConnect = p.object;
-                    }
-                }
-                if (object && !several)
+            for (std::size_t k = 0; k < nearby.size(); ++k) {
+                const UnfoldingPointGrid::Entry& e = nearby[k];
+                // A part that gave the point ends the look unless the route has several segments.
+                if (object && !several && k > 0 && nearby[k - 1].part != e.part)
                     break;
+                // Control and 3D points only while no point has been found.
+                if (e.kind > 0 && object)
+                    continue;
+                const UnfoldingPoint& p = points[e.part].kinds[e.kind][e.index];
+                if (unfoldingCoincide(node, p.at))
+                    object = p.object;
+                if (several && unfoldingCoincide(far, p.at))
+                    objectConnect = p.object;
             }
             if (!object)
                 continue;

@@ -19,10 +19,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 using namespace qxapi;
 
@@ -241,8 +244,8 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
             QFile::remove(file);
         return 0;
     }
-    if (const IModelObjectPtr old = partTop->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false))
-        docCord->DeleteObjects({IQuorixAPIObjectPtr(old)});
+    // The parts of the old group go with it, as they do in the harness.
+    RemovePreviousRun(docCord, partTop->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false));
     const IModelObjectPtr created = container->CreateObject(qx3d_MacroObject);
     const IMacroObject3DPtr macroScan(created);
     if (macroScan)
@@ -273,6 +276,55 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
         created->Update();
     }
     return int(macroObjects.size());
+}
+
+int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<IModelObjectPtr>& contours,
+                             const std::vector<QString>& paramsCord)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return 0;
+    // The harness's routes by the title the unfolding's polylines carry, in the harness's order.
+    QHash<QString, QList<std::size_t>> routeOf;
+    for (std::size_t k = 0; k < contours.size() && k < paramsCord.size(); ++k)
+        routeOf[UnfoldingRouteTitle(contours[k], paramsCord[k])].append(k);
+    std::vector<std::pair<IModelObjectPtr, QString>> lines;
+    // The polylines' identities, looked up for every pipe.
+    std::vector<IAPIObjectPtr> held;
+    std::unordered_set<const IAPIObject*> routeLines;
+    for (const IModelObjectPtr& line : container->GetObjects(qx3d_polyline)) {
+        QString id;
+        if (!ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
+            continue;
+        QList<std::size_t>& routes = routeOf[UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id)];
+        if (routes.isEmpty())
+            continue;
+        lines.emplace_back(line, paramsCord[routes.takeFirst()]);
+        held.push_back(Identity(line));
+        routeLines.insert(held.back().get());
+    }
+    // A route tube runs along its polyline and carries no "material" row.
+    std::vector<IQuorixAPIObjectPtr> old;
+    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
+        const IPipeElementPtr element(pipe);
+        QString material;
+        if (!element || ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, QStringLiteral("material"), &material))
+            continue;
+        const std::vector<IModelObjectPtr> trajectory = element->GetTrajectory();
+        const auto alongRoute = [&routeLines](const IModelObjectPtr& curve) {
+            return curve && routeLines.count(Identity(curve).get()) > 0;
+        };
+        if (std::any_of(trajectory.begin(), trajectory.end(), alongRoute))
+            old.emplace_back(pipe);
+    }
+    if (!old.empty())
+        docCord->DeleteObjects(old);
+    for (const auto& [line, params] : lines) {
+        LayRouteTube(partTop, line, params);
+        AddRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), params.section('#', 0, 0), QStringLiteral("diam"));
+    }
+    return int(lines.size());
 }
 
 int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::vector<QList<QString>>& pipesParams)
@@ -360,6 +412,9 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.updated = true;
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();
     result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength);
+    const IModelContainerPtr harness = partCord->GetModelContainer();
+    result.routeTubes =
+        RelayUnfoldingRouteTubes(docCord, harness ? harness->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>(), paramsCord);
     result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
     return result;

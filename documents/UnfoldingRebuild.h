@@ -53,6 +53,13 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const qxapi::IPartPtr& partTop
 int ReplaceUnfoldingSpecification(const qxapi::IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,
                                   const QList<QString>& namePropertyes, const QList<qxapi::IPropertyPtr>& propertyes);
 
+// Lays the tube of every route polyline of the unfolding again from its route's entry of the harness
+// snapshot (the diameter and colour the route now has), and writes that diameter into the
+// polyline's row "diam". A polyline is its route's by title (name, else "№" and id); the harness's
+// contours and their snapshot entries are in the same order. Returns the number of tubes laid.
+int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<qxapi::IModelObjectPtr>& contours,
+                             const std::vector<QString>& paramsCord);
+
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes
 // again from the pipe parameters. Returns the number of material tubes afterwards.
 int RelayUnfoldingMaterialTubes(const qxapi::IQuorixDocument3DPtr& docCord,
@@ -63,6 +70,7 @@ struct UnfoldingRebuildResult {
     bool updated = false;
     QString unfoldingFile;
     QList<BranchLengthChange> changes;
+    int routeTubes = 0;
     int specificationParts = 0;
     int materialTubes = 0;
 };

@@ -9,6 +9,7 @@ namespace {
 
 // Cable-entry fields read here.
 constexpr int entryMark = 0;
+constexpr int entryCoreCount = 3;
 constexpr int entryCableId = 6;
 constexpr int entryCoreNumber = 10;
 constexpr int entryFieldCount = 11;
@@ -27,6 +28,7 @@ WireEntries ReadWireEntries(const QString& cableList)
         marks << fields[entryMark];
         out.cableId = fields[entryCableId].toInt();
         out.coreNumber = fields[entryCoreNumber];
+        out.coreCount = fields[entryCoreCount].toInt();
     }
     out.marks = marks.join(u';');
     return out;

@@ -8,11 +8,12 @@
 #include <vector>
 
 // What a contour's cable list (entry 18 of its connection set) gives a wire row: the marks of all
-// entries joined by ';', and the cable id and core number of the last entry.
+// entries joined by ';', and the cable id, core number and number of cores of the last entry.
 struct WireEntries {
     QString marks;
     int cableId = 0;
     QString coreNumber;
+    int coreCount = 0;
 };
 WireEntries ReadWireEntries(const QString& cableList);
 

@@ -154,7 +154,7 @@ FileSetAside::~FileSetAside()
         QFile::remove(path_);
 }
 
-bool FileSetAside::copyFrom(const QString& from)
+bool FileSetAside::setAside()
 {
     const QFileInfo target(path_);
     if (target.exists() || target.isSymLink()) {
@@ -166,6 +166,15 @@ bool FileSetAside::copyFrom(const QString& from)
             return false;
         aside_ = candidate;
     }
+    // Whatever takes the name from here on is the new file.
+    made_ = true;
+    return true;
+}
+
+bool FileSetAside::copyFrom(const QString& from)
+{
+    if (!setAside())
+        return false;
     made_ = CopyWholeFile(from, path_);
     return made_;
 }

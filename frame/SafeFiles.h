@@ -64,6 +64,9 @@ public:
     // Moves an existing regular file aside (beside it, under a name no file has) and copies from in
     // its place, whole; false when either fails or something other than a file stands at the path.
     bool copyFrom(const QString& from);
+    // Moves an existing regular file aside, leaving its name to a file another writer makes; false
+    // when something other than a file stands at the path or it cannot be moved.
+    bool setAside();
     void keep() { kept_ = true; }
 
 private:

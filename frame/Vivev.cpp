@@ -5,6 +5,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,12 +50,14 @@ QString harnessNameOf(const IQuorixDocument3DPtr& doc)
 }
 
 // Harness documents open beside the active one are finished and closed (saved), so that the
-// command works on the assembly with their latest state.
-void CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
+// command works on the assembly with their latest state. False, after the message naming each file
+// that could not be written, when any could not: the command would work on an older state.
+bool CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
 {
     IDocumentsPtr documents = quorixApp->GetDocuments();
     if (!documents)
-        return;
+        return true;
+    bool saved = true;
     for (int i = documents->GetCount() - 1; i >= 0; --i) {
         IQuorixDocument3DPtr doc(documents->GetItem(i));
         if (!doc || SameObject(doc, docActive))
@@ -62,10 +65,11 @@ void CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
         if (harnessNameOf(doc).isEmpty())
             continue;
         doc->Finish();
-        doc->Close(qxCloseSave);
+        saved = CloseSavingDocument(IQuorixDocumentPtr(doc)) && saved;
         docActive->Activate();
         adviseAppEvent = CAdviseAppEvent();
     }
+    return saved;
 }
 
 // Command 800: the one call on the library's own host entry.
@@ -119,7 +123,11 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     if (!SameOrBothEmpty(docActive->GetPartInEdit(), docActive->GetTopPart()))
         return;
 
-    CloseOtherHarnessDocuments(docActive);
+    if (!CloseOtherHarnessDocuments(docActive)) {
+        docActive->Activate();
+        CloseSequence(rebuildCords, docActive);
+        return;
+    }
     docActive->Activate();
     flRunCommandLibrary = true;
     // Whatever the command opens, the library listens to the host from here on: an open library

@@ -9,11 +9,14 @@
 #include <QDomNamedNodeMap>
 #include <QDomNodeList>
 #include <QFile>
+#include <QLocale>
 #include <QtDebug>
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,8 @@ const char* const configKeys[] = {"Path3DModel", "color",   "colorBody",   "diam
                                   "dopp",        "kd",      "kr",          "localPart",       "pData",      "rebuildCords",
                                   "",            "Storage", "User",        "Password",        "LocalServer", "RemoteServer",
                                   "RemoteAdr",   "RemotePort", "idWindows"};
+constexpr int kdEntry = 7;
+constexpr int krEntry = 8;
 constexpr int chainsEntry = 12;
 constexpr int passwordEntry = 15;
 constexpr int unreadableEntries = 25;
@@ -127,10 +132,23 @@ QStringList GetConfigFromFile(const QString& pathIniFile)
     }
     config[1] = colourCode(config[1]);
     config[2] = colourCode(config[2]);
+    // A coefficient out of range gives negative or endless radii and diameters.
+    if (!config[kdEntry].isEmpty() && !UsableCoefficient(config[kdEntry]))
+        config[kdEntry] = QString::fromLatin1(defaultKd);
+    if (!config[krEntry].isEmpty() && !UsableCoefficient(config[krEntry]))
+        config[krEntry] = QString::fromLatin1(defaultKr);
     QString password;
     if (ReadPasswordSecret(password))
         config[passwordEntry] = password;
     return config;
+}
+
+bool UsableCoefficient(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    // Readers take it as a float.
+    return ok && std::isfinite(value) && value > 0 && value <= std::numeric_limits<float>::max();
 }
 
 QString GetPasswordSecretPath()
@@ -139,6 +157,13 @@ QString GetPasswordSecretPath()
     if (folder.isEmpty())
         return {};
     return folder + QStringLiteral("/vuror3U.secret");
+}
+
+bool PasswordSecretPresent()
+{
+    const QString path = GetPasswordSecretPath();
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 bool ReadPasswordSecret(QString& password)

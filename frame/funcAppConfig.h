@@ -29,9 +29,17 @@ QMap<QString, QStringList> getValuesTag(const QDomNode& node, const QString& Nam
 //  with "$", 13 Storage, 14 User, 15 Password, 16 LocalServer, 17 RemoteServer, 18 RemoteAdr,
 //  19 RemotePort, 20 idWindows.
 // A colour code is R + G*256 + B*65536 in decimal; an absent or unparsable colour gives "0".
+// A kd or kr that is given but is no usable coefficient reads as its default.
 // Entry 15 comes from the per-user password file when there is one (ReadPasswordSecret), otherwise
 // from the file's own Password attribute. A file without "Root" gives 25 empty entries.
 QStringList GetConfigFromFile(const QString& pathIniFile);
+
+// Entries 7 (kd) and 8 (kr) when the settings file holds a value that is no coefficient: the
+// settings dialog's defaults.
+inline constexpr char defaultKd[] = "1.2";
+inline constexpr char defaultKr[] = "3.5";
+// Whether a coefficient text is a finite number above 0 (with '.' as separator).
+bool UsableCoefficient(const QString& text);
 
 // The per-user password file: the whole file is the password, UTF-8, without a line end (line ends
 // at its end are ignored when read). It lies in the default settings folder, never in a redirected
@@ -39,6 +47,8 @@ QStringList GetConfigFromFile(const QString& pathIniFile);
 QString GetPasswordSecretPath();
 // True with the stored password when the password file exists and could be read.
 bool ReadPasswordSecret(QString& password);
+// Whether anything stands under the password file's name (a link counts, unfollowed).
+bool PasswordSecretPresent();
 
 // Single settings read straight from the file's "Root".
 QString getValue_colorBody(const QString& pathFile);

@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -272,13 +273,14 @@ ObjectList GetObjectsByAttributes(IPartPtr part, qxObj3dTypeEnum typesObject, QS
     valuesAttribute.removeAll(QString());
     if (valuesAttribute.isEmpty())
         return out;
+    const QSet<QString> wanted(valuesAttribute.begin(), valuesAttribute.end());
     for (const IModelObjectPtr& object : container->GetObjects(typesObject)) {
         const IQuorixAPIObjectPtr api(object);
         if (!api)
             continue;
         for (int k = 0; k < GetCountAttributes(api); ++k) {
             QString value;
-            if (ReadRowAttribute(api, k, nameAttribute, &value) && valuesAttribute.contains(value))
+            if (ReadRowAttribute(api, k, nameAttribute, &value) && wanted.contains(value))
                 out.emplace_back(object, value);
         }
     }

@@ -2,7 +2,10 @@
 
 #include "connections/pins.h"
 #include "frame/globals.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/partsearch.h"
+
+#include <QDir>
 
 using namespace qxapi;
 
@@ -127,12 +130,54 @@ IQuorixDocument3DPtr OpenDocumentWithEmbodiment(IPartPtr part, bool visible)
     return doc;
 }
 
-void SaveOwnDocument(const IQuorixDocument3DPtr& doc)
+bool SaveOwnDocument(const IQuorixDocument3DPtr& doc)
 {
     if (!doc)
+        return false;
+    const IQuorixDocumentPtr own(doc);
+    if (!doc->IsVisible())
+        return CloseSavingDocument(own);
+    if (own->Save())
+        return true;
+    ShowNotSaved(QString::fromStdWString(own->GetFilePath()));
+    return false;
+}
+
+bool CloseSavingDocument(const IQuorixDocumentPtr& doc)
+{
+    if (!doc)
+        return false;
+    // Read first: a closed document names no file.
+    const QString file = QString::fromStdWString(doc->GetFilePath());
+    if (doc->Close(qxCloseSave))
+        return true;
+    ShowNotSaved(file);
+    return false;
+}
+
+QString NotSavedMessage(const QString& file)
+{
+    return translateTextToQString(L"Не удалось сохранить файл «%1».").arg(QDir::toNativeSeparators(file));
+}
+
+namespace {
+
+NotSavedFiles* gatheringNotSaved = nullptr;
+
+} // namespace
+
+NotSavedFiles::NotSavedFiles() : outer_(gatheringNotSaved) { gatheringNotSaved = this; }
+
+NotSavedFiles::~NotSavedFiles() { gatheringNotSaved = outer_; }
+
+void ShowNotSaved(const QString& file)
+{
+    if (gatheringNotSaved) {
+        if (!gatheringNotSaved->files_.contains(file))
+            gatheringNotSaved->files_.append(file);
         return;
-    if (doc->IsVisible())
-        IQuorixDocumentPtr(doc)->Save();
-    else
-        IQuorixDocumentPtr(doc)->Close(qxCloseSave);
+    }
+    if (quorixApp)
+        quorixApp->MessageBox(NotSavedMessage(file).toStdWString(), captionMessage.toStdWString(), qxMessageError,
+                              qxButtonSetOk, 1);
 }

@@ -5,6 +5,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -28,5 +29,32 @@ void HiddenModels(qxapi::IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool
 // had; the caller closes it.
 qxapi::IQuorixDocument3DPtr OpenDocumentWithEmbodiment(qxapi::IPartPtr part, bool visible);
 // Such a document with its changes kept: saved when the user has it open (it stays open), else
-// closed with them saved.
-void SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
+// closed with them saved. False, after NotSavedMessage naming its file, when the host could not
+// write the file (the file keeps its earlier content; a hidden document is closed all the same).
+bool SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
+
+// A document closed with its changes saved: false, after NotSavedMessage naming its file, when the
+// host could not write it.
+bool CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
+
+// "Не удалось сохранить файл «<file>».", translated; file is shown as the system writes paths.
+QString NotSavedMessage(const QString& file);
+// That message in the host's error box with the library's caption; while a NotSavedFiles lives, the
+// file is gathered there instead.
+void ShowNotSaved(const QString& file);
+
+// The files an operation of many saves could not write, told once in its own final message.
+class NotSavedFiles {
+public:
+    NotSavedFiles();
+    ~NotSavedFiles();
+    NotSavedFiles(const NotSavedFiles&) = delete;
+    NotSavedFiles& operator=(const NotSavedFiles&) = delete;
+    // Each file once, in the order first met.
+    const QStringList& files() const { return files_; }
+
+private:
+    friend void ShowNotSaved(const QString& file);
+    QStringList files_;
+    NotSavedFiles* outer_ = nullptr;
+};

@@ -254,6 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(row.id == ConnectionIdValue(row.idText));
         require(row.jumper == row.cells[0].isEmpty());
     }
+    // Without a route every row but a jumper is told, each once.
+    qsizetype jumpers = 0;
+    for (const CordRow& row : listing.rows)
+        jumpers += row.jumper;
+    require(UnroutedConnections(table, cord, {}).size() == static_cast<qsizetype>(listing.rows.size()) - jumpers);
 
     // Editing stored records: a move keeps the field count and puts the harness in both harness
     // addresses; the partner update changes no field count; every gathered record is of the wire.

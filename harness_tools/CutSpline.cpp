@@ -4,6 +4,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "materials/MaterialTube.h"
 #include "routing/vertexparams.h"
 
 #include <QString>
@@ -418,6 +419,8 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     old->SetHidden(true);
     if (!old->Update())
         return undo(true);
+    // A material laid along the old spline goes over to the halves, so that it stays in view.
+    RelayMaterialTubes(doc, partCord, old, {splineNew1, splineNew2});
     bool needRebuildCord = false;
     for (const IModelObjectPtr& related : old->GetRelatedObjects(2)) {
         const IQuorixAPIObjectPtr object(related);

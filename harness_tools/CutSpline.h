@@ -86,8 +86,8 @@ SampleCut CutSamplesAt(std::size_t count, double t, double window, const std::fu
 
 // Replaces splineSelect, a spline of partCord (open for editing in doc), by two splines of partCord
 // meeting at its vertex m, built from its vertices or, when accurate, from samples along its curve;
-// the old spline is renamed "Deleted" and hidden and the route contours over it are deleted, with
-// one message. Otherwise the model stays as it was.
+// the old spline is renamed "Deleted" and hidden, its material tubes are laid again along the halves
+// and the route contours over it are deleted, with one message. Otherwise the model stays as it was.
 CutOutcome CutSplineAt(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& partCord,
                  const qxapi::ISpline3DPtr& splineSelect, int m, bool accurate);
 

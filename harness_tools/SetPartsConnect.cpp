@@ -25,6 +25,16 @@ bool isOneOf(const IModelObjectPtr& object, const std::vector<IModelObjectPtr>& 
     return std::any_of(objects.begin(), objects.end(), [&](const IModelObjectPtr& o) { return SameObject(o, object); });
 }
 
+// Whether the object is a copy an earlier mating made: a "key" control point or a "direct"
+// conjunctive point of the harness's own model. Any other object a mate holds is someone else's
+// geometry, a shared connector model's point perhaps, and stays.
+bool isMatingCopy(const IModelObjectPtr& object, const IPartPtr& harness)
+{
+    const int type = object->GetType();
+    const wchar_t* name = type == qx3d_controlPoint ? L"key" : type == qx3d_conjunctivePoint ? L"direct" : nullptr;
+    return name && object->GetName() == name && SameObject(object->GetPart(), harness);
+}
+
 // The identity of a handle, kept alive by the holder for as long as it is used as a key.
 IAPIObject* keyOf(const IAPIObjectPtr& identity, std::vector<IAPIObjectPtr>& holder)
 {
@@ -46,10 +56,12 @@ public:
                 note(mate, mate->GetFirstObject(), mate->GetSecondObject());
     }
 
-    // Every mate with an object of part, followed by its other object, in the collection's order:
-    // what a new mating of part replaces. The objects in kept are not listed, so that a mate between
-    // two objects of part cannot take part's own points with it.
-    std::vector<IQuorixAPIObjectPtr> OfPart(const IPartPtr& part, const std::vector<IModelObjectPtr>& kept) const
+    // Every mate with an object of part, in the collection's order, each followed by its other
+    // object when that is a copy an earlier mating made in harness: what a new mating of part
+    // replaces. The objects in kept are not listed, so that a mate between two objects of part
+    // cannot take part's own points with it.
+    std::vector<IQuorixAPIObjectPtr> OfPart(const IPartPtr& part, const IPartPtr& harness,
+                                            const std::vector<IModelObjectPtr>& kept) const
     {
         std::vector<IQuorixAPIObjectPtr> found;
         const IAPIObjectPtr identity = Identity(part);
@@ -58,7 +70,7 @@ public:
             return found;
         auto add = [&](const Entry& entry, const IModelObjectPtr& other) {
             found.emplace_back(entry.mate);
-            if (other && !isOneOf(other, kept))
+            if (other && isMatingCopy(other, harness) && !isOneOf(other, kept))
                 found.emplace_back(other);
         };
         for (const std::size_t k : it->second) {
@@ -190,13 +202,8 @@ struct MatingSession::State {
     {
         if (objects.empty())
             return;
-        for (const IQuorixAPIObjectPtr& object : objects)
-            if (const IModelObjectPtr model = object; model && model->GetType() == qx3d_part) {
-                // A part taken renumbers the paths that the handles held back are known by.
-                flush();
-                document->DeleteObjects(objects);
-                return;
-            }
+        // Mates and the copies of points only: no part, whose going would renumber the paths that
+        // the handles held back are known by.
         for (const IQuorixAPIObjectPtr& object : objects)
             if (const IModelObjectPtr model = object)
                 if (IAPIObject* part = keyOf(Identity(model->GetPart()), held))
@@ -316,10 +323,10 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
 
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
                                                IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};
-    std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, kept);
+    std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, partCord, kept);
     mates->Deleted(old1);
     state->remove(doc, std::move(old1));
-    std::vector<IQuorixAPIObjectPtr> old2 = matesCord->OfPart(part2, kept);
+    std::vector<IQuorixAPIObjectPtr> old2 = matesCord->OfPart(part2, partCord, kept);
     matesCord->Deleted(old2);
     state->remove(docCord, std::move(old2));
     part2->SetFixed(false);

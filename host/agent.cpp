@@ -516,11 +516,18 @@ Step Step::qtEditCell(const QString& viewName, const QString& rowText, int colum
     return qt(
         [viewName, rowText, column, text](QWidget* w) {
             auto* view = w->findChild<QAbstractItemView*>(viewName);
-            const QModelIndexList cells = rowsShowing(view, column, rowText);
-            if (cells.isEmpty())
+            // The first such cell that can be edited: a row shown again under another, read-only,
+            // is not the one the user types into.
+            QModelIndex cell;
+            for (const QModelIndex& c : rowsShowing(view, column, rowText))
+                if (c.flags() & Qt::ItemIsEditable) {
+                    cell = c;
+                    break;
+                }
+            if (!cell.isValid())
                 return false;
-            view->setCurrentIndex(cells.first());
-            view->edit(cells.first());
+            view->setCurrentIndex(cell);
+            view->edit(cell);
             QLineEdit* editor = nullptr;
             for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
                 if (!e->isHidden())

@@ -111,7 +111,7 @@ struct Step {
     static Step qtReject();
     // On an item view (a tree, table or list) of the dialog: select exactly the rows whose cell in
     // column shows one of texts; open the editor of the cell in column of the first row whose cell
-    // there shows rowText, type text and confirm it with Enter.
+    // there shows rowText and can be edited, type text and confirm it with Enter.
     static Step qtSelectRows(const QString& viewName, int column, const QStringList& texts);
     // The same by position, for rows whose texts repeat: each path gives the row's index among the
     // top-level rows, then among the rows under that one, and so on (from 0).

@@ -30,16 +30,27 @@ bool finite(const Curve& c)
     return c.start().allFinite() && c.end().allFinite() && std::isfinite(c.length());
 }
 
-// A circular arc from a to b leaving a along ta and reaching b along tb (unit tangents), as one
-// cubic span; exact in its ends and tangents, within a few millionths of the radius elsewhere.
+// The fillet from a to b between neighbours whose unit tangents there are ta and tb: a circular arc.
+// An arc meets its chord at equal angles at both ends; its start tangent is taken halfway between
+// ta and the start tangent that would end along tb, so that neither neighbour is favoured and the
+// arc is the same whichever way the chain runs. Between straight neighbours the two agree and the
+// arc is the exact fillet, tangent to both.
 Curve filletArc(const Vec& a, const Vec& b, const Vec& ta, const Vec& tb)
 {
-    const double chord = (b - a).norm();
-    const double angle = std::acos(std::clamp(ta.dot(tb), -1.0, 1.0));
-    const double s = std::sin(angle / 2);
-    const double radius = s > 1e-12 ? chord / (2 * s) : chord / 2;
-    const double k = angle > 1e-12 ? 4 * radius * std::tan(angle / 4) : chord;
-    return Curve::hermite(a, b, ta * k, tb * k);
+    const Vec chord = b - a;
+    const double length = chord.norm();
+    const Vec u = chord / length;
+    Vec t0 = ta + (2 * tb.dot(u) * u - tb);
+    t0 = t0.norm() > 1e-12 ? Vec(t0.normalized()) : ta;
+    const double along = chord.dot(t0);
+    const Vec across = chord - along * t0;
+    const double h = across.norm();
+    // No turn to speak of: the chord itself.
+    if (!(h > 1e-12 * length))
+        return Curve::polyline({a, b});
+    const double radius = chord.squaredNorm() / (2 * h);
+    const Vec inward = across / h;
+    return Curve::arc(a + radius * inward, -radius * inward, radius * t0, 2 * std::atan2(h, along));
 }
 
 } // namespace
@@ -599,7 +610,8 @@ void PartOcc::EndEdit(bool saveToFile)
     doc_->definitionAt(path_, &file);
     if (saveToFile && !file.empty())
         if (DefinitionPtr def = doc_->world().loadDefinition(file); def && def->dirty)
-            doc_->world().writeDefinition(def, def->path);
+            if (!doc_->world().writeDefinition(def, def->path))
+                doc_->world().record("Part", "SaveFailed", def->path);
 }
 
 // ---------------------------------------------------------------- update switches

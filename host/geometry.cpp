@@ -22,18 +22,24 @@ Transform toTransform(const Placement& placement)
 
 Vec Span::point(double u) const
 {
+    if (arc)
+        return centre + std::cos(angle * u) * from + std::sin(angle * u) * side;
     const double u2 = u * u, u3 = u2 * u;
     return (2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1;
 }
 
 Vec Span::derivative(double u) const
 {
+    if (arc)
+        return angle * (std::cos(angle * u) * side - std::sin(angle * u) * from);
     const double u2 = u * u;
     return (6 * u2 - 6 * u) * p0 + (3 * u2 - 4 * u + 1) * m0 + (-6 * u2 + 6 * u) * p1 + (3 * u2 - 2 * u) * m1;
 }
 
 Vec Span::second(double u) const
 {
+    if (arc)
+        return -angle * angle * (std::cos(angle * u) * from + std::sin(angle * u) * side);
     return (12 * u - 6) * p0 + (6 * u - 4) * m0 + (-12 * u + 6) * p1 + (6 * u - 2) * m1;
 }
 
@@ -41,6 +47,8 @@ double Span::length() const
 {
     if (straight)
         return chord;
+    if (arc)
+        return from.norm() * angle;
     // Adaptive Simpson on the speed |dP/du|, to a relative 1e-9 of the chord.
     auto speed = [this](double u) { return derivative(u).norm(); };
     std::function<double(double, double, double, double, double, double, double, int)> simpson =
@@ -77,6 +85,32 @@ Span makeSpan(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
     const double tol = 1e-12 * std::max(1.0, s.chord);
     s.straight = (m0 - d).norm() <= tol && (m1 - d).norm() <= tol;
     return s;
+}
+
+Span makeArc(const Vec& centre, const Vec& from, const Vec& side, double angle)
+{
+    Span s;
+    s.arc = true;
+    s.centre = centre;
+    s.from = from;
+    s.side = side;
+    s.angle = angle;
+    s.p0 = s.point(0);
+    s.p1 = s.point(1);
+    s.m0 = s.derivative(0);
+    s.m1 = s.derivative(1);
+    s.chord = (s.p1 - s.p0).norm();
+    return s;
+}
+
+// The span between its own parameters a < b, taken over [0, 1] again.
+Span subSpan(const Span& span, double a, double b)
+{
+    if (span.arc) {
+        const double c = std::cos(span.angle * a), s = std::sin(span.angle * a);
+        return makeArc(span.centre, c * span.from + s * span.side, c * span.side - s * span.from, span.angle * (b - a));
+    }
+    return makeSpan(span.point(a), span.point(b), (b - a) * span.derivative(a), (b - a) * span.derivative(b));
 }
 
 } // namespace
@@ -137,6 +171,14 @@ Curve Curve::hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
     return c;
 }
 
+Curve Curve::arc(const Vec& centre, const Vec& from, const Vec& side, double angle)
+{
+    Curve c;
+    c.spans_.push_back(makeArc(centre, from, side, angle));
+    c.starts_.push_back(0);
+    return c;
+}
+
 Curve Curve::join(const std::vector<Curve>& parts)
 {
     Curve c;
@@ -155,7 +197,13 @@ Curve Curve::reversed() const
     Curve c;
     double s = 0;
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it) {
-        c.spans_.push_back(makeSpan(it->p1, it->p0, -it->m1, -it->m0));
+        if (it->arc) {
+            // The same circle from the far end back: its radius there, and the way back along it.
+            const double cs = std::cos(it->angle), sn = std::sin(it->angle);
+            c.spans_.push_back(makeArc(it->centre, cs * it->from + sn * it->side, sn * it->from - cs * it->side, it->angle));
+        } else {
+            c.spans_.push_back(makeSpan(it->p1, it->p0, -it->m1, -it->m0));
+        }
         c.starts_.push_back(s);
         s += c.spans_.back().chord;
     }
@@ -167,7 +215,8 @@ Curve Curve::transformed(const Transform& t) const
     Curve c;
     double s = 0;
     for (const Span& span : spans_) {
-        c.spans_.push_back(makeSpan(t * span.p0, t * span.p1, t.linear() * span.m0, t.linear() * span.m1));
+        c.spans_.push_back(span.arc ? makeArc(t * span.centre, t.linear() * span.from, t.linear() * span.side, span.angle)
+                                    : makeSpan(t * span.p0, t * span.p1, t.linear() * span.m0, t.linear() * span.m1));
         c.starts_.push_back(s);
         s += c.spans_.back().chord;
     }
@@ -188,8 +237,7 @@ Curve Curve::piece(double t0, double t1) const
         const double b = i == i1 ? u1 : 1.0;
         if (!(b > a))
             continue;
-        // The same cubic over [a, b], taken over [0, 1] again.
-        c.spans_.push_back(makeSpan(span.point(a), span.point(b), (b - a) * span.derivative(a), (b - a) * span.derivative(b)));
+        c.spans_.push_back(subSpan(span, a, b));
         c.starts_.push_back(s);
         s += c.spans_.back().chord;
     }

@@ -17,7 +17,8 @@ using Transform = Eigen::Isometry3d;
 // A child's placement in its parent: p_parent = origin + x·X + y·Y + z·Z.
 Transform toTransform(const Placement& placement);
 
-// One span of a curve: a cubic Hermite segment over u in [0, 1] with end derivatives m0 and m1.
+// One span of a curve over u in [0, 1]: a cubic Hermite segment with end derivatives m0 and m1, or
+// a circular arc (then m0 and m1 are its end derivatives too).
 struct Span {
     Vec p0 = Vec::Zero();
     Vec p1 = Vec::Zero();
@@ -26,6 +27,13 @@ struct Span {
     // The chord |p1 - p0|: the span's share of the curve parameter.
     double chord = 0;
     bool straight = false;
+    // An arc: centre + cos(angle·u)·from + sin(angle·u)·side, from and side at right angles and
+    // as long as the radius.
+    bool arc = false;
+    Vec centre = Vec::Zero();
+    Vec from = Vec::Zero();
+    Vec side = Vec::Zero();
+    double angle = 0;
 
     Vec point(double u) const;
     Vec derivative(double u) const;
@@ -48,6 +56,9 @@ public:
     Curve span(int i) const;
     // One cubic span from p0 to p1 with end derivatives m0 and m1.
     static Curve hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1);
+    // A circular arc of the given angle (radians, > 0) about centre, from centre + from onwards
+    // along side (from and side at right angles and of equal length, the radius).
+    static Curve arc(const Vec& centre, const Vec& from, const Vec& side, double angle);
     // The curves one after the other (each starting where the one before ends).
     static Curve join(const std::vector<Curve>& parts);
     // The same points run from end to start.

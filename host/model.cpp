@@ -3,12 +3,15 @@
 #include "host/files.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -130,14 +133,37 @@ namespace {
 QString q(const std::wstring& s) { return QString::fromStdWString(s); }
 std::wstring w(const QJsonValue& v) { return v.toString().toStdWString(); }
 
-bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
+bool typed(const QJsonObject& o, const char* key, QJsonValue::Type type, const char* where, QString* error);
+bool allTyped(const QJsonObject& o, std::initializer_list<std::pair<const char*, QJsonValue::Type>> fields, const char* where,
+              QString* error);
+
+// A list whose entries all have the type; an absent value is an empty list. Otherwise an error
+// naming what it is.
+bool listOf(const QJsonValue& v, QJsonValue::Type type, const char* what, QString* error)
 {
-    if (!v.isUndefined() && !v.isArray()) {
-        *error = "attribute tables are not a list";
+    if (v.isUndefined())
+        return true;
+    if (!v.isArray()) {
+        *error = QStringLiteral("%1 are not a list").arg(QLatin1String(what));
         return false;
     }
+    for (const auto& entry : v.toArray())
+        if (entry.type() != type) {
+            *error = QStringLiteral("%1 hold an entry of another type").arg(QLatin1String(what));
+            return false;
+        }
+    return true;
+}
+
+bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
+{
+    if (!listOf(v, QJsonValue::Object, "attribute tables", error))
+        return false;
     for (const auto& tv : v.toArray()) {
         const QJsonObject to = tv.toObject();
+        if (!typed(to, "columns", QJsonValue::Double, "an attribute table", error) ||
+            !listOf(to.value("rows"), QJsonValue::Array, "the rows of an attribute table", error))
+            return false;
         auto t = std::make_shared<TableData>();
         t->columns = to.value("columns").toInt(3);
         if (t->columns < 3 || t->columns > 64) {
@@ -147,6 +173,8 @@ bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
         for (const auto& rv : to.value("rows").toArray()) {
             std::vector<std::wstring> row(static_cast<std::size_t>(t->columns));
             const QJsonArray cells = rv.toArray();
+            if (!listOf(cells, QJsonValue::String, "the cells of an attribute row", error))
+                return false;
             for (int c = 0; c < t->columns && c < cells.size(); ++c)
                 row[static_cast<std::size_t>(c)] = w(cells[c]);
             t->rows.push_back(std::move(row));
@@ -222,17 +250,31 @@ QJsonObject propertiesToJson(const std::map<std::wstring, PropertyData>& propert
     return out;
 }
 
-void propertiesFromJson(const QJsonObject& json, std::map<std::wstring, PropertyData>& properties)
+bool propertiesFromJson(const QJsonObject& json, std::map<std::wstring, PropertyData>& properties, QString* error)
 {
     for (auto it = json.begin(); it != json.end(); ++it) {
+        if (!it.value().isObject()) {
+            *error = "a property is not an object";
+            return false;
+        }
         const QJsonObject jp = it.value().toObject();
+        if (!typed(jp, "value", QJsonValue::String, "a property", error) ||
+            !listOf(jp.value("userData"), QJsonValue::Array, "the user data of a property", error))
+            return false;
         PropertyData p;
         p.set = jp.contains("value");
         p.value = w(jp.value("value"));
-        for (const auto& v : jp.value("userData").toArray())
-            p.userData.emplace_back(w(v.toArray().at(0)), w(v.toArray().at(1)));
+        for (const auto& v : jp.value("userData").toArray()) {
+            const QJsonArray pair = v.toArray();
+            if (pair.size() != 2 || !pair.at(0).isString() || !pair.at(1).isString()) {
+                *error = "the user data of a property hold an entry that is not a pair of texts";
+                return false;
+            }
+            p.userData.emplace_back(w(pair.at(0)), w(pair.at(1)));
+        }
         properties[it.key().toStdWString()] = std::move(p);
     }
+    return true;
 }
 
 QJsonArray matesToJson(const std::vector<MateData>& mates)
@@ -249,10 +291,17 @@ QJsonArray matesToJson(const std::vector<MateData>& mates)
     return out;
 }
 
-bool matesFromJson(const QJsonArray& json, Definition& def, QString* error)
+bool matesFromJson(const QJsonValue& value, Definition& def, QString* error)
 {
-    for (const auto& v : json) {
+    using T = QJsonValue::Type;
+    if (!listOf(value, T::Object, "the mates", error))
+        return false;
+    for (const auto& v : value.toArray()) {
         const QJsonObject jm = v.toObject();
+        if (!allTyped(jm, {{"id", T::Double}, {"type", T::Double}, {"first", T::Object}, {"second", T::Object},
+                           {"value", T::Double}, {"alignment", T::Double}, {"excluded", T::Bool}},
+                      "a mate", error))
+            return false;
         MateData m;
         m.id = jm.value("id").toInt();
         if (m.id <= 0 || std::any_of(def.mates.begin(), def.mates.end(), [&m](const MateData& o) { return o.id == m.id; })) {
@@ -574,12 +623,17 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         return nullptr;
     }
     using T = QJsonValue::Type;
-    if (!allTyped(json, {{"detail", T::Bool}, {"top", T::Object}, {"nextId", T::Double}, {"objects", T::Array},
-                         {"children", T::Array}, {"occurrenceTables", T::Object}, {"storages", T::Array}},
+    if (!allTyped(json, {{"detail", T::Bool}, {"top", T::Object}, {"nextId", T::Double}, {"nextMateId", T::Double},
+                         {"objects", T::Array}, {"children", T::Array}, {"mates", T::Array},
+                         {"occurrenceTables", T::Object}, {"storages", T::Array}},
                   "the document", error) ||
         !allTyped(json.value("top").toObject(), {{"name", T::String}, {"marking", T::String}, {"partFlag", T::Bool},
-                                                 {"embodiments", T::Object}},
-                  "the top part", error))
+                                                 {"embodiments", T::Object}, {"mass", T::Object}, {"noAxisOZ", T::Bool},
+                                                 {"bodyBox", T::Array}, {"properties", T::Object}},
+                  "the top part", error) ||
+        !allTyped(json.value("top").toObject().value("embodiments").toObject(), {{"count", T::Double}, {"current", T::Double}},
+                  "the embodiments", error) ||
+        !listOf(json.value("top").toObject().value("bodyBox"), T::Double, "the numbers of the body box", error))
         return nullptr;
     auto def = std::make_shared<Definition>();
     def->detail = json.value("detail").toBool();
@@ -599,9 +653,10 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         def->bodyBox = b;
     }
     def->nextId = std::max(1, json.value("nextId").toInt(1));
-    propertiesFromJson(top.value("properties").toObject(), def->properties);
+    if (!propertiesFromJson(top.value("properties").toObject(), def->properties, error))
+        return nullptr;
     def->nextMateId = std::max(1, json.value("nextMateId").toInt(1));
-    if (!matesFromJson(json.value("mates").toArray(), *def, error))
+    if (!matesFromJson(json.value("mates"), *def, error))
         return nullptr;
     if (!json.value("objects").isUndefined() && !json.value("objects").isArray()) {
         *error = "the model objects are not a list";
@@ -660,8 +715,13 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         if (!allTyped(jc, {{"origin", T::Array}, {"axes", T::Array}, {"fixed", T::Bool}, {"excluded", T::Bool},
                            {"hidden", T::Bool}, {"partFlag", T::Bool}, {"embodiment", T::Double}, {"embedded", T::Object},
                            {"external", T::String}},
-                      "a child component", error))
+                      "a child component", error) ||
+            !listOf(jc.value("origin"), T::Double, "the numbers of a child's origin", error) ||
+            !listOf(jc.value("axes"), T::Array, "the axes of a child", error))
             return nullptr;
+        for (const auto& axis : jc.value("axes").toArray())
+            if (!listOf(axis, T::Double, "the numbers of a child's axis", error))
+                return nullptr;
         ChildData c;
         c.placement.origin = vec3(jc.value("origin"), {0, 0, 0});
         const QJsonArray axes = jc.value("axes").toArray();
@@ -694,16 +754,28 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
                 return nullptr;
             def->occurrenceTables[it.key().toStdWString()] = std::move(tables);
         }
+        // A storage read as empty would be written back empty: a document of another shape is
+        // refused whole.
         for (const auto& colv : json.value("storages").toArray()) {
             if (colv.isNull()) {
                 def->collections.push_back(nullptr);
                 continue;
             }
+            if (!colv.isArray()) {
+                *error = "a storage collection is neither a list nor null";
+                return nullptr;
+            }
+            if (!listOf(colv, T::Object, "the storages of a collection", error))
+                return nullptr;
             auto col = std::make_shared<CollectionData>();
             for (const auto& sv : colv.toArray()) {
+                const QJsonObject so = sv.toObject();
+                if (!allTyped(so, {{"name", T::String}, {"values", T::Array}}, "a storage", error) ||
+                    !listOf(so.value("values"), T::String, "the values of a storage", error))
+                    return nullptr;
                 auto s = std::make_shared<StorageData>();
-                s->name = w(sv.toObject().value("name"));
-                for (const auto& v : sv.toObject().value("values").toArray())
+                s->name = w(so.value("name"));
+                for (const auto& v : so.value("values").toArray())
                     s->values.push_back(w(v));
                 col->storages.push_back(std::move(s));
             }
@@ -713,9 +785,9 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     return def;
 }
 
-// Makes every object reference in value made in the document at was ("in") one made in the one at
-// now; true when there was one.
-bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
+// Points every reference in value to a file where the document was written, an object reference's
+// document ("in") or a component link ("external"), where moved says it lies now; true when one moved.
+bool renameReferences(QJsonValue& value, const std::function<std::optional<QString>(const QString&)>& moved)
 {
     // Read where it lies; only the objects and arrays on the way to a renamed reference are copied,
     // so that a large document with few references or none costs one walk, not a copy of itself.
@@ -725,11 +797,13 @@ bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
         for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
             QJsonValue v = it.value();
             bool changed = false;
-            if (it.key() == QLatin1String("in") && v.isString()) {
-                changed = v.toString() == was;
-                v = now;
+            if ((it.key() == QLatin1String("in") || it.key() == QLatin1String("external")) && v.isString()) {
+                if (const std::optional<QString> now = moved(v.toString())) {
+                    changed = true;
+                    v = *now;
+                }
             } else if (v.isObject() || v.isArray()) {
-                changed = renameReferences(v, was, now);
+                changed = renameReferences(v, moved);
             }
             if (changed) {
                 if (!renamed)
@@ -746,7 +820,7 @@ bool renameReferences(QJsonValue& value, const QString& was, const QString& now)
         std::optional<QJsonArray> renamed;
         for (qsizetype i = 0; i < a.size(); ++i) {
             QJsonValue v = a.at(i);
-            if ((v.isObject() || v.isArray()) && renameReferences(v, was, now)) {
+            if ((v.isObject() || v.isArray()) && renameReferences(v, moved)) {
                 if (!renamed)
                     renamed = a;
                 renamed->replace(i, v);
@@ -792,10 +866,29 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
         *error = "not a 3D document of this host";
         return nullptr;
     }
-    // A file written under another name: the references made in its own document name it as it is now.
-    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path)
-        if (QJsonValue renamed(json); renameReferences(renamed, was, path))
+    // A file written under another name: the references made in its own document name it as it is
+    // now. Read from another folder, it was copied or moved with its project: a reference into the
+    // old folder is the same relative path in this one, where that file is, whether or not the old
+    // folder is still there; one elsewhere, or to a file the project did not bring, stays.
+    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path) {
+        const QString oldFolder = QFileInfo(was).path() + u'/';
+        const QString newFolder = QFileInfo(path).path() + u'/';
+        QHash<QString, std::optional<QString>> seen;
+        const auto moved = [&](const QString& target) -> std::optional<QString> {
+            if (target == was)
+                return path;
+            if (oldFolder == newFolder || !target.startsWith(oldFolder))
+                return std::nullopt;
+            auto it = seen.find(target);
+            if (it == seen.end()) {
+                const QString candidate = newFolder + target.mid(oldFolder.size());
+                it = seen.insert(target, QFileInfo::exists(candidate) ? std::optional<QString>(candidate) : std::nullopt);
+            }
+            return *it;
+        };
+        if (QJsonValue renamed(json); renameReferences(renamed, moved))
             json = renamed.toObject();
+    }
     DefinitionPtr def = definitionFromJson(json, true, error);
     if (def) {
         def->detail = kind == "part";

@@ -100,7 +100,13 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
 
     if (!rowsCord.isEmpty())
         SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord);
-    IQuorixDocumentPtr(docCord)->Save();
+    // A harness whose file cannot take its list gets none of its components either.
+    if (!IQuorixDocumentPtr(docCord)->Save()) {
+        ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
+        IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
+        doc->Activate();
+        return;
+    }
 
     // The insertion looks rows up in the harness's own list; a model file named in the exchange file
     // is looked for by its bare name only, never as a path.
@@ -137,10 +143,11 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     for (std::size_t i = 0; i < insertParts.size(); ++i)
         DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
 
-    IQuorixDocumentPtr(docCord)->Close(qxCloseSave);
+    const bool saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
     doc->Activate();
     tableElements = restore.saved;
-    RefreshHarnessInAssembly(doc, cordPart, refdes);
+    if (saved)
+        RefreshHarnessInAssembly(doc, cordPart, refdes);
 }
 
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
@@ -180,7 +187,8 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     }
     SaveStoragesData(docCord, listName, list);
     docCord->Rebuild();
-    SaveOwnDocument(docCord);
+    const bool saved = SaveOwnDocument(docCord);
     doc->Activate();
-    RefreshHarnessInAssembly(doc, cordPart, refdes);
+    if (saved)
+        RefreshHarnessInAssembly(doc, cordPart, refdes);
 }

@@ -23,8 +23,9 @@ QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTa
 // Fills the harness refdes of the active assembly with rowsCord, its element-list rows: they become
 // the harness document's element list, their models are inserted with their properties, the first
 // moved clear of every harness's components and left free, and the harness is refreshed. Nothing
-// happens without such a harness or when its document cannot be opened; tableElements is as before
-// on every path.
+// happens without such a harness or when its document cannot be opened; when its file cannot be
+// written (ShowNotSaved names it) the work ends there, the harness not refreshed. tableElements is
+// as before on every path.
 void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes);
 
 // The same with the rows of harness refdes read from the file fileXML.
@@ -36,7 +37,8 @@ void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxap
 
 // Components of harness refdes renamed (from, to) in the harness's own document: the part marked
 // from, with its connectors, is marked to, and the row of from in the harness's element list becomes
-// rows[to] (kept when rows has none); then the assembly's copy is refreshed. Nothing happens without
-// such a harness or when its document cannot be opened.
+// rows[to] (kept when rows has none); then the assembly's copy is refreshed, unless the harness's
+// file could not be written (ShowNotSaved names it). Nothing happens without such a harness or when
+// its document cannot be opened.
 void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows);

@@ -8,6 +8,7 @@
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
 #include "import/CImportFromXMLParams.h"
@@ -517,7 +518,10 @@ QString ImportSummary(const ImportCounts& counts)
     const int added = counts.rowsAdded + counts.connectionsAdded + counts.materialsAdded;
     const int replaced = counts.rowsReplaced + counts.connectionsReplaced + counts.materialsRewritten;
     const int skipped = counts.harnessesSkipped + counts.connectionsSkipped + counts.materialsSkipped;
-    return translateTextToQString(L"Импорт завершён") + u'\n' +
+    QString head = translateTextToQString(counts.notSaved.isEmpty() ? L"Импорт завершён" : L"Импорт не завершён");
+    for (const QString& file : counts.notSaved)
+        head += u'\n' + NotSavedMessage(file);
+    return head + u'\n' +
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
            translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
@@ -568,12 +572,17 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
     }
 
     ImportCounts counts;
-    if (params.importPe)
-        ImportPEFromXML(dialog, tables, counts);
-    if (params.importTable)
-        ImportTableConnectFromXML(tables, params.isPlacement, counts);
-    if (params.importMaterial)
-        ImportMaterialsFromXML(tables, counts);
+    {
+        // Told once, in the final message.
+        const NotSavedFiles notSaved;
+        if (params.importPe)
+            ImportPEFromXML(dialog, tables, counts);
+        if (params.importTable)
+            ImportTableConnectFromXML(tables, params.isPlacement, counts);
+        if (params.importMaterial)
+            ImportMaterialsFromXML(tables, counts);
+        counts.notSaved = notSaved.files();
+    }
     counts.valuesAltered = SanitizedImportValueCount();
     removeTaken();
     if (params.importPe)

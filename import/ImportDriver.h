@@ -69,6 +69,8 @@ struct ImportCounts {
     int valuesAltered = 0;
     bool placed = false; // the connections were placed: the counts below are told
     PlacementCounts placement;
+    // Files the import could not write: the import is not complete.
+    QStringList notSaved;
 };
 
 // One material key of the import's tables: its description and the column it is filled from

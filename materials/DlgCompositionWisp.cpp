@@ -304,7 +304,35 @@ void DlgCompositionWisp::closeDialog()
 void DlgCompositionWisp::on_pushButton_Ok_clicked()
 {
     SaveMaterialsToCord();
+    // What was saved keeps its tubes.
+    tubesLaid.clear();
+    tubesRemoved.clear();
     closeDialog();
+}
+
+void DlgCompositionWisp::reject()
+{
+    takeBackTubeChanges();
+    QDialog::reject();
+}
+
+void DlgCompositionWisp::takeBackTubeChanges()
+{
+    // Each part is read once for all the ids laid in it.
+    std::vector<std::pair<IPartPtr, std::vector<QString>>> laid;
+    for (const auto& [part, id] : tubesLaid) {
+        const auto same = [&part](const auto& entry) { return SameObject(entry.first, part); };
+        auto it = std::find_if(laid.begin(), laid.end(), same);
+        if (it == laid.end())
+            it = laid.insert(laid.end(), {part, {}});
+        it->second.push_back(id);
+    }
+    for (const auto& [part, ids] : laid)
+        DeleteMaterialTubes(part, ids);
+    for (const auto& [part, tube] : tubesRemoved)
+        LayMaterialTube(part, tube);
+    tubesLaid.clear();
+    tubesRemoved.clear();
 }
 
 void DlgCompositionWisp::on_pushButton_Cancel_clicked()
@@ -346,6 +374,8 @@ void DlgCompositionWisp::on_pushButton_Add_clicked()
             process.partCord = harness;
             process.CreatePanel();
             selectedMaterials = process.selectedMaterials;
+            for (const QString& id : process.idMaterials)
+                tubesLaid.emplace_back(harness, id);
             ShowWindow(window(), true);
             m_activateEvent = true;
             appendPickedMaterials();
@@ -406,8 +436,16 @@ void DlgCompositionWisp::on_pushButton_Del_clicked()
         id = rows->at(row).value(compositionIdEntry);
         rows->removeAt(row);
     }
-    if (const IPartPtr harness = shownHarnessPart())
-        DeleteMaterialTubes(harness, {id});
+    const IPartPtr harness = shownHarnessPart();
+    if (!harness)
+        return;
+    // A tube an Add of this opening laid goes for good; any other is noted to be laid again.
+    const auto laidHere = [&](const std::pair<IPartPtr, QString>& entry) { return entry.second == id && SameObject(entry.first, harness); };
+    if (std::none_of(tubesLaid.begin(), tubesLaid.end(), laidHere))
+        for (const IModelObjectPtr& tube : MaterialTubes(harness, id))
+            if (std::optional<MaterialTubeLaying> laying = ReadMaterialTube(tube))
+                tubesRemoved.emplace_back(harness, std::move(*laying));
+    DeleteMaterialTubes(harness, {id});
 }
 
 void DlgCompositionWisp::on_pushButton_ApplyTo_clicked()

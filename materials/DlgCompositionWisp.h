@@ -3,6 +3,7 @@
 #pragma once
 
 #include "materials/CompositionData.h"
+#include "materials/MaterialTube.h"
 
 #include <QDialog>
 #include <QList>
@@ -62,9 +63,15 @@ public:
     bool m_activateEvent = true;
     // The records handed back by the last material pick.
     std::vector<QStringList> selectedMaterials;
+    // What this opening did to the tubes in the model, taken back when it closes without OK: the
+    // materials whose tubes its Adds laid, and the tubes its Dels removed.
+    std::vector<std::pair<qxapi::IPartPtr, QString>> tubesLaid;
+    std::vector<std::pair<qxapi::IPartPtr, MaterialTubeLaying>> tubesRemoved;
     Ui::DlgCompositionWisp* ui;
 
 public slots:
+    // Cancel, Esc and the frame's close: the tube changes of this opening are taken back.
+    void reject() override;
     void onTreeItemClicked(QTreeWidgetItem* item, int column);
     void onSelectionChanged();
 
@@ -82,6 +89,8 @@ private slots:
 
 private:
     void closeDialog();
+    // Deletes the tubes this opening's Adds laid and lays again those its Dels removed.
+    void takeBackTubeChanges();
     // The harness part of the shown harness; empty when no harness part has its designation.
     qxapi::IPartPtr shownHarnessPart() const;
     // The highest material id the shown harness uses: in the cache, in the tables stored on its

@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 #include "materials/LocalPartTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -104,15 +105,21 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
 {
     const QString quantity = translateTextToQString(L"Количество");
     const QString length = translateTextToQString(L"Длина");
+    const QString massName = translateTextToQString(L"Масса");
     local.summed = amounts && local.summed;
     if (local.summed) {
         local.sums.quantity += amounts->quantity;
         local.sums.length += amounts->length;
+        local.sums.mass += amounts->mass;
     }
+    // The part's mass is the sum of its items', and so is the mass it lists, rounded once.
+    const double mass = local.summed ? local.sums.mass : local.part->GetMass() + ItemMass(propParams, amounts);
     if (const IPropertyKeeperPtr keeper{local.part}) {
         bool fromSrc = false;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const IPropertyPtr& property = properties[i];
+            if (property && names[i] == massName)
+                WriteProperty(keeper, property, NumberText(mass));
             if (!property || (names[i] != quantity && names[i] != length))
                 continue;
             const bool isQuantity = names[i] == quantity;
@@ -129,7 +136,7 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
             WriteProperty(keeper, property, NumberText(total));
         }
     }
-    SetManualMass(local.part, local.part->GetMass() + ItemMass(propParams, amounts));
+    SetManualMass(local.part, mass);
 }
 
 } // namespace
@@ -192,13 +199,18 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     top->SetStateFlag(true);
 
     LocalPartFiles ownFiles;
-    const QString nameLocalPart = (files ? files : &ownFiles)->next();
+    if (!files)
+        files = &ownFiles;
+    const QString nameLocalPart = files->next();
     if (nameLocalPart.isEmpty()) {
+        files->noteUnwritten(QDir(QDir::tempPath()).filePath(QStringLiteral("material.qxp")));
         doc->Close(qxCloseDiscard);
         return {};
     }
     // Saved once: the document has nothing more to keep.
     const bool saved = doc->SaveAs(ws(nameLocalPart));
+    if (!saved)
+        files->noteUnwritten(nameLocalPart);
     doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
     // The embedded part no longer needs its file; the next part is written under the same name.

@@ -11,6 +11,7 @@
 #include "materials/MaterialTables.h"
 #include "materials/PropertyList.h"
 
+#include <QDir>
 #include <QHash>
 #include <QVector>
 
@@ -98,6 +99,18 @@ void WireParts(LocalPartsRun& run)
             double& length = longest[CableId(cable[pathCableId])];
             length = std::max(length, route.length);
         }
+        routes.push_back(std::move(route));
+    }
+    // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
+    QString cord;
+    ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &cord);
+    const std::vector<QString> table =
+        run.docMain ? GetStoragesData(run.docMain, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+    for (std::vector<QString>& params : JumperPathParams(table, cord)) {
+        Route route;
+        route.params = std::move(params);
+        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
+        route.cables = route.params[pathCables].split(u'&');
         routes.push_back(std::move(route));
     }
 
@@ -261,9 +274,8 @@ void ConnectorDesignations(LocalPartsRun& run)
     }
 }
 
-// The parts the previous run gathered, deleted in one pass once all are collected, then its macro
-// object. A member carrying tables of its own is a designed part (a connector that an earlier
-// version matched by name), not a local part of ours, and stays.
+} // namespace
+
 void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
 {
     const IMacroObject3DPtr macro(oldMacro);
@@ -271,14 +283,12 @@ void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectP
         return;
     std::vector<IQuorixAPIObjectPtr> members;
     for (const IModelObjectPtr& member : macro->GetObjects())
-        if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributes(object) == 0)
+        if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributesForDocument(document, object) == 0)
             members.push_back(object);
     if (!members.empty())
         document->DeleteObjects(members);
     document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
 }
-
-} // namespace
 
 void CreateLocalDetailsForMaterials(IPartPtr partCord)
 {
@@ -297,28 +307,40 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
     if (modCont)
         run.contours = modCont->GetObjects(qx3d_Contour3D);
 
-    RemovePreviousRun(run.docMain ? run.docMain : docPartCord, partCord->FindObjectByName(macroName, qx3d_MacroObject, true, false));
-    const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
-    if (macroObject)
-        macroObject->SetName(macroName);
+    const IQuorixDocument3DPtr deleting = run.docMain ? run.docMain : docPartCord;
+    const IModelObjectPtr previous = partCord->FindObjectByName(macroName, qx3d_MacroObject, true, false);
     partCord->SetUpdateEnabled(false);
     if (run.docMain) {
         run.docMain->SetUpdateEnabled(false);
         run.docMain->SetSecondUpdateEnabled(false);
     }
 
+    // The new parts are made before the earlier ones go: a bill of materials that cannot be made
+    // whole leaves the one the harness had.
     WireParts(run);
     MaterialParts(run);
     LugParts(run);
 
-    if (const IMacroObject3DPtr macro{macroObject}) {
-        std::vector<IModelObjectPtr> macroObjects;
+    const QString unwritten = run.files.unwritten();
+    if (unwritten.isEmpty()) {
+        RemovePreviousRun(deleting, previous);
+        const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
+        if (macroObject)
+            macroObject->SetName(macroName);
+        if (const IMacroObject3DPtr macro{macroObject}) {
+            std::vector<IModelObjectPtr> macroObjects;
+            for (const IPartPtr& part : std::as_const(run.spcobjects))
+                macroObjects.emplace_back(part);
+            macro->AddObjects(macroObjects);
+            macroObject->Update();
+        }
+        ConnectorDesignations(run);
+    } else if (!run.spcobjects.isEmpty()) {
+        std::vector<IQuorixAPIObjectPtr> made;
         for (const IPartPtr& part : std::as_const(run.spcobjects))
-            macroObjects.emplace_back(part);
-        macro->AddObjects(macroObjects);
-        macroObject->Update();
+            made.emplace_back(part);
+        deleting->DeleteObjects(made);
     }
-    ConnectorDesignations(run);
 
     partCord->SetUpdateEnabled(true);
     partCord->EndEdit(true);
@@ -327,4 +349,9 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
+    if (!unwritten.isEmpty() && quorixApp)
+        quorixApp->MessageBox(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+                                  .arg(run.cord, QDir::toNativeSeparators(unwritten))
+                                  .toStdWString(),
+                              captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
 }

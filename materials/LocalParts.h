@@ -40,15 +40,25 @@ class LocalPartFiles {
 public:
     // The file of the next part; empty when no folder can be made.
     QString next();
+    // The first part file that could not be written (the folder's place when it could not be
+    // made); empty while every one was.
+    const QString& unwritten() const { return unwritten_; }
+    void noteUnwritten(const QString& file)
+    {
+        if (unwritten_.isEmpty())
+            unwritten_ = file;
+    }
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
+    QString unwritten_;
 };
 
 // The local part of partCord named namePart with the designation markPart (blanks ignored on both
 // sides, letter case not), updated by adding the quantity, length and mass of propParams; or, when
 // there is none, a new part built in its own document with every property of propParams, the section
-// and catalogue user data and the mass, and embedded in partCord. Null when the host makes none.
+// and catalogue user data and the mass, and embedded in partCord. Null when the host makes none;
+// when its file could not be written, files notes it.
 // The parts looked among are those of index, which receives a new part; without one, the child
 // parts of partCord that carry no attribute tables of their own (a designed part, such as a
 // connector, always does, and is never taken for a local part). A new part's file is written into
@@ -59,9 +69,16 @@ qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart
                                       QMap<QString, QString> propParams, LocalPartIndex* index = nullptr,
                                       LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr);
 
-// Brings the local parts of a harness up to date inside its in-place editing: the parts of the
-// previous run go with their macro object, the wires, materials and lugs of the harness become
-// local parts in a new "SpcObjects" (an item finds only the parts this run made), and every
+// Brings the local parts of a harness up to date inside its in-place editing: the wires, materials
+// and lugs of the harness become local parts (an item finds only the parts this run made), which
+// replace those of the previous run and its macro object in a new "SpcObjects", and every
 // connector whose definition serves it alone gets its designation as positional designation and
-// note. Does nothing for a null part or one that cannot be edited.
+// note. When any part cannot be made, the parts of this run go again and the harness keeps the
+// bill of materials it had, after the message "Объекты спецификации жгута <W> не обновлены: не
+// удалось записать файл «<file>».". Does nothing for a null part or one that cannot be edited.
 void CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
+
+// Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
+// collected, then the macro object. A member carrying tables of its own is a designed part (a
+// connector that an earlier version matched by name), not a local part, and stays.
+void RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);

@@ -1,6 +1,7 @@
 #include "materials/MaterialTables.h"
 
 #include "frame/attributes.h"
+#include "frame/partsearch.h"
 #include "materials/MaterialRecord.h"
 
 using namespace qxapi;
@@ -79,4 +80,21 @@ quint32 HighestMaterialId(const IQuorixAPIObjectPtr& object, int first)
             highest = id;
     }
     return highest;
+}
+
+QSet<QString> StoredMaterialIds(const IPartPtr& harness)
+{
+    QSet<QString> ids;
+    const IQuorixAPIObjectPtr object(harness);
+    if (!object)
+        return ids;
+    QString cord;
+    ReadRowAttribute(object, 0, QStringLiteral("cord_name"), &cord);
+    PartList holders = cord.isEmpty() ? PartList() : FindParts(harness, cord, QString(), true);
+    holders.emplace_back(harness, cord);
+    for (const auto& holder : holders)
+        for (const QStringList& table : ReadRowsOfTables(ApiObject(holder.first), 1, {QStringLiteral("id")}))
+            if (const QString id = table.value(0).trimmed(); !id.isEmpty())
+                ids.insert(id);
+    return ids;
 }

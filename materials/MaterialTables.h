@@ -4,6 +4,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -22,3 +23,7 @@ std::vector<QString> GetParamsMaterialsPart(qxapi::IPartPtr part);
 // The highest material number ("id" row) in the tables of object from table first on; 0 when none
 // carries a number.
 quint32 HighestMaterialId(const qxapi::IQuorixAPIObjectPtr& object, int first);
+
+// The material numbers ("id" rows, trimmed) stored for a harness: in the material tables of the
+// harness part and of its connectors (the parts below it designated with its "cord_name").
+QSet<QString> StoredMaterialIds(const qxapi::IPartPtr& harness);

@@ -6,6 +6,8 @@
 #include "materials/MaterialNumbers.h"
 #include "materials/MaterialTables.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 using namespace qxapi;
@@ -29,11 +31,12 @@ bool NameMaterialTubeBodies(const IModelObjectPtr& pipe, const std::wstring& nam
     return !bodies.empty();
 }
 
-void BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name,
-                        double rmin, double rmax, long color, int id)
+int BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name,
+                       double rmin, double rmax, long color, int id)
 {
     if (pathObject.empty() || !part)
-        return;
+        return 0;
+    int laid = 0;
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
     const IModelContainerPtr container = part->GetModelContainer();
     const std::wstring wname = name.toStdWString();
@@ -63,12 +66,14 @@ void BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& p
         AddRowAttribute(tube, 0, QStringLiteral("rmax"), MaterialSizeText(rmax), QString());
         AddRowAttribute(tube, 0, QStringLiteral("color"), QString::number(color), QString());
         AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString());
+        ++laid;
     }
     if (!bodiless.empty())
         if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
             doc->DeleteObjects(bodiless);
     if (edited)
         part->EndEdit(true);
+    return laid;
 }
 
 std::vector<IModelObjectPtr> MaterialTubes(const IPartPtr& part, const QString& id)
@@ -108,4 +113,79 @@ void DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& ids)
         doc->DeleteObjects({ApiObject(tube)});
     if (edited)
         part->EndEdit(true);
+}
+
+std::optional<MaterialTubeLaying> ReadMaterialTube(const IModelObjectPtr& pipe)
+{
+    QStringList rows;
+    if (ReadRowsAttribute(ApiObject(pipe), 0, {"name", "rmin", "rmax", "color", "id"}, &rows) <= 0)
+        return std::nullopt;
+    bool numbered = false;
+    MaterialTubeLaying tube;
+    tube.id = rows[4].trimmed().toInt(&numbered);
+    if (!numbered)
+        return std::nullopt;
+    tube.name = rows[0];
+    tube.rmin = MaterialNumber(rows[1]);
+    tube.rmax = MaterialNumber(rows[2]);
+    bool coloured = false;
+    tube.color = rows[3].trimmed().toLong(&coloured);
+    if (!coloured)
+        tube.color = 0;
+    const IPipeElementPtr element(pipe);
+    for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>())
+        if (const ISpline3DPtr spline{curve})
+            tube.path.push_back(spline);
+    return tube;
+}
+
+int LayMaterialTube(const IPartPtr& part, const MaterialTubeLaying& tube)
+{
+    return BuildMaterialTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.id);
+}
+
+std::vector<IModelObjectPtr> StoredMaterialTubes(const IPartPtr& harness)
+{
+    std::vector<IModelObjectPtr> tubes;
+    const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return tubes;
+    const QSet<QString> stored = StoredMaterialIds(harness);
+    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
+        QString id;
+        if (ReadRowAttribute(ApiObject(pipe), 0, QStringLiteral("id"), &id) && stored.contains(id.trimmed()))
+            tubes.push_back(pipe);
+    }
+    return tubes;
+}
+
+int RelayMaterialTubes(const IQuorixDocument3DPtr& doc, const IPartPtr& part, const IModelObjectPtr& from,
+                       const std::vector<ISpline3DPtr>& to)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!doc || !container || !from)
+        return 0;
+    int relaid = 0;
+    std::vector<IQuorixAPIObjectPtr> replaced;
+    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
+        std::optional<MaterialTubeLaying> tube = ReadMaterialTube(pipe);
+        const auto along = [&from](const ISpline3DPtr& curve) { return SameObject(curve, from); };
+        if (!tube || std::none_of(tube->path.begin(), tube->path.end(), along))
+            continue;
+        std::vector<ISpline3DPtr> path;
+        for (const ISpline3DPtr& curve : tube->path) {
+            if (!along(curve))
+                path.push_back(curve);
+            else
+                path.insert(path.end(), to.begin(), to.end());
+        }
+        tube->path = std::move(path);
+        if (LayMaterialTube(part, *tube) == 0)
+            continue;
+        replaced.push_back(ApiObject(pipe));
+        ++relaid;
+    }
+    if (!replaced.empty())
+        doc->DeleteObjects(replaced);
+    return relaid;
 }

@@ -7,15 +7,16 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
-
+#include <utility>
 #include <vector>
 
 // Builds the pipes in part (opened for editing in place meanwhile): outer diameter 2·rmax, inner
 // 2·rmin, the colour code and the name on pipe and bodies, and the rows name, rmin, rmax, color,
 // id. A curve whose pipe makes no body (no sizes, inner not below outer) leaves no pipe. An empty
-// path builds nothing.
-void BuildMaterialTubes(const qxapi::IPartPtr& part, const std::vector<qxapi::ISpline3DPtr>& pathObject,
+// path builds nothing. Returns the number of pipes left.
+int BuildMaterialTubes(const qxapi::IPartPtr& part, const std::vector<qxapi::ISpline3DPtr>& pathObject,
                         const QString& name, double rmin, double rmax, long color, int id);
 
 // Gives the result bodies of a built pipe the name and no mass of their own; false when the pipe
@@ -31,3 +32,30 @@ quint32 HighestMaterialTubeId(const qxapi::IPartPtr& part);
 // Deletes the pipes of part built for each of the material ids, through the active document inside
 // an in-place edit of part (one deletion per pipe); nothing is opened when there is none.
 void DeleteMaterialTubes(const qxapi::IPartPtr& part, const std::vector<QString>& ids);
+
+// A material tube as it can be laid again: the curves of its path and what its rows say.
+struct MaterialTubeLaying {
+    std::vector<qxapi::ISpline3DPtr> path;
+    QString name;
+    double rmin = 0;
+    double rmax = 0;
+    long color = 0;
+    int id = 0;
+};
+
+// What a pipe built for a material says of itself (its table 0); none for a pipe without a numeric
+// "id" row. Curves of its path that are no splines are left out.
+std::optional<MaterialTubeLaying> ReadMaterialTube(const qxapi::IModelObjectPtr& pipe);
+
+// Lays the tube again in part (opened for editing in place meanwhile). Returns the number of pipes.
+int LayMaterialTube(const qxapi::IPartPtr& part, const MaterialTubeLaying& tube);
+
+// The pipes of a harness part built for a material the harness stores: one whose id is a material
+// table of the harness part or of one of its connectors. In the host's order.
+std::vector<qxapi::IModelObjectPtr> StoredMaterialTubes(const qxapi::IPartPtr& harness);
+
+// Every material tube of part whose path runs along `from` is laid again with `from` replaced by the
+// curves `to`, with its material, name and id, and deleted through doc. A tube that gives no new pipe
+// stays. Returns the number of tubes laid again.
+int RelayMaterialTubes(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& part,
+                       const qxapi::IModelObjectPtr& from, const std::vector<qxapi::ISpline3DPtr>& to);

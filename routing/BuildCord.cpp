@@ -10,6 +10,7 @@
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 
 #include <QSet>
 
@@ -451,14 +452,11 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
             break;
         }
     }
-    std::vector<IModelObjectPtr> contours;
     if (part) {
         if (nameBox)
             nameBox->SetText(part->GetName());
         if (markBox)
             markBox->SetText(part->GetMarking());
-        if (IModelContainerPtr container = part->GetModelContainer())
-            contours = container->GetObjects(qx3d_Contour3D);
     }
 
     idConnections.clear();
@@ -468,12 +466,7 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
 
     // The ids that built routes carry, read once per contour: a route is found only through a row
     // it really has and an id that is not empty.
-    QSet<int> routed;
-    for (const IModelObjectPtr& contour : contours) {
-        QString strId;
-        if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
-            routed.insert(ConnectionIdValue(strId));
-    }
+    const QSet<int> routed = RoutedConnectionIds(part);
 
     if (gridCord) {
         // A harness without records goes back to the header row: no row may stand for a record

@@ -104,10 +104,12 @@ public:
                                                   std::vector<QString> adress, bool from);
 
     // Route contour and tube of the connection in the grid's current row, in every harness part of
-    // the chosen name; its earlier contour goes first. The row is reported when it keeps its mark.
+    // the chosen name; its earlier contour goes first and the row is marked until a route is laid.
+    // The row is reported when it keeps its mark.
     void CreateSelectPath();
-    // Every contour of the chosen harness goes, then each grid row gets its route and tube; one
-    // report lists the rows left without a route.
+    // Every contour of the chosen harness goes and every row that needs a route is marked; then each
+    // grid row gets its route and tube: a row that had a route along the curves its contour ran on,
+    // a marked row along the chain searched for it. One report lists the rows left without a route.
     void CreateAllPath();
     // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
     // radii of the routes through them widened. Stops with the report while a row has no route.
@@ -145,8 +147,12 @@ private:
     // True (with the message shown) while a component is edited in place.
     bool ComponentEditedInPlace();
     // The route and tube of one grid row in the part; the new contour, or empty when none was built
-    // (then nothing this build made is left in the part).
-    qxapi::IContour3DPtr BuildRowRoute(const qxapi::IPartPtr& part, int row);
+    // (then nothing this build made is left in the part). With keptChain the route is laid along
+    // those curves instead of searched, when they still reach both of the row's ends.
+    qxapi::IContour3DPtr BuildRowRoute(const qxapi::IPartPtr& part, int row,
+                                       const std::vector<qxapi::IModelObjectPtr>* keptChain = nullptr);
+    // True when grid row r stands for a jumper: both its ends on one connector, no route needed.
+    bool IsJumperRow(int row) const;
     // The brush panel fixed to the chosen harness, for the contacts of a row drawn by hand; returns
     // when the user has closed it, with the harness part in edit as before.
     void DrawContactsByHand(const qxapi::IPartPtr& part);

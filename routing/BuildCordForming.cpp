@@ -301,6 +301,18 @@ private:
     std::unordered_map<const void*, Route> routes_;
 };
 
+// True when a curve of the chain has an end at the point, as the curve ending a route lies at its pin.
+bool ChainReaches(const std::vector<IModelObjectPtr>& chain, const std::array<double, 3>& point)
+{
+    const auto at = [&point](const std::array<double, 3>& end) {
+        return CoincidenceOfPoint3D(end[0], end[1], end[2], point[0], point[1], point[2], routePointTolerance);
+    };
+    return std::any_of(chain.begin(), chain.end(), [&](const IModelObjectPtr& curve) {
+        std::array<double, 3> first{}, last{};
+        return SplineEndIndex::readEnds(curve, first, last) && (at(first) || at(last));
+    });
+}
+
 } // namespace
 
 bool CBuildCord::IsHarnessEntry(const std::pair<IPartPtr, QString>& entry, const QString& cord)
@@ -375,7 +387,15 @@ void CBuildCord::DrawContactsByHand(const IPartPtr& part)
     SplineEndScope::SplinesChanged();
 }
 
-IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
+bool CBuildCord::IsJumperRow(int row) const
+{
+    if (row < 1 || row > int(numConnections.size()))
+        return false;
+    const int record = numConnections[std::size_t(row - 1)];
+    return record >= 0 && record < int(tableConnections.size()) && IsJumper(GetConnectionAdress(tableConnections[std::size_t(record)]));
+}
+
+IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std::vector<IModelObjectPtr>* keptChain)
 {
     if (!part || row < 1 || row > int(numConnections.size()))
         return {};
@@ -415,7 +435,12 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row)
 
     IContour3DPtr path;
     if (edges.first && edges.second) {
-        SearchConnectionChain(part, ends, IsPanelBoxChecked(butSearchMinPath));
+        if (!keptChain)
+            SearchConnectionChain(part, ends, IsPanelBoxChecked(butSearchMinPath));
+        else if (ends.hasPoints && ChainReaches(*keptChain, ends.from) && ChainReaches(*keptChain, ends.to))
+            vecPath = *keptChain;
+        // A kept chain that no longer reaches both ends gives no route: the row is searched once
+        // the user forms it again, marked.
         bool flRealDiametr = true;
         path = CreateConnectionRoute(part, vecPath, params, adress, mapIdCable, &flRealDiametr);
         if (path && flRealDiametr && gridCord) {
@@ -452,13 +477,17 @@ void CBuildCord::CreateSelectPath()
         IModelContainerPtr modCord = part->GetModelContainer();
         const std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
         part->SetUpdateEnabled(false);
-        // Only the contour that really carries this connection's id goes, never a user contour.
-        if (docCord && !id.isEmpty())
+        // Only the contour that really carries this connection's id goes, never a user contour; the
+        // row is without a route until one is laid.
+        if (docCord && !id.isEmpty()) {
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
                     deleteObject(activeDocument3D(), contour);
             }
+            if (gridCord)
+                gridCord->SetCellText(row, 0, L"#");
+        }
         if (IContour3DPtr path = BuildRowRoute(part, row); path && select) {
             select->UnselectAll();
             select->Select({IQuorixAPIObjectPtr(path)});
@@ -499,16 +528,39 @@ void CBuildCord::CreateAllPath()
     part->SetUpdateEnabled(false);
     IModelContainerPtr modCord = part->GetModelContainer();
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
-    if (docCord)
+    // The curves each routed connection's contour ran on, by its id: its route is laid along them
+    // again, so a route the user picked or drew is not replaced by a searched one.
+    std::unordered_map<int, std::vector<IModelObjectPtr>> chains;
+    for (const IModelObjectPtr& contour : contours) {
+        QString strId;
+        const IContour3DPtr route(contour);
+        if (route && ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
+            chains.try_emplace(ConnectionIdValue(strId), route->GetSegments());
+    }
+    // Per grid row: it had a route before this build.
+    std::vector<bool> routed(gridCord ? std::size_t(std::max(gridCord->GetRowCount(), 0)) : 0, false);
+    if (docCord) {
         for (auto it = contours.rbegin(); it != contours.rend(); ++it)
             deleteObject(docCord, *it);
+        // Every row is without a route now, jumpers aside, until its route is laid again.
+        for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row)
+            if (!IsJumperRow(row)) {
+                routed[std::size_t(row)] = gridCord->GetCellText(row, 0).empty();
+                gridCord->SetCellText(row, 0, L"#");
+            }
+    }
+    contours.clear();
 
     {
         // Designations and route curves are read once for all rows.
         const PartsPinsSearchScope samePartsForEveryRow;
         const SplineEndScope sameSplinesForEveryRow;
-        for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row)
-            BuildRowRoute(part, row);
+        for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row) {
+            const auto chain = std::size_t(row) < routed.size() && routed[std::size_t(row)] && row <= int(idConnections.size())
+                                   ? chains.find(idConnections[std::size_t(row - 1)])
+                                   : chains.end();
+            BuildRowRoute(part, row, chain == chains.end() ? nullptr : &chain->second);
+        }
     }
 
     part->SetUpdateEnabled(true);

@@ -43,12 +43,6 @@ void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
     }
 }
 
-bool IsJumper(const std::vector<QString>& adress)
-{
-    return int(adress.size()) > adrCordEndPart && !adress[adrCordBeginPart].isEmpty() &&
-           adress[adrCordBeginPart] == adress[adrCordEndPart];
-}
-
 CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord)
 {
     CordListing listing;
@@ -75,4 +69,13 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
         CountCableIds(params[prmCables], &listing.mapIdCable);
     }
     return listing;
+}
+
+QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed)
+{
+    QStringList lines;
+    for (const CordRow& row : ListCordConnections(table, cord).rows)
+        if (!row.jumper && (row.idText.isEmpty() || !routed.contains(row.id)))
+            lines << row.cells[1] + QStringLiteral(" - ") + row.cells[2];
+    return lines;
 }

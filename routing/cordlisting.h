@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -42,10 +44,11 @@ QString RecordCordName(const QString& record);
 // skipped, entries without a readable id count under 0.
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
 
-// True when both harness-side ends of a record's address vector lie on one connector of its harness
-// (a jumper between two of its contacts): there is no route to build, none is missed.
-bool IsJumper(const std::vector<QString>& adress);
-
 // The records of table whose harness name is exactly cord, in table order; each row starts marked
 // "#" (no route), a jumper's unmarked. Empty records are skipped.
 CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord);
+
+// The rows of harness cord in table that need a route and have none, as "start - end" lines with the
+// grid's addresses: jumpers need none, and a row has one when routed holds its id (a row without an
+// id never has one).
+QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed);

@@ -13,6 +13,7 @@
 #include <queue>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 using namespace qxapi;
 
@@ -58,12 +59,10 @@ public:
     {
         if (!index_)
             index_ = &own_.emplace(part);
-        known_.resize(index_->splines().size());
     }
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
 
-    std::size_t size() const { return index_->splines().size(); }
     const IModelObjectPtr& curve(std::size_t i) const { return index_->splines()[i].curve; }
     // End k of curve i: 0 its first vertex, 1 its last.
     Point end(std::size_t i, std::size_t k) const
@@ -125,8 +124,9 @@ private:
         bool measured = false;
         double length = 0;
     };
-    // By position: one block, where a map would put every curve the search reaches in a node of its own.
-    std::vector<Known> known_;
+    // By position, only the curves the search reaches: a block the size of the whole index would be
+    // made and cleared for every search of a forming run.
+    std::unordered_map<std::size_t, Known> known_;
 };
 
 bool isWalked(const IModelObjectPtr& curve)
@@ -290,8 +290,8 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
         double distance = std::numeric_limits<double>::infinity();
         std::size_t previous = none;
     };
-    // By state, in one block (see Network::known_).
-    std::vector<Reached> reached(2 * net.size());
+    // Only the states the search reaches (see Network::known_).
+    std::unordered_map<std::size_t, Reached> reached;
     // Distance, then where the state leaves its curve: equal distances are taken in an order of the
     // geometry, not of the host's listing.
     using Entry = std::tuple<double, double, double, double, std::size_t>;

@@ -24,6 +24,8 @@ DlgCablesAndWires::DlgCablesAndWires(QWidget* parent) : DlgReferenceTable(parent
               L"Доп. параметры"});
     saveOnAccept = true;
     markColumn = 1;
+    // Cores, diameter, mass of a metre.
+    numberColumns = {{3, 1}, {4, 0, false}, {5, 0}};
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Color, ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save},
                 QAbstractItemView::SingleSelection);

@@ -82,10 +82,25 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
         ShowSettingsWarning(this, UnreadableFileMessage(pathToFile));
     // All rows at once, as texts: an item per cell would cost seconds on large tables.
     rows->clearRows();
-    if (!unreadable)
-        rows->appendRows(ReferenceRowTextsFromLines(file.lines, columns), EditableColumns(columns, [this](int column) {
+    if (!unreadable) {
+        QList<TableRowText> read = ReferenceRowTextsFromLines(file.lines, columns);
+        // A row whose numbers no cable, tip or material has would reach the model: it is not offered,
+        // and the file that holds it is not rewritten without it.
+        QStringList leftOut;
+        read.removeIf([&](const TableRowText& row) {
+            if (ReferenceRowNumbersFit(row, numberColumns))
+                return false;
+            leftOut.append(row.cell(0).toString());
+            return true;
+        });
+        if (!leftOut.isEmpty()) {
+            fileMayBeRewritten = false;
+            ShowSettingsWarning(this, UnreadableFileMessage(pathToFile) + u'\n' + leftOut.join(u'\n'));
+        }
+        rows->appendRows(read, EditableColumns(columns, [this](int column) {
                              return globflagEnableChange && loadedCellEditable(column);
                          }));
+    }
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeColumnsToContents();
     connectCellChanged(true);
@@ -232,7 +247,7 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
             // file from being rewritten rather than being written into it.
             if (!rowsFitFormat(row))
                 return;
-            bool allFit = true;
+            bool allFit = fileMayBeRewritten;
             for (int other = 0; other < rows->rowCount() && allFit; ++other)
                 allFit = rowFitsFormat(other);
             if (allFit)

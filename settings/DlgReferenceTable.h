@@ -6,6 +6,8 @@
 // run exec; when it returns 1, sListData holds the chosen row, name first.
 #pragma once
 
+#include "settings/ReferenceTableFiles.h"
+
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QList>
@@ -97,6 +99,8 @@ protected:
     int markColumn = -1;
     // Copy stays available in the favourites view.
     bool copyInFavourites = false;
+    // The columns that hold numbers: a row with a number out of its range is not shown.
+    QList<ReferenceNumberColumn> numberColumns;
 
     // The selected row the user is on; -1 when none.
     int currentRow() const;
@@ -110,7 +114,8 @@ private:
     QList<QPushButton*> editingButtons;
     // Edits of a brand or document renew the row's name; off while rows are copied or removed.
     bool followCellChanges = true;
-    // False when the file exists but could not be read whole: it is then never rewritten.
+    // False when the file exists but could not be read whole, or some of its rows are not shown:
+    // it is then never rewritten.
     bool fileMayBeRewritten = true;
     // The file could not be read: the dialog does not open.
     bool unreadable = false;

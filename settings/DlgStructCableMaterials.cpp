@@ -34,6 +34,8 @@ DlgStructCableMaterials::DlgStructCableMaterials(QWidget* parent)
               L"Внутренний размер", L"Доп. параметры"});
     setWindowTitle(translateTextToQString(L"Материалы"));
     copyInFavourites = true;
+    // Mass of a unit; outer and inner size, where a text that is no number (as "-") means none.
+    numberColumns = {{4, 0}, {5, 0, true, true, true, true}, {6, 0, true, true, true, true}};
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save}, QAbstractItemView::ExtendedSelection);
 

@@ -86,6 +86,9 @@ void MainAppConfig::ReadParams()
     settingsDirectory = folder;
     if (!funcCreateUi(joinPath(folder, NameOfConfigFile)))
         warn(MsgWarningNoConfigFile);
+    for (const QString& note : std::as_const(fillNotes))
+        warn(note);
+    fillNotes.clear();
 }
 
 bool MainAppConfig::funcCreateUi(QString pathIniFile)
@@ -96,8 +99,19 @@ bool MainAppConfig::funcCreateUi(QString pathIniFile)
     const auto value = [&root](const char* name) { return getValue(root, QString::fromLatin1(name)); };
 
     ui->lineEdit_PathTo3D->setText(value("Path3DModel"));
-    ui->lineEdit_D->setText(value("kd"));
-    ui->lineEdit_R->setText(value("kr"));
+    // A coefficient that is no number above 0 is shown, and written back, as its default.
+    const auto coefficient = [&](QLineEdit* edit, const char* name, const char* fallback, const QString& label) {
+        const QString text = value(name);
+        if (text.isEmpty() || UsableCoefficient(text)) {
+            edit->setText(text);
+            return;
+        }
+        edit->setText(QString::fromLatin1(fallback));
+        fillNotes.append(translateTextToQString(L"В файле настроек недопустимое значение «%1» (%2): взято значение по умолчанию %3")
+                             .arg(text, label, QString::fromLatin1(fallback)));
+    };
+    coefficient(ui->lineEdit_D, "kd", defaultKd, ui->label_2->text());
+    coefficient(ui->lineEdit_R, "kr", defaultKr, ui->label_3->text());
     ui->lineEdit_Sagging->setText(value("pData"));
     ui->lineEdit_DiamTrace->setText(value("diamBodyControl"));
     ui->lineEdit_Wire->setText(value("dopmData"));
@@ -121,9 +135,15 @@ bool MainAppConfig::funcCreateUi(QString pathIniFile)
     ui->checkBox_idWindows->setChecked(idWindows.isEmpty() || idWindows == on);
     on_checkBox_idWindows_clicked(ui->checkBox_idWindows->isChecked());
     ui->lineEdit_User->setText(value("User"));
-    // The password lives in the per-user password file; an old settings file may still hold it.
+    // The password lives in the per-user password file; an old settings file may still hold it. A
+    // password file there that cannot be read is neither shown nor, unless a password is typed,
+    // replaced.
     QString password;
-    if (!ReadPasswordSecret(password))
+    const bool secretRead = ReadPasswordSecret(password);
+    passwordFileKept = !secretRead && PasswordSecretPresent();
+    if (passwordFileKept)
+        fillNotes.append(UnreadableFileMessage(GetPasswordSecretPath()));
+    else if (!secretRead)
         password = value("Password");
     ui->lineEdit_Password->setText(password);
 
@@ -187,15 +207,23 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         warn(problem);
         return;
     }
+    for (QLineEdit* edit : {ui->lineEdit_D, ui->lineEdit_R})
+        if (!edit->text().isEmpty() && !UsableCoefficient(edit->text())) {
+            warn(translateTextToQString(L"Коэффициенты D и R должны быть числами больше нуля!"));
+            edit->setFocus();
+            return;
+        }
     // All or nothing: the password file first (the settings file no longer holds the password),
     // the settings file only after it; when that fails the password file is put back as it was.
-    const PasswordSecretSnapshot before = TakePasswordSecretSnapshot();
-    if (!WritePasswordSecret(ui->lineEdit_Password->text())) {
+    const bool writeSecret = !passwordFileKept || !ui->lineEdit_Password->text().isEmpty();
+    const PasswordSecretSnapshot before = writeSecret ? TakePasswordSecretSnapshot() : PasswordSecretSnapshot();
+    if (writeSecret && !WritePasswordSecret(ui->lineEdit_Password->text())) {
         warn(MsgWarningNoWriteFile);
         return;
     }
     if (!SaveWholeFile(joinPath(folder, NameOfConfigFile), SettingsFileContent(values))) {
-        RestorePasswordSecret(before);
+        if (writeSecret)
+            RestorePasswordSecret(before);
         warn(MsgWarningNoWriteFile);
         return;
     }

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QButtonGroup;
 class QColorDialog;
@@ -65,6 +66,10 @@ private:
     void warn(const QString& text);
 
     Ui::MainAppConfig* ui;
+    // The password file exists but could not be read: "ОК" leaves it unless a password is typed.
+    bool passwordFileKept = false;
+    // What the filling had to tell: values of the file taken as their defaults.
+    QStringList fillNotes;
     QColorDialog* colorDialog = nullptr;
     QDoubleValidator* numberValidator = nullptr;
     QButtonGroup* serverGroup = nullptr;

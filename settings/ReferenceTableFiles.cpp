@@ -2,8 +2,11 @@
 
 #include "settings/TextTableFile.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringView>
+
+#include <cmath>
 
 QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
 {
@@ -50,6 +53,27 @@ QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int col
         rows.append(std::move(row));
     }
     return rows;
+}
+
+bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns)
+{
+    // Beyond any cable, tip or material: a value this large is a damaged row, and sums of it overflow.
+    constexpr double most = 1e6;
+    for (const ReferenceNumberColumn& number : columns) {
+        QString text = row.cell(number.column).trimmed().toString();
+        if (text.isEmpty() || (number.dashAllowed && text == QLatin1String("-")))
+            continue;
+        if (number.commaAllowed)
+            text.replace(u',', u'.');
+        bool ok = false;
+        const double value = QLocale::c().toDouble(text, &ok);
+        if (!ok && number.textAllowed)
+            continue;
+        if (!ok || !std::isfinite(value) || value > most || value < number.least ||
+            (!number.leastIncluded && value == number.least))
+            return false;
+    }
+    return true;
 }
 
 QByteArray ReferenceTableContent(const QList<QStringList>& records)

@@ -30,6 +30,22 @@ QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 // The same rows as read, each cell a piece of its row's text.
 QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns);
 
+// A column of a reference table that holds a number: a cell that is not empty must hold a finite
+// number (with '.' as separator, or ',' too where allowed) from least (excluded unless
+// leastIncluded) up to a million; or "-" where that stands for none; or, where its readers take
+// any text that is no number as none, such a text.
+struct ReferenceNumberColumn {
+    int column = 0;
+    double least = 0;
+    bool leastIncluded = true;
+    bool dashAllowed = false;
+    bool commaAllowed = false;
+    bool textAllowed = false;
+};
+
+// Whether every number cell of the row holds what its column allows.
+bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns);
+
 // The file content of the given records (stored fields only): each value trimmed, values joined
 // with tabs, records with "\n", no line end after the last.
 QByteArray ReferenceTableContent(const QList<QStringList>& records);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace qxhost {
 
 namespace {
@@ -170,6 +172,14 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
     const QJsonArray wireTable{QJsonObject{{"open", "W1.qxa"}},
                                QJsonObject{{"command", 591},
                                            {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать таблицу проводов"}}}}}};
+    // The unfolding of W1 (500) made from the formed project, with the time a harness of this size
+    // needs for the step.
+    const QString unfoldingPanel = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+    const QJsonArray unfolding{QJsonObject{
+        {"command", 500},
+        {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", unfoldingPanel}},
+                            QJsonObject{{"pressControl", 2}, {"on", unfoldingPanel}},
+                            QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}}};
     // The exchange file imported into the table of connections from the dialog of command 300.
     const QJsonArray import{QJsonObject{{"command", 300}},
                             QJsonObject{{"qt", "trigger"},
@@ -192,10 +202,16 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
                                                       {"shortest.json", shortest},
                                                       {"specification.json", specification},
                                                       {"wiretable.json", wireTable},
+                                                      {"unfolding.json", unfolding},
                                                       {"import.json", import},
                                                       {"selection.json", selection}};
     for (const auto& [name, steps] : scripts) {
-        if (!writeJsonFile(QDir(outDir).filePath(name), QJsonObject{{"qxscript", 1}, {"steps", steps}}, &error)) {
+        QJsonObject script{{"qxscript", 1}, {"steps", steps}};
+        // The unfolding of a large harness outlasts the default step budget: a fifth of a second a
+        // connection, 30 s at least.
+        if (name == "unfolding.json")
+            script.insert("stepBudget", std::max(30, connections / 5));
+        if (!writeJsonFile(QDir(outDir).filePath(name), script, &error)) {
             err << "qxhost: " << error << "\n";
             return ExitInput;
         }

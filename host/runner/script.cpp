@@ -137,6 +137,15 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
         script->exchangeWhen = it->second;
         script->exchangeDelayMs = delay.toInt(script->exchangeDelayMs);
     }
+    if (json.contains("stepBudget")) {
+        const double seconds = json.value("stepBudget").toDouble(-1);
+        // At most a day: a longer budget would overflow the clock's count and hang nothing less.
+        if (!json.value("stepBudget").isDouble() || !(seconds > 0) || seconds > 86400) {
+            *error = QStringLiteral("the script's \"stepBudget\" is not a number of seconds from 0 to 86400");
+            return false;
+        }
+        script->stepBudget = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+    }
     script->dictionary = json.value("dictionary").toString("identity");
     if (script->dictionary != "identity" && script->dictionary != "mark") {
         *error = QStringLiteral("unknown dictionary \"%1\"").arg(script->dictionary);

@@ -13,6 +13,8 @@
 // "exchangeLibrary": {"file": "exchange.xml", "when": "now" | "later" | "never", "delay": ms} loads
 // the other library "САПР «Макс»", whose command 1 writes that file of the copied project into the
 // user's documents folder at once, "delay" milliseconds later (1000 by default) or never.
+// "stepBudget": seconds gives each top-level step that long before the run is taken for a hanging
+// one (30 by default), for sessions on projects large enough to need more.
 // A top-level step is a library command, whose "user" steps are
 // queued for the dialogs and processes it opens, or one user action played at once, which may
 // carry "user" steps too, queued for the modal windows it opens:
@@ -50,6 +52,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -79,6 +82,8 @@ struct Script {
     QString exchangeFile;
     ExchangeExport::When exchangeWhen = ExchangeExport::When::Now;
     int exchangeDelayMs = 1000;
+    // The scripted user's time budget for each top-level step; unset keeps the agent's default.
+    std::optional<std::chrono::milliseconds> stepBudget;
 };
 
 // Checks the whole script before anything runs; false with a reason.

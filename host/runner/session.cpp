@@ -195,6 +195,8 @@ public:
             templateRows_ = specificationFileRows(QFileInfo(module.path()).absolutePath() + "/Pattern.qxs");
             if (script.dictionary == "mark")
                 world.setDictionaryMode(DictionaryMode::Mark);
+            if (script.stepBudget)
+                world.agent().budget().maxTime = *script.stepBudget;
             if (!seedSettings(script.settingsDir, &error))
                 status = fail(ExitUsage, QStringLiteral("cannot put the settings into the user's folder: %1").arg(error));
             if (status == ExitOk)

@@ -18,6 +18,8 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 namespace qxhost {
 
@@ -38,6 +40,9 @@ struct LaidBranch {
     bool placed = false;
     double turn = 0; // degrees
     Point2 shift{};
+    // Positions in the view's mates, in their order: the acting coincidence mates that join a vertex
+    // of this branch to a vertex of another, and the acting mates between this polyline and another.
+    std::vector<std::size_t> joins, lines;
 };
 
 struct LaidLeader {
@@ -47,13 +52,26 @@ struct LaidLeader {
     std::array<double, 3> at{};
 };
 
+// A mate of the unfolding with its two objects resolved once, and the branches they belong to.
+struct ViewMate {
+    const MateData* data = nullptr;
+    std::optional<Target> first, second;
+    LaidBranch* a = nullptr;
+    LaidBranch* b = nullptr;
+    // The two vertex slots of a coincidence mate between branch vertices (-1 for none).
+    int slotA = -1, slotB = -1;
+};
+
 struct UnfoldingView {
     QString file;
     std::map<int, LaidBranch> branches; // by child position
-    std::vector<const MateData*> mates;
+    std::vector<ViewMate> mates;
     std::vector<LaidLeader> leaders;
     // Child position -> designation of the marked parts that are no branches.
     std::map<int, QString> connectors;
+    // Child position -> where the connector stands: the branch vertex a coincidence mate joins to
+    // one of its points.
+    std::map<int, Point2> connectorPoints;
 };
 
 QString unfoldingNumber(double value) { return QString::number(value, 'g', 6); }
@@ -80,12 +98,24 @@ int slotOf(const LaidBranch& b, const Target& t)
     return t.vertex == b.vertexIds[0] ? 0 : t.vertex == b.vertexIds[1] ? 1 : -1;
 }
 
-const LaidBranch* branchOf(const UnfoldingView& view, const std::optional<Target>& t)
+// The branch an object lies in: a polyline or vertex of a child of the top part that is a branch.
+template <class Branches>
+auto branchOf(Branches& branches, const std::optional<Target>& t) -> decltype(&branches.begin()->second)
 {
     if (!t || t->path.size() != 1)
         return nullptr;
-    const auto it = view.branches.find(t->path.front());
-    return it == view.branches.end() ? nullptr : &it->second;
+    const auto it = branches.find(t->path.front());
+    return it == branches.end() ? nullptr : &it->second;
+}
+
+// The turn of a branch part's placement in the picture, in degrees, from the direction of its x
+// axis: the unfolding lies in XY, and a turn about Y that branch turning gives a part is unfolded
+// into it, the angle off +x kept (a turn of +a about Y draws as one of +a about Z).
+double placementTurn(const std::array<double, 3>& x)
+{
+    const double off = std::hypot(x[1], x[2]);
+    const double angle = std::atan2(off, x[0]) * 180.0 / std::numbers::pi;
+    return x[1] - x[2] < 0 ? -angle : angle;
 }
 
 std::map<int, LaidBranch> readBranches(Document& doc)
@@ -106,8 +136,9 @@ std::map<int, LaidBranch> readBranches(Document& doc)
         b.length = std::hypot(b.local[1][0] - b.local[0][0], b.local[1][1] - b.local[0][1]);
         const ChildData& c = def->children[std::size_t(p.child)];
         b.fixed = c.fixed;
-        b.turn = std::atan2(c.placement.axes[0][1], c.placement.axes[0][0]) * 180.0 / std::numbers::pi;
-        b.shift = {c.placement.origin[0], c.placement.origin[1]};
+        b.turn = placementTurn(c.placement.axes[0]);
+        // Unfolded as the turn is: model z draws as -y.
+        b.shift = {c.placement.origin[0], c.placement.origin[1] - c.placement.origin[2]};
         out.emplace(p.child, b);
     }
     return out;
@@ -119,41 +150,38 @@ double lineDirection(const LaidBranch& b)
     return std::atan2(b.local[1][1] - b.local[0][1], b.local[1][0] - b.local[0][0]) * 180.0 / std::numbers::pi;
 }
 
-// An acting mate between two branches' polylines: the branches, and the value it holds (an angle
-// mate's, a parallel mate's 0; Opposite adds 180°).
-struct LineMate {
-    const LaidBranch* first = nullptr;
-    const LaidBranch* second = nullptr;
-    double value = 0;
-};
-std::optional<LineMate> lineMate(Document& doc, const UnfoldingView& view, const MateData& m)
+// An acting mate between two branches' polylines: the value it holds (an angle mate's, a parallel
+// mate's 0; Opposite adds 180°).
+bool isLineMate(const ViewMate& m)
 {
-    if (m.excluded || (m.type != qxapi::mc_Angle && m.type != qxapi::mc_Parallel))
-        return std::nullopt;
-    const std::optional<Target> a = resolveRelative(doc, {}, m.first);
-    const std::optional<Target> b = resolveRelative(doc, {}, m.second);
-    const LaidBranch* pa = branchOf(view, a);
-    const LaidBranch* pb = branchOf(view, b);
-    if (!pa || !pb || a->id != pa->lineId || b->id != pb->lineId)
-        return std::nullopt;
-    return LineMate{pa, pb, (m.type == qxapi::mc_Angle ? m.value : 0.0) + (m.alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0)};
+    const MateData& d = *m.data;
+    return !d.excluded && (d.type == qxapi::mc_Angle || d.type == qxapi::mc_Parallel) && m.a && m.b &&
+           m.first->id == m.a->lineId && m.second->id == m.b->lineId;
+}
+double lineValue(const ViewMate& m)
+{
+    return (m.data->type == qxapi::mc_Angle ? m.data->value : 0.0) + (m.data->alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0);
+}
+
+// An acting coincidence mate between a vertex of one branch and a vertex of another.
+bool isJoin(const ViewMate& m)
+{
+    return !m.data->excluded && m.data->type == qxapi::mc_Coincidence && m.a && m.b && m.a != m.b && m.slotA >= 0 && m.slotB >= 0;
 }
 
 // The turn of `to` against `from` held by a mate between their polylines that acts: an angle mate
 // holds the angle between the two polylines' directions, a parallel mate keeps the frames alike.
-std::optional<double> relativeTurn(Document& doc, const UnfoldingView& view, const LaidBranch& from, const LaidBranch& to)
+std::optional<double> relativeTurn(const UnfoldingView& view, const LaidBranch& from, const LaidBranch& to)
 {
     std::optional<double> parallel;
-    for (const MateData* m : view.mates) {
-        const std::optional<LineMate> line = lineMate(doc, view, *m);
-        if (!line)
-            continue;
+    for (std::size_t k : to.lines) {
+        const ViewMate& m = view.mates[k];
         std::optional<double> turn;
-        if (line->first == &from && line->second == &to)
-            turn = line->value;
-        else if (line->first == &to && line->second == &from)
-            turn = -line->value;
-        if (turn && m->type == qxapi::mc_Angle)
+        if (m.a == &from && m.b == &to)
+            turn = lineValue(m);
+        else if (m.a == &to && m.b == &from)
+            turn = -lineValue(m);
+        if (turn && m.data->type == qxapi::mc_Angle)
             return *turn + lineDirection(from) - lineDirection(to);
         if (turn && !parallel)
             parallel = turn;
@@ -164,59 +192,75 @@ std::optional<double> relativeTurn(Document& doc, const UnfoldingView& view, con
 // The turn an acting angle mate holds `to` at against a branch already placed, whichever branch it
 // was reached through: the host solves the mates together, so a branch fanned about a junction's
 // fixed end keeps its angle when it is joined there to another branch.
-std::optional<double> angleToPlaced(Document& doc, const UnfoldingView& view, const LaidBranch& to)
+std::optional<double> angleToPlaced(const UnfoldingView& view, const LaidBranch& to)
 {
-    for (const MateData* m : view.mates) {
-        const std::optional<LineMate> line = m->type == qxapi::mc_Angle ? lineMate(doc, view, *m) : std::nullopt;
-        if (!line)
+    for (std::size_t k : to.lines) {
+        const ViewMate& m = view.mates[k];
+        if (m.data->type != qxapi::mc_Angle)
             continue;
-        if (line->second == &to && line->first->placed)
-            return line->first->turn + lineDirection(*line->first) - lineDirection(to) + line->value;
-        if (line->first == &to && line->second->placed)
-            return line->second->turn + lineDirection(*line->second) - lineDirection(to) - line->value;
+        if (m.b == &to && m.a->placed)
+            return m.a->turn + lineDirection(*m.a) - lineDirection(to) + lineValue(m);
+        if (m.a == &to && m.b->placed)
+            return m.b->turn + lineDirection(*m.b) - lineDirection(to) - lineValue(m);
     }
     return std::nullopt;
 }
 
-// Joins every branch reachable from placed ones by coincidence mates: moved so that the two vertices
-// meet, turned as the mates between the two polylines hold it.
-void spreadFromPlaced(Document& doc, UnfoldingView* view)
+// Marks a branch placed and offers the joins that may now place its neighbours.
+void markPlaced(UnfoldingView* view, LaidBranch& b, std::set<std::size_t>* acting)
 {
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const MateData* m : view->mates) {
-            if (m->excluded || m->type != qxapi::mc_Coincidence)
-                continue;
-            const std::optional<Target> a = resolveRelative(doc, {}, m->first);
-            const std::optional<Target> b = resolveRelative(doc, {}, m->second);
-            const LaidBranch* pa = branchOf(*view, a);
-            const LaidBranch* pb = branchOf(*view, b);
-            if (!pa || !pb || pa == pb || pa->placed == pb->placed || slotOf(*pa, *a) < 0 || slotOf(*pb, *b) < 0)
-                continue;
-            const bool firstPlaced = pa->placed;
-            const LaidBranch& from = firstPlaced ? *pa : *pb;
-            LaidBranch& to = view->branches.at((firstPlaced ? pb : pa)->child);
-            const int fromVertex = firstPlaced ? slotOf(*pa, *a) : slotOf(*pb, *b);
-            const int toVertex = firstPlaced ? slotOf(*pb, *b) : slotOf(*pa, *a);
-            to.turn = angleToPlaced(doc, *view, to).value_or(from.turn + relativeTurn(doc, *view, from, to).value_or(0.0));
-            const Point2 meet = laidPoint(from, from.local[std::size_t(fromVertex)]);
-            const Point2 own = turned(to.local[std::size_t(toVertex)], to.turn);
-            to.shift = {meet[0] - own[0], meet[1] - own[1]};
-            to.placed = true;
-            moved = true;
-        }
+    b.placed = true;
+    for (std::size_t k : b.joins) {
+        const ViewMate& m = view->mates[k];
+        if (m.a->placed != m.b->placed)
+            acting->insert(k);
+    }
+}
+
+// Joins every branch reachable from placed ones by coincidence mates: moved so that the two vertices
+// meet, turned as the mates between the two polylines hold it. The joins are taken in passes over
+// the mates in their order, as long as one joins a placed branch to one not placed yet; only the
+// joins of placed branches are looked at, so the whole layout costs what the unfolding holds.
+void spreadFromPlaced(UnfoldingView* view, std::set<std::size_t> acting)
+{
+    std::size_t next = 0;
+    while (!acting.empty()) {
+        auto it = acting.lower_bound(next);
+        if (it == acting.end())
+            it = acting.begin();
+        const std::size_t k = *it;
+        acting.erase(it);
+        next = k + 1;
+        const ViewMate& m = view->mates[k];
+        if (m.a->placed == m.b->placed)
+            continue;
+        const bool firstPlaced = m.a->placed;
+        const LaidBranch& from = firstPlaced ? *m.a : *m.b;
+        LaidBranch& to = firstPlaced ? *m.b : *m.a;
+        const int fromVertex = firstPlaced ? m.slotA : m.slotB;
+        const int toVertex = firstPlaced ? m.slotB : m.slotA;
+        // No acting mate holding its angle, the host leaves the branch turned as its placement is.
+        if (const std::optional<double> angle = angleToPlaced(*view, to))
+            to.turn = *angle;
+        else if (const std::optional<double> relative = relativeTurn(*view, from, to))
+            to.turn = from.turn + *relative;
+        const Point2 meet = laidPoint(from, from.local[std::size_t(fromVertex)]);
+        const Point2 own = turned(to.local[std::size_t(toVertex)], to.turn);
+        to.shift = {meet[0] - own[0], meet[1] - own[1]};
+        markPlaced(view, to, &acting);
     }
 }
 
 // The host solves no mates, so the picture lays the branches out itself: the first fixed branch
 // where it stands and all joined to it from there, then the next one left, then the unfixed rest.
-void layOut(Document& doc, UnfoldingView* view)
+void layOut(UnfoldingView* view)
 {
     for (const bool fixedFirst : {true, false})
         for (auto& [i, b] : view->branches)
             if (!b.placed && (b.fixed || !fixedFirst)) {
-                b.placed = true;
-                spreadFromPlaced(doc, view);
+                std::set<std::size_t> acting;
+                markPlaced(view, b, &acting);
+                spreadFromPlaced(view, std::move(acting));
             }
 }
 
@@ -226,8 +270,27 @@ UnfoldingView readView(Document& doc)
     view.file = QFileInfo(QString::fromStdWString(doc.path())).fileName();
     view.branches = readBranches(doc);
     const DefinitionPtr def = doc.definition();
-    for (const MateData& m : def->mates)
-        view.mates.push_back(&m);
+    view.mates.reserve(def->mates.size());
+    for (const MateData& data : def->mates) {
+        ViewMate m;
+        m.data = &data;
+        m.first = resolveRelative(doc, {}, data.first);
+        m.second = resolveRelative(doc, {}, data.second);
+        m.a = branchOf(view.branches, m.first);
+        m.b = branchOf(view.branches, m.second);
+        m.slotA = m.a ? slotOf(*m.a, *m.first) : -1;
+        m.slotB = m.b ? slotOf(*m.b, *m.second) : -1;
+        const std::size_t k = view.mates.size();
+        view.mates.push_back(m);
+        if (isJoin(m)) {
+            m.a->joins.push_back(k);
+            m.b->joins.push_back(k);
+        } else if (isLineMate(m)) {
+            m.a->lines.push_back(k);
+            if (m.b != m.a)
+                m.b->lines.push_back(k);
+        }
+    }
     for (int i = 0; i < int(def->children.size()); ++i) {
         if (view.branches.count(i))
             continue;
@@ -249,46 +312,50 @@ UnfoldingView readView(Document& doc)
                 l.on = targetOf(on);
         view.leaders.push_back(l);
     }
-    layOut(doc, &view);
+    layOut(&view);
+    // A connector stands at the branch vertex the first coincidence mate joins to one of its points.
+    for (const ViewMate& m : view.mates) {
+        if (m.data->excluded || m.data->type != qxapi::mc_Coincidence || !m.first || !m.second || m.slotA < 0 || m.second->path.empty())
+            continue;
+        const int child = m.second->path.front();
+        if (view.connectors.count(child) && !view.connectorPoints.count(child))
+            view.connectorPoints.emplace(child, laidPoint(*m.a, m.a->local[std::size_t(m.slotA)]));
+    }
     return view;
 }
 
-// Where a connector stands in the layout: at the branch vertex a coincidence mate joins to one of
-// its points.
-std::optional<Point2> connectorPoint(Document& doc, const UnfoldingView& view, int child)
-{
-    for (const MateData* m : view.mates) {
-        if (m->excluded || m->type != qxapi::mc_Coincidence)
-            continue;
-        const std::optional<Target> a = resolveRelative(doc, {}, m->first);
-        const std::optional<Target> b = resolveRelative(doc, {}, m->second);
-        if (!a || !b)
-            continue;
-        const LaidBranch* branch = branchOf(view, a);
-        if (branch && slotOf(*branch, *a) >= 0 && !b->path.empty() && b->path.front() == child)
-            return laidPoint(*branch, branch->local[std::size_t(slotOf(*branch, *a))]);
-    }
-    return std::nullopt;
-}
+// A route polyline of the top part in the layout: each vertex where the branch vertex it is bound
+// to lies, and where its first vertex stands in the model.
+struct RouteLine {
+    QString name;
+    std::optional<Target> target;
+    std::vector<Point2> points;
+    Point2 start{};
+};
 
-// The route polylines of the top part in the layout: each vertex where the branch vertex it is bound
-// to lies.
-std::vector<std::pair<QString, std::vector<Point2>>> routeLines(Document& doc, const UnfoldingView& view)
+std::vector<RouteLine> routeLines(Document& doc, const UnfoldingView& view)
 {
-    std::vector<std::pair<QString, std::vector<Point2>>> out;
+    std::vector<RouteLine> out;
     const qxapi::IModelContainerPtr container = topPartOf(doc)->GetModelContainer();
     for (const qxapi::IModelObjectPtr& object : container->GetObjects(qxapi::qx3d_polyline)) {
         const qxapi::IPolyLinePtr line(object);
-        std::vector<Point2> points;
+        RouteLine route;
+        route.name = QString::fromStdWString(object->GetName());
+        route.target = targetOf(object);
         for (int k = 0; line && k < line->GetVertexCount(); ++k) {
             const qxapi::ICurveVertexParamPtr vertex = line->GetVertexParam(k);
+            if (k == 0 && vertex) {
+                double x = 0, y = 0, z = 0, r = 0;
+                vertex->GetPoint(x, y, z, r);
+                route.start = {x, y};
+            }
             const qxapi::IModelObjectPtr bound = vertex ? vertex->GetAssociatedObject() : qxapi::IModelObjectPtr();
             const std::optional<Target> t = bound ? targetOf(bound) : std::nullopt;
-            const LaidBranch* branch = branchOf(view, t);
+            const LaidBranch* branch = branchOf(view.branches, t);
             if (branch && slotOf(*branch, *t) >= 0)
-                points.push_back(laidPoint(*branch, branch->local[std::size_t(slotOf(*branch, *t))]));
+                route.points.push_back(laidPoint(*branch, branch->local[std::size_t(slotOf(*branch, *t))]));
         }
-        out.emplace_back(QString::fromStdWString(object->GetName()), points);
+        out.push_back(std::move(route));
     }
     return out;
 }
@@ -306,6 +373,42 @@ TextBox textBox(double x, double baseline, int longest, int rows, double px)
     return {x, baseline - px, x + 0.62 * px * longest, baseline + 1.2 * px * (std::max(rows, 1) - 1) + 0.3 * px};
 }
 
+// The texts drawn so far, binned in square cells: a text is looked for only among those whose
+// cells it covers, so placing every text of a large unfolding costs what the picture holds.
+class TakenTexts {
+public:
+    void add(const TextBox& box)
+    {
+        const std::size_t k = boxes_.size();
+        boxes_.push_back(box);
+        visit(box, [&](const Cell& c) { cells_[c].push_back(k); });
+    }
+    bool meets(const TextBox& box) const
+    {
+        bool met = false;
+        visit(box, [&](const Cell& c) {
+            if (const auto it = cells_.find(c); !met && it != cells_.end())
+                met = std::any_of(it->second.begin(), it->second.end(), [&](std::size_t k) { return boxes_[k].meets(box); });
+        });
+        return met;
+    }
+    const TextBox& last() const { return boxes_.back(); }
+
+private:
+    using Cell = std::pair<long long, long long>;
+    static constexpr double cell = 64;
+    template <class Visit>
+    static void visit(const TextBox& box, Visit&& visitCell)
+    {
+        const auto at = [](double v) { return static_cast<long long>(std::floor(v / cell)); };
+        for (long long x = at(box.x0); x <= at(box.x1); ++x)
+            for (long long y = at(box.y0); y <= at(box.y1); ++y)
+                visitCell(Cell{x, y});
+    }
+    std::vector<TextBox> boxes_;
+    std::map<Cell, std::vector<std::size_t>> cells_;
+};
+
 QString svgText(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -318,6 +421,148 @@ bool isMaterialTube(const ObjectData& o)
         return false;
     const auto& rows = o.tables.front()->rows;
     return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.size() >= 3 && row[row.size() - 3] == L"material"; });
+}
+
+QString svgOf(Document& doc, const UnfoldingView& view)
+{
+    QStringList shapes;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    const auto grow = [&](const Point2& p) {
+        // The picture's y runs down.
+        const double x = p[0], y = -p[1];
+        minX = any ? std::min(minX, x) : x;
+        maxX = any ? std::max(maxX, x) : x;
+        minY = any ? std::min(minY, y) : y;
+        maxY = any ? std::max(maxY, y) : y;
+        any = true;
+    };
+    const auto xy = [](const Point2& p) { return unfoldingNumber(p[0]) + "," + unfoldingNumber(-p[1]); };
+    // Every text already drawn; a later one moves up from its place until it is clear of them all.
+    TakenTexts taken;
+    constexpr double branchFont = 7;
+    constexpr double leaderFont = 6;
+    for (const auto& [i, b] : view.branches) {
+        const Point2 p0 = laidPoint(b, b.local[0]);
+        const Point2 p1 = laidPoint(b, b.local[1]);
+        grow(p0);
+        grow(p1);
+        shapes << QStringLiteral("<polyline class=\"branch\" points=\"%1 %2\"/>").arg(xy(p0), xy(p1));
+        const Point2 mid{(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2};
+        const QString label = b.name + " " + unfoldingNumber(b.length);
+        taken.add(textBox(mid[0] + 4, -mid[1] - 6, int(label.size()), 1, branchFont));
+        grow({taken.last().x0, -taken.last().y0});
+        grow({taken.last().x1, -taken.last().y1});
+        shapes << QStringLiteral("<text class=\"branch\" x=\"%1\" y=\"%2\">%3</text>")
+                      .arg(unfoldingNumber(mid[0] + 4), unfoldingNumber(-mid[1] - 6), svgText(label));
+    }
+    const std::vector<RouteLine> lines = routeLines(doc, view);
+    // Route polyline id -> its position among the lines.
+    std::unordered_map<int, std::size_t> lineAt;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].target)
+            lineAt.emplace(lines[k].target->id, k);
+        QStringList xs;
+        for (const Point2& p : lines[k].points)
+            xs << xy(p);
+        if (xs.size() > 1)
+            shapes << QStringLiteral("<polyline class=\"route\" points=\"%1\"><title>%2</title></polyline>").arg(xs.join(' '), svgText(lines[k].name));
+    }
+    const std::map<int, Point2>& placed = view.connectorPoints;
+    for (const auto& [child, designation] : view.connectors)
+        if (const auto p = placed.find(child); p != placed.end()) {
+            grow(p->second);
+            shapes << QStringLiteral("<rect class=\"connector\" x=\"%1\" y=\"%2\" width=\"8\" height=\"8\"><title>%3</title></rect>")
+                          .arg(unfoldingNumber(p->second[0] - 4), unfoldingNumber(-p->second[1] - 4), svgText(designation));
+        }
+    // A connector's leaders by the designation they are named after.
+    std::map<QString, int> connectorNamed;
+    for (const auto& [child, designation] : view.connectors)
+        if (placed.count(child))
+            connectorNamed[designation] = child;
+    std::map<std::pair<double, double>, int> linesAt;
+    constexpr double lineHeight = 7.2;
+    for (const LaidLeader& l : view.leaders) {
+        std::optional<Point2> anchor;
+        if (l.on && !l.on->path.empty() && placed.count(l.on->path.front())) {
+            anchor = placed.at(l.on->path.front());
+        } else if (!l.on || !l.on->path.empty()) {
+            // A leader on a connector's axis: the connector it is named after, the last of them.
+            std::optional<int> named;
+            if (const auto it = connectorNamed.find(l.name); it != connectorNamed.end())
+                named = it->second;
+            for (qsizetype cut = l.name.indexOf('_'); cut >= 0; cut = l.name.indexOf('_', cut + 1))
+                if (const auto it = connectorNamed.find(l.name.left(cut)); it != connectorNamed.end())
+                    named = std::max(named.value_or(it->second), it->second);
+            if (named)
+                anchor = placed.at(*named);
+        } else if (l.on && l.on->path.empty()) {
+            // A label on a route polyline stands at the end it was made at.
+            if (const auto it = lineAt.find(l.on->id); it != lineAt.end() && !lines[it->second].points.empty()) {
+                const RouteLine& line = lines[it->second];
+                const bool start = std::hypot(line.start[0] - l.at[0], line.start[1] - l.at[1]) < 1e-6;
+                anchor = start ? line.points.front() : line.points.back();
+            }
+        }
+        if (!anchor)
+            continue;
+        // The texts of one anchor stand one above the other, and clear of every text drawn before.
+        const QStringList rows = l.text.split('\n', Qt::SkipEmptyParts);
+        int longest = 0;
+        for (const QString& row : rows)
+            longest = std::max(longest, int(row.size()));
+        int& used = linesAt[{(*anchor)[0], (*anchor)[1]}];
+        Point2 text{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
+        used += int(rows.size()) + 1;
+        TextBox box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
+        while (taken.meets(box)) {
+            text[1] += lineHeight;
+            ++used;
+            box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
+        }
+        taken.add(box);
+        grow(*anchor);
+        grow({box.x0, -box.y0});
+        grow({box.x1, -box.y1});
+        shapes << QStringLiteral("<line class=\"leader\" x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>")
+                      .arg(unfoldingNumber((*anchor)[0]), unfoldingNumber(-(*anchor)[1]), unfoldingNumber(text[0]),
+                           unfoldingNumber(-text[1]));
+        QString spans;
+        for (int r = 0; r < rows.size(); ++r)
+            spans += QStringLiteral("<tspan x=\"%1\" dy=\"%2\">%3</tspan>")
+                         .arg(unfoldingNumber(text[0]), r == 0 ? QStringLiteral("0") : QStringLiteral("1.2em"), svgText(rows[r]));
+        shapes << QStringLiteral("<text class=\"%1\" x=\"%2\" y=\"%3\">%4</text>")
+                      .arg(isTable(l) ? "table" : "label", unfoldingNumber(text[0]), unfoldingNumber(-text[1]), spans);
+    }
+    const double margin = 30;
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1 %2 %3 %4\" width=\"%5\" height=\"%6\">\n")
+                      .arg(unfoldingNumber(minX - margin), unfoldingNumber(minY - margin), unfoldingNumber(maxX - minX + 2 * margin),
+                           unfoldingNumber(maxY - minY + 2 * margin), unfoldingNumber(3 * (maxX - minX + 2 * margin)),
+                           unfoldingNumber(3 * (maxY - minY + 2 * margin)));
+    svg += QStringLiteral("<title>%1</title>\n").arg(svgText(view.file));
+    svg += QStringLiteral("<style>polyline{fill:none} .branch{stroke:#888;stroke-width:6;stroke-linecap:round} "
+                          "text.branch{stroke:none;fill:#444;font:7px sans-serif} .route{stroke:#c33;stroke-width:1} "
+                          ".connector{fill:#36c} .leader{stroke:#333;stroke-width:0.5} "
+                          "text.table,text.label{font:6px monospace;fill:#111}</style>\n");
+    for (const QString& shape : shapes)
+        svg += shape + "\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+
+UnfoldingPicture writePicture(Document& doc, const UnfoldingView& view)
+{
+    const QFileInfo file(QString::fromStdWString(doc.path()));
+    const QString path = file.dir().filePath(file.completeBaseName() + ".svg");
+    const QByteArray bytes = svgOf(doc, view).toUtf8();
+    UnfoldingPicture picture;
+    picture.fileName = QFileInfo(path).fileName();
+    QFile old(path);
+    picture.unchanged = old.open(QIODevice::ReadOnly) && old.readAll() == bytes;
+    old.close();
+    picture.written = writeWholeFile(path, bytes, nullptr);
+    return picture;
 }
 
 } // namespace
@@ -356,16 +601,7 @@ std::vector<UnfoldingBranchPart> unfoldingBranchParts(Document& doc)
 
 UnfoldingPicture writeUnfoldingPicture(Document& doc)
 {
-    const QFileInfo file(QString::fromStdWString(doc.path()));
-    const QString path = file.dir().filePath(file.completeBaseName() + ".svg");
-    const QByteArray bytes = unfoldingSvg(doc).toUtf8();
-    UnfoldingPicture picture;
-    picture.fileName = QFileInfo(path).fileName();
-    QFile old(path);
-    picture.unchanged = old.open(QIODevice::ReadOnly) && old.readAll() == bytes;
-    old.close();
-    picture.written = writeWholeFile(path, bytes, nullptr);
-    return picture;
+    return writePicture(doc, readView(doc));
 }
 
 QString rewrittenPictureLine(Document& doc)
@@ -389,124 +625,7 @@ bool isUnfoldingDocument(Document& doc)
 
 QString unfoldingSvg(Document& doc)
 {
-    const UnfoldingView view = readView(doc);
-    QStringList shapes;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    const auto grow = [&](const Point2& p) {
-        // The picture's y runs down.
-        const double x = p[0], y = -p[1];
-        minX = any ? std::min(minX, x) : x;
-        maxX = any ? std::max(maxX, x) : x;
-        minY = any ? std::min(minY, y) : y;
-        maxY = any ? std::max(maxY, y) : y;
-        any = true;
-    };
-    const auto xy = [](const Point2& p) { return unfoldingNumber(p[0]) + "," + unfoldingNumber(-p[1]); };
-    // Every text already drawn; a later one moves up from its place until it is clear of them all.
-    std::vector<TextBox> taken;
-    constexpr double branchFont = 7;
-    constexpr double leaderFont = 6;
-    for (const auto& [i, b] : view.branches) {
-        const Point2 p0 = laidPoint(b, b.local[0]);
-        const Point2 p1 = laidPoint(b, b.local[1]);
-        grow(p0);
-        grow(p1);
-        shapes << QStringLiteral("<polyline class=\"branch\" points=\"%1 %2\"/>").arg(xy(p0), xy(p1));
-        const Point2 mid{(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2};
-        const QString label = b.name + " " + unfoldingNumber(b.length);
-        taken.push_back(textBox(mid[0] + 4, -mid[1] - 6, int(label.size()), 1, branchFont));
-        grow({taken.back().x0, -taken.back().y0});
-        grow({taken.back().x1, -taken.back().y1});
-        shapes << QStringLiteral("<text class=\"branch\" x=\"%1\" y=\"%2\">%3</text>")
-                      .arg(unfoldingNumber(mid[0] + 4), unfoldingNumber(-mid[1] - 6), svgText(label));
-    }
-    for (const auto& [name, points] : routeLines(doc, view)) {
-        QStringList xs;
-        for (const Point2& p : points)
-            xs << xy(p);
-        if (xs.size() > 1)
-            shapes << QStringLiteral("<polyline class=\"route\" points=\"%1\"><title>%2</title></polyline>").arg(xs.join(' '), svgText(name));
-    }
-    std::map<int, Point2> placed;
-    for (const auto& [child, designation] : view.connectors)
-        if (const std::optional<Point2> p = connectorPoint(doc, view, child)) {
-            placed.emplace(child, *p);
-            grow(*p);
-            shapes << QStringLiteral("<rect class=\"connector\" x=\"%1\" y=\"%2\" width=\"8\" height=\"8\"><title>%3</title></rect>")
-                          .arg(unfoldingNumber((*p)[0] - 4), unfoldingNumber(-(*p)[1] - 4), svgText(designation));
-        }
-    const auto lines = routeLines(doc, view);
-    std::map<std::pair<double, double>, int> linesAt;
-    constexpr double lineHeight = 7.2;
-    for (const LaidLeader& l : view.leaders) {
-        std::optional<Point2> anchor;
-        if (l.on && !l.on->path.empty() && placed.count(l.on->path.front())) {
-            anchor = placed.at(l.on->path.front());
-        } else if (!l.on || !l.on->path.empty()) {
-            // A leader on a connector's axis: the connector it is named after.
-            for (const auto& [child, designation] : view.connectors)
-                if (placed.count(child) && (l.name == designation || l.name.startsWith(designation + "_")))
-                    anchor = placed.at(child);
-        } else if (l.on && l.on->path.empty()) {
-            // A label on a route polyline stands at the end it was made at.
-            const qxapi::IModelContainerPtr container = topPartOf(doc)->GetModelContainer();
-            const std::vector<qxapi::IModelObjectPtr> polylines = container->GetObjects(qxapi::qx3d_polyline);
-            for (std::size_t k = 0; k < polylines.size() && k < lines.size(); ++k) {
-                const std::optional<Target> t = targetOf(polylines[k]);
-                const qxapi::IPolyLinePtr line(polylines[k]);
-                if (!t || t->id != l.on->id || !line || lines[k].second.empty())
-                    continue;
-                double x = 0, y = 0, z = 0, r = 0;
-                line->GetVertexParam(0)->GetPoint(x, y, z, r);
-                const bool start = std::hypot(x - l.at[0], y - l.at[1]) < 1e-6;
-                anchor = start ? lines[k].second.front() : lines[k].second.back();
-            }
-        }
-        if (!anchor)
-            continue;
-        // The texts of one anchor stand one above the other, and clear of every text drawn before.
-        const QStringList rows = l.text.split('\n', Qt::SkipEmptyParts);
-        int longest = 0;
-        for (const QString& row : rows)
-            longest = std::max(longest, int(row.size()));
-        int& used = linesAt[{(*anchor)[0], (*anchor)[1]}];
-        Point2 text{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
-        used += int(rows.size()) + 1;
-        TextBox box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
-        while (std::any_of(taken.begin(), taken.end(), [&box](const TextBox& t) { return t.meets(box); })) {
-            text[1] += lineHeight;
-            ++used;
-            box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
-        }
-        taken.push_back(box);
-        grow(*anchor);
-        grow({box.x0, -box.y0});
-        grow({box.x1, -box.y1});
-        shapes << QStringLiteral("<line class=\"leader\" x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>")
-                      .arg(unfoldingNumber((*anchor)[0]), unfoldingNumber(-(*anchor)[1]), unfoldingNumber(text[0]),
-                           unfoldingNumber(-text[1]));
-        QString spans;
-        for (int r = 0; r < rows.size(); ++r)
-            spans += QStringLiteral("<tspan x=\"%1\" dy=\"%2\">%3</tspan>")
-                         .arg(unfoldingNumber(text[0]), r == 0 ? QStringLiteral("0") : QStringLiteral("1.2em"), svgText(rows[r]));
-        shapes << QStringLiteral("<text class=\"%1\" x=\"%2\" y=\"%3\">%4</text>")
-                      .arg(isTable(l) ? "table" : "label", unfoldingNumber(text[0]), unfoldingNumber(-text[1]), spans);
-    }
-    const double margin = 30;
-    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1 %2 %3 %4\" width=\"%5\" height=\"%6\">\n")
-                      .arg(unfoldingNumber(minX - margin), unfoldingNumber(minY - margin), unfoldingNumber(maxX - minX + 2 * margin),
-                           unfoldingNumber(maxY - minY + 2 * margin), unfoldingNumber(3 * (maxX - minX + 2 * margin)),
-                           unfoldingNumber(3 * (maxY - minY + 2 * margin)));
-    svg += QStringLiteral("<title>%1</title>\n").arg(svgText(view.file));
-    svg += QStringLiteral("<style>polyline{fill:none} .branch{stroke:#888;stroke-width:6;stroke-linecap:round} "
-                          "text.branch{stroke:none;fill:#444;font:7px sans-serif} .route{stroke:#c33;stroke-width:1} "
-                          ".connector{fill:#36c} .leader{stroke:#333;stroke-width:0.5} "
-                          "text.table,text.label{font:6px monospace;fill:#111}</style>\n");
-    for (const QString& shape : shapes)
-        svg += shape + "\n";
-    svg += "</svg>\n";
-    return svg;
+    return svgOf(doc, readView(doc));
 }
 
 QStringList describeUnfolding(Document& doc, const std::vector<Document*>& others)
@@ -536,21 +655,21 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
             fixed << b.name;
     }
     std::map<int, int> kinds, excluded;
-    for (const MateData* m : view.mates) {
+    for (const ViewMate& mate : view.mates) {
+        const MateData* m = mate.data;
         ++kinds[m->type];
         if (m->excluded)
             ++excluded[m->type];
         if (m->type != qxapi::mc_Angle || m->excluded)
             continue;
-        const LaidBranch* turnedBranch = branchOf(view, resolveRelative(doc, {}, m->second));
         double value = m->value + (m->alignment == qxapi::qxMCAlignmentOpposite ? 180.0 : 0.0);
         value = std::fmod(std::fmod(value, 360.0) + 360.0, 360.0);
-        if (turnedBranch)
-            turns << turnedBranch->name + " turned " + unfoldingNumber(value) + QString::fromUtf8("\u00b0");
+        if (mate.b)
+            turns << mate.b->name + " turned " + unfoldingNumber(value) + QString::fromUtf8("\u00b0");
     }
     QStringList placed;
     for (const auto& [child, designation] : view.connectors)
-        if (connectorPoint(doc, view, child))
+        if (view.connectorPoints.count(child))
             placed << designation;
     QStringList tables, labels, positions, tableLines;
     for (const LaidLeader& l : view.leaders) {
@@ -569,14 +688,14 @@ QStringList describeUnfolding(Document& doc, const std::vector<Document*>& other
         if (!isMaterialTube(o) || trajectory.isEmpty())
             continue;
         const std::optional<Target> along = resolveRelative(doc, {}, trajectory.first().toObject());
-        const LaidBranch* branch = branchOf(view, along);
+        const LaidBranch* branch = branchOf(view.branches, along);
         if (!branch || along->id != branch->lineId)
             continue;
         tubes << QString::fromUtf8("\u00d8 ") + unfoldingNumber(o.extra.value("diameter").toDouble()) + "/" +
                      unfoldingNumber(o.extra.value("innerDiameter").toDouble()) + " on " + branch->name;
     }
 
-    const UnfoldingPicture picture = writeUnfoldingPicture(doc);
+    const UnfoldingPicture picture = writePicture(doc, view);
 
     QStringList parts;
     QString shape = plural(int(branches.size()), "branch", "branches") + " (" + branches.join(", ") + " mm)";

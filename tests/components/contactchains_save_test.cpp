@@ -1,6 +1,8 @@
 #include "contactchainsfixture.h"
 
 #include "components/DlgPosDesignationsAndContacts.h"
+#include "host/files.h"
+#include "support/filebytes.h"
 #include "support/qtprinters.h"
 
 #include <QTreeWidget>
@@ -56,6 +58,32 @@ TEST_F(ContactChainsSave, AConnectorsContactsGoToTheBlocksOwnFile)
     // Opened again, the dialog reads what was saved.
     open("A1", "X1");
     EXPECT_EQ(chainTexts(), QStringList({"GND", "", ""}));
+}
+
+// A disk that takes no more: OK names the block's file, leaves it byte for byte and keeps the
+// dialog open with its table; OK with room then writes the table once.
+TEST_F(ContactChainsSave, AFileThatCannotBeWrittenKeepsTheDialogOpenAndTheFileAsItWas)
+{
+    open("A1", "X1");
+    combo(0)->setCurrentIndex(combo(0)->findText("GND"));
+    const QByteArray before = readBytes(blockFile);
+    world().expectDiagnostics();
+    {
+        const FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        click("pushButton_Ok");
+    }
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("block.qxa».")) << told.toStdString();
+    EXPECT_EQ(readBytes(blockFile), before);
+    EXPECT_EQ(active(), &top->document());
+    EXPECT_EQ(chainTexts(), QStringList({"GND", "", ""}));
+
+    ok();
+    EXPECT_EQ(inFile(blockFile, L"ContactX1"),
+              (std::vector<QString>{"X1#1#1#GND#0#", "X1#2#2##0#", "X1#3#3##0#"}));
 }
 
 TEST_F(ContactChainsSave, ABlockDocumentTheUserHasOpenStaysOpen)

@@ -5,6 +5,8 @@
 #include "components/HarnessSubassembly.h"
 #include "components/MarkingRows.h"
 #include "frame/attributes.h"
+#include "host/files.h"
+#include "support/filebytes.h"
 
 using namespace qxapi;
 
@@ -105,6 +107,50 @@ TEST_F(HarnessSubassemblyTest, ACopyLandsAtTheSourcesFarCornerWithTheNewDesignat
     EXPECT_EQ(fileTopRows(target), harnessRows(L"W4", L"Жгут 4", L"ИЗД.04"));
     // The source's own rows stay.
     EXPECT_EQ(fileTopRows(harnessFile), (Rows{{L"cord_name", L"W1", L"БЦО Жгута"}}));
+}
+
+// A new harness whose file the disk cannot take with its marking (room for the host's bare file,
+// not for the marked one): the message names it, no component is left, and under its name there is
+// no file, or the earlier one byte for byte.
+TEST_F(HarnessSubassemblyTest, AHarnessFileThatCannotTakeItsMarkingLeavesNoHarness)
+{
+    // The sizes of the two files, measured at paths of the same length.
+    for (const char* folder : {"a", "b", "c", "d"})
+        ASSERT_TRUE(QDir(world_->documentsDir()).mkpath(folder));
+    const IPartsPtr parts = doc()->GetTopPart()->GetParts();
+    const IPartPtr probe = MakeHarnessSubassembly(doc(), file("a/W3.qxa"), "W3", "Кабель", "ИЗД.03", IPartPtr());
+    const IPartPtr bare = parts->CreateComponentInFile(file("c/W3.qxa").toStdWString(),
+                                                       doc()->GetTopPart()->GetDefaultObject(qx3d_planeXOY));
+    ASSERT_TRUE(probe && bare);
+    const qint64 marked = QFileInfo(file("a/W3.qxa")).size();
+    const qint64 plain = QFileInfo(file("c/W3.qxa")).size();
+    ASSERT_LT(plain + 100, marked);
+    doc()->DeleteObjects({IQuorixAPIObjectPtr(probe), IQuorixAPIObjectPtr(bare)});
+    const int children = parts->GetCount();
+    world().expectDiagnostics();
+
+    for (const char* folder : {"b", "d"}) {
+        SCOPED_TRACE(folder);
+        const QString target = file(QString(folder) + "/W3.qxa");
+        const bool earlier = QString(folder) == "d";
+        if (earlier)
+            writeBytes(target, "earlier");
+        world().messages.clear();
+        {
+            const qxhost::FileSizeLimit full((plain + marked) / 2);
+            ASSERT_TRUE(full.active());
+            EXPECT_FALSE(MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr()));
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString told = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W3.qxa».")) << told.toStdString();
+        EXPECT_EQ(parts->GetCount(), children);
+        EXPECT_TRUE(assemblyActive());
+        EXPECT_EQ(QDir(file(folder)).entryList(QDir::Files | QDir::Hidden), earlier ? QStringList{"W3.qxa"} : QStringList{});
+        if (earlier) {
+            EXPECT_EQ(readBytes(target), QByteArray("earlier"));
+        }
+    }
 }
 
 TEST_F(HarnessSubassemblyTest, FilesInUseAndUnwritableFoldersAreRefused)

@@ -4,6 +4,7 @@
 #include "components/MarkingRows.h"
 #include "components/SetAsCord.h"
 #include "frame/partsearch.h"
+#include "host/files.h"
 
 using namespace qxapi;
 
@@ -83,4 +84,32 @@ TEST_F(SetAsCordTest, ASubassemblyWithoutItsOwnFileIsLeftAsItWas)
     EXPECT_FALSE(SetAsCord(doc()->GetTopPart(), "W5", "Жгут", "ИЗД"));
     EXPECT_EQ(rows(L""), Rows{});
     EXPECT_TRUE(assemblyActive());
+}
+
+// A harness file that cannot take the marking (a disk that takes no more): the message names it,
+// the file stays byte for byte and the component carries nothing of the marking, now or after the
+// assembly is saved with room.
+TEST_F(SetAsCordTest, AHarnessFileThatCannotBeWrittenLeavesBothPlacesAsTheyWere)
+{
+    const QByteArray fileBefore = bytes(cableFile);
+    const std::wstring nameBefore = cable()->GetName();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("power_cable.qxa».")) << told.toStdString();
+    EXPECT_EQ(bytes(cableFile), fileBefore);
+    EXPECT_EQ(tableCount(L"2#"), 0);
+    EXPECT_EQ(cable()->GetName(), nameBefore);
+    EXPECT_EQ(cable()->GetMarking(), L"");
+    EXPECT_NE(ClassifyPart(cable()), PartKind::Harness);
+    EXPECT_TRUE(assemblyActive());
+
+    ASSERT_TRUE(assembly->Save());
+    EXPECT_EQ(fileTopRows(cableFile), Rows{});
+    EXPECT_EQ(marking, L"");
 }

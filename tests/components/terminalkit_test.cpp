@@ -7,6 +7,7 @@
 #include "support/qtprinters.h"
 
 #include "host/agent.h"
+#include "host/files.h"
 
 #include <QAction>
 #include <QDir>
@@ -225,6 +226,48 @@ TEST_F(TerminalKit, APlacedTerminalIsFoundAndARowWithoutAModelPutsTheKitAtTheOri
     EXPECT_EQ(kit->GetParts()->GetCount(), 2);
     EXPECT_EQ(points(kit, qxapi::qx3d_controlPoint).count("Pin_2"), 1u);
     EXPECT_EQ(column(2), (QStringList{"XT1"}));
+}
+
+// A kit whose file the disk cannot take: the message names it, and the terminals keep their rows
+// and their marks; with room the same kit is formed.
+TEST_F(TerminalKit, AKitThatCannotBeWrittenLeavesTheTerminalsAsTheyWere)
+{
+    const QString placed = scene().file("placed.qxa", L"Клемма", [](qxhost::PartBuilder& b) {
+        b.child(L"Гнездо").designate(L"XS");
+    });
+    for (const wchar_t* designation : {L"XT1_1", L"XT1_2"}) {
+        qxhost::PartBuilder block = top->insert(placed);
+        block.designate(designation);
+        qxhost::PartBuilder(block.document(), {static_cast<int>(children()->GetCount()) - 1, 0}).designate(designation, L"XS");
+    }
+    list({L"Клемма#ЗНИ#XT1_1##", L"Клемма#ЗНИ#XT1_2##"});
+    open();
+    select({"XT1_1", "XT1_2"});
+    const std::vector<QString> storedBefore = stored();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(500);
+        ASSERT_TRUE(full.active());
+        makeKit();
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
+    EXPECT_EQ(stored(), storedBefore);
+    EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
+    ASSERT_EQ(children()->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const qxapi::IPartPtr terminal = children()->GetItem(i);
+        EXPECT_EQ(ReadPartMark(terminal, "refdes_1"), QString("XT1_%1").arg(i + 1));
+        EXPECT_EQ(ReadPartMark(terminal->GetParts()->GetItem(0), "refdes_2"), "XS");
+    }
+
+    select({"XT1_1", "XT1_2"});
+    makeKit();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
+    EXPECT_EQ(column(2), (QStringList{"XT1"}));
+    EXPECT_EQ(world().messages.size(), 1u);
 }
 
 TEST_F(TerminalKit, PrefixesThatLeaveTheFolderAreRefusedBeforeAnyChange)

@@ -226,6 +226,27 @@ TEST_F(ConnectionColour, AColourGoneFromTheFileGivesAnEmptyCodeAndColourZero)
     EXPECT_EQ(readBytes(path), QString("Белый\tБ\t255,255,255").toUtf8());
 }
 
+TEST_F(ConnectionColour, AConnectionOfAHarnessNotInTheAssemblyChangesNoModelObject)
+{
+    // A route of the top part carries the id of a connection through W9, which the assembly lacks.
+    const Ref<ModelObj> line = top->spline(L"s9", {{0, 0, 0}, {0, 0, 50}});
+    const Ref<ModelObj> route9 = top->route(L"Трасса 9", {line}, L"9");
+    const Ref<ModelObj> tube9 = top->tube(L"Трубка 9", route9, 4, 111);
+    open({record("W9", 1, "9")});
+    ModalScript script(world());
+    chooseColour(script, "Красный");
+    select({row("W9", 0)});
+    click("pushButton_Connect_Color");
+
+    EXPECT_EQ(field(0, 5), "255");
+    EXPECT_EQ(row("W9", 0)->text(6), "Красный");
+    EXPECT_TRUE(editLog().isEmpty()) << editLog().join(", ").toStdString();
+    EXPECT_EQ(colourOf(tube9), 111u);
+    bool found = true;
+    rowValue(qxapi::IModelObjectPtr(route9.get()), "color", &found);
+    EXPECT_FALSE(found);
+}
+
 // ---------------------------------------------------------------- tips
 
 TEST(ConnectionTipsField, OneEndIsSetOrClearedAndTheFieldKeepsTwoEntries)
@@ -254,7 +275,7 @@ TEST(ConnectionTipsField, OneEndIsSetOrClearedAndTheFieldKeepsTwoEntries)
 
     EXPECT_EQ(LugTextOfTip({"НКИ 1,5-4", "ТУ 16", "1.5", "4", "0.002", "медь"}, "Детали"), "НКИ 1,5-4$ТУ 16$0.002$Детали$медь$1");
     // Values from outside never split the record, the lug field or the lug.
-    EXPECT_EQ(LugTextOfTip({"a#b&c$d\te"}, "S"), "a b c d e$$$S$$1");
+    EXPECT_EQ(LugTextOfTip({"a#b&c$d;e\tf"}, "S"), "a＃b＆c＄d；e f$$$S$$1");
 }
 
 TEST_F(ConnectionTips, SameTipAtBothEndsFromTheTableIsFavouredOnceAndNotAgainFromTheFavourites)
@@ -291,6 +312,19 @@ TEST_F(ConnectionTips, SameTipAtBothEndsFromTheTableIsFavouredOnceAndNotAgainFro
     }
 }
 
+TEST_F(ConnectionTips, ASeparatorInATipNameIsStoredAndShownFullWidth)
+{
+    writeBytes(settingsDir + "/vuror3U_pin.loa", QString("НКИ$1\tТУ 16\t1.5\t4\t0.002\tмедь").toUtf8());
+    open({record("W1", 1, "1")});
+    ModalScript script(world());
+    chooseTip(script, 0);
+    select({row("W1", 0)});
+    click("pushButton_Tip_Choose");
+    EXPECT_EQ(field(0, 11), "НКИ＄1$ТУ 16$0.002$Стандартные изделия$медь$1&$");
+    EXPECT_EQ(row("W1", 0)->text(8), "НКИ＄1");
+    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(8), "НКИ＄1");
+}
+
 TEST_F(ConnectionTips, ACatalogueTipCarriesItsLocationAndIsFavouredWithEightFields)
 {
     standin::SetCatalogueAvailable(true);
@@ -310,7 +344,8 @@ TEST_F(ConnectionTips, ACatalogueTipCarriesItsLocationAndIsFavouredWithEightFiel
     click("pushButton_Tip_Choose");
 
     EXPECT_EQ(field(0, 11), "start$$$$$1&Наконечник НКИ 2,5 $ГОСТ 1$0.002$Стандартные изделия$lug-tab$1");
-    EXPECT_EQ(row("W1", 0)->text(10).toStdString(), "Наконечник\tНКИ 2,5 ");
+    // The tree shows the name as the record holds it.
+    EXPECT_EQ(row("W1", 0)->text(10).toStdString(), "Наконечник НКИ 2,5 ");
     const QList<QByteArray> lines = readBytes(favourites()).split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1].count('\t'), 7) << lines[1].toStdString();

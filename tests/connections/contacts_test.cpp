@@ -1,4 +1,5 @@
 #include "connections/contacts.h"
+#include "host/files.h"
 
 #include "adress.h"
 #include "frame/storages.h"
@@ -344,6 +345,29 @@ TEST_F(HarnessContacts, DocumentsTheUserHasOpenStayOpen)
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(harnessDoc->Save());
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
+}
+
+// A harness file the disk cannot take: false after the message naming it, the file byte for byte,
+// and the assembly active again.
+TEST_F(HarnessContacts, AHarnessFileThatCannotBeWrittenIsToldAndLeftAsItWas)
+{
+    QFile file(cord);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W1.qxa».")) << told.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(world().app().active(), &top->document());
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
 }
 
 TEST_F(HarnessContacts, ListsStayInTheHarnessFileWhenItIsOpenedAgain)

@@ -46,10 +46,14 @@ protected:
         return out;
     }
 
+    static QString record(const QString& cables, const QString& exchange = {})
+    {
+        return "D1:3#W1*X2:1#D2*X5:7#W1*X3:2#m#255#17#" + cables + "#" + exchange + "#1#ch#$&$";
+    }
     // Writes the set of a record whose cable list and exchange ids are given.
     Ref<ModelObj> write(const QString& cables, const QString& exchange = {}, double diametr = 3.0)
     {
-        const QString rec = "D1:3#W1*X2:1#D2*X5:7#W1*X3:2#m#255#17#" + cables + "#" + exchange + "#1#ch#$&$";
+        const QString rec = record(cables, exchange);
         Ref<ModelObj> o = newContour();
         AddConnectionParams(contour(o), GetConnectionParams(rec), GetConnectionAdress(rec), diametr);
         return o;
@@ -216,4 +220,39 @@ TEST_F(PathParams, ReaderCopiesValuesAsTheyAreAndIgnoresOtherKeys)
     EXPECT_EQ(read[pathColor], QString());
     // Missing MaksId, ParentId and core number leave three '$' in a row before the closing '&'.
     EXPECT_EQ(read[pathCables], "M$1$$$$$$$m&$$$&");
+}
+
+TEST_F(PathParams, TheSetOfARecordIsWhatItsRouteContourReadsBack)
+{
+    const struct {
+        const char* what;
+        QString cables, exchange;
+    } cases[] = {
+        {"no cable", {}, {}},
+        {"two full cables with exchange ids", fullCable("A", "4") + "&" + fullCable("B", "5"), "mk$pr"},
+        {"short entries", "A$1$d$2$$1.5&B$1$d$2$$1.5$0.1$0.3$5$7$$1$&&", "one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rec = record(c.cables, c.exchange);
+        EXPECT_EQ(ConnectionPathParams(GetConnectionParams(rec), GetConnectionAdress(rec), 2.5),
+                  GetConnectionPathParams(contour(write(c.cables, c.exchange, 2.5))));
+    }
+}
+
+TEST_F(PathParams, TheJumpersOfAHarnessAreItsRecordsWithBothEndsOnOneConnector)
+{
+    const std::vector<QString> table = {
+        "A1*X1:3#W1*XS1:3#A1*X1:4#W1*XS1:4#ПВ#0#5#" + fullCable("ПВ", "9") + "####$&$",
+        "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#6#" + fullCable("ПВ", "8") + "####$&$",
+        "A1*X1:3#W2*XS4:3#A1*X1:4#W2*XS4:4#ПВ#0#7#" + fullCable("ПВ", "7") + "####$&$",
+        "",
+    };
+    const std::vector<std::vector<QString>> jumpers = JumperPathParams(table, "W1");
+    ASSERT_EQ(jumpers.size(), 1u);
+    EXPECT_EQ(jumpers[0], ConnectionPathParams(GetConnectionParams(table[0]), GetConnectionAdress(table[0]), 0.0));
+    EXPECT_EQ(jumpers[0][pathCordBeginField], "XS1:3");
+    EXPECT_EQ(jumpers[0][pathMountAllowance], "0.3");
+    EXPECT_EQ(jumpers[0][pathCables], "ПВ$1$ГОСТ$2$1.5$0.01$9$mat$$$2&");
+    EXPECT_TRUE(JumperPathParams(table, "").empty());
 }

@@ -5,9 +5,11 @@
 
 #include "support/libraryfixture.h"
 #include "support/samplerun.h"
+#include "support/unfoldingpicture.h"
 
 #include "host/agent.h"
 #include "host/document.h"
+#include "host/runner/unfolding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <map>
 #include <numbers>
 
 using namespace qxapi;
@@ -343,6 +346,28 @@ TEST_F(BranchTurning, TheTurnFixesOnlyTheNeighbourAndSwitchesOffTheOtherMatesOfT
     expectNear(vertexInTop(trunk, 1), {0, 0, 200});
 }
 
+TEST_F(BranchTurning, ThePictureAfterATurnDrawsTheTurnedLegWhereItsPlacementPutsIt)
+{
+    // The angle mate of 0 lays Отвод 2 along Отвод 1 until the turn switches it off: then nothing
+    // holds Отвод 2's angle but its placement, turned 30° about the junction.
+    run({Step::pick(edgeOf(leg2)), Step::chooseItem(2, L"1"), typeAngle(L"30"), Step::pressControl(1)});
+    const std::vector<PictureBranch> branches = pictureBranches(qxhost::unfoldingSvg(*unfolding));
+    ASSERT_EQ(branches.size(), 3u);
+    EXPECT_EQ(overlappingBranches(branches), QStringList());
+    std::map<QString, const PictureBranch*> byName;
+    for (const PictureBranch& b : branches)
+        byName[b.name] = &b;
+    ASSERT_EQ(byName.size(), 3u);
+    // The picture writes six significant digits.
+    EXPECT_NEAR(angleBetween(*byName["Ствол"], *byName["Отвод 1"]), 0, 1e-3);
+    EXPECT_NEAR(angleBetween(*byName["Отвод 1"], *byName["Отвод 2"]), 30, 1e-3);
+    // Both legs leave the junction, where the trunk ends.
+    for (const char* leg : {"Отвод 1", "Отвод 2"}) {
+        EXPECT_NEAR(byName[leg]->from[0], byName["Ствол"]->to[0], 1e-3) << leg;
+        EXPECT_NEAR(byName[leg]->from[1], byName["Ствол"]->to[1], 1e-3) << leg;
+    }
+}
+
 TEST_F(BranchTurning, ADocumentWithoutBranchesOffersNothing)
 {
     const Ref<qxhost::Document> plain = &scene().assembly("plain.qxa").document();
@@ -385,9 +410,9 @@ protected:
 
 TEST_F(BranchTurningSession, AScriptPicksAnEdgeOfABranchAndTypesTheAngleByCaption)
 {
-    const SessionRun good = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 0})");
+    const SessionRun good = run(R"({"document": "Развертка_W9.qxa", "part": [7], "object": "Отвод 2", "edge": 0})");
     ASSERT_EQ(good.status, 0) << good.err.toStdString() << good.out.toStdString();
-    const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 5})");
+    const SessionRun bad = run(R"({"document": "Развертка_W9.qxa", "part": [7], "object": "Отвод 2", "edge": 5})");
     EXPECT_NE(bad.status, 0);
     EXPECT_TRUE((bad.err + bad.out).contains(QString::fromUtf8("no edge 5 of \"Отвод 2\""))) << bad.err.toStdString();
 }
@@ -395,7 +420,7 @@ TEST_F(BranchTurningSession, AScriptPicksAnEdgeOfABranchAndTypesTheAngleByCaptio
 TEST_F(BranchTurningSession, AHugeAngleTurnsByItsRestOfWholeTurns)
 {
     // 1e308 is 296 past a whole number of turns; on its way to radians it stays finite.
-    const SessionRun r = run(R"({"document": "Развертка_W9.qxa", "part": [6], "object": "Отвод 2", "edge": 0})", "1e308");
+    const SessionRun r = run(R"({"document": "Развертка_W9.qxa", "part": [7], "object": "Отвод 2", "edge": 0})", "1e308");
     ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("branch Отвод 2 turned 296° about its vertex 1"))) << r.out.toStdString();
 }

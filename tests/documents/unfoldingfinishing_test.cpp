@@ -22,7 +22,7 @@ protected:
             buildLoom(top);
             top.object(qx3d_UserObjectOperation, L"Операция");
         });
-        PartBuilder(*assembly, {}).insert(w8).rows({{L"cord_name", L"W8", {}}});
+        PartBuilder(*assembly, {}).insert(w8).rows({{L"cord_name", L"W8", {}}}).rows(loomMaterial(), 1);
     }
     // Position of the first call of the method at or after from; -1 when none.
     std::ptrdiff_t callAt(const std::string& object, const std::string& method, std::size_t from = 0)

@@ -1,6 +1,6 @@
 // The loom: an assembly "Стенд" (loom.qxa) with the harness W9 (W9.qxa): a trunk "Ствол" and two
 // legs "Отвод 1", "Отвод 2" from its end, three route contours over pairs of them with their tubes,
-// and a material tube along "Отвод 1"; beside it the harness W7 (W7.qxa), one straight route.
+// and a material tube along "Отвод 1", material 1 of W9; beside it the harness W7 (W7.qxa), one straight route.
 #pragma once
 
 #include "documents/CCableScanning.h"
@@ -28,7 +28,9 @@ protected:
             route(top, L"XS1-XS2", {line}, L"7");
         });
         qxhost::PartBuilder top = scene().assembly("loom.qxa", L"Стенд");
-        top.insert(loomFile).rows({{L"cord_name", L"W9", {}}, {L"refdes", L"W9", {}}, {L"refdes_1", L"W9", {}}});
+        top.insert(loomFile)
+            .rows({{L"cord_name", L"W9", {}}, {L"refdes", L"W9", {}}, {L"refdes_1", L"W9", {}}})
+            .rows(loomMaterial(), 1);
         top.insert(shortFile).rows({{L"cord_name", L"W7", {}}, {L"refdes", L"W7", {}}, {L"refdes_1", L"W7", {}}});
         assembly = &top.document();
     }
@@ -69,8 +71,19 @@ protected:
         material->SetTrajectory({mo(leg1)});
         material->SetOperationResult(qxapi::qxOperationNewBody);
         material->Update();
-        qxhost::PartBuilder::rows(*material, {{L"name", L"Трубка ТУТ 6/3", {}}, {L"rmin", L"1.5", {}}, {L"rmax", L"3", {}}, {L"color", L"65280", {}}});
+        qxhost::PartBuilder::rows(*material, {{L"name", L"Трубка ТУТ 6/3", {}},
+                                              {L"rmin", L"1.5", {}},
+                                              {L"rmax", L"3", {}},
+                                              {L"color", L"65280", {}},
+                                              {L"id", L"1", {}}});
         return first;
+    }
+    // The material table W9 stores for its sleeve, material 1.
+    static std::vector<qxhost::Row> loomMaterial()
+    {
+        return {{L"mark", L"Трубка ТУТ 6/3", {}}, {L"id", L"1", {}},       {L"doc", L"ТУ 2247", {}},   {L"value", L"0.15", {}},
+                {L"count", L"1", {}},             {L"unit", L"м", {}},     {L"massa_u", L"0.012", {}}, {L"number", {}, {}},
+                {L"name", L"Трубка ТУТ 6/3", {}}, {L"razdel", L"Материалы", {}}};
     }
 
     qxhost::UserAgent& agent() { return world().agent(); }

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <map>
+
 using namespace qxapi;
 using qxhost::PartBuilder;
 
@@ -93,12 +95,15 @@ protected:
             IPropertyKeeperPtr(parts[i])->SetValue(p.of(L"Длина"), PropertyValue(values[i].second), true);
             members.emplace_back(parts[i]);
         }
-        // Into the group a build has left, else a new one.
-        IModelObjectPtr macro = at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
-        if (!macro) {
-            macro = at({0})->GetModelContainer()->CreateObject(qx3d_MacroObject);
-            macro->SetName(L"SpcObjects");
+        // A group of these two alone, in place of the one a build has left.
+        if (const IMacroObject3DPtr old{at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false)}) {
+            std::vector<IQuorixAPIObjectPtr> gone{IQuorixAPIObjectPtr(old)};
+            for (const IModelObjectPtr& member : old->GetObjects())
+                gone.emplace_back(member);
+            doc()->DeleteObjects(gone);
         }
+        const IModelObjectPtr macro = at({0})->GetModelContainer()->CreateObject(qx3d_MacroObject);
+        macro->SetName(L"SpcObjects");
         IMacroObject3DPtr(macro)->AddObjects(members);
         macro->Update();
         world().noteEdit();
@@ -223,6 +228,108 @@ TEST_F(UnfoldingRebuild, TheRebuildFollowsTheHarnessAndLeavesTheUnfoldingOpenUns
     // No copy of a specification part is left behind.
     EXPECT_TRUE(tempRoot.empty());
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(UnfoldingRebuild, TheUpdateLaysEachRouteTubeAgainWithItsRoutesDiameterAndColour)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    // The tubes along the route polylines (no "material" row): diameter and colour, per route.
+    const auto routeTubes = [&u] {
+        std::map<std::wstring, std::vector<std::pair<double, std::uint32_t>>> out;
+        for (const IModelObjectPtr& pipe : objects(u, qx3d_PipeElement)) {
+            QString material;
+            const std::vector<IModelObjectPtr> path = IPipeElementPtr(pipe)->GetTrajectory();
+            if (ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, "material", &material) || path.size() != 1 || !IPolyLinePtr(path.front()))
+                continue;
+            out[path.front()->GetName()].emplace_back(IPipeElementPtr(pipe)->GetDiameter(), pipe->GetColorParam()->GetColor());
+        }
+        return out;
+    };
+    using Tubes = std::vector<std::pair<double, std::uint32_t>>;
+    EXPECT_EQ(routeTubes()[L"XS10-XS11"], (Tubes{{3.0, 255u}}));
+    doc()->Activate();
+    // Formed again after a wire change on record 1 (a thicker wire) and a colour change on record 3.
+    const auto rows = [this](const wchar_t* route, const std::vector<qxhost::Row>& added) {
+        const IModelObjectPtr contour = at({0})->FindObjectByName(route, qx3d_Contour3D, true, false);
+        ASSERT_TRUE(contour);
+        PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()), added);
+    };
+    rows(L"XS10-XS11", {{L"diam", L"3.5", {}}});
+    rows(L"XS11-XS12", {{L"color", L"65280", {}}});
+    world().noteEdit();
+
+    for (int update = 1; update <= 2; ++update) {
+        SCOPED_TRACE(update);
+        const UnfoldingRebuildResult result = rebuild(target);
+        ASSERT_TRUE(result.updated);
+        EXPECT_EQ(result.routeTubes, 3);
+        const auto tubes = routeTubes();
+        EXPECT_EQ(tubes.size(), 3u);
+        EXPECT_EQ(tubes.at(L"XS10-XS11"), (Tubes{{3.5, 255u}}));
+        EXPECT_EQ(tubes.at(L"XS10-XS12"), (Tubes{{3.0, 255u}}));
+        EXPECT_EQ(tubes.at(L"XS11-XS12"), (Tubes{{3.0, 65280u}}));
+        // The route's row follows, and the material tube stays one.
+        QString diam;
+        for (const IModelObjectPtr& line : objects(u, qx3d_polyline))
+            if (line->GetName() == L"XS10-XS11")
+                ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, "diam", &diam);
+        EXPECT_EQ(diam, "3.5");
+        EXPECT_EQ(materialTubeNames(u), std::vector<std::wstring>{L"Трубка ТУТ 6/3"});
+        doc()->Activate();
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(UnfoldingRebuild, EachUpdateLeavesOnePartPerItemWithTheLatestLength)
+{
+    // Route 1 carries a wire: its local part is as long as the route.
+    const IModelObjectPtr contour = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
+    ASSERT_TRUE(contour);
+    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()),
+                      {{L"dop_conn", L"0", {}}, {L"dop_creep_m", L"0", {}}, {L"dop_creep_p", L"0", {}}});
+    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()),
+                      {{L"cable_name", L"ПуГВ 1х1,5", {}}, {L"n_cable", L"1", {}}, {L"doc", L"ТУ 16", {}}, {L"n_thread", L"1", {}},
+                       {L"diam", L"3.5", {}}, {L"Massa", L"0.02", {}}, {L"ID_Cable", L"1", {}}},
+                      1);
+    world().noteEdit();
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    const Properties p = properties();
+    const auto length = [&p](const IPartPtr& part) {
+        PropertyValue value;
+        bool fromSource = false;
+        IPropertyKeeperPtr(part)->GetValue(p.of(L"Длина"), value, true, fromSource);
+        return value.GetDouble();
+    };
+    // Per name, how many parts of the unfolding's top part bear it, and the group's lengths.
+    const auto specification = [&] {
+        std::map<std::wstring, std::pair<int, double>> out;
+        const IMacroObject3DPtr group(u->GetTopPart()->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
+        for (const IModelObjectPtr& member : group ? group->GetObjects() : std::vector<IModelObjectPtr>())
+            out[member->GetName()].second = length(IPartPtr(member));
+        const IPartsPtr parts = u->GetTopPart()->GetParts();
+        for (int i = 0; i < parts->GetCount(); ++i)
+            if (const auto it = out.find(IModelObjectPtr(parts->GetItem(i))->GetName()); it != out.end())
+                ++it->second.first;
+        return out;
+    };
+    ASSERT_EQ(specification().size(), 2u);
+    for (const double x : {380.0, 420.0}) {
+        SCOPED_TRACE(x);
+        doc()->Activate();
+        stretchLeg(x);
+        contour->Update();
+        ASSERT_TRUE(rebuild(target).updated);
+        const auto parts = specification();
+        ASSERT_EQ(parts.size(), 2u);
+        for (const auto& [name, entry] : parts)
+            EXPECT_EQ(entry.first, 1) << QString::fromStdWString(name).toStdString();
+        // The wire runs along Ствол (200) and Отвод 1.
+        EXPECT_NEAR(parts.at(L"ПуГВ1х1,5ТУ16").second, x / 1000, 1e-6);
+    }
 }
 
 TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothing)

@@ -50,12 +50,13 @@ TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehin
         << r.out.toStdString();
     // A cancelled dialog updates nothing.
     EXPECT_FALSE(reportOfStep(r.out, 5).contains("unfolding")) << r.out.toStdString();
-    expectToldOnceInOrder(r.out, {"unfolding Развертка_W9.qxa updated: Отвод 1 150 → 180 mm; SpcObjects: 1 part; "
+    // The parts: the wire and the sleeve.
+    expectToldOnceInOrder(r.out, {"unfolding Развертка_W9.qxa updated: Отвод 1 150 → 180 mm; SpcObjects: 2 parts; "
                                   "material tubes laid again: 1\n    Развертка_W9.svg written\n",
                                   // Nothing moved since: the parts and tubes are laid again all the same.
-                                  "unfolding Развертка_W9.qxa updated: branch lengths unchanged; SpcObjects: 1 part; "
+                                  "unfolding Развертка_W9.qxa updated: branch lengths unchanged; SpcObjects: 2 parts; "
                                   "material tubes laid again: 1\n",
-                                  "specification objects of W9 rebuilt: 1 part\n  process Создать/обновить объекты СП жгута/кабеля"});
+                                  "specification objects of W9 rebuilt: 2 parts\n  process Создать/обновить объекты СП жгута/кабеля"});
     QFile svg(dir.filePath("out/Развертка_W9.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("Отвод 1 180<"));

@@ -31,7 +31,8 @@ TEST_F(UnfoldingSnapshot, OneTableOfCases)
                 ->data("sweep")
                 ->extra.insert("trajectory", QJsonArray{qxhost::objectReference(*withSweeps, {})});
         top.route(L"A-route", {a}, L"6");
-        // A pipe on contours 0 and 2, one with a table but no rows, one without tables.
+        // A pipe of a stored material on contours 0 and 2, one of a material the harness does not
+        // store, one with a table of other rows, one without tables, one on contour 1.
         auto pipe = [&top](const std::wstring& name, const qxhost::Ref<qxhost::ModelObj>& along) {
             qxhost::Ref<qxhost::ModelObj> p = top.object(qx3d_PipeElement, name);
             p->SetDiameter(4);
@@ -39,23 +40,29 @@ TEST_F(UnfoldingSnapshot, OneTableOfCases)
             p->Update();
             return p;
         };
-        qxhost::PartBuilder::rows(*pipe(L"P1", a), {{L"name", L"Трубка", {}}, {L"rmin", L"1", {}}, {L"rmax", L"2", {}}, {L"color", L"7", {}}});
+        qxhost::PartBuilder::rows(*pipe(L"P1", a),
+                                  {{L"name", L"Трубка", {}}, {L"rmin", L"1", {}}, {L"rmax", L"2", {}}, {L"color", L"7", {}}, {L"id", L"4", {}}});
+        qxhost::PartBuilder::rows(*pipe(L"P5", b), {{L"name", L"Лента", {}}, {L"id", L"9", {}}});
         qxhost::PartBuilder::rows(*pipe(L"P2", s), {{L"other", L"x", {}}});
         pipe(L"P3", c);
+        // A tube goes with the first route that runs along its spline, however many pipes are read
+        // before it.
+        qxhost::PartBuilder::rows(*pipe(L"P4", c),
+                                  {{L"name", L"Кембрик", {}}, {L"rmin", L"0.5", {}}, {L"rmax", L"1", {}}, {L"color", L"3", {}}, {L"id", L"4", {}}});
         top.child(L"Колодка");
         top.child(L"Наконечник");
     });
     qxhost::PartBuilder(*assembly, {}).insert(snapFile).rows({{L"cord_name", L"W5", {}}});
-    // The assembly designates the harness's connectors.
-    qxhost::PartBuilder(*assembly, {2, 0}).rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}});
+    // The assembly designates the harness's connectors; material 4 is stored on one of them.
+    qxhost::PartBuilder(*assembly, {2, 0}).rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}}).rows({{L"id", L"4", {}}}, 1);
 
     scanning.ReadParamsCord(at({2}));
     EXPECT_EQ(scanning.paramsCord,
               (std::vector<QString>{"#######0", "3#Протяжка 2#255#W9*XS10:1#W9*XS11:1#K5#5#10", "######6#0"}));
     EXPECT_EQ(scanning.paramsParts, (std::vector<QString>{"XS1", ""}));
     ASSERT_EQ(scanning.pipesParams.size(), 3u);
-    EXPECT_EQ(scanning.pipesParams[0], (QList<QString>{"Трубка;1;2;7;0;A", ";;;;2;S"}));
-    EXPECT_TRUE(scanning.pipesParams[1].isEmpty());
+    EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка;1;2;7;0;A"});
+    EXPECT_EQ(scanning.pipesParams[1], QList<QString>{"Кембрик;0.5;1;3;0;C"});
     EXPECT_TRUE(scanning.pipesParams[2].isEmpty());
 
     // A second reading replaces the first; the loom's material tube lies on segment 1 of route 0.

@@ -50,17 +50,23 @@ TEST_F(UnfoldingTarget, TheCopyBecomesTheActiveUnfolding)
     for (const IModelObjectPtr& route : routes)
         EXPECT_GT(GetCountAttributes(IQuorixAPIObjectPtr(route)), 0);
 
-    // The harness itself keeps its tables. Choosing the unfolding again while it is open brings it
-    // to the front and rebuilds nothing.
+    // The harness itself keeps its tables. Choosing the unfolding again while it is open is refused
+    // by its name: it is not built over, not brought to the front, not changed.
     doc()->Activate();
     QString cord;
     EXPECT_TRUE(ReadRowAttribute(IQuorixAPIObjectPtr(at({0})), 0, "cord_name", &cord));
     const int open = openDocuments();
     const QByteArray before = bytes(target);
+    const int parts = unfolding->GetTopPart()->GetParts()->GetCount();
+    const std::size_t pipes = objects(unfolding, qx3d_PipeElement).size();
     EXPECT_FALSE(build(at({0}), target));
-    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(unfolding)));
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертка Развертка_W9.qxa открыта. Закройте её и постройте развертку заново."});
+    EXPECT_TRUE(assemblyActive());
     EXPECT_EQ(openDocuments(), open);
     EXPECT_EQ(bytes(target), before);
+    EXPECT_EQ(unfolding->GetTopPart()->GetParts()->GetCount(), parts);
+    EXPECT_EQ(objects(unfolding, qx3d_polyline).size(), 3u);
+    EXPECT_EQ(objects(unfolding, qx3d_PipeElement).size(), pipes);
 }
 
 TEST_F(UnfoldingTarget, OnlyTheSameFileCountsAsOpen)

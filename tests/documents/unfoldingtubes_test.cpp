@@ -4,6 +4,10 @@
 
 #include "documents/UnfoldingFinishing.h"
 #include "frame/attributes.h"
+#include "frame/globals.h"
+#include "harness_tools/CutSpline.h"
+#include "materials/MaterialTube.h"
+#include "routing/routecontour.h"
 
 #include "host/part.h"
 
@@ -42,10 +46,11 @@ protected:
         bool marked = false;
         bool operator==(const Tube&) const = default;
     };
-    std::vector<Tube> tubes() const
+    // The pipes of the top part of the unfolding, the test's own unless another is given.
+    std::vector<Tube> tubes(IPartPtr top = {}) const
     {
         std::vector<Tube> out;
-        for (const IModelObjectPtr& o : partTop()->GetModelContainer()->GetObjects(qx3d_PipeElement)) {
+        for (const IModelObjectPtr& o : (top ? top : partTop())->GetModelContainer()->GetObjects(qx3d_PipeElement)) {
             Tube t;
             t.name = QString::fromStdWString(o->GetName());
             const IPipeElementPtr pipe(o);
@@ -104,4 +109,61 @@ TEST_F(UnfoldingTubes, TheLoomsTubeHasTheSameDiametersInTheModelAndTheUnfolding)
     EXPECT_EQ(laid[0].outer, IPipeElementPtr(model)->GetDiameter());
     EXPECT_EQ(laid[0].inner, 3);
     EXPECT_EQ(laid[0].along, "Отвод 1");
+}
+
+TEST_F(UnfoldingTubes, ASleeveOnACutSplineIsDrawnOnBothHalvesWhichAreNamedBranches)
+{
+    // W6: one route over "Трасса 2", of three vertices, with a sleeve of material 1 of W6.
+    const QString w6 = scene().file("W6.qxa", L"Жгут W6", [](PartBuilder& top) {
+        top.harness(L"W6");
+        route(top, L"XS1-XS2", {top.spline(L"Трасса 2", {{0, 0, 0}, {100, 0, 0}, {200, 0, 0}})}, L"1");
+    });
+    PartBuilder(*assembly, {}).insert(w6).rows({{L"cord_name", L"W6", {}}}).rows(loomMaterial(), 1);
+    doc()->Activate();
+    const IPartPtr harness = at({2});
+    const IModelObjectPtr spline = harness->FindObjectByName(L"Трасса 2", qx3d_spline, true, false);
+    ASSERT_TRUE(spline);
+    ASSERT_EQ(BuildMaterialTubes(harness, {ISpline3DPtr(spline)}, "Трубка ТУТ 6/3", 1.5, 3, 65280, 1), 1);
+
+    // Cut at its middle vertex, then formed again: the route runs over the two halves.
+    harness->BeginEdit(NewOpenDocumentParam());
+    ASSERT_EQ(CutSplineAt(doc(), harness, ISpline3DPtr(spline), 1, false), CutOutcome::Made);
+    std::vector<IModelObjectPtr> halves;
+    for (const IModelObjectPtr& curve : harness->GetModelContainer()->GetObjects(qx3d_spline))
+        if (!curve->IsHidden())
+            halves.push_back(curve);
+    ASSERT_EQ(halves.size(), 2u);
+    // The sleeve went over to the halves, one tube on each, as material 1.
+    const std::vector<IModelObjectPtr> sleeves = MaterialTubes(harness, "1");
+    ASSERT_EQ(sleeves.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::optional<MaterialTubeLaying> sleeve = ReadMaterialTube(sleeves[k]);
+        ASSERT_TRUE(sleeve);
+        ASSERT_EQ(sleeve->path.size(), 1u);
+        EXPECT_TRUE(SameObject(sleeve->path.front(), halves[k]));
+        EXPECT_EQ(sleeve->name, "Трубка ТУТ 6/3");
+        EXPECT_EQ(sleeve->rmax, 3);
+    }
+    const IContour3DPtr formed = CreatePath(harness, halves, 10, "XS1-XS2");
+    ASSERT_TRUE(formed);
+    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(IModelObjectPtr(formed).get()),
+                      {{L"trassa_id", L"1", {}}, {L"diam", L"3", {}}, {L"color", L"255", {}}});
+    harness->EndEdit(true);
+    world_->messages.clear();
+
+    const IQuorixDocument3DPtr u = build(harness, file("Развертка_W6.qxa"));
+    ASSERT_TRUE(u);
+    // The halves carry names of their own, the branches of the unfolding bear them, and each
+    // draws its piece of the sleeve.
+    EXPECT_EQ(halves[0]->GetName(), L"#1");
+    EXPECT_EQ(halves[1]->GetName(), L"#2");
+    for (const wchar_t* branch : {L"#1", L"#2"})
+        EXPECT_TRUE(u->GetTopPart()->GetParts()->FindByName(branch)) << QString::fromWCharArray(branch).toStdString();
+    std::vector<Tube> drawn = tubes(u->GetTopPart());
+    std::erase_if(drawn, [](const Tube& t) { return !t.marked; });
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].along, "#1");
+    EXPECT_EQ(drawn[1].along, "#2");
+    EXPECT_EQ(drawn[0].material, "Трубка ТУТ 6/3");
+    EXPECT_TRUE(messages().empty());
 }

@@ -143,12 +143,17 @@ TEST_F(UnfoldingWalks, RepeatedSplineNamesBecomeDistinct)
         std::vector<std::wstring> names;
         std::vector<bool> tables;
         std::vector<std::wstring> renamed;
+        // Connection lines of the table of connections, no route splines.
+        std::vector<bool> links = {};
     } cases[] = {
         {{L"X", L"X", L"Y", L"X"}, {false, false, false, false}, {L"X", L"X#1", L"Y", L"X#2"}},
         {{L"A#1", L"A", L"A"}, {false, false, false}, {L"A#1", L"A", L"A#2"}},
         {{L"X", L"X", L"X"}, {true, false, false}, {L"X#1", L"X", L"X#2"}},
         {{L"X", L"X", L"X#1"}, {false, false, false}, {L"X", L"X#2", L"X#1"}},
-        {{L"Del X", L"Del X", L""}, {false, false, false}, {L"Del X", L"Del X", L""}},
+        // An unnamed route spline gets "#k" of its own, k above the highest in use.
+        {{L"Del X", L"Del X", L""}, {false, false, false}, {L"Del X", L"Del X", L"#1"}},
+        {{L"", L"X", L"#2", L"", L"#x"}, {false, false, false, true, false}, {L"#3", L"X", L"#2", L"#4", L"#x"}},
+        {{L"", L"", L""}, {false, false, false}, {L"", L"#1", L"#2"}, {true, false, true}},
         {{L"Z", L"Z"}, {true, true}, {L"Z", L"Z#1"}},
     };
     int n = 0;
@@ -156,7 +161,8 @@ TEST_F(UnfoldingWalks, RepeatedSplineNamesBecomeDistinct)
         const QString name = QString("names%1.qxa").arg(n++);
         const QString path = scene().file(name, L"Имена", [&c](qxhost::PartBuilder& top) {
             for (std::size_t i = 0; i < c.names.size(); ++i) {
-                auto s = top.spline(c.names[i], {{double(i), 0, 0}, {double(i), 10, 0}});
+                const bool link = i < c.links.size() && c.links[i];
+                auto s = top.spline(c.names[i], {{double(i), 0, 0}, {double(i), 10, 0}}, link ? connectionLineMarkerColour : 0u);
                 if (c.tables[i])
                     qxhost::PartBuilder::rows(*s, {{L"cord_name", L"W1", {}}});
             }

@@ -7,12 +7,13 @@
 
 using namespace qxhost;
 
-TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdAndCore)
+TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdCoreAndCores)
 {
-    const WireEntries three = ReadWireEntries("A$$$$$$3$$$$1&$$$$$$5$$$$2&B$1$$$$$7$$$$4&");
+    const WireEntries three = ReadWireEntries("A$$$4$$$3$$$$1&$$$$$$5$$$$2&B$1$$2$$$7$$$$4&");
     EXPECT_EQ(three.marks, "A;;B");
     EXPECT_EQ(three.cableId, 7);
     EXPECT_EQ(three.coreNumber, "4");
+    EXPECT_EQ(three.coreCount, 2);
     const WireEntries none = ReadWireEntries("");
     EXPECT_EQ(none.marks, "");
     EXPECT_EQ(none.cableId, 0);
@@ -21,6 +22,7 @@ TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdAndCore)
     const WireEntries shortEntry = ReadWireEntries("M&&N$1$2$3$4$5$99999999999&");
     EXPECT_EQ(shortEntry.marks, "M;N");
     EXPECT_EQ(shortEntry.cableId, 0);
+    EXPECT_EQ(shortEntry.coreCount, 3);
 }
 
 TEST(WireListStrings, CutLengths)

@@ -9,6 +9,7 @@
 #include "host/panel.h"
 #include "host/specification.h"
 #include "support/libraryfixture.h"
+#include "support/specrows.h"
 
 #include <QDir>
 #include <QStringList>
@@ -94,23 +95,7 @@ public:
         return nullptr;
     }
 
-    // Committed rows of the description as texts by column name: "name=text" joined by "|".
-    static QStringList rowTexts(const qxhost::SpecDescriptionData& d)
-    {
-        QStringList out;
-        for (const auto& row : d.rows) {
-            if (!row->committed)
-                continue;
-            QStringList cells;
-            for (std::size_t c = 0; c < d.columns.size(); ++c) {
-                const std::wstring text = qxhost::specCellText(row->cells[c]);
-                if (!text.empty())
-                    cells << QString::fromStdWString(d.columns[c].name + L"=" + text);
-            }
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList rowTexts(const qxhost::SpecDescriptionData& d) { return specRowTexts(d); }
 
     std::unique_ptr<qxhost::PartBuilder> top;
     std::vector<qxhost::Ref<qxhost::ModelObj>> curves;

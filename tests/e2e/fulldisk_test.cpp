@@ -68,6 +68,10 @@ TEST_F(FullDisk, NothingWrittenWholeLeavesTheEarlierUnfoldingWireTableAndHarness
     const QString unfolding = reportOfStep(r.out, 3);
     EXPECT_TRUE(unfolding.contains(QRegularExpression("message [^\\n]*Не удалось скопировать файл жгута в [^\\n]*Развертка_W9.qxa")))
         << unfolding.toStdString();
+    // The harness's local parts could not be made: it keeps the bill of materials it had.
+    EXPECT_TRUE(unfolding.contains(QRegularExpression("message [^\\n]*Объекты спецификации жгута W9 не обновлены: не удалось "
+                                                      "записать файл [^\\n]*material.qxp")))
+        << unfolding.toStdString();
     const QString table = reportOfStep(r.out, 5);
     EXPECT_TRUE(table.contains(QRegularExpression("message [^\\n]*Таблица проводов не создана: нельзя записать файл [^\\n]*loom_TC.qxs")))
         << table.toStdString();
@@ -108,4 +112,16 @@ TEST_F(FullDisk, ABuildThatCannotBeSavedLeavesTheEarlierFilesAndSaysSo)
     QString error;
     EXPECT_TRUE(qxhost::readDocumentFile(again("W9.qxa"), &error)) << error.toStdString();
     EXPECT_EQ(QDir(dir.filePath("again")).entryList({"*.new*", "*.old*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(FullDisk, AHarnessEditThatCannotBeWrittenIsToldNotSaved)
+{
+    // Room for the local parts' files, not for the harness they are made in: the edit that ends
+    // with writing the harness is told as a save that failed, and the harness stays byte for byte.
+    const SessionRun r = inProject({limit(sizeOf("W9.qxa") - 1), createUnfolding()});
+    EXPECT_EQ(r.status, qxhost::ExitHostFailures) << r.err.toStdString() << r.out.toStdString();
+    const QString unfolding = reportOfStep(r.out, 3);
+    EXPECT_TRUE(unfolding.contains("\n  not saved W9.qxa ×1\n")) << unfolding.toStdString();
+    EXPECT_FALSE(unfolding.contains("Объекты спецификации")) << unfolding.toStdString();
+    EXPECT_EQ(readBytes(again("W9.qxa")), before.value("W9.qxa"));
 }

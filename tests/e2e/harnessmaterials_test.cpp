@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTableWidget>
 
+#include <tuple>
+
 using namespace qxapi;
 using qxhost::PartBuilder;
 using qxhost::Step;
@@ -187,7 +189,7 @@ TEST_F(HarnessMaterialsModule, EscCancelsAPickAndEnterEndsItAsFinishDoes)
     EXPECT_EQ(stored(w1, 1, "id"), "12");
 }
 
-TEST_F(HarnessMaterialsModule, AnAddAfterACancelledAddOwnsOnlyItsOwnTube)
+TEST_F(HarnessMaterialsModule, ACancelledAddLeavesNoTubeAndTheNextAddOwnsOnlyItsOwn)
 {
     embeddedHarness();
     std::vector<qxhost::Ref<qxhost::ModelObj>> segments;
@@ -219,28 +221,33 @@ TEST_F(HarnessMaterialsModule, AnAddAfterACancelledAddOwnsOnlyItsOwnTube)
         EXPECT_EQ(world().agent().pending(), 0u);
     };
 
+    // The cancelled Add takes its tube with it: no tube is left with an id no material carries.
     module.run(201);
     ASSERT_TRUE(table());
     add(0);
     play(Step::qtClick("pushButton_Cancel"));
     EXPECT_EQ(tableCount(w1), 2);
-    EXPECT_EQ(tubeIds(), QStringList({"13"}));
+    EXPECT_TRUE(tubeIds().isEmpty());
 
     module.run(201);
     ASSERT_TRUE(table());
     add(1);
     play(Step::qtClick("pushButton_Ok"));
     ASSERT_EQ(tableCount(w1), 3);
-    EXPECT_EQ(stored(w1, 2, "id"), "14");
-    EXPECT_EQ(tubeIds(), QStringList({"13", "14"}));
-
-    module.run(201);
-    ASSERT_TRUE(table());
-    play(Step::qtSelectRows("tableWidget", 0, {"Трубка ТУТ 16/8"}));
-    play(Step::qtClick("pushButton_Del"));
-    play(Step::qtClick("pushButton_Ok"));
+    EXPECT_EQ(stored(w1, 2, "id"), "13");
     EXPECT_EQ(tubeIds(), QStringList({"13"}));
-    EXPECT_EQ(tableCount(w1), 2);
+
+    // A Del taken back by Cancel lays the tube again; a Del kept by Ok removes it.
+    for (const auto& [close, after, tables] : {std::tuple{"pushButton_Cancel", QStringList{"13"}, 3}, std::tuple{"pushButton_Ok", QStringList{}, 2}}) {
+        module.run(201);
+        ASSERT_TRUE(table());
+        play(Step::qtSelectRows("tableWidget", 0, {"Трубка ТУТ 16/8"}));
+        play(Step::qtClick("pushButton_Del"));
+        EXPECT_TRUE(tubeIds().isEmpty());
+        play(Step::qtClick(close));
+        EXPECT_EQ(tubeIds(), after) << close;
+        EXPECT_EQ(tableCount(w1), tables) << close;
+    }
 }
 
 TEST_F(HarnessMaterialsModule, AConnectorNamedLikeACableIsNeverTakenForItsLocalPart)

@@ -6,12 +6,15 @@
 #include "host/agent.h"
 #include "host/document.h"
 #include "host/panel.h"
+#include "host/part.h"
+#include "host/specification.h"
 #include "host/runner/components.h"
 #include "host/runner/localparts.h"
 #include "host/runner/module.h"
 #include "support/modulefixture.h"
 #include "support/probestep.h"
 #include "support/qtprinters.h"
+#include "support/specrows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,16 +55,14 @@ std::wstring core(const std::wstring& harness, const std::wstring& from, const s
            cableId + L"$$1$" + number + L"$##1##$&$";
 }
 
-// The settings of the sample (bundle factor 1.3, bend factor 4) without allowances.
-QByteArray settingsIni()
+// The settings of the sample (bundle factor 1.3, bend factor 4), without allowances unless asked
+// (then 0.1 m at each end and 5 % of the route).
+QByteArray settingsIni(bool allowances = false)
 {
     QFile master(QStringLiteral(VIVEV_SOURCE_DIR "/resources/vuror3U.ini"));
     EXPECT_TRUE(master.open(QIODevice::ReadOnly));
-    return master.readAll()
-        .replace("kd=\"1.2\"", "kd=\"1.3\"")
-        .replace("kr=\"3.5\"", "kr=\"4\"")
-        .replace("dopmData=\"0.1\"", "dopmData=\"0\"")
-        .replace("pData=\"5\"", "pData=\"0\"");
+    QByteArray ini = master.readAll().replace("kd=\"1.2\"", "kd=\"1.3\"").replace("kr=\"3.5\"", "kr=\"4\"");
+    return allowances ? ini : ini.replace("dopmData=\"0.1\"", "dopmData=\"0\"").replace("pData=\"5\"", "pData=\"0\"");
 }
 
 QString number(double v) { return QString::number(v, 'f', 2); }
@@ -74,11 +75,7 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        const QString folder = world().folder(qxapi::qxConfigurations) + "/Vuror3U";
-        QDir().mkpath(folder);
-        QFile ini(folder + "/vuror3U.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly) && ini.write(settingsIni()) > 0 && ini.flush());
-        ini.close();
+        writeSettings(false);
 
         top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
         const std::vector<std::wstring> pins = {L"pin_1", L"pin_2", L"pin_3", L"pin_4"};
@@ -96,6 +93,13 @@ protected:
         w2->connector(L"Вилка", {L"pin_1", L"pin_2"}).origin(0, 400, 0).designate(L"W2", L"XS4");
         w2->connector(L"Розетка", {L"pin_1", L"pin_2"}).origin(643.146, 400, 0).designate(L"W2", L"XS5");
         w2->spline(L"Ствол", {{0, 400, 0}, {643.146, 400, 0}});
+    }
+    void writeSettings(bool allowances)
+    {
+        const QString folder = world().folder(qxapi::qxConfigurations) + "/Vuror3U";
+        QDir().mkpath(folder);
+        QFile ini(folder + "/vuror3U.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate) && ini.write(settingsIni(allowances)) > 0 && ini.flush());
     }
     void TearDown() override
     {
@@ -421,6 +425,209 @@ TEST_F(HarnessTableEdits, TheCoresOfOneCableAreSummedBeforeTheirWireIsRounded)
     ASSERT_EQ(routes(*w2).size(), 2);
     const QString objects = specificationObjects("W2");
     EXPECT_TRUE(objects.contains("МКЭШ2х0,5ГОСТ10348-80: quantity 0.643, length 0.643, mass 0.026")) << objects.toStdString();
+}
+
+// A wire ПВ-3 0,75 of W3 from the block pin from (harness side cordFrom) to the block pin to
+// (harness side cordTo); its cable id is the connection id.
+std::wstring standWire(const std::wstring& from, const std::wstring& cordFrom, const std::wstring& to, const std::wstring& cordTo,
+                       const std::wstring& id)
+{
+    return from + L"#W3*" + cordFrom + L"#" + to + L"#W3*" + cordTo + L"#ПВ-3 0,75#0#" + id +
+           L"#ПВ-3 0,75$1$ГОСТ 6323-79$1$$2.3$0.0095$0.1$5$" + id + L"$$0$1$##1##$&$";
+}
+// Core number of the cable (mark, cores, diameter, mass per metre, cable id) entered contact by
+// contact in W3.
+std::wstring standCore(const std::wstring& from, const std::wstring& cordFrom, const std::wstring& to, const std::wstring& cordTo,
+                       const std::wstring& id, const std::wstring& cable, const std::wstring& cores, const std::wstring& diameter,
+                       const std::wstring& mass, const std::wstring& cableId, const std::wstring& number)
+{
+    return from + L"#W3*" + cordFrom + L"#" + to + L"#W3*" + cordTo + L"#" + cable + L"#0#" + id + L"#" + cable +
+           L"$1$ГОСТ 10348-80$" + cores + L"$$" + diameter + L"$" + mass + L"$0.1$5$" + cableId + L"$$1$" + number + L"$##1##$&$";
+}
+
+// Стенд 2: the blocks A1 to A5 and the harness W3 on an H-shaped network: XS6 and XS7 on the left
+// bar, XS8 and XS9 on the right, the bars joined by "Перемычка", and XS10 at the end of "Отвод XS10"
+// from the right junction. Ten records: nine wires and the cable МКЭШ 2х0,5 from A2 to A5, five of
+// them to XS10. The settings' allowances are 0.1 m at each end and 5 %.
+class FormingAccounts : public HarnessTableEdits {
+protected:
+    void SetUp() override
+    {
+        HarnessTableEdits::SetUp();
+        ASSERT_NO_FATAL_FAILURE(writeSettings(true));
+        const std::vector<std::wstring> pins = {L"pin_1", L"pin_2", L"pin_3", L"pin_4"};
+        top->block(L"Блок 3", L"A3").origin(0, 1400, 0).connector(L"X1", pins).designate(L"A3", L"X1");
+        top->block(L"Блок 4", L"A4").origin(200, 1400, 0).connector(L"X1", pins).designate(L"A4", L"X1");
+        top->block(L"Блок 5", L"A5").origin(400, 1400, 0).connector(L"X1", pins).designate(L"A5", L"X1");
+        w3 = std::make_unique<qxhost::PartBuilder>(top->harnessPart(L"Жгут W3", L"W3"));
+        w3->connector(L"Вилка", pins).origin(0, 1200, 0).designate(L"W3", L"XS6");
+        w3->connector(L"Вилка", pins).origin(0, 1000, 0).designate(L"W3", L"XS7");
+        w3->connector(L"Вилка", pins).origin(400, 1200, 0).designate(L"W3", L"XS8");
+        w3->connector(L"Вилка", pins).origin(400, 1000, 0).designate(L"W3", L"XS9");
+        w3->connector(L"Розетка", pins).origin(300, 1300, 0).designate(L"W3", L"XS10");
+        w3->spline(L"Ветвь XS6", {{0, 1200, 0}, {100, 1100, 0}});
+        w3->spline(L"Ветвь XS7", {{0, 1000, 0}, {100, 1100, 0}});
+        w3->spline(L"Перемычка", {{100, 1100, 0}, {300, 1100, 0}});
+        w3->spline(L"Ветвь XS8", {{300, 1100, 0}, {400, 1200, 0}});
+        w3->spline(L"Ветвь XS9", {{300, 1100, 0}, {400, 1000, 0}});
+        branch = w3->spline(L"Отвод XS10", {{300, 1100, 0}, {300, 1300, 0}});
+    }
+    void TearDown() override
+    {
+        branch = {};
+        w3.reset();
+        HarnessTableEdits::TearDown();
+    }
+    // In the table of connections the wire of the row starting at from replaced by the reference
+    // table's mark, the warning answered.
+    void changeWire(const QString& from, const QString& mark)
+    {
+        module.run(200);
+        play(Step::qtSelectRows("treeWidget", 1, {from}), table);
+        world().agent() << Step::qtSelectRows("tableWidget_newConnect", 0, {"W3"}).on(L"DlgAddConnect")
+                        << Step::qtClick("radioButton_FromTxtFile").on(L"DlgAddConnect")
+                        << Step::qtClick("pushButton_SelectWire").on(L"DlgAddConnect")
+                        << Step::qtSelectRows("tableWidget", 1, {mark}).on(L"Кабели и провода")
+                        << Step::qtClick("pushButton_Accept").on(L"Кабели и провода")
+                        << Step::qtClick("pushButton_Ok").on(L"DlgAddConnect") << Step::answer(qxapi::qxAnswerOk).on(L"Внимание!");
+        play(Step::qtClick("pushButton_Connect_Change"), table);
+        EXPECT_EQ(world().agent().pending(), 0u);
+        play(Step::qtClick("pushButton_Ok"), table);
+    }
+    // Command 591 with its button pressed: the wire rows of the table it writes (the template's own
+    // row left out).
+    QStringList wireTable()
+    {
+        world().agent() << Step::pressControl(2);
+        module.run(591);
+        auto* spec = dynamic_cast<qxhost::SpecificationDocument*>(world().app().active());
+        QStringList rows = spec && !spec->spec().descriptions.empty() ? specRowTexts(*spec->spec().descriptions[0]) : QStringList();
+        rows.removeIf([](const QString& row) { return !row.startsWith("Жгут="); });
+        // The user goes back to the assembly.
+        world().app().activateWithEvents(&top->document());
+        return rows;
+    }
+    // The host messages since the count told that begin with text.
+    QStringList messagesSince(std::size_t told, const QString& text) const
+    {
+        QStringList out;
+        for (std::size_t i = told; i < world_->messages.size(); ++i)
+            if (const QString m = QString::fromStdWString(world_->messages[i].text); m.startsWith(text))
+                out << m;
+        return out;
+    }
+    // A property of W3's local part named name.
+    QString localPartProperty(const std::wstring& name, const std::wstring& property) const
+    {
+        const qxapi::IPartsPtr parts = w3->part()->GetParts();
+        for (int i = 0; parts && i < parts->GetCount(); ++i) {
+            auto* part = dynamic_cast<qxhost::PartOcc*>(parts->GetItem(i).get());
+            const qxhost::Definition* def = part ? top->document().definitionAt(part->path()) : nullptr;
+            if (def && def->name == name) {
+                const auto it = def->properties.find(property);
+                return it == def->properties.end() ? QString() : QString::fromStdWString(it->second.value);
+            }
+        }
+        return {};
+    }
+
+    const std::vector<std::wstring> stand = {
+        standWire(L"A1*X1:1", L"XS6:1", L"A3*X1:1", L"XS8:1", L"1"),
+        standWire(L"A1*X1:2", L"XS6:2", L"A4*X1:1", L"XS9:1", L"2"),
+        standWire(L"A2*X1:1", L"XS7:1", L"A3*X1:2", L"XS8:2", L"3"),
+        standWire(L"A2*X1:2", L"XS7:2", L"A4*X1:2", L"XS9:2", L"4"),
+        standWire(L"A3*X1:3", L"XS8:3", L"A4*X1:3", L"XS9:3", L"5"),
+        standWire(L"A1*X1:3", L"XS6:3", L"A5*X1:1", L"XS10:1", L"6"),
+        standWire(L"A2*X1:3", L"XS7:3", L"A5*X1:2", L"XS10:2", L"7"),
+        standWire(L"A3*X1:4", L"XS8:4", L"A5*X1:3", L"XS10:3", L"8"),
+        standWire(L"A4*X1:4", L"XS9:4", L"A5*X1:4", L"XS10:4", L"9"),
+        L"A2#W3*XS7#A5#W3*XS10#МКЭШ 2х0,5#0#10#МКЭШ 2х0,5$1$ГОСТ 10348-80$2$$5.2$0.0410$0.1$5$10$$0$1$##0##$&$",
+    };
+    std::unique_ptr<qxhost::PartBuilder> w3;
+    qxhost::Ref<qxhost::ModelObj> branch;
+};
+
+TEST_F(FormingAccounts, RoutesThatCannotBeLaidAgainAreNamedCountedAndWarnedOf)
+{
+    ASSERT_NO_FATAL_FAILURE(store(stand));
+    form(L"W3");
+    ASSERT_EQ(routes(*w3).size(), 10);
+
+    // XS10's branch dragged 50 mm off its connector, then the wire of record 1 changed: forming
+    // lays record 1 anew and the four routes that still reach their ends again.
+    EXPECT_TRUE(world().agent().play(Step::moveVertex(qxapi::IModelObjectPtr(branch.get()), 1, 300, 1250, 0)));
+    changeWire("A1*X1:1", "ПВ-3 2,5");
+    module.run(940);
+    formInPanel(L"W3");
+    const QString missing = "XS6:3 - XS10:1\nXS7:3 - XS10:2\nXS8:4 - XS10:3\nXS9:4 - XS10:4\nXS7 - XS10";
+    const QStringList reports = gapReports();
+    ASSERT_FALSE(reports.isEmpty());
+    for (const QString& report : reports)
+        EXPECT_EQ(report, "Не созданы трассы\n" + missing + "\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+    EXPECT_EQ(marks(), QStringList({"", "", "", "", "", "#", "#", "#", "#", "#"}));
+    EXPECT_EQ(routes(*w3).keys(), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(routes(*w3).value("1").section(',', 0, 0), "Ø 3.5");
+    play(Step::pressButton(qxapi::pbEsc), harnessPanel);
+
+    // The wire table lists the five wires with routes and says which connections it lacks.
+    const std::size_t told = world().messages.size();
+    EXPECT_EQ(wireTable().size(), 5);
+    EXPECT_EQ(messagesSince(told, "Не у всех"), QStringList({"Не у всех соединений жгута есть трассы:\n" + missing}));
+
+    // With the branch back at XS10 the next forming searches the five again.
+    EXPECT_TRUE(world().agent().play(Step::moveVertex(qxapi::IModelObjectPtr(branch.get()), 1, 300, 1300, 0)));
+    form(L"W3");
+    EXPECT_EQ(routes(*w3).size(), 10);
+}
+
+TEST_F(FormingAccounts, AJumperIsAWireOfRouteLengthZeroInTheWireTableAndTheBillOfMaterials)
+{
+    const std::wstring jumper = L"A1*X1:4#W3*XS6:4#A2*X1:4#W3*XS6:3#ПВ-3 0,75#0#11#ПВ-3 0,75$1$ГОСТ 6323-79$1$$2.3$0.0095$0.1$5$11$$0$1$##1##$&$";
+    ASSERT_NO_FATAL_FAILURE(store({stand[0], jumper}));
+    form(L"W3");
+    ASSERT_EQ(routes(*w3).keys(), QStringList({"1"}));
+
+    const std::size_t told = world().messages.size();
+    const QStringList rows = wireTable();
+    ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[1], "Жгут=W3|Откуда=XS6:4|Куда=XS6:3|Длина, м=0.200|Данные=ПВ-3 0,75");
+    // No warning: a jumper needs no route.
+    EXPECT_TRUE(messagesSince(told, "Не у всех").isEmpty());
+    // The bill of materials adds its 0.2 m to the route's wire.
+    const double route = rows[0].section("Длина, м=", 1).section('|', 0, 0).toDouble();
+    const QString objects = specificationObjects("W3");
+    const double quantity = objects.section("ПВ-30,75ГОСТ6323-79: quantity ", 1).section(',', 0, 0).toDouble();
+    EXPECT_NEAR(quantity, route + 0.2, 0.0015) << objects.toStdString();
+}
+
+TEST_F(FormingAccounts, TheRemainingCoreOfACableKeepsItsCableRowsInTheWireTable)
+{
+    ASSERT_NO_FATAL_FAILURE(store({standCore(L"A2*X1:3", L"XS7:3", L"A5*X1:1", L"XS10:1", L"1", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", L"30", L"1"),
+                                   standCore(L"A2*X1:4", L"XS7:4", L"A5*X1:2", L"XS10:2", L"2", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", L"30", L"2")}));
+    form(L"W3");
+    editTable({"A2*X1:3"}, deleting());
+    form(L"W3");
+    const QStringList rows = wireTable();
+    ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows[0].contains("|Тип=МКЭШ 2х0,5|Данные=2")) << rows[0].toStdString();
+}
+
+TEST_F(FormingAccounts, AFourCoreCablesListedMassIsTheSumOfItsCoresRoundedOnce)
+{
+    std::vector<std::wstring> cores;
+    for (const wchar_t* k : {L"1", L"2", L"3", L"4"})
+        cores.push_back(standCore(std::wstring(L"A1*X1:") + k, std::wstring(L"XS6:") + k, std::wstring(L"A3*X1:") + k,
+                                  std::wstring(L"XS8:") + k, k, L"МКШ 4х0,5", L"4", L"6.2", L"0.085", L"40", k));
+    ASSERT_NO_FATAL_FAILURE(store(cores));
+    form(L"W3");
+    const QString objects = specificationObjects("W3");
+    const double quantity = objects.section("МКШ4х0,5ГОСТ10348-80: quantity ", 1).section(',', 0, 0).toDouble();
+    ASSERT_GT(quantity, 0.5) << objects.toStdString();
+    const QString listed = localPartProperty(L"МКШ4х0,5ГОСТ10348-80", L"Масса");
+    EXPECT_NEAR(listed.toDouble(), quantity * 0.085, 0.0011) << listed.toStdString();
+    EXPECT_TRUE(objects.contains("МКШ4х0,5ГОСТ10348-80: quantity " + QString::number(quantity, 'f', 3) + ", length " +
+                                 QString::number(quantity, 'f', 3) + ", mass " + listed))
+        << objects.toStdString() << " / " << listed.toStdString();
 }
 
 } // namespace tableedits

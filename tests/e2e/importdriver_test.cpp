@@ -1,6 +1,7 @@
 // The import from the designations dialog's menu "Импорт", through the loaded module: an exchange
 // file chosen by the user, then the same data from the other library's project.
 #include "host/agent.h"
+#include "host/files.h"
 #include "host/model.h"
 #include "host/runner/mates.h"
 #include "support/filebytes.h"
@@ -198,6 +199,24 @@ TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
     EXPECT_TRUE(QFile::exists(stale)) << "a file from before is kept";
 }
 
+// A disk that takes no more: the harness W7 cannot be made, and the final message says the import
+// is not complete and names its file.
+TEST_F(ImportDriver, AFileThatCannotBeWrittenLeavesTheImportIncomplete)
+{
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        import(0, {Step::openFile(sample.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+                   Step::openFile(docs("W7.qxa").toStdWString())});
+    }
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\nНе удалось сохранить файл «") && told.contains("W7.qxa».\n"))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Импорт завершён"));
+    EXPECT_FALSE(QFile::exists(docs("W7.qxa")));
+}
+
 // The wait running out, and what it leaves alone meanwhile, are tested on the wait itself with a short
 // time (tests/import): through the command it takes the whole six seconds.
 TEST_F(ImportDriver, TheOtherLibrarysLateFileIsWaitedForAndOnlyItsFileIsTaken)
@@ -343,6 +362,20 @@ TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBe
         if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
             connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
     EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS7"}));
+}
+
+TEST_F(ImportDriver, AHarnessConnectorRenamedInTheDialogToldWithTheRecordsLeftUnderItsOldName)
+{
+    importSample();
+    const QStringList before = records();
+    world().agent() << Step::answer(qxapi::qxAnswerOk);
+    EXPECT_TRUE(world().agent().play(std::move(Step::qtEditCell("treeWidget", "XS6", 2, "XS8").on(designationsTitle))));
+    EXPECT_TRUE(world().agent().play(std::move(Step::qtClick("pushButton_Ok").on(designationsTitle))));
+    ASSERT_FALSE(world().qtMessages.empty());
+    EXPECT_EQ(world().qtMessages.back().text, L"Записи таблицы соединений остались под прежним БЦО:\nXS6: 3");
+    // Saved in the tree's order; the records keep the connector's old designation.
+    EXPECT_EQ(designations(), QStringList({"A5", "A6", "K1", "W7", "XS5", "XS8"}));
+    EXPECT_EQ(records(), before);
 }
 
 TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)

@@ -247,6 +247,8 @@ TEST_F(RunnerTest, RefusalsNameTheirCauseAndExitNonZero)
          qxhost::ExitInput, "plain file name"},
         {"scene files not a list", [this](auto& o) { o.openPath.clear(); o.scenePath = write("files.json", R"({"qxscene": 1, "files": {"file": "a.qxa"}, "documents": [{"file": "b.qxa"}]})"); },
          qxhost::ExitInput, "\"files\" is not a list"},
+        {"document of the wrong shape", [this](auto& o) { write("shape.qxa", R"({"qxhost": 1, "kind": "assembly", "storages": [{"name": "x"}]})"); o.openPath = dir.filePath("shape.qxa"); o.outDir = dir.filePath("out3"); },
+         qxhost::ExitInput, "a storage collection is neither a list nor null"},
         {"corrupt document", [this](auto& o) { write("broken.qxa", "{\"qxhost\": 1, \"kind\": "); o.openPath = dir.filePath("broken.qxa"); o.outDir = dir.filePath("out2"); },
          qxhost::ExitInput, "broken.qxa is not a JSON object"},
         {"foreign output folder", [this](auto& o) { write("keep.txt", "mine"); o.outDir = dir.path(); }, qxhost::ExitUsage, "not empty"},
@@ -390,6 +392,27 @@ TEST_F(RunnerTest, AScriptThatIsAJsonArrayOrHasAWrongTypedFieldIsNamedSo)
     const SessionRun typed = runSession(options(write("typed.json", R"({"qxscript": 1, "settings": 5, "steps": []})")));
     EXPECT_EQ(typed.status, qxhost::ExitInput);
     EXPECT_TRUE(typed.err.contains("the field \"settings\" of the script is not a text")) << typed.err.toStdString();
+}
+
+TEST_F(RunnerTest, AScriptSetsTheTimeEachStepMayTake)
+{
+    for (const char* budget : {"\"30\"", "0", "-5", "1e6"}) {
+        const SessionRun run = runSession(options(write("budget.json", QStringLiteral(R"({"qxscript": 1, "stepBudget": %1, "steps": []})")
+                                                                            .arg(QLatin1String(budget))
+                                                                            .toUtf8())));
+        EXPECT_EQ(run.status, qxhost::ExitInput) << budget;
+        EXPECT_TRUE(run.err.contains("\"stepBudget\" is not a number of seconds")) << budget << ": " << run.err.toStdString();
+    }
+    // A millisecond is less than the unfolding of W9 takes: the step is taken for a hanging one.
+    const QString caption = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+    const SessionRun tight = runSession(options(write(
+        "tight.json", QStringLiteral(R"({"qxscript": 1, "stepBudget": 0.001, "steps": [{"open": "loom.qxa"},
+            {"command": 500, "user": [{"chooseItem": 1, "text": "W9", "on": "%1"}, {"pressControl": 2, "on": "%1"},
+                                      {"openFile": "Развертка_W9.qxa"}]}]})")
+                          .arg(caption)
+                          .toUtf8())));
+    EXPECT_EQ(tight.status, qxhost::ExitHostFailures);
+    EXPECT_TRUE(tight.err.contains("the script exceeded its time budget")) << tight.err.toStdString();
 }
 
 TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)

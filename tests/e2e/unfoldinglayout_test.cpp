@@ -120,12 +120,15 @@ TEST(UnfoldingOfTheSampleLoop, W1FormedAgainAfterItsCutKeepsNoTubeOrGroupOfTheHa
 {
     // The sample scenario through the cut of "Трасса 3", W1 formed again (its harness then holds
     // route, "Common" and material tubes and the "Common" group), then unfolded: a run without host
-    // diagnostics.
+    // diagnostics. The route of XS2 – XS3 drawn by hand is built along the route curves first, so
+    // that every route shares a stretch with a longer one, as the unfolding needs.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString panel = QStringLiteral("Создать модель жгута");
-    const SessionRun run = unfoldW1After(dir, 105, {QJsonObject{{"command", 940}}, 65, 66, 67, 68,
-                                                    QJsonObject{{"pressButton", "esc"}, {"on", panel}}});
+    const SessionRun run =
+        unfoldW1After(dir, 105,
+                      {QJsonObject{{"command", 940}}, 65, QJsonObject{{"selectCell", 4}, {"row", 3}, {"column", 1}, {"on", panel}}, 67,
+                       QJsonObject{{"pressControl", 61}, {"on", panel}}, 68, QJsonObject{{"pressButton", "esc"}, {"on", panel}}});
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
     ASSERT_TRUE(run.out.contains(QStringLiteral("tube added to W1: Common"))) << run.out.toStdString();
 

@@ -2,6 +2,8 @@
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 
+#include "host/files.h"
+#include "support/filebytes.h"
 #include "support/qtprinters.h"
 #include "assemblyfixture.h"
 
@@ -99,6 +101,38 @@ TEST_F(CommandTest, AnyIdClosesOtherHarnessDocumentsAndRunsTheClosingSequence)
     EXPECT_EQ(assembly->finishes, 1);
     EXPECT_EQ(world().app().error().clears, 1);
     EXPECT_TRUE(flRunCommandLibrary);
+}
+
+// A harness document whose file the disk cannot take: the message names it, the file stays byte for
+// byte, and the command does not run on a state its file lacks; with room the next one runs.
+TEST_F(CommandTest, AHarnessDocumentThatCannotBeSavedStopsTheCommand)
+{
+    RunCommand(941, qxapi::qxRunCommandDefault);
+    Ref<Document> w1 = openHarness("W1.qxa", L"W1");
+    const QString file = QString::fromStdWString(w1->path());
+    const QByteArray before = readBytes(file);
+    int ran = 0;
+    const LibraryHooks hooksBefore = libraryHooks();
+    LibraryHooks hooks = hooksBefore;
+    hooks.runCommand = [&ran](unsigned int, const qxapi::IQuorixDocument3DPtr&) { ++ran; };
+    SetLibraryHooks(hooks);
+    world().messages.clear();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        RunCommand(941, qxapi::qxRunCommandDefault);
+    }
+    EXPECT_EQ(ran, 0);
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W1.qxa».")) << told.toStdString();
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(world().app().active(), assembly.get());
+
+    RunCommand(941, qxapi::qxRunCommandDefault);
+    EXPECT_EQ(ran, 1);
+    SetLibraryHooks(hooksBefore);
 }
 
 TEST_F(CommandTest, TheActiveHarnessDocumentItselfIsNeverClosed)

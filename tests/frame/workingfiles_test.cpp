@@ -107,21 +107,21 @@ TEST_F(WorkingFilesTest, SecondRunKeepsUserEditsAndCopiesNothing)
 TEST_F(WorkingFilesTest, RedirectToAnotherFolder)
 {
     CopyWorkingFiles();
-    ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U.ini", "<Root kd=\"default\"/>"));
+    ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U.ini", "<Root kd=\"6\"/>"));
     const QString other = otherFolder("shared settings");
-    ASSERT_TRUE(writeFile(other + "/vuror3U.ini", "<Root kd=\"other\"/>"));
+    ASSERT_TRUE(writeFile(other + "/vuror3U.ini", "<Root kd=\"8\"/>"));
     ASSERT_TRUE(WriteRedirectFile(defaultDir_, other));
 
     CopyWorkingFiles();
 
     EXPECT_EQ(settingsDir, other);
-    EXPECT_EQ(dataConfig[7], "other");
+    EXPECT_EQ(dataConfig[7], "8");
     // Missing files are completed there; the existing one is kept.
     for (const QString& name : workingFiles().mid(1))
         EXPECT_EQ(readAll(other + "/" + name), readAll(master(name))) << name.toStdString();
-    EXPECT_EQ(readAll(other + "/vuror3U.ini"), QByteArray("<Root kd=\"other\"/>"));
+    EXPECT_EQ(readAll(other + "/vuror3U.ini"), QByteArray("<Root kd=\"8\"/>"));
     // The default folder is neither read nor changed.
-    EXPECT_EQ(readAll(defaultDir_ + "/vuror3U.ini"), QByteArray("<Root kd=\"default\"/>"));
+    EXPECT_EQ(readAll(defaultDir_ + "/vuror3U.ini"), QByteArray("<Root kd=\"6\"/>"));
     EXPECT_EQ(readAll(redirectFile()), other.toUtf8());
 }
 

@@ -52,6 +52,8 @@ protected:
                 found.emplace_back(dynamic_cast<ModelObj*>(o.get()));
         return found;
     }
+    // The point of the part's own model with that name and type.
+    static IModelObjectPtr pointOf(const PartBuilder& p, const wchar_t* name, int type) { return p.part()->FindObjectByName(name, type, true, false); }
     // The object a mate's side, or a point's base, refers to.
     IModelObjectPtr target(const QJsonObject& reference, const std::vector<int>& from = {})
     {
@@ -158,53 +160,66 @@ TEST_F(ConnectorMating, TheDirectCopyTakesTheSecondEdgeOnlyWhenThereIsOneAndTheC
     }
 }
 
-TEST_F(ConnectorMating, EarlierMatesOfBothConnectorsGoWithTheirOtherObjectsEachOnce)
+TEST_F(ConnectorMating, EarlierMatesOfBothConnectorsGoEachOnceAndOnlyCopiesOfEarlierMatingsWithThem)
 {
     const Ref<ModelObj> loose = top->point(L"T", {0, 0, 100});
     const Ref<ModelObj> sleeve = w1->point(L"S", {0, 0, 50});
     const Ref<ModelObj> other = a1->point(L"U", {0, 0, 10});
-    addMate(own(*x1, L"pin_1"), own(*x1, L"pin_2"));     // within X1: listed twice, deleted once
-    addMate(mo(loose), own(*x1, L"pin_3"));              // X1 second: T goes with it
-    addMate(own(*x1, L"key"), own(*x1, L"direct"));      // X1's own points stay
-    addMate(own(*xs1, L"pin_1"), mo(sleeve));            // on XS1: S goes with it
+    // What an earlier mating left in W1, and points that only look like it.
+    w1->object(qx3d_controlPoint, L"key");
+    w1->object(qx3d_conjunctivePoint, L"direct");
+    w1->object(qx3d_controlPoint, L"direct");
+    a1->object(qx3d_controlPoint, L"key");
+    addMate(own(*x1, L"pin_1"), own(*x1, L"pin_2"));                 // within X1: listed twice, deleted once
+    addMate(mo(loose), own(*x1, L"pin_3"));                          // X1 second: T stays
+    addMate(own(*x1, L"key"), own(*x1, L"direct"));                  // X1's own points stay
+    addMate(own(*xs1, L"pin_1"), mo(sleeve));                        // on XS1: S stays
     addMate(mo(other), a1->part()->GetDefaultObject(qx3d_planeXOY)); // elsewhere: stays
+    addMate(own(*xs1, L"key"), own(*w1, L"key"));                    // the copies of an earlier mating go
+    addMate(own(*xs1, L"direct"), own(*w1, L"direct"));
+    addMate(own(*x1, L"pin_3"), pointOf(*w1, L"direct", qx3d_controlPoint)); // a control point named "direct" stays
+    addMate(pointOf(*a1, L"key", qx3d_controlPoint), own(*xs1, L"pin_1"));   // a "key" of another part stays
 
     SetPartsConnect(x1->part(), xs1->part(), false);
 
     const std::vector<std::wstring> gone = deleted();
-    for (const wchar_t* mate : {L"mate 1", L"mate 2", L"mate 3", L"mate 4"})
+    for (const wchar_t* mate : {L"mate 1", L"mate 2", L"mate 3", L"mate 4", L"mate 6", L"mate 7", L"mate 8", L"mate 9"})
         EXPECT_EQ(std::count(gone.begin(), gone.end(), mate), 1) << QString::fromWCharArray(mate).toStdString();
     EXPECT_EQ(std::count(gone.begin(), gone.end(), L"mate 5"), 0);
-    // A mate's object in X1 goes only as the other object of a mate within X1.
-    EXPECT_FALSE(own(*x1, L"pin_1"));
-    EXPECT_FALSE(own(*x1, L"pin_2"));
-    EXPECT_TRUE(own(*x1, L"pin_3"));
-    EXPECT_TRUE(own(*x1, L"key") && own(*x1, L"direct"));
-    EXPECT_FALSE(own(*top, L"T"));
-    EXPECT_FALSE(own(*w1, L"S"));
+    for (const wchar_t* pin : {L"pin_1", L"pin_2", L"pin_3", L"key", L"direct"})
+        EXPECT_TRUE(own(*x1, pin)) << QString::fromWCharArray(pin).toStdString();
+    EXPECT_TRUE(own(*xs1, L"pin_1"));
+    EXPECT_TRUE(own(*top, L"T"));
+    EXPECT_TRUE(own(*w1, L"S"));
+    EXPECT_TRUE(pointOf(*w1, L"direct", qx3d_controlPoint));
+    EXPECT_TRUE(pointOf(*a1, L"key", qx3d_controlPoint));
+    // The earlier copies gave way to this mating's: one "key", and a "direct" beside the look-alike.
     ASSERT_EQ(mates().size(), 3u);
     EXPECT_TRUE(SameObject(target(mates()[0].first), mo(other)));
+    EXPECT_EQ(named(*w1, L"key").size(), 1u);
+    EXPECT_EQ(named(*w1, L"direct").size(), 2u);
 }
 
-TEST_F(ConnectorMating, AMatingOfOneSessionMeetsWhatAnEarlierMatingOfItDeleted)
+TEST_F(ConnectorMating, AMatingOfOneSessionMeetsWhatAnEarlierMatingOfItReplaced)
 {
-    PartBuilder x2 = a1->connector(L"Вилка 2", {L"pin_1"});
-    x2.designate(L"A1", L"X2").matingPoints();
     PartBuilder xs2 = w1->connector(L"Розетка 2", {L"pin_1"});
     xs2.designate(L"W1", L"XS2").matingPoints();
-    // X1's old mate takes X2's key along when X1 is mated: X2 then lacks a point, as it would
-    // mated in a session of its own.
-    addMate(own(*x1, L"pin_1"), own(x2, L"key"));
     {
         MatingSession session;
         EXPECT_TRUE(session.Mate(x1->part(), xs1->part(), false));
-        EXPECT_FALSE(session.Mate(x2.part(), xs2.part(), false));
+        // Again: the first copies are replaced, their deletion put off.
+        EXPECT_TRUE(session.Mate(x1->part(), xs1->part(), false));
+        // W1 standing for its own connector: its points are the second mating's copies, not the
+        // first's, which are about to go.
+        EXPECT_TRUE(session.Mate(w1->part(), xs2.part(), false));
     }
-    EXPECT_FALSE(own(x2, L"key"));
-    EXPECT_TRUE(own(*x1, L"pin_1"));
-    EXPECT_EQ(named(*w1, L"key").size(), 1u);
-    EXPECT_EQ(named(*w1, L"direct").size(), 1u);
-    EXPECT_EQ(mates().size(), 2u);
+    const std::vector<Ref<ModelObj>> keys = named(*w1, L"key");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(SameObject(baseOf(keys[0]), own(*x1, L"key")));
+    EXPECT_TRUE(SameObject(baseOf(keys[1]), mo(keys[0])));
+    ASSERT_EQ(mates().size(), 2u);
+    EXPECT_TRUE(SameObject(target(mates()[0].first), own(xs2, L"key")));
+    EXPECT_TRUE(SameObject(target(mates()[0].second), mo(keys[1])));
 }
 
 TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)

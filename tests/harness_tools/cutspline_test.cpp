@@ -4,6 +4,7 @@
 
 #include "frame/Vivev.h"
 #include "library/commands.h"
+#include "materials/MaterialTube.h"
 #include "support/probestep.h"
 #include "support/twoharnesses.h"
 
@@ -17,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,19 @@ protected:
         std::array<double, 4> p{};
         ISpline3DPtr(spline)->GetVertexParam(index)->GetPoint(p[0], p[1], p[2], p[3]);
         return p;
+    }
+    // Cuts "Трасса" at its vertex m through the panel; the two new splines, none when not cut.
+    std::vector<IModelObjectPtr> cutRouteAt(int m)
+    {
+        const std::size_t before = splinesOf(*w1).size();
+        pickRouteVertex(m);
+        agent() << Step::pressControl(CCutSpline::idCutSpline).on(cutCaption) << Step::answer(qxAnswerOk);
+        {
+            CCutSpline process;
+        }
+        const std::vector<IModelObjectPtr> splines = splinesOf(*w1);
+        return splines.size() == before + 2 ? std::vector<IModelObjectPtr>(splines.begin() + long(before), splines.end())
+                                            : std::vector<IModelObjectPtr>();
     }
     // The steps that choose W1 and match vertex m of "Трасса".
     void pickRouteVertex(int m, bool exact = false)
@@ -252,13 +267,9 @@ TEST_F(CutSpline, ByVerticesTheHalvesMeetAtThePickedVertex)
 {
     const std::vector<std::array<double, 4>> old = {pointOf(route, 0), pointOf(route, 1), pointOf(route, 2),
                                                    pointOf(route, 3), pointOf(route, 4)};
-    const std::size_t before = splinesOf(*w1).size();
-    pickRouteVertex(2);
-    agent() << Step::pressControl(CCutSpline::idCutSpline).on(cutCaption) << Step::answer(qxAnswerOk);
-    CCutSpline process;
-    const std::vector<IModelObjectPtr> splines = splinesOf(*w1);
-    ASSERT_EQ(splines.size(), before + 2);
-    const ISpline3DPtr first(splines[before]), second(splines[before + 1]);
+    const std::vector<IModelObjectPtr> halves = cutRouteAt(2);
+    ASSERT_EQ(halves.size(), 2u);
+    const ISpline3DPtr first(halves[0]), second(halves[1]);
     ASSERT_EQ(first->GetVertexCount(), 3);
     ASSERT_EQ(second->GetVertexCount(), 3);
     for (int k = 0; k < 3; ++k) {
@@ -316,6 +327,42 @@ TEST_F(CutSpline, ByVerticesTheHalvesMeetAtThePickedVertex)
     EXPECT_TRUE(route->IsHidden());
     EXPECT_EQ(top->document().GetDrawMode(), 3);
     EXPECT_EQ(world().liveHandlers(cutOwner), 0);
+}
+
+TEST_F(CutSpline, TheMaterialTubesOfTheCutSplineGoOverToBothHalves)
+{
+    // A sleeve along "Трасса" and a tape along its neighbour, as materials 7 and 8; a pipe along
+    // "Трасса" that is no material's.
+    ASSERT_EQ(BuildMaterialTubes(w1->part(), {ISpline3DPtr(route)}, "Трубка ТУТ 10/5", 2.5, 5, 255, 7), 1);
+    ASSERT_EQ(BuildMaterialTubes(w1->part(), {ISpline3DPtr(neighbour)}, "Лента", 1, 2, 0, 8), 1);
+    const Ref<ModelObj> ownPipe = w1->object(qx3d_PipeElement, L"Своя");
+    ownPipe->SetDiameter(2);
+    ownPipe->SetTrajectory({route});
+    ownPipe->SetOperationResult(qxOperationNewBody);
+    ASSERT_TRUE(ownPipe->Update());
+    const std::vector<IModelObjectPtr> halves = cutRouteAt(2);
+    ASSERT_EQ(halves.size(), 2u);
+    const std::vector<IModelObjectPtr> sleeves = MaterialTubes(w1->part(), "7");
+    ASSERT_EQ(sleeves.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::optional<MaterialTubeLaying> sleeve = ReadMaterialTube(sleeves[k]);
+        ASSERT_TRUE(sleeve);
+        ASSERT_EQ(sleeve->path.size(), 1u);
+        EXPECT_TRUE(SameObject(sleeve->path.front(), halves[k]));
+        EXPECT_EQ(sleeves[k]->GetName(), L"Трубка ТУТ 10/5");
+        EXPECT_EQ((std::array<double, 2>{sleeve->rmin, sleeve->rmax}), (std::array<double, 2>{2.5, 5}));
+        EXPECT_EQ(sleeve->color, 255);
+        // Drawn: the pipe made its body.
+        EXPECT_FALSE(IFeaturePtr(sleeves[k])->GetBodies().empty());
+    }
+    // The tape and the pipe of no material are left as they were.
+    const std::vector<IModelObjectPtr> tapes = MaterialTubes(w1->part(), "8");
+    ASSERT_EQ(tapes.size(), 1u);
+    EXPECT_TRUE(SameObject(IPipeElementPtr(tapes.front())->GetTrajectory().front(), neighbour));
+    EXPECT_TRUE(SameObject(IPipeElementPtr(w1->part()->FindObjectByName(L"Своя", qx3d_PipeElement, true, false))->GetTrajectory().front(), route));
+    // The edit the process opened is the one the tubes were laid in.
+    EXPECT_TRUE(SameObject(top->document().GetPartInEdit(), top->document().GetTopPart()));
 }
 
 TEST_F(CutSpline, ByVerticesAGapBelowTheWindowStillCutsAtThePickedVertex)

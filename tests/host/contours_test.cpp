@@ -2,6 +2,7 @@
 #include "support/hostfixture.h"
 
 #include "host/curves.h"
+#include "host/geometry.h"
 
 #include <QDir>
 
@@ -14,6 +15,7 @@ using namespace qxhost;
 namespace {
 
 using Points = std::vector<std::array<double, 3>>;
+using geometry::Vec;
 
 qxapi::IQuorixAPIObjectPtr api(const Ref<ModelObj>& o) { return qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(o.get())); }
 
@@ -141,6 +143,50 @@ TEST_F(StandinContours, FilletsTrimTheirNeighboursAndListArcEdgesOrFailWhenTooLo
     ASSERT_TRUE(update(tight));
     EXPECT_DOUBLE_EQ(length(tight), 30.0);
     EXPECT_EQ(qxapi::IModelObjectPtr(tight)->GetFeature()->GetObjects({qxapi::qx3d_edge}).size(), 3u);
+}
+
+TEST_F(StandinContours, AFilletIsACircularArcOfTheBendRadiusAtAnyTurn)
+{
+    // Two straight legs of 50 turning by the angle in a tilted plane; the fillet's length is R·φ and
+    // every point of it lies R from the centre, R off the first leg's trimmed end.
+    const double radius = 4;
+    const Vec corner(50, 10, -5);
+    const Vec u = Vec(1, 2, 2).normalized();
+    const Vec v = Vec(2, 1, -2).normalized();
+    for (const double degrees : {30.0, 90.0, 127.0, 170.0}) {
+        SCOPED_TRACE(degrees);
+        const double turn = degrees * std::numbers::pi / 180;
+        const Vec start = corner - 50 * u;
+        const Vec end = corner + 50 * (std::cos(turn) * u + std::sin(turn) * v);
+        const std::wstring name = std::to_wstring(static_cast<int>(degrees));
+        Ref<ModelObj> a = harness->spline(L"a" + name, {{start.x(), start.y(), start.z()}, {corner.x(), corner.y(), corner.z()}});
+        Ref<ModelObj> b = harness->spline(L"b" + name, {{corner.x(), corner.y(), corner.z()}, {end.x(), end.y(), end.z()}});
+        qxapi::IContour3DPtr rounded = contour({a, b}, qxapi::qxECMCircle, radius);
+        ASSERT_TRUE(update(rounded));
+        const double trim = radius * std::tan(turn / 2);
+        EXPECT_NEAR(length(rounded), 100 - 2 * trim + radius * turn, 0.01);
+        const auto edges = qxapi::IModelObjectPtr(rounded)->GetFeature()->GetObjects({qxapi::qx3d_edge});
+        ASSERT_EQ(edges.size(), 3u);
+        const qxapi::IMathCurve3DPtr arc = qxapi::IModelObjectPtr(edges[1])->GetMathCurve();
+        EXPECT_EQ(arc->GetCurveType(), qxapi::qxArc3D);
+        EXPECT_NEAR(arc->GetLength(qxapi::qxLUnMM), radius * turn, 0.01);
+        const Vec centre = corner - trim * u + radius * v;
+        double off = 0;
+        for (int k = 0; k <= 16; ++k) {
+            double x = 0, y = 0, z = 0;
+            arc->GetPointAt(arc->GetParamMin() + k * (arc->GetParamMax() - arc->GetParamMin()) / 16, x, y, z);
+            off = std::max(off, std::abs((Vec(x, y, z) - centre).norm() - radius));
+        }
+        EXPECT_LT(off, 0.01);
+    }
+    // Beside a curved neighbour the fillet is the same arc whichever way the chain runs.
+    Ref<ModelObj> straight = harness->spline(L"straight", {{300, 40, 20}, {150, 60, 40}});
+    Ref<ModelObj> curved = harness->spline(L"curved", {{150, 60, 40}, {200, 150, 40}, {300, 180, 10}});
+    qxapi::IContour3DPtr forward = contour({straight, curved}, qxapi::qxECMCircle, 29.42);
+    qxapi::IContour3DPtr backward = contour({curved, straight}, qxapi::qxECMCircle, 29.42);
+    ASSERT_TRUE(update(forward));
+    ASSERT_TRUE(update(backward));
+    EXPECT_NEAR(length(forward), length(backward), 1e-9);
 }
 
 TEST_F(StandinContours, PipeAlongABuiltContourMakesOneBodyWithItsFaceOtherwiseNone)

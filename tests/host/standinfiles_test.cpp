@@ -81,6 +81,26 @@ TEST_F(StandinFilesTest, DamagedDocumentsAreRefusedNamingTheCauseAtOnce)
          "field \"children\" of the document is not a list"},
         {"a component path of the wrong type", write("external.qxa", assembly(R"("children": [{"external": 7}])")),
          "field \"external\" of a child component is not a text"},
+        // Read as empty, these would be written back empty over what the file held.
+        {"a storage collection of the wrong type", write("storages.qxa", assembly(R"("storages": [{"name": "Таблица"}])")),
+         "a storage collection is neither a list nor null"},
+        {"a storage of the wrong type", write("storage.qxa", assembly(R"("storages": [["Таблица"]])")),
+         "the storages of a collection hold an entry of another type"},
+        {"storage values of the wrong type", write("values.qxa", assembly(R"("storages": [[{"name": "Т", "values": "a"}]])")),
+         "field \"values\" of a storage is not a list"},
+        {"a storage value of the wrong type", write("value.qxa", assembly(R"("storages": [[{"name": "Т", "values": ["a", 1]}]])")),
+         "the values of a storage hold an entry of another type"},
+        {"a table row of the wrong type", write("row.qxa", assembly(R"("objects": [{"id": 1, "tables": [{"rows": ["a"]}]}])")),
+         "the rows of an attribute table hold an entry of another type"},
+        {"a table cell of the wrong type", write("cell.qxa", assembly(R"("objects": [{"id": 1, "tables": [{"rows": [["a", 1, "c"]]}]}])")),
+         "the cells of an attribute row hold an entry of another type"},
+        {"occurrence tables of the wrong type", write("occ.qxa", assembly(R"("occurrenceTables": {"1#": [5]})")),
+         "attribute tables hold an entry of another type"},
+        {"a property of the wrong type", write("property.qxa", assembly(R"("top": {"properties": {"Масса": 5}})")),
+         "a property is not an object"},
+        {"a mate of the wrong type", write("mate.qxa", assembly(R"("mates": [{"id": 1, "first": 3}])")),
+         "field \"first\" of a mate is not an object"},
+        {"mates of the wrong type", write("mates.qxa", assembly(R"("mates": {"id": 1})")), "field \"mates\" of the document is not a list"},
         {"a tree 600 levels deep", write("deep.qxa", nested(600)), "nest"},
         {"a tree just too deep", write("deep101.qxa", nested(qxhost::maxEmbeddedDepth + 1)), "nested deeper than 100"},
     };
@@ -406,6 +426,63 @@ TEST_F(StandinFilesTest, AFileMovedOrCopiedUnderAnotherNameKeepsItsCurvesBound)
     }
 }
 
+// A project copied whole into another folder, the old one still there, reads its own copies: its
+// component links and the curve of its harness bound through the assembly to a contact of a block.
+// A file copied alone still finds its components where they were.
+TEST_F(StandinFilesTest, AProjectCopiedWholeReadsItsOwnFilesAndBindingsWhileTheOldFolderStays)
+{
+    const QDir first(QDir(world().root()).filePath("first"));
+    const QDir second(QDir(world().root()).filePath("second"));
+    const QDir alone(QDir(world().root()).filePath("alone"));
+    for (const QDir& dir : {first, second, alone})
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+    const QString block = scene().file(first.filePath("block.qxa"), L"Блок", [](qxhost::PartBuilder& b) {
+        b.connector(L"X1", {L"pin_1"}).origin(0, 50, 0);
+    });
+    const QString harness = scene().file(first.filePath("W1.qxa"), L"Жгут", [](qxhost::PartBuilder&) {});
+    {
+        qxhost::PartBuilder top = scene().assembly(first.filePath("cabinet.qxa"));
+        top.insert(block);
+        const IModelObjectPtr pin = qxhost::PartBuilder(top.document(), {0, 0}).contact(L"pin_1");
+        ASSERT_TRUE(pin);
+        qxhost::PartBuilder w1 = top.insert(harness);
+        w1.spline(L"Контакт", {{0, 0, 0}, {-10, 0, 0}})->GetVertexParam(0)->SetAssociatedObject(pin);
+        ASSERT_TRUE(top.document().Save());
+        ASSERT_TRUE(top.document().Close(qxCloseDiscard));
+    }
+    for (const QString& name : first.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(first.filePath(name), second.filePath(name))) << name.toStdString();
+    ASSERT_TRUE(QFile::copy(first.filePath("cabinet.qxa"), alone.filePath("cabinet.qxa")));
+
+    struct Case {
+        QDir opened;
+        QDir components;
+        bool bound;
+    };
+    // The harness read in place holds its binding for the document it was made in, not for a copy.
+    for (const Case& c : {Case{second, second, true}, Case{alone, first, false}}) {
+        SCOPED_TRACE(c.opened.path().toStdString());
+        const IQuorixDocument3DPtr doc(
+            world().application().GetDocuments()->Open(c.opened.filePath("cabinet.qxa").toStdWString(), true, false));
+        ASSERT_TRUE(doc);
+        const IPartsPtr parts = doc->GetTopPart()->GetParts();
+        ASSERT_EQ(parts->GetCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(QFileInfo(QString::fromStdWString(parts->GetItem(i)->GetSourceFileName())).path(),
+                      QFileInfo(c.components.path()).canonicalFilePath());
+        const ISpline3DPtr spline(parts->GetItem(1)->FindObjectByName(L"Контакт", qx3d_spline, true, false));
+        ASSERT_TRUE(spline);
+        const ICurveVertexParamPtr end = spline->GetVertexParam(0);
+        EXPECT_EQ(bool(end->GetAssociatedObject()), c.bound);
+        if (c.bound) {
+            double x = 0, y = 0, z = 0, r = 0;
+            end->GetPoint(x, y, z, r);
+            EXPECT_NEAR(y, 50, 1e-9);
+        }
+        ASSERT_TRUE(doc->Close(qxCloseDiscard));
+    }
+}
+
 TEST_F(StandinFilesTest, AComponentStillShownElsewhereKeepsItsModelWhenADocumentOfItCloses)
 {
     const QString harnessFile =
@@ -498,7 +575,10 @@ TEST_F(StandinFilesTest, AWriteThatFallsShortFailsAndLeavesTheEarlierFile)
     ASSERT_EQ(world().diagnostics().size(), 6u);
     for (const std::string& d : world().diagnostics())
         EXPECT_EQ(d.rfind("cannot write ", 0), 0u) << d;
-    EXPECT_EQ(world().calls("SaveFailed").size(), 3u);
+    // Each write that failed is told as a save that failed, the edit's with the harness's file.
+    const auto failed = world().calls("SaveFailed");
+    ASSERT_EQ(failed.size(), 4u);
+    EXPECT_EQ(failed[0].arguments, qxhost::World::canonical(harnessFile.toStdWString()));
 
     // The changes were kept: with room again they are written.
     const Ref<qxhost::Document> again = world().openDocument(topFile.toStdWString(), true);

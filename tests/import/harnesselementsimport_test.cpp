@@ -1,7 +1,10 @@
 // Filling one harness subassembly from an exchange file: its own rows, their models, the move of
 // the first one, and the caller's element list kept on every path.
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
+#include "host/files.h"
 #include "import/HarnessElementsImport.h"
+#include "support/filebytes.h"
 #include "support/libraryfixture.h"
 #include "support/storagevalues.h"
 
@@ -131,6 +134,34 @@ TEST_F(HarnessElementsImport, TheHarnessGetsItsListAndModelsTheFirstMovedClearOf
     EXPECT_GE(origins[0][1], 25.0);
     EXPECT_GE(origins[0][2], 8.0);
     EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(assembly.get())));
+}
+
+// A harness file the disk cannot take: it stays byte for byte, gets no component, and is told, in a
+// message or to an import gathering the files it could not write.
+TEST_F(HarnessElementsImport, AHarnessFileThatCannotBeWrittenGetsNothingAndIsTold)
+{
+    const QString xml = exchange({apparatus("XS1", "W7")}, {});
+    const QByteArray before = readBytes(docs("W7.qxa"));
+    const auto told = [](const QString& text) { return text.startsWith("Не удалось сохранить файл «") && text.endsWith("W7.qxa»."); };
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        ImportPEForCableFromXML(xml, "W7");
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_TRUE(told(QString::fromStdWString(world().messages[0].text)));
+    EXPECT_EQ(readBytes(docs("W7.qxa")), before);
+    EXPECT_EQ(tableElements, callerList);
+    {
+        const NotSavedFiles gathered;
+        const qxhost::FileSizeLimit full(0);
+        ImportPEForCableFromXML(xml, "W7");
+        ASSERT_EQ(gathered.files().size(), 1);
+        EXPECT_TRUE(told(NotSavedMessage(gathered.files()[0])));
+    }
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(readBytes(docs("W7.qxa")), before);
 }
 
 TEST_F(HarnessElementsImport, NothingChangesWithoutTheHarnessOrItsDocument)

@@ -5,6 +5,7 @@
 #include "materials/LocalParts.h"
 #include "materials/MaterialTables.h"
 #include "materials/PropertyList.h"
+#include "host/files.h"
 #include "support/libraryfixture.h"
 
 #include <QDir>
@@ -498,6 +499,51 @@ TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFi
     EXPECT_EQ(tape->GetName(), L"ЛентаГОСТ");
     EXPECT_EQ(value(tape, L"Количество"), L"6.000");
     EXPECT_NEAR(tape->GetMass(), 0.6, 1e-9);
+}
+
+// Parts whose files cannot be written, the temporary folder blocked by a file where it must go or
+// the disk full: the call says so once, naming the file, and the harness keeps the parts and the
+// "SpcObjects" it had; with room the same call gives them anew.
+TEST_F(LocalPartsHarness, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAsItWas)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"2", L"ТУ-2", L"0.01", L"2"}});
+    build();
+    const Members before = members();
+    ASSERT_EQ(before.size(), 2u);
+    route(3, {{L"C", L"1", L"ТУ-3", L"0.2", L"3"}});
+    const QString blocked = temp.filePath("not-a-folder");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString told = "Объекты спецификации жгута W1 не обновлены: не удалось записать файл «";
+    world().expectDiagnostics();
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        world().messages.clear();
+        if (full) {
+            const qxhost::FileSizeLimit limit(0);
+            ASSERT_TRUE(limit.active());
+            build();
+        } else {
+            qputenv("TMPDIR", blocked.toUtf8());
+            build();
+            qputenv("TMPDIR", temp.path().toUtf8());
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString text = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(text.startsWith(told) && text.endsWith("material.qxp».")) << text.toStdString();
+        EXPECT_EQ(members(), before);
+        EXPECT_EQ(macroCount(), 1);
+        EXPECT_EQ(childCount(), 2);
+    }
+    QFile::remove(blocked);
+    world().messages.clear();
+    build();
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(members().size(), 3u);
+    EXPECT_EQ(childCount(), 3);
+    EXPECT_TRUE(noTemporaryFiles());
 }
 
 TEST_F(LocalPartsHarness, GarbageGivesZerosOrNoPartNeverACrash)

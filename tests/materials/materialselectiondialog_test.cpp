@@ -17,6 +17,10 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 
+#include <array>
+#include <functional>
+#include <optional>
+
 using namespace qxapi;
 using qxhost::Step;
 using Ids = CProcessSelectMaterial::ControlId;
@@ -114,7 +118,7 @@ TEST_F(MaterialSelectionDialogTest, AddOnAConnectorKeepsTheRowsThereAndTheTubesI
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()).size(), 2u);
 }
 
-TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterwardsDropTheMaterial)
+TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterwardsDropTheMaterialWithItsTube)
 {
     open();
     world().agent() << Step::setCheck(Ids::idFromModel, true) << Step::pick(api(a)) << Step::setCheck(Ids::idInModel, true)
@@ -132,12 +136,12 @@ TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterw
     ASSERT_TRUE(click("pushButton_Add"));
     EXPECT_EQ(RowCount(table()), 3);
     EXPECT_EQ(MaterialTubes(harness->part(), "5").size(), 1u);
-    // Cancel now closes; the material is not stored, its tube stays in the model.
+    // Cancel now closes; the material is not stored, and its tube goes with it.
     const std::vector<QString> before = GetParamsMaterialsPart(harness->part());
     ASSERT_TRUE(click("pushButton_Cancel"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()), before);
-    EXPECT_EQ(MaterialTubes(harness->part(), "5").size(), 1u);
+    EXPECT_TRUE(MaterialTubes(harness->part(), "5").empty());
 }
 
 TEST_F(MaterialSelectionDialogTest, DelRemovesTheRowAndExactlyTheTubesOfItsId)
@@ -162,10 +166,67 @@ TEST_F(MaterialSelectionDialogTest, DelRemovesTheRowAndExactlyTheTubesOfItsId)
     EXPECT_EQ(MaterialTubes(harness->part(), "4").size(), 1u);
     EXPECT_TRUE(SameObject(ActiveDocument3D()->GetPartInEdit(), ActiveDocument3D()->GetTopPart()));
 
-    // Cancel keeps the material stored while its tubes are gone.
+    // Cancel keeps the material stored and lays its tubes again, with their material and id.
     ASSERT_TRUE(click("pushButton_Cancel"));
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()).size(), 2u);
-    EXPECT_TRUE(MaterialTubes(harness->part(), "2").empty());
+    const std::vector<IModelObjectPtr> back = MaterialTubes(harness->part(), "2");
+    ASSERT_EQ(back.size(), 2u);
+    for (const IModelObjectPtr& tube : back) {
+        const std::optional<MaterialTubeLaying> laid = ReadMaterialTube(tube);
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(laid->name, "Лента");
+        EXPECT_EQ((std::array<double, 2>{laid->rmin, laid->rmax}), (std::array<double, 2>{2, 3}));
+        ASSERT_EQ(laid->path.size(), 1u);
+        EXPECT_TRUE(SameObject(laid->path.front(), spline(a)));
+    }
+    EXPECT_EQ(MaterialTubes(harness->part(), "4").size(), 1u);
+}
+
+TEST_F(MaterialSelectionDialogTest, ClosingWithoutOkTakesBackTheTubeChangesOfTheOpeningAndOkKeepsThem)
+{
+    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2);
+    const auto materialTubes = [this] {
+        QStringList ids;
+        for (const IModelObjectPtr& pipe : harness->part()->GetModelContainer()->GetObjects(qx3d_PipeElement))
+            if (const std::optional<MaterialTubeLaying> tube = ReadMaterialTube(pipe))
+                ids << QString::number(tube->id);
+        ids.sort();
+        return ids;
+    };
+    // Every tube in the model is one of a stored material, as the unfolding and "SpcObjects" see them.
+    const auto agree = [this, &materialTubes] {
+        EXPECT_EQ(materialTubes().size(), qsizetype(StoredMaterialTubes(harness->part()).size()));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> close;
+        QStringList after;
+    } cases[] = {
+        // Add a material, Del it again, Del "Лента": the frame's close lays "Лента" again only.
+        {"frame", [this] { EXPECT_TRUE(dialog->close()); }, {"2"}},
+        {"Cancel", [this] { ASSERT_TRUE(click("pushButton_Cancel")); }, {"2"}},
+        // Ok keeps both: the picked material's tube gone with its row, "Лента" gone.
+        {"Ok", [this] { ASSERT_TRUE(click("pushButton_Ok")); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        queuePick(L"1");
+        ASSERT_TRUE(click("pushButton_Add"));
+        ASSERT_EQ(RowCount(table()), 3);
+        EXPECT_EQ(materialTubes(), (QStringList{"2", "5"}));
+        selectRow(2);
+        ASSERT_TRUE(click("pushButton_Del"));
+        selectRow(1);
+        ASSERT_TRUE(click("pushButton_Del"));
+        EXPECT_TRUE(materialTubes().isEmpty());
+        c.close();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(materialTubes(), c.after);
+        agree();
+        delete dialog;
+        dialog = nullptr;
+    }
 }
 
 TEST_F(MaterialSelectionDialogTest, ADesignationWithoutHarnessPartOpensNoProcessAndDeletesNoTube)

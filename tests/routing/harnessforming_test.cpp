@@ -154,6 +154,29 @@ TEST_F(HarnessForming, AllRoutesRebuildEveryRowAndReportTheFailedOnesOnce)
     expectBalancedLog();
 }
 
+TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMarkedAndReported)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    for (const int button : {idCreateSelectPath, idCreateAllPath}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(play(Step::moveVertex(mo(r2), 1, 102.5, 20, 0)));
+        ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+        ASSERT_TRUE(routeOf("1", *harness));
+        ASSERT_EQ(mark(1), L"");
+        // R2 drawn away from R3: neither the route's own curves nor a search reach XS2 now.
+        ASSERT_TRUE(play(Step::moveVertex(mo(r2), 1, 102.5, 40, 0)));
+        const int before = messageCount();
+        ASSERT_TRUE(play(Step::pressControl(button)));
+        EXPECT_FALSE(routeOf("1", *harness));
+        EXPECT_EQ(mark(1), L"#");
+        ASSERT_EQ(messageCount(), before + 1);
+        EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(1) +
+                                                    L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+    }
+    expectBalancedLog();
+}
+
 TEST_F(HarnessForming, AHeaderOnlyGridDeletesTheContoursAndBuildsNothing)
 {
     const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");

@@ -65,6 +65,20 @@ TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
     }
 }
 
+TEST(HarnessPanelUnrouted, RowsWithoutARouteAreToldByTheirHarnessAddressesJumpersAside)
+{
+    const std::vector<QString> table{
+        "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS3:1#ПВ#0#1#####",
+        "A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS3:2#ПВ#0#2#####",
+        "A1*X1:3#W1*XS1:3#A1*X1:4#W1*XS1:4#ПВ#0#3#####",
+        "A2#W1*XS2#M1#W1*XS3#КАБ#0######",
+        "A1*X1:1#W2*XS4:1#A2*X1:1#W2*XS5:1#ПВ#0#4#####",
+    };
+    // Route 1 exists; 2 has none; 3 is a jumper; the cable has no id, so no route is its.
+    EXPECT_EQ(UnroutedConnections(table, "W1", {1, 0}), QStringList({"XS1:2 - XS3:2", "XS2 - XS3"}));
+    EXPECT_EQ(UnroutedConnections(table, "W2", {}), QStringList({"XS4:1 - XS5:1"}));
+}
+
 TEST_F(HarnessPanelGrid, ACaseDifferentHarnessNameIsNotListed)
 {
     storeRecords({record("A1*X1:1", "A2*X2:1", "1").toStdWString(), record("A1*X1:2", "A2*X2:2", "2", "w1").toStdWString()});

@@ -300,9 +300,9 @@ TEST_F(MainAppConfigTest, ThePaletteChangesAColourOnlyWhenAccepted)
 
 TEST_F(MainAppConfigTest, NumbersAreTypedWithAPointWithinLimitsButFileValuesStayAsTheyAre)
 {
-    openDialog(withAttribute("<Root />", "kd=\"5000\" kr=\"3,5\""));
+    openDialog(withAttribute("<Root />", "kd=\"5000\" kr=\"2.1234567\""));
     EXPECT_EQ(edit("lineEdit_D")->text(), "5000");
-    EXPECT_EQ(edit("lineEdit_R")->text(), "3,5");
+    EXPECT_EQ(edit("lineEdit_R")->text(), "2.1234567");
     edit("lineEdit_Wire")->clear();
     QTest::keyClicks(edit("lineEdit_Wire"), "x0.123456");
     EXPECT_EQ(edit("lineEdit_Wire")->text(), "0.12345");
@@ -310,7 +310,74 @@ TEST_F(MainAppConfigTest, NumbersAreTypedWithAPointWithinLimitsButFileValuesStay
     QTest::keyClicks(edit("lineEdit_Sagging"), "20000");
     EXPECT_FALSE(edit("lineEdit_Sagging")->hasAcceptableInput());
     press("pushButton_Accept");
-    EXPECT_TRUE(readBytes(ini()).contains("kd=\"5000\" kr=\"3,5\""));
+    EXPECT_TRUE(readBytes(ini()).contains("kd=\"5000\" kr=\"2.1234567\""));
+}
+
+// Coefficients that are no number above 0 would give negative or endless radii: read from the file
+// they are taken as the defaults, the dialog says so and writes the defaults back, and typed they
+// are refused.
+TEST_F(MainAppConfigTest, CoefficientsThatAreNoNumberAboveZeroAreTakenAsTheDefaultsOrRefused)
+{
+    const QByteArray bad = QByteArray(fixtureIni).replace("kd=\"1.4\" kr=\"4\"", "kd=\"nan\" kr=\"-5\"");
+    writeBytes(ini(), bad);
+    const QStringList config = GetConfigFromFile(ini());
+    EXPECT_EQ(config.value(7), "1.2");
+    EXPECT_EQ(config.value(8), "3.5");
+    {
+        redirectTo(folder());
+        ModalScript script(world());
+        script.answerMessage().answerMessage();
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 2u);
+        EXPECT_EQ(script.messages()[0].text,
+                  "В файле настроек недопустимое значение «nan» (Диаметр ветви жгута D, мм): взято значение по умолчанию 1.2");
+        EXPECT_EQ(script.messages()[1].text,
+                  "В файле настроек недопустимое значение «-5» (Внутренний радиус изгиба жгута R): взято значение по умолчанию 3.5");
+    }
+    EXPECT_EQ(edit("lineEdit_D")->text(), "1.2");
+    EXPECT_EQ(edit("lineEdit_R")->text(), "3.5");
+
+    for (const char* typed : {"0", "-5", "-"}) {
+        SCOPED_TRACE(typed);
+        edit("lineEdit_R")->setText(typed);
+        EXPECT_EQ(okWarning(), "Коэффициенты D и R должны быть числами больше нуля!");
+        EXPECT_EQ(readBytes(ini()), bad);
+    }
+    edit("lineEdit_R")->setText("3.5");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(ini()).contains("kd=\"1.2\" kr=\"3.5\""));
+}
+
+// A password file that is there but cannot be read (here larger than any password): the user is
+// told, naming it, and "ОК" keeps it unless a password is typed.
+TEST_F(MainAppConfigTest, APasswordFileThatCannotBeReadIsKeptUnlessAPasswordIsTyped)
+{
+    const QByteArray unreadable(8192, 'p');
+    writeBytes(secret(), unreadable);
+    redirectTo(folder());
+    writeBytes(ini(), withAttribute(fixtureIni, "Password=\"old\""));
+    {
+        ModalScript script(world());
+        script.answerMessage();
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+    }
+    EXPECT_EQ(edit("lineEdit_Password")->text(), "");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(secret()), unreadable);
+    EXPECT_FALSE(readBytes(ini()).contains("Password"));
+
+    {
+        ModalScript script(world());
+        script.answerMessage();
+        openDialog();
+    }
+    edit("lineEdit_Password")->setText("p1");
+    press("pushButton_Accept");
+    EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
 }
 
 TEST_F(MainAppConfigTest, IdentificationAndServerChoiceEnableTheirFieldsButKeepTheirTexts)

@@ -240,6 +240,62 @@ TEST_F(ReferenceTableTest, ATableThatCannotBeReadWholeOrIsNotUtf8IsNamedAndItsDi
     }
 }
 
+// Rows whose numbers no cable, tip or material has (a count below 1, a diameter not above 0, a
+// negative mass, a number that is none or not finite, or beyond a million) are not offered: the
+// user is told, naming the file and each row, and the file is not rewritten without them. Empty
+// cells, and "-" where it stands for none, pass.
+TEST_F(ReferenceTableTest, RowsWithNumbersOutOfRangeAreLeftOutNamedAndKept)
+{
+    using Opened = std::unique_ptr<QDialog>;
+    const struct {
+        const char* file;
+        QString content;
+        std::function<Opened()> open;
+        QStringList shown;
+        QStringList named;
+    } cases[] = {
+        {cablesFileName,
+         "ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t0.0071\tБелый\t\n"
+         "ПВ-3 0,75\tГОСТ 6323\t-3\tnan\t0.0095\tКрасный\t\n"
+         "ПВ-3 1,0\tГОСТ 6323\t1\t2.5\t1e308\t\t\n"
+         "ПВ-3 1,5\tГОСТ 6323\t1\t2,8\t0.017\t\t\n"
+         "ПВ-3 2,5\tГОСТ 6323\t1\t0\t0.028\t\t\n"
+         "МКЭШ 2х0,5\tГОСТ 10348\t2\t5.2\t\t\t",
+         [this]() -> Opened { return openTable<DlgCablesAndWires>(true); },
+         {"ПВ-3 0,5", "МКЭШ 2х0,5"},
+         {"ПВ-3 0,75 ГОСТ 6323", "ПВ-3 1,0 ГОСТ 6323", "ПВ-3 1,5 ГОСТ 6323", "ПВ-3 2,5 ГОСТ 6323"}},
+        {tipsFileName,
+         "НШВИ 0,75-8\tГОСТ 7386\t0.75\t-\t0.0003\tвтулочный\n"
+         "НКИ 1,5-4\tГОСТ 7386\t1.5\t0\t0.0011\t\n"
+         "НКИ 2,5-5\tГОСТ 7386\t2.5\t5\t-0.1\t",
+         [this]() -> Opened { return openTable<DlgTipsAndClamps>(true); },
+         {"НШВИ 0,75-8"},
+         {"НКИ 1,5-4 ГОСТ 7386", "НКИ 2,5-5 ГОСТ 7386"}},
+        {materialsFileName,
+         "Трубка ТУТ 4/2\tТУ 2247\tм\t0.004\t4\t2,5\t\n"
+         "Лента ЛЭТСАР\tТУ 38\tм\t0.012\t-\t-\t\n"
+         "Трубка ТУТ 6/3\tТУ 2247\tм\tinf\t6\t3\t",
+         [this]() -> Opened { return openTable<DlgStructCableMaterials>(true); },
+         {"Трубка ТУТ 4/2", "Лента ЛЭТСАР"},
+         {"Трубка ТУТ 6/3 ТУ 2247"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = file(c.file);
+        writeBytes(path, c.content.toUtf8());
+        ModalScript script(world());
+        script.answerMessage().answerMessage();
+        const std::unique_ptr<QDialog> dialog = c.open();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + path + "\n" + c.named.join("\n"));
+        EXPECT_EQ(column(*dialog, 1), c.shown);
+        button(*dialog, "pushButton_Save")->click();
+        ASSERT_EQ(script.messages().size(), 2u);
+        EXPECT_EQ(script.messages()[1].text, "Не удалось сохранить файл!");
+        EXPECT_EQ(readBytes(path), c.content.toUtf8());
+    }
+}
+
 TEST_F(ReferenceTableTest, ACellThatWouldSplitTheRecordIsRefused)
 {
     auto dialog = tips(fiveTips);

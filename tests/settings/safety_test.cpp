@@ -195,7 +195,14 @@ TEST_F(PasswordFileTest, ALinkInItsPlaceIsNeitherReadNorWrittenThrough)
 
     QString password;
     EXPECT_FALSE(ReadPasswordSecret(password));
-    openDialog(fixtureIni);
+    {
+        // Not followed, it cannot be read: the user is told.
+        ModalScript script(world());
+        script.answerMessage();
+        openDialog(fixtureIni);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+    }
     EXPECT_EQ(edit("lineEdit_Password")->text(), "");
     EXPECT_EQ(GetConfigFromFile(ini()).value(15), "");
 
@@ -216,8 +223,15 @@ TEST_F(PasswordFileTest, AFifoInItsPlaceIsNotWaitedOn)
     makeFifo(secret());
     QString password;
     EXPECT_FALSE(ReadPasswordSecret(password));
-    openDialog(withAttribute(fixtureIni, "Password=\"legacy\""));
-    EXPECT_EQ(edit("lineEdit_Password")->text(), "legacy");
+    {
+        // A password file is there, unreadable: the old settings file's password is not shown in its
+        // place, so that "ОК" does not write it over the file.
+        ModalScript script(world());
+        script.answerMessage();
+        openDialog(withAttribute(fixtureIni, "Password=\"legacy\""));
+        EXPECT_EQ(script.messages().size(), 1u);
+    }
+    EXPECT_EQ(edit("lineEdit_Password")->text(), "");
     edit("lineEdit_Password")->setText("p1");
     press("pushButton_Accept");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
