@@ -553,12 +553,12 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
         *kept = false;
     if (closed_)
         return nullptr;
-    if (definitionsAtEdits_ != world_.edits()) {
+    if (definitionsAtEdits_ != world_.treeEdits()) {
         // A fresh map, not clear(): clearing wipes every bucket the map ever grew, and edits come
         // between most lookups. Not "= {}" either: that picks the initializer-list assignment,
         // which clears.
         decltype(definitionsAt_)().swap(definitionsAt_);
-        definitionsAtEdits_ = world_.edits();
+        definitionsAtEdits_ = world_.treeEdits();
     }
     if (const auto known = definitionsAt_.find(path); known != definitionsAt_.end()) {
         if (sourceFile)
