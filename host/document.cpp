@@ -327,8 +327,9 @@ bool Document::Close(int options)
     if (!runtime().events->askBeginClose() || closed_)
         return false;
     const bool saving = options == qxapi::qxCloseSave;
-    // A save that fails is told by the result; the document closes all the same.
-    const bool saved = !saving || path_.empty() || Save();
+    // Saving the changes of a document that has none since it was last written writes nothing. A
+    // save that fails is told by the result; the document closes all the same.
+    const bool saved = !saving || path_.empty() || !unsaved() || Save();
     // Definitions that no other open document uses are let go and read from disk again on next
     // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
     // as it is on disk. One whose changes could not be written stays.
@@ -547,6 +548,14 @@ void Document::finishDeletion(Deletion& deletion)
     deletion = {};
 }
 
+bool Document::unsaved()
+{
+    if (changed_)
+        return true;
+    const std::vector<Definition*> used = usedDefinitions();
+    return std::any_of(used.begin(), used.end(), [](const Definition* d) { return static_cast<bool>(d->dirty); });
+}
+
 Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile, bool* kept)
 {
     if (kept)
@@ -584,8 +593,15 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
             continue;
         }
         std::wstring resolved;
-        DefinitionPtr linked = world_.loadDefinition(c.externalPath, file, &resolved);
-        const bool cyclic = linked && std::find(above.begin(), above.end(), linked.get()) != above.end();
+        Definition* linked = nullptr;
+        if (c.keptLink.current(world_.treeEdits())) {
+            linked = c.keptLink.definition;
+            resolved = c.keptLink.file;
+        } else if (const DefinitionPtr loaded = world_.loadDefinition(c.externalPath, file, &resolved)) {
+            linked = loaded.get();
+            c.keptLink.keep(linked, resolved, world_.treeEdits());
+        }
+        const bool cyclic = linked && std::find(above.begin(), above.end(), linked) != above.end();
         if (!linked || cyclic) {
             // A missing component file, or one that contains itself, shows as an empty part that
             // keeps its path.
@@ -595,10 +611,10 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
                 if (cyclic)
                     world_.diagnostic(qs(resolved).toStdString() + " contains itself as a component");
             }
-            linked = holder;
+            linked = holder.get();
             placeholder = true;
         }
-        d = linked.get();
+        d = linked;
         above.push_back(d);
         file = resolved;
     }
