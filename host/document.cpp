@@ -327,9 +327,8 @@ bool Document::Close(int options)
     if (!runtime().events->askBeginClose() || closed_)
         return false;
     const bool saving = options == qxapi::qxCloseSave;
-    // Saving the changes of a document that has none since it was last written writes nothing. A
-    // save that fails is told by the result; the document closes all the same.
-    const bool saved = !saving || path_.empty() || !unsaved() || Save();
+    // A save that fails is told by the result; the document closes all the same.
+    const bool saved = !saving || path_.empty() || Save();
     // Definitions that no other open document uses are let go and read from disk again on next
     // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
     // as it is on disk. One whose changes could not be written stays.
@@ -546,14 +545,6 @@ void Document::finishDeletion(Deletion& deletion)
     if (keepIndex)
         dependantsKept(*this);
     deletion = {};
-}
-
-bool Document::unsaved()
-{
-    if (changed_)
-        return true;
-    const std::vector<Definition*> used = usedDefinitions();
-    return std::any_of(used.begin(), used.end(), [](const Definition* d) { return static_cast<bool>(d->dirty); });
 }
 
 Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* sourceFile, bool* kept)

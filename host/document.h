@@ -176,8 +176,6 @@ public:
     // Marks the definition that keeps an object's tables as changed.
     void touch(const qxapi::IQuorixAPIObjectPtr& object);
     bool changed() const { return changed_; }
-    // Changes not written yet: the document's own, or those of a definition it uses.
-    bool unsaved();
     // The user edits the part at this child path in place ({} for the top part).
     void setPartInEdit(std::vector<int> path) { partInEdit_ = std::move(path); }
     int finishes = 0;
