@@ -4,8 +4,13 @@
 
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/Vivev.h"
+#include "materials/LocalParts.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -175,6 +180,62 @@ TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMark
                                                     L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
     }
     expectBalancedLog();
+}
+
+// A temporary folder that takes no file (a file stands where it must go) while the project has
+// room: the bill of materials cannot be made, which is said once; the harness keeps the parts and
+// "SpcObjects" it had, and the route and tube just formed stay. With the folder usable the same
+// forming makes the parts anew.
+TEST_F(HarnessForming, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAndKeepTheRoute)
+{
+    const LibraryHooks hooksBefore = libraryHooks();
+    LibraryHooks hooks = hooksBefore;
+    hooks.harnessFormed = [](const qxapi::IPartPtr& part) { CreateLocalDetailsForMaterials(part); };
+    SetLibraryHooks(hooks);
+    const auto members = [this] {
+        const qxapi::IMacroObject3DPtr macro(harness->part()->FindObjectByName(L"SpcObjects", qxapi::qx3d_MacroObject, true, false));
+        return macro ? macro->GetObjects() : std::vector<qxapi::IModelObjectPtr>();
+    };
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    buildCord.CreateSelectPath();
+    buildCord.CreateCommonAreas();
+    const std::vector<qxapi::IModelObjectPtr> before = members();
+    ASSERT_FALSE(before.empty());
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    QTemporaryDir blocked;
+    const QString notAFolder = blocked.filePath("not-a-folder");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
+    const int told = messageCount();
+    // The row built again on a formed harness forms it again.
+    qputenv("TMPDIR", notAFolder.toUtf8());
+    buildCord.CreateSelectPath();
+    qputenv("TMPDIR", tmpBefore);
+    ASSERT_EQ(messageCount(), told + 1);
+    const QString text = QString::fromStdWString(world().messages.back().text);
+    EXPECT_TRUE(text.startsWith("Объекты спецификации жгута W1 не обновлены: не удалось записать файл «") &&
+                text.endsWith("material.qxp»."))
+        << text.toStdString();
+    const std::vector<qxapi::IModelObjectPtr> kept = members();
+    ASSERT_EQ(kept.size(), before.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(qxapi::SameObject(kept[i], before[i]));
+    const qxapi::IModelObjectPtr contour = routeOf("1", *harness);
+    ASSERT_TRUE(contour);
+    const qxapi::IPipeElementPtr tube = tubeOf(contour, *harness);
+    ASSERT_TRUE(tube);
+    EXPECT_NEAR(tube->GetDiameter(), 2.5, 1e-6);
+
+    buildCord.CreateCommonAreas();
+    EXPECT_EQ(messageCount(), told + 1);
+    const std::vector<qxapi::IModelObjectPtr> anew = members();
+    ASSERT_EQ(anew.size(), before.size());
+    EXPECT_FALSE(qxapi::SameObject(anew.front(), before.front()));
+    SetLibraryHooks(hooksBefore);
 }
 
 TEST_F(HarnessForming, AHeaderOnlyGridDeletesTheContoursAndBuildsNothing)
