@@ -506,21 +506,24 @@ void CBuildCord::CreateSelectPath()
     IsCreatedPath(row, row + 1);
 }
 
-void CBuildCord::CreateAllPath()
+IPartPtr CBuildCord::ChosenHarnessPart() const
 {
-    if (doc)
-        doc->SetUpdateEnabled(false);
     const QString cord = PanelListText(cordList);
-    // The part the rows are built in is the last of that name; only it loses its contours.
     IPartPtr part;
     for (const auto& entry : partCords)
         if (IsHarnessEntry(entry, cord))
             part = entry.first;
-    if (!part) {
-        if (doc)
-            doc->SetUpdateEnabled(true);
-        return;
-    }
+    return part;
+}
+
+bool CBuildCord::CreateAllPath()
+{
+    // The part the rows are built in is the last of that name; only it loses its contours.
+    const IPartPtr part = ChosenHarnessPart();
+    if (!part)
+        return false;
+    if (doc)
+        doc->SetUpdateEnabled(false);
     const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
     part->SetUpdateEnabled(false);
     IModelContainerPtr modCord = part->GetModelContainer();
@@ -572,18 +575,15 @@ void CBuildCord::CreateAllPath()
     refreshActiveDocument();
     if (gridCord)
         gridCord->Refresh();
-    IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
+    const bool everyRow = IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
     if (select)
         select->UnselectAll();
+    return everyRow;
 }
 
 void CBuildCord::CreateCommonAreas()
 {
-    const QString cord = PanelListText(cordList);
-    IPartPtr part;
-    for (const auto& entry : partCords)
-        if (IsHarnessEntry(entry, cord))
-            part = entry.first;
+    const IPartPtr part = ChosenHarnessPart();
     if (!part)
         return;
     if (!IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0))

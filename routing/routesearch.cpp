@@ -104,8 +104,13 @@ public:
                 return i;
         return std::nullopt;
     }
-    // Curve i entered at the point: the end it is left at (1 when its first vertex lies there).
-    std::size_t exitWhenEntered(std::size_t i, const Point3D& at) const { return PointsMeet(at, end(i, 0), pointsCoincideTolerance) ? 1 : 0; }
+    // Curve i entered at the point: the end it is left at. It is entered at its end nearer the
+    // point, the first vertex on a tie: the junction lookup finds a curve by an end up to
+    // curvesMeetTolerance off, and that end is where the curve begins, whichever way it was drawn.
+    std::size_t exitWhenEntered(std::size_t i, const Point3D& at) const
+    {
+        return PointDistance(at, end(i, 0)) <= PointDistance(at, end(i, 1)) ? 1 : 0;
+    }
 
 private:
     const SplineEndIndex* index_ = nullptr;

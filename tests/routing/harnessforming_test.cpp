@@ -139,23 +139,31 @@ TEST_F(HarnessForming, TwoPartsOfTheChosenNameBothGetTheRoute)
     expectBalancedLog();
 }
 
+// "Сформировать жгут" builds the rows without a route first: the rows it cannot lay are told once
+// for the press, as "Сформировать все трассы" tells them.
 TEST_F(HarnessForming, AllRoutesRebuildEveryRowAndReportTheFailedOnesOnce)
 {
-    const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
-    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:2", "A2*X2:2", "2", "W1", wire("2"))});
-    const int before = messageCount();
-    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
-    ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+    for (const int button : {idCreateAllPath, idCreateCord}) {
+        SCOPED_TRACE(button);
+        for (const auto& contour : contours(*harness))
+            top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(contour)});
+        const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
+        openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:2", "A2*X2:2", "2", "W1", wire("2"))});
+        const int before = messageCount();
+        ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+        ASSERT_TRUE(play(Step::pressControl(button)));
 
-    ASSERT_EQ(contours(*harness).size(), 1u);
-    EXPECT_TRUE(routeOf("1", *harness));
-    EXPECT_EQ(tubes(*harness).size(), 1u);
-    EXPECT_EQ(mark(1), L"");
-    EXPECT_EQ(mark(2), L"#");
-    ASSERT_EQ(messageCount(), before + 1);
-    EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(2) +
-                                                L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
-    EXPECT_TRUE(contactSegments().isEmpty());
+        ASSERT_EQ(contours(*harness).size(), 1u);
+        EXPECT_TRUE(routeOf("1", *harness));
+        EXPECT_EQ(tubes(*harness).size(), 1u);
+        EXPECT_EQ(mark(1), L"");
+        EXPECT_EQ(mark(2), L"#");
+        ASSERT_EQ(messageCount(), before + 1);
+        EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(2) +
+                                                    L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+        EXPECT_TRUE(contactSegments().isEmpty());
+        ASSERT_TRUE(play(Step::pressControl(idReturn)));
+    }
     expectBalancedLog();
 }
 
