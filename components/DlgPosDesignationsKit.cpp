@@ -12,6 +12,7 @@
 #include "components/TerminalKitNames.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -77,7 +78,7 @@ void LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, const 
     Origin(previous, px, py, pz);
     double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
     previous->GetOverallBox(true, true, x1, y1, z1, x2, y2, z2);
-    const double diagonal = std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2) + (z1 - z2) * (z1 - z2));
+    const double diagonal = PointDistance(Point3D{x1, y1, z1}, Point3D{x2, y2, z2});
     MoveTo(current, px + diagonal, 0, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "connections/records.h"
 #include "connections/splineends.h"
 #include "frame/partsearch.h"
+#include "frame/tolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,6 @@
 using namespace qxapi;
 
 namespace {
-
-// Route ends and pins closer than this on every axis meet.
-constexpr double pinTolerance = 0.1;
 
 // Placeholder of a missing first designation in the assembly search: only parts marked with it match.
 const QString missingDesignation = QStringLiteral("---");
@@ -84,11 +82,7 @@ void searchAssembly(End& end, const QString& refdes1, const QString& refdes2, co
     end.pin = pin;
 }
 
-struct Point {
-    double x = 0, y = 0, z = 0;
-};
-
-bool pointOf(const IVertexPtr& vertex, Point& p)
+bool pointOf(const IVertexPtr& vertex, Point3D& p)
 {
     if (!vertex)
         return false;
@@ -96,16 +90,13 @@ bool pointOf(const IVertexPtr& vertex, Point& p)
     return true;
 }
 
-bool coincide(const Point& a, const Point& b)
-{
-    return CoincidenceOfPoint3D(a.x, a.y, a.z, b.x, b.y, b.z, pinTolerance);
-}
+bool coincide(const Point3D& a, const Point3D& b) { return PointsMeet(a, b, pointsCoincideTolerance); }
 
 // A point of a connector's vertex in the harness part's coordinates. The vertex reports it in the
 // coordinates of the part it belongs to, which the connector part stands for.
-Point inHarness(const IPartPtr& partCord, const IVertexPtr& vertex, const IPartPtr& connector)
+Point3D inHarness(const IPartPtr& partCord, const IVertexPtr& vertex, const IPartPtr& connector)
 {
-    Point p;
+    Point3D p;
     pointOf(vertex, p);
     IPartPtr from = connector;
     if (!from)
@@ -127,7 +118,7 @@ bool isRouteSpline(const IModelObjectPtr& object)
     return !QString::fromStdWString(object->GetName()).contains(QLatin1String("Del"));
 }
 
-bool splineEnds(const IModelObjectPtr& object, Point& first, Point& last)
+bool splineEnds(const IModelObjectPtr& object, Point3D& first, Point3D& last)
 {
     std::array<double, 3> a, b;
     if (!SplineEndIndex::readEnds(object, a, b))
@@ -160,12 +151,6 @@ PartsPinsSearchScope::~PartsPinsSearchScope()
 {
     if (opened_)
         partMemo = nullptr;
-}
-
-bool CoincidenceOfPoint3D(double x1, double y1, double z1, double x2, double y2, double z2, double tolerance)
-{
-    // Comparisons with NaN are false, so a point that is not a number meets nothing.
-    return std::abs(x1 - x2) < tolerance && std::abs(y1 - y2) < tolerance && std::abs(z1 - z2) < tolerance;
 }
 
 std::vector<IModelObjectPtr> GetConnectionPartsPins(IPartPtr partCord, std::vector<QString> adress)
@@ -234,24 +219,24 @@ ConnectionEnds GetConnectionEnds(IPartPtr partCord, std::vector<IModelObjectPtr>
 
     const IPartPtr partFrom(PartsPins[ppPartFrom]);
     const IPartPtr partTo(PartsPins[ppPartTo]);
-    const Point start = inHarness(partCord, vertexFrom, partFrom);
-    const Point finish = inHarness(partCord, vertexTo, partTo);
-    const Point connectFrom = vertexConnectFrom ? inHarness(partCord, vertexConnectFrom, partFrom) : Point();
-    const Point connectTo = vertexConnectTo ? inHarness(partCord, vertexConnectTo, partTo) : Point();
+    const Point3D start = inHarness(partCord, vertexFrom, partFrom);
+    const Point3D finish = inHarness(partCord, vertexTo, partTo);
+    const Point3D connectFrom = vertexConnectFrom ? inHarness(partCord, vertexConnectFrom, partFrom) : Point3D();
+    const Point3D connectTo = vertexConnectTo ? inHarness(partCord, vertexConnectTo, partTo) : Point3D();
 
     // Within a SplineEndScope only the splines ending near one of the points are looked at, in the
     // host's order: the others change nothing below.
     std::vector<IModelObjectPtr> splines;
-    std::vector<std::pair<Point, Point>> ends;
+    std::vector<std::pair<Point3D, Point3D>> ends;
     if (const SplineEndIndex* index = SplineEndScope::indexFor(partCord)) {
-        std::vector<Point> points{start, finish};
+        std::vector<Point3D> points{start, finish};
         if (vertexConnectFrom)
             points.push_back(connectFrom);
         if (vertexConnectTo)
             points.push_back(connectTo);
         std::vector<std::size_t> near;
-        for (const Point& p : points)
-            for (std::size_t i : index->endingNear(p.x, p.y, p.z, pinTolerance))
+        for (const Point3D& p : points)
+            for (std::size_t i : index->endingNear(p.x, p.y, p.z, pointsCoincideTolerance))
                 near.push_back(i);
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
@@ -268,7 +253,7 @@ ConnectionEnds GetConnectionEnds(IPartPtr partCord, std::vector<IModelObjectPtr>
     }
     for (std::size_t k = 0; k < splines.size(); ++k) {
         const IModelObjectPtr& object = splines[k];
-        Point first, last;
+        Point3D first, last;
         if (k < ends.size())
             std::tie(first, last) = ends[k];
         if (!object || !isRouteSpline(object) || (k >= ends.size() && !splineEnds(object, first, last)))
@@ -286,7 +271,7 @@ ConnectionEnds GetConnectionEnds(IPartPtr partCord, std::vector<IModelObjectPtr>
         if (edges.first && edges.second)
             break;
     }
-    const auto asArray = [](const Point& p) { return std::array<double, 3>{p.x, p.y, p.z}; };
+    const auto asArray = [](const Point3D& p) { return std::array<double, 3>{p.x, p.y, p.z}; };
     result.hasPoints = true;
     result.from = asArray(start);
     result.to = asArray(finish);

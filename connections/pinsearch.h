@@ -2,6 +2,8 @@
 // start or end at those pins.
 #pragma once
 
+#include "frame/geometry.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -77,6 +79,3 @@ struct ConnectionEnds {
     bool hasPoints = false;
 };
 ConnectionEnds GetConnectionEnds(qxapi::IPartPtr partCord, std::vector<qxapi::IModelObjectPtr> PartsPins, bool isConnect);
-
-// Two points coincide when they differ by less than tolerance on each axis.
-bool CoincidenceOfPoint3D(double x1, double y1, double z1, double x2, double y2, double z2, double tolerance);

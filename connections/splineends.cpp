@@ -1,5 +1,8 @@
 #include "connections/splineends.h"
 
+#include "frame/geometry.h"
+#include "frame/tolerances.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,7 +14,7 @@ namespace {
 // The grid's cell: eight times the widest tolerance of a search, so the box around a point meets at
 // most two cells on each axis and mostly one (two cells a side would make every search at the widest
 // tolerance look up eight cells, scattered over a large table), while ends a cell apart are few.
-constexpr double cellSize = 8.0;
+constexpr double cellSize = 8 * curvesMeetTolerance;
 // Cells are centred on multiples of their size: round coordinates, 0 above all, lie inside a cell,
 // not on its border.
 std::int64_t cellNumber(double v) { return static_cast<std::int64_t>(std::floor((v + cellSize / 2) / cellSize)); }
@@ -156,9 +159,7 @@ std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z
     const std::array<double, 3> p{x, y, z};
     if (!(tolerance > 0))
         return {};
-    auto near = [&](const std::array<double, 3>& q) {
-        return std::abs(p[0] - q[0]) < tolerance && std::abs(p[1] - q[1]) < tolerance && std::abs(p[2] - q[2]) < tolerance;
-    };
+    auto near = [&](const std::array<double, 3>& q) { return PointsMeet(p, q, tolerance); };
     std::vector<std::size_t> found;
     for (std::size_t i : outside_)
         if (near(splines_[i].first) || near(splines_[i].last))

@@ -14,6 +14,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/SafeFiles.h"
+#include "frame/tolerances.h"
 #include "materials/LocalParts.h"
 #include "routing/routesearch.h"
 
@@ -30,9 +31,6 @@
 using namespace qxapi;
 
 namespace {
-
-constexpr double freeEndTolerance = 1.0;
-constexpr double chainTolerance = 0.1;
 
 bool vertexPoint(const ICurveVertexParamPtr& vertex, std::array<double, 3>* point)
 {
@@ -193,14 +191,14 @@ bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVert
         const int count = last + 1;
         int entry = -1;
         if (!vertex) {
-            if (FindObjectsByPoint(top, start[0], start[1], start[2], freeEndTolerance).size() == 1)
+            if (FindObjectsByPoint(top, start[0], start[1], start[2], curvesMeetTolerance).size() == 1)
                 entry = 0;
-            else if (FindObjectsByPoint(top, end[0], end[1], end[2], freeEndTolerance).size() == 1)
+            else if (FindObjectsByPoint(top, end[0], end[1], end[2], curvesMeetTolerance).size() == 1)
                 entry = count - 1;
         } else if (!SameObject(candidate, *spline)) {
-            if (CoincidenceOfPoint3D(at[0], at[1], at[2], start[0], start[1], start[2], chainTolerance))
+            if (PointsMeet(at, start, pointsCoincideTolerance))
                 entry = 0;
-            else if (CoincidenceOfPoint3D(at[0], at[1], at[2], end[0], end[1], end[2], chainTolerance))
+            else if (PointsMeet(at, end, pointsCoincideTolerance))
                 entry = count - 1;
         }
         if (entry < 0)
@@ -265,7 +263,7 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
         // in the build's index instead of read from the host again for every candidate.
         startAt([freeEnds](const std::array<double, 3>& p, std::size_t) {
             int near = 0;
-            for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], freeEndTolerance))
+            for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], curvesMeetTolerance))
                 if (IsRouteCurveEligible(freeEnds->splines()[k].curve) && ++near > 1)
                     return false;
             return near == 1;
@@ -279,7 +277,7 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
         // connection point of a connector): the route's own chain ends there all the same, at an
         // end that no other segment of the route meets.
         startAt([&](const std::array<double, 3>& p, std::size_t self) {
-            for (std::size_t k : byEnd.endingNear(p[0], p[1], p[2], freeEndTolerance))
+            for (std::size_t k : byEnd.endingNear(p[0], p[1], p[2], curvesMeetTolerance))
                 if (ends[usableAt[k]].identity != ends[self].identity)
                     return false;
             return true;
@@ -294,12 +292,12 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
         const Ends& current = ends[std::size_t(indexSpline)];
         const std::array<double, 3> at = indexVertex == 0 ? current.end : current.start;
         bool found = false;
-        for (std::size_t k : byEnd.endingNear(at[0], at[1], at[2], chainTolerance)) {
+        for (std::size_t k : byEnd.endingNear(at[0], at[1], at[2], pointsCoincideTolerance)) {
             const std::size_t i = usableAt[k];
             const Ends& e = ends[i];
             if (e.identity == current.identity)
                 continue;
-            indexVertex = CoincidenceOfPoint3D(at[0], at[1], at[2], e.start[0], e.start[1], e.start[2], chainTolerance)
+            indexVertex = PointsMeet(at, e.start, pointsCoincideTolerance)
                               ? 0
                               : e.last;
             indexSpline = int(i);

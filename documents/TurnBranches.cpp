@@ -4,6 +4,7 @@
 #include "documents/UnfoldingBranches.h"
 #include "documents/VertexFillets.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
 
 #include <QString>
 
@@ -15,22 +16,13 @@ using namespace qxapi;
 
 namespace {
 const wchar_t* const turnPanelCaption = L"Повернуть ветви развертки";
-// Two points closer than this on every axis are one point.
-constexpr double turnPickTolerance = 0.1;
 
-struct TurnPoint {
-    double x = 0, y = 0, z = 0;
-};
-
-bool turnPointsMeet(const TurnPoint& a, const TurnPoint& b)
-{
-    return CoincidenceOfPoint3D(a.x, a.y, a.z, b.x, b.y, b.z, turnPickTolerance);
-}
+bool turnPointsMeet(const Point3D& a, const Point3D& b) { return PointsMeet(a, b, pointsCoincideTolerance); }
 
 // A polyline vertex in top-part coordinates.
-TurnPoint turnVertexInTop(const IPartPtr& top, const IPartPtr& part, const ICurveVertexParamPtr& vertex)
+Point3D turnVertexInTop(const IPartPtr& top, const IPartPtr& part, const ICurveVertexParamPtr& vertex)
 {
-    TurnPoint p;
+    Point3D p;
     double r = 0;
     if (vertex)
         vertex->GetPoint(p.x, p.y, p.z, r);
@@ -172,7 +164,7 @@ bool CTurnBranches::PlaceMarker()
     vertexLine = line->GetVertexParam(index);
     DeleteMarker();
     point = {};
-    const TurnPoint p = turnVertexInTop(top, segmentPart, vertexLine);
+    const Point3D p = turnVertexInTop(top, segmentPart, vertexLine);
     const IModelContainerPtr container = top->GetModelContainer();
     const IModelObjectPtr object = container ? container->CreateObject(qx3d_controlPoint) : IModelObjectPtr();
     point = IControlPointPtr(object);
@@ -204,7 +196,7 @@ bool CTurnBranches::SelectObjects(const IQuorixAPIObjectPtr& object)
     const IPartPtr owner = turnObjectPart(IModelObjectPtr(object));
     if (!edge || !owner || !parts)
         return true;
-    TurnPoint a, b;
+    Point3D a, b;
     edge->GetEndPoint(1, a.x, a.y, a.z);
     edge->GetEndPoint(0, b.x, b.y, b.z);
     top->ConvertPoint(a.x, a.y, a.z, owner);
@@ -215,8 +207,8 @@ bool CTurnBranches::SelectObjects(const IQuorixAPIObjectPtr& object)
         const IPolyLinePtr line = BranchPolyline(part);
         if (!line || line->GetVertexCount() < 2)
             continue;
-        const TurnPoint v0 = turnVertexInTop(top, part, line->GetVertexParam(0));
-        const TurnPoint v1 = turnVertexInTop(top, part, line->GetVertexParam(1));
+        const Point3D v0 = turnVertexInTop(top, part, line->GetVertexParam(0));
+        const Point3D v1 = turnVertexInTop(top, part, line->GetVertexParam(1));
         if ((turnPointsMeet(a, v0) && turnPointsMeet(b, v1)) || (turnPointsMeet(b, v0) && turnPointsMeet(a, v1)))
             segmentPart = part;
     }
@@ -288,7 +280,7 @@ void CTurnBranches::TurnBranch()
     const std::wstring text = angle ? angle->GetText() : std::wstring();
     if (angle)
         angle->SetText(text);
-    const TurnPoint pivot = turnVertexInTop(top, segmentPart, vertexLine);
+    const Point3D pivot = turnVertexInTop(top, segmentPart, vertexLine);
     if (const IComponentPositionerPtr positioner = doc->GetComponentPositioner()) {
         positioner->SetAxis(pivot.x, 0, pivot.z, pivot.x, 10, pivot.z);
         positioner->SetPart(segmentPart, pnRotate);

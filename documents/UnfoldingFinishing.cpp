@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
+#include "frame/tolerances.h"
 
 #include <QSet>
 #include <QStringList>
@@ -121,7 +122,7 @@ private:
     {
         Cell c{};
         for (std::size_t k = 0; k < 3; ++k) {
-            const double v = std::floor(p[k] / unfoldingConnectorTolerance);
+            const double v = std::floor(p[k] / pointsCoincideTolerance);
             if (!std::isfinite(v) || std::abs(v) > 1e15)
                 return std::nullopt;
             c[k] = std::int64_t(v);
@@ -143,7 +144,7 @@ bool unfoldingVertexPoint(const ISpline3DPtr& spline, int index, std::array<doub
 
 bool unfoldingCoincide(const std::array<double, 3>& a, const std::array<double, 3>& b)
 {
-    return CoincidenceOfPoint3D(a[0], a[1], a[2], b[0], b[1], b[2], unfoldingConnectorTolerance);
+    return PointsMeet(a, b, pointsCoincideTolerance);
 }
 
 IModelObjectPtr firstSubObject(const IModelObjectPtr& object, int kind)
@@ -306,7 +307,7 @@ std::map<BranchGraph::End, int> harnessNodes(const std::vector<IModelObjectPtr>&
     for (std::size_t i = 0; i < splines.size(); ++i)
         for (int k = 0; k < 2; ++k) {
             const std::array<double, 3>& p = k == 0 ? splines[i].first : splines[i].last;
-            for (const std::size_t j : index.endingNear(p[0], p[1], p[2], unfoldingConnectorTolerance))
+            for (const std::size_t j : index.endingNear(p[0], p[1], p[2], pointsCoincideTolerance))
                 for (int e = 0; e < 2; ++e)
                     if (unfoldingCoincide(p, e == 0 ? splines[j].first : splines[j].last))
                         parent[root(2 * j + std::size_t(e))] = root(2 * i + std::size_t(k));
@@ -348,7 +349,7 @@ public:
         if (laidOut.nodeCount() == harness.nodeCount() || laidOut.node(it->second) == laidOut.node(end))
             return true;
         const std::optional<double> near = harness.distance(it->second, end, std::numeric_limits<double>::infinity());
-        return !near || laidOut.distance(it->second, end, *near + unfoldingConnectorTolerance).has_value();
+        return !near || laidOut.distance(it->second, end, *near + pointsCoincideTolerance).has_value();
     }
 
 private:

@@ -12,9 +12,6 @@
 
 #include <vector>
 
-// A connector point on a route end lies within this distance of the end node in each coordinate.
-constexpr double unfoldingConnectorTolerance = 0.1;
-
 // A route end whose connector stands elsewhere on the unfolding: the route's position in contours
 // and the connector's designation.
 struct UnplacedConnector {

@@ -12,6 +12,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/tolerances.h"
 #include "materials/LocalParts.h"
 #include "materials/PropertyList.h"
 
@@ -32,8 +33,6 @@ using namespace qxapi;
 namespace {
 
 const wchar_t* const rebuildMacroName = L"SpcObjects";
-constexpr double rebuildLengthTolerance = 0.01;
-constexpr double rebuildOriginTolerance = 0.1;
 
 double rebuildCurveLength(const IModelObjectPtr& object)
 {
@@ -207,7 +206,7 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const
         if (!line || !lines.front()->GetMathCurve())
             continue;
         const double before = rebuildCurveLength(lines.front());
-        if (std::abs(before - l) <= rebuildLengthTolerance)
+        if (std::abs(before - l) <= lengthKeptTolerance)
             continue;
         const ICurveVertexParamPtr v0 = line->GetVertexParam(0);
         const ICurveVertexParamPtr v1 = line->GetVertexParam(1);
@@ -217,7 +216,7 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const
         double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, r = 0;
         v0->GetPoint(x1, y1, z1, r);
         v1->GetPoint(x2, y2, z2, r);
-        if (std::abs(x1) < rebuildOriginTolerance)
+        if (std::abs(x1) < pointsCoincideTolerance)
             x2 = l * rebuildSign(x2);
         else
             x1 = l * rebuildSign(x1);

@@ -1,7 +1,9 @@
 #include "documents/VertexFillets.h"
 
 #include "frame/attributes.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
 
 #include <qxapi/qxapi.h>
 
@@ -14,9 +16,6 @@
 using namespace qxapi;
 
 namespace {
-
-constexpr double filletThreshold = 0.01;
-constexpr double bendTolerance = -0.1;
 
 struct FilletVertex {
     ICurveVertexParamPtr param;
@@ -34,7 +33,7 @@ bool readFilletVertex(const IPolyLinePtr& line, int index, FilletVertex* out)
 
 double filletDistance(const FilletVertex& a, const FilletVertex& b)
 {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    return PointDistance(Point3D{a.x, a.y, a.z}, Point3D{b.x, b.y, b.z});
 }
 
 // Writes the radius and keeps the point: a vertex that follows a branch is bound again to what it
@@ -50,7 +49,7 @@ void writeFilletRadius(const FilletVertex& v, double r)
 
 } // namespace
 
-bool FilletBend(double l1, double l2, double l3) { return l1 + l2 + bendTolerance > l3; }
+bool FilletBend(double l1, double l2, double l3) { return l1 + l2 - bendSlack > l3; }
 
 void SetRadiusNodes(bool zeroRadius)
 {
@@ -81,7 +80,7 @@ void SetRadiusNodes(bool zeroRadius)
             const FilletVertex& v2 = vertices[j];
             const FilletVertex& v3 = vertices[j + 1];
             if (zeroRadius) {
-                if (v2.r > filletThreshold)
+                if (v2.r > filletRadiusThreshold)
                     writeFilletRadius(v2, 0.0);
             } else if (FilletBend(filletDistance(v2, v1), filletDistance(v2, v3), filletDistance(v3, v1))) {
                 writeFilletRadius(v2, radius);

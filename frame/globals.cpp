@@ -1,6 +1,7 @@
 #include "frame/globals.h"
 
 #include "frame/AdviseAppEvent.h"
+#include "frame/tolerances.h"
 
 // All long-lived state is defined here, in one translation unit, so that it is built once and in
 // this order when the library is loaded (and destroyed in the reverse order).
@@ -16,7 +17,7 @@ QStringList titlesDialog;
 bool flStartNoModalDlg = false;
 bool isDlgPosDesignationsAndSelect = false;
 qxapi::IQuorixDocument3DPtr activeDocumentForDialog;
-double delta = 0.001;
+double delta = contourEndTolerance;
 std::vector<qxapi::IModelObjectPtr> vecPath;
 qxapi::ISelectionManagerPtr selForPath;
 QVector<QString> tableElements;

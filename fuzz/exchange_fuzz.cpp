@@ -13,10 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-// The library's globals that the builders read.
-QStringList dataConfig;
-QString settingsDir;
-
 namespace {
 
 using fuzzfiles::require;

@@ -31,10 +31,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The diameter reads its factors from the configuration list; the fuzz target links only the
-// parsers, not the library's other globals.
-QStringList dataConfig;
-
 namespace {
 
 void require(bool ok)

@@ -13,13 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The readers' globals; the target links only the settings readers, not the library's frame.
-qxapi::IApplication* quorixApp = nullptr;
-QStringList dataConfig;
-QString settingsDir;
-QString ownDir;
-qxapi::IQuorixDictionaryPtr dictionary;
-
 namespace {
 
 using fuzzfiles::folder;

@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
 #include "routing/vertexparams.h"
 
 #include <QString>
@@ -17,7 +18,6 @@ namespace {
 const std::wstring copyCurvesCaption = L"Копировать/преобразовать кривые";
 // The first item of both harness lists: no harness, the document's top part.
 const std::wstring noHarnessItem = L"-------";
-constexpr double copyApproximation = 0.1;
 
 IQuorixAPIObjectPtr copyApiObject(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
 
@@ -364,7 +364,7 @@ bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
     const std::size_t before = splines.size();
     for (const IModelObjectPtr& edge : edges) {
         const IMathCurve3DPtr math = edge ? edge->GetMathCurve() : IMathCurve3DPtr();
-        const std::vector<float> points = math ? math->Approximate(copyApproximation) : std::vector<float>();
+        const std::vector<float> points = math ? math->Approximate(curveApproximation) : std::vector<float>();
         // Fewer than one point makes no spline: an empty one would have no ends to join.
         const ISpline3DPtr spline = points.size() < 3 ? ISpline3DPtr() : ISpline3DPtr(container->CreateObject(qx3d_spline));
         if (!spline) {

@@ -4,6 +4,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "frame/tolerances.h"
 #include "materials/MaterialTube.h"
 #include "routing/vertexparams.h"
 
@@ -21,9 +22,6 @@ namespace {
 const std::wstring cutSplineCaption = L"Разделить траекторию";
 // The first item of the harness list: no harness, the document's top part (nine hyphens).
 const std::wstring cutNoHarnessItem = L"---------";
-constexpr double cutVertexTolerance = 0.1;
-// Samples closer than this to the cut, in curve parameter (mm), are left out of the halves.
-constexpr double cutSampleWindow = 0.11;
 
 // A vertex of a half, given by its coordinates, or bound to a model object.
 struct CutVertex {
@@ -291,7 +289,7 @@ bool CCutSpline::SelectObjects(const IQuorixAPIObjectPtr& object)
                 continue;
             HighlightVertices(spline, j, j + 1);
             const auto [x1, y1, z1] = VertexPointOf(vp);
-            if (!CoincidenceOfPoint3D(x, y, z, x1, y1, z1, cutVertexTolerance))
+            if (!CoincidenceOfPoint3D(x, y, z, x1, y1, z1, pointsCoincideTolerance))
                 continue;
             if (selectSpline)
                 selectSpline->SetText(candidate->GetName());

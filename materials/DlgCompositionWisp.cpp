@@ -321,7 +321,7 @@ void DlgCompositionWisp::takeBackTubeChanges()
     // Each part is read once for all the ids laid in it.
     std::vector<std::pair<IPartPtr, std::vector<QString>>> laid;
     for (const auto& [part, id] : tubesLaid) {
-        const auto same = [&part](const auto& entry) { return SameObject(entry.first, part); };
+        const auto same = [&tube = part](const auto& entry) { return SameObject(entry.first, tube); };
         auto it = std::find_if(laid.begin(), laid.end(), same);
         if (it == laid.end())
             it = laid.insert(laid.end(), {part, {}});

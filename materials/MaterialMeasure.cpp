@@ -1,6 +1,7 @@
 #include "materials/MaterialMeasure.h"
 
 #include "frame/attributes.h"
+#include "frame/tolerances.h"
 #include "materials/MaterialNumbers.h"
 #include "routing/curvetests.h"
 
@@ -10,10 +11,6 @@
 using namespace qxapi;
 
 namespace {
-
-// Chain test tolerance of picked segments, and how near a picked vertex must lie to a segment.
-constexpr double measureChainTolerance = 0.001;
-constexpr double measureVertexTolerance = 0.01;
 
 IEdgePtr measureFirstEdge(const IModelObjectPtr& segment)
 {
@@ -63,7 +60,7 @@ IModelObjectPtr SplineAtPoint(const IPartPtr& part, double x, double y, double z
     IModelObjectPtr found;
     for (const IModelObjectPtr& spline : container ? container->GetObjects(qx3d_spline) : std::vector<IModelObjectPtr>()) {
         const IMathCurve3DPtr curve = spline ? spline->GetMathCurve() : IMathCurve3DPtr();
-        if (curve && curve->GetDistanceToPoint(x, y, z) < measureVertexTolerance)
+        if (curve && curve->GetDistanceToPoint(x, y, z) < pickOnCurveTolerance)
             found = spline;
     }
     return found;
@@ -83,7 +80,7 @@ SegmentsMeasure MeasureSegments(const std::vector<IQuorixAPIObjectPtr>& selectio
         int ends = 0;
         if (j > 0 && isMeasuredSegment(selection[j - 1]) &&
             !IsConnectEdges(measureFirstEdge(segment), measureFirstEdge(IModelObjectPtr(selection[j - 1])),
-                            measureChainTolerance, &ends)) {
+                            curvesMeetTolerance, &ends)) {
             m.detached.push_back(selection[j]);
             continue;
         }

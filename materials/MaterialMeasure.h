@@ -40,8 +40,8 @@ struct SegmentsMeasure {
 };
 
 // Measures the selection in its order. Entries that are not segments are passed over; a segment
-// after a segment must meet it end to end (within 0.001), else it is detached and the next one is
-// still compared with it. The diameter in force starts as the typed text (empty or no number: 0);
+// after a segment must meet it end to end as route curves meet for the route search
+// (curvesMeetTolerance), else it is detached and the next one is still compared with it. The diameter in force starts as the typed text (empty or no number: 0);
 // with no text typed, the first segment's diameter becomes the one in force, and from then on a
 // larger segment diameter is put to keep.
 SegmentsMeasure MeasureSegments(const std::vector<qxapi::IQuorixAPIObjectPtr>& selection, const QString& typedDiameter,

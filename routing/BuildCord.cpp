@@ -288,17 +288,22 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
         ReadStoredTable();
         CreateAllPath();
         break;
-    case idCreateCord:
+    case idCreateCord: {
         ReadStoredTable();
-        // Rows still without a route are built first, all of them afresh.
-        if (gridCord)
-            for (int r = 1; r < gridCord->GetRowCount(); ++r)
-                if (!gridCord->GetCellText(r, 0).empty()) {
-                    CreateAllPath();
-                    break;
-                }
+        // Rows still without a route are built first, all of them afresh. That build has told of
+        // the rows it could not lay and laid a formed harness's shared stretches again: neither is
+        // done twice for one press.
+        bool marked = false;
+        for (int r = 1; gridCord && r < gridCord->GetRowCount() && !marked; ++r)
+            marked = !gridCord->GetCellText(r, 0).empty();
+        if (marked) {
+            const bool formedBefore = IsFormed(ChosenHarnessPart());
+            if (!CreateAllPath() || formedBefore)
+                break;
+        }
         CreateCommonAreas();
         break;
+    }
     case idGetRoute:
         ReadStoredTable();
         GetRoute();

@@ -109,8 +109,11 @@ public:
     void CreateSelectPath();
     // Every contour of the chosen harness goes and every row that needs a route is marked; then each
     // grid row gets its route and tube: a row that had a route along the curves its contour ran on,
-    // a marked row along the chain searched for it. One report lists the rows left without a route.
-    void CreateAllPath();
+    // a marked row along the chain searched for it. One report lists the rows left without a route;
+    // false when it was shown (or no harness part is chosen).
+    bool CreateAllPath();
+    // The harness part the rows are built in: the last listed part of the chosen name.
+    qxapi::IPartPtr ChosenHarnessPart() const;
     // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
     // radii of the routes through them widened. Stops with the report while a row has no route.
     void CreateCommonAreas();

@@ -12,9 +12,11 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/attributes.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "frame/tolerances.h"
 #include "routing/connectionroute.h"
 #include "routing/cordlisting.h"
 #include "routing/routecontour.h"
@@ -35,8 +37,6 @@ using namespace qxapi;
 
 namespace {
 
-// A point this close to its projection lies on the spline.
-constexpr double onSplineTolerance = 0.1;
 const QString commonName = QStringLiteral("Common");
 
 QString configEntry(int index) { return index < dataConfig.size() ? dataConfig[index] : QString(); }
@@ -67,7 +67,7 @@ std::optional<double> offCurve(const IMathCurve3DPtr& curve, double x, double y,
     double px = 0, py = 0, pz = 0;
     if (!curve->GetPointAt(t, px, py, pz))
         return std::nullopt;
-    return std::sqrt((px - x) * (px - x) + (py - y) * (py - y) + (pz - z) * (pz - z));
+    return PointDistance(Point3D{px, py, pz}, Point3D{x, y, z});
 }
 
 // The bend arcs that have a "Common" tube, by their end points: the arcs of two routes that bend
@@ -110,17 +110,14 @@ private:
             arc->GetEndPoint(k, e[std::size_t(k)][0], e[std::size_t(k)][1], e[std::size_t(k)][2]);
         return e;
     }
-    static bool near(const Point& a, const Point& b)
-    {
-        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < onSplineTolerance;
-    }
+    static bool near(const Point& a, const Point& b) { return PointDistance(a, b) < pointsCoincideTolerance; }
     // Cells as wide as the tolerance: a near point lies in a neighbouring cell.
     static bool cellOf(const Point& p, Cell& cell)
     {
         for (std::size_t i = 0; i < 3; ++i) {
-            if (!std::isfinite(p[i]) || std::abs(p[i] / onSplineTolerance) > 1e15)
+            if (!std::isfinite(p[i]) || std::abs(p[i] / pointsCoincideTolerance) > 1e15)
                 return false;
-            cell[i] = std::int64_t(std::floor(p[i] / onSplineTolerance));
+            cell[i] = std::int64_t(std::floor(p[i] / pointsCoincideTolerance));
         }
         return true;
     }
@@ -156,9 +153,9 @@ struct StretchEdges {
 // The first edges of a contour that lie on a spline or touch it, in the contour's edge order.
 void takeEdge(StretchEdges& found, const IEdgePtr& edge, bool alongSpline, std::optional<double> d1, std::optional<double> d2)
 {
-    if (!found.along && alongSpline && d1 && d2 && *d1 < onSplineTolerance && *d2 < onSplineTolerance)
+    if (!found.along && alongSpline && d1 && d2 && *d1 < pointsCoincideTolerance && *d2 < pointsCoincideTolerance)
         found.along = edge;
-    if (!found.arc && !alongSpline && ((d1 && *d1 < onSplineTolerance) || (d2 && *d2 < onSplineTolerance)))
+    if (!found.arc && !alongSpline && ((d1 && *d1 < pointsCoincideTolerance) || (d2 && *d2 < pointsCoincideTolerance)))
         found.arc = edge;
 }
 
@@ -223,7 +220,7 @@ private:
         const std::optional<double> d1 = offCurve(c, e.p[0][0], e.p[0][1], e.p[0][2]);
         const std::optional<double> d2 = offCurve(c, e.p[1][0], e.p[1][1], e.p[1][2]);
         takeEdge(firstOn[spline], e.edge, e.alongSpline, d1, d2);
-        return d1 && d2 && *d1 < onSplineTolerance && *d2 < onSplineTolerance;
+        return d1 && d2 && *d1 < pointsCoincideTolerance && *d2 < pointsCoincideTolerance;
     }
 
     void read(const IModelObjectPtr& contour, FirstOn& firstOn)
@@ -254,7 +251,7 @@ private:
                 nearby.push_back(*current);
                 const SplineEndIndex::Spline& s = index_.splines()[*current];
                 for (const auto& end : {s.first, s.last})
-                    for (std::size_t i : index_.endingNear(end[0], end[1], end[2], routeJunctionTolerance))
+                    for (std::size_t i : index_.endingNear(end[0], end[1], end[2], curvesMeetTolerance))
                         if (i != *current && ofRoute.count(i) > 0 && std::find(nearby.begin(), nearby.end(), i) == nearby.end())
                             nearby.push_back(i);
             }
@@ -305,7 +302,7 @@ private:
 bool ChainReaches(const std::vector<IModelObjectPtr>& chain, const std::array<double, 3>& point)
 {
     const auto at = [&point](const std::array<double, 3>& end) {
-        return CoincidenceOfPoint3D(end[0], end[1], end[2], point[0], point[1], point[2], routePointTolerance);
+        return PointsMeet(end, point, pointsCoincideTolerance);
     };
     return std::any_of(chain.begin(), chain.end(), [&](const IModelObjectPtr& curve) {
         std::array<double, 3> first{}, last{};
@@ -509,21 +506,24 @@ void CBuildCord::CreateSelectPath()
     IsCreatedPath(row, row + 1);
 }
 
-void CBuildCord::CreateAllPath()
+IPartPtr CBuildCord::ChosenHarnessPart() const
 {
-    if (doc)
-        doc->SetUpdateEnabled(false);
     const QString cord = PanelListText(cordList);
-    // The part the rows are built in is the last of that name; only it loses its contours.
     IPartPtr part;
     for (const auto& entry : partCords)
         if (IsHarnessEntry(entry, cord))
             part = entry.first;
-    if (!part) {
-        if (doc)
-            doc->SetUpdateEnabled(true);
-        return;
-    }
+    return part;
+}
+
+bool CBuildCord::CreateAllPath()
+{
+    // The part the rows are built in is the last of that name; only it loses its contours.
+    const IPartPtr part = ChosenHarnessPart();
+    if (!part)
+        return false;
+    if (doc)
+        doc->SetUpdateEnabled(false);
     const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
     part->SetUpdateEnabled(false);
     IModelContainerPtr modCord = part->GetModelContainer();
@@ -575,18 +575,15 @@ void CBuildCord::CreateAllPath()
     refreshActiveDocument();
     if (gridCord)
         gridCord->Refresh();
-    IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
+    const bool everyRow = IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
     if (select)
         select->UnselectAll();
+    return everyRow;
 }
 
 void CBuildCord::CreateCommonAreas()
 {
-    const QString cord = PanelListText(cordList);
-    IPartPtr part;
-    for (const auto& entry : partCords)
-        if (IsHarnessEntry(entry, cord))
-            part = entry.first;
+    const IPartPtr part = ChosenHarnessPart();
     if (!part)
         return;
     if (!IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0))

@@ -5,7 +5,9 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
 
@@ -18,20 +20,11 @@ namespace {
 
 // Route ends farther than this from a pin are never joined to it.
 constexpr double farthestRouteEnd = 1000000.0;
-// A route end this close to a listed pin on every axis is taken by that pin.
-constexpr double pinTouchTolerance = 0.1;
 
 using PointXyz = std::array<double, 3>;
 
-double distance(const PointXyz& a, const PointXyz& b)
-{
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-bool touches(const PointXyz& a, const PointXyz& b)
-{
-    return CoincidenceOfPoint3D(a[0], a[1], a[2], b[0], b[1], b[2], pinTouchTolerance);
-}
+// A route end at a listed pin is taken by that pin.
+bool touches(const PointXyz& a, const PointXyz& b) { return PointsMeet(a, b, pointsCoincideTolerance); }
 
 } // namespace
 
@@ -195,13 +188,13 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
                 isSplineContact = true;
         if (isSplineContact)
             continue;
-        const double l1 = distance(pin, start);
+        const double l1 = PointDistance(pin, start);
         if (l1 < l) {
             l = l1;
             vertex = first->GetVertexObject();
             nearestSpline = object;
         }
-        const double l2 = distance(pin, end);
+        const double l2 = PointDistance(pin, end);
         if (l2 < l) {
             l = l2;
             vertex = last->GetVertexObject();

@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "frame/tolerances.h"
 #include "routing/routesearch.h"
 
 #include <algorithm>
@@ -18,20 +19,7 @@ using namespace qxapi;
 namespace {
 
 const std::wstring processCaption = L"Указать маршрут";
-// Picked vertices within this of a curve end, on every axis, are that end.
-constexpr double vertexPickTolerance = 0.1;
-// A chain of this length or less is taken for no chain.
-constexpr double shortestChainLength = 0.01;
 constexpr int highlightColour = 255;
-
-struct Point {
-    double x = 0, y = 0, z = 0;
-};
-
-double distance(const Point& a, const Point& b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
 
 void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& object)
 {
@@ -420,10 +408,10 @@ void CProcessGetRoute::PickVertex(const IQuorixAPIObjectPtr& object)
     const IVertexPtr vertex(object);
     const IModelObjectPtr vertexObject(object);
     if (vertex && vertexObject) {
-        Point p;
+        Point3D p;
         vertex->GetPoint(p.x, p.y, p.z);
         partCord->ConvertPoint(p.x, p.y, p.z, vertexObject->GetPart());
-        std::vector<IModelObjectPtr> found = FindObjectsByPoint(partCord, p.x, p.y, p.z, vertexPickTolerance);
+        std::vector<IModelObjectPtr> found = FindObjectsByPoint(partCord, p.x, p.y, p.z, pointsCoincideTolerance);
         // A third end point is not taken.
         if (!found.empty() && (!point1 || !point2)) {
             const bool first = !point1;
@@ -432,7 +420,7 @@ void CProcessGetRoute::PickVertex(const IQuorixAPIObjectPtr& object)
             if (point) {
                 selectOne(select, IQuorixAPIObjectPtr(point));
                 (first ? splines1 : splines2) = std::move(found);
-                (first ? at1 : at2) = RoutePoint{p.x, p.y, p.z};
+                (first ? at1 : at2) = p;
             }
         }
     }
@@ -487,7 +475,7 @@ bool CProcessGetRoute::FindNearestPoints(QString nameLink, int* numLine1, int* n
     *numLine2 = -1;
     if (!HasBothPins())
         return false;
-    Point p1, p2;
+    Point3D p1, p2;
     if (!PinPoint(partCord, PartsPins[ppPinFrom], &p1.x, &p1.y, &p1.z) || !PinPoint(partCord, PartsPins[ppPinTo], &p2.x, &p2.y, &p2.z))
         return false;
 
@@ -513,23 +501,23 @@ bool CProcessGetRoute::FindNearestPoints(QString nameLink, int* numLine1, int* n
         const ICurveVertexParamPtr last = count > 0 ? spline->GetVertexParam(count - 1) : ICurveVertexParamPtr();
         if (!first || !last)
             continue;
-        Point s, e;
+        Point3D s, e;
         double r = 0;
         first->GetPoint(s.x, s.y, s.z, r);
         last->GetPoint(e.x, e.y, e.z, r);
         const struct {
-            const Point& end;
+            const Point3D& end;
             int vertex;
         } ends[] = {{s, 0}, {e, count - 1}};
         for (const auto& end : ends) {
-            if (const double d = distance(end.end, p1); d < d1) {
+            if (const double d = PointDistance(end.end, p1); d < d1) {
                 d1 = d;
                 *numLine1 = int(i);
                 *numVertex1 = end.vertex;
             }
         }
         for (const auto& end : ends) {
-            if (const double d = distance(end.end, p2); d < d2) {
+            if (const double d = PointDistance(end.end, p2); d < d2) {
                 d2 = d;
                 *numLine2 = int(i);
                 *numVertex2 = end.vertex;

@@ -10,6 +10,8 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
+#include "routing/connectionroute.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
 #include "routing/routesearch.h"
@@ -22,19 +24,7 @@ using namespace qxapi;
 
 namespace {
 
-// Chain ends: a curve end lies at a contour end when it is this close on every axis.
-constexpr double chainEndTolerance = 0.001;
-// A spline ending this close to a pin, on every axis, already reaches it.
-constexpr double pinReachTolerance = 1.0;
-// Below this the cables give no usable bundle diameter and the fallback size is used.
-constexpr double wireSmallestDiameter = 0.001;
-constexpr float wireFallbackDiameter = 3.0f;
-
-struct WirePoint {
-    double x = 0, y = 0, z = 0;
-};
-
-bool wireVertexPoint(const IModelObjectPtr& object, WirePoint& p)
+bool wireVertexPoint(const IModelObjectPtr& object, Point3D& p)
 {
     const IVertexPtr vertex(object);
     if (!vertex)
@@ -53,7 +43,7 @@ std::vector<IModelObjectPtr> wirePinEdges(const IModelObjectPtr& pin)
 // The last spline of the part ending at the pin's point that is neither the link itself nor another
 // connection's contact segment (named for its own pin), which would take this wire to that pin;
 // empty when the last such object is no spline.
-IModelObjectPtr splineAtPin(const SplineEndIndex& ends, const WirePoint& p, const IModelObjectPtr& link, const QString& contact,
+IModelObjectPtr splineAtPin(const SplineEndIndex& ends, const Point3D& p, const IModelObjectPtr& link, const QString& contact,
                             const QString& ownContact)
 {
     IModelObjectPtr found;
@@ -77,17 +67,6 @@ void deleteWireObjects(const IQuorixDocument3DPtr& document, const std::vector<I
             list.emplace_back(object);
     if (document && !list.empty())
         document->DeleteObjects(list);
-}
-
-// The bundle diameter and bend radius of a connection; a connection without a usable diameter is
-// built at the fallback size.
-void wireSize(const std::vector<QString>& params, const QMap<int, int>& mapIdCable, float* diametr, float* radius)
-{
-    GetConnectionDiametr(params, mapIdCable, diametr, radius);
-    if (!(double(*diametr) >= wireSmallestDiameter) || !std::isfinite(*diametr) || !std::isfinite(*radius)) {
-        *diametr = wireFallbackDiameter;
-        *radius = wireFallbackDiameter;
-    }
 }
 
 } // namespace
@@ -202,7 +181,7 @@ void CProcessGetRoute::UseConnectionAsRoute()
     vecPath = {object};
 
     float diametr = 0, radius = 0;
-    wireSize(params, mapIdCable, &diametr, &radius);
+    ConnectionRouteSize(params, mapIdCable, &diametr, &radius);
     RoutesById routes = ReadRoutes();
     DeleteEarlierRoutes(routes);
     if (const IContour3DPtr path = CreatePath(partCord, vecPath, radius, RoutePathName(adress))) {
@@ -243,7 +222,7 @@ void CProcessGetRoute::CreateCables()
         path->AddSegment(curve);
     const bool built = temporary->Update();
     const IMathCurve3DPtr curve = built ? temporary->GetMathCurve() : IMathCurve3DPtr();
-    WirePoint first, last;
+    Point3D first, last;
     if (!curve || !curve->GetPointAt(curve->GetParamMin(), first.x, first.y, first.z) ||
         !curve->GetPointAt(curve->GetParamMax(), last.x, last.y, last.z)) {
         deleteWireObjects(doc, {temporary});
@@ -254,19 +233,19 @@ void CProcessGetRoute::CreateCables()
     for (const IModelObjectPtr& spline : picked) {
         const IFeaturePtr feature = spline->GetFeature();
         const std::vector<IModelObjectPtr> vertices = feature ? feature->GetObjects({qx3d_vertex}) : std::vector<IModelObjectPtr>();
-        WirePoint p11, p21;
+        Point3D p11, p21;
         if (!vertices.empty() && wireVertexPoint(vertices.front(), p11) && wireVertexPoint(vertices.back(), p21)) {
             const struct {
-                const WirePoint& end;
+                const Point3D& end;
                 const IModelObjectPtr& vertex;
-                const WirePoint& at;
+                const Point3D& at;
                 bool start;
             } tests[] = {{first, vertices.front(), p11, true},
                          {first, vertices.back(), p21, true},
                          {last, vertices.front(), p11, false},
                          {last, vertices.back(), p21, false}};
             for (const auto& t : tests) {
-                if (!CoincidenceOfPoint3D(t.end.x, t.end.y, t.end.z, t.at.x, t.at.y, t.at.z, chainEndTolerance))
+                if (!PointsMeet(t.end, t.at, contourEndTolerance))
                     continue;
                 (t.start ? chain.vpStart : chain.vpEnd) = t.vertex;
                 (t.start ? chain.splineStart : chain.splineEnd) = spline;
@@ -302,7 +281,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     const QString adressFrom = RouteEndAdress(adress, true);
     const QString adressTo = RouteEndAdress(adress, false);
 
-    WirePoint pin1, pin10, end;
+    Point3D pin1, pin10, end;
     if (!PinPoint(partCord, PartsPins[ppPinFrom], &pin1.x, &pin1.y, &pin1.z) ||
         !PinPoint(partCord, PartsPins[ppPinTo], &pin10.x, &pin10.y, &pin10.z))
         return true;
@@ -313,10 +292,10 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     // The chain end nearer the start pin is its start; a tie keeps the orientation as it stands.
     if (!wireVertexPoint(chain.vpStart, end))
         return true;
-    const double l1 = std::hypot(pin1.x - end.x, pin1.y - end.y, pin1.z - end.z);
+    const double l1 = PointDistance(pin1, end);
     if (!wireVertexPoint(chain.vpEnd, end))
         return true;
-    const double l2 = std::hypot(pin1.x - end.x, pin1.y - end.y, pin1.z - end.z);
+    const double l2 = PointDistance(pin1, end);
     if (l1 > l2) {
         std::swap(chain.vpStart, chain.vpEnd);
         std::swap(chain.splineStart, chain.splineEnd);
@@ -352,7 +331,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
 
     IContour3DPtr path;
     float diametr = 0, radius = 0;
-    wireSize(params, mapIdCable, &diametr, &radius);
+    ConnectionRouteSize(params, mapIdCable, &diametr, &radius);
     const QString namePath = RoutePathName(adress);
     if (splineTemp1 && splineTemp2) {
         std::vector<IModelObjectPtr> vecpath = chain.vecSplines;

@@ -3,6 +3,7 @@
 #include "connections/diameter.h"
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "frame/tolerances.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
 
@@ -10,13 +11,15 @@
 
 using namespace qxapi;
 
-namespace {
-
-// Below this the cables give no usable bundle diameter and a route of the fallback size is built.
-constexpr double smallestRouteDiameter = 0.001;
-constexpr float fallbackRouteDiameter = 3.0f;
-
-} // namespace
+bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int>& mapIdCable, float* diametr, float* radius)
+{
+    GetConnectionDiametr(params, mapIdCable, diametr, radius);
+    if (double(*diametr) >= smallestBundleDiameter && std::isfinite(*diametr) && std::isfinite(*radius))
+        return true;
+    *diametr = fallbackBundleDiameter;
+    *radius = fallbackBundleDiameter;
+    return false;
+}
 
 IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IModelObjectPtr>& curves, std::vector<QString> params,
                                     std::vector<QString> adress, const QMap<int, int>& mapIdCable, bool* realDiameter)
@@ -26,13 +29,7 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
     if (int(adress.size()) < adressCount)
         adress.resize(adressCount);
     float diametr = 0, radius = 0;
-    GetConnectionDiametr(params, mapIdCable, &diametr, &radius);
-    bool real = true;
-    if (!(double(diametr) >= smallestRouteDiameter) || !std::isfinite(diametr) || !std::isfinite(radius)) {
-        real = false;
-        diametr = fallbackRouteDiameter;
-        radius = fallbackRouteDiameter;
-    }
+    const bool real = ConnectionRouteSize(params, mapIdCable, &diametr, &radius);
     if (realDiameter)
         *realDiameter = real;
     if (!part || curves.empty())

@@ -9,6 +9,10 @@
 
 #include <vector>
 
+// The bundle diameter and bend radius of a connection (GetConnectionDiametr); a connection whose
+// wires give no usable diameter gets 3.0 for both. False when the fallback was taken.
+bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int>& mapIdCable, float* diametr, float* radius);
+
 // The contour over the curves in order, its attributes and its tube in the colour of parameter 1
 // (0 when that is no number). A connection whose wires give no usable bundle diameter gets a route
 // of diameter and bend radius 3.0; *realDiameter (when given) tells which of the two was built.

@@ -1,18 +1,13 @@
 #include "routing/curvetests.h"
 
 #include "connections/pinsearch.h"
+#include "frame/geometry.h"
 
 using namespace qxapi;
 
 namespace {
 
-struct EndPoint {
-    double x = 0, y = 0, z = 0;
-    // Exact: a coordinate that is not a number equals nothing.
-    bool operator==(const EndPoint& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-bool splineEnds(const ISpline3DPtr& spline, EndPoint& first, EndPoint& last, int& count)
+bool splineEnds(const ISpline3DPtr& spline, Point3D& first, Point3D& last, int& count)
 {
     count = spline->GetVertexCount();
     ICurveVertexParamPtr a = count > 0 ? spline->GetVertexParam(0) : ICurveVertexParamPtr();
@@ -25,15 +20,10 @@ bool splineEnds(const ISpline3DPtr& spline, EndPoint& first, EndPoint& last, int
     return true;
 }
 
-void edgeEnds(const IEdgePtr& edge, EndPoint& first, EndPoint& last)
+void edgeEnds(const IEdgePtr& edge, Point3D& first, Point3D& last)
 {
     edge->GetEndPoint(1, first.x, first.y, first.z);
     edge->GetEndPoint(0, last.x, last.y, last.z);
-}
-
-bool meet(const EndPoint& a, const EndPoint& b, double epsilon)
-{
-    return CoincidenceOfPoint3D(a.x, a.y, a.z, b.x, b.y, b.z, epsilon);
 }
 
 } // namespace
@@ -41,7 +31,7 @@ bool meet(const EndPoint& a, const EndPoint& b, double epsilon)
 std::optional<SplineEnds> ReadSplineEnds(const ISpline3DPtr& spline)
 {
     SplineEnds ends;
-    EndPoint first, last;
+    Point3D first, last;
     if (!spline || !splineEnds(spline, first, last, ends.count))
         return std::nullopt;
     ends.spline = spline;
@@ -54,8 +44,8 @@ bool IsOverlapSplines(const SplineEnds& ends1, ISpline3DPtr spline2, bool* overl
 {
     if (SameOrBothEmpty(ends1.spline, spline2) || !ends1.spline || !spline2)
         return false;
-    const EndPoint a1{ends1.first[0], ends1.first[1], ends1.first[2]}, a2{ends1.last[0], ends1.last[1], ends1.last[2]};
-    EndPoint b1, b2;
+    const Point3D a1{ends1.first[0], ends1.first[1], ends1.first[2]}, a2{ends1.last[0], ends1.last[1], ends1.last[2]};
+    Point3D b1, b2;
     int n2 = 0;
     if (!splineEnds(spline2, b1, b2, n2) || ends1.count != n2)
         return false;
@@ -82,7 +72,7 @@ bool IsOverlapEdges(IEdgePtr edge1, IEdgePtr edge2, bool* overlapDirect)
 {
     if (SameOrBothEmpty(edge1, edge2) || !edge1 || !edge2)
         return false;
-    EndPoint a1, a2, b1, b2;
+    Point3D a1, a2, b1, b2;
     edgeEnds(edge1, a1, a2);
     edgeEnds(edge2, b1, b2);
     if (a1 == b1 && a2 == b2) {
@@ -102,16 +92,16 @@ bool IsConnectEdges(IEdgePtr edge1, IEdgePtr edge2, double epsilon, int* type)
         return false;
     if (!edge1 || !edge2)
         return true;
-    EndPoint a1, a2, b1, b2;
+    Point3D a1, a2, b1, b2;
     edgeEnds(edge1, a1, a2);
     edgeEnds(edge2, b1, b2);
     const struct {
-        const EndPoint& of1;
-        const EndPoint& of2;
+        const Point3D& of1;
+        const Point3D& of2;
         int type;
     } pairs[] = {{a1, b1, 1}, {a2, b2, 2}, {a1, b2, 3}, {a2, b1, 4}};
     for (const auto& p : pairs)
-        if (meet(p.of1, p.of2, epsilon)) {
+        if (PointsMeet(p.of1, p.of2, epsilon)) {
             *type = p.type;
             return true;
         }

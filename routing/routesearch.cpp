@@ -3,6 +3,7 @@
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
 
 #include <algorithm>
 #include <array>
@@ -19,22 +20,13 @@ using namespace qxapi;
 
 namespace {
 
-struct Point {
-    double x = 0, y = 0, z = 0;
-};
-
-bool pointOf(const ICurveVertexParamPtr& vertex, Point& p)
+bool pointOf(const ICurveVertexParamPtr& vertex, Point3D& p)
 {
     if (!vertex)
         return false;
     double r = 0;
     vertex->GetPoint(p.x, p.y, p.z, r);
     return true;
-}
-
-bool meets(const Point& a, const Point& b, double tolerance)
-{
-    return CoincidenceOfPoint3D(a.x, a.y, a.z, b.x, b.y, b.z, tolerance);
 }
 
 // The first and last vertex of a spline; false when it is none or has no vertex.
@@ -65,7 +57,7 @@ public:
 
     const IModelObjectPtr& curve(std::size_t i) const { return index_->splines()[i].curve; }
     // End k of curve i: 0 its first vertex, 1 its last.
-    Point end(std::size_t i, std::size_t k) const
+    Point3D end(std::size_t i, std::size_t k) const
     {
         const auto& p = k == 0 ? index_->splines()[i].first : index_->splines()[i].last;
         return {p[0], p[1], p[2]};
@@ -91,7 +83,7 @@ public:
         return known.length;
     }
     // The usable curves with an end meeting the point, in the host's order, each once.
-    std::vector<std::size_t> at(const Point& p, double tolerance)
+    std::vector<std::size_t> at(const Point3D& p, double tolerance)
     {
         std::vector<std::size_t> found;
         for (std::size_t i : index_->endingNear(p.x, p.y, p.z, tolerance))
@@ -104,16 +96,21 @@ public:
     std::optional<std::size_t> find(const IModelObjectPtr& object)
     {
         ICurveVertexParamPtr first, last;
-        Point a;
+        Point3D a;
         if (!object || !endsOf(object, first, last) || !pointOf(first, a))
             return std::nullopt;
-        for (std::size_t i : at(a, routeEntryTolerance))
+        for (std::size_t i : at(a, pointsCoincideTolerance))
             if (SameObject(curve(i), object))
                 return i;
         return std::nullopt;
     }
-    // Curve i entered at the point: the end it is left at (1 when its first vertex lies there).
-    std::size_t exitWhenEntered(std::size_t i, const Point& at) const { return meets(at, end(i, 0), routeEntryTolerance) ? 1 : 0; }
+    // Curve i entered at the point: the end it is left at. It is entered at its end nearer the
+    // point, the first vertex on a tie: the junction lookup finds a curve by an end up to
+    // curvesMeetTolerance off, and that end is where the curve begins, whichever way it was drawn.
+    std::size_t exitWhenEntered(std::size_t i, const Point3D& at) const
+    {
+        return PointDistance(at, end(i, 0)) <= PointDistance(at, end(i, 1)) ? 1 : 0;
+    }
 
 private:
     const SplineEndIndex* index_ = nullptr;
@@ -154,27 +151,25 @@ double chainLength(const std::vector<IModelObjectPtr>& chain)
 // What ends a depth-first walk and where it began.
 struct WalkGoal {
     // The curve found at the junction completes the chain.
-    std::function<bool(std::size_t curve, const Point& at)> reached;
+    std::function<bool(std::size_t curve, const Point3D& at)> reached;
     // A curve entered at this point begins the chain: the detour walked before it is dropped.
-    std::function<bool(const Point& near)> besideStart;
+    std::function<bool(const Point3D& near)> besideStart;
     // Where the walk heads for: the curves at a junction are tried by their own length and the
     // straight distance left from their far end, so the geometry, never the host's listing, decides
     // the chain. Without it they are tried in the host's order.
-    std::optional<Point> toward = std::nullopt;
+    std::optional<Point3D> toward = std::nullopt;
 };
-
-double distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 // The curves at a junction in the order the walk tries them (see WalkGoal::toward). Equal estimates
 // go by where the curve leads, then by its name, a named curve before an unnamed one: only curves
 // alike in all of these keep the host's order among them.
-std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves, const Point& at, const WalkGoal& goal)
+std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves, const Point3D& at, const WalkGoal& goal)
 {
     if (!goal.toward || curves.size() < 2)
         return curves;
     struct Keyed {
         double estimate;
-        Point far;
+        Point3D far;
         bool unnamed;
         std::wstring name;
         std::size_t curve;
@@ -182,10 +177,10 @@ std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves
     std::vector<Keyed> keyed;
     keyed.reserve(curves.size());
     for (std::size_t curve : curves) {
-        const Point far = net.end(curve, net.exitWhenEntered(curve, at));
+        const Point3D far = net.end(curve, net.exitWhenEntered(curve, at));
         std::wstring name = net.curve(curve)->GetName();
         const bool unnamed = name.empty();
-        keyed.push_back({net.length(curve) + distance(far, *goal.toward), far, unnamed, std::move(name), curve});
+        keyed.push_back({net.length(curve) + PointDistance(far, *goal.toward), far, unnamed, std::move(name), curve});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         return std::tie(a.estimate, a.far.x, a.far.y, a.far.z, a.unnamed, a.name) <
@@ -200,13 +195,13 @@ std::vector<std::size_t> walkOrder(Network& net, std::vector<std::size_t> curves
 // where the curves ending within tolerance are tried). The curve through which the goal was reached,
 // pushed onto vecPath with those after it. Each junction is a level of its own stack, not a call: a
 // walk thousands of curves deep would otherwise run every host call on fresh stack.
-std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, const Point& at, double tolerance,
+std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, const Point3D& at, double tolerance,
                                 const WalkGoal& goal, bool* addObject)
 {
     // A junction being walked: its curves are [begin, end) of pending, the next to try at next.
     struct Level {
         std::optional<std::size_t> edge;
-        Point at;
+        Point3D at;
         std::size_t begin = 0, end = 0, next = 0;
     };
     std::vector<Level> levels;
@@ -215,7 +210,7 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
     std::optional<std::size_t> result;
     // Opens the junction reached over edge; true when it settles at once (result): the target, or
     // the dead end where one curve alone ends.
-    const auto open = [&](std::optional<std::size_t> over, const Point& junction, double within) {
+    const auto open = [&](std::optional<std::size_t> over, const Point3D& junction, double within) {
         std::vector<std::size_t> found = walkOrder(net, net.at(junction, within), junction, goal);
         result = std::nullopt;
         if (over && found.size() == 1 && !goal.reached(found.front(), junction))
@@ -245,10 +240,10 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
             const std::size_t curve = pending[level.next++];
             if (curve == level.edge || isWalked(net.curve(curve)))
                 continue;
-            const Point far = net.end(curve, net.exitWhenEntered(curve, level.at));
+            const Point3D far = net.end(curve, net.exitWhenEntered(curve, level.at));
             // Walked curves stay marked for the rest of the search, also when their branch fails.
             markWalked(net.curve(curve));
-            return open(curve, far, routeJunctionTolerance);
+            return open(curve, far, curvesMeetTolerance);
         }
         result = std::nullopt;
         close();
@@ -297,7 +292,7 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
     using Entry = std::tuple<double, double, double, double, std::size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     const auto push = [&](double d, std::size_t state) {
-        const Point p = net.end(state / 2, state % 2);
+        const Point3D p = net.end(state / 2, state % 2);
         queue.emplace(d, p.x, p.y, p.z, state);
     };
     for (std::size_t state : starts) {
@@ -319,8 +314,8 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
             break;
         }
         const std::size_t curve = state / 2;
-        const Point at = net.end(curve, state % 2);
-        for (std::size_t next : net.at(at, routeJunctionTolerance)) {
+        const Point3D at = net.end(curve, state % 2);
+        for (std::size_t next : net.at(at, curvesMeetTolerance)) {
             if (next == curve || !enterable(next))
                 continue;
             // Entered at its first vertex when that lies at the junction, else at its last.
@@ -348,34 +343,32 @@ std::vector<IModelObjectPtr> ShortestChain(const IPartPtr& part, const IModelObj
     const std::optional<std::size_t> start = net.find(edge1), target = net.find(edge2);
     if (!start || !target || *start == *target)
         return {};
-    const bool fromFirst = net.at(net.end(*start, 0), routeJunctionTolerance).size() >= 2;
+    const bool fromFirst = net.at(net.end(*start, 0), curvesMeetTolerance).size() >= 2;
     return shortestOver(
         net, {2 * *start + (fromFirst ? 0 : 1)}, [&](std::size_t next) { return next != *start; },
         [&](std::size_t state) { return state / 2 == *target; });
 }
 
 // The start states of a search from a point: every curve ending there, left at its other end.
-std::vector<std::size_t> leavingPoint(Network& net, const Point& from, const RouteCurveFilter& filter)
+std::vector<std::size_t> leavingPoint(Network& net, const Point3D& from, const RouteCurveFilter& filter)
 {
     std::vector<std::size_t> states;
-    for (std::size_t i : net.at(from, routePointTolerance)) {
+    for (std::size_t i : net.at(from, pointsCoincideTolerance)) {
         const std::size_t exit = net.exitWhenEntered(i, from);
         // A curve with both ends at the point leads nowhere.
-        if (meets(net.end(i, exit), from, routePointTolerance) || (filter && !filter(net.curve(i))))
+        if (PointsMeet(net.end(i, exit), from, pointsCoincideTolerance) || (filter && !filter(net.curve(i))))
             continue;
         states.push_back(2 * i + exit);
     }
     return states;
 }
 
-Point pointOf(const RoutePoint& p) { return {p.x, p.y, p.z}; }
-
 // The chain given stays on a tie, and a total of a hundredth or less is never taken.
 void takeIfShorter(std::vector<IModelObjectPtr> shortest)
 {
     const double given = chainLength(vecPath);
     const double best = chainLength(shortest);
-    const bool shorter = 0.01 < best && (!(0.01 < given) || best < given - 1e-9 * std::max(1.0, given));
+    const bool shorter = shortestChainLength < best && (!(shortestChainLength < given) || best < given - 1e-9 * std::max(1.0, given));
     if (!shortest.empty() && shorter)
         vecPath = std::move(shortest);
 }
@@ -420,13 +413,13 @@ std::vector<IModelObjectPtr> FindObjectsByPoint(IPartPtr part, double x, double 
     IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
         return found;
-    const Point at{x, y, z};
+    const Point3D at{x, y, z};
     for (const auto& curve : container->GetObjects(qx3d_spline)) {
         ICurveVertexParamPtr first, last;
-        Point a, b;
+        Point3D a, b;
         // The ends first: most curves end elsewhere, and their eligibility need not be read.
         if (endsOf(curve, first, last) && pointOf(first, a) && pointOf(last, b) &&
-            (meets(at, a, epsilon) || meets(at, b, epsilon)) && IsRouteCurveEligible(curve))
+            (PointsMeet(at, a, epsilon) || PointsMeet(at, b, epsilon)) && IsRouteCurveEligible(curve))
             found.push_back(curve);
     }
     return found;
@@ -435,19 +428,19 @@ std::vector<IModelObjectPtr> FindObjectsByPoint(IPartPtr part, double x, double 
 IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjectPtr edge2, ICurveVertexParamPtr vertex,
                                 IModelObjectPtr edge1, bool* addObject)
 {
-    Point at;
+    Point3D at;
     if (!pointOf(vertex, at))
         return {};
     Network net(part);
     const std::optional<std::size_t> from = net.find(edge);
-    const WalkGoal goal{[&](std::size_t curve, const Point&) { return SameObject(net.curve(curve), edge2); },
-                        [&](const Point& near) {
-                            for (std::size_t i : net.at(near, routeJunctionTolerance))
+    const WalkGoal goal{[&](std::size_t curve, const Point3D&) { return SameObject(net.curve(curve), edge2); },
+                        [&](const Point3D& near) {
+                            for (std::size_t i : net.at(near, curvesMeetTolerance))
                                 if (SameObject(net.curve(i), edge1))
                                     return true;
                             return false;
                         }};
-    const std::optional<std::size_t> through = walk(net, from, at, routeJunctionTolerance, goal, addObject);
+    const std::optional<std::size_t> through = walk(net, from, at, curvesMeetTolerance, goal, addObject);
     return through ? net.curve(*through) : IModelObjectPtr();
 }
 
@@ -464,23 +457,23 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
         return true;
     }
     ICurveVertexParamPtr first, last;
-    Point start, end;
+    Point3D start, end;
     if (!part || !endsOf(edge1, first, last) || !pointOf(first, start) || !pointOf(last, end))
         return false;
     Network net(part);
     // Only one end is searched from: the first vertex when another curve ends there.
-    const bool fromFirst = net.at(start, routeJunctionTolerance).size() >= 2;
+    const bool fromFirst = net.at(start, curvesMeetTolerance).size() >= 2;
     const std::optional<std::size_t> from = net.find(edge1);
     markWalked(edge1);
     bool flAddObject = true;
-    const WalkGoal goal{[&](std::size_t curve, const Point&) { return SameObject(net.curve(curve), edge2); },
-                        [&](const Point& near) {
+    const WalkGoal goal{[&](std::size_t curve, const Point3D&) { return SameObject(net.curve(curve), edge2); },
+                        [&](const Point3D& near) {
                             // The start curve is walkable (it was found among them), so it is among
                             // the curves at the point exactly when one of its ends meets it.
-                            return from && (meets(near, net.end(*from, 0), routeJunctionTolerance) ||
-                                            meets(near, net.end(*from, 1), routeJunctionTolerance));
+                            return from && (PointsMeet(near, net.end(*from, 0), curvesMeetTolerance) ||
+                                            PointsMeet(near, net.end(*from, 1), curvesMeetTolerance));
                         }};
-    walk(net, from, fromFirst ? start : end, routeJunctionTolerance, goal, &flAddObject);
+    walk(net, from, fromFirst ? start : end, curvesMeetTolerance, goal, &flAddObject);
     selForPath->UnselectAll();
     if (vecPath.empty())
         return false;
@@ -499,14 +492,14 @@ bool GetPathBetween(IPartPtr part, RoutePoint from, RoutePoint to)
         return false;
     selForPath->UnselectAll();
     Network net(part);
-    const Point start = pointOf(from), target = pointOf(to);
-    const WalkGoal goal{[&](std::size_t curve, const Point& at) {
-                            return meets(net.end(curve, net.exitWhenEntered(curve, at)), target, routePointTolerance);
+    const Point3D start = from, target = to;
+    const WalkGoal goal{[&](std::size_t curve, const Point3D& at) {
+                            return PointsMeet(net.end(curve, net.exitWhenEntered(curve, at)), target, pointsCoincideTolerance);
                         },
-                        [&](const Point& near) { return meets(near, start, routePointTolerance); },
+                        [&](const Point3D& near) { return PointsMeet(near, start, pointsCoincideTolerance); },
                         target};
     bool flAddObject = true;
-    walk(net, std::nullopt, start, routePointTolerance, goal, &flAddObject);
+    walk(net, std::nullopt, start, pointsCoincideTolerance, goal, &flAddObject);
     selForPath->UnselectAll();
     if (vecPath.empty())
         return false;
@@ -521,11 +514,11 @@ std::vector<IModelObjectPtr> ShortestChainBetween(const IPartPtr& part, RoutePoi
     if (!part)
         return {};
     Network net(part);
-    const Point start = pointOf(from), target = pointOf(to);
+    const Point3D start = from, target = to;
     return shortestOver(
         net, leavingPoint(net, start, fromCurves), [](std::size_t) { return true; },
         [&](std::size_t state) {
-            return meets(net.end(state / 2, state % 2), target, routePointTolerance) &&
+            return PointsMeet(net.end(state / 2, state % 2), target, pointsCoincideTolerance) &&
                    (!toCurves || toCurves(net.curve(state / 2)));
         });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "connections/pinsearch.h"
+#include "frame/geometry.h"
 
 #include <qxapi/qxapi.h>
 
@@ -11,12 +12,6 @@
 #include <functional>
 #include <vector>
 
-// Tolerances of the walk: where curves meet, and at which end a curve is entered.
-inline constexpr double routeJunctionTolerance = 1.0;
-inline constexpr double routeEntryTolerance = 0.1;
-// A curve starts or ends a route at a point when its end lies this close on every axis, as a route
-// end lies at a pin.
-inline constexpr double routePointTolerance = 0.1;
 // The colour of the connection links drawn by the table of connections; never a route.
 inline constexpr std::uint32_t connectionLinkColor = 0xFF00FFFF;
 
@@ -48,9 +43,7 @@ double ChainLength(const std::vector<qxapi::IModelObjectPtr>& chain);
 void FindMinimumPath(qxapi::IPartPtr part, qxapi::IModelObjectPtr edge1, qxapi::IModelObjectPtr edge2);
 
 // A point of the harness part where a route starts or ends: a pin, a connection point, a picked end.
-struct RoutePoint {
-    double x = 0, y = 0, z = 0;
-};
+using RoutePoint = Point3D;
 
 // Which curves may start or end a chain; an empty filter takes every one.
 using RouteCurveFilter = std::function<bool(const qxapi::IModelObjectPtr&)>;

@@ -1,6 +1,8 @@
 #include "routing/vertexparams.h"
 
 #include "connections/splineends.h"
+#include "frame/geometry.h"
+#include "frame/tolerances.h"
 
 #include <array>
 #include <cmath>
@@ -10,8 +12,6 @@
 using namespace qxapi;
 
 namespace {
-
-constexpr double vertexTransferTolerance = 0.1;
 
 IPartPtr holdingPartOfSpline(const ISpline3DPtr& spline)
 {
@@ -91,7 +91,7 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
         if (!vpNew)
             continue;
         const auto [x, y, z] = VertexPointOf(vpNew);
-        for (const std::size_t k : near.endingNear(x, y, z, vertexTransferTolerance)) {
+        for (const std::size_t k : near.endingNear(x, y, z, pointsCoincideTolerance)) {
             const OldVertex& old = olds[k];
             const int j = old.index;
             splineNew->SetTransitionType(i, splineOld->GetTransitionType(j));
@@ -143,8 +143,7 @@ void InsertAssociatedVertex(ISpline3DPtr spline, ISpline3DPtr splineNew1, ISplin
         HalfVertex* best = nullptr;
         double nearest = std::numeric_limits<double>::max();
         for (HalfVertex& candidate : candidates) {
-            const auto& [x1, y1, z1] = candidate.point;
-            const double d = std::sqrt((x - x1) * (x - x1) + (y - y1) * (y - y1) + (z - z1) * (z - z1));
+            const double d = PointDistance({x, y, z}, candidate.point);
             if (d < nearest) {
                 best = &candidate;
                 nearest = d;

@@ -7,6 +7,7 @@
 
 #include "ui_DlgAddConnect.h"
 
+#include "host/files.h"
 #include "support/filebytes.h"
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
@@ -513,6 +514,49 @@ TEST_F(ConnectionFormingDialog, OkBuildsTheRecordsOfBlockAndContactConnections)
     EXPECT_EQ(records[3].section('#', 5, 5), "0");
     EXPECT_EQ(records[3].section('#', 7, 7).section('$', 11, 12), "0$1");
     EXPECT_EQ(script.messages().size(), 1u);
+}
+
+// A harness whose file the disk cannot take the contacts into: OK names the file, leaves it byte
+// for byte and keeps the dialog open with nothing added; OK with room then adds the connection.
+TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDialogOpenWithNothingAdded)
+{
+    const QString cordFile = scene().file("W5.qxa", L"Жгут 5", [](PartBuilder& h) {
+        h.connector(L"XS1", {L"pin_1"}).designate(L"W5", L"XS1");
+    });
+    PartBuilder(*world().app().active(), {}).insert(cordFile).harness(L"W5").designate(L"W5");
+    open();
+    ModalScript script(world());
+    ui().radioButton_Block->click();
+    ends({}, {});
+    set(ui().comboBox_NameWispMid, "W5");
+    set(ui().comboBox_EndAdrRight, "---");
+    set(ui().comboBox_NameWispRight, "---");
+    chooseRow(script, "ПВ");
+    ui().pushButton_SelectAdd->click();
+    ui().pushButton_FormConnect->click();
+    ASSERT_EQ(formed()->rowCount(), 1);
+
+    const QByteArray before = readBytes(cordFile);
+    world().messages.clear();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        ui().pushButton_Ok->click();
+    }
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog->listStrAddConnect.isEmpty());
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W5.qxa».")) << told.toStdString();
+    EXPECT_EQ(readBytes(cordFile), before);
+    EXPECT_EQ(formed()->rowCount(), 1);
+
+    ui().pushButton_Ok->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
+    EXPECT_EQ(dialog->listStrAddConnect[0].section('#', 1, 1), "W5*XS1");
+    EXPECT_EQ(world().messages.size(), 1u);
 }
 
 TEST_F(ConnectionFormingDialog, OkWithNothingFormedWarnsAndStaysOpen)

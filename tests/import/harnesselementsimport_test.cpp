@@ -164,6 +164,32 @@ TEST_F(HarnessElementsImport, AHarnessFileThatCannotBeWrittenGetsNothingAndIsTol
     EXPECT_EQ(readBytes(docs("W7.qxa")), before);
 }
 
+// A rename of the harness's components that its file cannot take: the file stays byte for byte and
+// is told; with room the same rename is written.
+TEST_F(HarnessElementsImport, ARenameTheHarnessFileCannotTakeIsToldAndLeavesTheFile)
+{
+    ImportPEForCableFromXML(exchange({apparatus("XS5", "W7")}, {}), "W7");
+    ASSERT_EQ(harnessList().size(), 1u);
+    const QByteArray before = readBytes(docs("W7.qxa"));
+    const QHash<QString, QString> rows{{"XS8", row("XS8")}};
+    world().messages.clear();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows);
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W7.qxa».")) << told.toStdString();
+    EXPECT_EQ(readBytes(docs("W7.qxa")), before);
+    EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(assembly.get())));
+
+    RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows);
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(harnessList(), std::vector<std::wstring>{row("XS8").toStdWString()});
+}
+
 TEST_F(HarnessElementsImport, NothingChangesWithoutTheHarnessOrItsDocument)
 {
     const QString file = exchange({apparatus("XS5", "W7")}, {});

@@ -4,6 +4,7 @@
 
 #include "materials/MaterialMeasure.h"
 #include "materials/MaterialNumbers.h"
+#include "routing/routesearch.h"
 
 using namespace qxapi;
 
@@ -87,6 +88,34 @@ TEST_F(MaterialMeasureTest, ASegmentApartFromThePreviousEntryIsDetached)
     ASSERT_EQ(m.detached.size(), 1u);
     EXPECT_TRUE(SameObject(m.detached.front(), mo(b)));
     EXPECT_EQ(m.length, 1500.0);
+}
+
+TEST_F(MaterialMeasureTest, SegmentsTheRouteSearchWalksOverMeasureAsOneStretch)
+{
+    // A junction drawn by hand: B begins or ends a little off A's end. Where the route search goes on
+    // from A to B, the measure takes B after A; where it does not, the measure detaches B.
+    struct Case {
+        double gap; // along x, mm
+        bool drawnAway; // B drawn from the junction, else towards it
+        bool joined;
+    };
+    const Case cases[] = {{0.0005, true, true}, {0.5, true, true},   {0.5, false, true}, {0.999, true, true},
+                          {1.0, true, false},   {1.0, false, false}, {3.0, true, false}};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(testing::Message() << c.gap << (c.drawnAway ? " drawn away" : " drawn towards"));
+        const double y = 1000.0 * double(k);
+        const std::wstring n = std::to_wstring(k);
+        const auto a = segment(L"A" + n, {0, y, 0}, {1000, y, 0});
+        const std::array<double, 3> near{1000 + c.gap, y, 0}, far{1000 + c.gap, y + 500, 0};
+        const auto b = c.drawnAway ? segment(L"B" + n, near, far) : segment(L"B" + n, far, near);
+        const std::vector<IModelObjectPtr> chain =
+            ShortestChainBetween(harness->part(), RoutePoint{0, y, 0}, RoutePoint{1000 + c.gap, y + 500, 0});
+        EXPECT_EQ(chain.size(), c.joined ? 2u : 0u);
+        const SegmentsMeasure m = MeasureSegments({api(a), api(b)}, {}, 1.0, {});
+        EXPECT_EQ(m.edges.size(), c.joined ? 2u : 1u);
+        EXPECT_EQ(m.detached.size(), c.joined ? 0u : 1u);
+    }
 }
 
 TEST_F(MaterialMeasureTest, ALargerDiameterIsPutToKeepTheOneInForce)

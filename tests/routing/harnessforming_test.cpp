@@ -4,8 +4,13 @@
 
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/Vivev.h"
+#include "materials/LocalParts.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -134,23 +139,31 @@ TEST_F(HarnessForming, TwoPartsOfTheChosenNameBothGetTheRoute)
     expectBalancedLog();
 }
 
+// "Сформировать жгут" builds the rows without a route first: the rows it cannot lay are told once
+// for the press, as "Сформировать все трассы" tells them.
 TEST_F(HarnessForming, AllRoutesRebuildEveryRowAndReportTheFailedOnesOnce)
 {
-    const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
-    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:2", "A2*X2:2", "2", "W1", wire("2"))});
-    const int before = messageCount();
-    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
-    ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+    for (const int button : {idCreateAllPath, idCreateCord}) {
+        SCOPED_TRACE(button);
+        for (const auto& contour : contours(*harness))
+            top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(contour)});
+        const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
+        openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:2", "A2*X2:2", "2", "W1", wire("2"))});
+        const int before = messageCount();
+        ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+        ASSERT_TRUE(play(Step::pressControl(button)));
 
-    ASSERT_EQ(contours(*harness).size(), 1u);
-    EXPECT_TRUE(routeOf("1", *harness));
-    EXPECT_EQ(tubes(*harness).size(), 1u);
-    EXPECT_EQ(mark(1), L"");
-    EXPECT_EQ(mark(2), L"#");
-    ASSERT_EQ(messageCount(), before + 1);
-    EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(2) +
-                                                L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
-    EXPECT_TRUE(contactSegments().isEmpty());
+        ASSERT_EQ(contours(*harness).size(), 1u);
+        EXPECT_TRUE(routeOf("1", *harness));
+        EXPECT_EQ(tubes(*harness).size(), 1u);
+        EXPECT_EQ(mark(1), L"");
+        EXPECT_EQ(mark(2), L"#");
+        ASSERT_EQ(messageCount(), before + 1);
+        EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(2) +
+                                                    L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+        EXPECT_TRUE(contactSegments().isEmpty());
+        ASSERT_TRUE(play(Step::pressControl(idReturn)));
+    }
     expectBalancedLog();
 }
 
@@ -175,6 +188,62 @@ TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMark
                                                     L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
     }
     expectBalancedLog();
+}
+
+// A temporary folder that takes no file (a file stands where it must go) while the project has
+// room: the bill of materials cannot be made, which is said once; the harness keeps the parts and
+// "SpcObjects" it had, and the route and tube just formed stay. With the folder usable the same
+// forming makes the parts anew.
+TEST_F(HarnessForming, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAndKeepTheRoute)
+{
+    const LibraryHooks hooksBefore = libraryHooks();
+    LibraryHooks hooks = hooksBefore;
+    hooks.harnessFormed = [](const qxapi::IPartPtr& part) { CreateLocalDetailsForMaterials(part); };
+    SetLibraryHooks(hooks);
+    const auto members = [this] {
+        const qxapi::IMacroObject3DPtr macro(harness->part()->FindObjectByName(L"SpcObjects", qxapi::qx3d_MacroObject, true, false));
+        return macro ? macro->GetObjects() : std::vector<qxapi::IModelObjectPtr>();
+    };
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    buildCord.CreateSelectPath();
+    buildCord.CreateCommonAreas();
+    const std::vector<qxapi::IModelObjectPtr> before = members();
+    ASSERT_FALSE(before.empty());
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    QTemporaryDir blocked;
+    const QString notAFolder = blocked.filePath("not-a-folder");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
+    const int told = messageCount();
+    // The row built again on a formed harness forms it again.
+    qputenv("TMPDIR", notAFolder.toUtf8());
+    buildCord.CreateSelectPath();
+    qputenv("TMPDIR", tmpBefore);
+    ASSERT_EQ(messageCount(), told + 1);
+    const QString text = QString::fromStdWString(world().messages.back().text);
+    EXPECT_TRUE(text.startsWith("Объекты спецификации жгута W1 не обновлены: не удалось записать файл «") &&
+                text.endsWith("material.qxp»."))
+        << text.toStdString();
+    const std::vector<qxapi::IModelObjectPtr> kept = members();
+    ASSERT_EQ(kept.size(), before.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(qxapi::SameObject(kept[i], before[i]));
+    const qxapi::IModelObjectPtr contour = routeOf("1", *harness);
+    ASSERT_TRUE(contour);
+    const qxapi::IPipeElementPtr tube = tubeOf(contour, *harness);
+    ASSERT_TRUE(tube);
+    EXPECT_NEAR(tube->GetDiameter(), 2.5, 1e-6);
+
+    buildCord.CreateCommonAreas();
+    EXPECT_EQ(messageCount(), told + 1);
+    const std::vector<qxapi::IModelObjectPtr> anew = members();
+    ASSERT_EQ(anew.size(), before.size());
+    EXPECT_FALSE(qxapi::SameObject(anew.front(), before.front()));
+    SetLibraryHooks(hooksBefore);
 }
 
 TEST_F(HarnessForming, AHeaderOnlyGridDeletesTheContoursAndBuildsNothing)

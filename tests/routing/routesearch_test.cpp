@@ -194,10 +194,17 @@ TEST_F(RouteSearch, ChainsOverSmallNetworks)
              t.line(L"T", {10, 10, 0}, {20, 10, 0});
          },
          {}},
-        {"a candidate whose first vertex is 0.5 off is entered at its last",
+        {"a candidate whose first vertex is 0.5 off is entered there, where the junction found it",
          [](RouteSearch& t) {
              t.line(L"S", {0, 0, 0}, {10, 0, 0});
              t.line(L"A", {10.5, 0, 0}, {20, 0, 0});
+             t.line(L"T", {20, 0, 0}, {30, 0, 0});
+         },
+         {"T", "A", "S"}},
+        {"a candidate whose first vertex is 1.0 off is no junction",
+         [](RouteSearch& t) {
+             t.line(L"S", {0, 0, 0}, {10, 0, 0});
+             t.line(L"A", {11, 0, 0}, {20, 0, 0});
              t.line(L"T", {20, 0, 0}, {30, 0, 0});
          },
          {}},
