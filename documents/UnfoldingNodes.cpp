@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <vector>
 
 namespace {
@@ -171,47 +172,77 @@ bool WalkCoversSegments(const Walk& walk, int segmentCount)
 
 QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames)
 {
-    QList<int> order;
-    QList<double> rest = lengths;
-    for (int i = 0; i < lengths.size(); ++i)
-        order.append(i);
+    const int n = int(lengths.size());
+    // The selection order kept by two ordered sets of the rest, (longest, then first in the list as
+    // the swaps left it): every route and the placeable ones. A step swaps one route out of the rest
+    // and moves one other to its place, so each step costs a few set updates, where choosing by
+    // asking every route grew with the square of the harness.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[std::size_t(i)] = i;
+    using Key = std::pair<double, int>; // (-length, position)
+    std::set<Key> all, placeableRest;
+    for (int i = 0; i < n; ++i)
+        all.emplace(-lengths[i], i);
     // Which routes lay each segment, and which routes share one with the routes laid so far: a
-    // route laid marks the others once, where asking every route at every step grew with the
-    // square of the harness times its segments.
+    // route laid marks the others once.
     QHash<QString, QList<int>> routesOf;
     for (int r = 0; r < laidNames.size(); ++r)
         for (const QString& name : laidNames[r])
             if (!name.isEmpty())
                 routesOf[name].append(r);
     QSet<QString> laid;
-    std::vector<bool> sharing(std::size_t(lengths.size()), false);
+    std::vector<bool> sharing(std::size_t(n), false), listed(std::size_t(n), false);
+    std::vector<int> position(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        position[std::size_t(i)] = i;
     // A route that lays nothing is placed against nothing: it never waits; nor does the first.
-    const auto placeable = [&](int route) {
-        return laid.isEmpty() || laidNames.value(route).isEmpty() || sharing[std::size_t(route)];
-    };
-    for (int i = 0; i < rest.size(); ++i) {
-        int numMax = -1;
-        for (int j = i; j < rest.size(); ++j)
-            if (placeable(order[j]) && (numMax < 0 || rest[j] > rest[numMax]))
-                numMax = j;
-        // None can be placed: the longest comes, and the layout tells which one it is.
-        if (numMax < 0) {
-            numMax = i;
-            for (int j = i + 1; j < rest.size(); ++j)
-                if (rest[j] > rest[numMax])
-                    numMax = j;
+    const auto placeable = [&](int route) { return laidNames.value(route).isEmpty() || sharing[std::size_t(route)]; };
+    const auto list = [&](int route) {
+        if (!listed[std::size_t(route)]) {
+            listed[std::size_t(route)] = true;
+            placeableRest.emplace(-lengths[route], position[std::size_t(route)]);
         }
-        rest.swapItemsAt(i, numMax);
-        order.swapItemsAt(i, numMax);
-        for (const QString& name : laidNames.value(order[i]))
+    };
+    for (int i = 0; i < n; ++i) {
+        // None can be placed: the longest comes, and the layout tells which one it is.
+        const std::set<Key>& from = laid.isEmpty() || placeableRest.empty() ? all : placeableRest;
+        const int numMax = from.begin()->second;
+        const int chosen = order[std::size_t(numMax)];
+        const int moved = order[std::size_t(i)];
+        all.erase({-lengths[chosen], numMax});
+        if (listed[std::size_t(chosen)])
+            placeableRest.erase({-lengths[chosen], numMax});
+        if (moved != chosen) {
+            all.erase({-lengths[moved], i});
+            all.emplace(-lengths[moved], numMax);
+            if (listed[std::size_t(moved)]) {
+                placeableRest.erase({-lengths[moved], i});
+                placeableRest.emplace(-lengths[moved], numMax);
+            }
+            position[std::size_t(moved)] = numMax;
+            order[std::size_t(numMax)] = moved;
+        }
+        order[std::size_t(i)] = chosen;
+        position[std::size_t(chosen)] = i;
+        listed[std::size_t(chosen)] = true;
+        const bool first = laid.isEmpty();
+        for (const QString& name : laidNames.value(chosen))
             if (!name.isEmpty() && !laid.contains(name)) {
                 laid.insert(name);
                 for (const int r : routesOf.value(name))
-                    if (r < int(sharing.size()))
+                    if (r < n && !sharing[std::size_t(r)]) {
                         sharing[std::size_t(r)] = true;
+                        list(r);
+                    }
             }
+        // Once something is laid, the routes that lay nothing are placeable from then on.
+        if (first && !laid.isEmpty())
+            for (int j = i + 1; j < n; ++j)
+                if (placeable(order[std::size_t(j)]))
+                    list(order[std::size_t(j)]);
     }
-    return order;
+    return QList<int>(order.begin(), order.end());
 }
 
 void FileWalk(const Walk& walk, const QString& commonLine, Walks* listContours, Walks* listContoursCommons)

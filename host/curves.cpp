@@ -484,9 +484,13 @@ void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
     std::vector<std::pair<std::vector<int>, int>> curves;
     std::map<std::pair<std::vector<int>, int>, int> state;
     // One path grown and shrunk as the walk goes: a part without following curves costs a look at
-    // its summary, not a copy of its path, so that placing each of many parts stays cheap.
+    // its summary, not a copy of its path, so that placing each of many parts stays cheap. A link
+    // is followed as last resolved while the part tree stands (a cycle is an empty part).
     std::vector<int> path;
+    std::vector<const Definition*> above;
+    const std::uint64_t treeEdits = doc.world().treeEdits();
     const auto walk = [&](const auto& self, Definition& def) -> void {
+        above.push_back(&def);
         const std::vector<FollowingCurves::Curve>& followers = followersOf(def);
         if (!followers.empty()) {
             const bool inside = isUnder(path, moved);
@@ -497,10 +501,19 @@ void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
         for (std::size_t i = 0; i < def.children.size(); ++i) {
             path.push_back(static_cast<int>(i));
             ChildData& c = def.children[i];
-            if (Definition* d = c.embedded ? c.embedded.get() : doc.definitionAt(path))
+            Definition* d = c.embedded ? c.embedded.get() : c.keptLink.current(treeEdits) ? c.keptLink.definition : nullptr;
+            if (!d && !c.embedded) {
+                std::wstring file;
+                bool kept = false;
+                d = doc.definitionAt(path, &file, &kept);
+                if (kept && d)
+                    c.keptLink.keep(d, std::move(file), treeEdits);
+            }
+            if (d && std::find(above.begin(), above.end(), d) == above.end())
                 self(self, *d);
             path.pop_back();
         }
+        above.pop_back();
     };
     if (Definition* top = doc.definitionAt({}))
         walk(walk, *top);

@@ -553,12 +553,12 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
         *kept = false;
     if (closed_)
         return nullptr;
-    if (definitionsAtEdits_ != world_.edits()) {
+    if (definitionsAtEdits_ != world_.treeEdits()) {
         // A fresh map, not clear(): clearing wipes every bucket the map ever grew, and edits come
         // between most lookups. Not "= {}" either: that picks the initializer-list assignment,
         // which clears.
         decltype(definitionsAt_)().swap(definitionsAt_);
-        definitionsAtEdits_ = world_.edits();
+        definitionsAtEdits_ = world_.treeEdits();
     }
     if (const auto known = definitionsAt_.find(path); known != definitionsAt_.end()) {
         if (sourceFile)
@@ -584,8 +584,15 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
             continue;
         }
         std::wstring resolved;
-        DefinitionPtr linked = world_.loadDefinition(c.externalPath, file, &resolved);
-        const bool cyclic = linked && std::find(above.begin(), above.end(), linked.get()) != above.end();
+        Definition* linked = nullptr;
+        if (c.keptLink.current(world_.treeEdits())) {
+            linked = c.keptLink.definition;
+            resolved = c.keptLink.file;
+        } else if (const DefinitionPtr loaded = world_.loadDefinition(c.externalPath, file, &resolved)) {
+            linked = loaded.get();
+            c.keptLink.keep(linked, resolved, world_.treeEdits());
+        }
+        const bool cyclic = linked && std::find(above.begin(), above.end(), linked) != above.end();
         if (!linked || cyclic) {
             // A missing component file, or one that contains itself, shows as an empty part that
             // keeps its path.
@@ -595,10 +602,10 @@ Definition* Document::definitionAt(const std::vector<int>& path, std::wstring* s
                 if (cyclic)
                     world_.diagnostic(qs(resolved).toStdString() + " contains itself as a component");
             }
-            linked = holder;
+            linked = holder.get();
             placeholder = true;
         }
-        d = linked.get();
+        d = linked;
         above.push_back(d);
         file = resolved;
     }

@@ -280,7 +280,7 @@ private:
     std::map<std::wstring, DefinitionPtr> placeholders_;
     std::unique_ptr<DocumentRuntime> runtime_;
     // definitionAt's answers for paths that lead to a part of a readable file or an embedded one,
-    // kept until the part tree is edited.
+    // kept until an edit may lead one of them elsewhere (World::treeEdits).
     std::unordered_map<std::vector<int>, std::pair<Definition*, std::wstring>, PathHash> definitionsAt_;
     std::uint64_t definitionsAtEdits_ = 0;
 };

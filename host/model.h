@@ -139,6 +139,32 @@ struct ChildData {
     // A linked component names its file; an embedded one carries its own definition.
     std::wstring externalPath;
     DefinitionPtr embedded;
+    // The definition the link led to and its file, as of the world's tree edit `at` (see
+    // World::treeEdits): a walk over the part tree follows it without a lookup. A copy of the
+    // child keeps none, as a copy may be read from another folder.
+    struct KeptLink {
+        Definition* definition = nullptr;
+        std::wstring file;
+        std::uint64_t at = 0;
+        KeptLink() = default;
+        KeptLink(const KeptLink&) {}
+        KeptLink& operator=(const KeptLink&)
+        {
+            definition = nullptr;
+            file.clear();
+            at = 0;
+            return *this;
+        }
+        // Whether it holds what the link leads to now.
+        bool current(std::uint64_t treeEdits) const { return definition && at == treeEdits; }
+        void keep(Definition* linked, std::wstring linkedFile, std::uint64_t treeEdits)
+        {
+            definition = linked;
+            file = std::move(linkedFile);
+            at = treeEdits;
+        }
+    };
+    KeptLink keptLink;
 };
 
 struct StorageData {

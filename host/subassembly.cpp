@@ -369,6 +369,7 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     }
     owner->children = std::move(children);
     owner->dirty = true;
+    world.noteTreeEdit();
 
     // Handles, tables and mates follow; what went into the new file leaves the document and the
     // part's own file.
@@ -536,6 +537,7 @@ void Document::finishPartDeletion(PartDeletion& deletion)
     for (auto i = removed.rbegin(); i != removed.rend(); ++i)
         owner->children.erase(owner->children.begin() + *i);
     owner->dirty = true;
+    world_.noteTreeEdit();
     markChanged();
 }
 

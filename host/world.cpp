@@ -287,11 +287,19 @@ void World::noteLinks(const Definition& def)
 
 bool World::mayBeLinked(const std::wstring& path) const { return linkedNames_.count(linkedName(path)) > 0; }
 
+void World::forgetResolvedLinksTo(const std::wstring& file)
+{
+    resolved_.clear();
+    noteEdit();
+    // Only a link may lead a part path to a file's definition, and only one naming the file.
+    if (mayBeLinked(file))
+        noteTreeEdit();
+}
+
 void World::forgetDefinition(const std::wstring& canonicalPath)
 {
     definitions_.erase(canonicalPath);
-    forgetResolvedPaths();
-    noteEdit();
+    forgetResolvedLinksTo(canonicalPath);
 }
 
 bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
@@ -304,13 +312,15 @@ bool World::writeDefinition(const DefinitionPtr& def, const std::wstring& path)
     const std::wstring file = canonical(path);
     if (!def->path.empty() && def->path != file) {
         auto it = definitions_.find(def->path);
-        if (it != definitions_.end() && it->second == def)
+        if (it != definitions_.end() && it->second == def) {
             definitions_.erase(it);
+            forgetResolvedLinksTo(def->path);
+        }
     }
     def->path = file;
     def->dirty = false;
     definitions_[file] = def;
-    forgetResolvedPaths();
+    forgetResolvedLinksTo(file);
     return true;
 }
 

@@ -167,6 +167,8 @@ public:
     DefinitionPtr loadDefinition(const std::wstring& path, const std::wstring& referringFile = {},
                                  std::wstring* resolvedPath = nullptr);
     void forgetDefinition(const std::wstring& canonicalPath);
+    // Links are looked up afresh after the file was written or let go.
+    void forgetResolvedLinksTo(const std::wstring& file);
     bool writeDefinition(const DefinitionPtr& def, const std::wstring& path);
     // Linked components name files; the file names ever named are kept for good, so that a closing
     // document walks the other documents' part trees only for a file one of them may link to.
@@ -180,6 +182,7 @@ public:
     {
         resolved_.clear();
         noteEdit();
+        noteTreeEdit();
     }
     static std::wstring canonical(const std::wstring& path);
     // Edits of every document's data (definitions are shared between them), for what is derived
@@ -193,6 +196,11 @@ public:
     }
     void noteObjectEdit(Definition* def, int id) { objectEdits_.emplace_back(def, id); }
     std::uint64_t edits() const { return edits_; }
+    // Edits that may change which definition a part path leads to: a child taken out or moved, a
+    // link resolved afresh, a definition a link may name written or let go. Children appended and
+    // objects edited lead every earlier path where it led.
+    void noteTreeEdit() { ++treeEdits_; }
+    std::uint64_t treeEdits() const { return treeEdits_; }
     // The object edits since the last whole edit; the first of them is edit number objectEditsBefore().
     const std::vector<std::pair<Definition*, int>>& objectEdits() const { return objectEdits_; }
     std::uint64_t objectEditsBefore() const { return objectEditsBefore_; }
@@ -237,6 +245,7 @@ private:
     std::map<std::pair<std::wstring, std::wstring>, std::wstring> resolved_;
     std::set<std::wstring> linkedNames_;
     std::uint64_t edits_ = 0;
+    std::uint64_t treeEdits_ = 0;
     std::vector<std::pair<Definition*, int>> objectEdits_;
     std::uint64_t objectEditsBefore_ = 0;
     std::size_t liveAtStart_ = 0;

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
+#include <random>
+
 namespace {
 
 constexpr int last = 1;
@@ -129,6 +134,55 @@ TEST(NodeLists, ARouteThatSharesNothingYetWaitsForOneItShares)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RouteOrder(c.lengths, c.names), c.order) << c.what;
+}
+
+TEST(NodeLists, TheOrderIsTheStepByStepChoiceOnHarnessesWithTiesAndLoops)
+{
+    // Each step, of the rest in the list as the swaps left it, the longest placeable route, the
+    // first of equals; the longest of all when none is placeable.
+    const auto stepByStep = [](const QList<double>& lengths, const QList<QStringList>& names) {
+        QList<int> order;
+        for (int i = 0; i < lengths.size(); ++i)
+            order.append(i);
+        QSet<QString> laid;
+        const auto placeable = [&](int r) {
+            if (laid.isEmpty() || names.value(r).isEmpty())
+                return true;
+            return std::any_of(names[r].begin(), names[r].end(), [&](const QString& n) { return laid.contains(n); });
+        };
+        for (int i = 0; i < order.size(); ++i) {
+            int best = -1;
+            for (int j = i; j < order.size(); ++j)
+                if (placeable(order[j]) && (best < 0 || lengths[order[j]] > lengths[order[best]]))
+                    best = j;
+            if (best < 0) {
+                best = i;
+                for (int j = i + 1; j < order.size(); ++j)
+                    if (lengths[order[j]] > lengths[order[best]])
+                        best = j;
+            }
+            order.swapItemsAt(i, best);
+            for (const QString& n : names.value(order[i]))
+                if (!n.isEmpty())
+                    laid.insert(n);
+        }
+        return order;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        const int routes = 1 + int(random() % 40);
+        QList<double> lengths;
+        QList<QStringList> names;
+        for (int r = 0; r < routes; ++r) {
+            // Few lengths and few segment names: ties, shared segments, routes that share nothing.
+            lengths.append(double(random() % 6));
+            QStringList laid;
+            for (int k = int(random() % 4); k > 0; --k)
+                laid.append(random() % 8 == 0 ? QString() : QString::number(random() % (routes + 3)));
+            names.append(laid);
+        }
+        ASSERT_EQ(RouteOrder(lengths, names), stepByStep(lengths, names)) << "round " << round;
+    }
 }
 
 TEST(NodeLists, LayoutsTheLaterPhasesCannotReadAreFound)

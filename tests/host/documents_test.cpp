@@ -238,6 +238,7 @@ TEST_F(DocumentsTest, KeptPartHandlesAnswerAfreshAfterAnEditOfTheTree)
     auto& children = top.document().definition()->children;
     std::swap(children[0], children[1]);
     world().noteEdit();
+    world().noteTreeEdit();
     EXPECT_EQ(second->GetName(), L"Блок 1");
     EXPECT_TRUE(feature->IsExcluded());
     EXPECT_EQ(designation(), L"A2");
@@ -246,6 +247,7 @@ TEST_F(DocumentsTest, KeptPartHandlesAnswerAfreshAfterAnEditOfTheTree)
     world().expectDiagnostics();
     children.pop_back();
     world().noteEdit();
+    world().noteTreeEdit();
     EXPECT_EQ(second->GetName(), L"");
     EXPECT_FALSE(feature->IsExcluded());
     EXPECT_EQ(designation(), L"");
