@@ -258,6 +258,7 @@ TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
     doc().definitionAt(w1->path())->children.clear();
     // Changed behind the host's back: what it derived from the part tree must be read afresh.
     world().noteEdit();
+    world().noteTreeEdit();
     EXPECT_FALSE(SetPartsConnect(block, harness, false));
     EXPECT_EQ(mates().size(), before.mates);
     EXPECT_TRUE(named(*w1, L"key").empty());
