@@ -2,6 +2,7 @@
 
 #include "components/PosLeaders.h"
 #include "connections/contactrow.h"
+#include "connections/contacts.h"
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -521,13 +522,14 @@ void CreateContactTables(const IPartPtr& part, const std::vector<QString>& param
     const ILeaders3DPtr leaders = symbols ? symbols->GetLeaders() : ILeaders3DPtr();
     if (!parts || !leaders)
         return;
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    // Adding leaders edits no storage: one walk over the storages answers every connector.
+    const StoragesReader storages(ActiveDocument3D());
     const QString suffix = QString::fromStdWString(translateTextToWString(L"табл"));
     for (std::size_t i = 0; i < paramsParts.size(); ++i) {
         const QString& designation = paramsParts[i];
         if (designation.isEmpty() || i > std::size_t(std::numeric_limits<int>::max()))
             continue;
-        const std::vector<QString> contacts = GetStoragesData(doc, (QStringLiteral("Contact") + designation).toStdWString());
+        const std::vector<QString> contacts = storages.read(ContactStorageName(designation));
         if (contacts.empty())
             continue;
         LeaderPlacement placement;

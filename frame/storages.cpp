@@ -6,30 +6,43 @@ using namespace qxapi;
 
 namespace {
 
-template <class Out>
-Out readStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& nameStorage)
+// Calls visit(storage, name) for every storage of the document, collection by collection.
+template <class Visit>
+void walkStorages(const IUserDataStoragesMngPtr& manager, Visit visit)
 {
-    Out result;
     if (!manager)
-        return result;
-    const QString wanted = QString::fromStdWString(nameStorage);
+        return;
     for (int i = 0; i < manager->GetCount(); ++i) {
         const IUserDataStoragesPtr collection = manager->GetItem(i);
         if (!collection)
             continue;
-        for (int j = 0; j < collection->GetCount(); ++j) {
-            const IUserDataStoragePtr storage = collection->GetItem(j);
-            if (!storage || QString::fromStdWString(storage->GetName()) != wanted)
-                continue;
-            // Exactly the stored count: an empty value keeps its place and the ones after it.
-            const int count = storage->GetCount();
-            for (int k = 0; k < count; ++k) {
-                StorageValue value;
-                storage->GetValue(k, value);
-                result.push_back(QString::fromStdWString(value.GetString()));
-            }
-        }
+        for (int j = 0; j < collection->GetCount(); ++j)
+            if (const IUserDataStoragePtr storage = collection->GetItem(j))
+                visit(storage, QString::fromStdWString(storage->GetName()));
     }
+}
+
+template <class Out>
+void appendValues(const IUserDataStoragePtr& storage, Out* result)
+{
+    // Exactly the stored count: an empty value keeps its place and the ones after it.
+    const int count = storage->GetCount();
+    for (int k = 0; k < count; ++k) {
+        StorageValue value;
+        storage->GetValue(k, value);
+        result->push_back(QString::fromStdWString(value.GetString()));
+    }
+}
+
+template <class Out>
+Out readStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& nameStorage)
+{
+    Out result;
+    const QString wanted = QString::fromStdWString(nameStorage);
+    walkStorages(manager, [&](const IUserDataStoragePtr& storage, const QString& name) {
+        if (name == wanted)
+            appendValues(storage, &result);
+    });
     return result;
 }
 
@@ -97,6 +110,25 @@ QVector<QString> GetStoragesData(IQuorixDocumentPtr doc, std::wstring nameStorag
     if (!doc && quorixApp)
         doc = quorixApp->GetActiveDocument();
     return doc ? readStorages<QVector<QString>>(doc->GetStorageManager(), nameStorage) : QVector<QString>();
+}
+
+StoragesReader::StoragesReader(IQuorixDocument3DPtr doc)
+{
+    if (!doc)
+        doc = ActiveDocument3D();
+    if (doc)
+        walkStorages(doc->GetStorageManager(),
+                     [this](const IUserDataStoragePtr& storage, const QString& name) { byName_[name].push_back(storage); });
+}
+
+std::vector<QString> StoragesReader::read(const std::wstring& nameStorage) const
+{
+    std::vector<QString> result;
+    const auto found = byName_.constFind(QString::fromStdWString(nameStorage));
+    if (found != byName_.cend())
+        for (const IUserDataStoragePtr& storage : *found)
+            appendValues(storage, &result);
+    return result;
 }
 
 void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)

@@ -4,6 +4,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -12,6 +13,18 @@
 
 std::vector<QString> GetStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage);
 QVector<QString> GetStoragesData(qxapi::IQuorixDocumentPtr doc, std::wstring nameStorage);
+
+// The document's storages by name, from one walk: for a command that reads many storages in a row
+// and edits none between. Each name answers what GetStoragesData answers at the time it was made.
+class StoragesReader {
+public:
+    explicit StoragesReader(qxapi::IQuorixDocument3DPtr doc);
+    std::vector<QString> read(const std::wstring& nameStorage) const;
+
+private:
+    // The storages of each name in the walk's order: collection by collection, each in its order.
+    QHash<QString, std::vector<qxapi::IUserDataStoragePtr>> byName_;
+};
 
 void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
 void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);

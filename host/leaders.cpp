@@ -40,13 +40,19 @@ const std::vector<int>& Leaders3D::leaderIds()
     Definition* def = part_->definition("ILeaders3D");
     if (!def)
         return none;
-    if (def->leadersAt != def->dirty.stamp()) {
+    const std::vector<ObjectData>& objects = def->objects;
+    std::size_t scanned = def->leadersScanned;
+    // Ids are never reused within a definition: the same id in the same place means nothing before
+    // it was taken out. Otherwise the list is made again.
+    if (scanned > objects.size() || (scanned > 0 && objects[scanned - 1].id != def->leadersLastId)) {
         def->leaderIds.clear();
-        for (const auto& o : def->objects)
-            if (isLeaderKind(o.kind))
-                def->leaderIds.push_back(o.id);
-        def->leadersAt = def->dirty.stamp();
+        scanned = 0;
     }
+    for (; scanned < objects.size(); ++scanned)
+        if (isLeaderKind(objects[scanned].kind))
+            def->leaderIds.push_back(objects[scanned].id);
+    def->leadersScanned = scanned;
+    def->leadersLastId = scanned > 0 ? objects[scanned - 1].id : 0;
     return def->leaderIds;
 }
 

@@ -235,10 +235,12 @@ struct Definition {
     // after every edit scans instead of indexing for one answer.
     std::shared_ptr<const ObjectNames> names;
     std::uint64_t scannedAt = 0;
-    // The ids of its leaders in creation order, as of the change stamp leadersAt: a leader asked for
-    // by index does not scan every object.
+    // The ids of its leaders in creation order, among the first leadersScanned objects (the last of
+    // them has the id leadersLastId): objects are appended or taken out, so while that object is
+    // still where it was only the objects after it are new to the list.
     std::vector<int> leaderIds;
-    std::uint64_t leadersAt = 0;
+    std::size_t leadersScanned = 0;
+    int leadersLastId = 0;
 
     ObjectData* object(int id);
     // The same, looked for first where a handle last found it (hint, updated): objects are appended

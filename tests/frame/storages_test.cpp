@@ -86,6 +86,29 @@ TEST_F(StoragesTest, DuplicateStoragesAreReadInOrderAndMergedByTheNextSave)
     EXPECT_EQ(cols.back()->storages[0]->values, std::vector<std::wstring>{L"5"});
 }
 
+TEST_F(StoragesTest, AReaderAnswersEachNameAsTheWalkDoes)
+{
+    auto& cols = doc->definition()->collections;
+    qxhost::Scene::storage(*doc, table, {L"1", L"", L"2"});
+    qxhost::Scene::storage(*doc, L"ContactX1", {L"X1#1", L""});
+    qxhost::Scene::storage(*doc, L"ContactX2", {});
+    cols.push_back(nullptr);
+    cols.push_back(std::make_shared<qxhost::CollectionData>());
+    cols.back()->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{table, {L"3"}}));
+    cols.back()->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{L"ContactX1", {L"", L"X1#2"}}));
+    cols.front()->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{table, {L"4"}}));
+
+    const StoragesReader reader(handle());
+    for (const std::wstring& name : {table, std::wstring(L"ContactX1"), std::wstring(L"ContactX2"), std::wstring(L"contactX1"),
+                                     std::wstring(L"ContactX3"), std::wstring()})
+        EXPECT_EQ(reader.read(name), read(name)) << QString::fromStdWString(name).toStdString();
+    EXPECT_EQ(reader.read(table), (std::vector<QString>{"1", "", "2", "4", "3"}));
+    EXPECT_EQ(reader.read(L"ContactX1"), (std::vector<QString>{"X1#1", "", "", "X1#2"}));
+    // Asked twice, a name answers the same; a null document is the active one.
+    EXPECT_EQ(reader.read(table), read(table));
+    EXPECT_EQ(StoragesReader(IQuorixDocument3DPtr()).read(L"ContactX1"), read(L"ContactX1"));
+}
+
 TEST_F(StoragesTest, ADocumentWithoutAUsableLastCollectionGetsItsOwn)
 {
     auto& cols = doc->definition()->collections;

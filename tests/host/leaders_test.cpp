@@ -1,6 +1,8 @@
 // Leaders of a top part, part boxes and parts without an axis, through the host's interface.
 #include "support/hostfixture.h"
 
+#include <random>
+
 using namespace qxhost;
 using namespace qxapi;
 
@@ -181,4 +183,52 @@ TEST_F(LeadersStandIn, LeadersByIndexFollowAdditionsAndDeletionsMadeThroughAnyHa
     doc->DeleteObjects(std::vector<IQuorixAPIObjectPtr>(
         {IQuorixAPIObjectPtr(kept->GetItem(0)), IQuorixAPIObjectPtr(kept->GetItem(2))}));
     EXPECT_EQ(names(), std::vector<std::wstring>({L"C"}));
+}
+
+TEST_F(LeadersStandIn, LeadersCountedAndIndexedStayRightAcrossRandomAddsAndDeletes)
+{
+    PartBuilder top = scene().assembly("cabinet.qxa");
+    const IPartPtr part = top.part();
+    const IQuorixDocument3DPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    const ILeaders3DPtr leaders = ISymbols3DContainerPtr(part)->GetLeaders();
+    // What the leaders must be: every leader object of the part in creation order.
+    const auto expected = [&top] {
+        std::vector<int> ids;
+        for (const ObjectData& o : top.document().definition()->objects)
+            if (o.kind == qx3d_leader3D || o.kind == qx3d_positionLeader3D)
+                ids.push_back(o.id);
+        return ids;
+    };
+    const auto listed = [&leaders] {
+        std::vector<int> ids;
+        for (int i = 0; i < leaders->GetCount(); ++i)
+            ids.push_back(dynamic_cast<ModelObj*>(leaders->GetItem(i).get())->id());
+        return ids;
+    };
+    std::mt19937 random(94);
+    int splines = 0;
+    for (int step = 0; step < 400; ++step) {
+        switch (random() % 6) {
+        case 0:
+        case 1: leaders->AddLeader(random() % 2 ? qx3d_leader3D : qx3d_positionLeader3D); break;
+        case 2: top.spline(L"S" + std::to_wstring(++splines), {{0, 0, 0}, {10, 0, 0}}); break;
+        case 3:
+        case 4: {
+            // Any object may go: one before the last one read, the last one read, one added since.
+            const std::vector<ObjectData>& objects = top.document().definition()->objects;
+            if (objects.empty())
+                break;
+            const ObjectData& gone = objects[random() % objects.size()];
+            doc->DeleteObjects({IQuorixAPIObjectPtr(top.document().object({}, gone.id).get())});
+            break;
+        }
+        default: break;
+        }
+        // Asked only now and then, so that several edits come between two answers.
+        if (random() % 3 == 0) {
+            ASSERT_EQ(listed(), expected()) << "step " << step;
+        }
+    }
+    EXPECT_EQ(listed(), expected());
+    EXPECT_FALSE(expected().empty());
 }
