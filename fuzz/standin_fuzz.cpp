@@ -37,6 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QString error;
     if (qxhost::DefinitionPtr def = qxhost::readDocumentFile(path, &error)) {
+        // Read list element by list element, it is the document Qt's parser reads whole (when no
+        // reference is renamed on the way).
+        const QJsonObject whole = QJsonDocument::fromJson(bytes).object();
+        if (!whole.contains(QStringLiteral("path"))) {
+            QString wholeError;
+            const qxhost::DefinitionPtr same = qxhost::definitionFromJson(whole, true, &wholeError);
+            require(same != nullptr);
+            same->detail = def->detail; // the reader takes it from the kind
+            require(qxhost::definitionToJson(*same, true) == qxhost::definitionToJson(*def, true));
+        }
         const QString again = folder().filePath("again.qxa");
         require(qxhost::writeDocumentFile(*def, again, &error));
         require(qxhost::readDocumentFile(again, &error) != nullptr);
