@@ -398,6 +398,10 @@ void Document::shutDown()
     forgetAttributes();
     storageHandles_.clear();
     collectionHandles_.clear();
+    // A closed document holds no model: the handles the caller still keeps answer as gone, and
+    // the model is let go as the host lets it go, not when the last handle does.
+    decltype(definitionsAt_)().swap(definitionsAt_);
+    def_ = std::make_shared<Definition>();
 }
 
 qxapi::IUserDataStoragesMngPtr Document::GetStorageManager()

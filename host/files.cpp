@@ -58,8 +58,11 @@ bool readRegularFile(const QString& path, QByteArray* content, QString* error, q
 bool readJsonObjectFile(const QString& path, QJsonObject* json, QString* error)
 {
     QByteArray bytes;
-    if (!readRegularFile(path, &bytes, error))
-        return false;
+    return readRegularFile(path, &bytes, error) && parseJsonObject(path, bytes, json, error);
+}
+
+bool parseJsonObject(const QString& path, const QByteArray& bytes, QJsonObject* json, QString* error)
+{
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError) {

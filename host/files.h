@@ -21,6 +21,8 @@ bool readRegularFile(const QString& path, QByteArray* content, QString* error, q
 
 // The file as a JSON object; false with the cause ("not a JSON object" for an array or a scalar).
 bool readJsonObjectFile(const QString& path, QJsonObject* json, QString* error);
+// The same of the bytes read from path.
+bool parseJsonObject(const QString& path, const QByteArray& bytes, QJsonObject* json, QString* error);
 
 // A file written whole: the bytes go into a new file beside path, every write counted, and take the
 // file's place only at commit, after a flush and a sync. Until then, and for good when any step

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -277,54 +279,15 @@ bool propertiesFromJson(const QJsonObject& json, std::map<std::wstring, Property
     return true;
 }
 
-QJsonArray matesToJson(const std::vector<MateData>& mates)
-{
-    QJsonArray out;
-    for (const auto& m : mates)
-        out.append(QJsonObject{{"id", m.id},
-                               {"type", m.type},
-                               {"first", m.first},
-                               {"second", m.second},
-                               {"value", m.value},
-                               {"alignment", m.alignment},
-                               {"excluded", m.excluded}});
-    return out;
-}
-
-bool matesFromJson(const QJsonValue& value, Definition& def, QString* error)
-{
-    using T = QJsonValue::Type;
-    if (!listOf(value, T::Object, "the mates", error))
-        return false;
-    for (const auto& v : value.toArray()) {
-        const QJsonObject jm = v.toObject();
-        if (!allTyped(jm, {{"id", T::Double}, {"type", T::Double}, {"first", T::Object}, {"second", T::Object},
-                           {"value", T::Double}, {"alignment", T::Double}, {"excluded", T::Bool}},
-                      "a mate", error))
-            return false;
-        MateData m;
-        m.id = jm.value("id").toInt();
-        if (m.id <= 0 || std::any_of(def.mates.begin(), def.mates.end(), [&m](const MateData& o) { return o.id == m.id; })) {
-            *error = "a mate without a valid id";
-            return false;
-        }
-        m.type = jm.value("type").toInt();
-        m.first = jm.value("first").toObject();
-        m.second = jm.value("second").toObject();
-        m.value = jm.value("value").toDouble();
-        m.alignment = jm.value("alignment").toInt();
-        m.excluded = jm.value("excluded").toBool();
-        def.nextMateId = std::max(def.nextMateId, m.id + 1);
-        def.mates.push_back(std::move(m));
-    }
-    return true;
-}
+class Elements;
+bool matesFromJson(const Elements& list, Definition& def, QString* error);
 
 // Compact JSON text appended entry by entry: a document is turned into text once, straight from its
 // definition, and never held as a JSON tree beside its text.
 class JsonText {
 public:
-    explicit JsonText(QByteArray& out) : out_(out) {}
+    // With a sink, the text is handed to it as it grows, so that no document stands whole as text.
+    explicit JsonText(QByteArray& out, WholeFileWriter* sink = nullptr) : out_(out), sink_(sink) {}
 
     void open(char bracket)
     {
@@ -405,8 +368,14 @@ public:
     }
 
 private:
+    static constexpr qsizetype spillAt = 1 << 20;
+
     void separate()
     {
+        if (sink_ && out_.size() >= spillAt) {
+            sink_->write(out_);
+            out_.resize(0);
+        }
         if (!first_)
             out_ += ',';
         first_ = false;
@@ -452,6 +421,7 @@ private:
     }
 
     QByteArray& out_;
+    WholeFileWriter* sink_ = nullptr;
     bool first_ = true;
     std::string scratch_;
 };
@@ -517,8 +487,20 @@ void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData
     out.member("detail", def.detail);
     if (asFile)
         out.member("kind", def.detail ? "part" : "assembly");
-    if (!def.mates.empty())
-        out.member("mates", matesToJson(def.mates));
+    if (!def.mates.empty()) {
+        // Mate by mate: a document with many never has them as one tree beside its text.
+        out.key("mates");
+        out.open('[');
+        for (const auto& m : def.mates)
+            out.value(QJsonObject{{"id", m.id},
+                                  {"type", m.type},
+                                  {"first", m.first},
+                                  {"second", m.second},
+                                  {"value", m.value},
+                                  {"alignment", m.alignment},
+                                  {"excluded", m.excluded}});
+        out.close(']');
+    }
     out.member("nextId", def.nextId);
     if (!def.mates.empty())
         out.member("nextMateId", def.nextMateId);
@@ -616,7 +598,124 @@ QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
 
 namespace {
 
-DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error, int depth)
+// The elements of a document's long list: from a parsed tree, or parsed one at a time from the
+// document's text, so that a large document never stands whole as a tree beside its definition.
+class Elements {
+public:
+    struct Slice {
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    using Adjust = std::function<void(QJsonValue&)>;
+
+    explicit Elements(QJsonArray parsed) : parsed_(std::move(parsed)) {}
+    Elements(const QByteArray& text, std::vector<Slice> slices, const Adjust* adjust)
+        : text_(&text), slices_(std::move(slices)), adjust_(adjust)
+    {
+    }
+    qsizetype size() const { return text_ ? static_cast<qsizetype>(slices_.size()) : parsed_.size(); }
+    // False when the element's text does not parse: the caller reads the file whole for the reason.
+    bool at(qsizetype i, QJsonValue* out) const;
+    // Whether every element is an object (one given as text is, when it parses).
+    bool allObjects() const
+    {
+        if (text_)
+            return std::all_of(slices_.begin(), slices_.end(), [this](Slice e) { return text_->at(e.from) == '{'; });
+        return std::all_of(parsed_.begin(), parsed_.end(), [](const QJsonValue& v) { return v.isObject(); });
+    }
+
+    // One JSON value of the text, scalars included.
+    static bool parse(const QByteArray& text, Slice slice, QJsonValue* out);
+
+private:
+    QJsonArray parsed_;
+    const QByteArray* text_ = nullptr;
+    std::vector<Slice> slices_;
+    const Adjust* adjust_ = nullptr;
+};
+
+bool Elements::parse(const QByteArray& text, Slice slice, QJsonValue* out)
+{
+    const QByteArray raw = QByteArray::fromRawData(text.constData() + slice.from, slice.to - slice.from);
+    const char first = raw.isEmpty() ? '\0' : raw.front();
+    QJsonParseError parseError{};
+    if (first == '{' || first == '[') {
+        const QJsonDocument doc = QJsonDocument::fromJson(raw, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return false;
+        *out = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        return true;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &parseError);
+    if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1)
+        return false;
+    *out = doc.array().at(0);
+    return true;
+}
+
+bool Elements::at(qsizetype i, QJsonValue* out) const
+{
+    if (!text_) {
+        *out = parsed_.at(i);
+        return true;
+    }
+    if (!parse(*text_, slices_[static_cast<std::size_t>(i)], out))
+        return false;
+    if (adjust_ && *adjust_)
+        (*adjust_)(*out);
+    return true;
+}
+
+// Said when an element of a document read in parts does not parse; never shown, as the file is then
+// read whole for the parser's own reason.
+const char* const unparsedElement = "an element of the document does not parse";
+
+bool matesFromJson(const Elements& list, Definition& def, QString* error)
+{
+    using T = QJsonValue::Type;
+    if (!list.allObjects()) {
+        *error = "the mates hold an entry of another type";
+        return false;
+    }
+    std::unordered_set<int> ids;
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        QJsonValue v;
+        if (!list.at(index, &v)) {
+            *error = unparsedElement;
+            return false;
+        }
+        const QJsonObject jm = v.toObject();
+        if (!allTyped(jm, {{"id", T::Double}, {"type", T::Double}, {"first", T::Object}, {"second", T::Object},
+                           {"value", T::Double}, {"alignment", T::Double}, {"excluded", T::Bool}},
+                      "a mate", error))
+            return false;
+        MateData m;
+        m.id = jm.value("id").toInt();
+        if (m.id <= 0 || !ids.insert(m.id).second) {
+            *error = "a mate without a valid id";
+            return false;
+        }
+        m.type = jm.value("type").toInt();
+        m.first = jm.value("first").toObject();
+        m.second = jm.value("second").toObject();
+        m.value = jm.value("value").toDouble();
+        m.alignment = jm.value("alignment").toInt();
+        m.excluded = jm.value("excluded").toBool();
+        def.nextMateId = std::max(def.nextMateId, m.id + 1);
+        def.mates.push_back(std::move(m));
+    }
+    return true;
+}
+
+// A document read from its text: the long lists apart, element by element.
+struct DocumentLists {
+    Elements objects;
+    Elements children;
+    Elements mates;
+};
+
+DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData, QString* error, int depth,
+                                 const DocumentLists* lists = nullptr)
 {
     if (depth > maxEmbeddedDepth) {
         *error = QStringLiteral("components nested deeper than %1 levels").arg(maxEmbeddedDepth);
@@ -656,16 +755,21 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
     if (!propertiesFromJson(top.value("properties").toObject(), def->properties, error))
         return nullptr;
     def->nextMateId = std::max(1, json.value("nextMateId").toInt(1));
-    if (!matesFromJson(json.value("mates"), *def, error))
+    if (!matesFromJson(lists ? lists->mates : Elements(json.value("mates").toArray()), *def, error))
         return nullptr;
     if (!json.value("objects").isUndefined() && !json.value("objects").isArray()) {
         *error = "the model objects are not a list";
         return nullptr;
     }
     std::unordered_set<int> ids;
-    const QJsonArray objectList = json.value("objects").toArray();
+    const Elements objectList = lists ? lists->objects : Elements(json.value("objects").toArray());
     def->objects.reserve(static_cast<std::size_t>(objectList.size()));
-    for (const auto& ov : objectList) {
+    for (qsizetype index = 0; index < objectList.size(); ++index) {
+        QJsonValue ov;
+        if (!objectList.at(index, &ov)) {
+            *error = unparsedElement;
+            return nullptr;
+        }
         if (!ov.isObject()) {
             *error = "a model object is not an object";
             return nullptr;
@@ -706,7 +810,13 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         def->nextId = std::max(def->nextId, o.id + 1);
         def->objects.push_back(std::move(o));
     }
-    for (const auto& cv : json.value("children").toArray()) {
+    const Elements childList = lists ? lists->children : Elements(json.value("children").toArray());
+    for (qsizetype index = 0; index < childList.size(); ++index) {
+        QJsonValue cv;
+        if (!childList.at(index, &cv)) {
+            *error = unparsedElement;
+            return nullptr;
+        }
         if (!cv.isObject()) {
             *error = "a child component is not an object";
             return nullptr;
@@ -849,17 +959,249 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
             *error = QStringLiteral("components nested deeper than %1 levels cannot be saved").arg(maxEmbeddedDepth);
         return false;
     }
-    // One write of the whole text: the writer is unbuffered.
-    return writeWholeFile(path, definitionText(def, true, true), error);
+    // Written in pieces of a megabyte as the text is made: the writer is unbuffered.
+    WholeFileWriter file(path);
+    QByteArray text;
+    JsonText out(text, &file);
+    writeDefinition(out, def, true, true);
+    file.write(text);
+    return file.commit(error);
 }
 
-DefinitionPtr readDocumentFile(const QString& path, QString* error)
+namespace {
+
+// The top-level members of a document's text as slices of their values, and the long lists (the
+// model objects, the children) as slices of their elements. It follows only plain text: a key
+// escaped or given twice, nesting near the parser's limit or anything not well formed between the
+// slices ends the scan, and the text is then read whole.
+class DocumentScan {
+public:
+    using Slice = Elements::Slice;
+    struct Member {
+        QString key;
+        Slice value;
+    };
+
+    explicit DocumentScan(const QByteArray& text) : begin_(text.constData()), end_(text.constData() + text.size()) {}
+
+    bool members(std::vector<Member>* out)
+    {
+        p_ = begin_;
+        space();
+        if (!take('{'))
+            return false;
+        space();
+        if (take('}'))
+            return done();
+        QSet<QString> keys;
+        for (;;) {
+            space();
+            Member m;
+            if (!key(&m.key) || keys.contains(m.key))
+                return false;
+            keys.insert(m.key);
+            space();
+            if (!take(':'))
+                return false;
+            if (!value(1, &m.value))
+                return false;
+            out->push_back(std::move(m));
+            space();
+            if (take(','))
+                continue;
+            return take('}') && done();
+        }
+    }
+
+    bool elements(Slice list, std::vector<Slice>* out)
+    {
+        p_ = begin_ + list.from;
+        const char* const end = begin_ + list.to;
+        if (!take('['))
+            return false;
+        space();
+        if (take(']'))
+            return p_ == end;
+        for (;;) {
+            Slice element;
+            if (!value(2, &element))
+                return false;
+            out->push_back(element);
+            space();
+            if (take(','))
+                continue;
+            return take(']') && p_ == end;
+        }
+    }
+
+private:
+    // Well below the parser's own limit, which the whole read then applies.
+    static constexpr int nestingLimit = 512;
+
+    void space()
+    {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
+            ++p_;
+    }
+    bool take(char c)
+    {
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    bool done()
+    {
+        space();
+        return p_ == end_;
+    }
+    // A key of plain printable ASCII, as every key of the format is.
+    bool key(QString* out)
+    {
+        if (!take('"'))
+            return false;
+        const char* const start = p_;
+        while (p_ < end_ && *p_ != '"') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '\\' || c < 0x20 || c >= 0x7f)
+                return false;
+            ++p_;
+        }
+        if (p_ == end_)
+            return false;
+        *out = QString::fromLatin1(start, p_ - start);
+        ++p_;
+        return true;
+    }
+    bool skipString()
+    {
+        ++p_;
+        while (p_ < end_) {
+            if (*p_ == '\\')
+                p_ += 2;
+            else if (*p_++ == '"')
+                return true;
+        }
+        return false;
+    }
+    // The slice of the value here, inside depth levels of nesting; its text is checked when parsed.
+    bool value(int depth, Slice* out)
+    {
+        space();
+        const char* const start = p_;
+        if (p_ == end_)
+            return false;
+        if (*p_ == '"') {
+            if (!skipString())
+                return false;
+        } else if (*p_ == '{' || *p_ == '[') {
+            int level = 0;
+            for (;;) {
+                if (p_ >= end_)
+                    return false;
+                const char c = *p_;
+                if (c == '"') {
+                    if (!skipString())
+                        return false;
+                    continue;
+                }
+                ++p_;
+                if (c == '{' || c == '[') {
+                    if (depth + ++level > nestingLimit)
+                        return false;
+                } else if ((c == '}' || c == ']') && --level == 0) {
+                    break;
+                }
+            }
+        } else {
+            while (p_ < end_ && *p_ != ',' && *p_ != '}' && *p_ != ']' && *p_ != ' ' && *p_ != '\t' && *p_ != '\n' &&
+                   *p_ != '\r')
+                ++p_;
+            if (p_ == start)
+                return false;
+        }
+        *out = {start - begin_, p_ - begin_};
+        return p_ <= end_;
+    }
+
+    const char* const begin_;
+    const char* const end_;
+    const char* p_ = nullptr;
+};
+
+// The document's members parsed but for its long lists, which stay slices of the text (each an
+// empty list among the members, so that their type is checked as before). False when the text
+// cannot be read so.
+bool splitDocument(const QByteArray& text, QJsonObject* json, std::vector<Elements::Slice>* objects,
+                   std::vector<Elements::Slice>* children, std::vector<Elements::Slice>* mates)
 {
-    QString localError;
-    if (!error)
-        error = &localError;
+    DocumentScan scan(text);
+    std::vector<DocumentScan::Member> members;
+    if (!scan.members(&members))
+        return false;
+    for (const DocumentScan::Member& m : members) {
+        const bool list = text.at(m.value.from) == '[';
+        if (list && m.key == QLatin1String("objects")) {
+            if (!scan.elements(m.value, objects))
+                return false;
+            json->insert(m.key, QJsonArray());
+        } else if (list && m.key == QLatin1String("children")) {
+            if (!scan.elements(m.value, children))
+                return false;
+            json->insert(m.key, QJsonArray());
+        } else if (list && m.key == QLatin1String("mates")) {
+            if (!scan.elements(m.value, mates))
+                return false;
+            json->insert(m.key, QJsonArray());
+        } else {
+            QJsonValue value;
+            if (!Elements::parse(text, m.value, &value))
+                return false;
+            json->insert(m.key, value);
+        }
+    }
+    return true;
+}
+
+// What points the references of a document read from path, written at was, where they lie now (see
+// renameReferences); empty when it was written there. seen keeps the answers of the file system.
+Elements::Adjust referenceRenaming(const QString& path, const QString& was,
+                                   QHash<QString, std::optional<QString>>& seen)
+{
+    if (was.isEmpty() || was == path)
+        return {};
+    // Read from another folder, it was copied or moved with its project: a reference into the old
+    // folder is the same relative path in this one, where that file is, whether or not the old
+    // folder is still there; one elsewhere, or to a file the project did not bring, stays.
+    const QString oldFolder = QFileInfo(was).path() + u'/';
+    const QString newFolder = QFileInfo(path).path() + u'/';
+    const auto moved = [path, was, oldFolder, newFolder, &seen](const QString& target) -> std::optional<QString> {
+        if (target == was)
+            return path;
+        if (oldFolder == newFolder || !target.startsWith(oldFolder))
+            return std::nullopt;
+        auto it = seen.find(target);
+        if (it == seen.end()) {
+            const QString candidate = newFolder + target.mid(oldFolder.size());
+            it = seen.insert(target, QFileInfo::exists(candidate) ? std::optional<QString>(candidate) : std::nullopt);
+        }
+        return *it;
+    };
+    return [moved](QJsonValue& value) { renameReferences(value, moved); };
+}
+
+// The definition of a document's text, read in parts or whole; nullptr and the reason when it
+// does not read.
+DefinitionPtr documentDefinition(const QString& path, const QByteArray& bytes, bool inParts, QString* error)
+{
     QJsonObject json;
-    if (!readJsonObjectFile(path, &json, error))
+    std::vector<Elements::Slice> objects, children, mates;
+    if (inParts && !splitDocument(bytes, &json, &objects, &children, &mates)) {
+        *error = unparsedElement;
+        return nullptr;
+    }
+    if (!inParts && !parseJsonObject(path, bytes, &json, error))
         return nullptr;
     const QString kind = json.value("kind").toString();
     if (json.value("qxhost").toInt() != 1 || (kind != "assembly" && kind != "part")) {
@@ -867,34 +1209,44 @@ DefinitionPtr readDocumentFile(const QString& path, QString* error)
         return nullptr;
     }
     // A file written under another name: the references made in its own document name it as it is
-    // now. Read from another folder, it was copied or moved with its project: a reference into the
-    // old folder is the same relative path in this one, where that file is, whether or not the old
-    // folder is still there; one elsewhere, or to a file the project did not bring, stays.
-    if (const QString was = json.value("path").toString(); !was.isEmpty() && was != path) {
-        const QString oldFolder = QFileInfo(was).path() + u'/';
-        const QString newFolder = QFileInfo(path).path() + u'/';
-        QHash<QString, std::optional<QString>> seen;
-        const auto moved = [&](const QString& target) -> std::optional<QString> {
-            if (target == was)
-                return path;
-            if (oldFolder == newFolder || !target.startsWith(oldFolder))
-                return std::nullopt;
-            auto it = seen.find(target);
-            if (it == seen.end()) {
-                const QString candidate = newFolder + target.mid(oldFolder.size());
-                it = seen.insert(target, QFileInfo::exists(candidate) ? std::optional<QString>(candidate) : std::nullopt);
-            }
-            return *it;
-        };
-        if (QJsonValue renamed(json); renameReferences(renamed, moved))
-            json = renamed.toObject();
+    // now.
+    QHash<QString, std::optional<QString>> seen;
+    const Elements::Adjust adjust = referenceRenaming(path, json.value("path").toString(), seen);
+    if (adjust) {
+        QJsonValue renamed(json);
+        adjust(renamed);
+        json = renamed.toObject();
     }
-    DefinitionPtr def = definitionFromJson(json, true, error);
+    DefinitionPtr def;
+    if (inParts) {
+        const DocumentLists lists{Elements(bytes, std::move(objects), &adjust), Elements(bytes, std::move(children), &adjust),
+                                  Elements(bytes, std::move(mates), &adjust)};
+        def = definitionFromJson(json, true, error, 0, &lists);
+    } else {
+        def = definitionFromJson(json, true, error, 0);
+    }
     if (def) {
         def->detail = kind == "part";
         def->path = path.toStdWString();
     }
     return def;
+}
+
+} // namespace
+
+DefinitionPtr readDocumentFile(const QString& path, QString* error)
+{
+    QString localError;
+    if (!error)
+        error = &localError;
+    QByteArray bytes;
+    if (!readRegularFile(path, &bytes, error))
+        return nullptr;
+    // Read in parts, a large document never stands whole as a tree beside its definition; a text
+    // that does not read so is read whole, which gives the reason it is refused.
+    if (DefinitionPtr def = documentDefinition(path, bytes, true, error))
+        return def;
+    return documentDefinition(path, bytes, false, error);
 }
 
 } // namespace qxhost

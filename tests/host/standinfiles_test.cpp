@@ -243,6 +243,104 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     EXPECT_EQ(qxhost::definitionToJson(*back, true), qxhost::definitionToJson(def, true));
 }
 
+// A document is read list element by list element rather than as one tree; whatever the layout of
+// its text, it reads as Qt's parser reads the whole, and a damaged one is refused for the same reason
+// at the same byte.
+TEST_F(StandinFilesTest, ADocumentReadInPartsReadsAsTheWholeText)
+{
+    qxhost::Definition def;
+    def.name = L"Жгут \"W1\"";
+    for (int i = 0; i < 3; ++i) {
+        qxhost::ObjectData& o = def.addObject(qx3d_spline, L"s" + std::to_wstring(i) + L" [{\"}]");
+        o.extra = QJsonObject{{"vertices", QJsonArray{QJsonObject{{"id", 1}, {"point", QJsonArray{0, i, 1e-7}}}}},
+                              {"note", "] } , \\"}};
+    }
+    qxhost::ChildData linked;
+    linked.externalPath = L"/tmp/блок [1].qxa";
+    def.children.push_back(linked);
+    qxhost::ChildData embedded;
+    embedded.embedded = std::make_shared<qxhost::Definition>();
+    embedded.embedded->addObject(qx3d_point3D, L"p");
+    def.children.push_back(embedded);
+    for (int id : {1, 2})
+        def.mates.push_back(qxhost::MateData{id, 3, QJsonObject{{"occ", "0#"}, {"id", id}}, QJsonObject{{"occ", ""}, {"id", -1}}, 0, 1, false});
+    const QString path = docPath("parts.qxa");
+    def.path = path.toStdWString();
+    QString error;
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, path, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray compact = f.readAll();
+    f.close();
+
+    QByteArray escapedKey = compact;
+    escapedKey.replace("\"objects\":", "\"obj\\u0065cts\":");
+    QByteArray twice = compact;
+    twice.replace("{\"children\":", "{\"children\":[],\"children\":");
+    struct Variant {
+        const char* what;
+        QByteArray text;
+    };
+    const Variant variants[] = {
+        {"compact", compact},
+        {"indented", QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented)},
+        {"spaces around every comma and colon", QByteArray(compact).replace(",", " ,\n\t").replace("\":", "\" :\r ")},
+        {"a key escaped", escapedKey},
+        {"a key twice", twice},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        ASSERT_TRUE(v.text == compact || v.text.size() > compact.size()) << "the variant was not made";
+        write("parts.qxa", v.text);
+        const qxhost::DefinitionPtr back = qxhost::readDocumentFile(path, &error);
+        const qxhost::DefinitionPtr whole = qxhost::definitionFromJson(QJsonDocument::fromJson(v.text).object(), true, &error);
+        ASSERT_TRUE(back && whole) << error.toStdString();
+        EXPECT_EQ(qxhost::definitionToJson(*back, true), qxhost::definitionToJson(*whole, true));
+        EXPECT_EQ(back->objects.size(), 3u);
+        EXPECT_EQ(back->mates.size(), 2u);
+    }
+
+    // Damage inside the second model object, inside a mate, and between the lists.
+    const QByteArray damaged[] = {
+        QByteArray(compact).replace("\"name\":\"s1", "\"name\" \"s1"),
+        QByteArray(compact).replace("\"alignment\":1,\"excluded\":false,\"first\":{\"id\":2",
+                                    "\"alignment\":1,\"excluded\":fals,\"first\":{\"id\":2"),
+        QByteArray(compact).replace("],\"detail\"", "]\"detail\""),
+        compact + "x",
+    };
+    for (const QByteArray& text : damaged) {
+        ASSERT_NE(text, compact) << "the damage was not made";
+        write("parts.qxa", text);
+        QString expected;
+        QJsonObject ignored;
+        EXPECT_FALSE(qxhost::parseJsonObject(path, text, &ignored, &expected));
+        EXPECT_FALSE(qxhost::readDocumentFile(path, &error));
+        EXPECT_EQ(error, expected);
+    }
+    // A repeated mate id is told as before, whatever the order the mates are read in.
+    write("parts.qxa", QByteArray(compact).replace("\"id\":2,\"second\"", "\"id\":1,\"second\""));
+    EXPECT_FALSE(qxhost::readDocumentFile(path, &error));
+    EXPECT_EQ(error, "a mate without a valid id");
+}
+
+// A closed document lets its model go when the host closes it, not when the last handle the library
+// keeps to it is let go; the handles answer as gone.
+TEST_F(StandinFilesTest, AClosedDocumentLetsItsModelGoWhileHandlesToItRemain)
+{
+    const QString file = scene().file("kept.qxa", L"Развертка", [](qxhost::PartBuilder& p) { p.spline(L"s", {{0, 0, 0}, {10, 0, 0}}); });
+    const IQuorixDocumentPtr doc = world().application().GetDocuments()->Open(file.toStdWString(), true, false);
+    ASSERT_TRUE(doc);
+    const IPartPtr top = IQuorixDocument3DPtr(doc)->GetTopPart();
+    const std::vector<IModelObjectPtr> objects = top->GetModelContainer()->GetObjects(qx3d_spline);
+    ASSERT_EQ(objects.size(), 1u);
+    const std::weak_ptr<qxhost::Definition> model = dynamic_cast<qxhost::Document&>(*doc).definition();
+    ASSERT_TRUE(doc->Close(qxCloseDiscard));
+    EXPECT_TRUE(model.expired());
+    EXPECT_EQ(objects.front()->GetName(), L"");
+    EXPECT_TRUE(top->GetModelContainer() == nullptr || top->GetModelContainer()->GetObjects(qx3d_spline).empty());
+    world().clearDiagnostics();
+}
+
 // A world that cannot make its temporary folder says so: its files would otherwise go by relative
 // names into the working folder that every process started there shares.
 TEST(StandinWorldFolder, AWorldWithoutItsTemporaryFolderSaysSo)
