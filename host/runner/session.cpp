@@ -24,6 +24,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QMap>
 #include <QRegularExpression>
@@ -510,13 +511,18 @@ private:
                 componentChanges << describeUnfoldingUpdate(*d, before.unfoldings.value(fileNameOf(d->path())),
                                                             after.unfoldings.value(fileNameOf(d->path())));
         // A file saved several times by one step is told once, as it was left.
-        QStringList savedFiles;
+        // In the order of each file's last closing save.
+        QHash<QString, std::size_t> lastSave;
         for (std::size_t i = before.calls; i < calls.size(); ++i)
-            if (calls[i].method == "Close" && qs(calls[i].arguments).section(' ', 0, 0) == "1") {
-                const QString file = qs(calls[i].arguments).section(' ', 1);
-                savedFiles.removeAll(file);
-                savedFiles << file;
-            }
+            if (calls[i].method == "Close" && qs(calls[i].arguments).section(' ', 0, 0) == "1")
+                lastSave.insert(qs(calls[i].arguments).section(' ', 1), i);
+        std::vector<std::pair<std::size_t, QString>> byLastSave;
+        for (auto it = lastSave.cbegin(); it != lastSave.cend(); ++it)
+            byLastSave.emplace_back(it.value(), it.key());
+        std::sort(byLastSave.begin(), byLastSave.end());
+        QStringList savedFiles;
+        for (const auto& [at, file] : byLastSave)
+            savedFiles << file;
         for (const QString& file : savedFiles)
             for (const QString& line : describeSavedComponentFile(open, ws(file)))
                 componentChanges << line;
@@ -573,14 +579,20 @@ private:
             QString text;
             QString path;
             int count = 0;
+            // A counted line whose count went back to none is left out.
+            bool tallied = false;
         };
         std::vector<Line> lines;
-        const auto count = [&lines](const QString& what, const QString& path) {
-            auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.text == what && l.path == path; });
-            if (it == lines.end())
-                lines.push_back({what, path, 1});
-            else
-                ++it->count;
+        // The counted lines by (text, path): a step that saves thousands of files finds each at once.
+        QHash<std::pair<QString, QString>, std::size_t> counted;
+        const auto count = [&lines, &counted](const QString& what, const QString& path) {
+            const auto it = counted.constFind({what, path});
+            if (it != counted.cend()) {
+                ++lines[*it].count;
+                return;
+            }
+            counted.insert({what, path}, lines.size());
+            lines.push_back({what, path, 1, true});
         };
         QStringList closed;
         const auto& calls = world_->calls();
@@ -610,9 +622,10 @@ private:
                 const QString told = temporary ? QFileInfo(path).fileName() : path;
                 // A save that could not write its files counts as no save.
                 if (c.method == "SaveFailed") {
-                    auto saved = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.text == "saved" && l.path == told; });
-                    if (saved != lines.end() && --saved->count == 0)
-                        lines.erase(saved);
+                    // A line counted down to none is left out; a later save starts a new one at the end.
+                    const auto saved = counted.constFind({QStringLiteral("saved"), told});
+                    if (saved != counted.cend() && --lines[*saved].count == 0)
+                        counted.erase(saved);
                 }
                 count(c.method == "SaveFailed" ? QStringLiteral("not saved") : QStringLiteral("saved"), told);
             } else if (c.method == "Open") {
@@ -621,6 +634,8 @@ private:
         }
         QStringList out;
         for (const Line& l : lines) {
+            if (l.tallied && l.count == 0)
+                continue;
             if (l.path.isEmpty()) {
                 out << l.text;
                 continue;
