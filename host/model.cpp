@@ -172,7 +172,9 @@ bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
             *error = "attribute table with a bad column count";
             return false;
         }
-        for (const auto& rv : to.value("rows").toArray()) {
+        const QJsonArray rows = to.value("rows").toArray();
+        t->rows.reserve(static_cast<std::size_t>(rows.size()));
+        for (const auto& rv : rows) {
             std::vector<std::wstring> row(static_cast<std::size_t>(t->columns));
             const QJsonArray cells = rv.toArray();
             if (!listOf(cells, QJsonValue::String, "the cells of an attribute row", error))
