@@ -226,11 +226,17 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
             return fail("fillets longer than a segment");
         trimmed.push_back(t0 == 0 && t1 == 0 ? c : c.piece(c.paramAtLength(t0), c.paramAtLength(length - t1)));
     }
+    std::vector<Curve> all;
     ContourBuild build;
+    const auto add = [&](Curve piece, int curveType) {
+        const int first = build.pieces.empty() ? 0 : build.pieces.back().firstSpan + build.pieces.back().spanCount;
+        build.pieces.push_back({first, piece.spanCount(), curveType});
+        all.push_back(std::move(piece));
+    };
     for (int k = 0; k < n; ++k) {
         const Curve& c = trimmed[static_cast<std::size_t>(k)];
         if (!c.empty())
-            build.pieces.push_back({c, qxapi::qxNurbs3D});
+            add(c, qxapi::qxNurbs3D);
         if (k + 1 < n && rounded[static_cast<std::size_t>(k)]) {
             const Curve& next = trimmed[static_cast<std::size_t>(k + 1)];
             const Curve& before = c.empty() ? chain[static_cast<std::size_t>(k)] : c;
@@ -238,13 +244,9 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
             const Vec a = c.empty() ? before.end() : c.end();
             const Vec b = next.empty() ? after.start() : next.start();
             if ((b - a).norm() > 1e-12)
-                build.pieces.push_back({filletArc(a, b, before.tangentAt(before.paramMax()), after.tangentAt(after.paramMin())),
-                                        qxapi::qxArc3D});
+                add(filletArc(a, b, before.tangentAt(before.paramMax()), after.tangentAt(after.paramMin())), qxapi::qxArc3D);
         }
     }
-    std::vector<Curve> all;
-    for (const auto& piece : build.pieces)
-        all.push_back(piece.curve);
     build.whole = Curve::join(all);
     if (build.whole.empty())
         return fail("nothing left of the chain");

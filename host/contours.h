@@ -11,9 +11,11 @@
 
 namespace qxhost {
 
-// One piece of a built contour: a trimmed segment (qxNurbs3D) or a fillet arc (qxArc3D).
+// One piece of a built contour: a trimmed segment (qxNurbs3D) or a fillet arc (qxArc3D), as its
+// spans in the whole chain: a piece is not kept twice.
 struct ContourPiece {
-    geometry::Curve curve;
+    int firstSpan = 0;
+    int spanCount = 0;
     int curveType = 0;
 };
 
@@ -21,6 +23,8 @@ struct ContourPiece {
 struct ContourBuild {
     std::vector<ContourPiece> pieces;
     geometry::Curve whole;
+    // The piece as a curve of its own.
+    geometry::Curve piece(std::size_t i) const { return whole.spans(pieces[i].firstSpan, pieces[i].spanCount); }
 };
 
 // Chains the contour's segments (any order and orientation, ends within tolerance) and fillets the

@@ -1169,7 +1169,8 @@ const Curve* builtCurve(ModelObj& owner, int span, std::shared_ptr<const void>& 
             return &build->whole;
         if (span >= static_cast<int>(build->pieces.size()))
             return nullptr;
-        return &build->pieces[static_cast<std::size_t>(span)].curve;
+        piece = build->piece(static_cast<std::size_t>(span));
+        return piece.empty() ? nullptr : &piece;
     }
     std::shared_ptr<const Curve> c = owner.curve();
     keep = c;

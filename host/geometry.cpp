@@ -163,6 +163,21 @@ Curve Curve::span(int i) const
     return c;
 }
 
+Curve Curve::spans(int first, int count) const
+{
+    Curve c;
+    if (first < 0 || count < 0 || first + count > spanCount())
+        return c;
+    double s = 0;
+    for (int i = first; i < first + count; ++i) {
+        const Span& span = spans_[static_cast<std::size_t>(i)];
+        c.spans_.push_back(span);
+        c.starts_.push_back(s);
+        s += span.chord;
+    }
+    return c;
+}
+
 Curve Curve::hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
 {
     Curve c;

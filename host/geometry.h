@@ -54,6 +54,8 @@ public:
     static Curve polyline(const std::vector<Vec>& points);
     // The single span i as a curve of its own.
     Curve span(int i) const;
+    // The count spans from first on as a curve of its own (its parameter from 0).
+    Curve spans(int first, int count) const;
     // One cubic span from p0 to p1 with end derivatives m0 and m1.
     static Curve hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1);
     // A circular arc of the given angle (radians, > 0) about centre, from centre + from onwards
