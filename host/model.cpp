@@ -582,20 +582,14 @@ void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData
     out.close('}');
 }
 
-// The definition as compact JSON text.
-QByteArray definitionText(const Definition& def, bool withDocumentData, bool asFile)
-{
-    QByteArray text;
-    JsonText out(text);
-    writeDefinition(out, def, withDocumentData, asFile);
-    return text;
-}
-
 } // namespace
 
 QJsonObject definitionToJson(const Definition& def, bool withDocumentData)
 {
-    return QJsonDocument::fromJson(definitionText(def, withDocumentData, false)).object();
+    QByteArray text;
+    JsonText out(text);
+    writeDefinition(out, def, withDocumentData, false);
+    return QJsonDocument::fromJson(text).object();
 }
 
 namespace {
@@ -973,7 +967,7 @@ bool writeDocumentFile(const Definition& def, const QString& path, QString* erro
 namespace {
 
 // The top-level members of a document's text as slices of their values, and the long lists (the
-// model objects, the children) as slices of their elements. It follows only plain text: a key
+// model objects, the children, the mates) as slices of their elements. It follows only plain text: a key
 // escaped or given twice, nesting near the parser's limit or anything not well formed between the
 // slices ends the scan, and the text is then read whole.
 class DocumentScan {
@@ -1124,7 +1118,7 @@ private:
                 return false;
         }
         *out = {start - begin_, p_ - begin_};
-        return p_ <= end_;
+        return true;
     }
 
     const char* const begin_;
@@ -1142,18 +1136,16 @@ bool splitDocument(const QByteArray& text, QJsonObject* json, std::vector<Elemen
     std::vector<DocumentScan::Member> members;
     if (!scan.members(&members))
         return false;
+    const std::pair<const char*, std::vector<Elements::Slice>*> lists[] = {
+        {"objects", objects}, {"children", children}, {"mates", mates}};
     for (const DocumentScan::Member& m : members) {
-        const bool list = text.at(m.value.from) == '[';
-        if (list && m.key == QLatin1String("objects")) {
-            if (!scan.elements(m.value, objects))
-                return false;
-            json->insert(m.key, QJsonArray());
-        } else if (list && m.key == QLatin1String("children")) {
-            if (!scan.elements(m.value, children))
-                return false;
-            json->insert(m.key, QJsonArray());
-        } else if (list && m.key == QLatin1String("mates")) {
-            if (!scan.elements(m.value, mates))
+        std::vector<Elements::Slice>* slices = nullptr;
+        if (text.at(m.value.from) == '[')
+            for (const auto& [name, list] : lists)
+                if (m.key == QLatin1String(name))
+                    slices = list;
+        if (slices) {
+            if (!scan.elements(m.value, slices))
                 return false;
             json->insert(m.key, QJsonArray());
         } else {

@@ -184,6 +184,30 @@ TEST_F(StandinFilesTest, ALargeDocumentIsWrittenCompactAndReadsBack)
     EXPECT_EQ(back->objects.back().id, 20000);
 }
 
+// A document of several megabytes is written in pieces as its text is made; a disk that fills after
+// the first pieces leaves the earlier file as it was and nothing beside it.
+TEST_F(StandinFilesTest, ALargeDocumentThatCannotBeWrittenWholeLeavesTheEarlierFile)
+{
+    qxhost::Definition def;
+    for (int i = 0; i < 40000; ++i)
+        def.addObject(qx3d_spline, L"кривая " + std::to_wstring(i)).extra = QJsonObject{{"note", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}};
+    const QString path = write("big.qxa", "earlier");
+    QString error;
+    {
+        qxhost::FileSizeLimit full(1500000);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(qxhost::writeDocumentFile(def, path, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(QDir(world().documentsDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.qxa"});
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, path, &error)) << error.toStdString();
+    EXPECT_GT(QFileInfo(path).size(), 3000000);
+    const qxhost::DefinitionPtr back = qxhost::readDocumentFile(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(qxhost::definitionToJson(*back, true), qxhost::definitionToJson(def, true));
+}
+
 // Every document is written compact, as Qt's own writer would write what it holds, so that a file
 // read and written again keeps its bytes; texts that need escaping and numbers that need all their
 // digits read back as they were.
