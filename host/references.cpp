@@ -37,11 +37,7 @@ std::optional<Target> existing(Document& doc, Target t)
     if (t.id == 0 || isDefaultId(t.id))
         return t;
     ObjectData* data = def->object(t.id);
-    if (!data)
-        return std::nullopt;
-    if (t.vertex > 0 && vertexList(*data).indexOf(t.vertex) < 0)
-        return std::nullopt;
-    if (t.vertex == 0 && !data->extra.value("point").isArray())
+    if (!data || !hasVertex(*data, t.vertex))
         return std::nullopt;
     if (t.edge >= 0) {
         const int count = static_cast<int>(vertexList(*data).entries.size());
