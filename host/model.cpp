@@ -231,7 +231,25 @@ bool listOf(const QJsonValue& v, QJsonValue::Type type, const char* what, QStrin
     return true;
 }
 
-bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
+// The cells of one file's tables by text: cells of equal text share one string.
+class CellPool {
+public:
+    Cell operator()(const QJsonValue& v)
+    {
+        const QString text = v.toString();
+        if (text.isEmpty())
+            return {};
+        auto it = cells_.constFind(text);
+        if (it == cells_.cend())
+            it = cells_.insert(text, Cell(text.toStdWString()));
+        return it.value();
+    }
+
+private:
+    QHash<QString, Cell> cells_;
+};
+
+bool tablesFromJson(const QJsonValue& v, Tables& tables, CellPool& pool, QString* error)
 {
     if (!listOf(v, QJsonValue::Object, "attribute tables", error))
         return false;
@@ -247,15 +265,16 @@ bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
             return false;
         }
         const QJsonArray rows = to.value("rows").toArray();
-        t->rows.reserve(static_cast<std::size_t>(rows.size()));
+        t->reserveRows(static_cast<std::size_t>(rows.size()));
+        std::vector<Cell> row;
         for (const auto& rv : rows) {
-            std::vector<std::wstring> row(static_cast<std::size_t>(t->columns));
             const QJsonArray cells = rv.toArray();
             if (!listOf(cells, QJsonValue::String, "the cells of an attribute row", error))
                 return false;
+            row.clear();
             for (int c = 0; c < t->columns && c < cells.size(); ++c)
-                row[static_cast<std::size_t>(c)] = w(cells[c]);
-            t->rows.push_back(std::move(row));
+                row.push_back(pool(cells[c]));
+            t->appendRow(std::move(row));
         }
         tables.push_back(std::move(t));
     }
@@ -510,10 +529,10 @@ void writeTables(JsonText& out, const Tables& tables)
         out.member("columns", t->columns);
         out.key("rows");
         out.open('[');
-        for (const auto& row : t->rows) {
+        for (std::size_t r = 0; r < t->rowCount(); ++r) {
             out.open('[');
-            for (const auto& c : row)
-                out.value(c);
+            for (const Cell& c : t->row(r))
+                out.value(c.text());
             out.close(']');
         }
         out.close(']');
@@ -805,6 +824,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         !listOf(json.value("top").toObject().value("bodyBox"), T::Double, "the numbers of the body box", error))
         return nullptr;
     auto def = std::make_shared<Definition>();
+    CellPool cells;
     def->detail = json.value("detail").toBool();
     const QJsonObject top = json.value("top").toObject();
     def->name = w(top.value("name"));
@@ -875,7 +895,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         o.hidden = jo.value("hidden").toBool();
         o.excluded = jo.value("excluded").toBool();
         o.extra = jo.value("data").toObject();
-        if (!tablesFromJson(jo.value("tables"), o.tables, error))
+        if (!tablesFromJson(jo.value("tables"), o.tables, cells, error))
             return nullptr;
         def->nextId = std::max(def->nextId, o.id + 1);
         def->objects.push_back(std::move(o));
@@ -930,7 +950,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         const QJsonObject occ = json.value("occurrenceTables").toObject();
         for (auto it = occ.begin(); it != occ.end(); ++it) {
             Tables tables;
-            if (!tablesFromJson(it.value(), tables, error))
+            if (!tablesFromJson(it.value(), tables, cells, error))
                 return nullptr;
             def->occurrenceTables[it.key().toStdWString()] = std::move(tables);
         }

@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,9 +23,35 @@ namespace qxhost {
 class Attribute;
 class Document;
 
+// The text of an attribute table's cell. Cells of equal text read from one file share it (a
+// harness's tables repeat their keys and captions in every route), so a cell costs a pointer rather
+// than a string of its own; an empty cell holds nothing.
+class Cell {
+public:
+    Cell() = default;
+    Cell(std::wstring text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(text)))
+    {
+    }
+    Cell(const wchar_t* text) : Cell(std::wstring(text)) {}
+    explicit Cell(std::shared_ptr<const std::wstring> shared) : text_(std::move(shared)) {}
+    const std::wstring& text() const { return text_ ? *text_ : empty(); }
+    operator const std::wstring&() const { return text(); }
+    friend bool operator==(const Cell& a, const Cell& b) { return a.text() == b.text(); }
+    friend bool operator==(const Cell& a, const std::wstring& b) { return a.text() == b; }
+    friend bool operator==(const Cell& a, const wchar_t* b) { return a.text() == b; }
+
+private:
+    static const std::wstring& empty()
+    {
+        static const std::wstring none;
+        return none;
+    }
+    std::shared_ptr<const std::wstring> text_;
+};
+
 struct TableData {
     int columns = 3;
-    std::vector<std::vector<std::wstring>> rows;
     bool deleted = false;
     // Failure hooks set by tests.
     bool refuseAddRow = false;
@@ -35,6 +63,57 @@ struct TableData {
     // that document forgets it when it lets its handles go.
     const Document* handleDocument = nullptr;
     Attribute* handle = nullptr;
+
+    std::size_t rowCount() const { return cells_.size() / static_cast<std::size_t>(columns); }
+    const std::wstring& cell(std::size_t row, std::size_t column) const { return cells_[at(row, column)].text(); }
+    void setCell(std::size_t row, std::size_t column, Cell text) { cells_[at(row, column)] = std::move(text); }
+    std::span<const Cell> row(std::size_t row) const
+    {
+        return {cells_.data() + at(row, 0), static_cast<std::size_t>(columns)};
+    }
+    // A row of empty cells at that position.
+    void insertRow(std::size_t position)
+    {
+        cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(at(position, 0)), static_cast<std::size_t>(columns), Cell());
+    }
+    void eraseRow(std::size_t position)
+    {
+        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(at(position, 0));
+        cells_.erase(first, first + columns);
+    }
+    // Cells past the column count are left out, missing ones are empty.
+    void appendRow(std::vector<Cell> cells)
+    {
+        cells.resize(static_cast<std::size_t>(columns));
+        cells_.insert(cells_.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    }
+    // Every row as plain texts.
+    std::vector<std::vector<std::wstring>> rows() const
+    {
+        std::vector<std::vector<std::wstring>> all(rowCount());
+        for (std::size_t r = 0; r < all.size(); ++r)
+            for (const Cell& c : row(r))
+                all[r].push_back(c.text());
+        return all;
+    }
+    void reserveRows(std::size_t rows) { cells_.reserve(rows * static_cast<std::size_t>(columns)); }
+    // The value of the last row of that key (the last three columns are key, value and caption),
+    // as the library reads a key; null when no row has it.
+    const std::wstring* keyValue(std::wstring_view key) const
+    {
+        if (columns < 3)
+            return nullptr;
+        const std::wstring* value = nullptr;
+        for (std::size_t r = 0; r < rowCount(); ++r)
+            if (cell(r, static_cast<std::size_t>(columns - 3)) == key)
+                value = &cell(r, static_cast<std::size_t>(columns - 2));
+        return value;
+    }
+
+private:
+    std::size_t at(std::size_t row, std::size_t column) const { return row * static_cast<std::size_t>(columns) + column; }
+    // Row by row, `columns` cells each.
+    std::vector<Cell> cells_;
 };
 using TablePtr = std::shared_ptr<TableData>;
 using Tables = std::vector<TablePtr>;

@@ -225,7 +225,8 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     curve.hidden = true;
     curve.extra = QJsonObject{{"points", QJsonArray{QJsonArray{0.1, -0.0, 1.0 / 3}}}, {"note", QString::fromStdWString(awkward)}};
     auto table = std::make_shared<qxhost::TableData>();
-    table->rows = {{L"refdes", L"W1", L""}, {L"", awkward, L"x"}};
+    table->appendRow({L"refdes", L"W1", L""});
+    table->appendRow({L"", awkward, L"x"});
     curve.tables.push_back(table);
     qxhost::ChildData linked;
     linked.externalPath = L"/tmp/блок.qxa";
@@ -259,12 +260,18 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     ASSERT_TRUE(back) << error.toStdString();
     EXPECT_EQ(back->name, awkward);
     EXPECT_EQ(back->objects.at(0).name, awkward);
-    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows.at(1).at(1), awkward);
+    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows().at(1).at(1), awkward);
     EXPECT_EQ(back->objects.at(0).extra, curve.extra);
     EXPECT_EQ(back->children.at(1).embedded->children.at(0).externalPath, L"/tmp/блок.qxa");
     EXPECT_EQ(back->collections.at(0)->storages.at(0)->values.at(2), awkward);
     EXPECT_FALSE(back->collections.at(1));
     EXPECT_EQ(qxhost::definitionToJson(*back, true), qxhost::definitionToJson(def, true));
+    // Cells of equal text read from one file share it; a table edited keeps the others as read.
+    back->objects.at(0).tables.at(0)->setCell(1, 1, L"другое");
+    back->occurrenceTables.at(L"0#").at(0)->eraseRow(0);
+    EXPECT_EQ(back->occurrenceTables.at(L"0#").at(0)->rows(), (std::vector<std::vector<std::wstring>>{{L"", awkward, L"x"}}));
+    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows(),
+              (std::vector<std::vector<std::wstring>>{{L"refdes", L"W1", L""}, {L"", L"другое", L"x"}}));
 }
 
 // A document is read list element by list element rather than as one tree; whatever the layout of
