@@ -273,6 +273,13 @@ std::optional<QJsonObject> referenceTo(Document& doc, const std::vector<int>& fr
     return ref;
 }
 
+bool hasVertex(ObjectData& object, int vertex)
+{
+    if (vertex == 0)
+        return object.extra.value("point").isArray();
+    return vertex < 0 || vertexList(object).indexOf(vertex) >= 0;
+}
+
 std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const QJsonObject& reference)
 {
     if (reference.isEmpty())
@@ -289,11 +296,7 @@ std::optional<Target> resolveReference(Document& doc, const std::vector<int>& fr
     t.vertex = reference.value("vertex").toInt(-1);
     t.edge = reference.value("edge").toInt(-1);
     ObjectData* data = objectAt(doc, t.path, t.id);
-    if (!data)
-        return std::nullopt;
-    if (t.vertex > 0 && vertexList(*data).indexOf(t.vertex) < 0)
-        return std::nullopt;
-    if (t.vertex == 0 && !data->extra.value("point").isArray())
+    if (!data || !hasVertex(*data, t.vertex))
         return std::nullopt;
     return t;
 }

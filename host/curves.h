@@ -56,6 +56,8 @@ struct Target {
 std::optional<QJsonObject> referenceTo(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object);
 std::optional<Target> targetOf(const qxapi::IModelObjectPtr& object);
 std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const QJsonObject& reference);
+// Whether the object has that vertex (0: a point object's own point); true for none (-1).
+bool hasVertex(ObjectData& object, int vertex);
 qxapi::IModelObjectPtr handleOf(Document& doc, const Target& target);
 
 // The point of an object's vertex in its part's coordinates, following bindings; nothing when a

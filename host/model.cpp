@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 
+#include <QCborValue>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -249,6 +250,79 @@ std::wstring pathKey(const std::vector<int>& path)
         key += L'#';
     }
     return key;
+}
+
+std::vector<int> pathFromKey(const QString& key)
+{
+    std::vector<int> path;
+    for (const QString& piece : key.split('#', Qt::SkipEmptyParts))
+        path.push_back(piece.toInt());
+    return path;
+}
+
+ObjectRef::ObjectRef(std::vector<int> occ, int id, int vertex, int edge)
+    : occ_(std::move(occ)), id_(id), vertex_(std::max(vertex, -1)), edge_(std::max(edge, -1)), fields_(true)
+{
+}
+
+ObjectRef ObjectRef::fromJson(const QJsonObject& json)
+{
+    ObjectRef ref;
+    if (json.isEmpty())
+        return ref;
+    // A whole number held as one (a number held as a double is written otherwise), within int.
+    auto number = [](const QJsonValue& v, int* out) {
+        const QCborValue c = QCborValue::fromJsonValue(v);
+        if (!c.isInteger() || c.toInteger() < std::numeric_limits<int>::min() || c.toInteger() > std::numeric_limits<int>::max())
+            return false;
+        *out = static_cast<int>(c.toInteger());
+        return true;
+    };
+    const QJsonValue occ = json.value("occ");
+    bool fits = occ.isString() && number(json.value("id"), &ref.id_);
+    if (fits) {
+        ref.occ_ = pathFromKey(occ.toString());
+        fits = pathKey(ref.occ_) == occ.toString().toStdWString();
+    }
+    for (auto it = json.begin(); fits && it != json.end(); ++it) {
+        if (it.key() == QLatin1String("vertex"))
+            fits = number(it.value(), &ref.vertex_) && ref.vertex_ >= 0;
+        else if (it.key() == QLatin1String("edge"))
+            fits = number(it.value(), &ref.edge_) && ref.edge_ >= 0;
+        else
+            fits = it.key() == QLatin1String("occ") || it.key() == QLatin1String("id");
+    }
+    if (!fits) {
+        ObjectRef whole;
+        whole.whole_ = json;
+        return whole;
+    }
+    ref.fields_ = true;
+    return ref;
+}
+
+QJsonObject ObjectRef::toJson() const
+{
+    if (!fields_)
+        return whole_;
+    QJsonObject json{{"occ", QString::fromStdWString(pathKey(occ_))}, {"id", id_}};
+    if (vertex_ >= 0)
+        json.insert("vertex", vertex_);
+    if (edge_ >= 0)
+        json.insert("edge", edge_);
+    return json;
+}
+
+std::vector<int> ObjectRef::occ() const { return fields_ ? occ_ : pathFromKey(whole_.value("occ").toString()); }
+
+int ObjectRef::id() const { return fields_ ? id_ : whole_.value("id").toInt(); }
+
+void ObjectRef::setOcc(const std::vector<int>& path)
+{
+    if (fields_)
+        occ_ = path;
+    else
+        whole_.insert("occ", QString::fromStdWString(pathKey(path)));
 }
 
 namespace {
@@ -636,8 +710,8 @@ void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData
         for (const auto& m : def.mates)
             out.value(QJsonObject{{"id", m.id},
                                   {"type", m.type},
-                                  {"first", m.first},
-                                  {"second", m.second},
+                                  {"first", m.first.toJson()},
+                                  {"second", m.second.toJson()},
                                   {"value", m.value},
                                   {"alignment", m.alignment},
                                   {"excluded", m.excluded}});
@@ -832,8 +906,8 @@ bool matesFromJson(const Elements& list, Definition& def, QString* error)
             return false;
         }
         m.type = jm.value("type").toInt();
-        m.first = jm.value("first").toObject();
-        m.second = jm.value("second").toObject();
+        m.first = ObjectRef::fromJson(jm.value("first").toObject());
+        m.second = ObjectRef::fromJson(jm.value("second").toObject());
         m.value = jm.value("value").toDouble();
         m.alignment = jm.value("alignment").toInt();
         m.excluded = jm.value("excluded").toBool();

@@ -305,14 +305,45 @@ struct PropertyData {
     std::vector<std::pair<std::wstring, std::wstring>> userData;
 };
 
-// A mate: a record of its type, two object references ({"occ": "i#j#", "id": n} and, for a vertex or
-// an edge, "vertex" or "edge"; relative to the definition that holds the mate), value, alignment and
-// excluded state. The host does not solve mates.
+// A reference to an object relative to an occurrence: {"occ": "i#j#", "id": n} and, for a vertex or
+// an edge, "vertex" or "edge". Held as its fields, a few bytes against the hundreds of a JSON object
+// (a large assembly has tens of thousands); one that the fields cannot give back as it came (another
+// form, or a key or number written otherwise) is kept whole.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(std::vector<int> occ, int id, int vertex = -1, int edge = -1);
+    static ObjectRef fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+
+    bool isEmpty() const { return !fields_ && whole_.isEmpty(); }
+    // The reference as it came when the fields do not hold it, else null.
+    const QJsonObject* whole() const { return fields_ || whole_.isEmpty() ? nullptr : &whole_; }
+    bool hasOcc() const { return fields_ || whole_.contains("occ"); }
+    // The "occ" path ({} when there is none) and the "id".
+    std::vector<int> occ() const;
+    int id() const;
+    // Of a reference held as fields: -1 for none.
+    int vertex() const { return vertex_; }
+    int edge() const { return edge_; }
+    void setOcc(const std::vector<int>& path);
+
+private:
+    std::vector<int> occ_;
+    int id_ = 0;
+    int vertex_ = -1;
+    int edge_ = -1;
+    bool fields_ = false;
+    QJsonObject whole_;
+};
+
+// A mate: a record of its type, two object references (relative to the definition that holds the
+// mate), value, alignment and excluded state. The host does not solve mates.
 struct MateData {
     int id = 0;
     int type = 0;
-    QJsonObject first;
-    QJsonObject second;
+    ObjectRef first;
+    ObjectRef second;
     double value = 0;
     int alignment = 0;
     bool excluded = false;
@@ -373,6 +404,7 @@ struct Definition {
 
 // Occurrence path keys: "i#j#" for the child path {i, j}, "" for the top part.
 std::wstring pathKey(const std::vector<int>& path);
+std::vector<int> pathFromKey(const QString& key);
 
 // The stand-in's file format (JSON). Reading never throws: a bad file gives nullptr and a reason.
 // Embedded components nest at most maxEmbeddedDepth levels, in reading and in writing (deeper JSON

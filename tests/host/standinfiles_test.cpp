@@ -265,7 +265,7 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     embedded.embedded->children.push_back(linked);
     embedded.fixed = true;
     def.children.push_back(embedded);
-    def.mates.push_back(qxhost::MateData{1, 3, QJsonObject{{"occ", "0#"}, {"id", 1}}, QJsonObject{{"occ", ""}, {"id", -1}}, 2.5, 1, false});
+    def.mates.push_back(qxhost::MateData{1, 3, qxhost::ObjectRef({0}, 1), qxhost::ObjectRef({}, -1), 2.5, 1, false});
     def.nextMateId = 2;
     def.occurrenceTables[L"0#"] = {table};
     def.occurrenceTables[L"1#0#"] = {};
@@ -321,7 +321,7 @@ TEST_F(StandinFilesTest, ADocumentReadInPartsReadsAsTheWholeText)
     embedded.embedded->addObject(qx3d_point3D, L"p");
     def.children.push_back(embedded);
     for (int id : {1, 2})
-        def.mates.push_back(qxhost::MateData{id, 3, QJsonObject{{"occ", "0#"}, {"id", id}}, QJsonObject{{"occ", ""}, {"id", -1}}, 0, 1, false});
+        def.mates.push_back(qxhost::MateData{id, 3, qxhost::ObjectRef({0}, id), qxhost::ObjectRef({}, -1), 0, 1, false});
     const QString path = docPath("parts.qxa");
     def.path = path.toStdWString();
     QString error;
