@@ -132,13 +132,13 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
     std::vector<std::array<std::pair<int, int>, 2>> partner(static_cast<std::size_t>(n), {std::pair{-1, -1}, std::pair{-1, -1}});
     // Ends filed in a grid of cells the tolerance wide: ends that meet lie in neighbouring cells, so
     // a long route's contour costs no more than its segments.
-    using Cell = std::array<long long, 3>;
+    using GridCell = std::array<long long, 3>;
     bool gridded = tolerance > 0 && std::isfinite(tolerance);
     auto cellOf = [tolerance](const Vec& p) {
-        return Cell{static_cast<long long>(std::floor(p.x() / tolerance)), static_cast<long long>(std::floor(p.y() / tolerance)),
+        return GridCell{static_cast<long long>(std::floor(p.x() / tolerance)), static_cast<long long>(std::floor(p.y() / tolerance)),
                     static_cast<long long>(std::floor(p.z() / tolerance))};
     };
-    std::map<Cell, std::vector<int>> cells;
+    std::map<GridCell, std::vector<int>> cells;
     for (int k = 0; gridded && k < 2 * n; ++k) {
         const Vec p = endPoint(k / 2, k % 2);
         if (!(p.cwiseAbs().maxCoeff() / tolerance < 1e15))
@@ -156,7 +156,7 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
                 }
             };
             if (gridded) {
-                const Cell c = cellOf(endPoint(i, e));
+                const GridCell c = cellOf(endPoint(i, e));
                 for (long long dx = -1; dx <= 1; ++dx)
                     for (long long dy = -1; dy <= 1; ++dy)
                         for (long long dz = -1; dz <= 1; ++dz)

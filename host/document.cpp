@@ -31,7 +31,7 @@ bool Attribute::alive(const char* method)
     return true;
 }
 
-int Attribute::GetRowCount() { return alive("GetRowCount") ? static_cast<int>(table_->rows.size()) : 0; }
+int Attribute::GetRowCount() { return alive("GetRowCount") ? static_cast<int>(table_->rowCount()) : 0; }
 int Attribute::GetColumnCount() { return alive("GetColumnCount") ? table_->columns : 0; }
 
 qxapi::AttributeValue Attribute::GetCell(int row, int column)
@@ -39,7 +39,7 @@ qxapi::AttributeValue Attribute::GetCell(int row, int column)
     qxapi::AttributeValue v;
     if (!alive("GetCell") || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
         return v;
-    v.SetProperty(qxapi::PropertyValue(table_->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+    v.SetProperty(qxapi::PropertyValue(table_->cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column))));
     return v;
 }
 
@@ -50,7 +50,7 @@ bool Attribute::SetCell(const std::wstring&, int row, int column, const qxapi::A
     const bool refusedNow = ++table_->setCellCalls == table_->refuseSetCellAtCall;
     if (table_->refuseSetCell || refusedNow || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
         return false;
-    table_->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value.GetProperty().GetString();
+    table_->setCell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), value.GetProperty().GetString());
     doc_->touch(owner_);
     return true;
 }
@@ -63,7 +63,7 @@ bool Attribute::AddRow(const std::wstring&, int position)
     const bool refusedNow = hooks.failAddRowAtCall > 0 && ++hooks.addRowCalls == hooks.failAddRowAtCall;
     if (table_->refuseAddRow || refusedNow || position < 0 || position > GetRowCount())
         return false;
-    table_->rows.insert(table_->rows.begin() + position, std::vector<std::wstring>(static_cast<std::size_t>(table_->columns)));
+    table_->insertRow(static_cast<std::size_t>(position));
     doc_->touch(owner_);
     return true;
 }
@@ -73,7 +73,7 @@ bool Attribute::DeleteRow(const std::wstring&, int position)
     if (!alive("DeleteRow") || position < 0 || position >= GetRowCount())
         return false;
     doc_->world().record("Attribute", "DeleteRow", std::to_wstring(position));
-    table_->rows.erase(table_->rows.begin() + position);
+    table_->eraseRow(static_cast<std::size_t>(position));
     doc_->touch(owner_);
     return true;
 }

@@ -44,9 +44,7 @@ bool deleteMate(Document& doc, const qxapi::IQuorixAPIObjectPtr& mate)
 
 void deleteMatesReferencing(Document& doc, const std::set<std::pair<Definition*, int>>& objects)
 {
-    auto refers = [&](const QJsonObject& ref) {
-        return !ref.isEmpty() && objects.count({doc.definitionAt(pathFromKey(ref.value("occ").toString())), ref.value("id").toInt()}) > 0;
-    };
+    auto refers = [&](const ObjectRef& ref) { return !ref.isEmpty() && objects.count({doc.definitionAt(ref.occ()), ref.id()}) > 0; };
     auto& mates = doc.definition()->mates;
     for (auto it = mates.begin(); it != mates.end();) {
         if (refers(it->first) || refers(it->second)) {
@@ -117,16 +115,16 @@ void MateObj::setObject(const char* method, bool first, const qxapi::IModelObjec
     MateData* d = data(method);
     if (!d)
         return;
-    QJsonObject ref;
+    ObjectRef ref;
     if (object) {
-        const std::optional<QJsonObject> made = relativeReference(*doc_, {}, object);
+        const std::optional<ObjectRef> made = relativeRef(*doc_, {}, object);
         if (!made) {
             doc_->world().diagnostic(std::string(method) + " with an object that is deleted or not of this document");
             return;
         }
         ref = *made;
     }
-    (first ? d->first : d->second) = ref;
+    (first ? d->first : d->second) = std::move(ref);
     changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 
+#include <QCborValue>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -62,12 +63,133 @@ const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& ob
     return found == names->byName.end() ? &none : &found->second;
 }
 
+namespace {
+
+// A number that reads back as the same int and writes as the same text ("-0" stays a double).
+std::optional<int> wholeNumber(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max() || d != std::floor(d) ||
+        (d == 0 && std::signbit(d)))
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
+std::optional<std::array<double, 3>> threeNumbers(const QJsonValue& v)
+{
+    if (!v.isArray())
+        return std::nullopt;
+    const QJsonArray a = v.toArray();
+    if (a.size() != 3 || !a.at(0).isDouble() || !a.at(1).isDouble() || !a.at(2).isDouble())
+        return std::nullopt;
+    return std::array<double, 3>{a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble()};
+}
+
+} // namespace
+
+VertexEntry::VertexEntry(const QJsonObject& json)
+{
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const QString key = it.key();
+        if (key == QLatin1String("id") || key == QLatin1String("point") || key == QLatin1String("r") || key == QLatin1String("assoc"))
+            insert(key.toLatin1().constData(), it.value());
+        else
+            rest_.insert(key, it.value());
+    }
+}
+
+QJsonObject VertexEntry::toJson() const
+{
+    QJsonObject json = rest_;
+    if (has(Id))
+        json.insert(QLatin1String("id"), id_);
+    if (has(Point))
+        json.insert(QLatin1String("point"), QJsonArray{point_[0], point_[1], point_[2]});
+    if (has(Radius))
+        json.insert(QLatin1String("r"), r_);
+    if (has(Assoc))
+        json.insert(QLatin1String("assoc"), assoc_);
+    return json;
+}
+
+QJsonValue VertexEntry::value(const char* key) const
+{
+    const std::string_view k(key);
+    if (k == "id" && has(Id))
+        return id_;
+    if (k == "point" && has(Point))
+        return QJsonArray{point_[0], point_[1], point_[2]};
+    if (k == "r" && has(Radius))
+        return r_;
+    if (k == "assoc" && has(Assoc))
+        return assoc_;
+    return rest_.value(QLatin1String(key));
+}
+
+bool VertexEntry::contains(const char* key) const
+{
+    const std::string_view k(key);
+    if ((k == "id" && has(Id)) || (k == "point" && has(Point)) || (k == "r" && has(Radius)) || (k == "assoc" && has(Assoc)))
+        return true;
+    return rest_.contains(QLatin1String(key));
+}
+
+void VertexEntry::insert(const char* key, const QJsonValue& value)
+{
+    remove(key);
+    const std::string_view k(key);
+    if (k == "id") {
+        if (const std::optional<int> id = wholeNumber(value)) {
+            id_ = *id;
+            fields_ |= Id;
+            return;
+        }
+    } else if (k == "point") {
+        if (const std::optional<std::array<double, 3>> p = threeNumbers(value)) {
+            setPoint(*p);
+            return;
+        }
+    } else if (k == "r") {
+        if (value.isDouble()) {
+            r_ = value.toDouble();
+            fields_ |= Radius;
+            return;
+        }
+    } else if (k == "assoc") {
+        if (value.isObject()) {
+            assoc_ = value.toObject();
+            fields_ |= Assoc;
+            return;
+        }
+    }
+    rest_.insert(QLatin1String(key), value);
+}
+
+void VertexEntry::remove(const char* key)
+{
+    const std::string_view k(key);
+    if (k == "id")
+        fields_ &= static_cast<unsigned char>(~Id);
+    else if (k == "point")
+        fields_ &= static_cast<unsigned char>(~Point);
+    else if (k == "r")
+        fields_ &= static_cast<unsigned char>(~Radius);
+    else if (k == "assoc") {
+        fields_ &= static_cast<unsigned char>(~Assoc);
+        assoc_ = QJsonObject();
+    }
+    if (!rest_.isEmpty())
+        rest_.remove(QLatin1String(key));
+}
+
 int VertexList::indexOf(int id) const
 {
     if (positions_.size() != entries.size()) {
         positions_.clear();
         for (std::size_t i = 0; i < entries.size(); ++i)
-            positions_[entries[i].value("id").toInt()] = static_cast<int>(i);
+            positions_[entries[i].id()] = static_cast<int>(i);
     }
     const auto found = positions_.find(id);
     return found == positions_.end() ? -1 : found->second;
@@ -77,7 +199,7 @@ void VertexList::appended()
 {
     // Kept up to date only when it was whole before the append.
     if (positions_.size() + 1 == entries.size())
-        positions_[entries.back().value("id").toInt()] = static_cast<int>(entries.size() - 1);
+        positions_[entries.back().id()] = static_cast<int>(entries.size() - 1);
     else
         positions_.clear();
 }
@@ -88,8 +210,8 @@ QJsonObject ObjectData::storedData() const
         return extra;
     QJsonObject data = extra;
     QJsonArray vertices;
-    for (const QJsonObject& entry : vertexList->entries)
-        vertices.append(entry);
+    for (const VertexEntry& entry : vertexList->entries)
+        vertices.append(entry.toJson());
     data.insert("vertices", vertices);
     data.insert("nextVertex", vertexList->next);
     return data;
@@ -130,6 +252,79 @@ std::wstring pathKey(const std::vector<int>& path)
     return key;
 }
 
+std::vector<int> pathFromKey(const QString& key)
+{
+    std::vector<int> path;
+    for (const QString& piece : key.split('#', Qt::SkipEmptyParts))
+        path.push_back(piece.toInt());
+    return path;
+}
+
+ObjectRef::ObjectRef(std::vector<int> occ, int id, int vertex, int edge)
+    : occ_(std::move(occ)), id_(id), vertex_(std::max(vertex, -1)), edge_(std::max(edge, -1)), fields_(true)
+{
+}
+
+ObjectRef ObjectRef::fromJson(const QJsonObject& json)
+{
+    ObjectRef ref;
+    if (json.isEmpty())
+        return ref;
+    // A whole number held as one (a number held as a double is written otherwise), within int.
+    auto number = [](const QJsonValue& v, int* out) {
+        const QCborValue c = QCborValue::fromJsonValue(v);
+        if (!c.isInteger() || c.toInteger() < std::numeric_limits<int>::min() || c.toInteger() > std::numeric_limits<int>::max())
+            return false;
+        *out = static_cast<int>(c.toInteger());
+        return true;
+    };
+    const QJsonValue occ = json.value("occ");
+    bool fits = occ.isString() && number(json.value("id"), &ref.id_);
+    if (fits) {
+        ref.occ_ = pathFromKey(occ.toString());
+        fits = pathKey(ref.occ_) == occ.toString().toStdWString();
+    }
+    for (auto it = json.begin(); fits && it != json.end(); ++it) {
+        if (it.key() == QLatin1String("vertex"))
+            fits = number(it.value(), &ref.vertex_) && ref.vertex_ >= 0;
+        else if (it.key() == QLatin1String("edge"))
+            fits = number(it.value(), &ref.edge_) && ref.edge_ >= 0;
+        else
+            fits = it.key() == QLatin1String("occ") || it.key() == QLatin1String("id");
+    }
+    if (!fits) {
+        ObjectRef whole;
+        whole.whole_ = json;
+        return whole;
+    }
+    ref.fields_ = true;
+    return ref;
+}
+
+QJsonObject ObjectRef::toJson() const
+{
+    if (!fields_)
+        return whole_;
+    QJsonObject json{{"occ", QString::fromStdWString(pathKey(occ_))}, {"id", id_}};
+    if (vertex_ >= 0)
+        json.insert("vertex", vertex_);
+    if (edge_ >= 0)
+        json.insert("edge", edge_);
+    return json;
+}
+
+std::vector<int> ObjectRef::occ() const { return fields_ ? occ_ : pathFromKey(whole_.value("occ").toString()); }
+
+int ObjectRef::id() const { return fields_ ? id_ : whole_.value("id").toInt(); }
+
+void ObjectRef::setOcc(const std::vector<int>& path)
+{
+    if (fields_)
+        occ_ = path;
+    else
+        whole_.insert("occ", QString::fromStdWString(pathKey(path)));
+}
+
 namespace {
 
 QString q(const std::wstring& s) { return QString::fromStdWString(s); }
@@ -157,7 +352,25 @@ bool listOf(const QJsonValue& v, QJsonValue::Type type, const char* what, QStrin
     return true;
 }
 
-bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
+// The cells of one file's tables by text: cells of equal text share one string.
+class CellPool {
+public:
+    Cell operator()(const QJsonValue& v)
+    {
+        const QString text = v.toString();
+        if (text.isEmpty())
+            return {};
+        auto it = cells_.constFind(text);
+        if (it == cells_.cend())
+            it = cells_.insert(text, Cell(text.toStdWString()));
+        return it.value();
+    }
+
+private:
+    QHash<QString, Cell> cells_;
+};
+
+bool tablesFromJson(const QJsonValue& v, Tables& tables, CellPool& pool, QString* error)
 {
     if (!listOf(v, QJsonValue::Object, "attribute tables", error))
         return false;
@@ -173,15 +386,16 @@ bool tablesFromJson(const QJsonValue& v, Tables& tables, QString* error)
             return false;
         }
         const QJsonArray rows = to.value("rows").toArray();
-        t->rows.reserve(static_cast<std::size_t>(rows.size()));
+        t->reserveRows(static_cast<std::size_t>(rows.size()));
+        std::vector<Cell> row;
         for (const auto& rv : rows) {
-            std::vector<std::wstring> row(static_cast<std::size_t>(t->columns));
             const QJsonArray cells = rv.toArray();
             if (!listOf(cells, QJsonValue::String, "the cells of an attribute row", error))
                 return false;
+            row.clear();
             for (int c = 0; c < t->columns && c < cells.size(); ++c)
-                row[static_cast<std::size_t>(c)] = w(cells[c]);
-            t->rows.push_back(std::move(row));
+                row.push_back(pool(cells[c]));
+            t->appendRow(std::move(row));
         }
         tables.push_back(std::move(t));
     }
@@ -436,10 +650,10 @@ void writeTables(JsonText& out, const Tables& tables)
         out.member("columns", t->columns);
         out.key("rows");
         out.open('[');
-        for (const auto& row : t->rows) {
+        for (std::size_t r = 0; r < t->rowCount(); ++r) {
             out.open('[');
-            for (const auto& c : row)
-                out.value(c);
+            for (const Cell& c : t->row(r))
+                out.value(c.text());
             out.close(']');
         }
         out.close(']');
@@ -496,8 +710,8 @@ void writeDefinition(JsonText& out, const Definition& def, bool withDocumentData
         for (const auto& m : def.mates)
             out.value(QJsonObject{{"id", m.id},
                                   {"type", m.type},
-                                  {"first", m.first},
-                                  {"second", m.second},
+                                  {"first", m.first.toJson()},
+                                  {"second", m.second.toJson()},
                                   {"value", m.value},
                                   {"alignment", m.alignment},
                                   {"excluded", m.excluded}});
@@ -692,8 +906,8 @@ bool matesFromJson(const Elements& list, Definition& def, QString* error)
             return false;
         }
         m.type = jm.value("type").toInt();
-        m.first = jm.value("first").toObject();
-        m.second = jm.value("second").toObject();
+        m.first = ObjectRef::fromJson(jm.value("first").toObject());
+        m.second = ObjectRef::fromJson(jm.value("second").toObject());
         m.value = jm.value("value").toDouble();
         m.alignment = jm.value("alignment").toInt();
         m.excluded = jm.value("excluded").toBool();
@@ -731,6 +945,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         !listOf(json.value("top").toObject().value("bodyBox"), T::Double, "the numbers of the body box", error))
         return nullptr;
     auto def = std::make_shared<Definition>();
+    CellPool cells;
     def->detail = json.value("detail").toBool();
     const QJsonObject top = json.value("top").toObject();
     def->name = w(top.value("name"));
@@ -801,7 +1016,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         o.hidden = jo.value("hidden").toBool();
         o.excluded = jo.value("excluded").toBool();
         o.extra = jo.value("data").toObject();
-        if (!tablesFromJson(jo.value("tables"), o.tables, error))
+        if (!tablesFromJson(jo.value("tables"), o.tables, cells, error))
             return nullptr;
         def->nextId = std::max(def->nextId, o.id + 1);
         def->objects.push_back(std::move(o));
@@ -856,7 +1071,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         const QJsonObject occ = json.value("occurrenceTables").toObject();
         for (auto it = occ.begin(); it != occ.end(); ++it) {
             Tables tables;
-            if (!tablesFromJson(it.value(), tables, error))
+            if (!tablesFromJson(it.value(), tables, cells, error))
                 return nullptr;
             def->occurrenceTables[it.key().toStdWString()] = std::move(tables);
         }

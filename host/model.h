@@ -2,7 +2,9 @@
 // attribute tables and storages. Handles (host/part.h, host/document.h) only point into it.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 
@@ -11,7 +13,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,9 +25,35 @@ namespace qxhost {
 class Attribute;
 class Document;
 
+// The text of an attribute table's cell. Cells of equal text read from one file share it (a
+// harness's tables repeat their keys and captions in every route), so a cell costs a pointer rather
+// than a string of its own; an empty cell holds nothing.
+class Cell {
+public:
+    Cell() = default;
+    Cell(std::wstring text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::wstring>(std::move(text)))
+    {
+    }
+    Cell(const wchar_t* text) : Cell(std::wstring(text)) {}
+    explicit Cell(std::shared_ptr<const std::wstring> shared) : text_(std::move(shared)) {}
+    const std::wstring& text() const { return text_ ? *text_ : empty(); }
+    operator const std::wstring&() const { return text(); }
+    friend bool operator==(const Cell& a, const Cell& b) { return a.text() == b.text(); }
+    friend bool operator==(const Cell& a, const std::wstring& b) { return a.text() == b; }
+    friend bool operator==(const Cell& a, const wchar_t* b) { return a.text() == b; }
+
+private:
+    static const std::wstring& empty()
+    {
+        static const std::wstring none;
+        return none;
+    }
+    std::shared_ptr<const std::wstring> text_;
+};
+
 struct TableData {
     int columns = 3;
-    std::vector<std::vector<std::wstring>> rows;
     bool deleted = false;
     // Failure hooks set by tests.
     bool refuseAddRow = false;
@@ -35,6 +65,57 @@ struct TableData {
     // that document forgets it when it lets its handles go.
     const Document* handleDocument = nullptr;
     Attribute* handle = nullptr;
+
+    std::size_t rowCount() const { return cells_.size() / static_cast<std::size_t>(columns); }
+    const std::wstring& cell(std::size_t row, std::size_t column) const { return cells_[at(row, column)].text(); }
+    void setCell(std::size_t row, std::size_t column, Cell text) { cells_[at(row, column)] = std::move(text); }
+    std::span<const Cell> row(std::size_t row) const
+    {
+        return {cells_.data() + at(row, 0), static_cast<std::size_t>(columns)};
+    }
+    // A row of empty cells at that position.
+    void insertRow(std::size_t position)
+    {
+        cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(at(position, 0)), static_cast<std::size_t>(columns), Cell());
+    }
+    void eraseRow(std::size_t position)
+    {
+        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(at(position, 0));
+        cells_.erase(first, first + columns);
+    }
+    // Cells past the column count are left out, missing ones are empty.
+    void appendRow(std::vector<Cell> cells)
+    {
+        cells.resize(static_cast<std::size_t>(columns));
+        cells_.insert(cells_.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    }
+    // Every row as plain texts.
+    std::vector<std::vector<std::wstring>> rows() const
+    {
+        std::vector<std::vector<std::wstring>> all(rowCount());
+        for (std::size_t r = 0; r < all.size(); ++r)
+            for (const Cell& c : row(r))
+                all[r].push_back(c.text());
+        return all;
+    }
+    void reserveRows(std::size_t rows) { cells_.reserve(rows * static_cast<std::size_t>(columns)); }
+    // The value of the last row of that key (the last three columns are key, value and caption),
+    // as the library reads a key; null when no row has it.
+    const std::wstring* keyValue(std::wstring_view key) const
+    {
+        if (columns < 3)
+            return nullptr;
+        const std::wstring* value = nullptr;
+        for (std::size_t r = 0; r < rowCount(); ++r)
+            if (cell(r, static_cast<std::size_t>(columns - 3)) == key)
+                value = &cell(r, static_cast<std::size_t>(columns - 2));
+        return value;
+    }
+
+private:
+    std::size_t at(std::size_t row, std::size_t column) const { return row * static_cast<std::size_t>(columns) + column; }
+    // Row by row, `columns` cells each.
+    std::vector<Cell> cells_;
 };
 using TablePtr = std::shared_ptr<TableData>;
 using Tables = std::vector<TablePtr>;
@@ -42,11 +123,49 @@ using Tables = std::vector<TablePtr>;
 // Ids of the default objects of every part; ordinary objects get ids from 1 up.
 enum DefaultObjectId : int { OriginId = -1, PlaneXOYId = -2, AxisOZId = -3 };
 
-// The vertices of a curve as a list, one entry per vertex ({"id", "point", "r", "assoc", ...}), each
-// found by its id in one lookup. A curve's data holds them as "vertices" and "nextVertex" until
-// they are first used (host/curves.cpp takes them out); the file gets them back in that form.
+// One vertex of a curve, as a file holds it {"id", "point", "r", "assoc", ...}: the id, a point of
+// three numbers, the radius and the binding kept as plain fields (a harness has tens of thousands
+// of vertices, and a JSON object of its own costs each several hundred bytes), anything else, or a
+// field of another form, as the file had it. Read and written through the same names as the JSON.
+class VertexEntry {
+public:
+    VertexEntry() = default;
+    explicit VertexEntry(const QJsonObject& json);
+    QJsonObject toJson() const;
+
+    QJsonValue value(const char* key) const;
+    bool contains(const char* key) const;
+    void insert(const char* key, const QJsonValue& value);
+    void remove(const char* key);
+
+    // The id; 0 when the entry has none of a whole number.
+    int id() const { return has(Id) ? id_ : 0; }
+    // The point, when the entry has one of three numbers.
+    const std::array<double, 3>* point() const { return has(Point) ? &point_ : nullptr; }
+    void setPoint(const std::array<double, 3>& point)
+    {
+        rest_.remove(QLatin1String("point"));
+        point_ = point;
+        fields_ |= Point;
+    }
+    bool operator==(const VertexEntry& other) const { return toJson() == other.toJson(); }
+
+private:
+    enum Field : unsigned char { Id = 1, Point = 2, Radius = 4, Assoc = 8 };
+    bool has(Field f) const { return (fields_ & f) != 0; }
+    unsigned char fields_ = 0;
+    int id_ = 0;
+    std::array<double, 3> point_{};
+    double r_ = 0;
+    QJsonObject assoc_;
+    QJsonObject rest_;
+};
+
+// The vertices of a curve as a list, one entry per vertex, each found by its id in one lookup. A
+// curve's data holds them as "vertices" and "nextVertex" until they are first used
+// (host/curves.cpp takes them out); the file gets them back in that form.
 struct VertexList {
-    std::vector<QJsonObject> entries;
+    std::vector<VertexEntry> entries;
     // The id the next new vertex gets.
     int next = 1;
     // The position of the vertex with an id; -1 when there is none.
@@ -186,14 +305,45 @@ struct PropertyData {
     std::vector<std::pair<std::wstring, std::wstring>> userData;
 };
 
-// A mate: a record of its type, two object references ({"occ": "i#j#", "id": n} and, for a vertex or
-// an edge, "vertex" or "edge"; relative to the definition that holds the mate), value, alignment and
-// excluded state. The host does not solve mates.
+// A reference to an object relative to an occurrence: {"occ": "i#j#", "id": n} and, for a vertex or
+// an edge, "vertex" or "edge". Held as its fields, a few bytes against the hundreds of a JSON object
+// (a large assembly has tens of thousands); one that the fields cannot give back as it came (another
+// form, or a key or number written otherwise) is kept whole.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(std::vector<int> occ, int id, int vertex = -1, int edge = -1);
+    static ObjectRef fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+
+    bool isEmpty() const { return !fields_ && whole_.isEmpty(); }
+    // The reference as it came when the fields do not hold it, else null.
+    const QJsonObject* whole() const { return fields_ || whole_.isEmpty() ? nullptr : &whole_; }
+    bool hasOcc() const { return fields_ || whole_.contains("occ"); }
+    // The "occ" path ({} when there is none) and the "id".
+    std::vector<int> occ() const;
+    int id() const;
+    // Of a reference held as fields: -1 for none.
+    int vertex() const { return vertex_; }
+    int edge() const { return edge_; }
+    void setOcc(const std::vector<int>& path);
+
+private:
+    std::vector<int> occ_;
+    int id_ = 0;
+    int vertex_ = -1;
+    int edge_ = -1;
+    bool fields_ = false;
+    QJsonObject whole_;
+};
+
+// A mate: a record of its type, two object references (relative to the definition that holds the
+// mate), value, alignment and excluded state. The host does not solve mates.
 struct MateData {
     int id = 0;
     int type = 0;
-    QJsonObject first;
-    QJsonObject second;
+    ObjectRef first;
+    ObjectRef second;
     double value = 0;
     int alignment = 0;
     bool excluded = false;
@@ -254,6 +404,7 @@ struct Definition {
 
 // Occurrence path keys: "i#j#" for the child path {i, j}, "" for the top part.
 std::wstring pathKey(const std::vector<int>& path);
+std::vector<int> pathFromKey(const QString& key);
 
 // The stand-in's file format (JSON). Reading never throws: a bad file gives nullptr and a reason.
 // Embedded components nest at most maxEmbeddedDepth levels, in reading and in writing (deeper JSON

@@ -4,14 +4,6 @@
 
 namespace qxhost {
 
-std::vector<int> pathFromKey(const QString& key)
-{
-    std::vector<int> path;
-    for (const QString& piece : key.split('#', Qt::SkipEmptyParts))
-        path.push_back(piece.toInt());
-    return path;
-}
-
 namespace {
 
 bool isDefaultId(int id) { return id == OriginId || id == PlaneXOYId || id == AxisOZId; }
@@ -36,27 +28,51 @@ std::optional<Target> handleTarget(const qxapi::IModelObjectPtr& object, Documen
     return targetOf(object);
 }
 
+// The target when what it names still exists.
+std::optional<Target> existing(Document& doc, Target t)
+{
+    Definition* def = doc.definitionAt(t.path);
+    if (!def)
+        return std::nullopt;
+    if (t.id == 0 || isDefaultId(t.id))
+        return t;
+    ObjectData* data = def->object(t.id);
+    if (!data || !hasVertex(*data, t.vertex))
+        return std::nullopt;
+    if (t.edge >= 0) {
+        const int count = static_cast<int>(vertexList(*data).entries.size());
+        const int edges = data->kind == qxapi::qx3d_polyline ? count - 1 : (data->kind == qxapi::qx3d_spline && count > 1 ? 1 : 0);
+        if (t.edge >= edges)
+            return std::nullopt;
+    }
+    return t;
+}
+
 } // namespace
 
-std::optional<QJsonObject> relativeReference(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object)
+std::optional<ObjectRef> relativeRef(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object)
 {
     Document* owner = nullptr;
     const std::optional<Target> target = handleTarget(object, &owner);
     if (!target || owner != &doc || doc.closed())
         return std::nullopt;
     const bool inside = target->path.size() >= from.size() && std::equal(from.begin(), from.end(), target->path.begin());
-    if (!inside)
-        return referenceTo(doc, from, object);
-    QJsonObject ref{{"occ", qs(pathKey(std::vector<int>(target->path.begin() + static_cast<long>(from.size()), target->path.end())))},
-                    {"id", target->id}};
-    if (target->vertex >= 0)
-        ref.insert("vertex", target->vertex);
-    if (target->edge >= 0)
-        ref.insert("edge", target->edge);
+    if (!inside) {
+        const std::optional<QJsonObject> outside = referenceTo(doc, from, object);
+        return outside ? std::optional<ObjectRef>(ObjectRef::fromJson(*outside)) : std::nullopt;
+    }
+    ObjectRef ref(std::vector<int>(target->path.begin() + static_cast<long>(from.size()), target->path.end()), target->id,
+                  target->vertex, target->edge);
     // Only what still exists is kept.
     if (!resolveRelative(doc, from, ref))
         return std::nullopt;
     return ref;
+}
+
+std::optional<QJsonObject> relativeReference(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object)
+{
+    const std::optional<ObjectRef> ref = relativeRef(doc, from, object);
+    return ref ? std::optional<QJsonObject>(ref->toJson()) : std::nullopt;
 }
 
 std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& from, const QJsonObject& reference)
@@ -72,25 +88,23 @@ std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& fro
     t.id = reference.value("id").toInt();
     t.vertex = reference.value("vertex").toInt(-1);
     t.edge = reference.value("edge").toInt(-1);
-    Definition* def = doc.definitionAt(t.path);
-    if (!def)
+    return existing(doc, std::move(t));
+}
+
+std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& from, const ObjectRef& reference)
+{
+    if (const QJsonObject* whole = reference.whole())
+        return resolveRelative(doc, from, *whole);
+    if (reference.isEmpty())
         return std::nullopt;
-    if (t.id == 0 || isDefaultId(t.id))
-        return t;
-    ObjectData* data = def->object(t.id);
-    if (!data)
-        return std::nullopt;
-    if (t.vertex > 0 && vertexList(*data).indexOf(t.vertex) < 0)
-        return std::nullopt;
-    if (t.vertex == 0 && !data->extra.value("point").isArray())
-        return std::nullopt;
-    if (t.edge >= 0) {
-        const int count = static_cast<int>(vertexList(*data).entries.size());
-        const int edges = data->kind == qxapi::qx3d_polyline ? count - 1 : (data->kind == qxapi::qx3d_spline && count > 1 ? 1 : 0);
-        if (t.edge >= edges)
-            return std::nullopt;
-    }
-    return t;
+    Target t;
+    t.path = from;
+    const std::vector<int> occ = reference.occ();
+    t.path.insert(t.path.end(), occ.begin(), occ.end());
+    t.id = reference.id();
+    t.vertex = reference.vertex();
+    t.edge = reference.edge();
+    return existing(doc, std::move(t));
 }
 
 qxapi::IModelObjectPtr handleOfTarget(Document& doc, const Target& target)

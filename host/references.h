@@ -13,10 +13,12 @@
 
 namespace qxhost {
 
-std::vector<int> pathFromKey(const QString& key);
 // Nothing when the object is empty, deleted, of another document or cannot be kept.
+std::optional<ObjectRef> relativeRef(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object);
+// The same as JSON, for references kept in an object's data.
 std::optional<QJsonObject> relativeReference(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object);
 std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& from, const QJsonObject& reference);
+std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& from, const ObjectRef& reference);
 qxapi::IModelObjectPtr handleOfTarget(Document& doc, const Target& target);
 
 } // namespace qxhost

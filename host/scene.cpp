@@ -96,11 +96,11 @@ void appendRows(Tables& tables, int table, int columns, const std::vector<Row>& 
     }
     TableData& t = *tables[static_cast<std::size_t>(table)];
     for (const Row& r : rows) {
-        std::vector<std::wstring> cells(static_cast<std::size_t>(t.columns));
+        std::vector<Cell> cells(static_cast<std::size_t>(t.columns));
         cells[static_cast<std::size_t>(t.columns - 3)] = r.key;
         cells[static_cast<std::size_t>(t.columns - 2)] = r.value;
         cells[static_cast<std::size_t>(t.columns - 1)] = r.description;
-        t.rows.push_back(std::move(cells));
+        t.appendRow(std::move(cells));
     }
 }
 } // namespace

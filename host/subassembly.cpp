@@ -86,10 +86,10 @@ struct ChildMove {
 QString key(const std::vector<int>& path) { return qs(pathKey(path)); }
 
 // Rewrites a reference's "occ" (a path in the frame where the part sits at base) with the move.
-void remapReference(QJsonObject& ref, const ChildMove& move, const std::vector<int>& base)
+void remapReference(ObjectRef& ref, const ChildMove& move, const std::vector<int>& base)
 {
-    if (ref.contains("occ"))
-        ref.insert("occ", key(move.map(base, pathFromKey(ref.value("occ").toString()))));
+    if (ref.hasOcc())
+        ref.setOcc(move.map(base, ref.occ()));
 }
 
 // Occurrence tables of a definition, the part at base in it: those under moved children go to
@@ -112,9 +112,7 @@ void moveTables(Definition& holder, const std::vector<int>& base, const ChildMov
 // The same for mates: a mate joining two objects below moved children is one of the mates among them.
 void moveMates(Definition& holder, const std::vector<int>& base, const ChildMove& move, Definition* into, bool drop)
 {
-    auto insideOf = [&](const QJsonObject& ref) {
-        return ref.isEmpty() ? std::nullopt : move.inside(base, pathFromKey(ref.value("occ").toString()));
-    };
+    auto insideOf = [&](const ObjectRef& ref) { return ref.isEmpty() ? std::nullopt : move.inside(base, ref.occ()); };
     for (auto it = holder.mates.begin(); it != holder.mates.end();) {
         const auto first = insideOf(it->first);
         const auto second = insideOf(it->second);
@@ -124,8 +122,8 @@ void moveMates(Definition& holder, const std::vector<int>& base, const ChildMove
                 MateData& m = into->mates.back();
                 m = *it;
                 m.id = id;
-                m.first.insert("occ", key(*first));
-                m.second.insert("occ", key(*second));
+                m.first.setOcc(*first);
+                m.second.setOcc(*second);
             }
             it = holder.mates.erase(it);
             continue;
@@ -198,10 +196,10 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
             object.memberIndex.reset();
         }
         if (object.vertexList)
-            for (QJsonObject& entry : object.vertexList->entries) {
-                QJsonValue v(entry);
+            for (VertexEntry& entry : object.vertexList->entries) {
+                QJsonValue v(entry.toJson());
                 if (walk(v, false))
-                    entry = v.toObject();
+                    entry = VertexEntry(v.toObject());
             }
         const std::vector<int> newPath = map(path);
         for (const char* k : {"base", "firstEdge", "secondEdge"}) {
@@ -397,8 +395,8 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     if (world.hooks().subassemblyMate) {
         // The new component is fixed where it is: its base plane on the parent's.
         MateData& fix = appendMate(*top, qxapi::mc_Coincidence);
-        fix.first = QJsonObject{{"occ", key(base)}, {"id", PlaneXOYId}};
-        fix.second = QJsonObject{{"occ", key(component)}, {"id", PlaneXOYId}};
+        fix.first = ObjectRef(base, PlaneXOYId);
+        fix.second = ObjectRef(component, PlaneXOYId);
     }
     top->dirty = true;
     doc.markChanged();
@@ -464,11 +462,11 @@ void Document::finishPartDeletion(PartDeletion& deletion)
     auto dropMates = [&](Definition& holder, const std::vector<int>& q) {
         for (auto it = holder.mates.begin(); it != holder.mates.end();) {
             bool gone = false;
-            for (QJsonObject* ref : {&it->first, &it->second})
-                if (ref->contains("occ")) {
-                    const std::vector<int> p = afterRemoval(q, removed, pathFromKey(ref->value("occ").toString()));
+            for (ObjectRef* ref : {&it->first, &it->second})
+                if (ref->hasOcc()) {
+                    const std::vector<int> p = afterRemoval(q, removed, ref->occ());
                     gone = gone || isGone(p);
-                    ref->insert("occ", key(p));
+                    ref->setOcc(p);
                 }
             if (gone) {
                 world_.record("Document", "Deleted", L"mate " + std::to_wstring(it->id) + L", with a part it joins");

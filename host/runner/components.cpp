@@ -36,13 +36,8 @@ QString plural(int n, const QString& one, const QString& many) { return QString:
 
 QString rowValue(const TablePtr& table, const wchar_t* key)
 {
-    // Key and value are the last three columns but one; the last row with the key counts, as the
-    // library reads it.
-    QString value;
-    for (const auto& row : table->rows)
-        if (row.size() >= 3 && row[row.size() - 3] == key)
-            value = QString::fromStdWString(row[row.size() - 2]);
-    return value;
+    const std::wstring* value = table->keyValue(key);
+    return value ? QString::fromStdWString(*value) : QString();
 }
 
 void forEachTopHarness(Document& doc,

@@ -50,9 +50,7 @@ ImportSnapshot snapshotImport(Document& doc)
         if (!rowValue(own, L"cord_name").isEmpty() && std::count(key.begin(), key.end(), L'#') == 1)
             s.harnesses << rowValue(own, L"cord_name");
         for (std::size_t t = 1; t < tables.size(); ++t)
-            if (tables[t] && !tables[t]->deleted &&
-                std::any_of(tables[t]->rows.begin(), tables[t]->rows.end(),
-                            [](const auto& row) { return row.size() >= 3 && row[row.size() - 3] == L"maksId"; }))
+            if (tables[t] && !tables[t]->deleted && tables[t]->keyValue(L"maksId"))
                 s.materials[designation].emplace_back(static_cast<int>(t), tables[t]->setCellCalls);
     }
     return s;

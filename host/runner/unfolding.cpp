@@ -419,8 +419,7 @@ bool isMaterialTube(const ObjectData& o)
 {
     if (o.kind != qxapi::qx3d_PipeElement || o.tables.empty() || !o.tables.front() || o.tables.front()->deleted)
         return false;
-    const auto& rows = o.tables.front()->rows;
-    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.size() >= 3 && row[row.size() - 3] == L"material"; });
+    return o.tables.front()->keyValue(L"material") != nullptr;
 }
 
 QString svgOf(Document& doc, const UnfoldingView& view)

@@ -410,7 +410,7 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
         for (const auto& [key, list] : tables())
             for (const auto& table : list)
                 if (table && !table->deleted)
-                    out[key].push_back(table->rows);
+                    out[key].push_back(table->rows());
         return out;
     };
     const auto add = [this](const qxapi::IQuorixAPIObjectPtr& object, const std::wstring& typed) {

@@ -61,7 +61,8 @@ protected:
         const auto it = tables.find(key);
         if (it == tables.end() || table >= static_cast<int>(it->second.size()))
             return {};
-        return Rows(it->second[static_cast<std::size_t>(table)]->rows.begin(), it->second[static_cast<std::size_t>(table)]->rows.end());
+        const auto all = it->second[static_cast<std::size_t>(table)]->rows();
+        return Rows(all.begin(), all.end());
     }
     Rows rows(const std::wstring& key, int table = 0) const { return rows(*assembly, key, table); }
     int tableCount(const std::wstring& key) const

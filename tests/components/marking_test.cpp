@@ -145,7 +145,7 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
     // A block nested in A1 with a connector of its own, and a connector of A1 re-marked for B1.
     PartBuilder(*assembly, {0, 1}).designate(L"A2");
     PartBuilder(*assembly, {0, 1, 0}).designate(L"A2", L"X1");
-    assembly->definition()->occurrenceTables[L"0#2#0#"][0]->rows[0][1] = L"B1";
+    assembly->definition()->occurrenceTables[L"0#2#0#"][0]->setCell(0, 1, L"B1");
     AddPosLeaderBlock(a1());
     AddPosLeaderConnectors(a1());
 

@@ -46,7 +46,7 @@ protected:
         if (it == tables.end() || table >= static_cast<int>(it->second.size()))
             return {};
         Rows out;
-        for (const auto& row : it->second[static_cast<std::size_t>(table)]->rows)
+        for (const auto& row : it->second[static_cast<std::size_t>(table)]->rows())
             out.push_back(row);
         return out;
     }

@@ -35,7 +35,7 @@ protected:
     static RowTexts rows(ModelObj& o, std::size_t table)
     {
         ObjectData* d = o.data("test");
-        return d && table < d->tables.size() ? d->tables[table]->rows : RowTexts();
+        return d && table < d->tables.size() ? d->tables[table]->rows() : RowTexts();
     }
     static std::size_t tableCount(ModelObj& o) { return o.data("test")->tables.size(); }
     static std::vector<std::wstring> keys(ModelObj& o, std::size_t table)

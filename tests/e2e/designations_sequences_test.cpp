@@ -118,7 +118,7 @@ protected:
         const auto it = tables.find(qxhost::pathKey(path));
         if (it == tables.end() || it->second.empty() || !it->second.front() || it->second.front()->deleted)
             return {};
-        for (const auto& row : it->second.front()->rows)
+        for (const auto& row : it->second.front()->rows())
             if (row.size() > 1 && row[0] == key)
                 return row[1];
         return {};
@@ -164,7 +164,7 @@ protected:
         const qxhost::DefinitionPtr own = qxhost::readDocumentFile(cablePath, nullptr);
         const auto it = own ? own->occurrenceTables.find(L"") : decltype(own->occurrenceTables)::const_iterator();
         if (own && it != own->occurrenceTables.end() && !it->second.empty())
-            for (const auto& row : it->second.front()->rows)
+            for (const auto& row : it->second.front()->rows())
                 keys << QString::fromStdWString(row.at(0));
         return keys;
     }

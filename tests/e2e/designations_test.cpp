@@ -42,7 +42,7 @@ protected:
         const auto it = tables.find(qxhost::pathKey(path));
         return it == tables.end() || it->second.empty() || !it->second.front() || it->second.front()->deleted
                    ? std::vector<std::vector<std::wstring>>()
-                   : it->second.front()->rows;
+                   : it->second.front()->rows();
     }
     std::wstring mark(const std::vector<int>& path) const
     {

@@ -89,7 +89,7 @@ protected:
         const qxhost::Tables& tables = occ->document().definition()->occurrenceTables[qxhost::pathKey(occ->path())];
         if (table >= int(tables.size()))
             return "<no table>";
-        for (const auto& row : tables[std::size_t(table)]->rows)
+        for (const auto& row : tables[std::size_t(table)]->rows())
             if (row.at(0) == QString::fromLatin1(key).toStdWString())
                 return QString::fromStdWString(row.at(1));
         return "<no row>";
@@ -206,7 +206,7 @@ TEST_F(HarnessMaterialsModule, ACancelledAddLeavesNoTubeAndTheNextAddOwnsOnlyIts
         QStringList ids;
         for (const IModelObjectPtr& tube : w1->GetModelContainer()->GetObjects(qx3d_PipeElement))
             for (const auto& t : dynamic_cast<qxhost::ModelObj*>(tube.get())->data("test")->tables)
-                for (const auto& row : t->rows)
+                for (const auto& row : t->rows())
                     if (row.size() > 1 && row[0] == L"id")
                         ids << QString::fromStdWString(row[1]);
         return ids;

@@ -85,7 +85,7 @@ protected:
     }
     static std::wstring value(const qxhost::TablePtr& table, const std::wstring& key)
     {
-        for (const auto& row : table->rows)
+        for (const auto& row : table->rows())
             if (row.size() > 1 && row[0] == key)
                 return row[1];
         return {};

@@ -47,7 +47,7 @@ TEST_F(AttributesTest, TheLastRowWithAKeyIsReadAndRewritten)
     EXPECT_EQ(read(obj(), 0, "cord_name"), "W2");
 
     EXPECT_TRUE(AddRowAttribute(obj(), 0, "cord_name", "W3", "new"));
-    const auto& rows = table(0).rows;
+    const auto& rows = table(0).rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"cord_name", L"W1", L"first"}));
     EXPECT_EQ(rows[2], (std::vector<std::wstring>{L"cord_name", L"W3", L"new"}));
@@ -74,8 +74,8 @@ TEST_F(AttributesTest, ANewKeyIsAppendedAndReadBack)
 {
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}, {L"b", L"2", L""}});
     EXPECT_TRUE(AddRowAttribute(obj(), 0, "diam", "4.5", "Диаметр"));
-    ASSERT_EQ(table(0).rows.size(), 3u);
-    EXPECT_EQ(table(0).rows[2], (std::vector<std::wstring>{L"diam", L"4.5", L"Диаметр"}));
+    ASSERT_EQ(table(0).rows().size(), 3u);
+    EXPECT_EQ(table(0).rows()[2], (std::vector<std::wstring>{L"diam", L"4.5", L"Диаметр"}));
     EXPECT_EQ(read(obj(), 0, "diam"), "4.5");
 }
 
@@ -104,8 +104,8 @@ TEST_F(AttributesTest, IndexesOutOfRangeNameNoTable)
         EXPECT_FALSE(found);
         EXPECT_FALSE(AddRowAttribute(obj(), index, "a", "2", "")) << index;
     }
-    EXPECT_EQ(table(0).rows.size(), 1u);
-    EXPECT_EQ(table(0).rows[0][1], L"1");
+    EXPECT_EQ(table(0).rows().size(), 1u);
+    EXPECT_EQ(table(0).rows()[0][1], L"1");
 }
 
 TEST_F(AttributesTest, NoObjectOrNoDocumentFailsWithoutTouchingTheOutput)
@@ -211,7 +211,7 @@ TEST_F(AttributesTest, CopyPutsTheSourceTablesAfterTheDestinationsOwn)
     EXPECT_EQ(read(part(), 0, "own"), "x");
     EXPECT_EQ(read(part(), 1, "a"), "2");
     EXPECT_EQ(read(part(), 2, "b"), "3");
-    const auto& copied = block->document().definition()->occurrenceTables[L"0#"][1]->rows;
+    const auto& copied = block->document().definition()->occurrenceTables[L"0#"][1]->rows();
     ASSERT_EQ(copied.size(), 2u); // duplicate keys copied as they are
     EXPECT_EQ(copied[0], (std::vector<std::wstring>{L"a", L"1", L"d1"}));
 }
@@ -221,7 +221,7 @@ TEST_F(AttributesTest, OnlyTheLastThreeColumnsAreUsed)
     world().hooks().attributeColumns = 5;
     EXPECT_TRUE(CreateAttribute(obj()));
     EXPECT_TRUE(AddRowAttribute(obj(), 0, "k", "v", "d"));
-    EXPECT_EQ(table(0).rows[0], (std::vector<std::wstring>{L"", L"", L"k", L"v", L"d"}));
+    EXPECT_EQ(table(0).rows()[0], (std::vector<std::wstring>{L"", L"", L"k", L"v", L"d"}));
     EXPECT_EQ(read(obj(), 0, "k"), "v");
 }
 
@@ -230,8 +230,8 @@ TEST_F(AttributesTest, ARefusedRowAddWritesNothing)
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}, {L"b", L"2", L""}});
     table(0).refuseAddRow = true;
     EXPECT_FALSE(AddRowAttribute(obj(), 0, "c", "3", ""));
-    ASSERT_EQ(table(0).rows.size(), 2u);
-    EXPECT_EQ(table(0).rows[1], (std::vector<std::wstring>{L"b", L"2", L""}));
+    ASSERT_EQ(table(0).rows().size(), 2u);
+    EXPECT_EQ(table(0).rows()[1], (std::vector<std::wstring>{L"b", L"2", L""}));
 
     table(0).refuseAddRow = false;
     table(0).refuseSetCell = true;
@@ -256,7 +256,7 @@ TEST_F(AttributesTest, ARefusedCellWriteLeavesTheTableAsItWas)
         {"the value refused, existing row", false, 2, "a"},
     };
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L"первый"}, {L"b", L"2", L"второй"}});
-    const auto before = table(0).rows;
+    const auto before = table(0).rows();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         table(0).refuseSetCell = c.refuseEvery;
@@ -265,14 +265,14 @@ TEST_F(AttributesTest, ARefusedCellWriteLeavesTheTableAsItWas)
 
         EXPECT_FALSE(AddRowAttribute(obj(), 0, c.key, "9", "новое"));
 
-        EXPECT_EQ(table(0).rows, before);
+        EXPECT_EQ(table(0).rows(), before);
         EXPECT_EQ(GetCountAttributes(obj()), 1);
     }
     // With the host willing again the same call succeeds.
     table(0).refuseSetCell = false;
     table(0).refuseSetCellAtCall = 0;
     EXPECT_TRUE(AddRowAttribute(obj(), 0, "c", "9", "новое"));
-    EXPECT_EQ(table(0).rows.back(), (std::vector<std::wstring>{L"c", L"9", L"новое"}));
+    EXPECT_EQ(table(0).rows().back(), (std::vector<std::wstring>{L"c", L"9", L"новое"}));
 }
 
 TEST_F(AttributesTest, ARefusedTableIsSkippedWhenCopying)
@@ -330,13 +330,13 @@ TEST_F(AttributesTest, ACopyRewritesTheLastKeyRowOfTableZeroOwnOrCopied)
         int k = 0;
         for (const auto& t : dest->data("test")->tables)
             if (!t->deleted && k < 2)
-                tables[k++] = t->rows;
+                tables[k++] = t->rows();
         EXPECT_EQ(k, int(!c.own.empty()) + int(!c.source.empty()));
         EXPECT_EQ(c.own.empty() ? Table() : tables[0], c.ownAfter);
         EXPECT_EQ(c.source.empty() ? Table() : tables[c.own.empty() ? 0 : 1], c.copyAfter);
         // The source is only read.
         if (!c.source.empty()) {
-            EXPECT_EQ(source->data("test")->tables.front()->rows.size(), c.source.size());
+            EXPECT_EQ(source->data("test")->tables.front()->rows().size(), c.source.size());
         }
     }
 }
@@ -347,14 +347,14 @@ TEST_F(AttributesTest, ARefusedRewriteAfterACopyLeavesTheRowAsItWas)
     const qxhost::Ref<qxhost::ModelObj> source = top->object(qx3d_Contour3D, L"source");
     qxhost::PartBuilder::rows(*source, {{L"cord_name", L"W1", L"s"}});
     qxhost::PartBuilder::rows(*contour, {{L"cord_name", L"W1", L"первый"}, {L"x", L"1", L""}});
-    const auto before = table(0).rows;
+    const auto before = table(0).rows();
     for (const int call : {1, 2, 3}) {
         SCOPED_TRACE(call);
         table(0).refuseSetCellAtCall = call;
         table(0).setCellCalls = 0;
         CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))), obj(), 0,
                                    "cord_name", "W9", "БЦО");
-        EXPECT_EQ(table(0).rows, before);
+        EXPECT_EQ(table(0).rows(), before);
     }
     // The copies were made all the same, with the source's values.
     ASSERT_EQ(GetCountAttributes(obj()), 4);
@@ -372,7 +372,7 @@ TEST_F(AttributesTest, SeveralRowsWrittenTogetherAreWrittenAsOneByOne)
     table(0).refuseSetCellAtCall = 4;
     table(0).setCellCalls = 0;
     EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "2", "x"}, {"b", "3", "y"}, {"a", "4", "z"}, {"e", "5", "w"}}, true), 3);
-    EXPECT_EQ(table(0).rows, (std::vector<std::vector<std::wstring>>{
+    EXPECT_EQ(table(0).rows(), (std::vector<std::vector<std::wstring>>{
                                  {L"a", L"1", L"d"}, {L"c", L"0", L""}, {L"a", L"4", L"z"}, {L"e", L"5", L"w"}}));
 }
 

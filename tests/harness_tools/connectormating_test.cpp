@@ -55,7 +55,8 @@ protected:
     // The point of the part's own model with that name and type.
     static IModelObjectPtr pointOf(const PartBuilder& p, const wchar_t* name, int type) { return p.part()->FindObjectByName(name, type, true, false); }
     // The object a mate's side, or a point's base, refers to.
-    IModelObjectPtr target(const QJsonObject& reference, const std::vector<int>& from = {})
+    template <typename Reference>
+    IModelObjectPtr target(const Reference& reference, const std::vector<int>& from = {})
     {
         const std::optional<Target> t = resolveRelative(doc(), from, reference);
         return t ? handleOfTarget(doc(), *t) : IModelObjectPtr();

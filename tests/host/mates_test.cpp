@@ -2,6 +2,8 @@
 
 #include "host/mates.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -164,6 +166,58 @@ TEST_F(StandinMates, AModelWithMatesWithoutValidIdsIsNotRead)
     ASSERT_TRUE(def);
     EXPECT_EQ(def->nextMateId, 5);
     EXPECT_EQ(def->mates.at(0).value, 90.0);
+}
+
+
+// A reference is held as its fields only where they give it back as it came: whatever form a file
+// or a caller gave it, the document is written again with the same bytes.
+TEST_F(StandinMates, MateReferencesOfEveryFormAreWrittenAsTheyCame)
+{
+    auto parse = [](const char* text) { return QJsonDocument::fromJson(text).object(); };
+    const struct {
+        QJsonObject json;
+        bool whole;
+    } forms[] = {
+        {{}, false},
+        {parse(R"({"occ": "0#", "id": 1})"), false},
+        {parse(R"({"occ": "", "id": -1})"), false},
+        {parse(R"({"occ": "0#12#", "id": 3, "vertex": 0})"), false},
+        {parse(R"({"occ": "0#", "id": 2, "edge": 1})"), false},
+        {parse(R"({"id": 2, "in": "/elsewhere/b.qxa", "occ": "0#"})"), true},
+        {parse(R"({"id": 2})"), true},
+        {parse(R"({"occ": "00#", "id": 1})"), true},
+        {parse(R"({"occ": "0#", "id": "1"})"), true},
+        {parse(R"({"occ": "0#", "id": 1.5})"), true},
+        {parse(R"({"occ": "0#", "id": 10000000000})"), true},
+        {parse(R"({"occ": "0#", "id": 1, "vertex": -1})"), true},
+        {parse(R"({"occ": "0#", "id": 1, "note": "x"})"), true},
+    };
+    Definition def;
+    const ObjectRef second({0}, 1);
+    for (const auto& form : forms) {
+        const ObjectRef ref = ObjectRef::fromJson(form.json);
+        EXPECT_EQ(ref.whole() != nullptr, form.whole) << QJsonDocument(form.json).toJson().constData();
+        EXPECT_EQ(ref.toJson(), form.json);
+        def.mates.push_back(MateData{def.nextMateId++, qxapi::mc_Coincidence, ref, second, 0.0, 0, false});
+    }
+    const QString path = QDir(world().documentsDir()).filePath("mates.qxa");
+    def.path = path.toStdWString();
+    auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QString error;
+    ASSERT_TRUE(writeDocumentFile(def, path, &error)) << error.toStdString();
+    const QByteArray written = bytes();
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+        const QJsonObject mate{{"id", static_cast<int>(i) + 1}, {"type", qxapi::mc_Coincidence}, {"first", forms[i].json},
+                               {"second", second.toJson()}, {"value", 0.0}, {"alignment", 0}, {"excluded", false}};
+        EXPECT_TRUE(written.contains(QJsonDocument(mate).toJson(QJsonDocument::Compact))) << i;
+    }
+    const DefinitionPtr back = readDocumentFile(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    ASSERT_TRUE(writeDocumentFile(*back, path, &error)) << error.toStdString();
+    EXPECT_EQ(bytes(), written);
 }
 
 } // namespace

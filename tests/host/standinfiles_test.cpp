@@ -2,6 +2,7 @@
 // read, a damaged file is refused naming its cause, and nothing is written that could not be read
 // back.
 #include "host/application.h"
+#include "host/curves.h"
 #include "host/document.h"
 #include "host/files.h"
 #include "host/model.h"
@@ -211,6 +212,32 @@ TEST_F(StandinFilesTest, ALargeDocumentThatCannotBeWrittenWholeLeavesTheEarlierF
 // Every document is written compact, as Qt's own writer would write what it holds, so that a file
 // read and written again keeps its bytes; texts that need escaping and numbers that need all their
 // digits read back as they were.
+TEST_F(StandinFilesTest, CurveVerticesOfEveryFormAreWrittenBackAsRead)
+{
+    // Vertices once used are kept as fields where they have the usual form; any other form, and
+    // keys of their own, go back to the file as they came.
+    const QJsonArray vertices = QJsonDocument::fromJson(R"([
+        {"id": 1, "point": [0, -0, 1.5e-300], "r": 2.5, "assoc": {"occ": "0#", "id": 3, "vertex": 1}},
+        {"id": 2, "point": [1, 2], "r": "5", "assoc": 7, "transition": 1, "kind": 2, "reverse": true},
+        {"id": 3, "point": ["x", 0, 0], "constraint": {"id": 4}, "метка": "ж"},
+        {"id": 4, "point": [1e308, -1e-308, 123456789012], "r": -0}
+    ])").array();
+    ASSERT_EQ(vertices.size(), 4);
+    qxhost::Definition def;
+    qxhost::ObjectData& curve = def.addObject(qx3d_spline, L"S");
+    curve.extra = QJsonObject{{"vertices", vertices}, {"nextVertex", 5}};
+    ASSERT_EQ(qxhost::vertexList(curve).entries.size(), 4u);
+    QString error;
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("vertices.qxa"), &error)) << error.toStdString();
+    QFile f(docPath("vertices.qxa"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject data = written.value("objects").toArray().at(0).toObject().value("data").toObject();
+    EXPECT_EQ(QJsonDocument(data.value("vertices").toArray()).toJson(QJsonDocument::Compact),
+              QJsonDocument(vertices).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(data.value("nextVertex").toInt(), 5);
+}
+
 TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
 {
     const std::wstring awkward = L"\"кавычки\" \\ tab\t line\n bell\x07 № 😀 end";
@@ -225,7 +252,8 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     curve.hidden = true;
     curve.extra = QJsonObject{{"points", QJsonArray{QJsonArray{0.1, -0.0, 1.0 / 3}}}, {"note", QString::fromStdWString(awkward)}};
     auto table = std::make_shared<qxhost::TableData>();
-    table->rows = {{L"refdes", L"W1", L""}, {L"", awkward, L"x"}};
+    table->appendRow({L"refdes", L"W1", L""});
+    table->appendRow({L"", awkward, L"x"});
     curve.tables.push_back(table);
     qxhost::ChildData linked;
     linked.externalPath = L"/tmp/блок.qxa";
@@ -237,7 +265,7 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     embedded.embedded->children.push_back(linked);
     embedded.fixed = true;
     def.children.push_back(embedded);
-    def.mates.push_back(qxhost::MateData{1, 3, QJsonObject{{"occ", "0#"}, {"id", 1}}, QJsonObject{{"occ", ""}, {"id", -1}}, 2.5, 1, false});
+    def.mates.push_back(qxhost::MateData{1, 3, qxhost::ObjectRef({0}, 1), qxhost::ObjectRef({}, -1), 2.5, 1, false});
     def.nextMateId = 2;
     def.occurrenceTables[L"0#"] = {table};
     def.occurrenceTables[L"1#0#"] = {};
@@ -259,12 +287,18 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     ASSERT_TRUE(back) << error.toStdString();
     EXPECT_EQ(back->name, awkward);
     EXPECT_EQ(back->objects.at(0).name, awkward);
-    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows.at(1).at(1), awkward);
+    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows().at(1).at(1), awkward);
     EXPECT_EQ(back->objects.at(0).extra, curve.extra);
     EXPECT_EQ(back->children.at(1).embedded->children.at(0).externalPath, L"/tmp/блок.qxa");
     EXPECT_EQ(back->collections.at(0)->storages.at(0)->values.at(2), awkward);
     EXPECT_FALSE(back->collections.at(1));
     EXPECT_EQ(qxhost::definitionToJson(*back, true), qxhost::definitionToJson(def, true));
+    // Cells of equal text read from one file share it; a table edited keeps the others as read.
+    back->objects.at(0).tables.at(0)->setCell(1, 1, L"другое");
+    back->occurrenceTables.at(L"0#").at(0)->eraseRow(0);
+    EXPECT_EQ(back->occurrenceTables.at(L"0#").at(0)->rows(), (std::vector<std::vector<std::wstring>>{{L"", awkward, L"x"}}));
+    EXPECT_EQ(back->objects.at(0).tables.at(0)->rows(),
+              (std::vector<std::vector<std::wstring>>{{L"refdes", L"W1", L""}, {L"", L"другое", L"x"}}));
 }
 
 // A document is read list element by list element rather than as one tree; whatever the layout of
@@ -287,7 +321,7 @@ TEST_F(StandinFilesTest, ADocumentReadInPartsReadsAsTheWholeText)
     embedded.embedded->addObject(qx3d_point3D, L"p");
     def.children.push_back(embedded);
     for (int id : {1, 2})
-        def.mates.push_back(qxhost::MateData{id, 3, QJsonObject{{"occ", "0#"}, {"id", id}}, QJsonObject{{"occ", ""}, {"id", -1}}, 0, 1, false});
+        def.mates.push_back(qxhost::MateData{id, 3, qxhost::ObjectRef({0}, id), qxhost::ObjectRef({}, -1), 0, 1, false});
     const QString path = docPath("parts.qxa");
     def.path = path.toStdWString();
     QString error;

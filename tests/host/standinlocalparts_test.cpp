@@ -95,7 +95,7 @@ TEST_F(StandinLocalParts, ADeletedChildLeavesWithItsTablesMacrosAndMatesAndTheLa
     const auto& tables = top.document().definition()->occurrenceTables;
     EXPECT_EQ(tables.count(L"0#2#"), 0u);
     ASSERT_EQ(tables.count(L"0#1#"), 1u);
-    EXPECT_EQ(tables.at(L"0#1#").at(0)->rows.at(0).at(1), L"X3");
+    EXPECT_EQ(tables.at(L"0#1#").at(0)->rows().at(0).at(1), L"X3");
     EXPECT_EQ(world().calls("Deleted").size(), 2u);
 
     // The handle of the deleted part names nothing any more.
@@ -181,6 +181,6 @@ TEST_F(StandinLocalParts, PartsDeletedInOneCallLeaveTheOthersReferencesRight)
     std::vector<std::wstring> rows;
     for (const auto& [path, t] : tables)
         if (path.rfind(L"0#", 0) == 0 && path != L"0#")
-            rows.push_back(path + L"=" + t.at(0)->rows.at(0).at(1));
+            rows.push_back(path + L"=" + t.at(0)->rows().at(0).at(1));
     EXPECT_EQ(rows, (std::vector<std::wstring>{L"0#0#=X1", L"0#1#=X3", L"0#2#=X5"}));
 }

@@ -257,7 +257,7 @@ TEST_F(StandinSubassemblyNested, InsideALinkedSubassemblyEveryViewOfItFollows)
     EXPECT_EQ(top.document().definition()->mates.size(), 2u);
     const auto& kitTables = world().loadDefinition(ws(kitFile))->occurrenceTables;
     ASSERT_EQ(kitTables.count(L"1#"), 1u);
-    EXPECT_EQ(kitTables.at(L"1#").at(0)->rows.at(0).at(1), L"XS3");
+    EXPECT_EQ(kitTables.at(L"1#").at(0)->rows().at(0).at(1), L"XS3");
     // The harness file's own rows of C2 follow C2.
     EXPECT_EQ(world().loadDefinition(ws(harnessFile))->occurrenceTables.count(L"1#"), 1u);
 }

@@ -29,7 +29,7 @@ protected:
     Rows rows(const PartBuilder& p, int table)
     {
         Rows out;
-        for (const auto& r : tables(p).at(static_cast<std::size_t>(table))->rows)
+        for (const auto& r : tables(p).at(static_cast<std::size_t>(table))->rows())
             out.push_back(r);
         return out;
     }
