@@ -280,6 +280,19 @@ bool hasVertex(ObjectData& object, int vertex)
     return vertex < 0 || vertexList(object).indexOf(vertex) >= 0;
 }
 
+namespace {
+
+// The target when its object, and the vertex it names, are there.
+std::optional<Target> existingIn(Document& doc, Target t)
+{
+    ObjectData* data = objectAt(doc, t.path, t.id);
+    if (!data || !hasVertex(*data, t.vertex))
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
 std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const QJsonObject& reference)
 {
     if (reference.isEmpty())
@@ -295,10 +308,26 @@ std::optional<Target> resolveReference(Document& doc, const std::vector<int>& fr
     t.id = reference.value("id").toInt();
     t.vertex = reference.value("vertex").toInt(-1);
     t.edge = reference.value("edge").toInt(-1);
-    ObjectData* data = objectAt(doc, t.path, t.id);
-    if (!data || !hasVertex(*data, t.vertex))
+    return existingIn(doc, std::move(t));
+}
+
+std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const ObjectRef& reference)
+{
+    if (const QJsonObject* whole = reference.whole())
+        return resolveReference(doc, from, *whole);
+    if (reference.isEmpty())
         return std::nullopt;
-    return t;
+    Target t;
+    t.path = from;
+    if (reference.hasOcc()) {
+        if (!reference.hasIn() || reference.in() != qs(doc.path()))
+            return std::nullopt;
+        t.path = reference.occ();
+    }
+    t.id = reference.id();
+    t.vertex = reference.vertex();
+    t.edge = reference.edge();
+    return existingIn(doc, std::move(t));
 }
 
 qxapi::IModelObjectPtr handleOf(Document& doc, const Target& target)
@@ -332,10 +361,10 @@ std::optional<Vec> vertexPoint(Document& doc, const std::vector<int>& path, int 
     if (index < 0)
         return std::nullopt;
     const VertexEntry entry = list.entries[static_cast<std::size_t>(index)];
-    const QJsonObject assoc = entry.value("assoc").toObject();
-    if (assoc.isEmpty())
+    const ObjectRef* assoc = entry.assoc();
+    if (!assoc || assoc->isEmpty())
         return storedPoint(entry);
-    const std::optional<Target> target = resolveReference(doc, path, assoc);
+    const std::optional<Target> target = resolveReference(doc, path, *assoc);
     if (!target)
         return std::nullopt;
     const std::optional<Vec> there = vertexPoint(doc, target->path, target->id, target->vertex, depth + 1);
@@ -429,18 +458,18 @@ const std::vector<FollowingCurves::Curve>& followersOf(Definition& def)
         known = Open;
         ObjectData* o = def.object(id);
         bool out = false;
-        auto follow = [&](const QJsonValue& value) {
-            const QJsonObject ref = value.toObject();
+        auto follow = [&](const ObjectRef& ref) {
             if (!out && !ref.isEmpty())
-                out = ref.contains("occ") || leaves(ref.value("id").toInt(), depth + 1);
+                out = ref.hasOcc() || leaves(ref.id(), depth + 1);
         };
         if (o && isCurveKind(o->kind))
             for (const VertexEntry& entry : std::vector<VertexEntry>(vertexList(*o).entries)) {
-                follow(entry.value("assoc"));
-                follow(entry.value("constraint"));
+                if (entry.assoc())
+                    follow(*entry.assoc());
+                follow(ObjectRef::fromJson(entry.value("constraint").toObject()));
             }
         if (o && followsBase(*o))
-            follow(o->extra.value("base"));
+            follow(ObjectRef::fromJson(o->extra.value("base").toObject()));
         state[id] = out ? Leaves : Stays;
         return out;
     };
@@ -478,7 +507,7 @@ bool reachesInto(Document& doc, const std::vector<int>& path, int id, const std:
     if (ObjectData* o = objectAt(doc, path, id)) {
         if (isCurveKind(o->kind))
             for (const VertexEntry& entry : std::vector<VertexEntry>(vertexList(*o).entries)) {
-                follow(resolveReference(doc, path, entry.value("assoc").toObject()));
+                follow(entry.assoc() ? resolveReference(doc, path, *entry.assoc()) : std::nullopt);
                 follow(resolveReference(doc, path, entry.value("constraint").toObject()));
             }
         if (ObjectData* again = objectAt(doc, path, id); again && followsBase(*again))
@@ -595,7 +624,7 @@ void file(Document& doc, DependantsIndex& index, const std::vector<int>& path, c
         listing(o.extra.value("trajectory").toArray(), index.pipes, f.pipes);
     } else if (isCurveKind(o.kind)) {
         for (const VertexEntry& v : std::vector<VertexEntry>(vertexList(o).entries))
-            if (const std::optional<Target> bound = resolveReference(doc, path, v.value("assoc").toObject()))
+            if (const std::optional<Target> bound = v.assoc() ? resolveReference(doc, path, *v.assoc()) : std::nullopt)
                 if (index.curves[targetKey(*bound)].insert(f.entry).second)
                     f.curves.push_back(targetKey(*bound));
     }

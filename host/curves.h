@@ -56,6 +56,7 @@ struct Target {
 std::optional<QJsonObject> referenceTo(Document& doc, const std::vector<int>& from, const qxapi::IModelObjectPtr& object);
 std::optional<Target> targetOf(const qxapi::IModelObjectPtr& object);
 std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const QJsonObject& reference);
+std::optional<Target> resolveReference(Document& doc, const std::vector<int>& from, const ObjectRef& reference);
 // Whether the object has that vertex (0: a point object's own point); true for none (-1).
 bool hasVertex(ObjectData& object, int vertex);
 qxapi::IModelObjectPtr handleOf(Document& doc, const Target& target);

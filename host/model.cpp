@@ -110,7 +110,7 @@ QJsonObject VertexEntry::toJson() const
     if (has(Radius))
         json.insert(QLatin1String("r"), r_);
     if (has(Assoc))
-        json.insert(QLatin1String("assoc"), assoc_);
+        json.insert(QLatin1String("assoc"), assoc_.toJson());
     return json;
 }
 
@@ -124,7 +124,7 @@ QJsonValue VertexEntry::value(const char* key) const
     if (k == "r" && has(Radius))
         return r_;
     if (k == "assoc" && has(Assoc))
-        return assoc_;
+        return assoc_.toJson();
     return rest_.value(QLatin1String(key));
 }
 
@@ -159,7 +159,7 @@ void VertexEntry::insert(const char* key, const QJsonValue& value)
         }
     } else if (k == "assoc") {
         if (value.isObject()) {
-            assoc_ = value.toObject();
+            assoc_ = ObjectRef::fromJson(value.toObject());
             fields_ |= Assoc;
             return;
         }
@@ -178,7 +178,7 @@ void VertexEntry::remove(const char* key)
         fields_ &= static_cast<unsigned char>(~Radius);
     else if (k == "assoc") {
         fields_ &= static_cast<unsigned char>(~Assoc);
-        assoc_ = QJsonObject();
+        assoc_ = ObjectRef();
     }
     if (!rest_.isEmpty())
         rest_.remove(QLatin1String(key));
@@ -261,7 +261,7 @@ std::vector<int> pathFromKey(const QString& key)
 }
 
 ObjectRef::ObjectRef(std::vector<int> occ, int id, int vertex, int edge)
-    : occ_(std::move(occ)), id_(id), vertex_(std::max(vertex, -1)), edge_(std::max(edge, -1)), fields_(true)
+    : occ_(std::move(occ)), id_(id), vertex_(std::max(vertex, -1)), edge_(std::max(edge, -1)), fields_(true), hasOcc_(true)
 {
 }
 
@@ -278,19 +278,30 @@ ObjectRef ObjectRef::fromJson(const QJsonObject& json)
         *out = static_cast<int>(c.toInteger());
         return true;
     };
-    const QJsonValue occ = json.value("occ");
-    bool fits = occ.isString() && number(json.value("id"), &ref.id_);
-    if (fits) {
-        ref.occ_ = pathFromKey(occ.toString());
-        fits = pathKey(ref.occ_) == occ.toString().toStdWString();
-    }
+    bool fits = number(json.value("id"), &ref.id_);
     for (auto it = json.begin(); fits && it != json.end(); ++it) {
-        if (it.key() == QLatin1String("vertex"))
+        const QString key = it.key();
+        if (key == QLatin1String("vertex")) {
             fits = number(it.value(), &ref.vertex_) && ref.vertex_ >= 0;
-        else if (it.key() == QLatin1String("edge"))
+        } else if (key == QLatin1String("edge")) {
             fits = number(it.value(), &ref.edge_) && ref.edge_ >= 0;
-        else
-            fits = it.key() == QLatin1String("occ") || it.key() == QLatin1String("id");
+        } else if (key == QLatin1String("occ")) {
+            const QString occ = it.value().toString();
+            ref.occ_ = pathFromKey(occ);
+            ref.hasOcc_ = true;
+            fits = it.value().isString() && pathKey(ref.occ_) == occ.toStdWString();
+        } else if (key == QLatin1String("in")) {
+            fits = it.value().isString();
+            ref.hasIn_ = true;
+            // The references of one document name its one file: they share the text.
+            static thread_local QString lastFile;
+            const QString file = it.value().toString();
+            if (file != lastFile)
+                lastFile = file;
+            ref.in_ = lastFile;
+        } else {
+            fits = key == QLatin1String("id");
+        }
     }
     if (!fits) {
         ObjectRef whole;
@@ -305,7 +316,11 @@ QJsonObject ObjectRef::toJson() const
 {
     if (!fields_)
         return whole_;
-    QJsonObject json{{"occ", QString::fromStdWString(pathKey(occ_))}, {"id", id_}};
+    QJsonObject json{{"id", id_}};
+    if (hasOcc_)
+        json.insert("occ", QString::fromStdWString(pathKey(occ_)));
+    if (hasIn_)
+        json.insert("in", in_);
     if (vertex_ >= 0)
         json.insert("vertex", vertex_);
     if (edge_ >= 0)
@@ -320,7 +335,7 @@ int ObjectRef::id() const { return fields_ ? id_ : whole_.value("id").toInt(); }
 void ObjectRef::setOcc(const std::vector<int>& path)
 {
     if (fields_)
-        occ_ = path;
+        occ_ = path, hasOcc_ = true;
     else
         whole_.insert("occ", QString::fromStdWString(pathKey(path)));
 }

@@ -123,6 +123,46 @@ using Tables = std::vector<TablePtr>;
 // Ids of the default objects of every part; ordinary objects get ids from 1 up.
 enum DefaultObjectId : int { OriginId = -1, PlaneXOYId = -2, AxisOZId = -3 };
 
+// A reference to an object: {"id": n} and, for a vertex or an edge, "vertex" or "edge"; relative to
+// an occurrence {"occ": "i#j#"}, or to the occurrence of that path in one document {"in": file,
+// "occ": "i#j#"}. Held as its fields, a few bytes against the hundreds of a JSON object (a large
+// assembly has tens of thousands; the file names of one document share one text); one that the
+// fields cannot give back as it came (another form, or a key or number written otherwise) is kept
+// whole.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(std::vector<int> occ, int id, int vertex = -1, int edge = -1);
+    static ObjectRef fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
+
+    bool isEmpty() const { return !fields_ && whole_.isEmpty(); }
+    // The reference as it came when the fields do not hold it, else null.
+    const QJsonObject* whole() const { return fields_ || whole_.isEmpty() ? nullptr : &whole_; }
+    bool hasOcc() const { return fields_ ? hasOcc_ : whole_.contains("occ"); }
+    // The "occ" path ({} when there is none) and the "id".
+    std::vector<int> occ() const;
+    int id() const;
+    // Of a reference held as fields: -1 for none.
+    int vertex() const { return vertex_; }
+    int edge() const { return edge_; }
+    // The "in" file of a reference held as fields; empty when it has none.
+    bool hasIn() const { return fields_ ? hasIn_ : whole_.contains("in"); }
+    const QString& in() const { return in_; }
+    void setOcc(const std::vector<int>& path);
+
+private:
+    std::vector<int> occ_;
+    int id_ = 0;
+    int vertex_ = -1;
+    int edge_ = -1;
+    bool fields_ = false;
+    bool hasOcc_ = false;
+    bool hasIn_ = false;
+    QString in_;
+    QJsonObject whole_;
+};
+
 // One vertex of a curve, as a file holds it {"id", "point", "r", "assoc", ...}: the id, a point of
 // three numbers, the radius and the binding kept as plain fields (a harness has tens of thousands
 // of vertices, and a JSON object of its own costs each several hundred bytes), anything else, or a
@@ -148,6 +188,8 @@ public:
         point_ = point;
         fields_ |= Point;
     }
+    // The binding, when the entry has one that is an object.
+    const ObjectRef* assoc() const { return has(Assoc) ? &assoc_ : nullptr; }
     bool operator==(const VertexEntry& other) const { return toJson() == other.toJson(); }
 
 private:
@@ -157,7 +199,7 @@ private:
     int id_ = 0;
     std::array<double, 3> point_{};
     double r_ = 0;
-    QJsonObject assoc_;
+    ObjectRef assoc_;
     QJsonObject rest_;
 };
 
@@ -303,38 +345,6 @@ struct PropertyData {
     std::wstring value;
     bool set = false;
     std::vector<std::pair<std::wstring, std::wstring>> userData;
-};
-
-// A reference to an object relative to an occurrence: {"occ": "i#j#", "id": n} and, for a vertex or
-// an edge, "vertex" or "edge". Held as its fields, a few bytes against the hundreds of a JSON object
-// (a large assembly has tens of thousands); one that the fields cannot give back as it came (another
-// form, or a key or number written otherwise) is kept whole.
-class ObjectRef {
-public:
-    ObjectRef() = default;
-    ObjectRef(std::vector<int> occ, int id, int vertex = -1, int edge = -1);
-    static ObjectRef fromJson(const QJsonObject& json);
-    QJsonObject toJson() const;
-
-    bool isEmpty() const { return !fields_ && whole_.isEmpty(); }
-    // The reference as it came when the fields do not hold it, else null.
-    const QJsonObject* whole() const { return fields_ || whole_.isEmpty() ? nullptr : &whole_; }
-    bool hasOcc() const { return fields_ || whole_.contains("occ"); }
-    // The "occ" path ({} when there is none) and the "id".
-    std::vector<int> occ() const;
-    int id() const;
-    // Of a reference held as fields: -1 for none.
-    int vertex() const { return vertex_; }
-    int edge() const { return edge_; }
-    void setOcc(const std::vector<int>& path);
-
-private:
-    std::vector<int> occ_;
-    int id_ = 0;
-    int vertex_ = -1;
-    int edge_ = -1;
-    bool fields_ = false;
-    QJsonObject whole_;
 };
 
 // A mate: a record of its type, two object references (relative to the definition that holds the

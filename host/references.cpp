@@ -97,6 +97,8 @@ std::optional<Target> resolveRelative(Document& doc, const std::vector<int>& fro
         return resolveRelative(doc, from, *whole);
     if (reference.isEmpty())
         return std::nullopt;
+    if (reference.hasIn())
+        return resolveReference(doc, from, reference);
     Target t;
     t.path = from;
     const std::vector<int> occ = reference.occ();

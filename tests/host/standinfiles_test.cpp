@@ -219,14 +219,16 @@ TEST_F(StandinFilesTest, CurveVerticesOfEveryFormAreWrittenBackAsRead)
     const QJsonArray vertices = QJsonDocument::fromJson(R"([
         {"id": 1, "point": [0, -0, 1.5e-300], "r": 2.5, "assoc": {"occ": "0#", "id": 3, "vertex": 1}},
         {"id": 2, "point": [1, 2], "r": "5", "assoc": 7, "transition": 1, "kind": 2, "reverse": true},
-        {"id": 3, "point": ["x", 0, 0], "constraint": {"id": 4}, "метка": "ж"},
+        {"id": 3, "point": ["x", 0, 0], "constraint": {"id": 4}, "метка": "ж", "assoc": {"id": 2, "in": "/в/б.qxa", "occ": "1#"}},
+        {"id": 5, "assoc": {"id": 2, "vertex": 1.5}},
+        {"id": 6, "assoc": {"id": 2, "edge": 0}},
         {"id": 4, "point": [1e308, -1e-308, 123456789012], "r": -0}
     ])").array();
-    ASSERT_EQ(vertices.size(), 4);
+    ASSERT_EQ(vertices.size(), 6);
     qxhost::Definition def;
     qxhost::ObjectData& curve = def.addObject(qx3d_spline, L"S");
-    curve.extra = QJsonObject{{"vertices", vertices}, {"nextVertex", 5}};
-    ASSERT_EQ(qxhost::vertexList(curve).entries.size(), 4u);
+    curve.extra = QJsonObject{{"vertices", vertices}, {"nextVertex", 7}};
+    ASSERT_EQ(qxhost::vertexList(curve).entries.size(), 6u);
     QString error;
     ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("vertices.qxa"), &error)) << error.toStdString();
     QFile f(docPath("vertices.qxa"));
@@ -235,7 +237,7 @@ TEST_F(StandinFilesTest, CurveVerticesOfEveryFormAreWrittenBackAsRead)
     const QJsonObject data = written.value("objects").toArray().at(0).toObject().value("data").toObject();
     EXPECT_EQ(QJsonDocument(data.value("vertices").toArray()).toJson(QJsonDocument::Compact),
               QJsonDocument(vertices).toJson(QJsonDocument::Compact));
-    EXPECT_EQ(data.value("nextVertex").toInt(), 5);
+    EXPECT_EQ(data.value("nextVertex").toInt(), 7);
 }
 
 TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
