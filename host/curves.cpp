@@ -189,8 +189,8 @@ VertexList& vertexList(ObjectData& object)
         list.next = std::max(list.next, v.toObject().value("id").toInt() + 1);
     list.entries.reserve(static_cast<std::size_t>(vertices.size()));
     for (const auto& v : vertices) {
-        QJsonObject entry = v.toObject();
-        if (entry.value("id").toInt() <= 0)
+        VertexEntry entry(v.toObject());
+        if (entry.id() <= 0)
             entry.insert("id", list.next++);
         list.entries.push_back(std::move(entry));
     }
@@ -210,15 +210,25 @@ QJsonArray storedVertices(const ObjectData& object) { return object.storedData()
 QJsonArray curveVertices(ObjectData& object)
 {
     QJsonArray out;
-    for (const QJsonObject& entry : vertexList(object).entries)
-        out.append(entry);
+    for (const VertexEntry& entry : vertexList(object).entries)
+        out.append(entry.toJson());
     return out;
 }
 
-QJsonObject newVertex(ObjectData& object, const Vec& point, double r)
+VertexEntry newVertex(ObjectData& object, const Vec& point, double r)
 {
-    const int id = vertexList(object).next++;
-    return QJsonObject{{"id", id}, {"point", toJson(point)}, {"r", r}};
+    VertexEntry entry;
+    entry.insert("id", vertexList(object).next++);
+    entry.setPoint({point.x(), point.y(), point.z()});
+    entry.insert("r", r);
+    return entry;
+}
+
+Vec storedPoint(const VertexEntry& entry)
+{
+    if (const std::array<double, 3>* p = entry.point())
+        return Vec((*p)[0], (*p)[1], (*p)[2]);
+    return storedPoint(entry.toJson());
 }
 
 Vec storedPoint(const QJsonObject& entry)
@@ -316,13 +326,13 @@ std::optional<Vec> vertexPoint(Document& doc, const std::vector<int>& path, int 
         const VertexList& list = vertexList(*data);
         if (list.entries.empty())
             return std::nullopt;
-        vertexId = list.entries.front().value("id").toInt();
+        vertexId = list.entries.front().id();
     }
     const VertexList& list = vertexList(*data);
     const int index = list.indexOf(vertexId);
     if (index < 0)
         return std::nullopt;
-    const QJsonObject entry = list.entries[static_cast<std::size_t>(index)];
+    const VertexEntry entry = list.entries[static_cast<std::size_t>(index)];
     const QJsonObject assoc = entry.value("assoc").toObject();
     if (assoc.isEmpty())
         return storedPoint(entry);
@@ -384,7 +394,7 @@ void rebuildCurves(Document& doc, bool followingOnly, const std::vector<int>& un
         if (!isCurveKind(o.kind))
             return;
         bool follows = !followingOnly;
-        for (const QJsonObject& entry : vertexList(o).entries)
+        for (const VertexEntry& entry : vertexList(o).entries)
             follows = follows || entry.contains("assoc") || entry.contains("constraint");
         if (follows)
             curves.emplace_back(path, o.id);
@@ -426,7 +436,7 @@ const std::vector<FollowingCurves::Curve>& followersOf(Definition& def)
                 out = ref.contains("occ") || leaves(ref.value("id").toInt(), depth + 1);
         };
         if (o && isCurveKind(o->kind))
-            for (const QJsonObject& entry : std::vector<QJsonObject>(vertexList(*o).entries)) {
+            for (const VertexEntry& entry : std::vector<VertexEntry>(vertexList(*o).entries)) {
                 follow(entry.value("assoc"));
                 follow(entry.value("constraint"));
             }
@@ -439,7 +449,7 @@ const std::vector<FollowingCurves::Curve>& followersOf(Definition& def)
         if (!isCurveKind(o.kind))
             continue;
         bool follows = false;
-        for (const QJsonObject& entry : vertexList(o).entries)
+        for (const VertexEntry& entry : vertexList(o).entries)
             follows = follows || entry.contains("assoc") || entry.contains("constraint");
         if (follows)
             summary->curves.push_back({o.id, leaves(o.id, 0)});
@@ -468,7 +478,7 @@ bool reachesInto(Document& doc, const std::vector<int>& path, int id, const std:
     };
     if (ObjectData* o = objectAt(doc, path, id)) {
         if (isCurveKind(o->kind))
-            for (const QJsonObject& entry : std::vector<QJsonObject>(vertexList(*o).entries)) {
+            for (const VertexEntry& entry : std::vector<VertexEntry>(vertexList(*o).entries)) {
                 follow(resolveReference(doc, path, entry.value("assoc").toObject()));
                 follow(resolveReference(doc, path, entry.value("constraint").toObject()));
             }
@@ -637,7 +647,7 @@ void file(Document& doc, DependantsIndex& index, const std::vector<int>& path, c
     } else if (o.kind == qxapi::qx3d_PipeElement || o.kind == sweepKind) {
         listing(o.extra.value("trajectory").toArray(), I::Pipes);
     } else if (isCurveKind(o.kind)) {
-        for (const QJsonObject& v : std::vector<QJsonObject>(vertexList(o).entries))
+        for (const VertexEntry& v : std::vector<VertexEntry>(vertexList(o).entries))
             if (const std::optional<Target> bound = resolveReference(doc, path, v.value("assoc").toObject()))
                 under(I::Curves, {index.pathId(bound->path), bound->id, bound->vertex, bound->edge});
     }
@@ -803,7 +813,7 @@ ObjectData* ModelObj::curveData(const char* method)
     return d;
 }
 
-bool ModelObj::editVertex(const char* method, int index, const std::function<bool(VertexList&, QJsonObject&)>& change)
+bool ModelObj::editVertex(const char* method, int index, const std::function<bool(VertexList&, VertexEntry&)>& change)
 {
     ObjectData* d = curveData(method);
     if (!d)
@@ -814,7 +824,7 @@ bool ModelObj::editVertex(const char* method, int index, const std::function<boo
         doc_->world().diagnostic(std::string(method) + " with a vertex index out of range");
         return false;
     }
-    QJsonObject entry = list.entries[static_cast<std::size_t>(index)];
+    VertexEntry entry = list.entries[static_cast<std::size_t>(index)];
     if (!change(list, entry))
         return false;
     if (index < static_cast<int>(list.entries.size()) && list.entries[static_cast<std::size_t>(index)].value("id") == entry.value("id"))
@@ -840,14 +850,14 @@ bool ModelObj::rebuildCurve()
     if (!d || !isCurveKind(d->kind))
         return false;
     // A copy of the entries (shared, not deep): resolving bound vertices reads other curves' lists.
-    const std::vector<QJsonObject> vertices = vertexList(*d).entries;
+    const std::vector<VertexEntry> vertices = vertexList(*d).entries;
     const int n = static_cast<int>(vertices.size());
     if (n < 2)
         return false;
     std::vector<Vec> points;
     for (int i = 0; i < n; ++i) {
-        const QJsonObject& entry = vertices[static_cast<std::size_t>(i)];
-        const std::optional<Vec> p = vertexPoint(*doc_, path_, id_, entry.value("id").toInt());
+        const VertexEntry& entry = vertices[static_cast<std::size_t>(i)];
+        const std::optional<Vec> p = vertexPoint(*doc_, path_, id_, entry.id());
         // A point that is not a number (a placement gone wrong) builds no curve.
         if (!p || !p->allFinite())
             return false;
@@ -862,7 +872,7 @@ bool ModelObj::rebuildCurve()
         // Only the ends apply a tangent constraint; those kept on inner vertices wait.
         std::optional<Vec> ends[2];
         for (int e = 0; e < 2; ++e) {
-            const QJsonObject& entry = vertices[e == 0 ? 0 : static_cast<std::size_t>(n - 1)];
+            const VertexEntry& entry = vertices[e == 0 ? 0 : static_cast<std::size_t>(n - 1)];
             if (entry.value("transition").toInt() != qxapi::qxSTTConstraint || entry.value("kind").toInt() != qxapi::qxNByPBPCTangent)
                 continue;
             const Vec end = points[e == 0 ? 0 : static_cast<std::size_t>(n - 1)];
@@ -879,7 +889,7 @@ bool ModelObj::rebuildCurve()
     VertexList& list = vertexList(*d);
     for (std::size_t i = 0; i < list.entries.size() && i < points.size(); ++i)
         if (list.entries[i].contains("assoc"))
-            list.entries[i].insert("point", toJson(points[i]));
+            list.entries[i].setPoint({points[i].x(), points[i].y(), points[i].z()});
     return true;
 }
 
@@ -887,11 +897,11 @@ std::vector<qxapi::IModelObjectPtr> ModelObj::featureObjects(ObjectData& d, cons
 {
     std::vector<qxapi::IModelObjectPtr> out;
     const bool pointObject = !hasVertices(d) && d.extra.value("point").isArray();
-    static const std::vector<QJsonObject> none;
-    const std::vector<QJsonObject>& vertices = pointObject ? none : vertexList(d).entries;
+    static const std::vector<VertexEntry> none;
+    const std::vector<VertexEntry>& vertices = pointObject ? none : vertexList(d).entries;
     const int count = static_cast<int>(vertices.size());
     auto vertex = [&](int index) {
-        const int vid = vertices[static_cast<std::size_t>(index)].value("id").toInt();
+        const int vid = vertices[static_cast<std::size_t>(index)].id();
         out.emplace_back(static_cast<qxapi::IModelObject*>(doc_->vertex(path_, id_, vid).get()));
     };
     for (int type : types) {
@@ -970,7 +980,7 @@ qxapi::ICurveVertexParamPtr ModelObj::InsertVertex(int position)
         return {};
     VertexList& list = vertexList(*d);
     position = std::clamp(position, 0, static_cast<int>(list.entries.size()));
-    const QJsonObject entry = newVertex(*d, Vec::Zero());
+    const VertexEntry entry = newVertex(*d, Vec::Zero());
     list.entries.insert(list.entries.begin() + position, entry);
     if (position + 1 == static_cast<int>(list.entries.size()))
         list.appended();
@@ -982,7 +992,7 @@ qxapi::ICurveVertexParamPtr ModelObj::InsertVertex(int position)
 
 void ModelObj::DeleteVertex(int position)
 {
-    editVertex("ISpline3D::DeleteVertex", position, [position](VertexList& list, QJsonObject&) {
+    editVertex("ISpline3D::DeleteVertex", position, [position](VertexList& list, VertexEntry&) {
         list.entries.erase(list.entries.begin() + position);
         list.moved();
         return true;
@@ -1011,7 +1021,7 @@ bool ModelObj::GetConstraintReverse(int index) { return vertexValue<bool>(*this,
 
 void ModelObj::SetTransitionType(int index, int type)
 {
-    editVertex("ISpline3D::SetTransitionType", index, [type](VertexList&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetTransitionType", index, [type](VertexList&, VertexEntry& entry) {
         entry.insert("transition", type);
         return true;
     });
@@ -1019,7 +1029,7 @@ void ModelObj::SetTransitionType(int index, int type)
 
 void ModelObj::SetConstraintKind(int index, int kind)
 {
-    editVertex("ISpline3D::SetConstraintKind", index, [kind](VertexList&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetConstraintKind", index, [kind](VertexList&, VertexEntry& entry) {
         entry.insert("kind", kind);
         return true;
     });
@@ -1027,7 +1037,7 @@ void ModelObj::SetConstraintKind(int index, int kind)
 
 void ModelObj::SetConstraintReverse(int index, bool reverse)
 {
-    editVertex("ISpline3D::SetConstraintReverse", index, [reverse](VertexList&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetConstraintReverse", index, [reverse](VertexList&, VertexEntry& entry) {
         entry.insert("reverse", reverse);
         return true;
     });
@@ -1047,7 +1057,7 @@ qxapi::IModelObjectPtr ModelObj::GetConstraintObject(int index)
 
 void ModelObj::SetConstraintObject(int index, const qxapi::IModelObjectPtr& object)
 {
-    editVertex("ISpline3D::SetConstraintObject", index, [&](VertexList&, QJsonObject& entry) {
+    editVertex("ISpline3D::SetConstraintObject", index, [&](VertexList&, VertexEntry& entry) {
         if (!object) {
             entry.remove("constraint");
             return true;
@@ -1086,7 +1096,7 @@ std::vector<qxapi::IModelObjectPtr> VertexObj::GetRelatedObjects(int kind)
 
 CurveVertexParam::CurveVertexParam(ModelObj& curve, int vertexId) : curve_(&curve), vertexId_(vertexId) {}
 
-bool CurveVertexParam::read(const char* method, QJsonObject* entry)
+bool CurveVertexParam::read(const char* method, VertexEntry* entry)
 {
     ObjectData* d = curve_->data(method);
     if (!d)
@@ -1101,7 +1111,7 @@ bool CurveVertexParam::read(const char* method, QJsonObject* entry)
     return true;
 }
 
-bool CurveVertexParam::edit(const char* method, const std::function<void(QJsonObject&)>& change)
+bool CurveVertexParam::edit(const char* method, const std::function<void(VertexEntry&)>& change)
 {
     ObjectData* d = curve_->data(method);
     if (!d)
@@ -1123,7 +1133,7 @@ bool CurveVertexParam::edit(const char* method, const std::function<void(QJsonOb
 void CurveVertexParam::GetPoint(double& x, double& y, double& z, double& r)
 {
     x = y = z = r = 0;
-    QJsonObject entry;
+    VertexEntry entry;
     if (!read("ICurveVertexParam::GetPoint", &entry))
         return;
     const Vec p = vertexPointOrLast(curve_->document(), curve_->path(), curve_->id(), vertexId_);
@@ -1135,7 +1145,7 @@ void CurveVertexParam::GetPoint(double& x, double& y, double& z, double& r)
 
 void CurveVertexParam::SetPoint(double x, double y, double z, double r)
 {
-    edit("ICurveVertexParam::SetPoint", [&](QJsonObject& entry) {
+    edit("ICurveVertexParam::SetPoint", [&](VertexEntry& entry) {
         entry.insert("point", toJson(Vec(x, y, z)));
         entry.insert("r", r);
         entry.remove("assoc");
@@ -1144,7 +1154,7 @@ void CurveVertexParam::SetPoint(double x, double y, double z, double r)
 
 qxapi::IModelObjectPtr CurveVertexParam::GetVertexObject()
 {
-    QJsonObject entry;
+    VertexEntry entry;
     if (!read("ICurveVertexParam::GetVertexObject", &entry))
         return {};
     return qxapi::IModelObjectPtr(
@@ -1166,7 +1176,7 @@ void CurveVertexParam::bind(const qxapi::IModelObjectPtr& object, const std::opt
     }
     // The vertex keeps where it is until it is resolved again.
     const Vec here = vertexPointOrLast(doc, curve_->path(), curve_->id(), vertexId_);
-    edit(method, [&](QJsonObject& entry) {
+    edit(method, [&](VertexEntry& entry) {
         entry.insert("point", toJson(here));
         if (ref)
             entry.insert("assoc", *ref);
@@ -1177,7 +1187,7 @@ void CurveVertexParam::bind(const qxapi::IModelObjectPtr& object, const std::opt
     });
     if (ref) {
         const Vec there = vertexPointOrLast(doc, curve_->path(), curve_->id(), vertexId_);
-        edit(method, [&](QJsonObject& entry) { entry.insert("point", toJson(there)); });
+        edit(method, [&](VertexEntry& entry) { entry.insert("point", toJson(there)); });
     }
 }
 
@@ -1186,7 +1196,7 @@ void CurveVertexParam::SetAssociatedObject(const qxapi::IModelObjectPtr& object,
 
 qxapi::IModelObjectPtr CurveVertexParam::GetAssociatedObject()
 {
-    QJsonObject entry;
+    VertexEntry entry;
     if (!read("ICurveVertexParam::GetAssociatedObject", &entry))
         return {};
     const std::optional<Target> t = resolveReference(curve_->document(), curve_->path(), entry.value("assoc").toObject());
@@ -1195,7 +1205,7 @@ qxapi::IModelObjectPtr CurveVertexParam::GetAssociatedObject()
 
 qxapi::IModelObjectPtr CurveVertexParam::GetSecondObject()
 {
-    QJsonObject entry;
+    VertexEntry entry;
     if (!read("ICurveVertexParam::GetSecondObject", &entry))
         return {};
     const std::optional<Target> t = resolveReference(curve_->document(), curve_->path(), entry.value("second").toObject());
@@ -1204,7 +1214,7 @@ qxapi::IModelObjectPtr CurveVertexParam::GetSecondObject()
 
 void CurveVertexParam::Commit()
 {
-    QJsonObject entry;
+    VertexEntry entry;
     if (read("ICurveVertexParam::Commit", &entry))
         curve_->document().world().record("CurveVertexParam", "Commit", std::to_wstring(vertexId_));
 }

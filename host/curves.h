@@ -39,8 +39,9 @@ QJsonArray storedVertices(const ObjectData& object);
 // A copy of the entries of the vertex list.
 QJsonArray curveVertices(ObjectData& object);
 // A new free vertex entry with a fresh id (not yet in the list).
-QJsonObject newVertex(ObjectData& object, const geometry::Vec& point, double r = 0);
+VertexEntry newVertex(ObjectData& object, const geometry::Vec& point, double r = 0);
 geometry::Vec storedPoint(const QJsonObject& entry);
+geometry::Vec storedPoint(const VertexEntry& entry);
 
 // An object of a document that another object's data refers to: a whole object, one of its vertices
 // (vertex id; 0 is a point object's own point) or one of its edges.
@@ -175,8 +176,8 @@ public:
 
 private:
     // Reads or changes the vertex entry; false (and a diagnostic) when the vertex is gone.
-    bool edit(const char* method, const std::function<void(QJsonObject&)>& change);
-    bool read(const char* method, QJsonObject* entry);
+    bool edit(const char* method, const std::function<void(VertexEntry&)>& change);
+    bool read(const char* method, VertexEntry* entry);
     void bind(const qxapi::IModelObjectPtr& object, const std::optional<double>& r);
     Ref<ModelObj> curve_;
     int vertexId_;

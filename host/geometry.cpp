@@ -20,35 +20,56 @@ Transform toTransform(const Placement& placement)
 
 // ---------------------------------------------------------------- spans
 
+Span Span::cubic(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
+{
+    Span s;
+    s.v_ = {p0, p1, m0, m1};
+    const Vec d = p1 - p0;
+    s.chord_ = d.norm();
+    const double tol = 1e-12 * std::max(1.0, s.chord_);
+    if ((m0 - d).norm() <= tol && (m1 - d).norm() <= tol)
+        s.kind_ = Kind::straight;
+    return s;
+}
+
+Span Span::arc(const Vec& centre, const Vec& from, const Vec& side, double angle)
+{
+    Span s;
+    s.kind_ = Kind::arc;
+    s.v_ = {centre, from, side, Vec(angle, 0, 0)};
+    s.chord_ = (s.p1() - s.p0()).norm();
+    return s;
+}
+
 Vec Span::point(double u) const
 {
-    if (arc)
-        return centre + std::cos(angle * u) * from + std::sin(angle * u) * side;
+    if (isArc())
+        return centre() + std::cos(angle() * u) * from() + std::sin(angle() * u) * side();
     const double u2 = u * u, u3 = u2 * u;
-    return (2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1;
+    return (2 * u3 - 3 * u2 + 1) * p0() + (u3 - 2 * u2 + u) * m0() + (-2 * u3 + 3 * u2) * p1() + (u3 - u2) * m1();
 }
 
 Vec Span::derivative(double u) const
 {
-    if (arc)
-        return angle * (std::cos(angle * u) * side - std::sin(angle * u) * from);
+    if (isArc())
+        return angle() * (std::cos(angle() * u) * side() - std::sin(angle() * u) * from());
     const double u2 = u * u;
-    return (6 * u2 - 6 * u) * p0 + (3 * u2 - 4 * u + 1) * m0 + (-6 * u2 + 6 * u) * p1 + (3 * u2 - 2 * u) * m1;
+    return (6 * u2 - 6 * u) * p0() + (3 * u2 - 4 * u + 1) * m0() + (-6 * u2 + 6 * u) * p1() + (3 * u2 - 2 * u) * m1();
 }
 
 Vec Span::second(double u) const
 {
-    if (arc)
-        return -angle * angle * (std::cos(angle * u) * from + std::sin(angle * u) * side);
-    return (12 * u - 6) * p0 + (6 * u - 4) * m0 + (-12 * u + 6) * p1 + (6 * u - 2) * m1;
+    if (isArc())
+        return -angle() * angle() * (std::cos(angle() * u) * from() + std::sin(angle() * u) * side());
+    return (12 * u - 6) * p0() + (6 * u - 4) * m0() + (-12 * u + 6) * p1() + (6 * u - 2) * m1();
 }
 
 double Span::length() const
 {
-    if (straight)
-        return chord;
-    if (arc)
-        return from.norm() * angle;
+    if (straight())
+        return chord_;
+    if (isArc())
+        return from().norm() * angle();
     // Adaptive Simpson on the speed |dP/du|, to a relative 1e-9 of the chord.
     auto speed = [this](double u) { return derivative(u).norm(); };
     std::function<double(double, double, double, double, double, double, double, int)> simpson =
@@ -64,7 +85,7 @@ double Span::length() const
             return simpson(a, m, fa, flm, fm, left, eps / 2, depth - 1) + simpson(m, b, fm, frm, fb, right, eps / 2, depth - 1);
         };
     const double fa = speed(0), fm = speed(0.5), fb = speed(1);
-    const double eps = 1e-9 * std::max(chord, 1e-12);
+    const double eps = 1e-9 * std::max(chord_, 1e-12);
     // Two halves at the start, so that a symmetric loop is not mistaken for a flat one.
     const double whole0 = 0.5 / 6 * (fa + 4 * speed(0.25) + fm);
     const double whole1 = 0.5 / 6 * (fm + 4 * speed(0.75) + fb);
@@ -73,49 +94,25 @@ double Span::length() const
 
 namespace {
 
-Span makeSpan(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
-{
-    Span s;
-    s.p0 = p0;
-    s.p1 = p1;
-    s.m0 = m0;
-    s.m1 = m1;
-    const Vec d = p1 - p0;
-    s.chord = d.norm();
-    const double tol = 1e-12 * std::max(1.0, s.chord);
-    s.straight = (m0 - d).norm() <= tol && (m1 - d).norm() <= tol;
-    return s;
-}
-
-Span makeArc(const Vec& centre, const Vec& from, const Vec& side, double angle)
-{
-    Span s;
-    s.arc = true;
-    s.centre = centre;
-    s.from = from;
-    s.side = side;
-    s.angle = angle;
-    s.p0 = s.point(0);
-    s.p1 = s.point(1);
-    s.m0 = s.derivative(0);
-    s.m1 = s.derivative(1);
-    s.chord = (s.p1 - s.p0).norm();
-    return s;
-}
-
 // The span between its own parameters a < b, taken over [0, 1] again.
 Span subSpan(const Span& span, double a, double b)
 {
-    if (span.arc) {
-        const double c = std::cos(span.angle * a), s = std::sin(span.angle * a);
-        return makeArc(span.centre, c * span.from + s * span.side, c * span.side - s * span.from, span.angle * (b - a));
+    if (span.isArc()) {
+        const double c = std::cos(span.angle() * a), s = std::sin(span.angle() * a);
+        return Span::arc(span.centre(), c * span.from() + s * span.side(), c * span.side() - s * span.from(), span.angle() * (b - a));
     }
-    return makeSpan(span.point(a), span.point(b), (b - a) * span.derivative(a), (b - a) * span.derivative(b));
+    return Span::cubic(span.point(a), span.point(b), (b - a) * span.derivative(a), (b - a) * span.derivative(b));
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- curves
+
+void Curve::push(const Span& span)
+{
+    starts_.push_back(paramMax());
+    spans_.push_back(span);
+}
 
 Curve Curve::spline(const std::vector<Vec>& points, const std::optional<Vec>& startDirection,
                     const std::optional<Vec>& endDirection)
@@ -131,36 +128,28 @@ Curve Curve::spline(const std::vector<Vec>& points, const std::optional<Vec>& st
     const Vec last = points[n - 1] - points[n - 2];
     m[0] = startDirection ? Vec(*startDirection * first.norm()) : first;
     m[n - 1] = endDirection ? Vec(*endDirection * last.norm()) : last;
-    double s = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        c.spans_.push_back(makeSpan(points[i], points[i + 1], m[i], m[i + 1]));
-        c.starts_.push_back(s);
-        s += c.spans_.back().chord;
-    }
+    c.reserve(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        c.push(Span::cubic(points[i], points[i + 1], m[i], m[i + 1]));
     return c;
 }
 
 Curve Curve::polyline(const std::vector<Vec>& points)
 {
     Curve c;
-    double s = 0;
+    if (points.size() < 2)
+        return c;
+    c.reserve(points.size() - 1);
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec d = points[i + 1] - points[i];
-        c.spans_.push_back(makeSpan(points[i], points[i + 1], d, d));
-        c.starts_.push_back(s);
-        s += c.spans_.back().chord;
+        c.push(Span::cubic(points[i], points[i + 1], d, d));
     }
     return c;
 }
 
 Curve Curve::span(int i) const
 {
-    Curve c;
-    if (i < 0 || i >= spanCount())
-        return c;
-    c.spans_.push_back(spans_[static_cast<std::size_t>(i)]);
-    c.starts_.push_back(0);
-    return c;
+    return spans(i, 1);
 }
 
 Curve Curve::spans(int first, int count) const
@@ -168,59 +157,51 @@ Curve Curve::spans(int first, int count) const
     Curve c;
     if (first < 0 || count < 0 || first + count > spanCount())
         return c;
-    double s = 0;
-    for (int i = first; i < first + count; ++i) {
-        const Span& span = spans_[static_cast<std::size_t>(i)];
-        c.spans_.push_back(span);
-        c.starts_.push_back(s);
-        s += span.chord;
-    }
+    c.reserve(static_cast<std::size_t>(count));
+    for (int i = first; i < first + count; ++i)
+        c.push(spans_[static_cast<std::size_t>(i)]);
     return c;
 }
 
 Curve Curve::hermite(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1)
 {
     Curve c;
-    c.spans_.push_back(makeSpan(p0, p1, m0, m1));
-    c.starts_.push_back(0);
+    c.push(Span::cubic(p0, p1, m0, m1));
     return c;
 }
 
 Curve Curve::arc(const Vec& centre, const Vec& from, const Vec& side, double angle)
 {
     Curve c;
-    c.spans_.push_back(makeArc(centre, from, side, angle));
-    c.starts_.push_back(0);
+    c.push(Span::arc(centre, from, side, angle));
     return c;
 }
 
 Curve Curve::join(const std::vector<Curve>& parts)
 {
     Curve c;
-    double s = 0;
+    std::size_t count = 0;
     for (const Curve& part : parts)
-        for (const Span& span : part.spans_) {
-            c.spans_.push_back(span);
-            c.starts_.push_back(s);
-            s += span.chord;
-        }
+        count += part.spans_.size();
+    c.reserve(count);
+    for (const Curve& part : parts)
+        for (const Span& span : part.spans_)
+            c.push(span);
     return c;
 }
 
 Curve Curve::reversed() const
 {
     Curve c;
-    double s = 0;
+    c.reserve(spans_.size());
     for (auto it = spans_.rbegin(); it != spans_.rend(); ++it) {
-        if (it->arc) {
+        if (it->isArc()) {
             // The same circle from the far end back: its radius there, and the way back along it.
-            const double cs = std::cos(it->angle), sn = std::sin(it->angle);
-            c.spans_.push_back(makeArc(it->centre, cs * it->from + sn * it->side, sn * it->from - cs * it->side, it->angle));
+            const double cs = std::cos(it->angle()), sn = std::sin(it->angle());
+            c.push(Span::arc(it->centre(), cs * it->from() + sn * it->side(), sn * it->from() - cs * it->side(), it->angle()));
         } else {
-            c.spans_.push_back(makeSpan(it->p1, it->p0, -it->m1, -it->m0));
+            c.push(Span::cubic(it->p1(), it->p0(), -it->m1(), -it->m0()));
         }
-        c.starts_.push_back(s);
-        s += c.spans_.back().chord;
     }
     return c;
 }
@@ -228,13 +209,10 @@ Curve Curve::reversed() const
 Curve Curve::transformed(const Transform& t) const
 {
     Curve c;
-    double s = 0;
-    for (const Span& span : spans_) {
-        c.spans_.push_back(span.arc ? makeArc(t * span.centre, t.linear() * span.from, t.linear() * span.side, span.angle)
-                                    : makeSpan(t * span.p0, t * span.p1, t.linear() * span.m0, t.linear() * span.m1));
-        c.starts_.push_back(s);
-        s += c.spans_.back().chord;
-    }
+    c.reserve(spans_.size());
+    for (const Span& span : spans_)
+        c.push(span.isArc() ? Span::arc(t * span.centre(), t.linear() * span.from(), t.linear() * span.side(), span.angle())
+                            : Span::cubic(t * span.p0(), t * span.p1(), t.linear() * span.m0(), t.linear() * span.m1()));
     return c;
 }
 
@@ -245,16 +223,14 @@ Curve Curve::piece(double t0, double t1) const
         return c;
     const auto [i0, u0] = locate(t0);
     const auto [i1, u1] = locate(t1);
-    double s = 0;
+    c.reserve(static_cast<std::size_t>(i1 - i0 + 1));
     for (int i = i0; i <= i1; ++i) {
         const Span& span = spans_[static_cast<std::size_t>(i)];
         const double a = i == i0 ? u0 : 0.0;
         const double b = i == i1 ? u1 : 1.0;
         if (!(b > a))
             continue;
-        c.spans_.push_back(subSpan(span, a, b));
-        c.starts_.push_back(s);
-        s += c.spans_.back().chord;
+        c.push(subSpan(span, a, b));
     }
     return c;
 }
@@ -278,12 +254,12 @@ double Curve::paramAtLength(double s) const
 
 bool Curve::straight() const
 {
-    return std::all_of(spans_.begin(), spans_.end(), [](const Span& s) { return s.straight; });
+    return std::all_of(spans_.begin(), spans_.end(), [](const Span& s) { return s.straight(); });
 }
 
 double Curve::paramMax() const
 {
-    return spans_.empty() ? 0 : starts_.back() + spans_.back().chord;
+    return spans_.empty() ? 0 : starts_.back() + spans_.back().chord();
 }
 
 std::pair<int, double> Curve::locate(double t) const
@@ -293,7 +269,7 @@ std::pair<int, double> Curve::locate(double t) const
     int i = static_cast<int>(it - starts_.begin()) - 1;
     i = std::clamp(i, 0, spanCount() - 1);
     const Span& s = spans_[static_cast<std::size_t>(i)];
-    const double u = s.chord > 0 ? (t - starts_[static_cast<std::size_t>(i)]) / s.chord : 0;
+    const double u = s.chord() > 0 ? (t - starts_[static_cast<std::size_t>(i)]) / s.chord() : 0;
     return {i, std::clamp(u, 0.0, 1.0)};
 }
 
@@ -331,7 +307,7 @@ double Curve::project(const Vec& p) const
     // the best sample; a step that does not bring the point closer is not taken.
     constexpr int samples = 32;
     double bestT = 0;
-    double best = (spans_.front().p0 - p).squaredNorm();
+    double best = (start() - p).squaredNorm();
     for (int i = 0; i < spanCount(); ++i) {
         const Span& s = spans_[static_cast<std::size_t>(i)];
         for (int k = 1; k <= samples; ++k) {
@@ -339,7 +315,7 @@ double Curve::project(const Vec& p) const
             const double d = (s.point(u) - p).squaredNorm();
             if (d < best) {
                 best = d;
-                bestT = starts_[static_cast<std::size_t>(i)] + u * s.chord;
+                bestT = starts_[static_cast<std::size_t>(i)] + u * s.chord();
             }
         }
     }
@@ -347,11 +323,11 @@ double Curve::project(const Vec& p) const
     for (int iter = 0; iter < 30 && best > 0; ++iter) {
         const auto [i, u] = locate(t);
         const Span& s = spans_[static_cast<std::size_t>(i)];
-        if (s.chord <= 0)
+        if (s.chord() <= 0)
             break;
         const Vec c = s.point(u) - p;
-        const Vec d1 = s.derivative(u) / s.chord;
-        const Vec d2 = s.second(u) / (s.chord * s.chord);
+        const Vec d1 = s.derivative(u) / s.chord();
+        const Vec d2 = s.second(u) / (s.chord() * s.chord());
         const double g = c.dot(d1);
         const double dg = d1.squaredNorm() + c.dot(d2);
         if (dg <= 0)
@@ -391,8 +367,8 @@ std::vector<Vec> Curve::approximate(double tolerance) const
                 out.push_back(s.point(k / 8.0));
             continue;
         }
-        if (s.straight) {
-            out.push_back(s.p1);
+        if (s.straight()) {
+            out.push_back(s.p1());
             continue;
         }
         // Halve a piece while a point inside it strays further than tolerance from its chord.

@@ -6,6 +6,7 @@
 
 #include <Eigen/Geometry>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -17,28 +18,42 @@ using Transform = Eigen::Isometry3d;
 // A child's placement in its parent: p_parent = origin + x·X + y·Y + z·Z.
 Transform toTransform(const Placement& placement);
 
-// One span of a curve over u in [0, 1]: a cubic Hermite segment with end derivatives m0 and m1, or
-// a circular arc (then m0 and m1 are its end derivatives too).
-struct Span {
-    Vec p0 = Vec::Zero();
-    Vec p1 = Vec::Zero();
-    Vec m0 = Vec::Zero();
-    Vec m1 = Vec::Zero();
+// One span of a curve over u in [0, 1]: a cubic Hermite segment from p0 to p1 with end derivatives
+// m0 and m1 (straight when both are its chord), or a circular arc centre + cos(angle·u)·from +
+// sin(angle·u)·side, from and side at right angles and as long as the radius. A span keeps only
+// what its kind needs: an arc's ends are worked out from the circle when asked.
+class Span {
+public:
+    static Span cubic(const Vec& p0, const Vec& p1, const Vec& m0, const Vec& m1);
+    static Span arc(const Vec& centre, const Vec& from, const Vec& side, double angle);
+
+    bool isArc() const { return kind_ == Kind::arc; }
+    bool straight() const { return kind_ == Kind::straight; }
     // The chord |p1 - p0|: the span's share of the curve parameter.
-    double chord = 0;
-    bool straight = false;
-    // An arc: centre + cos(angle·u)·from + sin(angle·u)·side, from and side at right angles and
-    // as long as the radius.
-    bool arc = false;
-    Vec centre = Vec::Zero();
-    Vec from = Vec::Zero();
-    Vec side = Vec::Zero();
-    double angle = 0;
+    double chord() const { return chord_; }
+    Vec p0() const { return isArc() ? point(0) : v_[0]; }
+    Vec p1() const { return isArc() ? point(1) : v_[1]; }
+    // A cubic's end derivatives.
+    const Vec& m0() const { return v_[2]; }
+    const Vec& m1() const { return v_[3]; }
+    // An arc's circle.
+    const Vec& centre() const { return v_[0]; }
+    const Vec& from() const { return v_[1]; }
+    const Vec& side() const { return v_[2]; }
+    double angle() const { return v_[3].x(); }
 
     Vec point(double u) const;
     Vec derivative(double u) const;
     Vec second(double u) const;
     double length() const;
+
+private:
+    enum class Kind : unsigned char { cubic, straight, arc };
+    Span() = default;
+    // A cubic's p0, p1, m0, m1; an arc's centre, from, side and, first in the last, its angle.
+    std::array<Vec, 4> v_;
+    double chord_ = 0;
+    Kind kind_ = Kind::cubic;
 };
 
 // A curve through points. Its parameter is the cumulative chord length in model units: 0 at the
@@ -77,8 +92,8 @@ public:
     bool straight() const;
     double paramMin() const { return 0; }
     double paramMax() const;
-    Vec start() const { return spans_.front().p0; }
-    Vec end() const { return spans_.back().p1; }
+    Vec start() const { return spans_.front().p0(); }
+    Vec end() const { return spans_.back().p1(); }
 
     Vec pointAt(double t) const;
     // The unit tangent at t (zero where the curve has none).
@@ -92,6 +107,13 @@ public:
     std::vector<Vec> approximate(double tolerance) const;
 
 private:
+    void reserve(std::size_t spans)
+    {
+        spans_.reserve(spans);
+        starts_.reserve(spans);
+    }
+    // Adds a span after the last, its parameter starting where the curve ends.
+    void push(const Span& span);
     // The span holding t and t's local u in it.
     std::pair<int, double> locate(double t) const;
 

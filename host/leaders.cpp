@@ -282,8 +282,8 @@ bool PartOcc::GetOverallBox(bool first, bool second, double& x1, double& y1, dou
             if (!hasVertices(*o))
                 continue;
             std::vector<int> vertexIds;
-            for (const QJsonObject& v : vertexList(*o).entries)
-                vertexIds.push_back(v.value("id").toInt());
+            for (const VertexEntry& v : vertexList(*o).entries)
+                vertexIds.push_back(v.id());
             for (int vertexId : vertexIds)
                 extend(t * vertexPointOrLast(doc, path, id, vertexId));
             if (o->kind == qxapi::qx3d_spline || o->kind == qxapi::qx3d_polyline)

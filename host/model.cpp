@@ -63,12 +63,133 @@ const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& ob
     return found == names->byName.end() ? &none : &found->second;
 }
 
+namespace {
+
+// A number that reads back as the same int and writes as the same text ("-0" stays a double).
+std::optional<int> wholeNumber(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max() || d != std::floor(d) ||
+        (d == 0 && std::signbit(d)))
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
+std::optional<std::array<double, 3>> threeNumbers(const QJsonValue& v)
+{
+    if (!v.isArray())
+        return std::nullopt;
+    const QJsonArray a = v.toArray();
+    if (a.size() != 3 || !a.at(0).isDouble() || !a.at(1).isDouble() || !a.at(2).isDouble())
+        return std::nullopt;
+    return std::array<double, 3>{a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble()};
+}
+
+} // namespace
+
+VertexEntry::VertexEntry(const QJsonObject& json)
+{
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const QString key = it.key();
+        if (key == QLatin1String("id") || key == QLatin1String("point") || key == QLatin1String("r") || key == QLatin1String("assoc"))
+            insert(key.toLatin1().constData(), it.value());
+        else
+            rest_.insert(key, it.value());
+    }
+}
+
+QJsonObject VertexEntry::toJson() const
+{
+    QJsonObject json = rest_;
+    if (has(Id))
+        json.insert(QLatin1String("id"), id_);
+    if (has(Point))
+        json.insert(QLatin1String("point"), QJsonArray{point_[0], point_[1], point_[2]});
+    if (has(Radius))
+        json.insert(QLatin1String("r"), r_);
+    if (has(Assoc))
+        json.insert(QLatin1String("assoc"), assoc_);
+    return json;
+}
+
+QJsonValue VertexEntry::value(const char* key) const
+{
+    const std::string_view k(key);
+    if (k == "id" && has(Id))
+        return id_;
+    if (k == "point" && has(Point))
+        return QJsonArray{point_[0], point_[1], point_[2]};
+    if (k == "r" && has(Radius))
+        return r_;
+    if (k == "assoc" && has(Assoc))
+        return assoc_;
+    return rest_.value(QLatin1String(key));
+}
+
+bool VertexEntry::contains(const char* key) const
+{
+    const std::string_view k(key);
+    if ((k == "id" && has(Id)) || (k == "point" && has(Point)) || (k == "r" && has(Radius)) || (k == "assoc" && has(Assoc)))
+        return true;
+    return rest_.contains(QLatin1String(key));
+}
+
+void VertexEntry::insert(const char* key, const QJsonValue& value)
+{
+    remove(key);
+    const std::string_view k(key);
+    if (k == "id") {
+        if (const std::optional<int> id = wholeNumber(value)) {
+            id_ = *id;
+            fields_ |= Id;
+            return;
+        }
+    } else if (k == "point") {
+        if (const std::optional<std::array<double, 3>> p = threeNumbers(value)) {
+            setPoint(*p);
+            return;
+        }
+    } else if (k == "r") {
+        if (value.isDouble()) {
+            r_ = value.toDouble();
+            fields_ |= Radius;
+            return;
+        }
+    } else if (k == "assoc") {
+        if (value.isObject()) {
+            assoc_ = value.toObject();
+            fields_ |= Assoc;
+            return;
+        }
+    }
+    rest_.insert(QLatin1String(key), value);
+}
+
+void VertexEntry::remove(const char* key)
+{
+    const std::string_view k(key);
+    if (k == "id")
+        fields_ &= static_cast<unsigned char>(~Id);
+    else if (k == "point")
+        fields_ &= static_cast<unsigned char>(~Point);
+    else if (k == "r")
+        fields_ &= static_cast<unsigned char>(~Radius);
+    else if (k == "assoc") {
+        fields_ &= static_cast<unsigned char>(~Assoc);
+        assoc_ = QJsonObject();
+    }
+    if (!rest_.isEmpty())
+        rest_.remove(QLatin1String(key));
+}
+
 int VertexList::indexOf(int id) const
 {
     if (positions_.size() != entries.size()) {
         positions_.clear();
         for (std::size_t i = 0; i < entries.size(); ++i)
-            positions_[entries[i].value("id").toInt()] = static_cast<int>(i);
+            positions_[entries[i].id()] = static_cast<int>(i);
     }
     const auto found = positions_.find(id);
     return found == positions_.end() ? -1 : found->second;
@@ -78,7 +199,7 @@ void VertexList::appended()
 {
     // Kept up to date only when it was whole before the append.
     if (positions_.size() + 1 == entries.size())
-        positions_[entries.back().value("id").toInt()] = static_cast<int>(entries.size() - 1);
+        positions_[entries.back().id()] = static_cast<int>(entries.size() - 1);
     else
         positions_.clear();
 }
@@ -89,8 +210,8 @@ QJsonObject ObjectData::storedData() const
         return extra;
     QJsonObject data = extra;
     QJsonArray vertices;
-    for (const QJsonObject& entry : vertexList->entries)
-        vertices.append(entry);
+    for (const VertexEntry& entry : vertexList->entries)
+        vertices.append(entry.toJson());
     data.insert("vertices", vertices);
     data.insert("nextVertex", vertexList->next);
     return data;

@@ -2,7 +2,9 @@
 // attribute tables and storages. Handles (host/part.h, host/document.h) only point into it.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 
@@ -121,11 +123,49 @@ using Tables = std::vector<TablePtr>;
 // Ids of the default objects of every part; ordinary objects get ids from 1 up.
 enum DefaultObjectId : int { OriginId = -1, PlaneXOYId = -2, AxisOZId = -3 };
 
-// The vertices of a curve as a list, one entry per vertex ({"id", "point", "r", "assoc", ...}), each
-// found by its id in one lookup. A curve's data holds them as "vertices" and "nextVertex" until
-// they are first used (host/curves.cpp takes them out); the file gets them back in that form.
+// One vertex of a curve, as a file holds it {"id", "point", "r", "assoc", ...}: the id, a point of
+// three numbers, the radius and the binding kept as plain fields (a harness has tens of thousands
+// of vertices, and a JSON object of its own costs each several hundred bytes), anything else, or a
+// field of another form, as the file had it. Read and written through the same names as the JSON.
+class VertexEntry {
+public:
+    VertexEntry() = default;
+    explicit VertexEntry(const QJsonObject& json);
+    QJsonObject toJson() const;
+
+    QJsonValue value(const char* key) const;
+    bool contains(const char* key) const;
+    void insert(const char* key, const QJsonValue& value);
+    void remove(const char* key);
+
+    // The id; 0 when the entry has none of a whole number.
+    int id() const { return has(Id) ? id_ : 0; }
+    // The point, when the entry has one of three numbers.
+    const std::array<double, 3>* point() const { return has(Point) ? &point_ : nullptr; }
+    void setPoint(const std::array<double, 3>& point)
+    {
+        rest_.remove(QLatin1String("point"));
+        point_ = point;
+        fields_ |= Point;
+    }
+    bool operator==(const VertexEntry& other) const { return toJson() == other.toJson(); }
+
+private:
+    enum Field : unsigned char { Id = 1, Point = 2, Radius = 4, Assoc = 8 };
+    bool has(Field f) const { return (fields_ & f) != 0; }
+    unsigned char fields_ = 0;
+    int id_ = 0;
+    std::array<double, 3> point_{};
+    double r_ = 0;
+    QJsonObject assoc_;
+    QJsonObject rest_;
+};
+
+// The vertices of a curve as a list, one entry per vertex, each found by its id in one lookup. A
+// curve's data holds them as "vertices" and "nextVertex" until they are first used
+// (host/curves.cpp takes them out); the file gets them back in that form.
 struct VertexList {
-    std::vector<QJsonObject> entries;
+    std::vector<VertexEntry> entries;
     // The id the next new vertex gets.
     int next = 1;
     // The position of the vertex with an id; -1 when there is none.

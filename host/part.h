@@ -380,7 +380,7 @@ private:
     ObjectData* curveData(const char* method);
     // Changes the vertex entry at index of a curve; false (and a diagnostic) when there is none or
     // change declines.
-    bool editVertex(const char* method, int index, const std::function<bool(VertexList&, QJsonObject&)>& change);
+    bool editVertex(const char* method, int index, const std::function<bool(VertexList&, VertexEntry&)>& change);
     std::vector<qxapi::IModelObjectPtr> featureObjects(ObjectData& d, const std::vector<int>& types);
 
     Ref<Document> doc_;

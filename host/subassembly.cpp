@@ -196,10 +196,10 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
             object.memberIndex.reset();
         }
         if (object.vertexList)
-            for (QJsonObject& entry : object.vertexList->entries) {
-                QJsonValue v(entry);
+            for (VertexEntry& entry : object.vertexList->entries) {
+                QJsonValue v(entry.toJson());
                 if (walk(v, false))
-                    entry = v.toObject();
+                    entry = VertexEntry(v.toObject());
             }
         const std::vector<int> newPath = map(path);
         for (const char* k : {"base", "firstEdge", "secondEdge"}) {

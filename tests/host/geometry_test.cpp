@@ -11,6 +11,7 @@
 
 using namespace qxhost;
 using geometry::Curve;
+using geometry::Transform;
 using geometry::Vec;
 
 namespace {
@@ -111,6 +112,45 @@ TEST(Curves, ApproximationFollowsTheTolerance)
     EXPECT_GT(fine.size(), coarse.size());
     EXPECT_TRUE(fine.front().isApprox(Vec(100, 0, 0)));
     EXPECT_TRUE(fine.back().isApprox(Vec(0, 100, 0), 1e-12));
+}
+
+TEST(Curves, SpansOfEachKindKeepTheirShapeJoinedReversedMovedAndCut)
+{
+    // A segment, a quarter circle of radius 5 turning left off it, and a cubic on from there.
+    const Curve line = Curve::polyline({{0, 0, 0}, {10, 0, 0}});
+    const Curve arc = Curve::arc({10, 5, 0}, {0, -5, 0}, {5, 0, 0}, pi / 2);
+    const Curve cubic = Curve::hermite({15, 5, 0}, {20, 15, 0}, {0, 10, 0}, {10, 0, 0});
+    const Curve c = Curve::join({line, arc, cubic});
+    ASSERT_EQ(c.spanCount(), 3);
+    EXPECT_EQ(arc.start(), Vec(10, 0, 0));
+    EXPECT_TRUE(arc.end().isApprox(Vec(15, 5, 0), 1e-15));
+    EXPECT_DOUBLE_EQ(arc.length(), 5 * pi / 2);
+    EXPECT_TRUE(arc.tangentAt(0).isApprox(Vec(1, 0, 0)));
+    EXPECT_TRUE(arc.tangentAt(arc.paramMax()).isApprox(Vec(0, 1, 0)));
+    for (const Vec& p : arc.approximate(0.0))
+        EXPECT_NEAR((p - Vec(10, 5, 0)).norm(), 5.0, 1e-12);
+    EXPECT_DOUBLE_EQ(c.paramMax(), line.paramMax() + arc.paramMax() + cubic.paramMax());
+    EXPECT_DOUBLE_EQ(c.length(), line.length() + arc.length() + cubic.length());
+
+    const Curve back = c.reversed();
+    Transform move = Transform::Identity();
+    move.rotate(Eigen::AngleAxisd(0.7, Vec(1, 2, 3).normalized()));
+    move.translation() = Vec(-4, 9, 2);
+    const Curve moved = c.transformed(move);
+    EXPECT_NEAR(back.length(), c.length(), 1e-12);
+    EXPECT_NEAR(moved.length(), c.length(), 1e-12);
+    for (int k = 0; k <= 20; ++k) {
+        const double t = c.paramMax() * k / 20;
+        EXPECT_TRUE(back.pointAt(back.paramMax() - t).isApprox(c.pointAt(t), 1e-12)) << t;
+        EXPECT_TRUE(moved.pointAt(t).isApprox(move * c.pointAt(t), 1e-12)) << t;
+    }
+    // Cut in three across the kinds, the pieces meet and add up to the whole.
+    const double t0 = 12, t1 = c.paramMax() - 3;
+    const Curve head = c.piece(0, t0), middle = c.piece(t0, t1), tail = c.piece(t1, c.paramMax());
+    EXPECT_TRUE(head.end().isApprox(middle.start(), 1e-12));
+    EXPECT_TRUE(middle.end().isApprox(tail.start(), 1e-12));
+    EXPECT_TRUE(middle.start().isApprox(c.pointAt(t0), 1e-12));
+    EXPECT_NEAR(head.length() + middle.length() + tail.length(), c.length(), 1e-9);
 }
 
 // ---------------------------------------------------------------- placements

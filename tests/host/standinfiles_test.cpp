@@ -2,6 +2,7 @@
 // read, a damaged file is refused naming its cause, and nothing is written that could not be read
 // back.
 #include "host/application.h"
+#include "host/curves.h"
 #include "host/document.h"
 #include "host/files.h"
 #include "host/model.h"
@@ -211,6 +212,32 @@ TEST_F(StandinFilesTest, ALargeDocumentThatCannotBeWrittenWholeLeavesTheEarlierF
 // Every document is written compact, as Qt's own writer would write what it holds, so that a file
 // read and written again keeps its bytes; texts that need escaping and numbers that need all their
 // digits read back as they were.
+TEST_F(StandinFilesTest, CurveVerticesOfEveryFormAreWrittenBackAsRead)
+{
+    // Vertices once used are kept as fields where they have the usual form; any other form, and
+    // keys of their own, go back to the file as they came.
+    const QJsonArray vertices = QJsonDocument::fromJson(R"([
+        {"id": 1, "point": [0, -0, 1.5e-300], "r": 2.5, "assoc": {"occ": "0#", "id": 3, "vertex": 1}},
+        {"id": 2, "point": [1, 2], "r": "5", "assoc": 7, "transition": 1, "kind": 2, "reverse": true},
+        {"id": 3, "point": ["x", 0, 0], "constraint": {"id": 4}, "метка": "ж"},
+        {"id": 4, "point": [1e308, -1e-308, 123456789012], "r": -0}
+    ])").array();
+    ASSERT_EQ(vertices.size(), 4);
+    qxhost::Definition def;
+    qxhost::ObjectData& curve = def.addObject(qx3d_spline, L"S");
+    curve.extra = QJsonObject{{"vertices", vertices}, {"nextVertex", 5}};
+    ASSERT_EQ(qxhost::vertexList(curve).entries.size(), 4u);
+    QString error;
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("vertices.qxa"), &error)) << error.toStdString();
+    QFile f(docPath("vertices.qxa"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject data = written.value("objects").toArray().at(0).toObject().value("data").toObject();
+    EXPECT_EQ(QJsonDocument(data.value("vertices").toArray()).toJson(QJsonDocument::Compact),
+              QJsonDocument(vertices).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(data.value("nextVertex").toInt(), 5);
+}
+
 TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
 {
     const std::wstring awkward = L"\"кавычки\" \\ tab\t line\n bell\x07 № 😀 end";
