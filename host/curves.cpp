@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace qxhost {
@@ -563,22 +564,73 @@ void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
         doc.object(at, id)->rebuildCurve();
 }
 
+std::size_t DependantsIndex::KeyHash::operator()(const Key& k) const
+{
+    std::size_t h = k.path;
+    for (int v : {k.id, k.vertex, k.edge})
+        h = h * 1000003u ^ static_cast<std::uint32_t>(v);
+    return h;
+}
+
+DependantsIndex::PathId DependantsIndex::pathId(const std::vector<int>& path)
+{
+    const auto [at, added] = pathIds.try_emplace(path, static_cast<PathId>(paths.size()));
+    if (added)
+        paths.push_back(&at->first);
+    return at->second;
+}
+
 namespace {
 
-DependantsIndex::Bound targetKey(const Target& t) { return {t.path, t.id, t.vertex, t.edge}; }
-
-void unfile(DependantsIndex& index, const std::vector<int>& path, int id)
+// Walk order: by occurrence path, then place in the part, then id.
+auto walkOrder(const DependantsIndex& index)
 {
-    const auto found = index.filed.find({path, id});
+    return [&index](const DependantsIndex::Entry& a, const DependantsIndex::Entry& b) {
+        if (a.path != b.path)
+            return *index.paths[a.path] < *index.paths[b.path];
+        return std::tie(a.position, a.id) < std::tie(b.position, b.id);
+    };
+}
+
+bool sameEntry(const DependantsIndex::Entry& a, const DependantsIndex::Entry& b)
+{
+    return a.path == b.path && a.position == b.position && a.id == b.id;
+}
+
+} // namespace
+
+bool DependantsIndex::insert(List list, const Key& key, const Entry& entry)
+{
+    std::vector<Entry>& entries = lists[list][key];
+    const auto at = std::lower_bound(entries.begin(), entries.end(), entry, walkOrder(*this));
+    if (at != entries.end() && sameEntry(*at, entry))
+        return false;
+    entries.insert(at, entry);
+    return true;
+}
+
+void DependantsIndex::erase(List list, const Key& key, const Entry& entry)
+{
+    const auto found = lists[list].find(key);
+    if (found == lists[list].end())
+        return;
+    std::vector<Entry>& entries = found->second;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), entry, walkOrder(*this));
+    if (at != entries.end() && sameEntry(*at, entry))
+        entries.erase(at);
+    if (entries.empty())
+        lists[list].erase(found);
+}
+
+namespace {
+
+void unfile(DependantsIndex& index, DependantsIndex::PathId path, int id)
+{
+    const auto found = index.filed.find(DependantsIndex::objectKey(path, id));
     if (found == index.filed.end())
         return;
-    const DependantsIndex::Filed& f = found->second;
-    for (const auto& key : f.contours)
-        index.contours[key].erase(f.entry);
-    for (const auto& key : f.pipes)
-        index.pipes[key].erase(f.entry);
-    for (const auto& key : f.curves)
-        index.curves[key].erase(f.entry);
+    for (const auto& [list, key] : found->second.under)
+        index.erase(list, key, found->second.entry);
     index.filed.erase(found);
 }
 
@@ -608,28 +660,30 @@ std::size_t placeWhenMade(const DependantsIndex& index, const Definition& def, s
 // is built on it once.
 void file(Document& doc, DependantsIndex& index, const std::vector<int>& path, const Definition& def, ObjectData& o)
 {
-    DependantsIndex::Filed f;
-    f.entry = {path, placeWhenMade(index, def, static_cast<std::size_t>(&o - def.objects.data())), o.id};
-    auto listing = [&](const QJsonArray& refs, std::map<DependantsIndex::Listed, std::set<DependantsIndex::Entry>>& into,
-                       std::vector<DependantsIndex::Listed>& keys) {
-        for (const auto& r : refs) {
-            const DependantsIndex::Listed key{qs(pathKey(referencePath(r.toObject(), path))), r.toObject().value("id").toInt()};
-            if (into[key].insert(f.entry).second)
-                keys.push_back(key);
-        }
+    using I = DependantsIndex;
+    I::Filed f;
+    f.entry = {index.pathId(path), o.id, placeWhenMade(index, def, static_cast<std::size_t>(&o - def.objects.data()))};
+    auto under = [&](I::List list, const I::Key& key) {
+        if (index.insert(list, key, f.entry))
+            f.under.emplace_back(list, key);
+    };
+    auto listing = [&](const QJsonArray& refs, I::List list) {
+        for (const auto& r : refs)
+            under(list, {index.pathId(referencePath(r.toObject(), path)), r.toObject().value("id").toInt()});
     };
     if (o.kind == qxapi::qx3d_Contour3D) {
-        listing(o.extra.value("segments").toArray(), index.contours, f.contours);
+        listing(o.extra.value("segments").toArray(), I::Contours);
     } else if (o.kind == qxapi::qx3d_PipeElement || o.kind == sweepKind) {
-        listing(o.extra.value("trajectory").toArray(), index.pipes, f.pipes);
+        listing(o.extra.value("trajectory").toArray(), I::Pipes);
     } else if (isCurveKind(o.kind)) {
         for (const VertexEntry& v : std::vector<VertexEntry>(vertexList(o).entries))
             if (const std::optional<Target> bound = v.assoc() ? resolveReference(doc, path, *v.assoc()) : std::nullopt)
-                if (index.curves[targetKey(*bound)].insert(f.entry).second)
-                    f.curves.push_back(targetKey(*bound));
+                under(I::Curves, {index.pathId(bound->path), bound->id, bound->vertex, bound->edge});
     }
-    if (!f.contours.empty() || !f.pipes.empty() || !f.curves.empty())
-        index.filed.emplace(std::make_pair(path, o.id), std::move(f));
+    if (!f.under.empty()) {
+        f.under.shrink_to_fit();
+        index.filed.emplace(I::objectKey(f.entry.path, o.id), std::move(f));
+    }
 }
 
 DependantsIndex& dependantsIndex(Document& doc)
@@ -653,7 +707,7 @@ DependantsIndex& dependantsIndex(Document& doc)
             Definition* d = doc.definitionAt(path);
             if (!d)
                 return;
-            index->occurrences[d].push_back(path);
+            index->occurrences[d].push_back(index->pathId(path));
             for (int i = 0; i < static_cast<int>(d->children.size()); ++i) {
                 std::vector<int> child = path;
                 child.push_back(i);
@@ -678,10 +732,10 @@ DependantsIndex& dependantsIndex(Document& doc)
         const auto occurs = index->occurrences.find(def);
         if (occurs == index->occurrences.end())
             continue;
-        for (const std::vector<int>& path : occurs->second) {
+        for (const DependantsIndex::PathId path : occurs->second) {
             unfile(*index, path, id);
             if (ObjectData* o = def->object(id))
-                file(doc, *index, path, *def, *o);
+                file(doc, *index, *index->paths[path], *def, *o);
         }
     }
     index->objectEditsRead = world.objectEditsBefore() + edits.size();
@@ -704,7 +758,7 @@ bool dependantsTakeOut(Document& doc, const std::set<std::pair<Definition*, int>
             continue;
         places[def].push_back(placeWhenMade(index, *def, static_cast<std::size_t>(o - def->objects.data())));
         if (const auto occurs = index.occurrences.find(def); occurs != index.occurrences.end())
-            for (const std::vector<int>& path : occurs->second)
+            for (const DependantsIndex::PathId path : occurs->second)
                 unfile(index, path, id);
     }
     for (auto& [def, at] : places) {
@@ -729,18 +783,20 @@ std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& ta
 {
     std::vector<qxapi::IModelObjectPtr> out;
     const DependantsIndex& index = dependantsIndex(doc);
-    auto add = [&](const auto& map, const auto& key) {
-        const auto found = map.find(key);
-        if (found != map.end())
+    const auto path = index.pathIds.find(target.path);
+    if (path == index.pathIds.end())
+        return out;
+    auto add = [&](DependantsIndex::List list, const DependantsIndex::Key& key) {
+        const auto found = index.lists[list].find(key);
+        if (found != index.lists[list].end())
             for (const DependantsIndex::Entry& e : found->second)
-                out.emplace_back(static_cast<qxapi::IModelObject*>(doc.object(e.path, e.id).get()));
+                out.emplace_back(static_cast<qxapi::IModelObject*>(doc.object(*index.paths[e.path], e.id).get()));
     };
     if (target.vertex < 0 && target.edge < 0) {
-        const std::pair<QString, int> listed{qs(pathKey(target.path)), target.id};
-        add(index.contours, listed);
-        add(index.pipes, listed);
+        add(DependantsIndex::Contours, {path->second, target.id});
+        add(DependantsIndex::Pipes, {path->second, target.id});
     }
-    add(index.curves, targetKey(target));
+    add(DependantsIndex::Curves, {path->second, target.id, target.vertex, target.edge});
     return out;
 }
 

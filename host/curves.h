@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,34 +104,52 @@ void dependantsKept(Document& doc);
 // document after an edit of the part tree; an edit of one object re-reads only that object, at every
 // occurrence of its part.
 struct DependantsIndex {
+    // Occurrence paths are held once, and named by their place in `paths`.
+    using PathId = std::uint32_t;
     // An object in walk order: occurrence path, position in its part, id.
     struct Entry {
-        std::vector<int> path;
-        std::size_t position = 0;
+        PathId path = 0;
         int id = 0;
-        auto operator<=>(const Entry&) const = default;
+        std::size_t position = 0;
     };
-    using Listed = std::pair<QString, int>;
-    using Bound = std::tuple<std::vector<int>, int, int, int>;
-    // Contours and pipes list whole objects by occurrence key and id; curves bind vertices to
-    // objects, vertices or edges.
-    std::map<Listed, std::set<Entry>> contours, pipes;
-    std::map<Bound, std::set<Entry>> curves;
-    // What each object was filed under, to take it out again.
+    // What an object is built on: a whole object (vertex and edge -1), a vertex or an edge.
+    struct Key {
+        PathId path = 0;
+        int id = 0;
+        int vertex = -1;
+        int edge = -1;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    // Per key, its entries in walk order, each once.
+    using Lists = std::unordered_map<Key, std::vector<Entry>, KeyHash>;
+    // Contours and pipes list whole objects; curves bind vertices to objects, vertices or edges.
+    enum List : std::uint8_t { Contours, Pipes, Curves };
+    std::array<Lists, 3> lists;
+    // What each object (by path and id) was filed under, to take it out again.
     struct Filed {
         Entry entry;
-        std::vector<Listed> contours, pipes;
-        std::vector<Bound> curves;
+        std::vector<std::pair<List, Key>> under;
     };
-    std::map<std::pair<std::vector<int>, int>, Filed> filed;
+    std::unordered_map<std::uint64_t, Filed> filed;
     // Positions (ascending), in the part's list as it was when the index was made, of objects deleted since:
     // the index outlives a deletion, and later objects keep their places behind them.
     std::map<const Definition*, std::vector<std::size_t>> erased;
-    // The occurrence paths of every part definition of the document.
-    std::map<const Definition*, std::vector<std::vector<int>>> occurrences;
+    // The occurrences of every part definition of the document.
+    std::map<const Definition*, std::vector<PathId>> occurrences;
+    std::map<std::vector<int>, PathId> pathIds;
+    std::vector<const std::vector<int>*> paths;
     std::uint64_t edits = 0;
     std::uint64_t objectEditsRead = 0;
     std::wstring documentPath;
+
+    PathId pathId(const std::vector<int>& path);
+    static std::uint64_t objectKey(PathId path, int id) { return (std::uint64_t(path) << 32) | std::uint32_t(id); }
+    // False when the entry was there already.
+    bool insert(List list, const Key& key, const Entry& entry);
+    void erase(List list, const Key& key, const Entry& entry);
 };
 
 class Placement3D : public Impl<qxapi::IPlacement3D> {
