@@ -385,6 +385,36 @@ private:
     QHash<QString, Cell> cells_;
 };
 
+// The lists and objects in the data of one file's objects by their content: those that repeat (the
+// bodies of every tube of one wire, the segments of the routes along one path) are held once and
+// shared, each copied only when one of them is changed. Keyed by their CBOR encoding, which, unlike
+// their JSON text, tells a whole number from a double.
+class ValuePool {
+public:
+    QJsonObject data(const QJsonValue& v)
+    {
+        QJsonObject data = v.toObject();
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            const QJsonValue member = it.value();
+            if (member.isArray() || member.isObject())
+                it.value() = shared(member);
+        }
+        return data;
+    }
+
+private:
+    QJsonValue shared(const QJsonValue& v)
+    {
+        const QByteArray key = QCborValue::fromJsonValue(v).toCbor();
+        const auto it = values_.constFind(key);
+        if (it != values_.cend())
+            return it.value();
+        values_.insert(key, v);
+        return v;
+    }
+    QHash<QByteArray, QJsonValue> values_;
+};
+
 bool tablesFromJson(const QJsonValue& v, Tables& tables, CellPool& pool, QString* error)
 {
     if (!listOf(v, QJsonValue::Object, "attribute tables", error))
@@ -961,6 +991,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         return nullptr;
     auto def = std::make_shared<Definition>();
     CellPool cells;
+    ValuePool values;
     def->detail = json.value("detail").toBool();
     const QJsonObject top = json.value("top").toObject();
     def->name = w(top.value("name"));
@@ -1030,7 +1061,7 @@ DefinitionPtr definitionFromJson(const QJsonObject& json, bool withDocumentData,
         o.color = static_cast<std::uint32_t>(number);
         o.hidden = jo.value("hidden").toBool();
         o.excluded = jo.value("excluded").toBool();
-        o.extra = jo.value("data").toObject();
+        o.extra = values.data(jo.value("data"));
         if (!tablesFromJson(jo.value("tables"), o.tables, cells, error))
             return nullptr;
         def->nextId = std::max(def->nextId, o.id + 1);

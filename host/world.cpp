@@ -153,6 +153,8 @@ void World::redirectDocumentsLocation()
 std::wstring World::translate(const std::wstring& text)
 {
     ++translations_;
+    if (translationLog_.size() >= 2 * translationLogKept)
+        translationLog_.erase(translationLog_.begin(), translationLog_.end() - static_cast<std::ptrdiff_t>(translationLogKept));
     translationLog_.push_back(text);
     switch (dictionaryMode_) {
     case DictionaryMode::Identity:

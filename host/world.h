@@ -130,7 +130,10 @@ public:
     void setDictionaryMap(std::map<std::wstring, std::wstring> map) { dictionaryMap_ = std::move(map); }
     std::wstring translate(const std::wstring& text);
     int translationCount() const { return translations_; }
+    // The texts asked for, the last translationLogKept of them at least (a long session asks for
+    // hundreds of thousands).
     const std::vector<std::wstring>& translationLog() const { return translationLog_; }
+    static constexpr std::size_t translationLogKept = 10000;
 
     // Diagnostics: calls on dead objects and other misuse. Unexpected ones fail the test at teardown.
     void diagnostic(const std::string& text);

@@ -240,6 +240,28 @@ TEST_F(StandinFilesTest, CurveVerticesOfEveryFormAreWrittenBackAsRead)
     EXPECT_EQ(data.value("nextVertex").toInt(), 7);
 }
 
+TEST_F(StandinFilesTest, DataRepeatedThroughADocumentReadsAsWrittenAndChangesOneObjectAtATime)
+{
+    // Tubes of one wire hold the same bodies, routes along one path the same segments.
+    const QJsonObject bodies{{"bodies", QJsonArray{QJsonObject{{"mass", 0}, {"name", "ПВ-3"}}}},
+                             {"segments", QJsonArray{QJsonObject{{"occ", "0#"}, {"id", 1}}}}};
+    qxhost::Definition def;
+    for (int i = 0; i < 3; ++i)
+        def.addObject(qx3d_PipeElement, L"T").extra = bodies;
+    QString error;
+    ASSERT_TRUE(qxhost::writeDocumentFile(def, docPath("shared.qxa"), &error)) << error.toStdString();
+    const qxhost::DefinitionPtr back = qxhost::readDocumentFile(docPath("shared.qxa"), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    for (const qxhost::ObjectData& o : back->objects)
+        EXPECT_EQ(o.extra, bodies);
+    QJsonArray changed = back->objects.at(0).extra.value("bodies").toArray();
+    changed[0] = QJsonObject{{"mass", 3}};
+    back->objects.at(0).extra.insert("bodies", changed);
+    EXPECT_EQ(back->objects.at(1).extra, bodies);
+    EXPECT_EQ(back->objects.at(0).extra.value("bodies"), (QJsonArray{QJsonObject{{"mass", 3}}}));
+    EXPECT_EQ(qxhost::definitionToJson(*back, true).value("objects").toArray().at(1), qxhost::definitionToJson(def, true).value("objects").toArray().at(1));
+}
+
 TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
 {
     const std::wstring awkward = L"\"кавычки\" \\ tab\t line\n bell\x07 № 😀 end";
