@@ -65,7 +65,7 @@ const std::vector<std::pair<int, int>>* Definition::named(const std::wstring& ob
 
 namespace {
 
-// A number that reads back as the same int and writes as the same text ("-0" stays a double).
+// A number that is a whole int, held as one by the fields of a vertex or a reference ("-0" is not).
 std::optional<int> wholeNumber(const QJsonValue& v)
 {
     if (!v.isDouble())
@@ -270,13 +270,11 @@ ObjectRef ObjectRef::fromJson(const QJsonObject& json)
     ObjectRef ref;
     if (json.isEmpty())
         return ref;
-    // A whole number held as one (a number held as a double is written otherwise), within int.
     auto number = [](const QJsonValue& v, int* out) {
-        const QCborValue c = QCborValue::fromJsonValue(v);
-        if (!c.isInteger() || c.toInteger() < std::numeric_limits<int>::min() || c.toInteger() > std::numeric_limits<int>::max())
-            return false;
-        *out = static_cast<int>(c.toInteger());
-        return true;
+        const std::optional<int> whole = wholeNumber(v);
+        if (whole)
+            *out = *whole;
+        return whole.has_value();
     };
     bool fits = number(json.value("id"), &ref.id_);
     for (auto it = json.begin(); fits && it != json.end(); ++it) {

@@ -36,12 +36,7 @@ public:
     {
     }
     Cell(const wchar_t* text) : Cell(std::wstring(text)) {}
-    explicit Cell(std::shared_ptr<const std::wstring> shared) : text_(std::move(shared)) {}
     const std::wstring& text() const { return text_ ? *text_ : empty(); }
-    operator const std::wstring&() const { return text(); }
-    friend bool operator==(const Cell& a, const Cell& b) { return a.text() == b.text(); }
-    friend bool operator==(const Cell& a, const std::wstring& b) { return a.text() == b; }
-    friend bool operator==(const Cell& a, const wchar_t* b) { return a.text() == b; }
 
 private:
     static const std::wstring& empty()
@@ -190,7 +185,6 @@ public:
     }
     // The binding, when the entry has one that is an object.
     const ObjectRef* assoc() const { return has(Assoc) ? &assoc_ : nullptr; }
-    bool operator==(const VertexEntry& other) const { return toJson() == other.toJson(); }
 
 private:
     enum Field : unsigned char { Id = 1, Point = 2, Radius = 4, Assoc = 8 };
