@@ -73,6 +73,14 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // W9's unfolding built onto target and closed, the assembly active again: the bytes saved.
+    QByteArray buildClosed(const QString& target)
+    {
+        if (const IQuorixDocument3DPtr u = build(at({0}), target))
+            IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
+        doc()->Activate();
+        return bytes(target);
+    }
     // The property names and objects as the rebuild takes them, and the object of one name.
     struct Properties {
         QList<QString> names;
@@ -388,11 +396,8 @@ TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothi
 TEST_F(UnfoldingRebuild, AnUnfoldingOfOtherRoutesThanTheHarnessHasIsLeftAsItIs)
 {
     const QString target = file("Развертка_W9.qxa");
-    const IQuorixDocument3DPtr u = build(at({0}), target);
-    ASSERT_TRUE(u);
-    const QByteArray saved = bytes(target);
-    IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
-    doc()->Activate();
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
     stretchLeg(380);
     const IModelObjectPtr route = at({0})->FindObjectByName(L"XS11-XS12", qx3d_Contour3D, true, false);
     ASSERT_TRUE(route);
@@ -500,11 +505,8 @@ TEST_F(UnfoldingRebuild, AListThatCannotBeCopiedIsKeptAndTheFileNamed)
 TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
 {
     const QString target = file("Развертка_W9.qxa");
-    const IQuorixDocument3DPtr u = build(at({0}), target);
-    ASSERT_TRUE(u);
-    const QByteArray saved = bytes(target);
-    IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
-    doc()->Activate();
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
     PartBuilder harness(*assembly, {0});
     const auto curve = [this](const wchar_t* name) {
         const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
