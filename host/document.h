@@ -173,6 +173,10 @@ public:
     void markObjectChanged(const std::vector<int>& path, int id);
     // An edit of data that no object is built on: attribute tables.
     void markDataChanged() { changed_ = true; }
+    // The part the positioner turned last, while the document is open: with no part fixed, the
+    // host keeps that part where the turn put it and lets the mates carry the rest.
+    const std::vector<int>& lastTurned() const { return lastTurned_; }
+    void noteTurned(std::vector<int> path) { lastTurned_ = std::move(path); }
     // Marks the definition that keeps an object's tables as changed.
     void touch(const qxapi::IQuorixAPIObjectPtr& object);
     bool changed() const { return changed_; }
@@ -263,6 +267,7 @@ private:
     bool closed_ = false;
     bool changed_ = false;
     std::vector<int> partInEdit_;
+    std::vector<int> lastTurned_;
     std::unordered_map<std::vector<int>, Ref<PartOcc>, PathHash> parts_;
     std::unordered_map<std::pair<std::vector<int>, int>, Ref<ModelObj>, PathIdHash> objects_;
     std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;

@@ -291,6 +291,7 @@ void ComponentPositioner::Rotate(double radians)
     }
     if (Definition* owner = doc_->definitionAt(parentPath))
         owner->dirty.besideObjects();
+    doc_->noteTurned(path);
     doc_->markChanged();
 }
 

@@ -39,10 +39,13 @@ struct LaidBranch {
     bool fixed = false;
     bool placed = false;
     double turn = 0; // degrees
+    // The turn its placement holds: what the positioner gave it, the layout line's parts having none.
+    double placedTurn = 0;
     Point2 shift{};
     // Positions in the view's mates, in their order: the acting coincidence mates that join a vertex
-    // of this branch to a vertex of another, and the acting mates between this polyline and another.
-    std::vector<std::size_t> joins, lines;
+    // of this branch to a vertex of another, the acting mates between this polyline and another, and
+    // those switched off.
+    std::vector<std::size_t> joins, lines, linesOff;
 };
 
 struct LaidLeader {
@@ -137,6 +140,7 @@ std::map<int, LaidBranch> readBranches(Document& doc)
         const ChildData& c = def->children[std::size_t(p.child)];
         b.fixed = c.fixed;
         b.turn = placementTurn(c.placement.axes[0]);
+        b.placedTurn = b.turn;
         // Unfolded as the turn is: model z draws as -y.
         b.shift = {c.placement.origin[0], c.placement.origin[1] - c.placement.origin[2]};
         out.emplace(p.child, b);
@@ -152,10 +156,10 @@ double lineDirection(const LaidBranch& b)
 
 // An acting mate between two branches' polylines: the value it holds (an angle mate's, a parallel
 // mate's 0; Opposite adds 180°).
-bool isLineMate(const ViewMate& m)
+bool isLineMate(const ViewMate& m, bool excluded = false)
 {
     const MateData& d = *m.data;
-    return !d.excluded && (d.type == qxapi::mc_Angle || d.type == qxapi::mc_Parallel) && m.a && m.b &&
+    return d.excluded == excluded && (d.type == qxapi::mc_Angle || d.type == qxapi::mc_Parallel) && m.a && m.b &&
            m.first->id == m.a->lineId && m.second->id == m.b->lineId;
 }
 double lineValue(const ViewMate& m)
@@ -189,21 +193,37 @@ std::optional<double> relativeTurn(const UnfoldingView& view, const LaidBranch& 
     return parallel;
 }
 
-// The turn an acting angle mate holds `to` at against a branch already placed, whichever branch it
-// was reached through: the host solves the mates together, so a branch fanned about a junction's
-// fixed end keeps its angle when it is joined there to another branch.
-std::optional<double> angleToPlaced(const UnfoldingView& view, const LaidBranch& to)
+// The turn one of the mates (positions in the view's mates) holds `to` at against a branch already
+// placed, whichever branch it was reached through: an angle mate first, then a parallel one. The host
+// solves the mates together, so a branch fanned about a junction's fixed end keeps its angle when it
+// is joined there to another branch.
+std::optional<double> turnToPlaced(const UnfoldingView& view, const LaidBranch& to, const std::vector<std::size_t>& mates, int type)
 {
-    for (std::size_t k : to.lines) {
+    for (std::size_t k : mates) {
         const ViewMate& m = view.mates[k];
-        if (m.data->type != qxapi::mc_Angle)
+        if (m.data->type != type)
             continue;
         if (m.b == &to && m.a->placed)
-            return m.a->turn + lineDirection(*m.a) - lineDirection(to) + lineValue(m);
+            return m.a->turn + lineValue(m) + (type == qxapi::mc_Angle ? lineDirection(*m.a) - lineDirection(to) : 0.0);
         if (m.a == &to && m.b->placed)
-            return m.b->turn + lineDirection(*m.b) - lineDirection(to) - lineValue(m);
+            return m.b->turn - lineValue(m) + (type == qxapi::mc_Angle ? lineDirection(*m.b) - lineDirection(to) : 0.0);
     }
     return std::nullopt;
+}
+std::optional<double> angleToPlaced(const UnfoldingView& view, const LaidBranch& to)
+{
+    return turnToPlaced(view, to, to.lines, qxapi::mc_Angle);
+}
+
+// Where a branch that no acting mate holds stands: a turn switched the mates to its neighbour off and
+// turned it from where they held it, so it keeps that turn on top of their angle; with none switched
+// off, the turn of its placement.
+double turnLetGo(const UnfoldingView& view, const LaidBranch& to)
+{
+    for (const int type : {qxapi::mc_Angle, qxapi::mc_Parallel})
+        if (const std::optional<double> held = turnToPlaced(view, to, to.linesOff, type))
+            return *held + to.placedTurn;
+    return to.placedTurn;
 }
 
 // Marks a branch placed and offers the joins that may now place its neighbours.
@@ -239,11 +259,12 @@ void spreadFromPlaced(UnfoldingView* view, std::set<std::size_t> acting)
         LaidBranch& to = firstPlaced ? *m.b : *m.a;
         const int fromVertex = firstPlaced ? m.slotA : m.slotB;
         const int toVertex = firstPlaced ? m.slotB : m.slotA;
-        // No acting mate holding its angle, the host leaves the branch turned as its placement is.
         if (const std::optional<double> angle = angleToPlaced(*view, to))
             to.turn = *angle;
         else if (const std::optional<double> relative = relativeTurn(*view, from, to))
             to.turn = from.turn + *relative;
+        else
+            to.turn = turnLetGo(*view, to);
         const Point2 meet = laidPoint(from, from.local[std::size_t(fromVertex)]);
         const Point2 own = turned(to.local[std::size_t(toVertex)], to.turn);
         to.shift = {meet[0] - own[0], meet[1] - own[1]};
@@ -251,17 +272,28 @@ void spreadFromPlaced(UnfoldingView* view, std::set<std::size_t> acting)
     }
 }
 
-// The host solves no mates, so the picture lays the branches out itself: the first fixed branch
-// where it stands and all joined to it from there, then the next one left, then the unfixed rest.
-void layOut(UnfoldingView* view)
+void layOutFrom(UnfoldingView* view, LaidBranch& b)
 {
-    for (const bool fixedFirst : {true, false})
-        for (auto& [i, b] : view->branches)
-            if (!b.placed && (b.fixed || !fixedFirst)) {
-                std::set<std::size_t> acting;
-                markPlaced(view, b, &acting);
-                spreadFromPlaced(view, std::move(acting));
-            }
+    std::set<std::size_t> acting;
+    markPlaced(view, b, &acting);
+    spreadFromPlaced(view, std::move(acting));
+}
+
+// The host solves no mates, so the picture lays the branches out itself: the first fixed branch
+// where it stands and all joined to it from there, then the next one left; then the branch the
+// positioner turned last, which stands where the turn put it when nothing fixed holds it; then the
+// unfixed rest.
+void layOut(UnfoldingView* view, const std::vector<int>& lastTurned)
+{
+    for (auto& [i, b] : view->branches)
+        if (!b.placed && b.fixed)
+            layOutFrom(view, b);
+    if (lastTurned.size() == 1)
+        if (const auto it = view->branches.find(lastTurned.front()); it != view->branches.end() && !it->second.placed)
+            layOutFrom(view, it->second);
+    for (auto& [i, b] : view->branches)
+        if (!b.placed)
+            layOutFrom(view, b);
 }
 
 UnfoldingView readView(Document& doc)
@@ -289,6 +321,10 @@ UnfoldingView readView(Document& doc)
             m.a->lines.push_back(k);
             if (m.b != m.a)
                 m.b->lines.push_back(k);
+        } else if (isLineMate(m, true)) {
+            m.a->linesOff.push_back(k);
+            if (m.b != m.a)
+                m.b->linesOff.push_back(k);
         }
     }
     for (int i = 0; i < int(def->children.size()); ++i) {
@@ -312,7 +348,7 @@ UnfoldingView readView(Document& doc)
                 l.on = targetOf(on);
         view.leaders.push_back(l);
     }
-    layOut(&view);
+    layOut(&view, doc.lastTurned());
     // A connector stands at the branch vertex the first coincidence mate joins to one of its points.
     for (const ViewMate& m : view.mates) {
         if (m.data->excluded || m.data->type != qxapi::mc_Coincidence || !m.first || !m.second || m.slotA < 0 || m.second->path.empty())

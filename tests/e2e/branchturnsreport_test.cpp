@@ -4,6 +4,8 @@
 // in the top part with a fillet of 7 at its bend.
 #include "support/hostfixture.h"
 #include "host/runner/branchturns.h"
+#include "host/runner/unfolding.h"
+#include "support/unfoldingpicture.h"
 
 #include "host/document.h"
 #include "qxapi/document.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numbers>
 
 using namespace qxhost;
@@ -84,6 +87,11 @@ protected:
         positioner->SetPart(part, pnRotate);
         positioner->Rotate(degrees * std::numbers::pi / 180.0);
         positioner->Finish();
+    }
+    static IMateConstraint3DPtr lastMate(const Unfolding& u)
+    {
+        const IMateConstraints3DPtr mates = doc3d(u)->GetMateConstraints();
+        return mates->GetItem(mates->GetCount() - 1);
     }
     QStringList told(const Unfolding& u, const BranchTurnsSnapshot& before, std::size_t from)
     {
@@ -165,6 +173,112 @@ TEST_F(BranchTurningReport, OnlyTurnsOfItsOwnBranchesAreToldAndThePictureIsDrawn
     EXPECT_TRUE(picture.readAll().contains("Отвод 2"));
     // Told again over the same state, the picture is the same.
     EXPECT_EQ(told(u, before, from).value(1), "  U.svg written (bytes unchanged)");
+}
+
+// A two-level tree as the unfolding's build leaves it: every part on the layout line, unturned, the
+// trunk "Ствол" fixed; "Отвод 1" runs on from the trunk and "Отвод 2" is fanned off it at 60°, and at
+// the end of "Отвод 1" the branch "Ветвь 1" runs on and "Ветвь 2" is fanned off at -60° (a
+// coincidence and a parallel mate along each route, the parallel one switched off where an angle
+// mate fans the branch).
+class BranchTurningTree : public BranchTurningReport {
+protected:
+    struct Tree {
+        Unfolding u;
+        IPartPtr twig1, twig2;
+        IMateConstraint3DPtr trunkToLeg2, leg1ToTwig2;
+    };
+    Tree tree(const QString& file)
+    {
+        PartBuilder top = scene().assembly(file, L"Развертка");
+        Tree t;
+        t.u.doc = &top.document();
+        t.u.trunk = branch(top, L"Ствол", 0, 200);
+        t.u.leg1 = branch(top, L"Отвод 1", 200, 150);
+        t.u.leg2 = branch(top, L"Отвод 2", 350, 100);
+        t.twig1 = branch(top, L"Ветвь 1", 450, 60);
+        t.twig2 = branch(top, L"Ветвь 2", 510, 150);
+        const auto along = [&](const IPartPtr& a, const IPartPtr& b, bool on) {
+            mate(t.u, mc_Coincidence, vertexObject(a, 1), vertexObject(b, 0));
+            mate(t.u, mc_Parallel, IModelObjectPtr(line(a)), IModelObjectPtr(line(b)));
+            IFeaturePtr(lastMate(t.u))->SetExcluded(!on);
+        };
+        along(t.u.trunk, t.u.leg1, true);
+        along(t.u.leg1, t.twig1, true);
+        along(t.u.leg1, t.twig2, false);
+        along(t.u.trunk, t.u.leg2, false);
+        const auto fan = [&](const IPartPtr& a, const IPartPtr& b, double degrees) {
+            mate(t.u, mc_Angle, IModelObjectPtr(line(a)), IModelObjectPtr(line(b)));
+            lastMate(t.u)->SetValue(degrees);
+            return lastMate(t.u);
+        };
+        t.trunkToLeg2 = fan(t.u.trunk, t.u.leg2, 60);
+        t.leg1ToTwig2 = fan(t.u.leg1, t.twig2, -60);
+        t.u.trunk->SetFixed(true);
+        return t;
+    }
+    static std::map<QString, PictureBranch> picture(const Unfolding& u)
+    {
+        std::map<QString, PictureBranch> out;
+        for (const PictureBranch& b : pictureBranches(unfoldingSvg(*u.doc)))
+            out.emplace(b.name, b);
+        return out;
+    }
+    static void expectJoined(const PictureBranch& from, const PictureBranch& to)
+    {
+        EXPECT_NEAR(std::hypot(from.to[0] - to.from[0], from.to[1] - to.from[1]), 0, 1e-3) << from.name.toStdString() << " " << to.name.toStdString();
+    }
+    // What the mates hold, wherever the picture stands.
+    static void expectHeld(std::map<QString, PictureBranch>& p, double twig2Angle)
+    {
+        std::vector<PictureBranch> all;
+        for (const auto& [name, b] : p)
+            all.push_back(b);
+        ASSERT_EQ(all.size(), 5u);
+        EXPECT_EQ(overlappingBranches(all), QStringList());
+        EXPECT_NEAR(angleBetween(p["Ствол"], p["Отвод 1"]), 0, 1e-3);
+        EXPECT_NEAR(angleBetween(p["Ствол"], p["Отвод 2"]), 60, 1e-3);
+        EXPECT_NEAR(angleBetween(p["Отвод 1"], p["Ветвь 1"]), 0, 1e-3);
+        EXPECT_NEAR(angleBetween(p["Отвод 1"], p["Ветвь 2"]), twig2Angle, 1e-3);
+        expectJoined(p["Ствол"], p["Отвод 1"]);
+        expectJoined(p["Ствол"], p["Отвод 2"]);
+        expectJoined(p["Отвод 1"], p["Ветвь 1"]);
+        expectJoined(p["Отвод 1"], p["Ветвь 2"]);
+    }
+};
+
+TEST_F(BranchTurningTree, ABranchTurnedAtItsJunctionTurnsFromWhereItsMatesHeldIt)
+{
+    // As the turning panel leaves it: everything let go but the neighbour across the pivot, the
+    // angle mate of the pair off, the branch turned 90° about the junction.
+    const Tree t = tree("T.qxa");
+    std::map<QString, PictureBranch> before = picture(t.u);
+    expectHeld(before, 60);
+    t.u.trunk->SetFixed(false);
+    t.u.leg1->SetFixed(true);
+    IFeaturePtr(t.leg1ToTwig2)->SetExcluded(true);
+    turn(t.u, t.twig2, 0, 90);
+    std::map<QString, PictureBranch> after = picture(t.u);
+    // -60° held, then 90° more: 30° off "Отвод 1", not 90° off the layout line.
+    expectHeld(after, 30);
+}
+
+TEST_F(BranchTurningTree, WithNothingFixedTheTurnedBranchStandsWhereTheTurnPutItAndTheMatesCarryTheRest)
+{
+    const Tree t = tree("T.qxa");
+    const BranchTurnsSnapshot snapshot = snapshotBranchTurns(*t.u.doc);
+    std::map<QString, PictureBranch> before = picture(t.u);
+    const std::size_t from = world().calls().size();
+    // A free end has no neighbour: nothing is fixed and no mate is switched off.
+    t.u.trunk->SetFixed(false);
+    turn(t.u, t.twig1, 1, 90);
+    const QStringList lines = told(t.u, snapshot, from);
+    ASSERT_EQ(lines.size(), 2) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[1], "  T.svg written");
+    std::map<QString, PictureBranch> after = picture(t.u);
+    expectHeld(after, 60);
+    // The whole tree turned with it, each branch a quarter turn off where it was drawn.
+    for (const auto& [name, b] : before)
+        EXPECT_NEAR(angleBetween(b, after[name]), 90, 1e-3) << name.toStdString();
 }
 
 } // namespace
