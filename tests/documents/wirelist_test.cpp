@@ -7,13 +7,12 @@
 
 using namespace qxhost;
 
-TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdCoreAndCores)
+TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdAndCore)
 {
     const WireEntries three = ReadWireEntries("A$$$4$$$3$$$$1&$$$$$$5$$$$2&B$1$$2$$$7$$$$4&");
     EXPECT_EQ(three.marks, "A;;B");
     EXPECT_EQ(three.cableId, 7);
     EXPECT_EQ(three.coreNumber, "4");
-    EXPECT_EQ(three.coreCount, 2);
     const WireEntries none = ReadWireEntries("");
     EXPECT_EQ(none.marks, "");
     EXPECT_EQ(none.cableId, 0);
@@ -22,7 +21,6 @@ TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdCoreAndCores)
     const WireEntries shortEntry = ReadWireEntries("M&&N$1$2$3$4$5$99999999999&");
     EXPECT_EQ(shortEntry.marks, "M;N");
     EXPECT_EQ(shortEntry.cableId, 0);
-    EXPECT_EQ(shortEntry.coreCount, 3);
 }
 
 TEST(WireListStrings, CutLengths)
@@ -39,18 +37,21 @@ TEST(WireListStrings, CutLengths)
         EXPECT_EQ(CutLengthText(c.route, c.conn, c.sagM, c.sagP), c.text) << c.route << " " << c.conn.toStdString();
 }
 
-TEST(WireListStrings, CoresAreNumberedFromTheRowAbove)
+TEST(WireListStrings, CoresAreNumberedPerCableSkippingTheNumbersItsCoresCarry)
 {
     struct Case {
         std::vector<int> ids, counts;
         std::vector<QString> cores, expected;
     } cases[] = {
         {{-1, 7, 7, 7}, {0, 3, 3, 3}, {"", "", "", ""}, {"", "1", "2", "3"}},
-        {{-1, 7, 9, 7}, {0, 2, 2, 2}, {"", "", "", ""}, {"", "1", "1", "1"}},
-        {{-1, 7, 7}, {0, 2, 2}, {"", "4", ""}, {"", "4", "5"}},
+        // Cores of one cable apart in the list are still numbered on.
+        {{-1, 7, 9, 7}, {0, 2, 2, 2}, {"", "", "", ""}, {"", "1", "1", "2"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "4", ""}, {"", "4", "1"}},
+        {{-1, 7, 7, 7}, {0, 3, 3, 3}, {"", "", "", "1"}, {"", "2", "3", "1"}},
+        {{-1, 7, 9, 7, 7}, {0, 3, 2, 3, 3}, {"", "", "1", "2", ""}, {"", "1", "1", "2", "3"}},
         {{-1, 7}, {0, 1}, {"", ""}, {"", ""}},
         {{-1, 7, 7}, {0, 2, 2}, {"", "A", ""}, {"", "A", "1"}},
-        {{-1, 7, 7}, {0, 2, 2}, {"", "2147483647", ""}, {"", "2147483647", "2147483648"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "2147483647", ""}, {"", "2147483647", "1"}},
     };
     for (Case& c : cases) {
         NumberCores(c.ids, c.counts, c.cores);
