@@ -270,6 +270,37 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenLeavesTheTerminalsAsTheyWere)
     EXPECT_EQ(world().messages.size(), 1u);
 }
 
+// The same with terminals the attempt inserts from their models: a kit that cannot be formed takes
+// them out again, so the next attempt leaves one kit and no loose terminal.
+TEST_F(TerminalKit, AKitThatCannotBeWrittenTakesOutTheTerminalsItInserted)
+{
+    matedTerminal("terminal.qxa");
+    list({L"Клемма#ЗНИ#XT1_1#terminal.qxa#", L"Клемма#ЗНИ#XT1_2#terminal.qxa#"});
+    open();
+    select({"XT1_1", "XT1_2"});
+    const std::vector<QString> storedBefore = stored();
+    world().expectDiagnostics();
+    {
+        const qxhost::FileSizeLimit full(500);
+        ASSERT_TRUE(full.active());
+        makeKit();
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
+    EXPECT_EQ(children()->GetCount(), 0);
+    EXPECT_EQ(stored(), storedBefore);
+    EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
+
+    select({"XT1_1", "XT1_2"});
+    makeKit();
+    EXPECT_EQ(world().messages.size(), 1u);
+    ASSERT_EQ(children()->GetCount(), 1);
+    const qxapi::IPartPtr kit = children()->GetItem(0);
+    EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT1");
+    EXPECT_EQ(kit->GetParts()->GetCount(), 2);
+    EXPECT_EQ(column(2), (QStringList{"XT1"}));
+}
+
 TEST_F(TerminalKit, PrefixesThatLeaveTheFolderAreRefusedBeforeAnyChange)
 {
     plainTerminal("plain.qxa");

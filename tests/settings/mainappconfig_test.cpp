@@ -135,13 +135,21 @@ TEST_F(MainAppConfigTest, APasswordThatCannotBeStoredStopsTheWholeWrite)
     EXPECT_EQ(readBytes(ini()), fixtureIni);
 }
 
-TEST_F(MainAppConfigTest, WithoutARedirectTheFolderIsUnknownUntilChosen)
+// Without a redirect (a first use whose write failed) the system works on the default folder, and
+// so does the dialog.
+TEST_F(MainAppConfigTest, WithoutARedirectTheDefaultFolderIsTakenUntilAnotherIsChosen)
 {
     writeBytes(defaultDir() + "/vuror3U.ini", fixtureIni);
     openDialog();
-    EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), "");
+    EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), defaultDir());
     EXPECT_EQ(edit("lineEdit_D")->text(), "1.4");
-    EXPECT_EQ(okWarning(), "Выбранная для записи файла директория не существует!");
+    edit("lineEdit_D")->setText("1.5");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(defaultDir() + "/vuror3U.ini").contains("kd=\"1.5\""));
+    EXPECT_FALSE(QFileInfo::exists(defaultDir() + "/vuror3U.pth"));
+
+    openDialog();
 
     ModalScript script(world());
     script.pickFolder(folder());
@@ -153,7 +161,7 @@ TEST_F(MainAppConfigTest, WithoutARedirectTheFolderIsUnknownUntilChosen)
     EXPECT_EQ(settingsDir, defaultDir());
     press("pushButton_Accept");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(ini()), fixtureIni);
+    EXPECT_EQ(readBytes(ini()), QByteArray(fixtureIni).replace("kd=\"1.4\"", "kd=\"1.5\""));
 }
 
 TEST_F(MainAppConfigTest, ARedirectEndingInALineEndNamesTheFolderWithoutIt)
@@ -347,6 +355,80 @@ TEST_F(MainAppConfigTest, CoefficientsThatAreNoNumberAboveZeroAreTakenAsTheDefau
     press("pushButton_Accept");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(readBytes(ini()).contains("kd=\"1.2\" kr=\"3.5\""));
+}
+
+// Allowances and the body-control diameter below 0 cut wires shorter than their routes: typed they
+// are refused and nothing is written; not finite in the file they are taken as the defaults, which
+// the dialog names and the configuration list holds.
+TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaultsOrRefused)
+{
+    openDialog(fixtureIni);
+    const struct {
+        const char* edit;
+        const char* typed;
+    } refused[] = {{"lineEdit_Wire", "-1"}, {"lineEdit_Sagging", "-150"}, {"lineEdit_DiamTrace", "-0.5"},
+                   {"lineEdit_Wire", "-"}, {"lineEdit_Sagging", "nan"}, {"lineEdit_Wire", "inf"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        const QString was = edit(c.edit)->text();
+        edit(c.edit)->setText(c.typed);
+        EXPECT_EQ(okWarning(), "Припуски должны быть числами не меньше нуля!");
+        EXPECT_EQ(readBytes(ini()), fixtureIni);
+        edit(c.edit)->setText(was);
+    }
+    edit("lineEdit_Wire")->setText("0");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0\""));
+
+    const QByteArray bad =
+        QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"nan\"").replace("dopmData=\"0.2\"", "dopmData=\"inf\"");
+    writeBytes(ini(), bad);
+    const QStringList config = GetConfigFromFile(ini());
+    EXPECT_EQ(config.value(5), "0.1");
+    EXPECT_EQ(config.value(10), "5");
+    EXPECT_EQ(config.value(3), "2.0");
+    {
+        ModalScript script(world());
+        script.answerMessage().answerMessage();
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 2u);
+        EXPECT_EQ(script.messages()[0].text, "В файле настроек недопустимое значение «nan» (Добавить припуск на провисание и "
+                                             "смещение, %): взято значение по умолчанию 5");
+        EXPECT_EQ(script.messages()[1].text, "В файле настроек недопустимое значение «inf» (Добавить припуск на монтаж "
+                                             "провода, м): взято значение по умолчанию 0.1");
+    }
+    EXPECT_EQ(edit("lineEdit_Sagging")->text(), "5");
+    EXPECT_EQ(edit("lineEdit_Wire")->text(), "0.1");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(ini()).contains("pData=\"5\""));
+    EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0.1\""));
+}
+
+// A password file of bytes that are no UTF-8 would be read with replacement characters and
+// rewritten changed: it counts as unreadable and is kept byte for byte.
+TEST_F(MainAppConfigTest, APasswordFileThatIsNoUtf8IsKeptByteForByte)
+{
+    QByteArray notText;
+    for (int i = 0; i < 1024; ++i)
+        notText.append(static_cast<char>(0x80 + i % 0x40));
+    writeBytes(secret(), notText);
+    redirectTo(folder());
+    writeBytes(ini(), fixtureIni);
+    QString read;
+    EXPECT_FALSE(ReadPasswordSecret(read));
+    {
+        ModalScript script(world());
+        script.answerMessage();
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+    }
+    EXPECT_EQ(edit("lineEdit_Password")->text(), "");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(secret()), notText);
 }
 
 // A password file that is there but cannot be read (here larger than any password): the user is
