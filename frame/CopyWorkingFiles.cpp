@@ -42,7 +42,7 @@ QString copyMissingWorkingFiles()
 }
 
 // A setup whose writes failed is done again at the next command.
-bool setupWhole = false;
+bool setupPending = false;
 
 } // namespace
 
@@ -122,9 +122,9 @@ QString CopyWorkingFiles()
     // After a failed write the disk takes no more; the rest waits for the next try.
     if (haveMasters && notWritten.isEmpty())
         notWritten = copyMissingWorkingFiles();
-    setupWhole = notWritten.isEmpty();
+    setupPending = !notWritten.isEmpty();
     dataConfig = GetConfigFromFile(joinPath(settingsDir, settingsFileName));
     return notWritten;
 }
 
-bool WorkingFilesWhole() { return setupWhole; }
+bool WorkingFilesPending() { return setupPending; }

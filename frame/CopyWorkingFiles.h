@@ -35,8 +35,8 @@ bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
 // the file whose write failed (the writes after it are left for another call); empty when every
 // write was whole. The caller tells the user.
 QString CopyWorkingFiles();
-// False after a call of CopyWorkingFiles whose writes failed, until one succeeds.
-bool WorkingFilesWhole();
+// True after a call of CopyWorkingFiles whose writes failed, until one succeeds.
+bool WorkingFilesPending();
 
 // This library's entry in the host's library manager; empty when the host gives none.
 qxapi::IProceduresLibraryPtr CurrentLibraryEntry();

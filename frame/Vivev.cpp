@@ -102,7 +102,7 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     (void)mode;
     if (!quorixApp)
         return;
-    if (dataConfig.isEmpty() || !WorkingFilesWhole()) {
+    if (dataConfig.isEmpty() || WorkingFilesPending()) {
         const QString notWritten = CopyWorkingFiles();
         // Without settings no command can work; the next command tries again, and so it does while
         // the setup could not write its files.

@@ -87,6 +87,20 @@ protected:
         ASSERT_TRUE(QFile::rename(built, models + "/" + file));
     }
     void makeKit() { dialog->findChild<QAction*>("action_CreateTerminalBlockKit")->trigger(); }
+    // The kit made on a disk that takes 500 bytes: the host notes the short write, the user is told
+    // once, naming the kit's file.
+    void makeKitOnAFullDisk()
+    {
+        world().expectDiagnostics();
+        {
+            const qxhost::FileSizeLimit full(500);
+            ASSERT_TRUE(full.active());
+            makeKit();
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString told = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")) << told.toStdString();
+    }
     void select(const QStringList& designations)
     {
         tree()->clearSelection();
@@ -244,15 +258,7 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenLeavesTheTerminalsAsTheyWere)
     open();
     select({"XT1_1", "XT1_2"});
     const std::vector<QString> storedBefore = stored();
-    world().expectDiagnostics();
-    {
-        const qxhost::FileSizeLimit full(500);
-        ASSERT_TRUE(full.active());
-        makeKit();
-    }
-    ASSERT_EQ(world().messages.size(), 1u);
-    const QString told = QString::fromStdWString(world().messages[0].text);
-    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")) << told.toStdString();
+    makeKitOnAFullDisk();
     EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
     EXPECT_EQ(stored(), storedBefore);
     EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
@@ -279,13 +285,7 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenTakesOutTheTerminalsItInserted)
     open();
     select({"XT1_1", "XT1_2"});
     const std::vector<QString> storedBefore = stored();
-    world().expectDiagnostics();
-    {
-        const qxhost::FileSizeLimit full(500);
-        ASSERT_TRUE(full.active());
-        makeKit();
-    }
-    ASSERT_EQ(world().messages.size(), 1u);
+    makeKitOnAFullDisk();
     EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
     EXPECT_EQ(children()->GetCount(), 0);
     EXPECT_EQ(stored(), storedBefore);

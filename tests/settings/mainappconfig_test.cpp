@@ -406,60 +406,43 @@ TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaul
     EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0.1\""));
 }
 
-// A password file of bytes that are no UTF-8 would be read with replacement characters and
-// rewritten changed: it counts as unreadable and is kept byte for byte.
-TEST_F(MainAppConfigTest, APasswordFileThatIsNoUtf8IsKeptByteForByte)
+// A password file that is there but cannot be read (larger than any password, or of bytes that
+// are no UTF-8 and would come back as replacement characters): the user is told, naming it, and
+// "ОК" keeps it byte for byte unless a password is typed.
+TEST_F(MainAppConfigTest, APasswordFileThatCannotBeReadIsKeptUnlessAPasswordIsTyped)
 {
     QByteArray notText;
     for (int i = 0; i < 1024; ++i)
         notText.append(static_cast<char>(0x80 + i % 0x40));
-    writeBytes(secret(), notText);
-    redirectTo(folder());
-    writeBytes(ini(), fixtureIni);
-    QString read;
-    EXPECT_FALSE(ReadPasswordSecret(read));
-    {
-        ModalScript script(world());
-        script.answerMessage();
-        openDialog();
-        ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
-    }
-    EXPECT_EQ(edit("lineEdit_Password")->text(), "");
-    press("pushButton_Accept");
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(secret()), notText);
-}
+    for (const QByteArray& unreadable : {QByteArray(8192, 'p'), notText}) {
+        SCOPED_TRACE(unreadable.left(2).toHex().toStdString());
+        writeBytes(secret(), unreadable);
+        redirectTo(folder());
+        writeBytes(ini(), withAttribute(fixtureIni, "Password=\"old\""));
+        QString read;
+        EXPECT_FALSE(ReadPasswordSecret(read));
+        {
+            ModalScript script(world());
+            script.answerMessage();
+            openDialog();
+            ASSERT_EQ(script.messages().size(), 1u);
+            EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+        }
+        EXPECT_EQ(edit("lineEdit_Password")->text(), "");
+        press("pushButton_Accept");
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(readBytes(secret()), unreadable);
+        EXPECT_FALSE(readBytes(ini()).contains("Password"));
 
-// A password file that is there but cannot be read (here larger than any password): the user is
-// told, naming it, and "ОК" keeps it unless a password is typed.
-TEST_F(MainAppConfigTest, APasswordFileThatCannotBeReadIsKeptUnlessAPasswordIsTyped)
-{
-    const QByteArray unreadable(8192, 'p');
-    writeBytes(secret(), unreadable);
-    redirectTo(folder());
-    writeBytes(ini(), withAttribute(fixtureIni, "Password=\"old\""));
-    {
-        ModalScript script(world());
-        script.answerMessage();
-        openDialog();
-        ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+        {
+            ModalScript script(world());
+            script.answerMessage();
+            openDialog();
+        }
+        edit("lineEdit_Password")->setText("p1");
+        press("pushButton_Accept");
+        EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
     }
-    EXPECT_EQ(edit("lineEdit_Password")->text(), "");
-    press("pushButton_Accept");
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(secret()), unreadable);
-    EXPECT_FALSE(readBytes(ini()).contains("Password"));
-
-    {
-        ModalScript script(world());
-        script.answerMessage();
-        openDialog();
-    }
-    edit("lineEdit_Password")->setText("p1");
-    press("pushButton_Accept");
-    EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
 }
 
 TEST_F(MainAppConfigTest, IdentificationAndServerChoiceEnableTheirFieldsButKeepTheirTexts)
