@@ -84,8 +84,12 @@ void MainAppConfig::ReadParams()
     if (!settingsDirectory.isEmpty() && folder != settingsDirectory) {
         for (const char* name : workingFileNames) {
             const QString target = joinPath(folder, QString::fromLatin1(name));
-            if (!QFileInfo::exists(target))
-                CopyWholeFile(joinPath(settingsDirectory, QString::fromLatin1(name)), target);
+            const QString source = joinPath(settingsDirectory, QString::fromLatin1(name));
+            if (QFileInfo::exists(target) || !QFileInfo(source).isFile() || CopyWholeFile(source, target))
+                continue;
+            // The disk takes no more: the rest waits for the next opening.
+            fillNotes.append(NotSavedMessage(target));
+            break;
         }
     }
     settingsDirectory = folder;

@@ -8,6 +8,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "host/files.h"
 #include "mainappconfigfixture.h"
 #include "support/modalscript.h"
 
@@ -206,6 +207,26 @@ TEST_F(MainAppConfigTest, TheRedirectedFolderGetsTheMissingWorkingFilesOfTheDefa
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QByteArray("default cables"));
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QByteArray("own tips"));
     EXPECT_EQ(dialog->settingsDirectory, folder());
+}
+
+// A copy the disk cannot take is told, naming it; the next opening with room makes it.
+TEST_F(MainAppConfigTest, ACopyIntoTheRedirectedFolderThatCannotBeWrittenIsToldAndMadeNextTime)
+{
+    writeBytes(defaultDir() + "/vuror3U_cab.loa", "default cables");
+    redirectTo(folder());
+    writeBytes(ini(), fixtureIni);
+    {
+        ModalScript script(world());
+        script.answerMessage();
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл «" + file("vuror3U_cab.loa") + "».");
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("vuror3U_cab.loa")));
+    openDialog();
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QByteArray("default cables"));
 }
 
 TEST_F(MainAppConfigTest, AnUnreadableSettingsFileWarnsAndKeepsTheFormDefaults)
