@@ -1,5 +1,7 @@
 #include "documents/WireRows.h"
 
+#include "frame/funcAppConfig.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -34,19 +36,13 @@ WireEntries ReadWireEntries(const QString& cableList)
     return out;
 }
 
-double ReadAllowance(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
 QString CutLengthText(double routeMetres, const QString& connectionAllowance, const QString& sagMetres,
                       const QString& sagPercent)
 {
     const double route = routeMetres * 1000;
-    const double millimetres = route + 2 * ReadAllowance(connectionAllowance) * 1000 + ReadAllowance(sagMetres) * 1000 +
-                               route * ReadAllowance(sagPercent) / 100;
+    const double millimetres = route + 2 * StoredAllowance(connectionAllowance, mountAllowanceEntry) * 1000 +
+                               StoredAllowance(sagMetres, -1) * 1000 +
+                               route * StoredAllowance(sagPercent, sagAllowanceEntry) / 100;
     // Allowances too large to add up leave the length unknown rather than "inf".
     return std::isfinite(millimetres) ? QString::number(millimetres / 1000, 'f', 3) : QString();
 }

@@ -16,12 +16,9 @@ struct WireEntries {
 };
 WireEntries ReadWireEntries(const QString& cableList);
 
-// An allowance in metres or percent: a number with '.' as decimal point, 0 when empty or unreadable.
-double ReadAllowance(const QString& text);
-
 // The cut length in metres with three decimals: the route, a connection allowance at each end, the
-// sag allowance in metres and the sag allowance in percent of the route. Empty when the sum is no
-// finite number.
+// sag allowance in metres and the sag allowance in percent of the route, each read as
+// StoredAllowance reads it. Empty when the sum is no finite number.
 QString CutLengthText(double routeMetres, const QString& connectionAllowance, const QString& sagMetres,
                       const QString& sagPercent);
 

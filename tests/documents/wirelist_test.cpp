@@ -2,6 +2,8 @@
 // the harnesses of an assembly.
 #include "documents/WireRows.h"
 
+#include "frame/globals.h"
+
 #include "support/qtprinters.h"
 #include "wiretablefixture.h"
 
@@ -35,6 +37,19 @@ TEST(WireListStrings, CutLengths)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CutLengthText(c.route, c.conn, c.sagM, c.sagP), c.text) << c.route << " " << c.conn.toStdString();
+}
+
+// The cut length reads allowances as the bill of materials does: below 0 or not finite, the
+// settings' value.
+TEST(WireListStrings, CutLengthsTakeTheSettingsForAnAllowanceBelowZeroOrEndless)
+{
+    const QStringList saved = dataConfig;
+    dataConfig = QStringList(21);
+    dataConfig[5] = "0.1";
+    dataConfig[10] = "5";
+    EXPECT_EQ(CutLengthText(2, "-1", "", "-150"), "2.300");
+    EXPECT_EQ(CutLengthText(2, "inf", "-0.5", "nan"), "2.300");
+    dataConfig = saved;
 }
 
 TEST(WireListStrings, CoresAreNumberedPerCableSkippingTheNumbersItsCoresCarry)

@@ -64,6 +64,27 @@ TEST(LocalPartsTexts, TheQuantityOfAWire)
             << c.route << " " << c.wires.toStdString() << " " << c.entries;
 }
 
+// An allowance below 0 or not finite, as a route made under such settings still holds it, reads as
+// the settings' value: it would cut the wire shorter than its route, or drop out unseen. The sag in
+// metres has no setting and reads as 0.
+TEST(LocalPartsTexts, AnAllowanceBelowZeroOrEndlessReadsAsTheSettings)
+{
+    const QStringList saved = dataConfig;
+    dataConfig = QStringList(21);
+    dataConfig[5] = "0.1";
+    dataConfig[10] = "5";
+    struct Case {
+        RouteAllowances allowances;
+        QString quantity;
+    };
+    for (const Case& c : std::vector<Case>{{{"-1", "", "-150"}, "2.300"},
+                                           {{"nan", "-0.5", "inf"}, "2.300"},
+                                           {{"0.2", "0.1", "3"}, "2.560"},
+                                           {{"x", "", ""}, "2.000"}})
+        EXPECT_EQ(NumberText(WireQuantity(2, c.allowances, "1", 1)), c.quantity) << c.allowances.mount.toStdString();
+    dataConfig = saved;
+}
+
 class LocalPartsFixture : public LibraryTest {
 protected:
     void SetUp() override
