@@ -554,6 +554,12 @@ TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
         EXPECT_TRUE(assemblyActive());
         EXPECT_EQ(openDocuments(), 1);
     }
+    // Built anew, the unfolding draws the route over the curves it now runs on.
+    world_->messages.clear();
+    const IQuorixDocument3DPtr again = build(at({0}), target);
+    ASSERT_TRUE(again) << (messages().empty() ? std::string() : QString::fromStdWString(messages().back()).toStdString());
+    EXPECT_TRUE(again->GetTopPart()->GetParts()->FindByName(L"Перемычка"));
+    EXPECT_NE(bytes(target), saved);
 }
 
 TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)
