@@ -300,8 +300,8 @@ void CProcessSelectMaterial::SelectMaterial()
         selectedMaterials.push_back(material);
         ++maxIdMaterial;
         idMaterials.push_back(QString::number(maxIdMaterial));
-        // Only a length measured and left as measured, along tubes that show where, can be measured
-        // again when the curves change.
+        // Only a length measured and left as measured, with a tube along each measured segment to
+        // show where, can be measured again when the curves change.
         const bool measured = byLength && IsPanelBoxChecked(butFromModel) && !measuredLength.isEmpty() && value == measuredLength;
         int tubes = 0;
         if (IsPanelBoxChecked(butInModel)) {
@@ -315,7 +315,8 @@ void CProcessSelectMaterial::SelectMaterial()
             tubes = CreateMaterialTube(partCord, selectedEdges, material[0], std::max(rmin, 0.0),
                                        MaterialNumber(material[5]) * 0.5, colorBox ? static_cast<long>(colorBox->GetColor()) : 0L);
         }
-        modelMeasures.push_back(measured && tubes > 0 ? ModelMeasureMark(value) : QString());
+        const bool traced = tubes > 0 && tubes == static_cast<int>(selectedEdges.size());
+        modelMeasures.push_back(measured && traced ? ModelMeasureMark(value) : QString());
     }
     if (select)
         select->UnselectAll();
