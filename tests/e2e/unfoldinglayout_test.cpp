@@ -116,6 +116,39 @@ TEST(UnfoldingOfTheSampleLoop, W1AsItsFormingLeavesItLaysEverySegmentAtItsLength
     EXPECT_EQ(overlappingBranches(branches), QStringList());
 }
 
+TEST(UnfoldingOfTheSampleLoop, W1TurnedAtAFreeEndIsDrawnAgainTurnedWithNoBranchOnAnother)
+{
+    // "Трасса 1" turned about its first vertex, an end no other branch meets: nothing is fixed, so
+    // the branch stays where the turn put it and the mates carry the rest with it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString panel = QStringLiteral("Повернуть ветви развертки");
+    const QString unfold = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+    const QString script = editedSampleScenario(dir.path(), [&](QJsonArray& all) {
+        while (all.size() > 73)
+            all.removeLast();
+        all.append(QJsonObject{{"command", 500},
+                               {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", unfold}},
+                                                   QJsonObject{{"pressControl", 2}, {"on", unfold}},
+                                                   QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}});
+        const QJsonObject edge{{"document", "Развертка_W1.qxa"}, {"part", QJsonArray{8}}, {"object", "Трасса 1"}, {"edge", 0}};
+        all.append(QJsonObject{{"command", 501},
+                               {"user", QJsonArray{QJsonObject{{"pick", edge}}, QJsonObject{{"chooseItem", 2}, {"text", "1"}, {"on", panel}},
+                                                   QJsonObject{{"typeText", "Угол поворота"}, {"text", "30"}, {"on", panel}},
+                                                   QJsonObject{{"pressControl", 1}, {"on", panel}},
+                                                   QJsonObject{{"pressButton", "esc"}, {"on", panel}}}}});
+    });
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out"), script));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    const QString turn = reportOfStep(run.out, 75);
+    EXPECT_TRUE(turn.contains(QString::fromUtf8("branch Трасса 1 turned 30° about its vertex 1 (nothing fixed"))) << turn.toStdString();
+    EXPECT_TRUE(turn.contains("Развертка_W1.svg written")) << turn.toStdString();
+    EXPECT_FALSE(turn.contains("bytes unchanged")) << turn.toStdString();
+    QFile picture(QDir(dir.filePath("out")).filePath("Развертка_W1.svg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(overlappingBranches(pictureBranches(QString::fromUtf8(picture.readAll()))), QStringList());
+}
+
 TEST(UnfoldingOfTheSampleLoop, W1FormedAgainAfterItsCutKeepsNoTubeOrGroupOfTheHarness)
 {
     // The sample scenario through the cut of "Трасса 3", W1 formed again (its harness then holds
