@@ -6,6 +6,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ShownConnection.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
@@ -29,7 +30,7 @@ using namespace qxapi;
 namespace {
 
 // The storage name as the host's dictionary maps it, looked up anew for every read and write.
-std::wstring storageName() { return translateTextToWString(L"Таблица соединений"); }
+std::wstring storageName() { return ConnectionTableStorage(); }
 
 // Fitting the columns after a fill or a filter measures the same texts again and again.
 using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;

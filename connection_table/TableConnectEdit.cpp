@@ -12,6 +12,7 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/splineends.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
@@ -246,7 +247,7 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
                 }
                 stored = kept;
             }
-            SaveStoragesData(IQuorixDocument3DPtr(), translateTextToWString(L"Таблица соединений"), tableConnections);
+            SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
             // The route and tube of a changed wire would describe the old one, and forming takes a
             // routed row as built: they go, and forming builds them anew.
             if (!rewired.isEmpty())

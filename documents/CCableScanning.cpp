@@ -1,5 +1,6 @@
 #include "documents/CCableScanning.h"
 
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -74,7 +75,7 @@ void CCableScanning::CreatePanel()
     parts = FindParts(doc->GetTopPart(), QString(), QString(), true);
     int cordIndex = 0;
     partCords = GetCords(QString(), &cordIndex);
-    tableConnections = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    tableConnections = GetStoragesData(doc, ConnectionTableStorage());
     if (cordList) {
         for (const auto& cord : partCords)
             cordList->AddItem(cord.second.toStdWString());

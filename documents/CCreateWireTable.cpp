@@ -1,6 +1,7 @@
 #include "documents/CCreateWireTable.h"
 
 #include "connections/pathparams.h"
+#include "connections/tablestorage.h"
 #include "documents/WireRows.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -208,7 +209,7 @@ void CCreateWireTable::GetConnections()
     if (!listConnencts)
         return;
     const std::vector<QString> table =
-        doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     unroutedConnections.clear();
     int row = 1;
     for (const auto& [harness, name] : GetCords(QString(), nullptr)) {

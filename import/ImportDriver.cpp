@@ -4,6 +4,7 @@
 #include "components/ElementRows.h"
 #include "components/UpdateContentBlock.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
@@ -61,7 +62,7 @@ void Message(const QString& text, int type = qxMessageInformation)
 }
 
 std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
-std::wstring connectionTableName() { return translateTextToWString(L"Таблица соединений"); }
+std::wstring connectionTableName() { return ConnectionTableStorage(); }
 
 // A file of a folder as last seen: when it was written and how long it was.
 struct FileState {

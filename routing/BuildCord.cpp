@@ -3,6 +3,7 @@
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -82,7 +83,7 @@ void CBuildCord::CreatePanel()
     int index = 0;
     partCords = GetCords(QString(), &index);
     phantomEdges = {};
-    tableConnections = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    tableConnections = GetStoragesData(doc, ConnectionTableStorage());
     for (const auto& entry : partCords)
         if (cordList)
             cordList->AddItem(entry.second.toStdWString());
@@ -380,7 +381,7 @@ bool CBuildCord::TakeStoredTable()
 {
     if (!doc)
         return false;
-    std::vector<QString> stored = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    std::vector<QString> stored = GetStoragesData(doc, ConnectionTableStorage());
     if (stored == tableConnections)
         return false;
     tableConnections = std::move(stored);
