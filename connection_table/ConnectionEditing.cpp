@@ -328,22 +328,6 @@ QString ChangedRecordToKeep(const QString& stored, const QString& returned, cons
     return ChangeLeftUnedited(stored, returned, colourWrittenBack) ? stored : WithStoredAllowances(stored, returned);
 }
 
-bool SameWiresAndCables(const QString& a, const QString& b)
-{
-    const QList<QStringList> first = cableEntries(a);
-    const QList<QStringList> second = cableEntries(b);
-    if (first.size() != second.size())
-        return false;
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        if (first[i][0].trimmed() != second[i][0].trimmed())
-            return false;
-        for (int f : {1, 2, 3, 5, 6, 9, 12, 13})
-            if (first[i][f] != second[i][f])
-                return false;
-    }
-    return true;
-}
-
 QList<int> FilterColumns(int kind)
 {
     switch (kind) {

@@ -260,6 +260,28 @@ QStringList GetCableParams(QString cable)
     return fields;
 }
 
+bool SameWiresAndCables(const QString& a, const QString& b)
+{
+    const auto entries = [](const QString& record) {
+        QList<QStringList> out;
+        for (const QString& cable : PadFields(record.split(u'#'), recordFieldCount)[7].split(u'&', Qt::SkipEmptyParts))
+            out.append(PadFields(cable.split(u'$'), cableFieldCount));
+        return out;
+    };
+    const QList<QStringList> first = entries(a);
+    const QList<QStringList> second = entries(b);
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first[i][cabMark].trimmed() != second[i][cabMark].trimmed())
+            return false;
+        for (int f : {cabWireCount, cabDocument, cabCoreCount, cabDiametr, cabMass, cabId, cabCoreNumber, cabWireDiametr})
+            if (first[i][f] != second[i][f])
+                return false;
+    }
+    return true;
+}
+
 QString CreateConnectionString(QStringList params)
 {
     if (params.size() < adressCount)

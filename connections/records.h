@@ -137,6 +137,9 @@ std::vector<QString> GetLugParams(QString strConnection);
 QStringList GetCablesList(std::vector<QString> params);
 // One cable entry split into exactly 14 fields.
 QStringList GetCableParams(QString cable);
+// True when two records carry the same wires and cables, in order: marks, quantities, documents,
+// cores, diameters, masses, wire ids, core numbers and further parameters.
+bool SameWiresAndCables(const QString& a, const QString& b);
 
 // A record from 15 values: block, part, block, part, harness, harness part, harness part at the
 // start and end, then parameters 0 to 7. A part that is empty or holds "--" is left out.
