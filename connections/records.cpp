@@ -260,6 +260,23 @@ QStringList GetCableParams(QString cable)
     return fields;
 }
 
+QString WithCableEntries(const QString& record, const std::function<void(QStringList& entry)>& edit)
+{
+    QStringList fields = record.split(u'#');
+    if (fields.size() <= 7)
+        return record;
+    QStringList cables = fields[7].split(u'&');
+    for (QString& cable : cables) {
+        QStringList entry = cable.split(u'$');
+        const QStringList before = entry;
+        edit(entry);
+        if (entry != before)
+            cable = entry.join(u'$');
+    }
+    fields[7] = cables.join(u'&');
+    return fields.join(u'#');
+}
+
 bool SameWiresAndCables(const QString& a, const QString& b)
 {
     const auto entries = [](const QString& record) {

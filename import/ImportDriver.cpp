@@ -349,20 +349,13 @@ namespace {
 // The record with the id of each cable entry that ids gives another id for replaced by that id.
 QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
 {
-    QStringList fields = record.split(u'#');
-    if (fields.size() <= 7 || ids.isEmpty())
+    if (ids.isEmpty())
         return record;
-    QStringList cables = fields[7].split(u'&');
-    for (QString& cable : cables) {
-        QStringList entry = cable.split(u'$');
+    return WithCableEntries(record, [&ids](QStringList& entry) {
         if (entry.size() > cabId)
-            if (const auto id = ids.constFind(entry[cabId]); id != ids.cend()) {
+            if (const auto id = ids.constFind(entry[cabId]); id != ids.cend())
                 entry[cabId] = *id;
-                cable = entry.join(u'$');
-            }
-    }
-    fields[7] = cables.join(u'&');
-    return fields.join(u'#');
+    });
 }
 
 // The id of a record's first cable entry; empty when it has none.
