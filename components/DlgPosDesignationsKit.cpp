@@ -205,6 +205,14 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     if (!terminalBlock) {
         for (const BlockMarking& marking : markings)
             PutBackBlockMarking(marking);
+        // The models this attempt inserted go too: their rows still read "not inserted", and the next
+        // attempt inserts them again.
+        std::vector<IQuorixAPIObjectPtr> inserted;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (parts[i] && !rows[i].inAssembly)
+                inserted.emplace_back(parts[i]);
+        if (!inserted.empty())
+            doc->DeleteObjects(inserted);
         ShowNotSaved(fileName);
         ShowWindow(window(), true);
         return;

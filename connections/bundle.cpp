@@ -63,7 +63,8 @@ BundleSize SharedBundle(const std::vector<BundleRoute>& routes, double kd)
     if (size.members > 0) {
         const double n = double(size.members);
         size.diameter = (kd * std::sqrt(n)) * sum / n;
-        if (!std::isfinite(size.diameter))
+        size.finite = std::isfinite(size.diameter);
+        if (!size.finite)
             size.diameter = 0;
     }
     return size;

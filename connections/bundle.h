@@ -15,6 +15,7 @@ struct BundleRoute {
 struct BundleSize {
     int members = 0;
     double diameter = 0; // kd·√n·Σd/n over the n members; 0 without any
+    bool finite = true;  // false when that is no finite number (kd or the sum): diameter is then 0
 };
 
 // The routes of one cable (its cores entered contact by contact) are one member, as thick as the

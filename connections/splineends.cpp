@@ -15,33 +15,10 @@ namespace {
 // most two cells on each axis and mostly one (two cells a side would make every search at the widest
 // tolerance look up eight cells, scattered over a large table), while ends a cell apart are few.
 constexpr double cellSize = 8 * curvesMeetTolerance;
-// Cells are centred on multiples of their size: round coordinates, 0 above all, lie inside a cell,
-// not on its border.
-std::int64_t cellNumber(double v) { return static_cast<std::int64_t>(std::floor((v + cellSize / 2) / cellSize)); }
-// Coordinates beyond this do not fit a cell number.
-constexpr double farthest = 1e15;
 
 SplineEndIndexes* scopeState = nullptr;
 
 } // namespace
-
-std::size_t SplineEndIndex::hashOf(const Cell& c)
-{
-    std::uint64_t h = 0;
-    for (std::int64_t v : c)
-        h = (h ^ static_cast<std::uint64_t>(v)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
-bool SplineEndIndex::cellOf(const std::array<double, 3>& p, Cell& cell)
-{
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!std::isfinite(p[i]) || std::abs(p[i]) > farthest)
-            return false;
-        cell[i] = cellNumber(p[i]);
-    }
-    return true;
-}
 
 bool SplineEndIndex::readEnds(const IModelObjectPtr& object, std::array<double, 3>& first,
                               std::array<double, 3>& last)
@@ -60,7 +37,7 @@ bool SplineEndIndex::readEnds(const IModelObjectPtr& object, std::array<double, 
     return true;
 }
 
-SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
+SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part), ends_(cellSize)
 {
     IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
@@ -75,7 +52,7 @@ SplineEndIndex::SplineEndIndex(const IPartPtr& part) : part_(part)
     index(0);
 }
 
-SplineEndIndex::SplineEndIndex(std::vector<Spline> splines) : splines_(std::move(splines)) { index(0); }
+SplineEndIndex::SplineEndIndex(std::vector<Spline> splines) : splines_(std::move(splines)), ends_(cellSize) { index(0); }
 
 bool SplineEndIndex::Append(const IModelObjectPtr& curve)
 {
@@ -87,71 +64,22 @@ bool SplineEndIndex::Append(const IModelObjectPtr& curve)
     return true;
 }
 
-std::size_t SplineEndIndex::slotOf(const Cell& c) const
-{
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hashOf(c) & mask;
-    while (slots_[i].head != none && slots_[i].cell != c)
-        i = (i + 1) & mask;
-    return i;
-}
-
-void SplineEndIndex::grow(std::size_t cells)
-{
-    // At most half full, so that a probe ends within a few slots.
-    if (2 * cells <= slots_.size())
-        return;
-    std::size_t size = 16;
-    while (size < 2 * cells)
-        size *= 2;
-    std::vector<Slot> old(size);
-    old.swap(slots_);
-    for (const Slot& s : old)
-        if (s.head != none)
-            slots_[slotOf(s.cell)] = s;
-}
-
-void SplineEndIndex::link(const Cell& c, const End& end)
-{
-    grow(cells_ + 1);
-    Slot& slot = slots_[slotOf(c)];
-    if (slot.head == none) {
-        slot.cell = c;
-        ++cells_;
-    }
-    ends_.push_back(end);
-    ends_.back().next = slot.head;
-    slot.head = static_cast<std::uint32_t>(ends_.size() - 1);
-}
-
 void SplineEndIndex::index(std::size_t from)
 {
-    struct Placed {
-        Cell cell;
-        End end;
-    };
-    std::vector<Placed> placed;
+    std::vector<PointGrid<std::uint32_t>::Item> placed;
     placed.reserve(2 * (splines_.size() - from));
     for (std::size_t at = from; at < splines_.size(); ++at) {
         const Spline& s = splines_[at];
-        Cell c1{}, c2{};
-        const bool in1 = cellOf(s.first, c1), in2 = cellOf(s.last, c2);
+        const bool in1 = ends_.fits(s.first), in2 = ends_.fits(s.last);
         const auto position = static_cast<std::uint32_t>(at);
         if (in1)
-            placed.push_back({c1, {s.first, position, none}});
+            placed.push_back({s.first, position});
         if (in2)
-            placed.push_back({c2, {s.last, position, none}});
+            placed.push_back({s.last, position});
         if (!in1 || !in2)
             outside_.push_back(at);
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.cell < b.cell; });
-    std::size_t cells = 0;
-    for (std::size_t k = 0; k < placed.size(); ++k)
-        cells += k == 0 || placed[k].cell != placed[k - 1].cell ? 1 : 0;
-    grow(cells_ + cells);
-    ends_.reserve(ends_.size() + placed.size());
-    for (const Placed& p : placed)
-        link(p.cell, p.end);
+    ends_.add(std::move(placed));
 }
 
 std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z, double tolerance) const
@@ -164,24 +92,11 @@ std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z
     for (std::size_t i : outside_)
         if (near(splines_[i].first) || near(splines_[i].last))
             found.push_back(i);
-    if (slots_.empty())
-        return found;
-    Cell c{};
-    if (cellOf(p, c)) {
-        // The cells the box around the point meets, on each axis (a tolerance is cut to half a cell).
-        const double reach = std::min(tolerance, cellSize / 2);
-        Cell low{}, high{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            low[i] = cellNumber(p[i] - reach);
-            high[i] = cellNumber(p[i] + reach);
-        }
-        for (std::int64_t cx = low[0]; cx <= high[0]; ++cx)
-            for (std::int64_t cy = low[1]; cy <= high[1]; ++cy)
-                for (std::int64_t cz = low[2]; cz <= high[2]; ++cz)
-                    for (std::uint32_t e = slots_[slotOf(Cell{cx, cy, cz})].head; e != none; e = ends_[e].next)
-                        if (near(ends_[e].point))
-                            found.push_back(ends_[e].spline);
-    }
+    // A tolerance is cut to half a cell.
+    ends_.near(p, std::min(tolerance, cellSize / 2), [&](const std::array<double, 3>& q, std::uint32_t spline) {
+        if (near(q))
+            found.push_back(spline);
+    });
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

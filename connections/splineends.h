@@ -2,6 +2,8 @@
 // splines that end near a point are found without asking the host for every spline of the part.
 #pragma once
 
+#include "frame/pointgrid.h"
+
 #include <qxapi/qxapi.h>
 
 #include <array>
@@ -37,36 +39,13 @@ public:
     std::vector<std::size_t> endingNear(double x, double y, double z, double tolerance) const;
 
 private:
-    using Cell = std::array<std::int64_t, 3>;
-    static constexpr std::uint32_t none = ~std::uint32_t(0);
-    // One end in the grid, with its point, so a query reads no spline; the cell's ends are linked
-    // through next.
-    struct End {
-        std::array<double, 3> point;
-        std::uint32_t spline;
-        std::uint32_t next;
-    };
-    // A cell of the open-addressed table and its latest end (none: the slot is free).
-    struct Slot {
-        Cell cell{};
-        std::uint32_t head = none;
-    };
-    static bool cellOf(const std::array<double, 3>& p, Cell& cell);
-    static std::size_t hashOf(const Cell& c);
-    // The slot of the cell, or the free slot where it would go.
-    std::size_t slotOf(const Cell& c) const;
-    void link(const Cell& c, const End& end);
-    void grow(std::size_t cells);
-    // Indexes the splines from position from on; a batch goes in cell by cell, so that the ends of
-    // one cell lie together.
+    // Indexes the splines from position from on.
     void index(std::size_t from);
 
     qxapi::IPartPtr part_;
     std::vector<Spline> splines_;
-    // Flat, not a map of lists: a large network's queries then touch a line or two per cell.
-    std::vector<Slot> slots_;
-    std::size_t cells_ = 0;
-    std::vector<End> ends_;
+    // Both ends of every spline, by its position in splines_.
+    PointGrid<std::uint32_t> ends_;
     // Splines with an end the grid cannot hold (not a number, or too far out): looked at always.
     std::vector<std::size_t> outside_;
 };

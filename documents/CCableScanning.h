@@ -58,8 +58,9 @@ public:
 
     // The titles of the harness part's routes that an unfolding of it holds (those with segments),
     // in the host's order; empty, with *broken the title, at the first whose segments do not join
-    // end to end.
-    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, QString* broken);
+    // end to end. With chains, each route's curves as its walk passes them, by name.
+    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, QString* broken,
+                                         QList<RouteCurveChain>* chains = nullptr);
     // The rebuild of an unfolding chosen in the open dialog from partCord: branch ends moved to the
     // route lengths, "SpcObjects" replaced, material tubes laid again; the unfolding is left open
     // and unsaved. Nothing changes when the dialog is cancelled, the file is no unfolding of it, a

@@ -1,6 +1,7 @@
 #include "documents/CCreateWireTable.h"
 
 #include "connections/pathparams.h"
+#include "connections/records.h"
 #include "documents/WireRows.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -128,6 +129,20 @@ void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyw
     }
 }
 
+// The ids of the records whose wire is a core of a multi-core cable: their last cable entry says so
+// (its kind), whatever the cable's number of cores; a record carrying the whole cable is no core.
+QSet<int> CoreConnectionIds(const std::vector<QString>& table)
+{
+    QSet<int> ids;
+    for (const QString& record : table) {
+        const ConnectionMatchFields fields = GetConnectionMatchFields(record);
+        const QList<QStringView> cables = fields.cables.split(u'&', Qt::SkipEmptyParts);
+        if (!fields.id.isEmpty() && !cables.isEmpty() && GetCableParams(cables.last().toString())[cabKind] == u"1")
+            ids.insert(ConnectionIdValue(fields.id.toString()));
+    }
+    return ids;
+}
+
 } // namespace
 
 CCreateWireTable::CCreateWireTable() : CProcessPanel(L"CCreateWireTable")
@@ -210,6 +225,7 @@ void CCreateWireTable::GetConnections()
     const std::vector<QString> table =
         doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
     unroutedConnections.clear();
+    const QSet<int> cores = CoreConnectionIds(table);
     int row = 1;
     for (const auto& [harness, name] : GetCords(QString(), nullptr)) {
         const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
@@ -261,7 +277,7 @@ void CCreateWireTable::GetConnections()
             namesignals.push_back(p[pathChain]);
             countCables.push_back(counts.value(entries.cableId, 0));
             numberWire.push_back(entries.coreNumber);
-            cableCores.push_back(entries.coreCount > 1);
+            cableCores.push_back(cores.contains(ConnectionIdValue(p[pathId])));
             ++row;
         }
     }

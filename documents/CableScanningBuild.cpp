@@ -339,6 +339,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);
     const std::vector<RouteReading> harnessRoutes = readHarnessRoutes(partCord);
+    // The harness's designation, for a refusal told once the copy is the active document.
+    QString cord;
+    ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &cord);
 
     const QString defaultPath = UnfoldingDefaultPath(harnessFile);
     const QString chosen =
@@ -460,6 +463,11 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
 
     // A layout the later phases cannot read stops here, before any part is made.
     if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {
+        // Routes on both sides of a loop of branches cannot lie on one line: the loop is the cause.
+        if (const QStringList loop = bad > 0 ? BranchLoop(listContours, segments) : QStringList(); !loop.isEmpty()) {
+            return giveUp(QStringLiteral("Развертка не построена: трассы жгута %1 проходят по замкнутому контуру ветвей (%2).")
+                              .arg(cord, loop.join(QStringLiteral(", "))));
+        }
         const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
         return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
                       : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "

@@ -9,6 +9,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pointgrid.h"
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 
@@ -79,8 +80,8 @@ std::vector<UnfoldingPartPoints> readUnfoldingPoints(const IPartPtr& top, const 
     return out;
 }
 
-// Where each part point lies, binned in cells of the tolerance: a route end looks only at the
-// points of the 27 cells around it, in the order the parts and kinds list them.
+// Where each part point lies, in a grid of cells as wide as the tolerance: a route end looks only
+// at the points of the cells around it, in the order the parts and kinds list them.
 class UnfoldingPointGrid {
 public:
     // A point by its part, kind and place in the kind's list.
@@ -91,46 +92,22 @@ public:
     };
     explicit UnfoldingPointGrid(const std::vector<UnfoldingPartPoints>& points)
     {
+        std::vector<PointGrid<Entry>::Item> items;
         for (std::size_t part = 0; part < points.size(); ++part)
             for (std::size_t kind = 0; kind < points[part].kinds.size(); ++kind)
                 for (std::size_t index = 0; index < points[part].kinds[kind].size(); ++index)
-                    if (const std::optional<Cell> c = cellOf(points[part].kinds[kind][index].at))
-                        cells_[*c].push_back({part, kind, index});
+                    items.push_back({points[part].kinds[kind][index].at, {part, kind, index}});
+        // A point that is no finite number, or lies too far out to bin, meets nothing.
+        cells_.add(std::move(items));
     }
-    // The points within the tolerance's cells around at, appended to out (unsorted, each once).
+    // The points of the cells within the tolerance of at, appended to out (unsorted, each once).
     void near(const std::array<double, 3>& at, std::vector<Entry>* out) const
     {
-        const std::optional<Cell> c = cellOf(at);
-        if (!c)
-            return;
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz)
-                    if (const auto it = cells_.find({(*c)[0] + dx, (*c)[1] + dy, (*c)[2] + dz}); it != cells_.end())
-                        out->insert(out->end(), it->second.begin(), it->second.end());
+        cells_.near(at, pointsCoincideTolerance, [out](const std::array<double, 3>&, const Entry& e) { out->push_back(e); });
     }
 
 private:
-    using Cell = std::array<std::int64_t, 3>;
-    struct CellHash {
-        std::size_t operator()(const Cell& c) const
-        {
-            return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
-        }
-    };
-    // A point that is no finite number, or lies too far out to bin, meets nothing.
-    static std::optional<Cell> cellOf(const std::array<double, 3>& p)
-    {
-        Cell c{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            const double v = std::floor(p[k] / pointsCoincideTolerance);
-            if (!std::isfinite(v) || std::abs(v) > 1e15)
-                return std::nullopt;
-            c[k] = std::int64_t(v);
-        }
-        return c;
-    }
-    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+    PointGrid<Entry> cells_{pointsCoincideTolerance};
 };
 
 bool unfoldingVertexPoint(const ISpline3DPtr& spline, int index, std::array<double, 3>* at)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -170,8 +171,13 @@ bool WalkCoversSegments(const Walk& walk, int segmentCount)
     return WalkCoversSegments(walk, std::vector<bool>(std::size_t(std::max(segmentCount, 0)), true));
 }
 
-QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames)
+QList<int> RouteOrder(const QList<double>& measured, const QList<QStringList>& laidNames)
 {
+    // A length that is no finite number would break the sets' ordering: it counts as 0.
+    QList<double> lengths = measured;
+    for (double& l : lengths)
+        if (!std::isfinite(l))
+            l = 0;
     const int n = int(lengths.size());
     // The selection order kept by two ordered sets of the rest, (longest, then first in the list as
     // the swaps left it): every route and the placeable ones. A step swaps one route out of the rest
@@ -243,6 +249,88 @@ QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& la
                     list(order[std::size_t(j)]);
     }
     return QList<int>(order.begin(), order.end());
+}
+
+QStringList BranchLoop(const Walks& walks, const QList<ContourSegments>& segments)
+{
+    // Each end of a segment is a node, (segment, 0) or (segment, 1); a walk's step from one segment
+    // to the next makes the two ends there one junction.
+    QHash<QString, int> segmentOf;
+    QStringList names;
+    std::vector<int> parent;
+    const auto endNode = [&](const QString& name, int end) {
+        auto it = segmentOf.constFind(name);
+        if (it == segmentOf.constEnd()) {
+            it = segmentOf.insert(name, int(names.size()));
+            names << name;
+            parent.push_back(int(parent.size()));
+            parent.push_back(int(parent.size()));
+        }
+        return 2 * it.value() + end;
+    };
+    const auto find = [&parent](int node) {
+        while (parent[std::size_t(node)] != node)
+            node = parent[std::size_t(node)] = parent[std::size_t(parent[std::size_t(node)])];
+        return node;
+    };
+    for (int r = 0; r < walks.size(); ++r) {
+        const Walk& walk = walks[r];
+        if (IsPlaceholderWalk(walk))
+            continue;
+        for (int b = 0; b + 2 < walk.size(); ++b) {
+            const QString here = segmentAt(segments, r, walk[b].first).name;
+            const QString next = segmentAt(segments, r, walk[b + 1].first).name;
+            if (here.isEmpty() || next.isEmpty() || here == next)
+                continue;
+            // The walk leaves this segment by the end it did not enter at.
+            const int out = endNode(here, walk[b].second == 0 ? 1 : 0);
+            const int in = endNode(next, walk[b + 1].second == 0 ? 0 : 1);
+            parent[std::size_t(find(out))] = find(in);
+        }
+        for (int b = 0; b + 1 < walk.size(); ++b)
+            if (const QString name = segmentAt(segments, r, walk[b].first).name; !name.isEmpty())
+                endNode(name, 0);
+    }
+    // The segments as edges between junctions, added one by one to a forest: the first whose
+    // junctions the forest already joins closes a loop, which is the forest's path between them.
+    QHash<int, QList<QPair<int, int>>> forest; // junction -> (other junction, segment)
+    std::vector<int> tree(parent.size());
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        tree[i] = int(i);
+    const auto treeFind = [&tree](int node) {
+        while (tree[std::size_t(node)] != node)
+            node = tree[std::size_t(node)] = tree[std::size_t(tree[std::size_t(node)])];
+        return node;
+    };
+    for (int k = 0; k < names.size(); ++k) {
+        const int a = find(2 * k);
+        const int b = find(2 * k + 1);
+        if (treeFind(a) != treeFind(b)) {
+            tree[std::size_t(treeFind(a))] = treeFind(b);
+            forest[a].append({b, k});
+            forest[b].append({a, k});
+            continue;
+        }
+        // The path from a to b through the forest, found breadth first.
+        QHash<int, QPair<int, int>> cameFrom; // junction -> (previous junction, segment)
+        QList<int> queue{a};
+        cameFrom.insert(a, {a, -1});
+        for (qsizetype q = 0; q < queue.size() && !cameFrom.contains(b); ++q)
+            for (const auto& [other, segment] : forest.value(queue[q]))
+                if (!cameFrom.contains(other)) {
+                    cameFrom.insert(other, {queue[q], segment});
+                    queue << other;
+                }
+        QStringList loop;
+        for (int at = b; at != a;) {
+            const QPair<int, int> step = cameFrom.value(at);
+            loop.prepend(names[step.second]);
+            at = step.first;
+        }
+        loop << names[k];
+        return loop;
+    }
+    return {};
 }
 
 void FileWalk(const Walk& walk, const QString& commonLine, Walks* listContours, Walks* listContoursCommons)

@@ -50,6 +50,12 @@ bool WalkCoversSegments(const Walk& walk, const std::vector<bool>& walkable);
 // it waits while a shorter one does: it could not be placed against them.
 QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames = {});
 
+// The branches of a closed loop that the walks pass, in order round it: segments are joined where a
+// walk goes from one to the next, and a segment whose ends are already joined closes a loop. Empty
+// when the walks make a tree. Segments are known by name; placeholder walks and unnamed segments
+// join nothing.
+QStringList BranchLoop(const Walks& walks, const QList<ContourSegments>& segments);
+
 // Files the walk of the next contour: into listContours when the contour carries no name
 // (commonLine empty), else into listContoursCommons; the other list, or both when there is no
 // walk, gets the placeholder.

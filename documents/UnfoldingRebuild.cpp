@@ -97,9 +97,62 @@ QString unfoldingRoutesProblem(const QStringList& harness, const QStringList& un
     return {};
 }
 
+// The branches a route polyline of the unfolding passes, in order: the part of each vertex's
+// bound object, once for the vertices that stand on one branch.
+QStringList unfoldingRouteBranches(const IModelObjectPtr& line)
+{
+    QStringList branches;
+    const IPolyLinePtr polyline(line);
+    for (int v = 0; polyline && v < polyline->GetVertexCount(); ++v) {
+        const ICurveVertexParamPtr vertex = polyline->GetVertexParam(v);
+        const IModelObjectPtr bound = vertex ? vertex->GetAssociatedObject() : IModelObjectPtr();
+        const IPartPtr branch = bound ? bound->GetPart() : IPartPtr();
+        if (!branch)
+            continue;
+        const QString name = QString::fromStdWString(branch->GetName());
+        if (branches.isEmpty() || branches.back() != name)
+            branches << name;
+    }
+    return branches;
+}
+
+// The first route of the harness whose chain of curves is not the one its unfolding route was laid
+// over (either way along it); empty when every one is. The routes pair up by title, in order. A
+// named route's own segments have no branch: its chain is compared over the curves that have one.
+QString routeOnOtherCurves(const IQuorixDocument3DPtr& docCord, const QStringList& titles,
+                           const QList<RouteCurveChain>& chains)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return {};
+    QHash<QString, QList<QStringList>> laid;
+    for (const IModelObjectPtr& line : container->GetObjects(qx3d_polyline)) {
+        QString id;
+        if (ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
+            laid[UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id)].append(unfoldingRouteBranches(line));
+    }
+    const QHash<QString, IPartPtr> branches = ChildPartsByName(partTop->GetParts());
+    for (qsizetype k = 0; k < titles.size() && k < chains.size(); ++k) {
+        QList<QStringList>& of = laid[titles[k]];
+        if (of.isEmpty())
+            return titles[k];
+        const QStringList built = of.takeFirst();
+        QStringList now;
+        for (const QString& curve : chains[k].curves)
+            if (!chains[k].named || branches.contains(curve))
+                now << curve;
+        QStringList back = now;
+        std::reverse(back.begin(), back.end());
+        if (built != now && built != back)
+            return titles[k];
+    }
+    return {};
+}
+
 } // namespace
 
-QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QString* broken)
+QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QString* broken, QList<RouteCurveChain>* chains)
 {
     QStringList routes;
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
@@ -114,11 +167,22 @@ QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QStri
         if (edges.empty())
             continue;
         const QString title = UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
-        if (!WalkCoversSegments(WalkContour(ActiveDocument3D(), edges, &freeEnds), int(edges.size()))) {
+        const Walk walk = WalkContour(ActiveDocument3D(), edges, &freeEnds);
+        if (!WalkCoversSegments(walk, int(edges.size()))) {
             *broken = title;
             return {};
         }
         routes << title;
+        if (!chains)
+            continue;
+        // The pairs but the closing one, which stands on the last segment again.
+        RouteCurveChain chain;
+        for (qsizetype b = 0; b + 1 < walk.size(); ++b)
+            chain.curves << QString::fromStdWString(edges[std::size_t(walk[b].first)]->GetName());
+        QString commonLine;
+        chain.named = ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("name"), &commonLine) &&
+                      !commonLine.isEmpty();
+        chains->append(chain);
     }
     return routes;
 }
@@ -158,17 +222,25 @@ SpecificationCopies SaveSpecificationCopies(const IPartPtr& partCord, const QStr
         const IPartPtr spcpart(spcparts[i]);
         if (!spcpart)
             continue;
-        const QString namePart = folder + "/" + QString::number(i) + (spcpart->IsDetail() ? ".qxp" : ".qxa");
+        // Without a folder the copy would have gone to the temporary folder's place.
+        const QString namePart = QDir(folder.isEmpty() ? QDir::tempPath() : folder)
+                                     .filePath(QString::number(i) + (spcpart->IsDetail() ? ".qxp" : ".qxa"));
+        // One copy missing makes the list untrue: none after it is needed.
+        if (folder.isEmpty()) {
+            copies.unwritten = namePart;
+            break;
+        }
         const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
         if (docParam)
             docParam->SetInPlace(false);
         const IQuorixDocumentPtr docPart(spcpart->BeginEdit(docParam));
-        if (!docPart)
-            continue;
-        const bool saved = docPart->SaveAs(namePart.toStdWString());
-        docPart->Close(qxCloseDiscard);
-        if (!saved)
-            continue;
+        const bool saved = docPart && docPart->SaveAs(namePart.toStdWString());
+        if (docPart)
+            docPart->Close(qxCloseDiscard);
+        if (!saved) {
+            copies.unwritten = namePart;
+            break;
+        }
         copies.files.append(namePart);
         const IPropertyKeeperPtr keeper(spcpart);
         for (qsizetype j = 0; j < namePropertyes.size() && j < propertyes.size(); ++j) {
@@ -349,7 +421,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     // The unfolding follows the harness's routes only while each joins end to end, as a build
     // would lay it.
     QString broken;
-    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, &broken);
+    QList<RouteCurveChain> chains;
+    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, &broken, &chains);
     if (!broken.isEmpty()) {
         ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
         return result;
@@ -362,9 +435,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 
     // The copies live in a folder of their own that goes with this call, whatever the path out.
     QTemporaryDir copiesDir;
-    SpecificationCopies copies;
-    if (copiesDir.isValid())
-        copies = SaveSpecificationCopies(partCord, copiesDir.path(), namePropertyes, propertyes);
+    const SpecificationCopies copies =
+        SaveSpecificationCopies(partCord, copiesDir.isValid() ? copiesDir.path() : QString(), namePropertyes, propertyes);
 
     const QString nameScanCord = QFileDialog::getOpenFileName(nullptr, translateTextToQString(L"Выбрать файл жгута"),
                                                               UnfoldingDefaultPath(harnessFile), QStringLiteral("(*.qxa)"));
@@ -398,8 +470,12 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         return result;
     }
     docScan->Activate();
-    // An unfolding of other routes than the harness's is left as it is (its rows are read in it).
-    if (const QString problem = unfoldingRoutesProblem(harnessRoutes, unfoldingRoutes(docCord)); !problem.isEmpty()) {
+    // An unfolding of other routes than the harness's, or of routes since laid over other curves,
+    // is left as it is (its rows are read in it): only a new build draws them.
+    QString problem = unfoldingRoutesProblem(harnessRoutes, unfoldingRoutes(docCord));
+    if (const QString moved = problem.isEmpty() ? routeOnOtherCurves(docCord, harnessRoutes, chains) : QString(); !moved.isEmpty())
+        problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
+    if (!problem.isEmpty()) {
         if (openedHere)
             docScan->Close(qxCloseDiscard);
         if (active)
@@ -414,7 +490,14 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     const IModelContainerPtr harness = partCord->GetModelContainer();
     result.routeTubes =
         RelayUnfoldingRouteTubes(docCord, harness ? harness->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>(), paramsCord);
-    result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
+    // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
+    if (copies.unwritten.isEmpty())
+        result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
+    else
+        result.specificationKept = true;
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
+    if (result.specificationKept)
+        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
+                             .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));
     return result;
 }

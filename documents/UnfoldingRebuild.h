@@ -16,6 +16,14 @@
 // routes.
 inline constexpr unsigned connectionLineMarkerColour = 0xFF00FFFFu;
 
+// The curves a route of the harness runs on, in the order its walk passes them, by name (the name
+// its branch parts in an unfolding carry); named marks a route with a "name" row, whose own
+// segments an unfolding lays no branch for.
+struct RouteCurveChain {
+    QStringList curves;
+    bool named = false;
+};
+
 // (name, length) of every route spline of the harness part in the host's order: connection lines
 // and splines whose name holds "Del" are skipped.
 QList<QPair<QString, double>> RouteSplineLengths(const qxapi::IPartPtr& partCord);
@@ -26,11 +34,14 @@ struct SpecificationCopies {
     QStringList files;
     QList<double> counts;
     QList<double> lengths;
+    // The first copy that could not be written; empty when every one was.
+    QString unwritten;
 };
 
 // Saves a copy of each part of the harness's "SpcObjects" group into folder as "<i>.qxp" (a detail)
 // or "<i>.qxa" and reads its "Количество" (a text, 0 when not a number) and "Длина". A part whose own
-// model cannot be opened or saved gives no copy.
+// model cannot be opened or saved, or an empty folder (none could be made), ends the copying with
+// that copy's file noted as unwritten (in the temporary folder's place when there is no folder).
 SpecificationCopies SaveSpecificationCopies(const qxapi::IPartPtr& partCord, const QString& folder,
                                             const QList<QString>& namePropertyes,
                                             const QList<qxapi::IPropertyPtr>& propertyes);
@@ -72,5 +83,7 @@ struct UnfoldingRebuildResult {
     QList<BranchLengthChange> changes;
     int routeTubes = 0;
     int specificationParts = 0;
+    // The harness's list could not be copied whole: the unfolding kept its own.
+    bool specificationKept = false;
     int materialTubes = 0;
 };

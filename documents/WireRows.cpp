@@ -1,5 +1,9 @@
 #include "documents/WireRows.h"
 
+#include "frame/funcAppConfig.h"
+
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -9,7 +13,6 @@ namespace {
 
 // Cable-entry fields read here.
 constexpr int entryMark = 0;
-constexpr int entryCoreCount = 3;
 constexpr int entryCableId = 6;
 constexpr int entryCoreNumber = 10;
 constexpr int entryFieldCount = 11;
@@ -28,25 +31,18 @@ WireEntries ReadWireEntries(const QString& cableList)
         marks << fields[entryMark];
         out.cableId = fields[entryCableId].toInt();
         out.coreNumber = fields[entryCoreNumber];
-        out.coreCount = fields[entryCoreCount].toInt();
     }
     out.marks = marks.join(u';');
     return out;
-}
-
-double ReadAllowance(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 QString CutLengthText(double routeMetres, const QString& connectionAllowance, const QString& sagMetres,
                       const QString& sagPercent)
 {
     const double route = routeMetres * 1000;
-    const double millimetres = route + 2 * ReadAllowance(connectionAllowance) * 1000 + ReadAllowance(sagMetres) * 1000 +
-                               route * ReadAllowance(sagPercent) / 100;
+    const double millimetres = route + 2 * StoredAllowance(connectionAllowance, mountAllowanceEntry) * 1000 +
+                               StoredAllowance(sagMetres, -1) * 1000 +
+                               route * StoredAllowance(sagPercent, sagAllowanceEntry) / 100;
     // Allowances too large to add up leave the length unknown rather than "inf".
     return std::isfinite(millimetres) ? QString::number(millimetres / 1000, 'f', 3) : QString();
 }
@@ -54,13 +50,26 @@ QString CutLengthText(double routeMetres, const QString& connectionAllowance, co
 void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& counts, std::vector<QString>& coreNumbers)
 {
     const std::size_t rows = std::min({cableIds.size(), counts.size(), coreNumbers.size()});
+    // The numbers each cable's cores already carry, over the whole list: a core given no number
+    // must not take one of them, wherever in the list that core stands.
+    QHash<int, QSet<qint64>> taken;
+    for (std::size_t i = 1; i < rows; ++i) {
+        bool ok = false;
+        const qint64 number = coreNumbers[i].toLongLong(&ok);
+        if (ok)
+            taken[cableIds[i]].insert(number);
+    }
+    QHash<int, qint64> next;
     for (std::size_t i = 1; i < rows; ++i) {
         if (!coreNumbers[i].isEmpty() || counts[i] < 2)
             continue;
-        if (cableIds[i] != cableIds[i - 1])
-            coreNumbers[i] = QStringLiteral("1");
-        else
-            coreNumbers[i] = QString::number(static_cast<qint64>(coreNumbers[i - 1].toInt()) + 1);
+        QSet<qint64>& numbers = taken[cableIds[i]];
+        qint64 number = next.value(cableIds[i], 1);
+        while (numbers.contains(number))
+            ++number;
+        numbers.insert(number);
+        next.insert(cableIds[i], number + 1);
+        coreNumbers[i] = QString::number(number);
     }
 }
 

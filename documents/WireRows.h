@@ -8,27 +8,23 @@
 #include <vector>
 
 // What a contour's cable list (entry 18 of its connection set) gives a wire row: the marks of all
-// entries joined by ';', and the cable id, core number and number of cores of the last entry.
+// entries joined by ';', and the cable id and core number of the last entry.
 struct WireEntries {
     QString marks;
     int cableId = 0;
     QString coreNumber;
-    int coreCount = 0;
 };
 WireEntries ReadWireEntries(const QString& cableList);
 
-// An allowance in metres or percent: a number with '.' as decimal point, 0 when empty or unreadable.
-double ReadAllowance(const QString& text);
-
 // The cut length in metres with three decimals: the route, a connection allowance at each end, the
-// sag allowance in metres and the sag allowance in percent of the route. Empty when the sum is no
-// finite number.
+// sag allowance in metres and the sag allowance in percent of the route, each read as
+// StoredAllowance reads it. Empty when the sum is no finite number.
 QString CutLengthText(double routeMetres, const QString& connectionAllowance, const QString& sagMetres,
                       const QString& sagPercent);
 
-// Fills empty core numbers of cores of one cable (count 2 or more) from their neighbour above: 1 after
-// another cable id, else the core above plus one. The lists are indexed alike; element 0 only serves
-// as the predecessor of element 1.
+// Fills empty core numbers of cores of one cable (count 2 or more): per cable id 1, 2, ... in row
+// order, skipping the numbers the cable's other rows carry. The lists are indexed alike; element 0 is
+// the heading row's placeholder and takes no part.
 void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& counts, std::vector<QString>& coreNumbers);
 
 // The wire table's path beside the assembly: a trailing ".qxa" becomes "_TC.qxs". Empty when the path

@@ -24,18 +24,25 @@ bool takeOwnDir(const qxapi::IProceduresLibraryPtr& library)
     return slash >= 0;
 }
 
-void copyMissingWorkingFiles()
+// The copy that could not be written, empty when every missing file was copied. A master that is
+// not installed is no write failure: there is nothing to copy.
+QString copyMissingWorkingFiles()
 {
     for (const char* name : workingFileNames) {
         const QString target = joinPath(settingsDir, name);
-        if (QFileInfo::exists(target))
+        const QString master = joinPath(ownDir, name);
+        if (QFileInfo::exists(target) || !QFileInfo(master).isFile())
             continue;
-        if (!CopyWholeFile(joinPath(ownDir, name), target))
-            continue;
+        if (!CopyWholeFile(master, target))
+            return target;
         // Installed masters may be read-only; the user's copy must stay editable by the user.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    return {};
 }
+
+// A setup whose writes failed is done again at the next command.
+bool setupPending = false;
 
 } // namespace
 
@@ -92,25 +99,32 @@ bool WriteRedirectFile(const QString& defaultDir, const QString& folder)
     return SaveWholeFile(joinPath(defaultDir, redirectFileName), folder.toUtf8());
 }
 
-void CopyWorkingFiles()
+QString CopyWorkingFiles()
 {
     if (!quorixApp)
-        return;
+        return {};
     const qxapi::IProceduresLibraryPtr library = CurrentLibraryEntry();
     TakeDictionary(library);
     const bool haveMasters = takeOwnDir(library);
 
     const QString defaultDir = GetDefaultSettingsDir();
     if (defaultDir.isEmpty())
-        return;
+        return {};
     QDir().mkdir(defaultDir);
     settingsDir = defaultDir;
-    if (QFileInfo::exists(joinPath(defaultDir, redirectFileName)))
+    QString notWritten;
+    const QString redirect = joinPath(defaultDir, redirectFileName);
+    if (QFileInfo::exists(redirect))
         ReadRedirectFile(defaultDir, settingsDir);
-    else
-        WriteRedirectFile(defaultDir, defaultDir);
+    else if (!WriteRedirectFile(defaultDir, defaultDir))
+        notWritten = redirect;
 
-    if (haveMasters)
-        copyMissingWorkingFiles();
+    // After a failed write the disk takes no more; the rest waits for the next try.
+    if (haveMasters && notWritten.isEmpty())
+        notWritten = copyMissingWorkingFiles();
+    setupPending = !notWritten.isEmpty();
     dataConfig = GetConfigFromFile(joinPath(settingsDir, settingsFileName));
+    return notWritten;
 }
+
+bool WorkingFilesPending() { return setupPending; }

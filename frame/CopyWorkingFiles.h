@@ -30,9 +30,13 @@ bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
 
 // Sets dictionary, ownDir, settingsDir and dataConfig from the host and the settings folder:
 // creates the default folder and its redirect file when missing, follows the redirect, copies the
-// missing working files and reads the settings file. Silent; a step whose host object or folder is
-// missing is skipped (without a host folder settingsDir and dataConfig keep their values).
-void CopyWorkingFiles();
+// missing working files and reads the settings file. A step whose host object or folder is missing
+// is skipped (without a host folder settingsDir and dataConfig keep their values). The result names
+// the file whose write failed (the writes after it are left for another call); empty when every
+// write was whole. The caller tells the user.
+QString CopyWorkingFiles();
+// True after a call of CopyWorkingFiles whose writes failed, until one succeeds.
+bool WorkingFilesPending();
 
 // This library's entry in the host's library manager; empty when the host gives none.
 qxapi::IProceduresLibraryPtr CurrentLibraryEntry();

@@ -102,12 +102,15 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     (void)mode;
     if (!quorixApp)
         return;
-    if (dataConfig.isEmpty()) {
-        CopyWorkingFiles();
-        // Without settings no command can work; the next command tries again.
+    if (dataConfig.isEmpty() || WorkingFilesPending()) {
+        const QString notWritten = CopyWorkingFiles();
+        // Without settings no command can work; the next command tries again, and so it does while
+        // the setup could not write its files.
         if (dataConfig.isEmpty())
             return;
         captionMessage = translateTextToQString(captionMessageText);
+        if (!notWritten.isEmpty())
+            ShowNotSaved(notWritten);
     }
     RebuildCordsOff rebuildCords;
     isDlgPosDesignationsAndSelect = false;

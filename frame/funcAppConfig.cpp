@@ -3,6 +3,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/DebugLog.h"
 #include "frame/SafeFiles.h"
+#include "frame/globals.h"
 
 #include <QColor>
 #include <QDomDocument>
@@ -10,6 +11,7 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QtDebug>
 
 #include <cerrno>
@@ -132,11 +134,20 @@ QStringList GetConfigFromFile(const QString& pathIniFile)
     }
     config[1] = colourCode(config[1]);
     config[2] = colourCode(config[2]);
-    // A coefficient out of range gives negative or endless radii and diameters.
-    if (!config[kdEntry].isEmpty() && !UsableCoefficient(config[kdEntry]))
-        config[kdEntry] = QString::fromLatin1(defaultKd);
-    if (!config[krEntry].isEmpty() && !UsableCoefficient(config[krEntry]))
-        config[krEntry] = QString::fromLatin1(defaultKr);
+    // A coefficient out of range gives negative or endless radii and diameters, an allowance out of
+    // range wires shorter than their routes.
+    const struct {
+        int entry;
+        const char* fallback;
+        bool (*usable)(const QString&);
+    } checked[] = {{kdEntry, defaultKd, UsableCoefficient},
+                   {krEntry, defaultKr, UsableCoefficient},
+                   {diamBodyControlEntry, defaultDiamBodyControl, UsableAllowance},
+                   {mountAllowanceEntry, defaultMountAllowance, UsableAllowance},
+                   {sagAllowanceEntry, defaultSagAllowance, UsableAllowance}};
+    for (const auto& setting : checked)
+        if (!config[setting.entry].isEmpty() && !setting.usable(config[setting.entry]))
+            config[setting.entry] = QString::fromLatin1(setting.fallback);
     QString password;
     if (ReadPasswordSecret(password))
         config[passwordEntry] = password;
@@ -149,6 +160,26 @@ bool UsableCoefficient(const QString& text)
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     // Readers take it as a float.
     return ok && std::isfinite(value) && value > 0 && value <= std::numeric_limits<float>::max();
+}
+
+bool UsableAllowance(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value) && value >= 0 && value <= std::numeric_limits<float>::max();
+}
+
+double StoredAllowance(const QString& text, int settingsEntry)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    if (std::isfinite(value) && value >= 0)
+        return value;
+    const QString setting = settingsEntry >= 0 ? dataConfig.value(settingsEntry) : QString();
+    const double fallback = setting.toDouble(&ok);
+    return ok && std::isfinite(fallback) && fallback >= 0 ? fallback : 0.0;
 }
 
 QString GetPasswordSecretPath()
@@ -210,7 +241,13 @@ bool ReadPasswordSecret(QString& password)
     ::close(fd);
     if (!ok)
         return false;
-    password = stripLineEnds(QString::fromUtf8(bytes));
+    // Bytes that are no UTF-8 would come back as replacement characters, and a rewrite would change
+    // the stored secret: such a file counts as one that cannot be read.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    password = stripLineEnds(text);
     return true;
 }
 

@@ -29,7 +29,8 @@ QMap<QString, QStringList> getValuesTag(const QDomNode& node, const QString& Nam
 //  with "$", 13 Storage, 14 User, 15 Password, 16 LocalServer, 17 RemoteServer, 18 RemoteAdr,
 //  19 RemotePort, 20 idWindows.
 // A colour code is R + G*256 + B*65536 in decimal; an absent or unparsable colour gives "0".
-// A kd or kr that is given but is no usable coefficient reads as its default.
+// A kd or kr that is given but is no usable coefficient reads as its default, and so does a
+// body-control diameter or an allowance that is given but is no usable allowance.
 // Entry 15 comes from the per-user password file when there is one (ReadPasswordSecret), otherwise
 // from the file's own Password attribute. A file without "Root" gives 25 empty entries.
 QStringList GetConfigFromFile(const QString& pathIniFile);
@@ -40,6 +41,21 @@ inline constexpr char defaultKd[] = "1.2";
 inline constexpr char defaultKr[] = "3.5";
 // Whether a coefficient text is a finite number above 0 (with '.' as separator).
 bool UsableCoefficient(const QString& text);
+
+// Entries 3 (diamBodyControl), 5 (dopmData) and 10 (pData) when the settings file holds a value
+// that is no allowance: the settings dialog's defaults.
+inline constexpr int diamBodyControlEntry = 3;
+inline constexpr int mountAllowanceEntry = 5;
+inline constexpr int sagAllowanceEntry = 10;
+inline constexpr char defaultDiamBodyControl[] = "1.0";
+inline constexpr char defaultMountAllowance[] = "0.1";
+inline constexpr char defaultSagAllowance[] = "5";
+// Whether an allowance (or the body-control diameter) text is a finite number not below 0.
+bool UsableAllowance(const QString& text);
+// An allowance as a route or a record holds it, in its own unit: an empty or unreadable text reads
+// 0; a number that is not finite or is negative reads as the settings' value of settingsEntry
+// (0 for an entry below 0, which no setting stands for).
+double StoredAllowance(const QString& text, int settingsEntry);
 
 // The per-user password file: the whole file is the password, UTF-8, without a line end (line ends
 // at its end are ignored when read). It lies in the default settings folder, never in a redirected

@@ -1,7 +1,6 @@
 #include "frame/globals.h"
 
 #include "frame/AdviseAppEvent.h"
-#include "frame/tolerances.h"
 
 // All long-lived state is defined here, in one translation unit, so that it is built once and in
 // this order when the library is loaded (and destroyed in the reverse order).
@@ -17,7 +16,6 @@ QStringList titlesDialog;
 bool flStartNoModalDlg = false;
 bool isDlgPosDesignationsAndSelect = false;
 qxapi::IQuorixDocument3DPtr activeDocumentForDialog;
-double delta = contourEndTolerance;
 std::vector<qxapi::IModelObjectPtr> vecPath;
 qxapi::ISelectionManagerPtr selForPath;
 QVector<QString> tableElements;

@@ -33,8 +33,6 @@ extern bool flStartNoModalDlg;
 extern bool isDlgPosDesignationsAndSelect;
 // The 3D document the open library window works on.
 extern qxapi::IQuorixDocument3DPtr activeDocumentForDialog;
-// The tolerance of a curve end at a contour end (contourEndTolerance), kept as the global it was.
-extern double delta;
 // The chain of route curves found by the route search, and the selection it works with.
 extern std::vector<qxapi::IModelObjectPtr> vecPath;
 extern qxapi::ISelectionManagerPtr selForPath;

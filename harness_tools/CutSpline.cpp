@@ -240,7 +240,8 @@ void CCutSpline::ChangeControlValue(const IPropertyControlPtr& control)
     const IModelContainerPtr container = partCord->GetModelContainer();
     for (const IModelObjectPtr& object : container ? container->GetObjects(qx3d_spline) : std::vector<IModelObjectPtr>()) {
         const ISpline3DPtr spline(object);
-        HighlightVertices(spline, 0, spline ? spline->GetVertexCount() : 0);
+        if (!object->IsHidden())
+            HighlightVertices(spline, 0, spline ? spline->GetVertexCount() : 0);
     }
 }
 
@@ -252,7 +253,7 @@ bool CCutSpline::SelectObjects(const IQuorixAPIObjectPtr& object)
     if (type == qxObjectSpline3D && partCord && SameObject(object->GetParent(), IQuorixAPIObjectPtr(partCord))) {
         const ISpline3DPtr spline(object);
         const IModelObjectPtr model(object);
-        if (!spline || !model)
+        if (!spline || !model || model->IsHidden())
             return true;
         if (selectSpline)
             selectSpline->SetText(model->GetName());
@@ -278,9 +279,11 @@ bool CCutSpline::SelectObjects(const IQuorixAPIObjectPtr& object)
         return true;
     double x = 0, y = 0, z = 0;
     vertex->GetPoint(x, y, z);
+    // Only a shown spline is offered: one an earlier cut hid lies under its halves, and cutting it
+    // again would lay each stretch twice.
     for (const IModelObjectPtr& candidate : container->GetObjects(qx3d_spline)) {
         const ISpline3DPtr spline(candidate);
-        if (!spline)
+        if (!spline || candidate->IsHidden())
             continue;
         const int count = spline->GetVertexCount();
         for (int j = 1; j < count - 1; ++j) {
@@ -321,7 +324,7 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
                        bool accurate)
 {
     const IModelObjectPtr old(splineSelect);
-    if (!old || !partCord || !doc)
+    if (!old || !partCord || !doc || old->IsHidden())
         return CutOutcome::NotMade;
     // The halves are made in the part worked on: a spline of another part is not cut there.
     if (!SameObject(old->GetPart(), partCord))

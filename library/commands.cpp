@@ -108,8 +108,7 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         buildCord.CreatePanel();
         break;
     default:
-        // Commands of subsystems the library does not hold yet run only the preamble and the
-        // closing sequence.
+        // A number no command answers runs only the preamble and the closing sequence.
         break;
     }
 }

@@ -3,6 +3,8 @@
 #include "materials/LocalPartTexts.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -36,9 +38,55 @@ double CatalogueNumber(QString text)
 QString Thousandfold(const QString& text) { return QString::number(CatalogueNumber(text) * 1000.0, 'f', 3); }
 QString Thousandth(const QString& text) { return QString::number(CatalogueNumber(text) / 1000.0, 'f', 3); }
 
+// The range a number of a row may take once scaled to the row's unit.
+struct NumberRange {
+    double least = 0;
+    bool leastIncluded = true;
+};
+
+// Whether the text of a catalogue number, scaled as its row takes it, fits the range; a text that
+// reads as no number is left to the row. Endless and huge numbers would reach the records and the
+// bill of materials as "inf" or as 0 in single precision.
+bool Fits(const QString& text, double scale, NumberRange range)
+{
+    constexpr double most = 1e6;
+    bool ok = false;
+    const double read = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok)
+        return true;
+    if (!std::isfinite(read) || std::fabs(read) > std::numeric_limits<float>::max())
+        return false;
+    const double value = CatalogueNumber(text) * scale;
+    return value <= most && (value > range.least || (range.leastIncluded && value == range.least));
+}
+
+// The first of the numbers that does not fit, recorded in refusal; true when every one fits.
+struct CheckedNumber {
+    const wchar_t* title;
+    QString text;
+    double scale;
+    NumberRange range;
+};
+bool AllFit(std::initializer_list<CheckedNumber> numbers, const CatalogueTitle& title, CatalogueRefusal* refusal)
+{
+    for (const CheckedNumber& number : numbers) {
+        if (Fits(number.text, number.scale, number.range))
+            continue;
+        if (refusal)
+            *refusal = {title(number.title), number.text};
+        return false;
+    }
+    return true;
+}
+
+constexpr NumberRange fromZero{0, true};
+constexpr NumberRange aboveZero{0, false};
+constexpr NumberRange fromOne{1, true};
+
 } // namespace
 
-QStringList MaterialFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title)
+QStringList MaterialFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
+                                    CatalogueRefusal* refusal)
 {
     const QString material = Property(xml, title, L"Наименование");
     const QString markMaterial = Property(xml, title, L"Марка");
@@ -49,8 +97,17 @@ QStringList MaterialFromDescription(const ObjectDescription& xml, const QString&
     QString diamOut = Property(xml, title, L"Диаметр наружный");
     const QString thicknessWall = Property(xml, title, L"Толщина стенки");
 
-    if (mass.isEmpty() && !massLength.isEmpty())
+    const wchar_t* massTitle = L"Масса";
+    if (mass.isEmpty() && !massLength.isEmpty()) {
         mass = massLength;
+        massTitle = L"Погонная масса";
+    }
+    if (!AllFit({{massTitle, mass, 1, fromZero},
+                 {L"Диаметр внутренний", diamIn, 1, fromZero},
+                 {L"Толщина стенки", thicknessWall, 1, fromZero},
+                 {L"Диаметр наружный", diamOut, 1, fromZero}},
+                title, refusal))
+        return {};
     if (diamOut.isEmpty() && !diamIn.isEmpty())
         diamOut = QString::number(PlainNumber(diamIn) + 2 * PlainNumber(thicknessWall), 'f', 3);
 
@@ -65,7 +122,8 @@ QStringList MaterialFromDescription(const ObjectDescription& xml, const QString&
     return materialParams;
 }
 
-QStringList WireFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title)
+QStringList WireFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
+                                CatalogueRefusal* refusal)
 {
     const QString name = Property(xml, title, L"Наименование");
     const QString massLength = Property(xml, title, L"Погонная масса");
@@ -76,6 +134,11 @@ QStringList WireFromDescription(const ObjectDescription& xml, const QString& id,
 
     const QString& chosen = outerDiameter.isEmpty() ? diameter : outerDiameter;
     if (chosen.isEmpty())
+        return {};
+    if (!AllFit({{outerDiameter.isEmpty() ? L"Диаметр" : L"Наружный диаметр", chosen, 1000, aboveZero},
+                 {L"Погонная масса", massLength, 0.001, fromZero},
+                 {L"Число жил", cores, 1, fromOne}},
+                title, refusal))
         return {};
 
     QStringList wireParams(8);
@@ -88,11 +151,14 @@ QStringList WireFromDescription(const ObjectDescription& xml, const QString& id,
     return wireParams;
 }
 
-QStringList LugFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title)
+QStringList LugFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
+                               CatalogueRefusal* refusal)
 {
     const QString name = Property(xml, title, L"Наименование");
     const QString mass = Property(xml, title, L"Масса");
     const QString standard = Property(xml, title, L"Обозначение стандарта");
+    if (!AllFit({{L"Масса", mass, 0.001, fromZero}}, title, refusal))
+        return {};
 
     QStringList lugParams(8);
     lugParams[0] = Without(name, standard);

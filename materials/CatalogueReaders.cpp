@@ -42,6 +42,24 @@ bool PickFromCatalogue(const QString& location, CataloguePick* pick)
 
 QString dictionaryTitle(const wchar_t* title) { return translateTextToQString(title); }
 
+// A row refused for a number it cannot hold: the user is told which object and which value. True
+// when it was refused.
+bool Refused(const CatalogueRefusal& refusal, const CataloguePick& pick)
+{
+    if (refusal.title.isEmpty())
+        return false;
+    QString object;
+    pick.description->read(QStringLiteral("PropertyName"), dictionaryTitle(L"Наименование"), object);
+    if (object.isEmpty())
+        object = pick.id;
+    if (quorixApp)
+        quorixApp->MessageBox(translateTextToQString(L"Объект каталога «%1»: недопустимое значение «%2» (%3)")
+                                  .arg(object, refusal.text, refusal.title)
+                                  .toStdWString(),
+                              captionMessage.toStdWString(), qxapi::qxMessageWarning, qxapi::qxButtonSetOk, 1);
+    return true;
+}
+
 } // namespace
 
 QStringList GetMaterialFromLibrary(const QString& location)
@@ -49,7 +67,10 @@ QStringList GetMaterialFromLibrary(const QString& location)
     CataloguePick pick;
     if (!PickFromCatalogue(location, &pick))
         return {};
-    const QStringList materialParams = MaterialFromDescription(*pick.description, pick.id, dictionaryTitle);
+    CatalogueRefusal refusal;
+    const QStringList materialParams = MaterialFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
+    if (Refused(refusal, pick))
+        return {};
     // The pick joins the favourites (mark to id); a file that could not be read is left alone.
     if (!settingsDir.isEmpty())
         AddRecordToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), materialParams.mid(1));
@@ -61,7 +82,10 @@ QStringList GetWireFromLibrary(const QString& location)
     CataloguePick pick;
     if (!PickFromCatalogue(location, &pick))
         return {};
-    const QStringList wireParams = WireFromDescription(*pick.description, pick.id, dictionaryTitle);
+    CatalogueRefusal refusal;
+    const QStringList wireParams = WireFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
+    if (Refused(refusal, pick))
+        return {};
     if (wireParams.isEmpty() && quorixApp)
         quorixApp->MessageBox(translateTextToWString(L"Не задан диаметр провода/кабеля"), captionMessage.toStdWString(),
                               qxapi::qxMessageInformation, qxapi::qxButtonSetOk, 1);
@@ -73,5 +97,9 @@ QStringList GetLugFromLibrary(const QString& location)
     CataloguePick pick;
     if (!PickFromCatalogue(location, &pick))
         return {};
-    return LugFromDescription(*pick.description, pick.id, dictionaryTitle);
+    CatalogueRefusal refusal;
+    const QStringList lugParams = LugFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
+    if (Refused(refusal, pick))
+        return {};
+    return lugParams;
 }

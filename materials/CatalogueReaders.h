@@ -1,7 +1,8 @@
 // Materials, wires and lugs picked in the reference catalogue, handed back as rows laid out like
 // the lines of the matching reference tables. Each reader opens the catalogue's pick dialog, asks
 // for the picked object's description and reads its properties; an empty list means nothing was
-// picked or there is no catalogue.
+// picked or there is no catalogue, or the object holds a number no row may hold (the user is told,
+// naming the object, the value and its property).
 #pragma once
 
 #include <QString>

@@ -58,18 +58,21 @@ QString transferDataFromTable(const QStringList& row)
 
 QStringList CompositionRowFromPick(QStringList* record, const QString& section)
 {
-    constexpr int pickedFields = 11;
+    constexpr int pickedFields = 12;
     constexpr int pickedValue = 8;
     constexpr int pickedCount = 9;
     constexpr int pickedId = 10;
+    constexpr int pickedMeasure = 11;
+    constexpr int bodyEntry = 10;
     QStringList& m = *record;
     while (m.size() < pickedFields)
         m.append(QString());
     for (int field : {pickedValue, pickedCount})
         if (!IsMaterialNumber(m[field]))
             m[field] = QStringLiteral("0");
-    QStringList row{m[1], m[2], m[pickedValue], m[pickedCount], m[3], m[4], QString(), m[0], section, m[pickedId]};
-    return padded(row);
+    QStringList row = padded({m[1], m[2], m[pickedValue], m[pickedCount], m[3], m[4], QString(), m[0], section, m[pickedId]});
+    row[bodyEntry] = m[pickedMeasure];
+    return row;
 }
 
 void refillRows(CompositionRows* rows, const QList<QStringList>& cells)

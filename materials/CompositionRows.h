@@ -33,8 +33,9 @@ QStringList transferDataForTable(const QStringList& listMaterial, bool type);
 QString transferDataFromTable(const QStringList& row);
 
 // The composition row of a material picked by the selection process (its record: the eight fields
-// of the materials table, value, count and id). The record is first padded to eleven fields, and a
-// value or count that is no number becomes "0" in it; section names the row's section.
+// of the materials table, value, count, id and the model measure's mark, which the row keeps as its
+// body). The record is first padded to twelve fields, and a value or count that is no number becomes
+// "0" in it; section names the row's section.
 QStringList CompositionRowFromPick(QStringList* record, const QString& section);
 
 // Writes shown cells into the cached rows of the shown key: cells[r][j] becomes entry j of row r.

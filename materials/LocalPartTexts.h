@@ -34,6 +34,6 @@ struct RouteAllowances {
     QString sagPercent;   // percent of the route length
 };
 // Metres of wire of one cable entry: the longest route of its cable (metres) with the allowances of
-// the entry's own route, times the number of wires (below 0.5 or unreadable: one), shared among the
+// the entry's own route (StoredAllowance), times the number of wires (below 0.5 or unreadable: one), shared among the
 // `entries` entries of that cable in the harness.
 double WireQuantity(double longestRoute, const RouteAllowances& allowances, const QString& wireCount, int entries);

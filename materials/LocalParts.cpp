@@ -8,6 +8,8 @@
 #include "frame/partsearch.h"
 #include "frame/storages.h"
 #include "materials/LocalPartTexts.h"
+#include "materials/MaterialMeasure.h"
+#include "materials/MaterialRecord.h"
 #include "materials/MaterialTables.h"
 #include "materials/PropertyList.h"
 
@@ -155,10 +157,26 @@ void MaterialParts(LocalPartsRun& run)
     parts.emplace_back(run.partCord, run.cord);
     const QString details = translateTextToQString(L"Детали");
     QMap<QString, QString> propParams;
-    for (const auto& entry : parts)
-        for (const QString& record : GetParamsMaterialsPart(entry.first)) {
-            QStringList param = record.split(u'$');
+    for (const auto& entry : parts) {
+        const std::vector<QString> records = GetParamsMaterialsPart(entry.first);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            QStringList param = records[k].split(u'$');
             param.resize(std::max<qsizetype>(param.size(), 16));
+            // A length measured on the model follows its tubes' curves as they are now, in the list
+            // and in the stored row (table k + 1); a typed quantity stays.
+            if (const QString again = MeasureMaterialAgain(run.partCord, param); !again.isEmpty() && again != param[3]) {
+                param[3] = again;
+                const IQuorixAPIObjectPtr holder = ApiObject(entry.first);
+                const int table = static_cast<int>(k) + 1;
+                const auto write = [&](int field, const QString& text) {
+                    const MaterialField& row = materialFields[static_cast<std::size_t>(field)];
+                    return AddRowAttribute(holder, table, QString::fromLatin1(row.key), text, QString::fromLatin1(row.description));
+                };
+                // The mark follows the value only once the value is stored, so a failed write is
+                // measured again next time.
+                if (write(3, again))
+                    write(10, ModelMeasureMark(again));
+            }
             const double value = PlainNumber(param[3]);
             const double count = PlainNumber(param[4]);
             const QString strCount = NumberText(value * count);
@@ -184,6 +202,7 @@ void MaterialParts(LocalPartsRun& run)
             propParams[translateTextToQString(L"Масса")] = NumberText(mass);
             run.add(namePart, markPart, propParams, {value * count, 0.0, mass});
         }
+    }
 }
 
 // Lugs at either end of the connections of this harness in the table of connections.

@@ -3,6 +3,7 @@
 #include "frame/attributes.h"
 #include "frame/tolerances.h"
 #include "materials/MaterialNumbers.h"
+#include "materials/MaterialTube.h"
 #include "routing/curvetests.h"
 
 #include <cmath>
@@ -18,6 +19,12 @@ IEdgePtr measureFirstEdge(const IModelObjectPtr& segment)
     const std::vector<IModelObjectPtr> edges = feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
     return edges.empty() ? IEdgePtr() : IEdgePtr(edges.front());
 }
+
+// Material record fields read for a measure again.
+constexpr int materialIdField = 1;
+constexpr int materialValueField = 3;
+constexpr int materialBodyField = 10;
+const QString modelMeasurePrefix = QStringLiteral("model:");
 
 bool isMeasuredSegment(const IQuorixAPIObjectPtr& object)
 {
@@ -96,4 +103,26 @@ SegmentsMeasure MeasureSegments(const std::vector<IQuorixAPIObjectPtr>& selectio
         m.edges.emplace_back(segment);
     }
     return m;
+}
+
+QString ModelMeasureMark(const QString& metres) { return modelMeasurePrefix + metres; }
+
+QString MeasureMaterialAgain(const IPartPtr& harness, const QStringList& fields)
+{
+    const QString body = fields.value(materialBodyField);
+    if (!body.startsWith(modelMeasurePrefix))
+        return {};
+    const QString measured = body.mid(modelMeasurePrefix.size());
+    // A quantity that no longer reads as the one measured was typed: it stays as typed.
+    const QString value = fields.value(materialValueField);
+    if (!IsMaterialNumber(measured) || !IsMaterialNumber(value) ||
+        MeasuredText(MaterialNumber(value)) != MeasuredText(MaterialNumber(measured)))
+        return {};
+    const std::vector<IModelObjectPtr> tubes = MaterialTubes(harness, fields.value(materialIdField).trimmed());
+    double length = 0;
+    for (const IModelObjectPtr& pipe : tubes)
+        if (const std::optional<MaterialTubeLaying> tube = ReadMaterialTube(pipe))
+            for (const ISpline3DPtr& curve : tube->path)
+                length += SegmentLength(IModelObjectPtr(curve));
+    return tubes.empty() ? QString() : MeasuredText(length / 1000.0);
 }

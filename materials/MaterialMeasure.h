@@ -7,6 +7,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -46,3 +47,12 @@ struct SegmentsMeasure {
 // larger segment diameter is put to keep.
 SegmentsMeasure MeasureSegments(const std::vector<qxapi::IQuorixAPIObjectPtr>& selection, const QString& typedDiameter,
                                 double kd, const KeepDiameterInForce& keep);
+
+// The "body" field of a material whose quantity is a length measured on the model along its tubes:
+// the mark and the length in metres (as MeasuredText writes it) the quantity was given.
+QString ModelMeasureMark(const QString& metres);
+// The length in metres (as MeasuredText writes it) that the tubes of a material (record fields, its
+// id) in harness run along now, when its quantity came from the model measure and was not typed
+// over since (the quantity still reads as the measured one); empty otherwise, and when harness
+// holds no tube of the material.
+QString MeasureMaterialAgain(const qxapi::IPartPtr& harness, const QStringList& fields);

@@ -170,6 +170,7 @@ bool CProcessSelectMaterial::OnEndProcess()
         DeleteMaterialTubes(partCord, idMaterials);
         selectedMaterials.clear();
         idMaterials.clear();
+        modelMeasures.clear();
     }
     return true;
 }
@@ -299,6 +300,10 @@ void CProcessSelectMaterial::SelectMaterial()
         selectedMaterials.push_back(material);
         ++maxIdMaterial;
         idMaterials.push_back(QString::number(maxIdMaterial));
+        // Only a length measured and left as measured, with a tube along each measured segment to
+        // show where, can be measured again when the curves change.
+        const bool measured = byLength && IsPanelBoxChecked(butFromModel) && !measuredLength.isEmpty() && value == measuredLength;
+        int tubes = 0;
         if (IsPanelBoxChecked(butInModel)) {
             const QString diameter = EditText(diametrBox);
             double rmin = MaterialNumber(diameter) * 0.5;
@@ -307,9 +312,11 @@ void CProcessSelectMaterial::SelectMaterial()
                 material[5] = diameter;
                 rmin -= 0.01;
             }
-            CreateMaterialTube(partCord, selectedEdges, material[0], std::max(rmin, 0.0), MaterialNumber(material[5]) * 0.5,
-                               colorBox ? static_cast<long>(colorBox->GetColor()) : 0L);
+            tubes = CreateMaterialTube(partCord, selectedEdges, material[0], std::max(rmin, 0.0),
+                                       MaterialNumber(material[5]) * 0.5, colorBox ? static_cast<long>(colorBox->GetColor()) : 0L);
         }
+        const bool traced = tubes > 0 && tubes == static_cast<int>(selectedEdges.size());
+        modelMeasures.push_back(measured && traced ? ModelMeasureMark(value) : QString());
     }
     if (select)
         select->UnselectAll();
@@ -319,6 +326,7 @@ void CProcessSelectMaterial::SelectMaterial()
     if (spinBox)
         spinBox->SetValue(1);
     selectedEdges.clear();
+    measuredLength.clear();
 }
 
 void CProcessSelectMaterial::FinishSelection()
@@ -334,6 +342,7 @@ void CProcessSelectMaterial::FinishSelection()
         record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 2)));
         record[3] = QString::fromStdWString(gridMaterials->GetCellText(i, 3));
         record.append(k < idMaterials.size() ? idMaterials[k] : QString());
+        record.append(k < modelMeasures.size() ? modelMeasures[k] : QString());
         selectedMaterials[k] = record;
     }
     completed = true;
@@ -362,10 +371,10 @@ QStringList CProcessSelectMaterial::GetMaterialFromTextFile(bool fromSelect, QSt
     return result;
 }
 
-void CProcessSelectMaterial::CreateMaterialTube(IPartPtr part, std::vector<ISpline3DPtr> pathObject, QString name, double rmin,
-                                                double rmax, long color)
+int CProcessSelectMaterial::CreateMaterialTube(IPartPtr part, std::vector<ISpline3DPtr> pathObject, QString name, double rmin,
+                                               double rmax, long color)
 {
-    BuildMaterialTubes(part, pathObject, name, rmin, rmax, color, maxIdMaterial);
+    return BuildMaterialTubes(part, pathObject, name, rmin, rmax, color, maxIdMaterial);
 }
 
 bool CProcessSelectMaterial::SelectObjects(const IQuorixAPIObjectPtr& picked)
@@ -409,7 +418,8 @@ void CProcessSelectMaterial::MeasureSelection()
         select->Unselect(m.detached);
     selectedEdges = m.edges;
     if (!m.edges.empty()) {
-        SetEditText(lengthBox, MeasuredText(m.length / 1000.0));
+        measuredLength = MeasuredText(m.length / 1000.0);
+        SetEditText(lengthBox, measuredLength);
         SetEditText(squareBox, MeasuredText(m.area));
         SetEditText(diametrBox, MeasuredText(m.diameter));
     }

@@ -30,9 +30,9 @@ public:
         idFinish = 11,
     };
     // Fields of a material record: the eight of the materials table, then those that "Завершить"
-    // appends.
+    // appends (value, count, id and the model measure's mark).
     static constexpr int tableFields = 8;
-    static constexpr int recordFields = 11;
+    static constexpr int recordFields = 12;
 
     CProcessSelectMaterial();
     ~CProcessSelectMaterial() override;
@@ -56,8 +56,8 @@ public:
     // The row chosen in the materials table (the favourites when fromSelect), eight fields; empty
     // when the dialog was cancelled. A row of the full table joins the favourites once.
     QStringList GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch);
-    // The tubes of the material being placed (id maxIdMaterial) along pathObject.
-    void CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
+    // The tubes of the material being placed (id maxIdMaterial) along pathObject; how many were laid.
+    int CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
                             double rmax, long color);
 
     qxapi::IPropertyControlsPtr pControls;
@@ -76,10 +76,13 @@ public:
 
     // The segments of the last measurement.
     std::vector<qxapi::ISpline3DPtr> selectedEdges;
-    // One record per material added, eleven fields once "Завершить" or Enter completed them; any
-    // other ending of the process empties both and deletes the tubes drawn.
+    // One record per material added, twelve fields once "Завершить" or Enter completed them; any
+    // other ending of the process empties them and deletes the tubes drawn.
     std::vector<QStringList> selectedMaterials;
     std::vector<QString> idMaterials;
+    // Per material added: the model measure's mark when its value is the length measured along the
+    // tubes it drew, so that the bill of materials measures it again; empty otherwise.
+    std::vector<QString> modelMeasures;
     // The document's display mode before measuring.
     int drawMode = 0;
 
@@ -95,6 +98,8 @@ private:
     static QString EditText(const qxapi::IPropertyEditPtr& edit);
     static void SetEditText(const qxapi::IPropertyEditPtr& edit, const QString& text);
 
+    // The length the last measurement wrote (metres, three decimals); empty without one.
+    QString measuredLength;
     // The in-place edit of partCord that measuring opened, and the measuring state itself.
     bool partEdited = false;
     bool measuring = false;

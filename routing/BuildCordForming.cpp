@@ -16,6 +16,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "frame/pointgrid.h"
 #include "frame/tolerances.h"
 #include "routing/connectionroute.h"
 #include "routing/cordlisting.h"
@@ -71,8 +72,8 @@ std::optional<double> offCurve(const IMathCurve3DPtr& curve, double x, double y,
 }
 
 // The bend arcs that have a "Common" tube, by their end points: the arcs of two routes that bend
-// alike at one junction coincide, and one tube is laid there. Kept by the grid cell of their first
-// end, so a lookup reads the arcs of the neighbouring cells only.
+// alike at one junction coincide, and one tube is laid there. Kept by their first end in a grid of
+// cells as wide as the tolerance, so a lookup reads the arcs of the neighbouring cells only.
 class TubedArcs {
 public:
     bool has(const IEdgePtr& arc) const
@@ -83,26 +84,13 @@ public:
     void add(const IEdgePtr& arc)
     {
         const Ends e = endsOf(arc);
-        Cell c{};
-        if (cellOf(e[0], c))
-            arcs_[c].push_back(e);
-        else
+        if (!arcs_.add(e[0], e[1]))
             outside_.push_back(e);
     }
 
 private:
     using Point = std::array<double, 3>;
     using Ends = std::array<Point, 2>;
-    using Cell = std::array<std::int64_t, 3>;
-    struct CellHash {
-        std::size_t operator()(const Cell& c) const
-        {
-            std::size_t h = 0;
-            for (std::int64_t v : c)
-                h = h * 1000003u ^ std::hash<std::int64_t>()(v);
-            return h;
-        }
-    };
     static Ends endsOf(const IEdgePtr& arc)
     {
         Ends e{};
@@ -111,35 +99,19 @@ private:
         return e;
     }
     static bool near(const Point& a, const Point& b) { return PointDistance(a, b) < pointsCoincideTolerance; }
-    // Cells as wide as the tolerance: a near point lies in a neighbouring cell.
-    static bool cellOf(const Point& p, Cell& cell)
-    {
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (!std::isfinite(p[i]) || std::abs(p[i] / pointsCoincideTolerance) > 1e15)
-                return false;
-            cell[i] = std::int64_t(std::floor(p[i] / pointsCoincideTolerance));
-        }
-        return true;
-    }
     // A tubed arc whose first end is near first and whose second is near second.
     bool holds(const Point& first, const Point& second) const
     {
-        const auto matches = [&](const std::vector<Ends>& arcs) {
-            return std::any_of(arcs.begin(), arcs.end(), [&](const Ends& t) { return near(t[0], first) && near(t[1], second); });
-        };
-        if (matches(outside_))
+        if (std::any_of(outside_.begin(), outside_.end(), [&](const Ends& t) { return near(t[0], first) && near(t[1], second); }))
             return true;
-        Cell c{};
-        if (!cellOf(first, c))
-            return false;
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz)
-                    if (auto it = arcs_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz}); it != arcs_.end() && matches(it->second))
-                        return true;
-        return false;
+        bool found = false;
+        arcs_.near(first, pointsCoincideTolerance, [&](const Point& start, const Point& end) {
+            found = found || (near(start, first) && near(end, second));
+        });
+        return found;
     }
-    std::unordered_map<Cell, std::vector<Ends>, CellHash> arcs_;
+    // Each arc's second end by its first.
+    PointGrid<Point> arcs_{pointsCoincideTolerance};
     std::vector<Ends> outside_;
 };
 
@@ -688,7 +660,8 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         const IEdgePtr& edgeCommon = common.along;
         const IEdgePtr& edgeCommonArc = common.arc;
         const BundleSize bundle = SharedBundle(sharing, kd);
-        if (bundle.members < 2 || !edgeCommon)
+        // A bundle that measures no finite number gets no tube and widens no bend.
+        if (bundle.members < 2 || !bundle.finite || !edgeCommon)
             continue;
         const double dc = bundle.diameter;
         CreateCommonTube(part, edgeCommon, 0.5 * dc, color);

@@ -59,6 +59,21 @@ IModelObjectPtr splineAtPin(const SplineEndIndex& ends, const Point3D& p, const 
     return found;
 }
 
+// The user learns that the picked curves made no route and which chain the search laid instead:
+// the route they see is not the one they picked.
+void TellSearchedChain(const QString& namePath, const std::vector<IModelObjectPtr>& laid)
+{
+    if (!quorixApp)
+        return;
+    QStringList names;
+    for (const IModelObjectPtr& curve : laid)
+        if (curve)
+            names << QString::fromStdWString(curve->GetName());
+    const QString text = translateTextToQString(L"Трасса %1 по указанным кривым не построена; проложена по кривым: %2")
+                             .arg(namePath, names.join(QStringLiteral(", ")));
+    quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
+}
+
 void deleteWireObjects(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& objects)
 {
     std::vector<IQuorixAPIObjectPtr> list;
@@ -281,25 +296,29 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     const QString adressFrom = RouteEndAdress(adress, true);
     const QString adressTo = RouteEndAdress(adress, false);
 
-    Point3D pin1, pin10, end;
+    Point3D pin1, pin10;
     if (!PinPoint(partCord, PartsPins[ppPinFrom], &pin1.x, &pin1.y, &pin1.z) ||
         !PinPoint(partCord, PartsPins[ppPinTo], &pin10.x, &pin10.y, &pin10.z))
         return true;
     const QString contact = translateTextToQString(L"Контакт");
     const auto contactName = [&contact](const QString& address) { return QStringLiteral("%1_%2").arg(contact, address); };
-    IModelObjectPtr splineTemp1 = splineAtPin(*chain.splineEnds, pin1, link, contact, contactName(adressFrom));
-    IModelObjectPtr splineTemp2 = splineAtPin(*chain.splineEnds, pin10, link, contact, contactName(adressTo));
     // The chain end nearer the start pin is its start; a tie keeps the orientation as it stands.
-    if (!wireVertexPoint(chain.vpStart, end))
+    Point3D startPoint, endPoint;
+    if (!wireVertexPoint(chain.vpStart, startPoint) || !wireVertexPoint(chain.vpEnd, endPoint))
         return true;
-    const double l1 = PointDistance(pin1, end);
-    if (!wireVertexPoint(chain.vpEnd, end))
-        return true;
-    const double l2 = PointDistance(pin1, end);
-    if (l1 > l2) {
+    if (PointDistance(pin1, startPoint) > PointDistance(pin1, endPoint)) {
         std::swap(chain.vpStart, chain.vpEnd);
         std::swap(chain.splineStart, chain.splineEnd);
+        std::swap(startPoint, endPoint);
     }
+    // A picked curve that already ends at the pin (or the connector's connection point) is that end
+    // of the route: appending a pin curve there would lay the same segment twice.
+    const bool startAtPin = PointsMeet(startPoint, pin1, pinReachTolerance);
+    const bool endAtPin = PointsMeet(endPoint, pin10, pinReachTolerance);
+    IModelObjectPtr splineTemp1 =
+        startAtPin ? IModelObjectPtr() : splineAtPin(*chain.splineEnds, pin1, link, contact, contactName(adressFrom));
+    IModelObjectPtr splineTemp2 =
+        endAtPin ? IModelObjectPtr() : splineAtPin(*chain.splineEnds, pin10, link, contact, contactName(adressTo));
 
     DeleteEarlierRoutes(chain.routes);
     // Where no spline reaches a pin, a connecting spline joins it to the chain end.
@@ -324,26 +343,33 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         chain.splineEnds->Append(object);
         return object;
     };
-    if (!splineTemp1)
+    if (!startAtPin && !splineTemp1)
         splineTemp1 = connect(PartsPins[ppPinFrom], chain.vpStart, chain.splineStart, adressFrom);
-    if (!splineTemp2)
+    if (!endAtPin && !splineTemp2)
         splineTemp2 = connect(PartsPins[ppPinTo], chain.vpEnd, chain.splineEnd, adressTo);
 
     IContour3DPtr path;
     float diametr = 0, radius = 0;
     ConnectionRouteSize(params, mapIdCable, &diametr, &radius);
     const QString namePath = RoutePathName(adress);
-    if (splineTemp1 && splineTemp2) {
+    // The curves that end the route at each pin: the pin curve, or the picked curve already there.
+    const IModelObjectPtr first = startAtPin ? chain.splineStart : splineTemp1;
+    const IModelObjectPtr last = endAtPin ? chain.splineEnd : splineTemp2;
+    if (first && last) {
         std::vector<IModelObjectPtr> vecpath = chain.vecSplines;
-        vecpath.push_back(splineTemp1);
-        vecpath.push_back(splineTemp2);
+        if (!startAtPin)
+            vecpath.push_back(splineTemp1);
+        if (!endAtPin)
+            vecpath.push_back(splineTemp2);
         path = CreatePath(partCord, vecpath, radius, namePath);
         if (!path) {
-            // The route search over the harness's curves between the two pin splines.
+            // The route search over the harness's curves between the two end curves.
             vecPath.clear();
-            GetPath(partCord, splineTemp1, splineTemp2);
-            vecPath = FromStart(vecPath, splineTemp1);
+            GetPath(partCord, first, last);
+            vecPath = FromStart(vecPath, first);
             path = CreatePath(partCord, vecPath, radius, namePath);
+            if (path)
+                TellSearchedChain(namePath, vecPath);
         }
     }
     // Without a route the connecting splines stay: they reach their pins for the next try.

@@ -24,8 +24,9 @@ DlgCablesAndWires::DlgCablesAndWires(QWidget* parent) : DlgReferenceTable(parent
               L"Доп. параметры"});
     saveOnAccept = true;
     markColumn = 1;
-    // Cores, diameter, mass of a metre.
-    numberColumns = {{3, 1}, {4, 0, false}, {5, 0}};
+    // Cores, diameter, mass of a metre; an empty mass reads as 0, an empty count or diameter as nothing
+    // a route could be laid with.
+    numberColumns = {{3, 1, true, false, false, false, false}, {4, 0, false, false, false, false, false}, {5, 0}};
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Color, ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save},
                 QAbstractItemView::SingleSelection);

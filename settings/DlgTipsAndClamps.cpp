@@ -11,8 +11,8 @@ DlgTipsAndClamps::DlgTipsAndClamps(QWidget* parent) : DlgReferenceTable(parent),
     setTable(tipsFileName, tipsFavouritesFileName,
              {L"Наименование", L"Типоразмер", L"Документ", L"Номинальное сечение наконечника, кв.мм",
               L"Диаметр контактного стержня, мм", L"Масса, кг", L"Доп. параметры"});
-    // Cross-section, stud diameter ("-" for a sleeve tip), mass.
-    numberColumns = {{3, 0}, {4, 0, false, true}, {5, 0}};
+    // Cross-section, stud diameter ("-" for a sleeve tip, never empty), mass.
+    numberColumns = {{3, 0}, {4, 0, false, true, false, false, false}, {5, 0}};
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save}, QAbstractItemView::SingleSelection);
     setWidgetTextsUI(this);

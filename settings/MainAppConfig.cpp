@@ -7,6 +7,7 @@
 #include "frame/SafeFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "settings/DlgCablesAndWires.h"
 #include "settings/DlgListChains.h"
 #include "settings/DlgStructCableMaterials.h"
@@ -76,11 +77,19 @@ void MainAppConfig::ReadParams()
     QString folder = settingsDirectory.isEmpty() ? settingsDir : settingsDirectory;
     if (!settingsDirectory.isEmpty() && ReadRedirectFile(settingsDirectory, folder))
         ui->lineEdit_PathToConfig->setText(folder);
+    else if (!settingsDirectory.isEmpty() && QFileInfo(settingsDirectory).isDir() &&
+             !QFileInfo::exists(joinPath(settingsDirectory, QString::fromLatin1(redirectFileName))))
+        // A setup that could not write the redirect leaves the system on the default folder.
+        ui->lineEdit_PathToConfig->setText(settingsDirectory);
     if (!settingsDirectory.isEmpty() && folder != settingsDirectory) {
         for (const char* name : workingFileNames) {
             const QString target = joinPath(folder, QString::fromLatin1(name));
-            if (!QFileInfo::exists(target))
-                CopyWholeFile(joinPath(settingsDirectory, QString::fromLatin1(name)), target);
+            const QString source = joinPath(settingsDirectory, QString::fromLatin1(name));
+            if (QFileInfo::exists(target) || !QFileInfo(source).isFile() || CopyWholeFile(source, target))
+                continue;
+            // The disk takes no more: the rest waits for the next opening.
+            fillNotes.append(NotSavedMessage(target));
+            break;
         }
     }
     settingsDirectory = folder;
@@ -99,10 +108,12 @@ bool MainAppConfig::funcCreateUi(QString pathIniFile)
     const auto value = [&root](const char* name) { return getValue(root, QString::fromLatin1(name)); };
 
     ui->lineEdit_PathTo3D->setText(value("Path3DModel"));
-    // A coefficient that is no number above 0 is shown, and written back, as its default.
-    const auto coefficient = [&](QLineEdit* edit, const char* name, const char* fallback, const QString& label) {
+    // A coefficient that is no number above 0, or an allowance that is no number from 0 on, is
+    // shown, and written back, as its default.
+    const auto checked = [&](QLineEdit* edit, const char* name, const char* fallback, const QString& label,
+                             bool (*usable)(const QString&)) {
         const QString text = value(name);
-        if (text.isEmpty() || UsableCoefficient(text)) {
+        if (text.isEmpty() || usable(text)) {
             edit->setText(text);
             return;
         }
@@ -110,11 +121,11 @@ bool MainAppConfig::funcCreateUi(QString pathIniFile)
         fillNotes.append(translateTextToQString(L"В файле настроек недопустимое значение «%1» (%2): взято значение по умолчанию %3")
                              .arg(text, label, QString::fromLatin1(fallback)));
     };
-    coefficient(ui->lineEdit_D, "kd", defaultKd, ui->label_2->text());
-    coefficient(ui->lineEdit_R, "kr", defaultKr, ui->label_3->text());
-    ui->lineEdit_Sagging->setText(value("pData"));
-    ui->lineEdit_DiamTrace->setText(value("diamBodyControl"));
-    ui->lineEdit_Wire->setText(value("dopmData"));
+    checked(ui->lineEdit_D, "kd", defaultKd, ui->label_2->text(), UsableCoefficient);
+    checked(ui->lineEdit_R, "kr", defaultKr, ui->label_3->text(), UsableCoefficient);
+    checked(ui->lineEdit_Sagging, "pData", defaultSagAllowance, ui->checkBox_isAllowSagging->text(), UsableAllowance);
+    checked(ui->lineEdit_DiamTrace, "diamBodyControl", defaultDiamBodyControl, ui->label_5->text(), UsableAllowance);
+    checked(ui->lineEdit_Wire, "dopmData", defaultMountAllowance, ui->checkBox_isAllowWire->text(), UsableAllowance);
 
     if (const QString text = value("color"); !text.isEmpty())
         color = QColor::fromString(text);
@@ -207,10 +218,19 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         warn(problem);
         return;
     }
-    for (QLineEdit* edit : {ui->lineEdit_D, ui->lineEdit_R})
-        if (!edit->text().isEmpty() && !UsableCoefficient(edit->text())) {
-            warn(translateTextToQString(L"Коэффициенты D и R должны быть числами больше нуля!"));
-            edit->setFocus();
+    const struct {
+        QLineEdit* edit;
+        bool (*usable)(const QString&);
+        const wchar_t* refusal;
+    } numbers[] = {{ui->lineEdit_D, UsableCoefficient, L"Коэффициенты D и R должны быть числами больше нуля!"},
+                   {ui->lineEdit_R, UsableCoefficient, L"Коэффициенты D и R должны быть числами больше нуля!"},
+                   {ui->lineEdit_Wire, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"},
+                   {ui->lineEdit_Sagging, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"},
+                   {ui->lineEdit_DiamTrace, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"}};
+    for (const auto& number : numbers)
+        if (!number.edit->text().isEmpty() && !number.usable(number.edit->text())) {
+            warn(translateTextToQString(number.refusal));
+            number.edit->setFocus();
             return;
         }
     // All or nothing: the password file first (the settings file no longer holds the password),
@@ -248,8 +268,10 @@ void MainAppConfig::on_pushButton_PathToConfig_clicked()
     // The choice is recorded only where a redirect is already kept.
     const QString defaultDir = GetDefaultSettingsDir();
     if (!defaultDir.isEmpty() && QFileInfo::exists(joinPath(defaultDir, QString::fromLatin1(redirectFileName))))
-        WriteRedirectFile(defaultDir, folder);
-    CopyWorkingFiles();
+        if (!WriteRedirectFile(defaultDir, folder))
+            warn(NotSavedMessage(joinPath(defaultDir, QString::fromLatin1(redirectFileName))));
+    if (const QString notWritten = CopyWorkingFiles(); !notWritten.isEmpty())
+        warn(NotSavedMessage(notWritten));
 }
 
 void MainAppConfig::on_pushButton_PathTo3D_clicked()

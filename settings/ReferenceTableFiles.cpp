@@ -2,6 +2,8 @@
 
 #include "settings/TextTableFile.h"
 
+#include "frame/pickedobjects.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringView>
@@ -61,6 +63,8 @@ bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumber
     constexpr double most = 1e6;
     for (const ReferenceNumberColumn& number : columns) {
         QString text = row.cell(number.column).trimmed().toString();
+        if (text.isEmpty() && !number.emptyAllowed)
+            return false;
         if (text.isEmpty() || (number.dashAllowed && text == QLatin1String("-")))
             continue;
         if (number.commaAllowed)
@@ -103,5 +107,8 @@ bool AddRecordToFavourites(const QString& path, const QStringList& fields)
         return true;
     QStringList lines = file.lines;
     lines.append(line);
-    return SaveWholeFile(path, lines.join(u'\n').toUtf8());
+    if (SaveWholeFile(path, lines.join(u'\n').toUtf8()))
+        return true;
+    ShowNotSaved(path);
+    return false;
 }

@@ -30,10 +30,10 @@ QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 // The same rows as read, each cell a piece of its row's text.
 QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns);
 
-// A column of a reference table that holds a number: a cell that is not empty must hold a finite
-// number (with '.' as separator, or ',' too where allowed) from least (excluded unless
-// leastIncluded) up to a million; or "-" where that stands for none; or, where its readers take
-// any text that is no number as none, such a text.
+// A column of a reference table that holds a number: a cell must hold a finite number (with '.' as
+// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to a million;
+// or "-" where that stands for none; or, where its readers take any text that is no number as
+// none, such a text. An empty cell passes only where its readers take it as none (emptyAllowed).
 struct ReferenceNumberColumn {
     int column = 0;
     double least = 0;
@@ -41,6 +41,7 @@ struct ReferenceNumberColumn {
     bool dashAllowed = false;
     bool commaAllowed = false;
     bool textAllowed = false;
+    bool emptyAllowed = true;
 };
 
 // Whether every number cell of the row holds what its column allows.
@@ -52,5 +53,6 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records);
 
 // Adds the record (its stored fields in stored order) to the favourites file at path unless a
 // line of the file already equals it exactly. The file is created when missing; one that exists
-// but could not be read whole is left alone. True when the file holds the record afterwards.
+// but could not be read whole is left alone. True when the file holds the record afterwards; a
+// write that fails is told (ShowNotSaved) and keeps the file as it was.
 bool AddRecordToFavourites(const QString& path, const QStringList& fields);

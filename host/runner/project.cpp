@@ -63,7 +63,9 @@ QByteArray quotedString(const QString& text)
 // document, or of a child of an embedded component at any depth. A 3D document that names no path
 // of its own is given ownPath, when there is one, among its members in their order by name: it is
 // as if saved there. The text is never turned into objects: a formed harness of tens of megabytes
-// costs one walk over its bytes.
+// costs one walk over its bytes. A plain copy would not read the same: the sample documents link by
+// bare file name and record no path, so the reader would take a linked file from the working folder
+// first (an earlier output, the sample project itself) and leave the copies unnamed.
 class LinkScan {
 public:
     LinkScan(const QByteArray& text, const std::function<QString(const QString&)>& linkTo, const QString& ownPath)

@@ -755,6 +755,8 @@ QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before,
     QStringList parts{changed.isEmpty() ? QStringLiteral("branch lengths unchanged") : changed.join(", ") + " mm"};
     if (spcReplaced)
         parts << "SpcObjects: " + plural(after.spcParts, QStringLiteral("part"), QStringLiteral("parts"));
+    else if (after.spcObjectsId >= 0 && after.spcObjectsId == before.spcObjectsId)
+        parts << "SpcObjects kept: " + plural(after.spcParts, QStringLiteral("part"), QStringLiteral("parts"));
     parts << "material tubes laid again: " + QString::number(laid);
     return {"unfolding " + QFileInfo(QString::fromStdWString(doc.path())).fileName() + " updated: " + parts.join("; "),
             rewrittenPictureLine(doc)};

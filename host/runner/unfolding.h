@@ -65,7 +65,8 @@ UnfoldingState snapshotUnfolding(Document& doc);
 
 // "unfolding <file> updated: Отвод 1 150 → 180 mm; SpcObjects: 1 part; material tubes laid again:
 // 1" followed by the picture written again ("<file>.svg written"), when a step changed the branch
-// lengths, replaced "SpcObjects" or laid material tubes anew; nothing otherwise.
+// lengths, replaced "SpcObjects" or laid material tubes anew; nothing otherwise. A group the step
+// left as it was is told "SpcObjects kept: 1 part".
 QStringList describeUnfoldingUpdate(Document& doc, const UnfoldingState& before, const UnfoldingState& after);
 
 } // namespace qxhost

@@ -87,6 +87,20 @@ protected:
         ASSERT_TRUE(QFile::rename(built, models + "/" + file));
     }
     void makeKit() { dialog->findChild<QAction*>("action_CreateTerminalBlockKit")->trigger(); }
+    // The kit made on a disk that takes 500 bytes: the host notes the short write, the user is told
+    // once, naming the kit's file.
+    void makeKitOnAFullDisk()
+    {
+        world().expectDiagnostics();
+        {
+            const qxhost::FileSizeLimit full(500);
+            ASSERT_TRUE(full.active());
+            makeKit();
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString told = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")) << told.toStdString();
+    }
     void select(const QStringList& designations)
     {
         tree()->clearSelection();
@@ -244,15 +258,7 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenLeavesTheTerminalsAsTheyWere)
     open();
     select({"XT1_1", "XT1_2"});
     const std::vector<QString> storedBefore = stored();
-    world().expectDiagnostics();
-    {
-        const qxhost::FileSizeLimit full(500);
-        ASSERT_TRUE(full.active());
-        makeKit();
-    }
-    ASSERT_EQ(world().messages.size(), 1u);
-    const QString told = QString::fromStdWString(world().messages[0].text);
-    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")) << told.toStdString();
+    makeKitOnAFullDisk();
     EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
     EXPECT_EQ(stored(), storedBefore);
     EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
@@ -268,6 +274,31 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenLeavesTheTerminalsAsTheyWere)
     EXPECT_TRUE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
     EXPECT_EQ(column(2), (QStringList{"XT1"}));
     EXPECT_EQ(world().messages.size(), 1u);
+}
+
+// The same with terminals the attempt inserts from their models: a kit that cannot be formed takes
+// them out again, so the next attempt leaves one kit and no loose terminal.
+TEST_F(TerminalKit, AKitThatCannotBeWrittenTakesOutTheTerminalsItInserted)
+{
+    matedTerminal("terminal.qxa");
+    list({L"Клемма#ЗНИ#XT1_1#terminal.qxa#", L"Клемма#ЗНИ#XT1_2#terminal.qxa#"});
+    open();
+    select({"XT1_1", "XT1_2"});
+    const std::vector<QString> storedBefore = stored();
+    makeKitOnAFullDisk();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Terminal_XT1.qxa"));
+    EXPECT_EQ(children()->GetCount(), 0);
+    EXPECT_EQ(stored(), storedBefore);
+    EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
+
+    select({"XT1_1", "XT1_2"});
+    makeKit();
+    EXPECT_EQ(world().messages.size(), 1u);
+    ASSERT_EQ(children()->GetCount(), 1);
+    const qxapi::IPartPtr kit = children()->GetItem(0);
+    EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT1");
+    EXPECT_EQ(kit->GetParts()->GetCount(), 2);
+    EXPECT_EQ(column(2), (QStringList{"XT1"}));
 }
 
 TEST_F(TerminalKit, PrefixesThatLeaveTheFolderAreRefusedBeforeAnyChange)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 TEST(SharedBundle, MembersAndDiameterAgainstWorkedNumbers)
 {
     const struct {
@@ -29,5 +31,27 @@ TEST(SharedBundle, MembersAndDiameterAgainstWorkedNumbers)
         const BundleSize size = SharedBundle(c.routes, c.kd);
         EXPECT_EQ(size.members, c.members) << c.what;
         EXPECT_EQ(QString::number(size.diameter, 'f', 3), c.diameter) << c.what;
+        EXPECT_TRUE(size.finite) << c.what;
+    }
+}
+
+// A factor or a sum that is no finite number measures nothing: diameter 0, and finite false so that
+// forming lays no tube of it.
+TEST(SharedBundle, NoFiniteDiameterIsToldApart)
+{
+    const struct {
+        const char* what;
+        std::vector<BundleRoute> routes;
+        double kd;
+    } cases[] = {
+        {"a factor that is no number", {{4, {}}, {6, {}}}, std::nan("")},
+        {"an infinite factor", {{4, {}}, {6, {}}}, HUGE_VAL},
+        {"diameters whose sum overflows", {{1e308, {}}, {1e308, {}}}, 1.0},
+    };
+    for (const auto& c : cases) {
+        const BundleSize size = SharedBundle(c.routes, c.kd);
+        EXPECT_EQ(size.members, 2) << c.what;
+        EXPECT_EQ(size.diameter, 0.0) << c.what;
+        EXPECT_FALSE(size.finite) << c.what;
     }
 }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace {
@@ -115,6 +116,25 @@ TEST(NodeLists, RoutesAreOrderedLongestFirst)
     EXPECT_EQ(RouteOrder({}), QList<int>());
 }
 
+TEST(NodeLists, ALengthThatIsNoNumberCountsAsZeroAndTheOrderStaysAPermutation)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QList<double> lengths;
+        QList<QStringList> names;
+        QList<int> order;
+    } cases[] = {
+        {{nan, 10, 5}, {}, {1, 2, 0}},
+        {{inf, 3, -inf, 7}, {}, {3, 1, 2, 0}},
+        {{nan, nan, nan}, {}, {0, 1, 2}},
+        // Placed against the routes before it, a route measured as no number waits like any other.
+        {{nan, 10, 9}, {{"A"}, {"B"}, {"A", "B"}}, {1, 2, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RouteOrder(c.lengths, c.names), c.order) << "case " << &c - cases;
+}
+
 TEST(NodeLists, ARouteThatSharesNothingYetWaitsForOneItShares)
 {
     struct Case {
@@ -207,6 +227,33 @@ TEST(NodeLists, LayoutsTheLaterPhasesCannotReadAreFound)
     // A name with ';' in it would shift the fields of its entries.
     const QList<ContourSegments> semicolon{segs({{"A;1", 3}})};
     EXPECT_EQ(UnreadableNodeList({one}, BuildNodeLists({one}, semicolon)), 0);
+}
+
+TEST(NodeLists, TheLoopTheWalksCloseIsNamedRoundIt)
+{
+    // Each route over two segments, entering both at vertex 0.
+    const Walk two{{0, 0}, {1, 0}, {1, last}};
+    const struct {
+        const char* what;
+        Walks walks;
+        QList<ContourSegments> segments;
+        QStringList loop;
+    } cases[] = {
+        {"a triangle", {two, two, two}, {segs({{"A", 1}, {"B", 1}}), segs({{"B", 1}, {"C", 1}}), segs({{"C", 1}, {"A", 1}})}, {"B", "A", "C"}},
+        // Two sides between the same junctions, each passed by its own route.
+        {"two sides",
+         {{{0, 0}, {1, 0}, {2, 0}, {2, last}}, {{0, 0}, {1, 0}, {2, 0}, {2, last}}},
+         {segs({{"Ствол", 1}, {"Петля 2", 2}, {"Ветвь", 1}}), segs({{"Ствол", 1}, {"Петля 1", 1}, {"Ветвь", 1}})},
+         {"Петля 2", "Петля 1"}},
+        {"a tree", {two, two, two}, {segs({{"A", 1}, {"B", 1}}), segs({{"A", 1}, {"C", 1}}), segs({{"D", 1}, {"B", 1}})}, {}},
+        // Routes of the sample's T, and a named route's placeholder: no loop.
+        {"a T", {two, two, PlaceholderWalk()}, {segs({{"A", 1}, {"B", 1}}), segs({{"A", 1}, {"C", 1}}), segs({{"B", 1}})}, {}},
+        // Unnamed segments join nothing.
+        {"no names", {two, two, two}, {segs({{"", 1}, {"B", 1}}), segs({{"B", 1}, {"", 1}}), segs({{"", 1}, {"", 1}})}, {}},
+        {"none", {}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BranchLoop(c.walks, c.segments), c.loop) << c.what;
 }
 
 TEST(NodeLists, AWalkCoversItsContourOnlyWhenEverySegmentIsEnteredOnce)

@@ -9,6 +9,7 @@
 #include "frame/attributes.h"
 #include "materials/PropertyList.h"
 
+#include "host/files.h"
 #include "host/world.h"
 
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 
 using namespace qxapi;
@@ -70,6 +72,14 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // W9's unfolding built onto target and closed, the assembly active again: the bytes saved.
+    QByteArray buildClosed(const QString& target)
+    {
+        if (const IQuorixDocument3DPtr u = build(at({0}), target))
+            IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
+        doc()->Activate();
+        return bytes(target);
     }
     // The property names and objects as the rebuild takes them, and the object of one name.
     struct Properties {
@@ -386,11 +396,8 @@ TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothi
 TEST_F(UnfoldingRebuild, AnUnfoldingOfOtherRoutesThanTheHarnessHasIsLeftAsItIs)
 {
     const QString target = file("Развертка_W9.qxa");
-    const IQuorixDocument3DPtr u = build(at({0}), target);
-    ASSERT_TRUE(u);
-    const QByteArray saved = bytes(target);
-    IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
-    doc()->Activate();
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
     stretchLeg(380);
     const IModelObjectPtr route = at({0})->FindObjectByName(L"XS11-XS12", qx3d_Contour3D, true, false);
     ASSERT_TRUE(route);
@@ -414,6 +421,145 @@ TEST_F(UnfoldingRebuild, AnUnfoldingOfOtherRoutesThanTheHarnessHasIsLeftAsItIs)
     unchanged("a route added");
     // The unfolding opened to be read is closed again.
     EXPECT_EQ(openDocuments(), 1);
+}
+
+// The harness's parts cannot be copied (the temporary folder's place taken by a file, the disk full):
+// the update keeps the unfolding's own list and says so once, naming the file; with room the same
+// update lays the list anew.
+TEST_F(UnfoldingRebuild, AListThatCannotBeCopiedIsKeptAndTheFileNamed)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    // The group and its members by identity.
+    const auto group = [&u] {
+        std::vector<const IAPIObject*> out;
+        const IModelObjectPtr macro = u->GetTopPart()->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+        if (!macro)
+            return out;
+        out.push_back(Identity(macro).get());
+        for (const IModelObjectPtr& member : IMacroObject3DPtr(macro)->GetObjects())
+            out.push_back(Identity(member).get());
+        return out;
+    };
+    const std::vector<const IAPIObject*> before = group();
+    ASSERT_GE(before.size(), 2u);
+    const int children = u->GetTopPart()->GetParts()->GetCount();
+    const TemporaryRoot tempRoot;
+    const QString blocked = tempRoot.dir.filePath("not-a-folder");
+    {
+        QFile f(blocked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString told = QStringLiteral("Объекты спецификации развертки Развертка_W9.qxa не обновлены: не удалось записать файл «");
+    const auto toldUnfolding = [&] {
+        std::vector<QString> out;
+        for (const std::wstring& text : messages())
+            if (QString::fromStdWString(text).startsWith(told))
+                out.push_back(QString::fromStdWString(text));
+        return out;
+    };
+    world().expectDiagnostics();
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        world_->messages.clear();
+        doc()->Activate();
+        stretchLeg(full ? 420 : 380);
+        UnfoldingRebuildResult result;
+        if (full) {
+            const qxhost::FileSizeLimit limit(0);
+            ASSERT_TRUE(limit.active());
+            result = rebuild(target);
+        } else {
+            qputenv("TMPDIR", blocked.toUtf8());
+            result = rebuild(target);
+            qputenv("TMPDIR", tempRoot.dir.path().toUtf8());
+        }
+        ASSERT_TRUE(result.updated);
+        EXPECT_TRUE(result.specificationKept);
+        EXPECT_EQ(result.specificationParts, 0);
+        const std::vector<QString> texts = toldUnfolding();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].endsWith("0.qxp».")) << texts[0].toStdString();
+        EXPECT_EQ(group(), before);
+        EXPECT_EQ(u->GetTopPart()->GetParts()->GetCount(), children);
+        // The branch still follows the harness.
+        EXPECT_NEAR(branchLength(u, L"Отвод 1"), full ? 220 : 180, 1e-6);
+    }
+    QFile::remove(blocked);
+    world_->messages.clear();
+    doc()->Activate();
+    const UnfoldingRebuildResult result = rebuild(target);
+    EXPECT_FALSE(result.specificationKept);
+    EXPECT_EQ(result.specificationParts, int(before.size()) - 1);
+    EXPECT_TRUE(toldUnfolding().empty());
+    EXPECT_NE(group(), before);
+    EXPECT_EQ(group().size(), before.size());
+    EXPECT_EQ(u->GetTopPart()->GetParts()->GetCount(), children);
+    EXPECT_TRUE(tempRoot.entries().isEmpty()) << tempRoot.entries().join(", ").toStdString();
+}
+
+// A route laid since the build over other curves than its unfolding route (a curve cut in two, a
+// route searched or picked anew) is refused by name before anything changes; the same curves walked
+// from the other end are the same route.
+TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
+    PartBuilder harness(*assembly, {0});
+    const auto curve = [this](const wchar_t* name) {
+        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
+        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
+    };
+    // Route XS10-XS11 (Ствол, Отвод 1) laid again, under its name and id, over these curves.
+    const auto relay = [&](const std::vector<qxhost::Ref<qxhost::ModelObj>>& curves) {
+        const IModelObjectPtr old = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
+        ASSERT_TRUE(old);
+        doc()->DeleteObjects({IQuorixAPIObjectPtr(old)});
+        UnfoldingFixture::route(harness, L"XS10-XS11", curves, L"1");
+        world().noteEdit();
+    };
+    // The same curves listed from the other end: the update goes through.
+    relay({curve(L"Отвод 1"), curve(L"Ствол")});
+    ASSERT_TRUE(rebuild(target).updated);
+    EXPECT_TRUE(messages().empty());
+    IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
+    doc()->Activate();
+
+    const std::wstring refused = L"Развертку обновить нельзя: трасса XS10-XS11 проходит по другим кривым; постройте развертку заново";
+    const struct {
+        const char* what;
+        std::function<std::vector<qxhost::Ref<qxhost::ModelObj>>()> curves;
+    } cases[] = {
+        {"Отвод 1 cut in two", [&] {
+             return std::vector{curve(L"Ствол"), harness.spline(L"", {{200, 0, 0}, {260, 0, 0}}),
+                                harness.spline(L"", {{260, 0, 0}, {350, 0, 0}})};
+         }},
+        {"a detour", [&] {
+             return std::vector{curve(L"Ствол"), harness.spline(L"Обход", {{200, 0, 0}, {275, 80, 0}, {350, 0, 0}})};
+         }},
+        // A route picked over the trunk and both legs' curves.
+        {"a picked route", [&] {
+             return std::vector{curve(L"Ствол"), curve(L"Отвод 2"), harness.spline(L"Перемычка", {{200, 100, 0}, {350, 0, 0}})};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_->messages.clear();
+        relay(c.curves());
+        EXPECT_FALSE(rebuild(target).updated);
+        EXPECT_EQ(messages(), std::vector<std::wstring>{refused});
+        EXPECT_EQ(bytes(target), saved);
+        EXPECT_TRUE(assemblyActive());
+        EXPECT_EQ(openDocuments(), 1);
+    }
+    // Built anew, the unfolding draws the route over the curves it now runs on.
+    world_->messages.clear();
+    const IQuorixDocument3DPtr again = build(at({0}), target);
+    ASSERT_TRUE(again) << (messages().empty() ? std::string() : QString::fromStdWString(messages().back()).toStdString());
+    EXPECT_TRUE(again->GetTopPart()->GetParts()->FindByName(L"Перемычка"));
+    EXPECT_NE(bytes(target), saved);
 }
 
 TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)

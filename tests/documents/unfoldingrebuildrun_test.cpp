@@ -4,8 +4,13 @@
 #include "support/samplerun.h"
 #include "support/temporaryroot.h"
 
+#include "host/model.h"
+#include "host/runner/session.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,6 +68,37 @@ TEST_F(UnfoldingRebuildRun, TheUnfoldingFollowsTheDraggedLegAndLeavesNoCopyBehin
     // The copy was saved into the temporary folder, and is gone.
     EXPECT_TRUE(reportOfStep(r.out, 7).contains("saved 0.qxp ×1")) << r.out.toStdString();
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+}
+
+TEST_F(UnfoldingRebuildRun, OnAFullDiskTheUpdateKeepsTheUnfoldingsListAndSaysSo)
+{
+    const QString activate = QStringLiteral(R"({"activate": "loom.qxa"})");
+    // No room while the update runs; room again before the session saves what is open.
+    const SessionRun r = runLoomSteps(dir, {unfold(2, "\"Развертка_W9.qxa\""), drag(leg(), "[380, 0, 0]"), activate,
+                                            R"({"fileSizeLimit": 0})", unfold(3, "\"Развертка_W9.qxa\""),
+                                            R"({"fileSizeLimit": null})"});
+    // The host notes the writes that fell short.
+    EXPECT_EQ(r.status, qxhost::ExitHostFailures) << r.err.toStdString() << r.out.toStdString();
+    const QString update = reportOfStep(r.out, 6);
+    EXPECT_TRUE(update.contains(QRegularExpression("message [^\\n]*Объекты спецификации развертки Развертка_W9.qxa не "
+                                                   "обновлены: не удалось записать файл «[^\\n]*0.qxp».")))
+        << update.toStdString();
+    EXPECT_EQ(update.count("Объекты спецификации развертки"), 1) << update.toStdString();
+    EXPECT_TRUE(update.contains("unfolding Развертка_W9.qxa updated: Отвод 1 150 → 180 mm; SpcObjects kept: 2 parts; "
+                                "material tubes laid again: 1\n"))
+        << update.toStdString();
+    EXPECT_FALSE(update.contains("SpcObjects: 0")) << update.toStdString();
+    // The unfolding as saved at the end still lists its two parts.
+    QString error;
+    const qxhost::DefinitionPtr saved = qxhost::readDocumentFile(dir.filePath("out/Развертка_W9.qxa"), &error);
+    ASSERT_TRUE(saved) << error.toStdString();
+    int groups = 0;
+    for (const qxhost::ObjectData& o : saved->objects)
+        if (o.kind == qxapi::qx3d_MacroObject && o.name == L"SpcObjects") {
+            ++groups;
+            EXPECT_EQ(o.extra.value("members").toArray().size(), 2);
+        }
+    EXPECT_EQ(groups, 1);
 }
 
 TEST_F(UnfoldingRebuildRun, ALegDraggedOffTheJunctionIsRefusedByNameAndTheUnfoldingStaysAsBuilt)

@@ -118,6 +118,29 @@ TEST_F(UnfoldingWalks, LayoutsThatCannotBeReadAreRefusedBeforeAnythingIsBuilt)
     }
 }
 
+TEST_F(UnfoldingWalks, RoutesOnBothSidesOfALoopAreRefusedNamingTheLoop)
+{
+    // Two routes from the trunk to the branch, one over each side of a loop.
+    const QString looped = scene().file("looped.qxa", L"Петля", [](qxhost::PartBuilder& top) {
+        auto trunk = top.spline(L"Ствол", {{0, 0, 0}, {100, 0, 0}});
+        auto straight = top.spline(L"Петля 1", {{100, 0, 0}, {200, 0, 0}});
+        auto bow = top.spline(L"Петля 2", {{100, 0, 0}, {150, 60, 0}, {200, 0, 0}});
+        auto branch = top.spline(L"Ветвь", {{200, 0, 0}, {300, 0, 0}});
+        route(top, L"Прямо", {trunk, straight, branch}, L"1");
+        route(top, L"В обход", {trunk, bow, branch}, L"2");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(looped).rows({{L"cord_name", L"W10", {}}});
+    const QString target = file("Развертка_looped.qxa");
+    const int open = openDocuments();
+    EXPECT_FALSE(build(at({2}), target));
+    ASSERT_FALSE(world_->messages.empty());
+    EXPECT_EQ(qxhost::qs(world_->messages.back().text),
+              "Развертка не построена: трассы жгута W10 проходят по замкнутому контуру ветвей (Петля 2, Петля 1).");
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(openDocuments(), open);
+    EXPECT_TRUE(assemblyActive());
+}
+
 TEST_F(UnfoldingWalks, TheSampleLoomUnfoldsOntoOneLine)
 {
     ASSERT_TRUE(QDir(world_->documentsDir()).mkpath("samples"));

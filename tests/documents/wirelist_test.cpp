@@ -2,18 +2,19 @@
 // the harnesses of an assembly.
 #include "documents/WireRows.h"
 
+#include "frame/globals.h"
+
 #include "support/qtprinters.h"
 #include "wiretablefixture.h"
 
 using namespace qxhost;
 
-TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdCoreAndCores)
+TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdAndCore)
 {
     const WireEntries three = ReadWireEntries("A$$$4$$$3$$$$1&$$$$$$5$$$$2&B$1$$2$$$7$$$$4&");
     EXPECT_EQ(three.marks, "A;;B");
     EXPECT_EQ(three.cableId, 7);
     EXPECT_EQ(three.coreNumber, "4");
-    EXPECT_EQ(three.coreCount, 2);
     const WireEntries none = ReadWireEntries("");
     EXPECT_EQ(none.marks, "");
     EXPECT_EQ(none.cableId, 0);
@@ -22,7 +23,6 @@ TEST(WireListStrings, CableListsGiveMarksAndTheLastEntrysIdCoreAndCores)
     const WireEntries shortEntry = ReadWireEntries("M&&N$1$2$3$4$5$99999999999&");
     EXPECT_EQ(shortEntry.marks, "M;N");
     EXPECT_EQ(shortEntry.cableId, 0);
-    EXPECT_EQ(shortEntry.coreCount, 3);
 }
 
 TEST(WireListStrings, CutLengths)
@@ -39,18 +39,34 @@ TEST(WireListStrings, CutLengths)
         EXPECT_EQ(CutLengthText(c.route, c.conn, c.sagM, c.sagP), c.text) << c.route << " " << c.conn.toStdString();
 }
 
-TEST(WireListStrings, CoresAreNumberedFromTheRowAbove)
+// The cut length reads allowances as the bill of materials does: below 0 or not finite, the
+// settings' value.
+TEST(WireListStrings, CutLengthsTakeTheSettingsForAnAllowanceBelowZeroOrEndless)
+{
+    const QStringList saved = dataConfig;
+    dataConfig = QStringList(21);
+    dataConfig[5] = "0.1";
+    dataConfig[10] = "5";
+    EXPECT_EQ(CutLengthText(2, "-1", "", "-150"), "2.300");
+    EXPECT_EQ(CutLengthText(2, "inf", "-0.5", "nan"), "2.300");
+    dataConfig = saved;
+}
+
+TEST(WireListStrings, CoresAreNumberedPerCableSkippingTheNumbersItsCoresCarry)
 {
     struct Case {
         std::vector<int> ids, counts;
         std::vector<QString> cores, expected;
     } cases[] = {
         {{-1, 7, 7, 7}, {0, 3, 3, 3}, {"", "", "", ""}, {"", "1", "2", "3"}},
-        {{-1, 7, 9, 7}, {0, 2, 2, 2}, {"", "", "", ""}, {"", "1", "1", "1"}},
-        {{-1, 7, 7}, {0, 2, 2}, {"", "4", ""}, {"", "4", "5"}},
+        // Cores of one cable apart in the list are still numbered on.
+        {{-1, 7, 9, 7}, {0, 2, 2, 2}, {"", "", "", ""}, {"", "1", "1", "2"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "4", ""}, {"", "4", "1"}},
+        {{-1, 7, 7, 7}, {0, 3, 3, 3}, {"", "", "", "1"}, {"", "2", "3", "1"}},
+        {{-1, 7, 9, 7, 7}, {0, 3, 2, 3, 3}, {"", "", "1", "2", ""}, {"", "1", "1", "2", "3"}},
         {{-1, 7}, {0, 1}, {"", ""}, {"", ""}},
         {{-1, 7, 7}, {0, 2, 2}, {"", "A", ""}, {"", "A", "1"}},
-        {{-1, 7, 7}, {0, 2, 2}, {"", "2147483647", ""}, {"", "2147483647", "2147483648"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "2147483647", ""}, {"", "2147483647", "1"}},
     };
     for (Case& c : cases) {
         NumberCores(c.ids, c.counts, c.cores);

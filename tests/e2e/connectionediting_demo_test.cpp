@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ConnectionEditingDemo, TheScenarioAddsChangesAndDeletesConnections)
+TEST(SampleRunConnectionEditing, TheScenarioAddsChangesAndDeletesConnections)
 {
     const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();

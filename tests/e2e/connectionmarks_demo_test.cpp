@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(LinkLinesDemo, TheScenarioColoursFitsTipsAndDrawsLinkLines)
+TEST(SampleRunLinkLines, TheScenarioColoursFitsTipsAndDrawsLinkLines)
 {
     const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();

@@ -250,6 +250,49 @@ TEST_F(CurveTools, ACutHalfCutAgainStartsWhereItStarted)
         EXPECT_TRUE(curve->Update()) << curve->GetName();
 }
 
+TEST_F(CurveTools, AHalfPickedAtTheJointOffersNothingAndTheHiddenSplineIsNeverCutAgain)
+{
+    cut(route3, 1);
+    IModelObjectPtr first = unnamedStartingAt({150, 60, 40});
+    const IModelObjectPtr second = unnamedStartingAt({200, 0, 40});
+    ASSERT_TRUE(first && second);
+    // Named as the unfolding names them.
+    first->SetName(L"#1");
+    second->SetName(L"#2");
+    ASSERT_TRUE(route3->IsHidden());
+    const std::size_t splinesBefore = objectsOf(*w1, qx3d_spline).size();
+
+    // "#1" picked at its end: the joint, where only the hidden old spline has an inner vertex.
+    bool enabled = true;
+    std::wstring spline = L"?", vertex = L"?";
+    agent() << Step::chooseItem(0, L"W1").on(cutPanel) << Step::pick(vertexOf(first, 1)).on(cutPanel)
+            << probe([&] {
+                   qxhost::PanelBase* panel = world().findPanel(cutPanel);
+                   if (!panel)
+                       return;
+                   enabled = panel->control(3)->IsEnabled();
+                   spline = IPropertyEditPtr(panel->control(1))->GetText();
+                   vertex = IPropertyEditPtr(panel->control(2))->GetText();
+               })
+            << Step::pressButton(pbEsc).on(cutPanel);
+    module.run(907);
+    EXPECT_EQ(agent().pending(), 0u);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(spline, L"");
+    EXPECT_EQ(vertex, L"");
+    EXPECT_EQ(objectsOf(*w1, qx3d_spline).size(), splinesBefore);
+    EXPECT_EQ(route3->GetName(), L"Deleted");
+    EXPECT_EQ(first->GetName(), L"#1");
+    // No two shown splines run through the same vertices.
+    std::vector<std::vector<std::array<double, 3>>> shown;
+    for (const IModelObjectPtr& curve : objectsOf(*w1, qx3d_spline))
+        if (!curve->IsHidden())
+            shown.push_back(inAssembly(curve));
+    for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_NE(shown[a], shown[b]) << a << " " << b;
+}
+
 TEST_F(CurveTools, ACopiedContactToAnotherHarnessKeepsItsShapeAndLeansOnNothingThere)
 {
     // XS2 of W1 at (300, 40, 20) with pin_1 3 mm off on two axes; the contact runs from the pin to

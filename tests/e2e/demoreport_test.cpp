@@ -58,7 +58,7 @@ QString difference(const QString& expected, const QString& actual)
 
 QString checkedReport() { return QString::fromUtf8(readBytes(samples("demo-report.txt"))); }
 
-TEST(DemoReport, TheSampleScenarioPrintsTheCheckedReport)
+TEST(SampleRunDemoReport, TheSampleScenarioPrintsTheCheckedReport)
 {
     const QString expected = checkedReport();
     ASSERT_FALSE(expected.isEmpty()) << "samples/demo-report.txt is missing; run " << updateCommand;

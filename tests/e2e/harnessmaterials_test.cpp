@@ -189,6 +189,52 @@ TEST_F(HarnessMaterialsModule, EscCancelsAPickAndEnterEndsItAsFinishDoes)
     EXPECT_EQ(stored(w1, 1, "id"), "12");
 }
 
+TEST_F(HarnessMaterialsModule, ASleeveMeasuredOnTheModelFollowsItsBranchUntilItsQuantityIsTyped)
+{
+    embeddedHarness();
+    const auto branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
+    PartBuilder::rows(*harness->route(L"Трасса", {branch}, L"1"), {{L"diam", L"4", {}}});
+    harness->rows(material(L"ТВ-40", L"12", L"ГОСТ 19034-82", L"0.3", L"1", L"м", L"0.05", L"Трубка"), 1);
+    ASSERT_NO_FATAL_FAILURE(loadModule());
+    const IPartPtr w1 = harness->part();
+    // The sleeve's quantity in "SpcObjects" after 540.
+    auto sleeve = [&] {
+        formSpcObjects();
+        for (const auto& [name, quantity] : spcObjects(w1))
+            if (name.find(L"ТУТ") != std::wstring::npos)
+                return QString::fromStdWString(quantity);
+        return QString("<none>");
+    };
+
+    module.run(201);
+    ASSERT_TRUE(table());
+    world().agent() << Step::setCheck(fromModelControl, true) << Step::pick(IQuorixAPIObjectPtr(mo(branch)))
+                    << Step::setCheck(inModelControl, true) << Step::pressControl(selectControl)
+                    << Step::qtSelectRows("tableWidget", 1, {"Трубка ТУТ 16/8"}) << Step::qtClick("pushButton_Accept")
+                    << Step::pressButton(pbEnter);
+    play(Step::qtClick("pushButton_Add"));
+    play(Step::qtClick("pushButton_Ok"));
+    EXPECT_EQ(stored(w1, 2, "value"), "0.150");
+    EXPECT_EQ(sleeve(), "0.150");
+
+    // The branch dragged to 180 mm: the sleeve is ordered for 180 mm, and so it is stored.
+    ASSERT_TRUE(world().agent().play(Step::moveVertex(mo(branch), 1, 180, 0, 0)));
+    EXPECT_EQ(sleeve(), "0.180");
+    EXPECT_EQ(stored(w1, 2, "value"), "0.180");
+    EXPECT_EQ(stored(w1, 1, "value"), "0.3");
+
+    // Typed in the composition dialog, the quantity stays whatever the branch does.
+    module.run(201);
+    ASSERT_TRUE(table());
+    ASSERT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(table()->item(1, 2)->text(), "0.18");
+    play(Step::qtEditCell("tableWidget", "0.18", 2, "0.5"));
+    play(Step::qtClick("pushButton_Ok"));
+    ASSERT_TRUE(world().agent().play(Step::moveVertex(mo(branch), 1, 200, 0, 0)));
+    EXPECT_EQ(sleeve(), "0.500");
+    EXPECT_EQ(stored(w1, 2, "value"), "0.5");
+}
+
 TEST_F(HarnessMaterialsModule, ACancelledAddLeavesNoTubeAndTheNextAddOwnsOnlyItsOwn)
 {
     embeddedHarness();

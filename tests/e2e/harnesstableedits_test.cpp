@@ -439,10 +439,12 @@ std::wstring standWire(const std::wstring& from, const std::wstring& cordFrom, c
 // contact in W3.
 std::wstring standCore(const std::wstring& from, const std::wstring& cordFrom, const std::wstring& to, const std::wstring& cordTo,
                        const std::wstring& id, const std::wstring& cable, const std::wstring& cores, const std::wstring& diameter,
-                       const std::wstring& mass, const std::wstring& cableId, const std::wstring& number)
+                       const std::wstring& mass, const std::wstring& cableId, const std::wstring& number,
+                       const std::wstring& kind = L"1")
 {
     return from + L"#W3*" + cordFrom + L"#" + to + L"#W3*" + cordTo + L"#" + cable + L"#0#" + id + L"#" + cable +
-           L"$1$ГОСТ 10348-80$" + cores + L"$$" + diameter + L"$" + mass + L"$0.1$5$" + cableId + L"$$1$" + number + L"$##1##$&$";
+           L"$1$ГОСТ 10348-80$" + cores + L"$$" + diameter + L"$" + mass + L"$0.1$5$" + cableId + L"$$" + kind + L"$" + number +
+           L"$##1##$&$";
 }
 
 // Стенд 2: the blocks A1 to A5 and the harness W3 on an H-shaped network: XS6 and XS7 on the left
@@ -610,6 +612,30 @@ TEST_F(FormingAccounts, TheRemainingCoreOfACableKeepsItsCableRowsInTheWireTable)
     const QStringList rows = wireTable();
     ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows[0].contains("|Тип=МКЭШ 2х0,5|Данные=2")) << rows[0].toStdString();
+}
+
+TEST_F(FormingAccounts, CoresWithoutNumbersAreNumberedPerCableAndAWholeCableIsWrittenAsACable)
+{
+    // Two cores of cable 30 without core numbers, a wire between them, and the whole cable of
+    // record 10 carried block to block: a cable entry that is no core, whatever its core count.
+    ASSERT_NO_FATAL_FAILURE(store({standCore(L"A1*X1:3", L"XS6:3", L"A5*X1:1", L"XS10:1", L"11", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", L"30", L""),
+                                   stand[0],
+                                   standCore(L"A2*X1:3", L"XS7:3", L"A5*X1:2", L"XS10:2", L"12", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", L"30", L""),
+                                   stand[9]}));
+    form(L"W3");
+    const QStringList rows = wireTable();
+    ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
+    QStringList cores, others;
+    for (const QString& row : rows) {
+        if (row.contains("|Тип="))
+            cores << row.section("|Куда=", 1).section('|', 0, 0) + " " + row.section("|Тип=", 1);
+        else
+            others << row.section("|Данные=", 1);
+    }
+    cores.sort();
+    others.sort();
+    EXPECT_EQ(cores, QStringList({"XS10:1 МКЭШ 2х0,5|Данные=1", "XS10:2 МКЭШ 2х0,5|Данные=2"}));
+    EXPECT_EQ(others, QStringList({"МКЭШ 2х0,5", "ПВ-3 0,75"}));
 }
 
 TEST_F(FormingAccounts, AFourCoreCablesListedMassIsTheSumOfItsCoresRoundedOnce)

@@ -52,7 +52,7 @@ QString stepReport(const QString& out, int step)
 
 } // namespace
 
-TEST_F(RunnerTest, TheSampleScenarioRunsAndSavesTheHarnessItClosed)
+TEST(SampleRunRunner, TheSampleScenarioRunsAndSavesTheHarnessItClosed)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -110,7 +110,7 @@ TEST(RunnerDigest, OnlyRegularFilesAreReadAndNeverPastABound)
     EXPECT_TRUE(qxhost::fileDigest(dir.filePath("missing")).isEmpty());
 }
 
-TEST_F(RunnerTest, TheSampleProjectItselfIsNeverWritten)
+TEST(SampleRunRunner, TheSampleProjectItselfIsNeverWritten)
 {
     const SampleScenarioRun& scenario = sampleScenario();
     ASSERT_EQ(scenario.run.status, qxhost::ExitOk) << scenario.run.err.toStdString();
@@ -177,7 +177,7 @@ TEST(RunnerProject, TheCopiedDocumentsLinkTheCopies)
     }
 }
 
-TEST_F(RunnerTest, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)
+TEST(SampleRunRunner, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)
 {
     const SessionRun& run = sampleScenario().run;
     ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -440,7 +440,7 @@ const QByteArray listTheUnits = R"({"qxscript": 1, "steps": [
           {"pressControl": 2}]},)";
 } // namespace
 
-TEST_F(DesignationsRunnerTest, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
+TEST(SampleRunDesignations, TheScenarioRenamesAnElementInTheDesignationsDialogAndBack)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -508,11 +508,7 @@ TEST_F(DesignationsRunnerTest, OneOfRowsWithEqualTextsIsSelectedByItsPosition)
     EXPECT_TRUE(past.err.contains("select the rows at [0.5] of treeWidget")) << past.err.toStdString();
 }
 
-namespace {
-using ComponentPickingRunnerTest = RunnerTest;
-} // namespace
-
-TEST_F(ComponentPickingRunnerTest, TheScenarioMarksTheUnitsPickedOnThePanelAndLinksTheFan)
+TEST(SampleRunComponentPicking, TheScenarioMarksTheUnitsPickedOnThePanelAndLinksTheFan)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -522,11 +518,7 @@ TEST_F(ComponentPickingRunnerTest, TheScenarioMarksTheUnitsPickedOnThePanelAndLi
     EXPECT_TRUE(run.out.contains("panel closed: Указать компоненты")) << run.out.toStdString();
 }
 
-namespace {
-using HarnessSubassemblyRunnerTest = RunnerTest;
-} // namespace
-
-TEST_F(HarnessSubassemblyRunnerTest, TheScenarioMarksThePowerCableAndCreatesAnEmptyCable)
+TEST(SampleRunHarnessSubassembly, TheScenarioMarksThePowerCableAndCreatesAnEmptyCable)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -544,7 +536,7 @@ namespace {
 
 using ContactChainsRunnerTest = RunnerTest;
 
-TEST_F(ContactChainsRunnerTest, TheScenarioSavesTheContactsOfABlockAndOfAPickedConnector)
+TEST(SampleRunContactChains, TheScenarioSavesTheContactsOfABlockAndOfAPickedConnector)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -596,11 +588,7 @@ TEST_F(ContactChainsRunnerTest, AScriptTicksAndUnticksContactsInTheTable)
 
 } // namespace
 
-namespace {
-
-using ModelPlacementRunnerTest = RunnerTest;
-
-TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKitInTheOutputOnly)
+TEST(SampleRunModelPlacement, TheScenarioPlacesRowModelsAndFormsTheTerminalKitInTheOutputOnly)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
@@ -613,8 +601,15 @@ TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKi
     EXPECT_TRUE(QFile::exists(sampleScenario().out("Terminal_XT1.qxa")));
     EXPECT_FALSE(QFile::exists(samples("project/Terminal_XT1.qxa")));
     EXPECT_EQ(readBytes(samples("project/relay_rp21.qxa")), sampleScenario().samplesBefore.value("project/relay_rp21.qxa"));
+}
 
-    // A catalogue model is a file of the project, never a path.
+namespace {
+using ModelPlacementRunnerTest = RunnerTest;
+} // namespace
+
+// A catalogue model is a file of the project, never a path.
+TEST_F(ModelPlacementRunnerTest, ACatalogueModelOutsideTheProjectIsRefused)
+{
     const QString script = write("models.json", R"({"qxscript": 1, "catalogue": {"folder": "catalogue",
         "models": {"BOSimple.X": "../cabinet.qxa"}}, "steps": []})");
     QDir().mkpath(dir.filePath("catalogue"));
@@ -622,5 +617,3 @@ TEST_F(ModelPlacementRunnerTest, TheScenarioPlacesRowModelsAndFormsTheTerminalKi
     EXPECT_EQ(refused.status, qxhost::ExitInput);
     EXPECT_TRUE(refused.err.contains("a catalogue model is not a file name of the project")) << refused.err.toStdString();
 }
-
-} // namespace

@@ -98,9 +98,11 @@ TEST_F(SettingsCommandTest, TheDialogShowsTheSettingsFileAndOkWritesItWithoutThe
 
 TEST_F(SettingsCommandTest, WarningsComeThroughMessageBoxesAndKeepTheDialogOpen)
 {
-    // A first command sets the library up; then the redirect file goes, so the folder is unknown.
+    // A first command sets the library up; then a folder takes the redirect file's name, so the
+    // folder is unknown.
     module.run(4242);
     QFile::remove(defaultDir() + "/vuror3U.pth");
+    QDir().mkpath(defaultDir() + "/vuror3U.pth");
     writeBytes(defaultDir() + "/vuror3U.ini", fixtureIni);
     {
         ModalScript script(world());
@@ -111,6 +113,7 @@ TEST_F(SettingsCommandTest, WarningsComeThroughMessageBoxesAndKeepTheDialogOpen)
         EXPECT_EQ(script.messages()[0].text, "Выбранная для записи файла директория не существует!");
     }
 
+    QDir(defaultDir() + "/vuror3U.pth").removeRecursively();
     writeBytes(defaultDir() + "/vuror3U.pth", folder().toUtf8());
     QFile::remove(ini());
     QDir().mkpath(ini());

@@ -213,14 +213,14 @@ TEST_F(TableOfConnectionsCommandTest, TheSearchFieldsFollowWhatTheUserTypes)
     play(Step::qtClick("pushButton_Cancel"));
 }
 
-TEST(TableOfConnectionsDemo, TheSampleScenarioSearchesTheTableOnce)
+TEST(SampleRunTableOfConnections, TheSampleScenarioSearchesTheTableOnce)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_EQ(run.out.count("table of connections searched for blocks \"M1\": 1 of 3 rows selected, 3 shown\n"), 1) << run.out.toStdString();
 }
 
-TEST(TableOfConnectionsDemo, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
+TEST(SampleRunTableOfConnections, TheSampleScenarioUpgradesTheOldTableAndSavesItOnce)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();

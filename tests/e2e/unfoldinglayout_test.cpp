@@ -161,6 +161,53 @@ TEST(UnfoldingOfTheSampleLoop, W1FormedAgainAfterItsCutKeepsNoTubeOrGroupOfTheHa
     EXPECT_EQ(tubes, 5);
 }
 
+TEST(UnfoldingOfTheSampleLoop, AnUnfoldingOfW1IsNotUpdatedOverTheRouteItsCutLaidAnew)
+{
+    // W1 unfolded as its forming leaves it, then the sample on to the cut of "Трасса 3", under the
+    // route picked over "Трасса 1" and "Трасса 3", and W1 formed again as above; then "Обновить",
+    // and, the unfolding closed, "Создать" again.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString formPanel = QStringLiteral("Создать модель жгута");
+    const QString panel = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+    const auto unfold = [&panel](int button) {
+        return QJsonObject{{"command", 500},
+                           {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", panel}},
+                                               QJsonObject{{"pressControl", button}, {"on", panel}},
+                                               QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}};
+    };
+    const QJsonObject cabinet{{"activate", "cabinet.qxa"}};
+    const QString script = editedSampleScenario(dir.path(), [&](QJsonArray& all) {
+        const QJsonArray sample = all;
+        QJsonArray steps;
+        for (int i = 0; i < 73; ++i)
+            steps.append(sample[i]);
+        steps.append(unfold(2));
+        steps.append(cabinet);
+        for (int i = 73; i < 105; ++i)
+            steps.append(sample[i]);
+        for (const QJsonValue& step : QJsonArray{QJsonObject{{"command", 940}}, sample[65],
+                                                 QJsonObject{{"selectCell", 4}, {"row", 3}, {"column", 1}, {"on", formPanel}},
+                                                 sample[67], QJsonObject{{"pressControl", 61}, {"on", formPanel}}, sample[68],
+                                                 QJsonObject{{"pressButton", "esc"}, {"on", formPanel}}, cabinet, unfold(3),
+                                                 QJsonObject{{"close", "Развертка_W1.qxa"}, {"options", 1}}, cabinet, unfold(2)})
+            steps.append(step);
+        all = steps;
+    });
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out"), script));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    ASSERT_TRUE(reportOfStep(run.out, 74).contains("unfolding Развертка_W1.qxa of W1")) << run.out.toStdString();
+    const QString update = reportOfStep(run.out, 116);
+    EXPECT_TRUE(update.contains("message Вельтрон: Развертку обновить нельзя: трасса Трасса_XS1:1_XS2:1 проходит по другим "
+                                "кривым; постройте развертку заново"))
+        << update.toStdString() << run.out.toStdString();
+    EXPECT_FALSE(update.contains("unfolding Развертка_W1.qxa updated")) << update.toStdString();
+    // Closed and built again, the unfolding draws the routes as they now run: none over the cut curve.
+    const QString again = reportOfStep(run.out, 119);
+    EXPECT_TRUE(again.contains("unfolding Развертка_W1.qxa of W1: 5 branches")) << again.toStdString();
+    EXPECT_FALSE(again.contains("Трасса 3")) << again.toStdString();
+}
+
 namespace {
 
 class UnfoldingJunction : public ModuleHostTest {};

@@ -118,7 +118,7 @@ TEST(TableOfConnectionsReportLines, ATypedSearchTellsWhatItSelectedAndLeftShown)
     }
 }
 
-TEST(InformationWindowReportRunner, TheSampleScenarioReportsXS1AndA2sConnectorThenTheHarnessPanelPreviewsRow1)
+TEST(SampleRunInformationWindowReport, TheSampleScenarioReportsXS1AndA2sConnectorThenTheHarnessPanelPreviewsRow1)
 {
     const SessionRun& run = sampleScenario().run;
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();

@@ -3,6 +3,7 @@
 #include "host/agent.h"
 #include "host/specification.h"
 #include "support/modulefixture.h"
+#include "support/samplerun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,3 +60,31 @@ TEST_F(WireTableModule, AHostEndWritesAndActivatesNothing)
     EXPECT_EQ(world().app().documents().size(), 1u);
     EXPECT_EQ(world().liveHandlers(L"VivevCCreateWireTable"), 0);
 }
+
+// Named, so that its helpers meet no other file's in a unity batch.
+namespace wiretablesample {
+
+// The sample's W1 as the demo leaves it before it opens loom.qxa, and its wire table written.
+TEST(WireTableSample, TheSamplesWholeCableIsWrittenByItsNameAndNotAsACore)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& steps) {
+        qsizetype loom = -1;
+        for (qsizetype i = 0; i < steps.size() && loom < 0; ++i)
+            if (steps[i].toObject().value("open").toString() == "loom.qxa")
+                loom = i;
+        ASSERT_GE(loom, 0);
+        const QJsonObject press{{"pressControl", 2}, {"on", "Создать таблицу проводов"}};
+        steps.insert(loom, QJsonObject{{"command", 591}, {"user", QJsonArray{press}}});
+        steps.insert(loom + 1, QJsonObject{{"activate", "cabinet.qxa"}});
+    });
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out"), script));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    const QString table = run.out.section("wire table cabinet_TC.qxs", 1).section("\nstep ", 0, 0);
+    const QStringList cableRows = table.split('\n').filter("МКЭШ 2х0,5");
+    ASSERT_EQ(cableRows.size(), 1) << table.toStdString();
+    EXPECT_TRUE(cableRows[0].endsWith("; Данные: МКЭШ 2х0,5")) << cableRows[0].toStdString();
+    EXPECT_FALSE(cableRows[0].contains("Тип:")) << cableRows[0].toStdString();
+}
+
+} // namespace wiretablesample

@@ -483,6 +483,12 @@ TEST_F(CutSpline, CutsThatCannotBeMadeLeaveTheModelAsItWas)
     EXPECT_EQ(CutSplineAt(IQuorixDocument3DPtr(&top->document()), w1->part(), ISpline3DPtr(shortOne), 1, false),
               CutOutcome::TooFewVertices);
     EXPECT_EQ(modelOf(*w1), model);
+    // A hidden spline (one an earlier cut left under its halves) is never cut again.
+    route->SetHidden(true);
+    const std::vector<std::wstring> hidden = modelOf(*w1);
+    EXPECT_EQ(CutSplineAt(IQuorixDocument3DPtr(&top->document()), w1->part(), ISpline3DPtr(route), 2, false),
+              CutOutcome::NotMade);
+    EXPECT_EQ(modelOf(*w1), hidden);
 }
 
 TEST(CutSplineSamples, AreCutWhereTheirParameterLeavesTheWindow)

@@ -262,6 +262,49 @@ TEST_F(ReferenceCatalogueTest, AWireWithoutDiameterIsReportedOnceAndGivesNothing
     EXPECT_EQ(m.flag, 1);
 }
 
+// Numbers no row may hold (endless, beyond single precision or a million, negative, a diameter of
+// 0, no core): the object is refused with a warning naming it, nothing is handed back and nothing
+// joins the favourites.
+TEST_F(ReferenceCatalogueTest, ANumberNoRowMayHoldRefusesTheObjectNamingIt)
+{
+    const auto wire = [](const QString& diameter, const QString& mass, const QString& cores) {
+        return Description({{"Наименование", "ПВ-3 0,75"}, {"Наружный диаметр", diameter}, {"Погонная масса", mass},
+                            {"Число жил", cores}});
+    };
+    const struct {
+        QStringList (*reader)(const QString&);
+        QString description;
+        const char* told;
+    } cases[] = {
+        {GetWireFromLibrary, wire("0.002", "1e308", "1"), "«1e308» (Погонная масса)"},
+        {GetWireFromLibrary, wire("0.002", "inf", "1"), "«inf» (Погонная масса)"},
+        {GetWireFromLibrary, wire("-0.002", "10", "1"), "«-0.002» (Наружный диаметр)"},
+        {GetWireFromLibrary, wire("0", "10", "1"), "«0» (Наружный диаметр)"},
+        {GetWireFromLibrary, wire("0.002", "10", "0"), "«0» (Число жил)"},
+        {GetMaterialFromLibrary, Description({{"Наименование", "ПВ-3 0,75"}, {"Масса", "-1"}}), "«-1» (Масса)"},
+        {GetMaterialFromLibrary, Description({{"Наименование", "ПВ-3 0,75"}, {"Диаметр наружный", "1e40"}}),
+         "«1e40» (Диаметр наружный)"},
+        {GetLugFromLibrary, Description({{"Наименование", "ПВ-3 0,75"}, {"Масса", "nan"}}), "«nan» (Масса)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        world().messages.clear();
+        standin::SetDescription(L"bad", c.description.toStdWString());
+        EXPECT_TRUE(Pick(c.reader, L"bad").isEmpty());
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+                  QString("Объект каталога «ПВ-3 0,75»: недопустимое значение ") + c.told);
+        EXPECT_EQ(world().messages[0].type, 48);
+        EXPECT_FALSE(QFile::exists(favourites()));
+    }
+    // Without a name the object is named by its id.
+    world().messages.clear();
+    standin::SetDescription(L"nameless", Description({{"Масса", "-3"}}).toStdWString());
+    EXPECT_TRUE(Pick(GetLugFromLibrary, L"nameless").isEmpty());
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Объект каталога «nameless»: недопустимое значение «-3» (Масса)");
+}
+
 TEST_F(ReferenceCatalogueTest, LugRowsCarryTheMassInKilograms)
 {
     auto lug = [](const QString& mass) {

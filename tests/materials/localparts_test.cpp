@@ -4,7 +4,9 @@
 #include "materials/LocalPartTexts.h"
 #include "materials/LocalParts.h"
 #include "materials/MaterialTables.h"
+#include "materials/MaterialTube.h"
 #include "materials/PropertyList.h"
+#include "host/agent.h"
 #include "host/files.h"
 #include "support/libraryfixture.h"
 
@@ -60,6 +62,27 @@ TEST(LocalPartsTexts, TheQuantityOfAWire)
                                            {2, {}, "1", 0, "2.000"}})
         EXPECT_EQ(NumberText(WireQuantity(c.route, c.allowances, c.wires, c.entries)), c.quantity)
             << c.route << " " << c.wires.toStdString() << " " << c.entries;
+}
+
+// An allowance below 0 or not finite, as a route made under such settings still holds it, reads as
+// the settings' value: it would cut the wire shorter than its route, or drop out unseen. The sag in
+// metres has no setting and reads as 0.
+TEST(LocalPartsTexts, AnAllowanceBelowZeroOrEndlessReadsAsTheSettings)
+{
+    const QStringList saved = dataConfig;
+    dataConfig = QStringList(21);
+    dataConfig[5] = "0.1";
+    dataConfig[10] = "5";
+    struct Case {
+        RouteAllowances allowances;
+        QString quantity;
+    };
+    for (const Case& c : std::vector<Case>{{{"-1", "", "-150"}, "2.300"},
+                                           {{"nan", "-0.5", "inf"}, "2.300"},
+                                           {{"0.2", "0.1", "3"}, "2.560"},
+                                           {{"x", "", ""}, "2.000"}})
+        EXPECT_EQ(NumberText(WireQuantity(2, c.allowances, "1", 1)), c.quantity) << c.allowances.mount.toStdString();
+    dataConfig = saved;
 }
 
 class LocalPartsFixture : public LibraryTest {
@@ -357,6 +380,37 @@ TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDes
     EXPECT_EQ(value(connector.part(), L"Позиционное обозначение"), L"X1");
     EXPECT_EQ(value(connector.part(), L"Примечание"), L"X1");
     EXPECT_EQ(value(other.part(), L"Позиционное обозначение"), L"");
+}
+
+TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATypedQuantityStays)
+{
+    // "Отвод XS3", 150 mm, with two sleeves laid along it, both measured there at 0.150: ТУТ 10/5
+    // left as measured, ТУТ 16/8 typed over as 0.5 since; Лента never measured.
+    const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
+    const IModelObjectPtr curve = mo(branch);
+    for (int id : {1, 2})
+        ASSERT_EQ(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, id), 1);
+    SaveParamsMaterialsPart(harness->part(), {"ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
+                                              "ТУТ 16/8$2$ТУ$0.5$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
+                                              "Лента$3$ГОСТ$0.150$1$м$0.1$$Лента$Материалы$$$0$$"});
+    // The branch dragged to 180 mm; its tubes follow it.
+    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        build();
+        std::vector<std::pair<std::wstring, std::wstring>> quantities;
+        for (const auto& [name, quantity, mass] : members())
+            quantities.emplace_back(name, quantity);
+        EXPECT_EQ(quantities, (std::vector<std::pair<std::wstring, std::wstring>>{
+                                  {L"ТУТ10/5ТУ", L"0.180"}, {L"ТУТ16/8ТУ", L"0.500"}, {L"ЛентаГОСТ", L"0.150"}}));
+        const std::vector<QString> stored = GetParamsMaterialsPart(harness->part());
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[0].split('$').mid(3, 1), QStringList{"0.180"});
+        EXPECT_EQ(stored[0].split('$').value(10), "model:0.180");
+        EXPECT_EQ(stored[1].split('$').mid(3, 1), QStringList{"0.5"});
+        EXPECT_EQ(stored[1].split('$').value(10), "model:0.150");
+        EXPECT_EQ(stored[2].split('$').mid(3, 1), QStringList{"0.150"});
+    }
 }
 
 TEST_F(LocalPartsHarness, ADesignedPartNamedLikeAnItemIsNeverMatchedChangedOrDeleted)

@@ -175,12 +175,13 @@ TEST_F(MaterialSelectionTest, TypedQuantitiesComeBackWithIdsInTheOrderAdded)
 
     ASSERT_EQ(process->selectedMaterials.size(), 2u);
     const QStringList& first = process->selectedMaterials[0];
-    ASSERT_EQ(first.size(), 11);
+    ASSERT_EQ(first.size(), 12);
     EXPECT_TRUE(first[0].startsWith("ТУТ 10/5"));
-    EXPECT_EQ(first.mid(1), (QStringList{"ТУТ 10/5", "ТУ 2247", "м", "0.011", "10", "5", "термоусаживаемая", "2.5", "1", "5"}));
+    // Typed quantities carry no mark of the model measure.
+    EXPECT_EQ(first.mid(1), (QStringList{"ТУТ 10/5", "ТУ 2247", "м", "0.011", "10", "5", "термоусаживаемая", "2.5", "1", "5", ""}));
     const QStringList& second = process->selectedMaterials[1];
-    ASSERT_EQ(second.size(), 11);
-    EXPECT_EQ(second.mid(3), (QStringList{"г", "0.5", "-", "-", "", "", "3", "6"}));
+    ASSERT_EQ(second.size(), 12);
+    EXPECT_EQ(second.mid(3), (QStringList{"г", "0.5", "-", "-", "", "", "3", "6", ""}));
     EXPECT_EQ(process->maxIdMaterial, 6);
     // Each pick from the full table joined the favourites once, name left out.
     EXPECT_EQ(QString::fromUtf8(settingsFile("vuror3U_mat.sel")), "ТУТ 10/5\tТУ 2247\tм\t0.011\t10\t5\tтермоусаживаемая\nЛЭС 0,2х20\tГОСТ 1\tкг\t0.5\t-\t-\t");
@@ -211,7 +212,7 @@ TEST_F(MaterialSelectionTest, FavouritesAreReadAndWrittenOnlyWhenThatIsSafe)
     EXPECT_EQ(process->selectedMaterials[0].value(6), "8");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), unreadable);
     // Enter completes the record as "Завершить" does.
-    EXPECT_EQ(process->selectedMaterials[0].size(), 11);
+    EXPECT_EQ(process->selectedMaterials[0].size(), 12);
 }
 
 TEST_F(MaterialSelectionTest, AreaTimesLayersGivesTheValue)
@@ -341,7 +342,31 @@ TEST_F(MaterialSelectionTest, AChosenMaterialIsShownAlongTheMeasuredSegments)
     }
     ASSERT_EQ(process->selectedMaterials.size(), 1u);
     EXPECT_EQ(process->selectedMaterials[0].value(8), "3.500");
+    // Measured along the tubes it drew: the bill of materials measures it again.
+    EXPECT_EQ(process->selectedMaterials[0].value(11), "model:3.500");
     expectDocumentRestored("Завершить after measuring");
+}
+
+TEST_F(MaterialSelectionTest, AMeasuredLengthTypedOverOrChangedInTheGridIsNoLongerMarkedAsMeasured)
+{
+    std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::pick(api(a)), Step::pick(api(b)),
+                            Step::setCheck(Ids::idInModel, true), Step::typeText(Ids::idLength, L"4")};
+    for (Step& s : choose("ТУТ 16/8"))
+        steps.push_back(std::move(s));
+    steps.push_back(Step::pick(api(a)));
+    steps.push_back(Step::pick(api(b)));
+    for (Step& s : choose("ТУТ 16/8"))
+        steps.push_back(std::move(s));
+    steps.push_back(Step::typeCell(Ids::idGrid, 2, 1, L"0.5"));
+    steps.push_back(Step::pressControl(Ids::idFinish));
+    run(std::move(steps), std::nullopt);
+    ASSERT_EQ(process->selectedMaterials.size(), 2u);
+    EXPECT_EQ(process->selectedMaterials[0].mid(8, 1), QStringList{"4"});
+    EXPECT_EQ(process->selectedMaterials[0].value(11), "");
+    // The grid's value is what the record keeps; the mark still names the measured 3.500, which
+    // the bill of materials takes for a typed quantity since the two differ.
+    EXPECT_EQ(process->selectedMaterials[1].mid(8, 1), QStringList{"0.5"});
+    EXPECT_EQ(process->selectedMaterials[1].value(11), "model:3.500");
 }
 
 TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTubeAndMaterial)
@@ -406,7 +431,8 @@ TEST_F(MaterialSelectionTest, OnlyFinishOrEnterHandMaterialsBackAndEveryEndingRe
         ASSERT_EQ(process->selectedMaterials.size(), ending.records) << ending.how;
         EXPECT_EQ(process->idMaterials.size(), ending.records) << ending.how;
         if (ending.records > 0) {
-            EXPECT_EQ(process->selectedMaterials[0].mid(8), (QStringList{"2.500", "2", "5"})) << ending.how;
+            // Measured, but drawn nowhere: nothing to measure again along.
+            EXPECT_EQ(process->selectedMaterials[0].mid(8), (QStringList{"2.500", "2", "5", ""})) << ending.how;
         }
         expectDocumentRestored(ending.how);
     }

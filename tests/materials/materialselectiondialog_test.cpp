@@ -302,7 +302,11 @@ TEST(MaterialSelectionRecords, ShortRecordsArePaddedAndQuantitiesThatAreNoNumber
         ASSERT_EQ(row.size(), compositionRowSize);
         EXPECT_EQ((QStringList{row[2], row[3], row[4], row[7], row[compositionIdEntry]}), c.shown) << c.record.join('|').toStdString();
         EXPECT_EQ(row[8], "Материалы");
-        EXPECT_EQ(record.size(), 11);
+        EXPECT_EQ(record.size(), 12);
         EXPECT_EQ(record.mid(8, 2), c.shown.mid(0, 2));
+        EXPECT_EQ(row[10], "");
     }
+    // A length measured on the model keeps its mark as the row's body.
+    QStringList measured{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "0.150", "1", "7", "model:0.150"};
+    EXPECT_EQ(CompositionRowFromPick(&measured, "Материалы")[10], "model:0.150");
 }

@@ -119,6 +119,35 @@ TEST_F(CommonTubes, StretchesOfOneRouteOrOneDiameterGiveNoTube)
     }
 }
 
+// A bundle whose diameter is no finite number (the factor, or diameters too large to add) lays no
+// tube of radius 0 and leaves the bends as they were.
+TEST_F(CommonTubes, ABundleOfNoFiniteDiameterGivesNoTube)
+{
+    const struct {
+        const char* what;
+        const char* kd;
+        const wchar_t* diam;
+    } cases[] = {
+        {"a factor that is no number", "nan", L"5"},
+        {"an infinite factor", "inf", L"5"},
+        {"diameters whose sum overflows", "1", L"1e308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dataConfig[7] = c.kd;
+        const Ref<ModelObj> a = route({r2}, L"1", c.diam, 1), b = route({r2}, L"2", c.diam, 1);
+        openRouted({"1", "2"});
+        buildCord.CreateCommonAreas();
+        EXPECT_TRUE(commonDiameters().empty());
+        EXPECT_EQ(bendOf(a), 1.0);
+        EXPECT_EQ(bendOf(b), 1.0);
+        ASSERT_TRUE(commonMacro());
+        EXPECT_EQ(commonMacro()->GetCount(), 0);
+        for (const auto& contour : contours(*harness))
+            ASSERT_NO_FATAL_FAILURE(top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(contour)}));
+    }
+}
+
 TEST_F(CommonTubes, ARouteThroughTwoStretchesTakesTheLargerOnceAndALargerRadiusStays)
 {
     // R1 is shared by routes 1 and 2, R2 by routes 1 and 3. With kr 1 the wider bend fits R1.

@@ -254,7 +254,12 @@ TEST_F(PickedRouteWires, ASplineReachingThePinIsReusedAndTheSearchedChainTakesOv
     // search from one pin spline to the other gives the chain through S1 and S3.
     const Ref<ModelObj> lead = harness->spline(L"Подвод", {{2.5, 0, 0}, a});
     const Ref<ModelObj> leadOut = harness->spline(L"Отвод", {{102.5, 0, 0}, d});
+    const std::size_t told = world().messages.size();
     createCables({s2}, {l1});
+    // The route is not the one picked: the user is told which chain was laid.
+    ASSERT_EQ(world().messages.size(), told + 1);
+    EXPECT_EQ(world().messages.back().text,
+              L"Трасса Трасса_A1*X1:1_A2*X2:1 по указанным кривым не построена; проложена по кривым: Подвод, S1, S2, S3, Отвод");
     EXPECT_FALSE(contactSpline("A1*X1:1"));
     EXPECT_FALSE(contactSpline("A2*X2:1"));
     const qxapi::IModelObjectPtr contour = routeOf("1", *harness);
@@ -303,6 +308,46 @@ TEST_F(PickedRouteWires, LinksThatGoWrong)
     }
     // The first of two records with id 2 carries the cable of 2.5.
     EXPECT_DOUBLE_EQ(row(routeOf("2", *harness), "diam").toDouble(), 2.5);
+}
+
+TEST_F(PickedRouteWires, APickedCurveEndingAtAConnectionPointIsThatEndAndFormingKeepsTheChain)
+{
+    // A connection without pins: its ends are the connectors' connection points, where the picked
+    // end curves already end. Below them a loop and the straight chord that the search prefers.
+    const qxapi::IModelObjectPtr from = x1->contact(L"Connect"), to = x2->contact(L"Connect");
+    ASSERT_TRUE(from && to);
+    const Ref<ModelObj> lead = harness->spline(L"Отвод XS3", {{0, 0, 0}, {0, -20, 0}});
+    harness->spline(L"Прямой", {{0, -20, 0}, {100, -20, 0}});
+    const Ref<ModelObj> loop1 = harness->spline(L"Петля 1", {{0, -20, 0}, {50, -50, 0}});
+    const Ref<ModelObj> loop2 = harness->spline(L"Петля 2", {{50, -50, 0}, {100, -20, 0}});
+    const Ref<ModelObj> leadOut = harness->spline(L"Ветвь XS4", {{100, -20, 0}, {100, 0, 0}});
+    const Ref<ModelObj> noPins = harness->link(L"5", from, to);
+    records = {record("A1*X1", "A2*X2", "5", "W1", cable("7")), records[1]};
+    const std::size_t told = world().messages.size();
+    createCables({lead, loop1, loop2, leadOut}, {noPins});
+
+    const std::vector<std::wstring> picked = {L"Ветвь XS4", L"Отвод XS3", L"Петля 1", L"Петля 2"};
+    const auto segmentsOf = [&] {
+        const qxapi::IModelObjectPtr contour = routeOf("5", *harness);
+        std::vector<std::wstring> segments = contour ? names(qxapi::IContour3DPtr(contour)->GetSegments()) : std::vector<std::wstring>();
+        std::sort(segments.begin(), segments.end());
+        return segments;
+    };
+    EXPECT_EQ(segmentsOf(), picked);
+    EXPECT_NEAR(lengthOf(routeOf("5", *harness)), 40 + 2 * std::hypot(50.0, 30.0), 1e-6);
+    EXPECT_TRUE(contactSegments().isEmpty());
+    EXPECT_EQ(world().messages.size(), told);
+
+    // Another row formed: the picked route is laid again along its own curves.
+    std::vector<std::wstring> stored;
+    for (const QString& r : records)
+        stored.push_back(r.toStdWString());
+    storeRecords(stored);
+    buildCord.CreatePanel();
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+    EXPECT_EQ(segmentsOf(), picked);
+    ASSERT_TRUE(play(Step::pressControl(idReturn)));
 }
 
 TEST_F(PickedRouteWires, TheEarlierRouteOfTheConnectionIsReplaced)

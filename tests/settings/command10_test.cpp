@@ -1,12 +1,15 @@
 // Command 10 through the command handler: the settings dialog, then the configuration list read
 // again from the settings folder.
+#include "frame/CopyWorkingFiles.h"
 #include "frame/Vivev.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/agent.h"
+#include "host/files.h"
 #include "library/commands.h"
 #include "settingsfixture.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -46,6 +49,31 @@ TEST_F(SettingsCommandTest, OkLocksTheHostWhileOpenAndTheConfigurationFollowsThe
     EXPECT_EQ(dataConfig.value(15), "p1");
     EXPECT_FALSE(readBytes(ini()).contains("Password"));
     EXPECT_EQ(assembly->finishes, 1);
+}
+
+// A first command on a disk that takes nothing: the user is told the file that could not be
+// written, and the next command, with room, completes the settings folder, so that "ОК" is stored.
+TEST_F(SettingsCommandTest, ASetupThatCouldNotWriteIsToldAndDoneAgainAtTheNextCommand)
+{
+    const QString redirect = defaultDir() + "/vuror3U.pth";
+    {
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        RunCommand(800, qxapi::qxRunCommandDefault);
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить файл «" + redirect + "».");
+    EXPECT_FALSE(QFileInfo::exists(redirect));
+    EXPECT_FALSE(QFileInfo::exists(ini()));
+
+    world().agent() << Step::qtSetText("lineEdit_D", "1.4").on(L"Настройки") << Step::qtClick("pushButton_Accept");
+    run();
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(readBytes(redirect), defaultDir().toUtf8());
+    for (const char* name : workingFileNames)
+        EXPECT_TRUE(QFileInfo::exists(defaultDir() + "/" + name)) << name;
+    EXPECT_TRUE(readBytes(ini()).contains("kd=\"1.4\""));
+    EXPECT_EQ(dataConfig.value(7), "1.4");
 }
 
 TEST_F(SettingsCommandTest, CancelWritesNothingButTheConfigurationIsReadAgain)

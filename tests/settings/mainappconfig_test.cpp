@@ -8,6 +8,7 @@
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "host/files.h"
 #include "mainappconfigfixture.h"
 #include "support/modalscript.h"
 
@@ -135,13 +136,21 @@ TEST_F(MainAppConfigTest, APasswordThatCannotBeStoredStopsTheWholeWrite)
     EXPECT_EQ(readBytes(ini()), fixtureIni);
 }
 
-TEST_F(MainAppConfigTest, WithoutARedirectTheFolderIsUnknownUntilChosen)
+// Without a redirect (a first use whose write failed) the system works on the default folder, and
+// so does the dialog.
+TEST_F(MainAppConfigTest, WithoutARedirectTheDefaultFolderIsTakenUntilAnotherIsChosen)
 {
     writeBytes(defaultDir() + "/vuror3U.ini", fixtureIni);
     openDialog();
-    EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), "");
+    EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), defaultDir());
     EXPECT_EQ(edit("lineEdit_D")->text(), "1.4");
-    EXPECT_EQ(okWarning(), "Выбранная для записи файла директория не существует!");
+    edit("lineEdit_D")->setText("1.5");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(defaultDir() + "/vuror3U.ini").contains("kd=\"1.5\""));
+    EXPECT_FALSE(QFileInfo::exists(defaultDir() + "/vuror3U.pth"));
+
+    openDialog();
 
     ModalScript script(world());
     script.pickFolder(folder());
@@ -153,7 +162,7 @@ TEST_F(MainAppConfigTest, WithoutARedirectTheFolderIsUnknownUntilChosen)
     EXPECT_EQ(settingsDir, defaultDir());
     press("pushButton_Accept");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(ini()), fixtureIni);
+    EXPECT_EQ(readBytes(ini()), QByteArray(fixtureIni).replace("kd=\"1.4\"", "kd=\"1.5\""));
 }
 
 TEST_F(MainAppConfigTest, ARedirectEndingInALineEndNamesTheFolderWithoutIt)
@@ -198,6 +207,26 @@ TEST_F(MainAppConfigTest, TheRedirectedFolderGetsTheMissingWorkingFilesOfTheDefa
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QByteArray("default cables"));
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QByteArray("own tips"));
     EXPECT_EQ(dialog->settingsDirectory, folder());
+}
+
+// A copy the disk cannot take is told, naming it; the next opening with room makes it.
+TEST_F(MainAppConfigTest, ACopyIntoTheRedirectedFolderThatCannotBeWrittenIsToldAndMadeNextTime)
+{
+    writeBytes(defaultDir() + "/vuror3U_cab.loa", "default cables");
+    redirectTo(folder());
+    writeBytes(ini(), fixtureIni);
+    {
+        ModalScript script(world());
+        script.answerMessage();
+        const qxhost::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл «" + file("vuror3U_cab.loa") + "».");
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("vuror3U_cab.loa")));
+    openDialog();
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QByteArray("default cables"));
 }
 
 TEST_F(MainAppConfigTest, AnUnreadableSettingsFileWarnsAndKeepsTheFormDefaults)
@@ -349,35 +378,92 @@ TEST_F(MainAppConfigTest, CoefficientsThatAreNoNumberAboveZeroAreTakenAsTheDefau
     EXPECT_TRUE(readBytes(ini()).contains("kd=\"1.2\" kr=\"3.5\""));
 }
 
-// A password file that is there but cannot be read (here larger than any password): the user is
-// told, naming it, and "ОК" keeps it unless a password is typed.
-TEST_F(MainAppConfigTest, APasswordFileThatCannotBeReadIsKeptUnlessAPasswordIsTyped)
+// Allowances and the body-control diameter below 0 cut wires shorter than their routes: typed they
+// are refused and nothing is written; not finite in the file they are taken as the defaults, which
+// the dialog names and the configuration list holds.
+TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaultsOrRefused)
 {
-    const QByteArray unreadable(8192, 'p');
-    writeBytes(secret(), unreadable);
-    redirectTo(folder());
-    writeBytes(ini(), withAttribute(fixtureIni, "Password=\"old\""));
-    {
-        ModalScript script(world());
-        script.answerMessage();
-        openDialog();
-        ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+    openDialog(fixtureIni);
+    const struct {
+        const char* edit;
+        const char* typed;
+    } refused[] = {{"lineEdit_Wire", "-1"}, {"lineEdit_Sagging", "-150"}, {"lineEdit_DiamTrace", "-0.5"},
+                   {"lineEdit_Wire", "-"}, {"lineEdit_Sagging", "nan"}, {"lineEdit_Wire", "inf"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        const QString was = edit(c.edit)->text();
+        edit(c.edit)->setText(c.typed);
+        EXPECT_EQ(okWarning(), "Припуски должны быть числами не меньше нуля!");
+        EXPECT_EQ(readBytes(ini()), fixtureIni);
+        edit(c.edit)->setText(was);
     }
-    EXPECT_EQ(edit("lineEdit_Password")->text(), "");
+    edit("lineEdit_Wire")->setText("0");
     press("pushButton_Accept");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(secret()), unreadable);
-    EXPECT_FALSE(readBytes(ini()).contains("Password"));
+    EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0\""));
 
+    const QByteArray bad =
+        QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"nan\"").replace("dopmData=\"0.2\"", "dopmData=\"inf\"");
+    writeBytes(ini(), bad);
+    const QStringList config = GetConfigFromFile(ini());
+    EXPECT_EQ(config.value(5), "0.1");
+    EXPECT_EQ(config.value(10), "5");
+    EXPECT_EQ(config.value(3), "2.0");
     {
         ModalScript script(world());
-        script.answerMessage();
+        script.answerMessage().answerMessage();
         openDialog();
+        ASSERT_EQ(script.messages().size(), 2u);
+        EXPECT_EQ(script.messages()[0].text, "В файле настроек недопустимое значение «nan» (Добавить припуск на провисание и "
+                                             "смещение, %): взято значение по умолчанию 5");
+        EXPECT_EQ(script.messages()[1].text, "В файле настроек недопустимое значение «inf» (Добавить припуск на монтаж "
+                                             "провода, м): взято значение по умолчанию 0.1");
     }
-    edit("lineEdit_Password")->setText("p1");
+    EXPECT_EQ(edit("lineEdit_Sagging")->text(), "5");
+    EXPECT_EQ(edit("lineEdit_Wire")->text(), "0.1");
     press("pushButton_Accept");
-    EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(ini()).contains("pData=\"5\""));
+    EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0.1\""));
+}
+
+// A password file that is there but cannot be read (larger than any password, or of bytes that
+// are no UTF-8 and would come back as replacement characters): the user is told, naming it, and
+// "ОК" keeps it byte for byte unless a password is typed.
+TEST_F(MainAppConfigTest, APasswordFileThatCannotBeReadIsKeptUnlessAPasswordIsTyped)
+{
+    QByteArray notText;
+    for (int i = 0; i < 1024; ++i)
+        notText.append(static_cast<char>(0x80 + i % 0x40));
+    for (const QByteArray& unreadable : {QByteArray(8192, 'p'), notText}) {
+        SCOPED_TRACE(unreadable.left(2).toHex().toStdString());
+        writeBytes(secret(), unreadable);
+        redirectTo(folder());
+        writeBytes(ini(), withAttribute(fixtureIni, "Password=\"old\""));
+        QString read;
+        EXPECT_FALSE(ReadPasswordSecret(read));
+        {
+            ModalScript script(world());
+            script.answerMessage();
+            openDialog();
+            ASSERT_EQ(script.messages().size(), 1u);
+            EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + QDir::toNativeSeparators(secret()));
+        }
+        EXPECT_EQ(edit("lineEdit_Password")->text(), "");
+        press("pushButton_Accept");
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(readBytes(secret()), unreadable);
+        EXPECT_FALSE(readBytes(ini()).contains("Password"));
+
+        {
+            ModalScript script(world());
+            script.answerMessage();
+            openDialog();
+        }
+        edit("lineEdit_Password")->setText("p1");
+        press("pushButton_Accept");
+        EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
+    }
 }
 
 TEST_F(MainAppConfigTest, IdentificationAndServerChoiceEnableTheirFieldsButKeepTheirTexts)

@@ -174,11 +174,11 @@ TEST_F(ReferenceTableTest, DeletingEveryRowAndSavingLeavesAnEmptyFile)
 
 TEST_F(ReferenceTableTest, SaveNormalisesTheFile)
 {
-    auto dialog = tips(QString(" П 6-8 \tГОСТ\r\n\r\nТ\tx\t1\t2\t3\t4\t5\t6\n").toUtf8());
+    auto dialog = tips(QString(" П 6-8 \tГОСТ\t\t- \r\n\r\nТ\tx\t1\t2\t3\t4\t5\t6\n").toUtf8());
     ASSERT_EQ(RowCount(table(*dialog)), 2);
     EXPECT_EQ(cell(*dialog, 0, 1), " П 6-8 ");
     button(*dialog, "pushButton_Save")->click();
-    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QString("П 6-8\tГОСТ\t\t\t\t\nТ\tx\t1\t2\t3\t4").toUtf8());
+    EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QString("П 6-8\tГОСТ\t\t-\t\t\nТ\tx\t1\t2\t3\t4").toUtf8());
 }
 
 TEST_F(ReferenceTableTest, SaveIntoAFileDeletedMeanwhileIsRefusedAndKeepsTheEdits)
@@ -241,9 +241,9 @@ TEST_F(ReferenceTableTest, ATableThatCannotBeReadWholeOrIsNotUtf8IsNamedAndItsDi
 }
 
 // Rows whose numbers no cable, tip or material has (a count below 1, a diameter not above 0, a
-// negative mass, a number that is none or not finite, or beyond a million) are not offered: the
-// user is told, naming the file and each row, and the file is not rewritten without them. Empty
-// cells, and "-" where it stands for none, pass.
+// negative mass, a number that is none or not finite, or beyond a million, an empty count or
+// diameter) are not offered: the user is told, naming the file and each row, and the file is not
+// rewritten without them. An empty mass, and "-" where it stands for none, pass.
 TEST_F(ReferenceTableTest, RowsWithNumbersOutOfRangeAreLeftOutNamedAndKept)
 {
     using Opened = std::unique_ptr<QDialog>;
@@ -260,17 +260,21 @@ TEST_F(ReferenceTableTest, RowsWithNumbersOutOfRangeAreLeftOutNamedAndKept)
          "ПВ-3 1,0\tГОСТ 6323\t1\t2.5\t1e308\t\t\n"
          "ПВ-3 1,5\tГОСТ 6323\t1\t2,8\t0.017\t\t\n"
          "ПВ-3 2,5\tГОСТ 6323\t1\t0\t0.028\t\t\n"
+         "ПВ-3 4,0\tГОСТ 6323\t1\t\t0.04\t\t\n"
+         "ПВ-3 6,0\tГОСТ 6323\t \t4.4\t0.06\t\t\n"
          "МКЭШ 2х0,5\tГОСТ 10348\t2\t5.2\t\t\t",
          [this]() -> Opened { return openTable<DlgCablesAndWires>(true); },
          {"ПВ-3 0,5", "МКЭШ 2х0,5"},
-         {"ПВ-3 0,75 ГОСТ 6323", "ПВ-3 1,0 ГОСТ 6323", "ПВ-3 1,5 ГОСТ 6323", "ПВ-3 2,5 ГОСТ 6323"}},
+         {"ПВ-3 0,75 ГОСТ 6323", "ПВ-3 1,0 ГОСТ 6323", "ПВ-3 1,5 ГОСТ 6323", "ПВ-3 2,5 ГОСТ 6323",
+          "ПВ-3 4,0 ГОСТ 6323", "ПВ-3 6,0 ГОСТ 6323"}},
         {tipsFileName,
          "НШВИ 0,75-8\tГОСТ 7386\t0.75\t-\t0.0003\tвтулочный\n"
          "НКИ 1,5-4\tГОСТ 7386\t1.5\t0\t0.0011\t\n"
-         "НКИ 2,5-5\tГОСТ 7386\t2.5\t5\t-0.1\t",
+         "НКИ 2,5-5\tГОСТ 7386\t2.5\t5\t-0.1\t\n"
+         "НКИ 4-6\tГОСТ 7386\t4\t\t0.002\t",
          [this]() -> Opened { return openTable<DlgTipsAndClamps>(true); },
          {"НШВИ 0,75-8"},
-         {"НКИ 1,5-4 ГОСТ 7386", "НКИ 2,5-5 ГОСТ 7386"}},
+         {"НКИ 1,5-4 ГОСТ 7386", "НКИ 2,5-5 ГОСТ 7386", "НКИ 4-6 ГОСТ 7386"}},
         {materialsFileName,
          "Трубка ТУТ 4/2\tТУ 2247\tм\t0.004\t4\t2,5\t\n"
          "Лента ЛЭТСАР\tТУ 38\tм\t0.012\t-\t-\t\n"
@@ -370,7 +374,7 @@ TEST_F(ReferenceTableTest, EditingOffHidesTheEditingButtonsAndLocksEveryCell)
 
 TEST_F(ReferenceTableTest, TheFavouritesOfTipsHaveACapitalLetter)
 {
-    writeBytes(file("Vuror3U_pin.sel"), "А\tB");
+    writeBytes(file("Vuror3U_pin.sel"), "А\tB\t1\t5\t0.01");
     writeBytes(file("vuror3U_pin.sel"), "wrong\tfile");
     auto dialog = openTable<DlgTipsAndClamps>(false, true);
     EXPECT_EQ(dialog->pathToFile, file("Vuror3U_pin.sel"));
@@ -393,13 +397,13 @@ const QByteArray twoCables = QString("ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t0.0071\
 
 TEST_F(CablesTest, AcceptRewritesTheShownFileEvenWithEditingOff)
 {
-    writeBytes(file("vuror3U_cab.loa"), QString(" ПВ-3 0,5\tГОСТ 6323\n\n").toUtf8());
+    writeBytes(file("vuror3U_cab.loa"), QString(" ПВ-3 0,5\tГОСТ 6323\t1\t2.1\n\n").toUtf8());
     auto dialog = openTable<DlgCablesAndWires>(false);
     table(*dialog)->selectRow(0);
     button(*dialog, "pushButton_Accept")->click();
     EXPECT_EQ(dialog->result(), 1);
-    EXPECT_EQ(dialog->sListData, QStringList({" ПВ-3 0,5 ГОСТ 6323", " ПВ-3 0,5", "ГОСТ 6323", "", "", "", "", ""}));
-    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QString("ПВ-3 0,5\tГОСТ 6323\t\t\t\t\t").toUtf8());
+    EXPECT_EQ(dialog->sListData, QStringList({" ПВ-3 0,5 ГОСТ 6323", " ПВ-3 0,5", "ГОСТ 6323", "1", "2.1", "", "", ""}));
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QString("ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t\t\t").toUtf8());
 }
 
 TEST_F(CablesTest, AMarkHoldingTheNamesSeparatorIsRefusedAtSaveAndAccept)

@@ -3,6 +3,8 @@
 
 #include "settingsfixture.h"
 
+#include "host/files.h"
+
 namespace {
 
 using TableFilesTest = SettingsTest;
@@ -27,6 +29,21 @@ TEST_F(TableFilesTest, LinesReadTheSameWhateverTheLineEnds)
         EXPECT_EQ(read.lines, QStringList({"a\tb", "c\td"}));
         EXPECT_TRUE(read.mayRewrite());
     }
+}
+
+// A favourite the disk cannot take: the user is told, naming the file, which keeps its bytes.
+TEST_F(TableFilesTest, AFavouriteThatCannotBeWrittenIsToldAndTheFileKept)
+{
+    const QString path = file("vuror3U_cab.sel");
+    writeBytes(path, QString("ПВ-3\tГОСТ\t1").toUtf8());
+    {
+        const qxhost::FileSizeLimit full(10);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(AddRecordToFavourites(path, {"МГШВ", "ТУ", "2"}));
+    }
+    EXPECT_EQ(readBytes(path), QString("ПВ-3\tГОСТ\t1").toUtf8());
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить файл «" + path + "».");
 }
 
 TEST_F(TableFilesTest, MissingFilesMayBeCreatedButUnreadableOnesAreNeverRewritten)

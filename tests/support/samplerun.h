@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,9 @@ inline qxhost::SessionOptions sampleOptions(const QString& outDir, const QString
 
 // The sample scenario as the demo runs it, run once per test program and shared by every test that
 // only reads what it reported and saved. The output folder lasts as long as the program; no test
-// may change it.
+// may change it. Those tests belong to suites named "SampleRun…", which ctest runs together in one
+// process (tests/CMakeLists.txt), so the run is shared there too.
+inline constexpr char sampleRunSuitePrefix[] = "SampleRun";
 struct SampleScenarioRun {
     SessionRun run;
     QString outDir;
@@ -75,6 +78,12 @@ inline QMap<QString, QByteArray> filesBelow(const QString& folder)
 
 inline const SampleScenarioRun& sampleScenario()
 {
+    // Elsewhere each test of the program would run the scenario again under ctest.
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        EXPECT_EQ(std::string(test->test_suite_name()).rfind(sampleRunSuitePrefix, 0), 0u)
+            << test->test_suite_name() << "." << test->name() << " reads the shared sample run outside a suite named "
+            << sampleRunSuitePrefix << "…";
+    }
     static QTemporaryDir dir;
     static const SampleScenarioRun shared = [] {
         SampleScenarioRun s;
