@@ -6,6 +6,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ShownConnection.h"
+#include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
@@ -57,7 +58,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     MsgWarningSelectOneRows = translateTextToQString(L"Выберите одно соединение!");
     MsgWarningTipNull = translateTextToQString(L"Не выбран наконечник!");
     MsgWarningSelectDiffType = translateTextToQString(L"Выбраны разные типы соединений!");
-    MsgWarningFormCordAgain = translateTextToQString(L"Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:");
+    MsgWarningFormCordAgain = RoutesDroppedText();
     MsgWarningFormCordAfterDelete = translateTextToQString(L"Трассы удаленных соединений удалены. Сформируйте жгут заново:");
     MsgWarningFormCordAfterMove = translateTextToQString(L"Трассы перемещенных соединений удалены. Сформируйте жгут заново:");
 

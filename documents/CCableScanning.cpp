@@ -136,6 +136,11 @@ void CCableScanning::ControlCommand(const IPropertyControlPtr& control, int)
     const int id = control->GetId();
     if ((id != buildButtonId && id != rebuildButtonId) || !partCord)
         return;
+    // The unfolding of a harness file shown by two harnesses would list its routes once per harness.
+    if (cordList && RefuseSharedHarnessFile(QString::fromStdWString(cordList->GetCurrentText()))) {
+        OnStopProcess();
+        return;
+    }
     flRebuild = id == rebuildButtonId;
     fileCord = QString::fromStdWString(partCord->GetSourceFileName());
     // The snapshot is taken while the panel is still open.

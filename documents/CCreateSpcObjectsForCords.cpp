@@ -91,6 +91,12 @@ void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& contro
 {
     if (!control || control->GetId() != createButtonId)
         return;
+    // A harness file shown by two harnesses would get the same parts twice.
+    for (std::size_t i = 0; i < cords.size(); ++i)
+        if (listCords && listCords->IsItemChecked(int(i)) && RefuseSharedHarnessFile(cords[i].second)) {
+            OnStopProcess();
+            return;
+        }
     const std::vector<QString> table =
         doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     // The specification objects hold the wires of the routes: the user learns which connections
