@@ -240,20 +240,22 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // A quarter of a second of searches a repetition: thirty benchmarks of three repetitions each,
-    // with the first one's trials of the count, stay within minutes on a loaded machine.
+    // Two seconds of searches a repetition, hundreds to thousands of runs of these millisecond jobs:
+    // at a quarter of a second one spell of other work on a shared machine filled a whole repetition
+    // and failed the spread check, and at one second it still did under a load of twice the cores.
+    // Thirty benchmarks of three repetitions each take about four minutes of processor time.
     for (int i = 0; i < shapeCount; ++i)
         for (const auto& [name, job] : {std::pair{"ChainSearch", &ChainSearch}, std::pair{"ShortestChain", &ShortestChain},
                                         std::pair{"RawCurveSearch", &RawCurveSearch},
                                         std::pair{"RawShortestSearch", &RawShortestSearch},
                                         std::pair{"DijkstraChain", &DijkstraChain}})
-            benchmark::RegisterBenchmark(name, job)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(0.25);
+            benchmark::RegisterBenchmark(name, job)->Arg(i)->Unit(benchmark::kMillisecond)->MinTime(2.0);
     initializeBenchmarks(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Processor time: the runs share the machine with other work, which wall time measures too.
     auto time = [&reporter](const std::string& name) {
-        const auto it = reporter.cpuPerIteration.find(name + "/min_time:0.250");
+        const auto it = reporter.cpuPerIteration.find(name + "/min_time:2.000");
         return it == reporter.cpuPerIteration.end() ? -1.0 : it->second;
     };
     double worstRatio = 0, worstSearchGrowth = 0, worstShortestGrowth = 0;

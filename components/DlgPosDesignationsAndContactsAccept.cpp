@@ -5,6 +5,7 @@
 
 #include "components/ElementRows.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "components/UpdateContentBlock.h"
 #include "components/PosLeaders.h"
 #include "components/MarkBlock.h"
@@ -210,7 +211,7 @@ void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& d
     if (designationsLeft.isEmpty())
         return;
     const std::vector<QString> records =
-        GetStoragesData(ActiveDocument3D(), translateTextToWString(L"Таблица соединений"));
+        GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
     if (records.empty())
         return;
     QSet<QString> wanted(designationsLeft.begin(), designationsLeft.end());

@@ -304,44 +304,22 @@ QString WithStoredAllowances(const QString& stored, const QString& returned)
     for (const QStringList& entry : cableEntries(stored))
         if (!entry[9].isEmpty() && !storedById.contains(entry[9]))
             storedById.insert(entry[9], entry);
-    QStringList fields = returned.split(u'#');
-    if (fields.size() <= 7 || storedById.isEmpty())
+    if (storedById.isEmpty())
         return returned;
-    QStringList cables = fields[7].split(u'&');
-    for (QString& cable : cables) {
-        QStringList entry = cable.split(u'$');
+    return WithCableEntries(returned, [&storedById](QStringList& entry) {
         const auto kept = storedById.constFind(entry.value(9));
         if (entry.value(9).isEmpty() || kept == storedById.cend())
-            continue;
+            return;
         if (entry.size() <= 8)
             entry.resize(9);
         entry[7] = kept->at(7);
         entry[8] = kept->at(8);
-        cable = entry.join(u'$');
-    }
-    fields[7] = cables.join(u'&');
-    return fields.join(u'#');
+    });
 }
 
 QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack)
 {
     return ChangeLeftUnedited(stored, returned, colourWrittenBack) ? stored : WithStoredAllowances(stored, returned);
-}
-
-bool SameWiresAndCables(const QString& a, const QString& b)
-{
-    const QList<QStringList> first = cableEntries(a);
-    const QList<QStringList> second = cableEntries(b);
-    if (first.size() != second.size())
-        return false;
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        if (first[i][0].trimmed() != second[i][0].trimmed())
-            return false;
-        for (int f : {1, 2, 3, 5, 6, 9, 12, 13})
-            if (first[i][f] != second[i][f])
-                return false;
-    }
-    return true;
 }
 
 QList<int> FilterColumns(int kind)
@@ -434,20 +412,14 @@ QString PartnerRecordMarked(const QString& record, const QString& cableId)
 {
     if (cableId.isEmpty())
         return record;
-    QStringList fields = record.split(u'#');
-    if (fields.size() <= 7)
-        return record;
-    QStringList cables = fields[7].split(u'&');
-    for (QString& cable : cables) {
-        QStringList entry = cable.split(u'$');
-        if (entry.value(9) != cableId)
-            continue;
+    // The first entry of the cable only.
+    bool marked = false;
+    return WithCableEntries(record, [&](QStringList& entry) {
+        if (marked || entry.value(9) != cableId)
+            return;
         if (entry.size() < cableFieldCount)
             entry.resize(cableFieldCount);
         entry[3] = QStringLiteral("1");
-        cable = entry.join(u'$');
-        fields[7] = cables.join(u'&');
-        return fields.join(u'#');
-    }
-    return record;
+        marked = true;
+    });
 }

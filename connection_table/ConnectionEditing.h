@@ -4,6 +4,8 @@
 // target reaches all of it.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -118,9 +120,6 @@ QString WithStoredAllowances(const QString& stored, const QString& returned);
 // The record a Change keeps for stored when the dialog returned returned: stored itself when nothing
 // was edited, else returned with the stored allowances of the wires and cables it kept.
 QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack);
-// True when two records carry the same wires and cables, in order: marks, quantities, documents,
-// cores, diameters, masses, wire ids, core numbers and further parameters.
-bool SameWiresAndCables(const QString& a, const QString& b);
 
 // The columns of the tree a filter kind searches: 1 blocks (1 and 2), 2 harness (0), 3 chain (7),
 // any other kind wires and cables (5).

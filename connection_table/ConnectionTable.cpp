@@ -1,5 +1,7 @@
 #include "connection_table/ConnectionTable.h"
 
+#include "connections/records.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -11,7 +13,6 @@ namespace {
 constexpr int fieldCables = 7;
 constexpr int fieldId = 6;
 constexpr int fieldLugs = 11;
-constexpr int recordFields = 12;
 constexpr int entryIdField = 9;
 constexpr int entryCoreField = 3;
 constexpr int shortEntryFields = 13;
@@ -165,8 +166,8 @@ int FindConnectionRecord(const std::vector<QString>& table, const QString& id)
 QString SetLugCountInRecord(const QString& record, int end, const QString& count)
 {
     QStringList fields = record.split(u'#');
-    if (fields.size() < recordFields)
-        resize(fields, recordFields);
+    if (fields.size() < recordFieldCount)
+        resize(fields, recordFieldCount);
     QStringList lugs = fields.at(fieldLugs).split(u'&');
     resize(lugs, 2);
     const int which = end == 0 ? 0 : 1;

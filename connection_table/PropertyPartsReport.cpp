@@ -6,6 +6,7 @@
 
 #include "connections/contacts.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
@@ -116,7 +117,7 @@ QString PropertyPartsDlg::GetConnectorPropertys(FoundPart block, FoundPart part)
     // Without an active 3D document there is no table of connections to read.
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const std::vector<QString> tableConnections =
-        doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     strConnects += PartConnectionLines(tableConnections, block.second, part.second, connector, reportLineEnd);
     strProperty += strConnects;
     strProperty += ReportSeparator();

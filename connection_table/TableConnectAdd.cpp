@@ -6,6 +6,7 @@
 #include "connection_table/DlgAddConnect.h"
 #include "connections/contacts.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
@@ -14,7 +15,7 @@
 void TableConnectDlg::on_pushButton_Connect_Add_clicked()
 {
     const DataChange changing(this);
-    const std::wstring storage = translateTextToWString(L"Таблица соединений");
+    const std::wstring storage = ConnectionTableStorage();
     m_activateEvent = false;
     ShowWindow(this, false);
     if (quorixApp)

@@ -6,6 +6,8 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ShownConnection.h"
+#include "connections/routeupkeep.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
@@ -29,7 +31,7 @@ using namespace qxapi;
 namespace {
 
 // The storage name as the host's dictionary maps it, looked up anew for every read and write.
-std::wstring storageName() { return translateTextToWString(L"Таблица соединений"); }
+std::wstring storageName() { return ConnectionTableStorage(); }
 
 // Fitting the columns after a fill or a filter measures the same texts again and again.
 using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;
@@ -56,7 +58,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     MsgWarningSelectOneRows = translateTextToQString(L"Выберите одно соединение!");
     MsgWarningTipNull = translateTextToQString(L"Не выбран наконечник!");
     MsgWarningSelectDiffType = translateTextToQString(L"Выбраны разные типы соединений!");
-    MsgWarningFormCordAgain = translateTextToQString(L"Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:");
+    MsgWarningFormCordAgain = RoutesDroppedText();
     MsgWarningFormCordAfterDelete = translateTextToQString(L"Трассы удаленных соединений удалены. Сформируйте жгут заново:");
     MsgWarningFormCordAfterMove = translateTextToQString(L"Трассы перемещенных соединений удалены. Сформируйте жгут заново:");
 

@@ -11,7 +11,9 @@
 #include "connection_table/ShownConnection.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routeupkeep.h"
 #include "connections/splineends.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
@@ -50,47 +52,6 @@ void blockCombos(Ui::TableConnectDlg* ui, bool block)
         combo->blockSignals(block);
 }
 
-// The route contours and link lines of some connections in one harness part, by connection id in
-// the part's order: one walk of the part serves every connection of a click. An empty id has none.
-struct Traces {
-    QHash<QString, QList<IModelObjectPtr>> contours;
-    QHash<QString, QList<IModelObjectPtr>> links;
-};
-
-Traces tracesOf(const IPartPtr& part, const QStringList& ids, bool links = true)
-{
-    Traces traces;
-    const auto gather = [&](qxObj3dTypeEnum kind, const QString& key, QHash<QString, QList<IModelObjectPtr>>& into) {
-        for (const auto& [object, id] : GetObjectsByAttributes(part, kind, key, ids)) {
-            QList<IModelObjectPtr>& objects = into[id];
-            // An object whose rows name the id twice is one trace.
-            if (objects.isEmpty() || !SameObject(objects.back(), object))
-                objects.append(object);
-        }
-    };
-    gather(qx3d_Contour3D, QStringLiteral("trassa_id"), traces.contours);
-    if (links)
-        gather(qx3d_spline, QStringLiteral("id"), traces.links);
-    return traces;
-}
-
-// Deletes the first route contour and the first link line of the connection left in traces; true
-// when a route contour went (its tube goes with it).
-bool deleteTraces(const IQuorixDocument3DPtr& doc, Traces& traces, const QString& id)
-{
-    if (!doc)
-        return false;
-    bool route = false;
-    for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
-        const auto found = kind->find(id);
-        if (found != kind->end() && !found->isEmpty()) {
-            doc->DeleteObjects({ApiObject(found->takeFirst())});
-            route = route || kind == &traces.contours;
-        }
-    }
-    return route;
-}
-
 // Drops the rows at the positions in gone, in place; the others keep their order.
 void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
 {
@@ -102,55 +63,6 @@ void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
             ++kept;
         }
     rows.resize(kept);
-}
-
-// The ids of the connections of a harness among pairs of harness and id.
-QStringList idsOf(const QList<std::pair<QString, QString>>& connections, const QString& harness)
-{
-    QStringList ids;
-    for (const auto& [name, id] : connections)
-        if (name == harness)
-            ids.append(id);
-    return ids;
-}
-
-// What a click takes of each of its connections: the first route contour and link line (Delete,
-// Move), or every route contour and no link line (a Change of the wires: the links join the same
-// pins, and a route left over would stand for the connection as built).
-enum class Taken { FirstOfEach, EveryRoute };
-
-// Deletes the traces of connections given as pairs of harness and id: each harness part is opened
-// once for all its connections, walked for them once, and the document refreshed once at the end.
-// The names of the harnesses that lost a route.
-QStringList deleteTracesOf(const QList<std::pair<QString, QString>>& connections, Taken taken)
-{
-    const PartList cords = GetCords(QString(), nullptr);
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    bool edited = false;
-    QStringList routed;
-    for (const auto& [part, name] : cords) {
-        if (!part || name.isEmpty())
-            continue;
-        const QStringList ids = idsOf(connections, name);
-        if (ids.isEmpty())
-            continue;
-        part->BeginEdit(param);
-        Traces traces = tracesOf(part, ids, taken == Taken::FirstOfEach);
-        for (const QString& id : ids) {
-            const bool route = deleteTraces(doc, traces, id);
-            if (taken == Taken::EveryRoute)
-                for (bool more = route; more;)
-                    more = deleteTraces(doc, traces, id);
-            if (route && !routed.contains(name))
-                routed.append(name);
-        }
-        part->EndEdit(false);
-        edited = true;
-    }
-    if (doc && edited)
-        doc->Refresh();
-    return routed;
 }
 
 // The colour code a Change writes for a record's colour when nothing is edited: the code of the
@@ -227,8 +139,8 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             flagAddConnection = true;
             QStringList wispExpand;
             const QStringList colourRows = readRowsColoursFile(pathColoursFile);
-            // Connections whose wires or cables changed, as harness and id: their routes go.
-            QList<std::pair<QString, QString>> rewired;
+            // Every record changed, as stored and as kept: its route follows it.
+            std::vector<RecordEdit> edits;
             for (const QString& changed : std::as_const(dialog.listStrAddConnect)) {
                 const QString harness = changed.section(u'#', 3, 3).section(u'*', 0, 0);
                 if (!wispExpand.contains(harness))
@@ -239,18 +151,14 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
                     continue;
                 QString& stored = tableConnections[static_cast<std::size_t>(row)];
                 const QString kept = ChangedRecordToKeep(stored, changed, colourWrittenBack(colourRows, stored));
-                if (!SameWiresAndCables(stored, kept)) {
-                    std::vector<QString> adress = GetConnectionAdress(stored);
-                    adress.resize(adressCount);
-                    rewired.append({adress[adrCord], id});
-                }
+                edits.push_back({stored, kept});
                 stored = kept;
             }
-            SaveStoragesData(IQuorixDocument3DPtr(), translateTextToWString(L"Таблица соединений"), tableConnections);
             // The route and tube of a changed wire would describe the old one, and forming takes a
-            // routed row as built: they go, and forming builds them anew.
-            if (!rewired.isEmpty())
-                rerouted = deleteTracesOf(rewired, Taken::EveryRoute);
+            // routed row as built: they go, and forming builds them anew. Before the store, so that
+            // what follows the stored table reads the routes as they are left.
+            rerouted = KeepRoutesTrue(edits);
+            SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
             fillInitConnectTable(wispExpand);
         }
         m_activateEvent = true;
@@ -503,7 +411,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
         }
 
     // Each harness part is walked for the traces of all its picked connections once, in its edit.
-    QHash<int, Traces> traces;
+    QHash<int, RouteTraces> traces;
     QStringList rerouted;
     for (const Pick& pick : std::as_const(picks))
         for (int c = 0; c < int(cords.size()); ++c) {
@@ -517,8 +425,8 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
                 inEdit = part;
             }
             if (!traces.contains(c))
-                traces.insert(c, tracesOf(part, idsOf(picked, name)));
-            if (deleteTraces(doc, traces[c], pick.id) && !rerouted.contains(name))
+                traces.insert(c, RouteTracesOf(part, ConnectionIdsOf(picked, name)));
+            if (DeleteRouteTrace(doc, traces[c], pick.id) && !rerouted.contains(name))
                 rerouted.append(name);
         }
     if (inEdit && !SameObject(inEdit, topPart))
@@ -635,7 +543,7 @@ void TableConnectDlg::dropSharedCableRoutes(const QList<std::pair<QString, QStri
     // routes built at the old share go, and forming builds them at the new one.
     const QList<std::pair<QString, QString>> sharers = CableSharers(tableConnections, changed, moved);
     if (!sharers.isEmpty())
-        for (const QString& name : deleteTracesOf(sharers, Taken::EveryRoute))
+        for (const QString& name : DeleteRouteTraces(sharers, TracesTaken::EveryRoute))
             if (!rerouted.contains(name))
                 rerouted.append(name);
     if (!rerouted.isEmpty())
@@ -771,7 +679,7 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             mapDataTable.remove(it.key());
     }
 
-    const QStringList rerouted = deleteTracesOf(deleteData, Taken::FirstOfEach);
+    const QStringList rerouted = DeleteRouteTraces(deleteData, TracesTaken::FirstOfEach);
     onSelectionChanged();
     dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -129,6 +130,29 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
         for (const Row& row : tables[t])
             AddRowAttribute(object, index, QString::fromLatin1(row.key), row.value, QString::fromUtf16(row.description));
     }
+}
+
+QMap<QString, QString> ConnectionNameRows(const std::vector<QString>& params, const std::vector<QString>& adress)
+{
+    // The id names the route itself; the diameter and allowances belong to how it was built.
+    static const char* const kept[] = {"trassa_id", "diam", "dop_conn", "dop_creep_m", "dop_creep_p"};
+    QMap<QString, QString> rows;
+    const std::vector<Table> tables = ConnectionTables(params, adress, 0.0);
+    for (const Row& row : tables.front())
+        if (std::none_of(std::begin(kept), std::end(kept), [&](const char* key) { return std::strcmp(key, row.key) == 0; }))
+            rows.insert(QString::fromLatin1(row.key), row.value);
+    return rows;
+}
+
+bool WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows)
+{
+    std::vector<AttributeRow> written;
+    written.reserve(std::size_t(rows.size()));
+    const std::vector<Table> described = ConnectionTables({}, {}, 0.0);
+    for (const Row& row : described.front())
+        if (const auto value = rows.constFind(QString::fromLatin1(row.key)); value != rows.cend())
+            written.push_back({QString::fromLatin1(row.key), *value, QString::fromUtf16(row.description)});
+    return AddRowsAttribute(qxapi::IQuorixAPIObjectPtr(path), 0, written, false) == int(written.size());
 }
 
 std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr)

@@ -260,6 +260,45 @@ QStringList GetCableParams(QString cable)
     return fields;
 }
 
+QString WithCableEntries(const QString& record, const std::function<void(QStringList& entry)>& edit)
+{
+    QStringList fields = record.split(u'#');
+    if (fields.size() <= 7)
+        return record;
+    QStringList cables = fields[7].split(u'&');
+    for (QString& cable : cables) {
+        QStringList entry = cable.split(u'$');
+        const QStringList before = entry;
+        edit(entry);
+        if (entry != before)
+            cable = entry.join(u'$');
+    }
+    fields[7] = cables.join(u'&');
+    return fields.join(u'#');
+}
+
+bool SameWiresAndCables(const QString& a, const QString& b)
+{
+    const auto entries = [](const QString& record) {
+        QList<QStringList> out;
+        for (const QString& cable : PadFields(record.split(u'#'), recordFieldCount)[7].split(u'&', Qt::SkipEmptyParts))
+            out.append(PadFields(cable.split(u'$'), cableFieldCount));
+        return out;
+    };
+    const QList<QStringList> first = entries(a);
+    const QList<QStringList> second = entries(b);
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first[i][cabMark].trimmed() != second[i][cabMark].trimmed())
+            return false;
+        for (int f : {cabWireCount, cabDocument, cabCoreCount, cabDiametr, cabMass, cabId, cabCoreNumber, cabWireDiametr})
+            if (first[i][f] != second[i][f])
+                return false;
+    }
+    return true;
+}
+
 QString CreateConnectionString(QStringList params)
 {
     if (params.size() < adressCount)

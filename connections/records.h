@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 // Widths the readers pad to: a short or garbled record never makes a caller index past its fields.
@@ -137,6 +138,12 @@ std::vector<QString> GetLugParams(QString strConnection);
 QStringList GetCablesList(std::vector<QString> params);
 // One cable entry split into exactly 14 fields.
 QStringList GetCableParams(QString cable);
+// The record with each entry of its cable list (field 7, split at '&' and '$') passed to edit; a
+// record of fewer fields is returned as it is. An entry edit leaves alone keeps its text.
+QString WithCableEntries(const QString& record, const std::function<void(QStringList& entry)>& edit);
+// True when two records carry the same wires and cables, in order: marks, quantities, documents,
+// cores, diameters, masses, wire ids, core numbers and further parameters.
+bool SameWiresAndCables(const QString& a, const QString& b);
 
 // A record from 15 values: block, part, block, part, harness, harness part, harness part at the
 // start and end, then parameters 0 to 7. A part that is empty or holds "--" is left out.

@@ -1,5 +1,6 @@
 #include "documents/CCableScanning.h"
 
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -74,7 +75,7 @@ void CCableScanning::CreatePanel()
     parts = FindParts(doc->GetTopPart(), QString(), QString(), true);
     int cordIndex = 0;
     partCords = GetCords(QString(), &cordIndex);
-    tableConnections = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    tableConnections = GetStoragesData(doc, ConnectionTableStorage());
     if (cordList) {
         for (const auto& cord : partCords)
             cordList->AddItem(cord.second.toStdWString());
@@ -135,6 +136,11 @@ void CCableScanning::ControlCommand(const IPropertyControlPtr& control, int)
     const int id = control->GetId();
     if ((id != buildButtonId && id != rebuildButtonId) || !partCord)
         return;
+    // The unfolding of a harness file shown by two harnesses would list its routes once per harness.
+    if (cordList && RefuseSharedHarnessFile(QString::fromStdWString(cordList->GetCurrentText()))) {
+        OnStopProcess();
+        return;
+    }
     flRebuild = id == rebuildButtonId;
     fileCord = QString::fromStdWString(partCord->GetSourceFileName());
     // The snapshot is taken while the panel is still open.

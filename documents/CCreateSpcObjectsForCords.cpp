@@ -1,5 +1,6 @@
 #include "documents/CCreateSpcObjectsForCords.h"
 
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
@@ -90,8 +91,14 @@ void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& contro
 {
     if (!control || control->GetId() != createButtonId)
         return;
+    // A harness file shown by two harnesses would get the same parts twice.
+    for (std::size_t i = 0; i < cords.size(); ++i)
+        if (listCords && listCords->IsItemChecked(int(i)) && RefuseSharedHarnessFile(cords[i].second)) {
+            OnStopProcess();
+            return;
+        }
     const std::vector<QString> table =
-        doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     // The specification objects hold the wires of the routes: the user learns which connections
     // they lack.
     std::vector<std::pair<QString, QStringList>> unrouted;

@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "documents/WireRows.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -223,7 +224,7 @@ void CCreateWireTable::GetConnections()
     if (!listConnencts)
         return;
     const std::vector<QString> table =
-        doc ? GetStoragesData(doc, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     unroutedConnections.clear();
     const QSet<int> cores = CoreConnectionIds(table);
     int row = 1;

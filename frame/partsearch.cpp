@@ -1,11 +1,14 @@
 #include "frame/partsearch.h"
 
 #include "connections/pathparams.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/blockmarks.h"
 #include "frame/globals.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -260,6 +263,40 @@ PartList GetCords(QString refdes, int* index)
     if (index)
         *index = found;
     return out;
+}
+
+QString SharedHarnessFileMessage(const QString& cord)
+{
+    QStringList files;
+    QHash<QString, QStringList> harnessesOf;
+    for (const auto& [part, name] : GetCords(QString(), nullptr)) {
+        const QString file = part && !name.isEmpty() ? QString::fromStdWString(part->GetSourceFileName()) : QString();
+        if (file.isEmpty())
+            continue;
+        const QString key = QDir::cleanPath(file);
+        if (!harnessesOf.contains(key))
+            files.append(key);
+        harnessesOf[key].append(name);
+    }
+    for (const QString& file : std::as_const(files)) {
+        QStringList names = harnessesOf.value(file);
+        if (names.size() < 2 || (!cord.isEmpty() && !names.contains(cord)))
+            continue;
+        const QString last = names.takeLast();
+        return translateTextToQString(L"Файл жгута %1 используется жгутами %2 и %3: у каждого жгута должен быть свой файл.")
+            .arg(QFileInfo(file).fileName(), names.join(QStringLiteral(", ")), last);
+    }
+    return {};
+}
+
+bool RefuseSharedHarnessFile(const QString& cord)
+{
+    const QString message = SharedHarnessFileMessage(cord);
+    if (message.isEmpty())
+        return false;
+    if (quorixApp)
+        quorixApp->MessageBox(message.toStdWString(), captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
+    return true;
 }
 
 ObjectList GetObjectsByAttributes(IPartPtr part, qxObj3dTypeEnum typesObject, QString nameAttribute,

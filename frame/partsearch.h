@@ -63,6 +63,15 @@ qxapi::IPartPtr GetPartForKey(qxapi::IPartPtr topPart, QString key);
 // single entry is the top part with an empty name and *index is -1.
 PartList GetCords(QString refdes, int* index);
 
+// The refusal of a harness whose source file another harness occurrence of the active assembly also
+// shows: forming it would delete the other's routes from the shared file, and the wire table, the
+// specification objects and the unfolding would list the file's routes once per occurrence. The
+// message names the file and the harnesses; empty when the file is the harness's own. With cord
+// empty, any harness so shared is refused.
+QString SharedHarnessFileMessage(const QString& cord);
+// Shows that refusal when there is one; true when the harness is refused.
+bool RefuseSharedHarnessFile(const QString& cord);
+
 // Objects of one type in part whose row nameAttribute, in any table, holds one of the values.
 ObjectList GetObjectsByAttributes(qxapi::IPartPtr part, qxObj3dTypeEnum typesObject, QString nameAttribute,
                                   QStringList valuesAttribute);

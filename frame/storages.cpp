@@ -131,14 +131,39 @@ std::vector<QString> StoragesReader::read(const std::wstring& nameStorage) const
     return result;
 }
 
+namespace {
+
+std::function<void(const std::wstring&)>& savedStoragesFollower()
+{
+    static std::function<void(const std::wstring&)> follower;
+    return follower;
+}
+
+// Told after the save, so that the follower reads what was saved; a copy, since the follower may
+// stop following meanwhile.
+void tellSaved(const std::wstring& nameStorage)
+{
+    if (const std::function<void(const std::wstring&)> follower = savedStoragesFollower())
+        follower(nameStorage);
+}
+
+} // namespace
+
+void FollowSavedStorages(std::function<void(const std::wstring&)> follower)
+{
+    savedStoragesFollower() = std::move(follower);
+}
+
 void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)
 {
     saveStorages(std::move(doc), nameStorage, vecData);
+    tellSaved(nameStorage);
 }
 
 void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
 {
     saveStorages(std::move(doc), nameStorage, vecData);
+    tellSaved(nameStorage);
 }
 
 bool RemoveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,8 @@ private:
 
 void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
 void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
+// The one reader told, by the storage's name, each time SaveStoragesData has saved: what shows a
+// stored table while it is open (the harness panel) follows it at once. An empty function stops it.
+void FollowSavedStorages(std::function<void(const std::wstring&)> follower);
 // Removes every storage of that name from the document; true when there was one.
 bool RemoveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage);

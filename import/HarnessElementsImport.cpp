@@ -59,7 +59,8 @@ QHash<QString, QVector<QString>> HarnessElementRowsByHarness(const ImportTable& 
             if (harness.isEmpty())
                 continue;
             const QString row = CreateElementString(record);
-            if (!row.isEmpty())
+            // A designation the designations dialog would refuse names no component.
+            if (!row.isEmpty() && ImportedDesignationAllowed(ElementRowDesignation(row)))
                 rows[harness].append(row);
         }
     return rows;

@@ -15,7 +15,8 @@
 #include <vector>
 
 // The rows of the apparatus, then the terminal records of every harness, by harness designation (as
-// read), in the reader's order; records that give no row are left out. One pass for all harnesses.
+// read), in the reader's order; records that give no row or a designation the
+// designations dialog would refuse are left out. One pass for all harnesses.
 QHash<QString, QVector<QString>> HarnessElementRowsByHarness(const ImportTable& apparatus, const ImportTable& terminals);
 // The same for harness refdes alone.
 QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTable& terminals, const QString& refdes);

@@ -4,6 +4,8 @@
 #include "components/ElementRows.h"
 #include "components/UpdateContentBlock.h"
 #include "connections/records.h"
+#include "connections/routeupkeep.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
@@ -25,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -61,7 +64,7 @@ void Message(const QString& text, int type = qxMessageInformation)
 }
 
 std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
-std::wstring connectionTableName() { return translateTextToWString(L"Таблица соединений"); }
+std::wstring connectionTableName() { return ConnectionTableStorage(); }
 
 // A file of a folder as last seen: when it was written and how long it was.
 struct FileState {
@@ -166,7 +169,8 @@ QString ElementRowMaksId(const QString& row)
 // The renamed elements moved in the model and in the table of connections: blocks and harnesses of
 // the assembly first, so that a component's harness is found under its new designation, then the
 // components of each harness in its own document; then every record through an old designation.
-void RenameImportedElements(const std::vector<ElementRename>& renames, const QHash<QString, QString>& rowsOf)
+void RenameImportedElements(const std::vector<ElementRename>& renames, const QHash<QString, QString>& rowsOf,
+                             QStringList& rerouted)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (renames.empty() || !doc)
@@ -192,15 +196,21 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         RenameHarnessComponents(harness, components.value(harness), rowsOf);
 
     std::vector<QString> records = GetStoragesData(doc, connectionTableName());
-    bool changed = false;
-    for (QString& record : records)
-        for (const ElementRename& rename : ordered) {
-            const QString renamed = RenameInConnectionRecord(record, rename.harness, rename.from, rename.to);
-            changed |= renamed != record;
-            record = renamed;
-        }
-    if (changed)
-        SaveStoragesData(doc, connectionTableName(), records);
+    std::vector<RecordEdit> edits;
+    for (QString& record : records) {
+        const QString before = record;
+        for (const ElementRename& rename : ordered)
+            record = RenameInConnectionRecord(record, rename.harness, rename.from, rename.to);
+        if (record != before)
+            edits.push_back({before, record});
+    }
+    if (edits.empty())
+        return;
+    // The routes take the new names before the table is stored: what follows the table reads them.
+    for (const QString& harness : KeepRoutesTrue(edits))
+        if (!rerouted.contains(harness))
+            rerouted.append(harness);
+    SaveStoragesData(doc, connectionTableName(), records);
 }
 
 } // namespace
@@ -240,6 +250,11 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             if (row.isEmpty())
                 continue;
             const QString designation = ElementRowDesignation(row);
+            // What the designations dialog would refuse is not taken, nor its connections.
+            if (!ImportedDesignationAllowed(designation) || !ImportedDesignationAllowed(GetHarness(record))) {
+                ++counts.elementsSkipped;
+                continue;
+            }
             counts.listed << designation;
             if (const auto at = firstRows.constFind(designation); at != firstRows.cend()) {
                 rewrite(*at, row);
@@ -269,14 +284,14 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             rewritten.push_back(true);
             ++counts.rowsAdded;
         }
-    RenameImportedElements(renames, rowsOf);
+    RenameImportedElements(renames, rowsOf, counts.rerouted);
 
     // The harnesses of the rows and of the connections, each once, in the file's order, with the
     // first harness record of each.
     QStringList harnesses;
     QHash<QString, const ImportRecord*> harnessRecords;
     const auto note = [&](const QString& designation, const ImportRecord* record) {
-        if (designation.isEmpty())
+        if (designation.isEmpty() || !ImportedDesignationAllowed(designation))
             return;
         const auto at = harnessRecords.find(designation);
         if (at == harnessRecords.end()) {
@@ -330,8 +345,32 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
     SaveStoragesData(ActiveDocument3D(), elementListName(), stored);
 }
 
+namespace {
+
+// The record with the id of each cable entry that ids gives another id for replaced by that id.
+QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
+{
+    if (ids.isEmpty())
+        return record;
+    return WithCableEntries(record, [&ids](QStringList& entry) {
+        if (entry.size() > cabId)
+            if (const auto id = ids.constFind(entry[cabId]); id != ids.cend())
+                entry[cabId] = *id;
+    });
+}
+
+// The id of a record's first cable entry; empty when it has none.
+QString FirstCableId(const QString& record)
+{
+    const QStringList cables = GetCablesList(GetConnectionParams(record));
+    return cables.isEmpty() ? QString() : GetCableParams(cables.front()).value(cabId);
+}
+
+} // namespace
+
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatusTable,
-                                               const ImportTable& lugsTable, std::vector<QString>& stored, ImportCounts& counts)
+                                               const ImportTable& lugsTable, std::vector<QString>& stored, ImportCounts& counts,
+                                               std::vector<RecordEdit>* replaced)
 {
     // The stored records are read once: their ends and ids, and the highest ids.
     ConnectionEndIndex storedEnds(stored);
@@ -346,6 +385,12 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     const QStringList colours = ImportColours();
     std::vector<QString> added;
     added.reserve(static_cast<std::size_t>(connections.size()));
+    // The cable ids this import gave that take over a stored record's, and the stored ids taken: a
+    // stored cable is taken over by one given id only.
+    QHash<QString, QString> keptCableIds;
+    QSet<QString> takenCableIds;
+    // The stored record each replacement replaces, by its position in added.
+    std::vector<std::pair<int, std::size_t>> replacements;
     for (const ImportRecord& connection : connections) {
         if (GetHarness(connection).isEmpty() || connection.value(QStringLiteral("From")).isEmpty() ||
             connection.value(QStringLiteral("To")).isEmpty()) {
@@ -353,6 +398,10 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             continue;
         }
         const QStringList adress = GetCordCounterPart(connection, apparatus);
+        if (!CounterPartDesignationsAllowed(adress)) {
+            ++counts.connectionsSkipped;
+            continue;
+        }
         QStringList params = GetParamsConnection(connection, adress, &maxConnection, colours);
         const QString lug = GetParamsLugs(connection, lugs);
         const QString cable = GetParamsCable(connection, &maxCable, numberCables);
@@ -360,6 +409,13 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
         if (found >= 0) {
             params[wpId] = storedEnds.id(found);
             ++counts.connectionsReplaced;
+            const QString given = GetCableParams(cable).value(cabId);
+            const QString storedId = FirstCableId(stored[static_cast<std::size_t>(found)]);
+            if (!storedId.isEmpty() && !keptCableIds.contains(given) && !takenCableIds.contains(storedId)) {
+                keptCableIds.insert(given, storedId);
+                takenCableIds.insert(storedId);
+            }
+            replacements.emplace_back(found, added.size());
         } else {
             ++counts.connectionsAdded;
         }
@@ -368,6 +424,11 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
              adress[cpFrom], adress[cpTo], cable.section(u'$', 0, 0), params[wpColor], params[wpId], cable,
              params[wpMaksId] + u'$' + params[wpParentId], params[wpType], params[wpChain], lug}));
     }
+    for (QString& record : added)
+        record = WithCableIds(record, keptCableIds);
+    if (replaced)
+        for (const auto& [found, at] : replacements)
+            replaced->push_back({stored[static_cast<std::size_t>(found)], added[at]});
     // The records replaced go at once, the others keep their order.
     std::vector<QString> kept;
     kept.reserve(stored.size());
@@ -384,8 +445,15 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     if (!doc)
         return;
     std::vector<QString> stored = GetStoragesData(doc, connectionTableName());
-    const std::vector<QString> added = ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts);
+    std::vector<RecordEdit> replaced;
+    const std::vector<QString> added =
+        ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts, &replaced);
     if (!added.empty()) {
+        // A replaced record's route follows it before the table is stored: what follows the table
+        // reads the routes as they are left.
+        for (const QString& harness : KeepRoutesTrue(replaced))
+            if (!counts.rerouted.contains(harness))
+                counts.rerouted.append(harness);
         stored.insert(stored.end(), added.begin(), added.end());
         SaveStoragesData(doc, connectionTableName(), stored);
     }
@@ -517,7 +585,8 @@ QString ImportSummary(const ImportCounts& counts)
 {
     const int added = counts.rowsAdded + counts.connectionsAdded + counts.materialsAdded;
     const int replaced = counts.rowsReplaced + counts.connectionsReplaced + counts.materialsRewritten;
-    const int skipped = counts.harnessesSkipped + counts.connectionsSkipped + counts.materialsSkipped;
+    const int skipped =
+        counts.elementsSkipped + counts.harnessesSkipped + counts.connectionsSkipped + counts.materialsSkipped;
     QString head = translateTextToQString(counts.notSaved.isEmpty() ? L"Импорт завершён" : L"Импорт не завершён");
     for (const QString& file : counts.notSaved)
         head += u'\n' + NotSavedMessage(file);
@@ -531,7 +600,9 @@ QString ImportSummary(const ImportCounts& counts)
            (counts.placed ? u'\n' + translateTextToQString(L"Пар соединителей сопряжено: %1, концов не размещено: %2")
                                         .arg(counts.placement.pairsMated)
                                         .arg(counts.placement.endsNotPlaced)
-                          : QString());
+                          : QString()) +
+           (counts.rerouted.isEmpty() ? QString()
+                                      : u'\n' + RoutesDroppedText() + u'\n' + counts.rerouted.join(QStringLiteral(", ")));
 }
 
 void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)

@@ -11,7 +11,12 @@
 // - A file the reader refuses (also one holding a value longer than 4,096 characters), a missing
 //   library or a timeout: a message with the reason, nothing imported.
 // - Designations are made safe for the stored formats once, as the file is read; every comparison
-//   of the import uses that form.
+//   of the import uses that form. A designation the designations dialog would refuse ("/", a
+//   backslash and the rest of its rule) is not taken: such an element, the components of such a
+//   harness and every connection naming one are skipped and counted with the rows skipped.
+// - Routes follow the records the import changes: a replaced record whose wires or cables changed
+//   loses its route, and the final message asks to form its harness again; a rename (of an element
+//   or of a record's chain) is written into the route, which stays.
 // - Element list: merged into the list as stored (what the open designations dialog deleted, added
 //   or linked stays its own, for its OK or Cancel). A row whose designation is listed replaces the
 //   first row so designated. A row whose "MaksId" a stored row of another designation carries (not
@@ -36,6 +41,7 @@
 //   elements renamed when there are any.
 #pragma once
 
+#include "connections/routeupkeep.h"
 #include "import/ExchangeXml.h"
 #include "import/ImportFile.h"
 #include "import/ImportPlacement.h"
@@ -63,6 +69,10 @@ struct ImportCounts {
     int connectionsAdded = 0;
     int connectionsReplaced = 0;
     int connectionsSkipped = 0;
+    // Elements whose designation (or harness's) the designations dialog would refuse.
+    int elementsSkipped = 0;
+    // Harnesses that lost routes of records the import changed: they must be formed again.
+    QStringList rerouted;
     int materialsAdded = 0;
     int materialsRewritten = 0;
     int materialsSkipped = 0;
@@ -86,10 +96,14 @@ extern const std::array<ImportMaterialColumn, 14> importMaterialColumns;
 // filled with their rows of tables, the element list stored once.
 void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts);
 // The records of the connection rows against the stored table: a stored record joining the same
-// harness ends is taken out of stored (the others keep their order) and its id kept; returns the
-// records built, in row order.
+// harness ends is taken out of stored (the others keep their order) and its id kept, and the cable
+// id the row gets is the stored record's (every row given the same id takes it too), so that a
+// cable the file leaves as it was stays the same cable; returns the records built, in row order.
+// A row naming a designation the designations dialog would refuse is skipped. Each replaced
+// record as stored and as built goes to replaced when given.
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatus,
-                                               const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts);
+                                               const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts,
+                                               std::vector<RecordEdit>* replaced = nullptr);
 // The connections into the active document's table of connections, stored once, then placed when
 // placement is true.
 void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, ImportCounts& counts);

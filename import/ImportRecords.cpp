@@ -81,6 +81,21 @@ QString CreateElementString(ImportRecord record)
                            SanitizeImportValue(model, F::ElementField), extras});
 }
 
+bool ImportedDesignationAllowed(const QString& designation)
+{
+    return CheckDesignation(SanitizeImportValue(designation, ImportValueFormat::Designation, false));
+}
+
+bool CounterPartDesignationsAllowed(const QStringList& adress)
+{
+    for (int i = 0; i < counterPartCount; ++i) {
+        const QString value = adress.value(i);
+        if (!CheckDesignation(i == cpFrom || i == cpTo ? endReference(value) : value))
+            return false;
+    }
+    return true;
+}
+
 ApparatusIndex::ApparatusIndex(const QList<ImportRecord>& listApparatus)
 {
     // Later rows overwrite earlier ones: the last matching row wins.

@@ -17,6 +17,11 @@ QString GetHarness(const ImportRecord& record);
 // harness designation; "" without "Name" or without either designation.
 QString CreateElementString(ImportRecord record);
 
+// True when a designation, made safe as the import stores it, passes the rule the designations dialog
+// applies to what is typed (CheckString): "/", a backslash and the like never reach a row or a record. An
+// empty designation names nothing and passes.
+bool ImportedDesignationAllowed(const QString& designation);
+
 // Indexes of a counterpart list.
 enum CounterPartIndex : int {
     cpHarness = 0,
@@ -46,6 +51,9 @@ private:
     QHash<QString, const ImportRecord*> rows;
 };
 QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIndex& apparatus);
+// True when every designation of a counterpart list passes ImportedDesignationAllowed: the harness,
+// the connector of each end (before its ':') and each end's block and counterpart.
+bool CounterPartDesignationsAllowed(const QStringList& adress);
 
 // The highest connection id and cable id of stored records; ids that are not numbers of the signed
 // 32-bit range count as 0, and ids below 0 are ignored.

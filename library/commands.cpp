@@ -10,6 +10,7 @@
 #include "documents/CCreateWireTable.h"
 #include "documents/TurnBranches.h"
 #include "frame/AdviseAppEvent.h"
+#include "frame/partsearch.h"
 #include "harness_tools/CopyCurves.h"
 #include "harness_tools/CutSpline.h"
 #include "harness_tools/SetPlacementComponents.h"
@@ -77,6 +78,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         break;
     }
     case 591: {
+        // The wire table lists every harness: a file shown by two of them would list its routes twice.
+        if (RefuseSharedHarnessFile(QString()))
+            break;
         CCreateWireTable wireTable;
         break;
     }

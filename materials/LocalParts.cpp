@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -107,7 +108,7 @@ void WireParts(LocalPartsRun& run)
     QString cord;
     ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &cord);
     const std::vector<QString> table =
-        run.docMain ? GetStoragesData(run.docMain, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+        run.docMain ? GetStoragesData(run.docMain, ConnectionTableStorage()) : std::vector<QString>();
     for (std::vector<QString>& params : JumperPathParams(table, cord)) {
         Route route;
         route.params = std::move(params);
@@ -209,7 +210,7 @@ void MaterialParts(LocalPartsRun& run)
 void LugParts(LocalPartsRun& run)
 {
     const std::vector<QString> tableConnections =
-        run.docMain ? GetStoragesData(run.docMain, translateTextToWString(L"Таблица соединений")) : std::vector<QString>();
+        run.docMain ? GetStoragesData(run.docMain, ConnectionTableStorage()) : std::vector<QString>();
     QMap<QString, QString> propParams;
     for (const QString& record : tableConnections) {
         const std::vector<QString> adress = GetConnectionAdress(record);

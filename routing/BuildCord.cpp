@@ -3,6 +3,7 @@
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -76,13 +77,23 @@ void CBuildCord::CreatePanel()
     if (pTab)
         pTab->SetVisible(true);
     Subscribe();
+    // The list and its count follow the stored table as soon as another command stores it, not at
+    // the panel's next action only.
+    FollowSavedStorages([this](const std::wstring& name) {
+        if (!IsOpen() || name != ConnectionTableStorage())
+            return;
+        // A chosen row that is gone leaves none chosen: no row the user did not choose is built.
+        int row = gridCord ? gridCord->GetCurrentRow() : 0;
+        if (ReadStoredTable(&row) && gridCord)
+            gridCord->SetCurrentRow(row);
+    });
     // Harness names are shown as they are: the tab is translated before they are added.
     ShowFreePanel(pTab);
 
     int index = 0;
     partCords = GetCords(QString(), &index);
     phantomEdges = {};
-    tableConnections = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    tableConnections = GetStoragesData(doc, ConnectionTableStorage());
     for (const auto& entry : partCords)
         if (cordList)
             cordList->AddItem(entry.second.toStdWString());
@@ -176,6 +187,7 @@ void CBuildCord::Subscribe()
 
 bool CBuildCord::OnStopProcess()
 {
+    FollowSavedStorages({});
     DeletePhantomEdges(phantomEdges);
     CloseFreePanel();
     if (doc)
@@ -188,6 +200,7 @@ void CBuildCord::Release()
 {
     if (IsOpen())
         OnStopProcess();
+    FollowSavedStorages({});
     phantomEdges = {};
     vertexesPin.clear();
     partCords.clear();
@@ -271,6 +284,11 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
         return false;
     const int id = control ? control->GetId() : -1;
     DeletePhantomEdges(phantomEdges);
+    // A harness file shown by two harnesses holds the routes of both: building one would delete or
+    // double the other's.
+    if ((id == idCreateSelectPath || id == idCreateAllPath || id == idCreateCord || id == idBuildRoute) &&
+        RefuseSharedHarnessFile(PanelListText(cordList)))
+        return false;
     switch (id) {
     case idButtonCord:
         SetForming(true);
@@ -380,7 +398,7 @@ bool CBuildCord::TakeStoredTable()
 {
     if (!doc)
         return false;
-    std::vector<QString> stored = GetStoragesData(doc, translateTextToWString(L"Таблица соединений"));
+    std::vector<QString> stored = GetStoragesData(doc, ConnectionTableStorage());
     if (stored == tableConnections)
         return false;
     tableConnections = std::move(stored);

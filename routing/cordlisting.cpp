@@ -58,8 +58,10 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
         CordRow row;
         row.jumper = IsJumper(adress);
         row.cells[0] = row.jumper ? QString() : QStringLiteral("#");
-        row.cells[1] = adress[adrCordBeginField];
-        row.cells[2] = adress[adrCordEndField];
+        // An end without a harness connector is named by its block's connector: every row says
+        // which connection it stands for.
+        row.cells[1] = adress[adrCordBeginPart].isEmpty() ? adress[adrBeginField] : adress[adrCordBeginField];
+        row.cells[2] = adress[adrCordEndPart].isEmpty() ? adress[adrEndField] : adress[adrCordEndField];
         row.cells[3] = params[prmMarks];
         row.cells[4] = adress[adrBeginField] + u'-' + adress[adrEndField];
         row.idText = params[prmId];

@@ -45,7 +45,8 @@ QString RecordCordName(const QString& record);
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
 
 // The records of table whose harness name is exactly cord, in table order; each row starts marked
-// "#" (no route), a jumper's unmarked. Empty records are skipped.
+// "#" (no route), a jumper's unmarked. An end without a harness connector shows its block's
+// address. Empty records are skipped.
 CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord);
 
 // The rows of harness cord in table that need a route and have none, as "start - end" lines with the

@@ -190,8 +190,9 @@ TEST_F(ImportDriver, TheSampleComesInOnceAndASecondImportReplaces)
     const QStringList again = records();
     ASSERT_EQ(again.size(), 4);
     for (int i = 1; i < 4; ++i) {
-        // The same ends and ids; the cables are numbered anew, as every import numbers its own.
-        EXPECT_EQ(again[i].section('#', 0, 6), stored[i].section('#', 0, 6)) << again[i].toStdString();
+        // The same ends, ids and cables: a replaced record keeps its cable's id, so that an
+        // unchanged file changes no cable and no route.
+        EXPECT_EQ(again[i].section('#', 0, 7), stored[i].section('#', 0, 7)) << again[i].toStdString();
     }
     EXPECT_EQ(tablesOf(2).size(), 2u);
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
@@ -299,6 +300,23 @@ TEST_F(ImportDriver, AHarnessDesignationWithASeparatorGetsItsConnectorsAndList)
     EXPECT_EQ(value(w7[1], L"maksId"), L"720");
     // The harness's seven values in the file, each altered once as it is read.
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 9, заменено: 0\nСтрок пропущено: 0\nЗначений изменено: 7");
+}
+
+// The rule of the designations dialog holds for the import: a connector designated "X\S5" in the
+// file is not taken, nor are the connections through it; they count as rows skipped.
+TEST_F(ImportDriver, ADesignationTheDialogWouldRefuseIsSkippedWithItsConnections)
+{
+    const QString odd = sampleWith("slash.xml", {{"value=\"XS5", "value=\"X\\S5"}});
+    import(0, {Step::openFile(odd.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+               Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    EXPECT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS6"}));
+    EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS6"}), 1));
+    const QStringList stored = records();
+    EXPECT_EQ(stored.size(), 1) << stored.join('\n').toStdString();
+    for (const QString& record : stored)
+        EXPECT_FALSE(record.contains("S5")) << record.toStdString();
+    // The element and its three connections.
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 5, заменено: 0\nСтрок пропущено: 4\nЗначений изменено: 0");
 }
 
 TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOnAReimport)

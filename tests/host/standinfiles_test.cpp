@@ -761,7 +761,7 @@ TEST_F(StandinFilesTest, AWriteThatFallsShortFailsAndLeavesTheEarlierFile)
     EXPECT_EQ(failed[0].arguments, qxhost::World::canonical(harnessFile.toStdWString()));
 
     // The changes were kept: with room again they are written.
-    const Ref<qxhost::Document> again = world().openDocument(topFile.toStdWString(), true);
+    const qxhost::Ref<qxhost::Document> again = world().openDocument(topFile.toStdWString(), true);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->Save());
     const qxhost::DefinitionPtr written = qxhost::readDocumentFile(harnessFile, nullptr);

@@ -117,7 +117,9 @@ TEST_F(HarnessPanel, NameDesignationAndRowsOfTheFirstHarness)
     EXPECT_EQ(buildCord.nameBox->GetText(), L"Жгут");
     EXPECT_EQ(buildCord.markBox->GetText(), L"ВЛТР.685621.001");
     EXPECT_EQ(cell(1, 0), L"#");
-    EXPECT_EQ(cell(2, 1), L"");
+    // The records name no harness connector: an end is named by its block's connector.
+    EXPECT_EQ(cell(2, 1), L"A1*X1:2");
+    EXPECT_EQ(cell(2, 2), L"A2*X2:2");
     EXPECT_EQ(cell(2, 3), L"ПВ-3 0,5");
     EXPECT_EQ(cell(2, 4), L"A1*X1:2-A2*X2:2");
     EXPECT_EQ(buildCord.numConnections, (std::vector<int>{0, 1}));

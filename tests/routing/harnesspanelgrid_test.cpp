@@ -79,6 +79,22 @@ TEST(HarnessPanelUnrouted, RowsWithoutARouteAreToldByTheirHarnessAddressesJumper
     EXPECT_EQ(UnroutedConnections(table, "W2", {}), QStringList({"XS4:1 - XS5:1"}));
 }
 
+// A wire through a harness without harness connectors, or with one at one end only: each end
+// without one is named by its block's connector, in the panel's grid and in the reports alike.
+TEST(HarnessPanelUnrouted, AnEndWithoutAHarnessConnectorIsNamedByItsBlocksConnector)
+{
+    const std::vector<QString> table{
+        "A2*X2#W2#A3*X2#W2#ПВ-3#0#1#####",
+        "A2*X2:1#W2*XS1:1#A3*X2:1#W2#ПВ-3#0#2#####",
+    };
+    EXPECT_EQ(UnroutedConnections(table, "W2", {}), QStringList({"A2*X2 - A3*X2", "XS1:1 - A3*X2:1"}));
+    const CordListing listing = ListCordConnections(table, "W2");
+    ASSERT_EQ(listing.rows.size(), 2u);
+    EXPECT_EQ(listing.rows[0].cells[1], "A2*X2");
+    EXPECT_EQ(listing.rows[0].cells[2], "A3*X2");
+    EXPECT_FALSE(listing.rows[0].jumper);
+}
+
 TEST_F(HarnessPanelGrid, ACaseDifferentHarnessNameIsNotListed)
 {
     storeRecords({record("A1*X1:1", "A2*X2:1", "1").toStdWString(), record("A1*X1:2", "A2*X2:2", "2", "w1").toStdWString()});

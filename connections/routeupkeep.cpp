@@ -1,0 +1,151 @@
+#include "connections/routeupkeep.h"
+
+#include "connections/pathparams.h"
+#include "connections/records.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/partsearch.h"
+
+#include <QMap>
+
+using namespace qxapi;
+
+RouteTraces RouteTracesOf(const IPartPtr& part, const QStringList& ids, bool links)
+{
+    RouteTraces traces;
+    const auto gather = [&](qxObj3dTypeEnum kind, const QString& key, QHash<QString, QList<IModelObjectPtr>>& into) {
+        for (const auto& [object, id] : GetObjectsByAttributes(part, kind, key, ids)) {
+            QList<IModelObjectPtr>& objects = into[id];
+            // An object whose rows name the id twice is one trace.
+            if (objects.isEmpty() || !SameObject(objects.back(), object))
+                objects.append(object);
+        }
+    };
+    gather(qx3d_Contour3D, QStringLiteral("trassa_id"), traces.contours);
+    if (links)
+        gather(qx3d_spline, QStringLiteral("id"), traces.links);
+    return traces;
+}
+
+bool DeleteRouteTrace(const IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id)
+{
+    if (!doc)
+        return false;
+    bool route = false;
+    for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
+        const auto found = kind->find(id);
+        if (found != kind->end() && !found->isEmpty()) {
+            doc->DeleteObjects({ApiObject(found->takeFirst())});
+            route = route || kind == &traces.contours;
+        }
+    }
+    return route;
+}
+
+QStringList ConnectionIdsOf(const QList<std::pair<QString, QString>>& connections, const QString& harness)
+{
+    QStringList ids;
+    for (const auto& [name, id] : connections)
+        if (name == harness)
+            ids.append(id);
+    return ids;
+}
+
+namespace {
+
+// Writes the naming rows into the route contours of connections given by harness and id, each
+// harness part opened once; true when a contour was written.
+bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>>& names)
+{
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    bool written = false;
+    for (const auto& [part, name] : GetCords(QString(), nullptr)) {
+        const auto ofHarness = names.constFind(name);
+        if (!part || name.isEmpty() || ofHarness == names.cend())
+            continue;
+        part->BeginEdit(param);
+        for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ofHarness->keys()))
+            written |= WriteConnectionNameRows(IContour3DPtr(object), ofHarness->value(id));
+        part->EndEdit(false);
+    }
+    return written;
+}
+
+} // namespace
+
+QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connections, TracesTaken taken)
+{
+    const PartList cords = GetCords(QString(), nullptr);
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    bool edited = false;
+    QStringList routed;
+    for (const auto& [part, name] : cords) {
+        if (!part || name.isEmpty())
+            continue;
+        const QStringList ids = ConnectionIdsOf(connections, name);
+        if (ids.isEmpty())
+            continue;
+        part->BeginEdit(param);
+        RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
+        for (const QString& id : ids) {
+            const bool route = DeleteRouteTrace(doc, traces, id);
+            if (taken == TracesTaken::EveryRoute)
+                for (bool more = route; more;)
+                    more = DeleteRouteTrace(doc, traces, id);
+            if (route && !routed.contains(name))
+                routed.append(name);
+        }
+        part->EndEdit(false);
+        edited = true;
+    }
+    if (doc && edited)
+        doc->Refresh();
+    return routed;
+}
+
+QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits)
+{
+    QList<std::pair<QString, QString>> rewired;
+    QHash<QString, QHash<QString, QMap<QString, QString>>> renamed;
+    for (const RecordEdit& edit : edits) {
+        if (edit.before == edit.after)
+            continue;
+        const std::vector<QString> adress = GetConnectionAdress(edit.before);
+        const std::vector<QString> params = GetConnectionParams(edit.before);
+        const std::vector<QString> newAdress = GetConnectionAdress(edit.after);
+        const std::vector<QString> newParams = GetConnectionParams(edit.after);
+        if (adress.size() < std::size_t(adressCount) || newAdress.size() < std::size_t(adressCount) ||
+            params.size() <= std::size_t(prmId) || newParams.size() <= std::size_t(prmId) || params[prmId].isEmpty())
+            continue;
+        // The harness part bears its name as the change leaves it: a renamed harness is found under
+        // its new designation. A record that left a harness still in the assembly moved: its route
+        // there goes.
+        const QString& harness = newAdress[adrCord];
+        const QString& id = params[prmId];
+        int left = -1;
+        if (harness != adress[adrCord])
+            GetCords(adress[adrCord], &left);
+        if (left != -1) {
+            rewired.append({adress[adrCord], id});
+            continue;
+        }
+        if (!SameWiresAndCables(edit.before, edit.after) || newParams[prmId] != id) {
+            rewired.append({harness, id});
+            continue;
+        }
+        QMap<QString, QString> names = ConnectionNameRows(newParams, newAdress);
+        if (names != ConnectionNameRows(params, adress))
+            renamed[harness].insert(id, std::move(names));
+    }
+    if (!renamed.isEmpty() && WriteRouteNames(renamed))
+        if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
+            doc->Refresh();
+    return rewired.isEmpty() ? QStringList() : DeleteRouteTraces(rewired, TracesTaken::EveryRoute);
+}
+
+QString RoutesDroppedText()
+{
+    return translateTextToQString(L"Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:");
+}

@@ -1,0 +1,56 @@
+// Route contours follow the records they were built from. Whatever changes a routed record (the
+// table of connections, the import, a rename) goes through here: a record whose wires or cables
+// changed loses its route, so that forming builds it anew; a record whose names alone changed has
+// them written into its route, which stays.
+#pragma once
+
+#include <qxapi/qxapi.h>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// The route contours and link lines of some connections in one harness part, by connection id in
+// the part's order: one walk of the part serves every connection of a click. An empty id has none.
+struct RouteTraces {
+    QHash<QString, QList<qxapi::IModelObjectPtr>> contours;
+    QHash<QString, QList<qxapi::IModelObjectPtr>> links;
+};
+RouteTraces RouteTracesOf(const qxapi::IPartPtr& part, const QStringList& ids, bool links = true);
+
+// Deletes the first route contour and the first link line of the connection left in traces; true
+// when a route contour went (its tube goes with it).
+bool DeleteRouteTrace(const qxapi::IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id);
+
+// The ids of the connections of a harness among pairs of harness and id.
+QStringList ConnectionIdsOf(const QList<std::pair<QString, QString>>& connections, const QString& harness);
+
+// What a change takes of each of its connections: the first route contour and link line (Delete,
+// Move), or every route contour and no link line (a change of the wires: the links join the same
+// pins, and a route left over would stand for the connection as built).
+enum class TracesTaken { FirstOfEach, EveryRoute };
+
+// Deletes the traces of connections given as pairs of harness and id: each harness part is opened
+// once for all its connections, walked for them once, and the document refreshed once at the end.
+// The names of the harnesses that lost a route.
+QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connections, TracesTaken taken);
+
+// A record as stored before a change and as the change leaves it (same id).
+struct RecordEdit {
+    QString before;
+    QString after;
+};
+
+// Keeps the routes of changed records true: a record whose wires or cables changed, or that left a
+// harness still in the assembly, loses every route contour (and tube) it has there; a record whose
+// colour, addresses, chain or harness name (a renamed harness) alone changed has them written into
+// its route contours, which stay. The names of the harnesses that lost a route, for the message
+// asking to form them again.
+QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits);
+
+// The text that tells the user routes of changed wires were deleted, before the harnesses' names.
+QString RoutesDroppedText();

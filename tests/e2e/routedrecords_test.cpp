@@ -1,0 +1,227 @@
+// Every change to a routed record keeps its route true, on the generated project of 10 connections
+// (A1 and A2, the harness W1 with XS1 and XS2) driven through the module as a user would: an import
+// that changes a wire drops its route and says so, one that renames a harness connector or a chain
+// writes the new names into the routes, the open harness panel follows the stored table, and a
+// harness file shown by two harnesses is refused.
+#include "host/runner/generate.h"
+#include "host/runner/project.h"
+#include "support/filebytes.h"
+#include "support/samplerun.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString designations = QStringLiteral("Позиционные обозначения, контакты и цепи");
+const QString harnessPanel = QStringLiteral("Создать модель жгута");
+const QString formAgain = QStringLiteral("Трассы соединений с измененными проводами удалены. Сформируйте жгут заново: | W1");
+
+// The steps of an import of an exchange file of the project folder from the dialog of command 300.
+QJsonArray importSteps(const QString& file)
+{
+    return {QJsonObject{{"command", 300}},
+            QJsonObject{{"qt", "trigger"},
+                        {"name", "action_ImportFromQuorixElectric"},
+                        {"on", designations},
+                        {"user", QJsonArray{QJsonObject{{"pressControl", 1}, {"on", "Импорт"}}, QJsonObject{{"openFile", file}}}}},
+            QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", designations}}};
+}
+
+// Command 940 on W1 and "Сформировать жгут".
+QJsonArray formingSteps()
+{
+    return {QJsonObject{{"command", 940}}, QJsonObject{{"pressControl", 6}, {"on", harnessPanel}},
+            QJsonObject{{"pressControl", 64}, {"on", harnessPanel}}};
+}
+
+QJsonArray wireTableSteps()
+{
+    return {QJsonObject{{"command", 591},
+                        {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать таблицу проводов"}}}}}};
+}
+
+QJsonArray joined(std::initializer_list<QJsonArray> parts)
+{
+    QJsonArray steps;
+    for (const QJsonArray& part : parts)
+        for (const auto& step : part)
+            steps.append(step);
+    return steps;
+}
+
+class RoutedRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString written, problems;
+        QTextStream out(&written), err(&problems);
+        ASSERT_EQ(qxhost::exportGeneratedProject(10, project(), out, err), qxhost::ExitOk) << problems.toStdString();
+        exchange = QString::fromUtf8(readBytes(project() + "/exchange.xml"));
+        // XS2 is known to the electrical design by its "MaksId", so that a rename is told from a new element.
+        exchange.replace("<column name=\"BCO apparatus\" value=\"XS2\"/>",
+                         "<column name=\"BCO apparatus\" value=\"XS2\"/><column name=\"MaksId\" value=\"902\"/>");
+        ASSERT_TRUE(exchange.contains("902"));
+    }
+    QString project() const { return dir.filePath("project"); }
+    // The exchange file with the replacements made, written into the project folder as name.
+    void writeExchange(const QString& name, const QList<std::pair<QString, QString>>& replacements = {}) const
+    {
+        QString xml = exchange;
+        for (const auto& [from, to] : replacements) {
+            ASSERT_TRUE(xml.contains(from)) << from.toStdString();
+            xml.replace(from, to);
+        }
+        writeBytes(project() + "/" + name, xml.toUtf8());
+    }
+    // A session on the cabinet of folder (the project when empty) with those steps, saved into out.
+    SessionRun run(const QString& out, const QJsonArray& steps, const QString& folder = {}) const
+    {
+        const QString script = dir.filePath(out + ".json");
+        QString error;
+        EXPECT_TRUE(qxhost::writeJsonFile(script, QJsonObject{{"qxscript", 1}, {"steps", steps}}, &error)) << error.toStdString();
+        qxhost::SessionOptions options = sampleOptions(dir.filePath(out), script);
+        options.openPath = (folder.isEmpty() ? project() : dir.filePath(folder)) + "/cabinet.qxa";
+        SessionRun result = runSession(options);
+        EXPECT_EQ(result.status, qxhost::ExitOk) << result.err.toStdString() << result.out.toStdString();
+        return result;
+    }
+    // The project imported and formed, then imported again with connection 1's wire changed and
+    // formed again, its wire table made.
+    SessionRun formedWithChangedWire()
+    {
+        writeExchange("exchange-a.xml");
+        writeExchange("exchange-b.xml", {changedWire});
+        return run("formed", joined({importSteps("exchange-a.xml"), formingSteps(), importSteps("exchange-b.xml"),
+                                     QJsonArray{QJsonObject{{"command", 940}}}, formingSteps(), wireTableSteps()}));
+    }
+
+    QTemporaryDir dir;
+    QString exchange;
+    // Connection 1 (XS1:1 - XS2:6) with the wire ПВ-3 0,75.
+    const std::pair<QString, QString> changedWire{
+        "<column name=\"From\" value=\"XS1:1\"/><column name=\"To\" value=\"XS2:6\"/><column name=\"CableType\" value=\"ПВ-3 0,5\"/>",
+        "<column name=\"From\" value=\"XS1:1\"/><column name=\"To\" value=\"XS2:6\"/><column name=\"CableType\" value=\"ПВ-3 0,75\"/>"};
+};
+
+} // namespace
+
+TEST_F(RoutedRecords, AnImportChangingAWireDropsItsRouteSaysSoAndFormingBuildsItWithTheNewWire)
+{
+    const SessionRun formed = formedWithChangedWire();
+    const QString& report = formed.out;
+    // The first import replaces the records of a harness not yet formed: nothing to form again.
+    EXPECT_EQ(report.count(formAgain), 1) << report.toStdString();
+    // The second one drops the route of connection 1 alone, in its step; the open panel counts the
+    // row at once.
+    const qsizetype told = report.indexOf(formAgain);
+    ASSERT_GE(told, 0);
+    const qsizetype step = report.lastIndexOf("\nstep ", told);
+    const QString importing = report.mid(step, told - step);
+    EXPECT_EQ(importing.count("route contour removed"), 1) << importing.toStdString();
+    EXPECT_TRUE(importing.contains("route contour removed from W1: Трасса_XS1:1_XS2:6"));
+    EXPECT_TRUE(importing.contains("harness panel on W1: 1 of 10 rows without route")) << importing.toStdString();
+    EXPECT_TRUE(report.left(step).contains("harness panel on W1: 0 of 10 rows without route"));
+    // The panel opened again counts it; forming gives it back with the new wire, which 591 lists.
+    const qsizetype counted = report.indexOf("harness panel on W1: 1 of 10 rows without route; preview", told);
+    EXPECT_GT(counted, told) << report.toStdString();
+    EXPECT_GT(report.indexOf("harness panel on W1: 0 of 10 rows without route", counted), counted);
+    EXPECT_TRUE(report.contains("Откуда: XS1:1; Куда: XS2:6; Длина, м: 0.369; Маркировка: Цепь 1; Данные: ПВ-3 0,75"))
+        << report.toStdString();
+    EXPECT_EQ(report.count("Данные: ПВ-3 0,5\n"), 9);
+}
+
+TEST_F(RoutedRecords, AnImportRenamingAHarnessConnectorOrAChainWritesTheNewNamesIntoTheRoutesThatStay)
+{
+    formedWithChangedWire();
+    // XS2 is XS9 in the electrical design now, its "MaksId" kept; chain "Цепь 2" is "Цепь 2А".
+    writeExchange("exchange-c.xml",
+                  {changedWire, {"value=\"XS2", "value=\"XS9"}, {"value=\"Цепь 2\"", "value=\"Цепь 2А\""}});
+    QFile::copy(project() + "/exchange-c.xml", dir.filePath("formed/exchange-c.xml"));
+    const SessionRun renamed = run("renamed", joined({importSteps("exchange-c.xml"), wireTableSteps()}), "formed");
+    const QString& report = renamed.out;
+    EXPECT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
+    // The routes stay as they were built, with the same lengths.
+    EXPECT_FALSE(report.contains(formAgain)) << report.toStdString();
+    EXPECT_FALSE(report.contains("route contour removed")) << report.toStdString();
+    EXPECT_FALSE(report.contains("tube removed")) << report.toStdString();
+    for (int pin = 6; pin <= 10; ++pin)
+        EXPECT_TRUE(report.contains(QStringLiteral("Куда: XS9:%1; Длина, м: 0.369;").arg(pin))) << pin;
+    for (int pin = 1; pin <= 5; ++pin)
+        EXPECT_TRUE(report.contains(QStringLiteral("Откуда: XS9:%1; Куда: XS1:%2; Длина, м: 0.369;").arg(pin).arg(pin + 5)))
+            << pin;
+    EXPECT_FALSE(report.contains("Откуда: XS2")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Куда: XS2")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Откуда: XS1:2; Куда: XS9:7; Длина, м: 0.369; Маркировка: Цепь 2А;")) << report.toStdString();
+}
+
+// With the panel open on the formed harness, connection 1 deleted in the table of connections: the
+// panel counts the rows of the stored table as soon as the table's OK stores it.
+TEST_F(RoutedRecords, TheOpenPanelFollowsTheTableStoredByItsOk)
+{
+    formedWithChangedWire();
+    const SessionRun deleted =
+        run("deleted",
+            {QJsonObject{{"command", 940}}, QJsonObject{{"command", 200}},
+             QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonArray{0, 0}}},
+                         {"on", "Таблица соединений"}},
+             QJsonObject{{"qt", "click"},
+                         {"name", "pushButton_Connect_Del"},
+                         {"on", "Таблица соединений"},
+                         {"user", QJsonArray{QJsonObject{{"answer", "ok"}}}}},
+             QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Таблица соединений"}}},
+            "formed");
+    const QString& report = deleted.out;
+    const qsizetype ok = report.lastIndexOf("qt click pushButton_Ok");
+    ASSERT_GE(ok, 0) << report.toStdString();
+    EXPECT_FALSE(report.left(ok).contains("of 9 rows")) << report.toStdString();
+    EXPECT_GT(report.indexOf("harness panel on W1: 0 of 9 rows without route", ok), ok) << report.toStdString();
+}
+
+// W1.qxa placed a second time as the harness W5: forming W5, the wire table, the specification
+// objects and the unfolding of W5 are refused with the message, and the shared file gets nothing.
+TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
+{
+    QJsonObject scene = qxhost::generatedHarnessScene(10);
+    QJsonArray documents = scene["documents"].toArray();
+    QJsonObject cabinet = documents[0].toObject();
+    QJsonArray children = cabinet["children"].toArray();
+    children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
+                                {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonArray{"refdes", "W5"}}}});
+    cabinet["children"] = children;
+    documents[0] = cabinet;
+    scene["documents"] = documents;
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("shared"), &written, &error)) << error.toStdString();
+
+    const SessionRun refused = run("refused",
+                                   {QJsonObject{{"command", 940}},
+                                    QJsonObject{{"chooseItem", 1}, {"text", "W5"}, {"on", harnessPanel}},
+                                    QJsonObject{{"pressControl", 6}, {"on", harnessPanel}},
+                                    QJsonObject{{"pressControl", 64}, {"on", harnessPanel}}, QJsonObject{{"command", 591}},
+                                    QJsonObject{{"command", 540}, {"user", QJsonArray{QJsonObject{{"pressControl", 1}}}}},
+                                    QJsonObject{{"command", 500},
+                                                {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W5"}},
+                                                                    QJsonObject{{"pressControl", 2}}}}}},
+                                   "shared");
+    const QString message =
+        QStringLiteral("Файл жгута W1.qxa используется жгутами W1 и W5: у каждого жгута должен быть свой файл.");
+    // Forming, the wire table, the specification objects and the unfolding, once each.
+    EXPECT_EQ(refused.out.count(message), 4) << refused.out.toStdString();
+    EXPECT_FALSE(refused.out.contains("route contour added")) << refused.out.toStdString();
+    // The shared file keeps its objects, as the panel's opening saves them: no route, no tube.
+    const auto objectsOf = [this](const QString& path) {
+        QStringList names;
+        for (const auto& object : QJsonDocument::fromJson(readBytes(dir.filePath(path))).object()["objects"].toArray())
+            names << object.toObject()["name"].toString() + "/" + QString::number(object.toObject()["kind"].toInt());
+        return names;
+    };
+    EXPECT_EQ(objectsOf("refused/W1.qxa"), objectsOf("shared/W1.qxa"));
+    EXPECT_EQ(objectsOf("refused/W1.qxa").size(), 3);
+    EXPECT_FALSE(refused.out.contains("wire table"));
+}
