@@ -30,9 +30,6 @@ using namespace qxapi;
 
 namespace {
 
-// The storage name as the host's dictionary maps it, looked up anew for every read and write.
-std::wstring storageName() { return ConnectionTableStorage(); }
-
 // Fitting the columns after a fill or a filter measures the same texts again and again.
 using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;
 
@@ -64,7 +61,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
 
     // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
     // upgrade the stored records.
-    saveTableConnections = GetStoragesData(ActiveDocument3D(), storageName());
+    saveTableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
 
     ui->setupUi(this);
     setWindowTitle(translateTextToQString(L"Таблица соединений"));
@@ -126,7 +123,7 @@ bool TableConnectDlg::event(QEvent* e)
 
 void TableConnectDlg::on_pushButton_Ok_clicked()
 {
-    SaveStoragesData(IQuorixDocument3DPtr(), storageName(), tableConnections);
+    SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     accept();
@@ -137,7 +134,7 @@ void TableConnectDlg::on_pushButton_Cancel_clicked()
 {
     // Only an accepted Add or Change has written the storage; then the opening state goes back.
     if (flagAddConnection)
-        SaveStoragesData(IQuorixDocument3DPtr(), storageName(), saveTableConnections);
+        SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), saveTableConnections);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     reject();
@@ -173,7 +170,7 @@ bool TableConnectDlg::reassemblyTableConnections()
 {
     if (!ReassembleTableConnections(tableConnections))
         return false;
-    SaveStoragesData(IQuorixDocument3DPtr(), storageName(), tableConnections);
+    SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
     return true;
 }
 
@@ -192,9 +189,9 @@ void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
     mapDataTable.clear();
     const QStringList colourRows = readRowsColoursFile(pathColoursFile);
 
-    tableConnections = GetStoragesData(ActiveDocument3D(), storageName());
+    tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
     if (reassemblyTableConnections())
-        tableConnections = GetStoragesData(ActiveDocument3D(), storageName());
+        tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
     countRow = static_cast<int>(tableConnections.size());
 
     // Both lists keep the order of first appearance; the sets only answer "seen already".

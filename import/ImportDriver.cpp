@@ -64,7 +64,6 @@ void Message(const QString& text, int type = qxMessageInformation)
 }
 
 std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
-std::wstring connectionTableName() { return ConnectionTableStorage(); }
 
 // A file of a folder as last seen: when it was written and how long it was.
 struct FileState {
@@ -195,7 +194,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     for (const QString& harness : harnesses)
         RenameHarnessComponents(harness, components.value(harness), rowsOf);
 
-    std::vector<QString> records = GetStoragesData(doc, connectionTableName());
+    std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> edits;
     for (QString& record : records) {
         const QString before = record;
@@ -210,7 +209,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     for (const QString& harness : KeepRoutesTrue(edits))
         if (!rerouted.contains(harness))
             rerouted.append(harness);
-    SaveStoragesData(doc, connectionTableName(), records);
+    SaveStoragesData(doc, ConnectionTableStorage(), records);
 }
 
 } // namespace
@@ -444,7 +443,7 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return;
-    std::vector<QString> stored = GetStoragesData(doc, connectionTableName());
+    std::vector<QString> stored = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> replaced;
     const std::vector<QString> added =
         ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts, &replaced);
@@ -455,7 +454,7 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
         stored.insert(stored.end(), added.begin(), added.end());
-        SaveStoragesData(doc, connectionTableName(), stored);
+        SaveStoragesData(doc, ConnectionTableStorage(), stored);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(added);
