@@ -1,7 +1,7 @@
 // Reading one property out of a catalogue description of 10,000 attributes, beside a plain parse of
 // the same text into a document model. Prints the ratio library / baseline at the end.
 
-#include "materials/DescriptionXml.h"
+#include "frame/DescriptionXml.h"
 #include "ratio.h"
 
 #include <benchmark/benchmark.h>

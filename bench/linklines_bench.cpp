@@ -10,8 +10,8 @@
 #include "treerows.h"
 
 #include "connection_table/TableConnectDlg.h"
-#include "connections/pins.h"
 #include "frame/globals.h"
+#include "frame/pins.h"
 #include "frame/storages.h"
 #include "host/application.h"
 #include "host/scene.h"

@@ -9,12 +9,12 @@
 
 #include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingRebuild.h"
+#include "frame/PropertyList.h"
 #include "frame/globals.h"
 #include "host/application.h"
 #include "host/document.h"
 #include "host/scene.h"
 #include "host/world.h"
-#include "materials/PropertyList.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Placing the models of element-list rows from the designations dialog.
 #include "components/DlgPosDesignationsAndContacts.h"
 
+#include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 #include "components/ModelInsertion.h"
-#include "components/ElementRows.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyList.h"
 #include "frame/globals.h"
-#include "materials/PropertyList.h"
 
 #include "ui_DlgPosDesignationsAndContacts.h"
 

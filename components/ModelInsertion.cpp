@@ -3,9 +3,9 @@
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 
+#include "frame/CatalogueConnection.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "materials/CatalogueConnection.h"
 
 #include <qxapi/application.h>
 #include <qxapi/dialogs.h>

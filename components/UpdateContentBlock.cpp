@@ -2,9 +2,9 @@
 
 #include "components/MarkBlock.h"
 #include "components/MarkingRows.h"
+#include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
-#include "materials/MaterialTables.h"
 
 #include <vector>
 

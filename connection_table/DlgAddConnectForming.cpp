@@ -8,15 +8,15 @@
 #include "connection_table/ContactPairing.h"
 #include "connections/contacts.h"
 #include "connections/records.h"
+#include "frame/CatalogueReaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/ReferenceTableFiles.h"
+#include "frame/Separators.h"
+#include "frame/Vivev.h"
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
-#include "frame/Separators.h"
 #include "frame/globals.h"
 #include "frame/warnings.h"
-#include "materials/CatalogueReaders.h"
-#include "settings/DlgCablesAndWires.h"
-#include "settings/ReferenceTableFiles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -121,18 +121,16 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
         }
     } else {
         const bool fromFavourites = ui->radioButton_FromTableConnect->isChecked();
-        DlgCablesAndWires source(fromFavourites ? nullptr : this);
-        source.flagSel = fromFavourites;
-        source.pathVuror3U = settingsDir;
-        source.fillData(false);
-        if (source.exec() == QDialog::Accepted && !source.sListData.isEmpty()) {
-            choice = source.sListData;
+        const ReferencePick source = PickFromReferenceTable(
+            {ReferenceTable::CablesAndWires, fromFavourites ? nullptr : this, settingsDir, fromFavourites, QString()});
+        if (source.accepted && !source.row.isEmpty()) {
+            choice = source.row;
             if (choice.size() > 1)
                 choice[1] = markWithoutSemicolons(choice[1]);
             strName = choice.value(1);
             choice.removeFirst();
             if (!fromFavourites)
-                AddRecordToFavourites(settingsDir + u'/' + source.fileNameSel, choice);
+                AddRecordToFavourites(settingsDir + u'/' + source.favouritesFile, choice);
         }
     }
 

@@ -5,12 +5,12 @@
 #include "connection_table/PropertyPartsDlg.h"
 
 #include "connections/contacts.h"
+#include "connections/curvetests.h"
 #include "connections/records.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
-#include "routing/curvetests.h"
 
 using namespace qxapi;
 

@@ -8,19 +8,18 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTips.h"
 #include "connection_table/ShownConnection.h"
-#include "connections/pins.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "frame/CatalogueReaders.h"
 #include "frame/PropertyPanels.h"
+#include "frame/ReferenceTableFiles.h"
+#include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pins.h"
 #include "frame/warnings.h"
-#include "materials/CatalogueReaders.h"
-#include "settings/DlgTableColor.h"
-#include "settings/DlgTipsAndClamps.h"
-#include "settings/ReferenceTableFiles.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -121,15 +120,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
     }
-    QString colourName;
-    {
-        DlgTableColor colours;
-        colours.PathConfigFile = pathColoursFile;
-        colours.fillingTable();
-        if (colours.exec() != QDialog::Accepted)
-            return;
-        colourName = colours.currentRowTableColor.value(0);
-    }
+    const QString colourName = PickColour(pathColoursFile);
     if (colourName.isEmpty())
         return;
 
@@ -198,15 +189,13 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
     if (fromCatalogue) {
         tip = GetLugFromLibrary(QString());
     } else {
-        DlgTipsAndClamps tips;
-        tips.pathVuror3U = settingsDir;
-        tips.flagSel = !fromTable;
-        tips.fillData(false);
-        if (tips.exec() != QDialog::Accepted) {
+        const ReferencePick tips =
+            PickFromReferenceTable({ReferenceTable::TipsAndClamps, nullptr, settingsDir, !fromTable, QString()});
+        if (!tips.accepted) {
             comeBack();
             return;
         }
-        tip = tips.sListData.mid(1);
+        tip = tips.row.mid(1);
     }
     if ((fromTable || fromCatalogue) && !tip.isEmpty())
         AddRecordToFavourites(settingsDir + QLatin1Char('/') + QLatin1String(tipsFavouritesFileName), tip);

@@ -4,9 +4,9 @@
 
 #include "ui_TableConnectDlg.h"
 
+#include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
 #include "frame/warnings.h"
-#include "harness_tools/ConnectionEndMating.h"
 
 #include <QTreeWidget>
 

@@ -218,3 +218,17 @@ void CountPathCableIds(const QString& cableList, QMap<int, int>* counts)
         ++(*counts)[fields[pathCableId].toInt()];
     }
 }
+
+QMap<int, int> GetCountCordsForIdCable(qxapi::IPartPtr partCord)
+{
+    QMap<int, int> counts;
+    const qxapi::IModelContainerPtr container = partCord ? partCord->GetModelContainer() : qxapi::IModelContainerPtr();
+    if (!container)
+        return counts;
+    for (const qxapi::IModelObjectPtr& object : container->GetObjects(qxapi::qx3d_Contour3D)) {
+        const std::vector<QString> params = GetConnectionPathParams(qxapi::IContour3DPtr(object));
+        if (params.size() > pathCables)
+            CountPathCableIds(params[pathCables], &counts);
+    }
+    return counts;
+}

@@ -70,3 +70,6 @@ std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);
 // Adds the cable ids of one contour's cable list (entry 18) to the counts: each non-empty entry counts
 // its id field (0 when it is not an integer).
 void CountPathCableIds(const QString& cableList, QMap<int, int>* counts);
+
+// For a harness part: cable id to the number of cable entries of its route contours that carry it.
+QMap<int, int> GetCountCordsForIdCable(qxapi::IPartPtr partCord);

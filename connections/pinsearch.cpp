@@ -1,9 +1,9 @@
 #include "connections/pinsearch.h"
 
-#include "connections/pins.h"
 #include "connections/records.h"
 #include "connections/splineends.h"
 #include "frame/partsearch.h"
+#include "frame/pins.h"
 #include "frame/tolerances.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialTube.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
-#include "materials/MaterialTube.h"
 
 #include <algorithm>
 #include <unordered_map>

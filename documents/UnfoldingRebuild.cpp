@@ -9,12 +9,12 @@
 #include "components/SetAsCord.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
-#include "materials/PropertyList.h"
 
 #include <QDir>
 #include <QFile>

@@ -152,11 +152,21 @@ const LibraryHooks& libraryHooks() { return hooksInForce(); }
 
 void SetLibraryHooks(LibraryHooks hooks) { hooksInForce() = std::move(hooks); }
 
+ReferencePick PickFromReferenceTable(const ReferencePickRequest& request)
+{
+    return libraryHooks().pickReference ? libraryHooks().pickReference(request) : ReferencePick();
+}
+
+QString PickColour(const QString& coloursFile)
+{
+    return libraryHooks().pickColour ? libraryHooks().pickColour(coloursFile) : QString();
+}
+
 bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, LibraryHooks hooks)
 {
     // A load without hooks keeps those a test fixture has installed.
     if (hooks.runEarlyCommand || hooks.runCommand || hooks.harnessDocumentClosed || hooks.reportSelection
-        || hooks.libraryUnloading || hooks.documentClosing)
+        || hooks.libraryUnloading || hooks.documentClosing || hooks.pickReference || hooks.pickColour)
         SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
     quorixApp = &app;

@@ -5,11 +5,37 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QDialog;
 class QWidget;
+
+// The reference tables of the settings that the subsystems below them pick rows from.
+enum class ReferenceTable { CablesAndWires, TipsAndClamps, HarnessMaterials };
+
+// A row to pick from a reference table: the materials' table stays on top of the host's windows
+// and opens with its filter preset; the others open on parent.
+struct ReferencePickRequest {
+    ReferenceTable table = ReferenceTable::CablesAndWires;
+    QWidget* parent = nullptr;
+    // The settings folder holding the table's files.
+    QString folder;
+    // The favourites instead of the full list.
+    bool favourites = false;
+    // The materials' inner size to filter by; empty for no filter.
+    QString filter;
+};
+
+// What the reference table handed back.
+struct ReferencePick {
+    bool accepted = false;
+    // The chosen row, name first.
+    QStringList row;
+    // The file name of the table's favourites, in the settings folder.
+    QString favouritesFile;
+};
 
 // What the library's top layer hands the frame at load: the command table and the event hooks
 // that reach into the subsystems. A frame without them runs only the preamble and the closing
@@ -34,11 +60,20 @@ struct LibraryHooks {
     // The active document, visible and no harness, is about to close: the specification objects
     // of its harnesses may be brought up to date first. Returns when that is done or declined.
     std::function<void()> documentClosing;
+    // Runs a reference-table dialog of the settings; the subsystems below the settings reach those
+    // dialogs only through this.
+    std::function<ReferencePick(const ReferencePickRequest& request)> pickReference;
+    // Runs the colour table on the colours file: the name of the colour chosen at "ОК", empty when
+    // none was.
+    std::function<QString(const QString& coloursFile)> pickColour;
 };
 
 // The hooks in force; empty until the library's top layer hands them over.
 const LibraryHooks& libraryHooks();
 void SetLibraryHooks(LibraryHooks hooks);
+// The hooks' reference-table and colour picks; without hooks nothing is picked.
+ReferencePick PickFromReferenceTable(const ReferencePickRequest& request);
+QString PickColour(const QString& coloursFile);
 
 // Runs one command: first-use set-up, guards on the host's state, tidying of other open harness
 // documents, dispatch to the command's dialog or process, closing sequence. mode is not used.

@@ -1,6 +1,5 @@
 #include "frame/partsearch.h"
 
-#include "connections/pathparams.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/blockmarks.h"
@@ -322,20 +321,6 @@ ObjectList GetObjectsByAttributes(IPartPtr part, qxObj3dTypeEnum typesObject, QS
         }
     }
     return out;
-}
-
-QMap<int, int> GetCountCordsForIdCable(IPartPtr partCord)
-{
-    QMap<int, int> counts;
-    IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
-    if (!container)
-        return counts;
-    for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
-        const std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
-        if (params.size() > pathCables)
-            CountPathCableIds(params[pathCables], &counts);
-    }
-    return counts;
 }
 
 bool IsComponentFile(IPartPtr topPart, const QString& canonicalFile)

@@ -76,5 +76,3 @@ bool RefuseSharedHarnessFile(const QString& cord);
 ObjectList GetObjectsByAttributes(qxapi::IPartPtr part, qxObj3dTypeEnum typesObject, QString nameAttribute,
                                   QStringList valuesAttribute);
 
-// For a harness part: cable id to the number of cable entries of its route contours that carry it.
-QMap<int, int> GetCountCordsForIdCable(qxapi::IPartPtr partCord);

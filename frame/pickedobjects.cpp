@@ -1,9 +1,9 @@
 #include "frame/pickedobjects.h"
 
-#include "connections/pins.h"
-#include "frame/globals.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pins.h"
 
 #include <QDir>
 

@@ -2,9 +2,9 @@
 // device and a FIFO that it must pass over, and reads what it loaded the way the catalogue readers
 // do: the material, wire and lug rows of the description.
 
+#include "frame/CatalogueFields.h"
+#include "frame/DescriptionXml.h"
 #include "fuzz/fuzzfiles.h"
-#include "materials/CatalogueFields.h"
-#include "materials/DescriptionXml.h"
 
 #include <qxequip/standin.h>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the reader of catalogue object descriptions. Whatever the text, the reader
 // ends, and a value comes back only with a true result.
 
-#include "materials/DescriptionXml.h"
+#include "frame/DescriptionXml.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // must end lines the same way, give rows the width their callers index, and never rewrite a file
 // it could not read whole.
 
+#include "frame/ReferenceTableFiles.h"
+#include "frame/TextTableFile.h"
 #include "frame/funcReadColoursFile.h"
-#include "settings/ReferenceTableFiles.h"
-#include "settings/TextTableFile.h"
 #include "fuzz/fuzzfiles.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 
 #include "connections/pinsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialTube.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
-#include "materials/MaterialTube.h"
 #include "routing/vertexparams.h"
 
 #include <QString>

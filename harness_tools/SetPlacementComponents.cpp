@@ -1,8 +1,8 @@
 #include "harness_tools/SetPlacementComponents.h"
 
+#include "connections/SetPartsConnect.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
-#include "harness_tools/SetPartsConnect.h"
 
 using namespace qxapi;
 

@@ -1,8 +1,8 @@
 #include "import/ImportPlacement.h"
 
+#include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
 #include "frame/partsearch.h"
-#include "harness_tools/ConnectionEndMating.h"
 
 using namespace qxapi;
 

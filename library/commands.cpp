@@ -3,8 +3,8 @@
 #include "components/DlgContactChains.h"
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/UpdateContentBlock.h"
-#include "connection_table/TableConnectDlg.h"
 #include "connection_table/PropertyPartsDlg.h"
+#include "connection_table/TableConnectDlg.h"
 #include "documents/CCableScanning.h"
 #include "documents/CCreateSpcObjectsForCords.h"
 #include "documents/CCreateWireTable.h"
@@ -14,13 +14,14 @@
 #include "harness_tools/CopyCurves.h"
 #include "harness_tools/CutSpline.h"
 #include "harness_tools/SetPlacementComponents.h"
+#include "import/ImportDriver.h"
 #include "materials/DlgCompositionWisp.h"
 #include "materials/LocalParts.h"
-#include "import/ImportDriver.h"
 #include "routing/BuildCord.h"
 #include "routing/ProcessBuildRoute.h"
 #include "routing/WireBrush.h"
 #include "settings/MainAppConfig.h"
+#include "settings/ReferencePicks.h"
 
 using namespace qxapi;
 
@@ -133,6 +134,8 @@ LibraryHooks LibraryCommandHooks()
     };
     hooks.harnessFormed = [](const IPartPtr& harness) { CreateLocalDetailsForMaterials(harness); };
     hooks.documentClosing = &RunSpcObjectsPanel;
+    hooks.pickReference = &RunReferencePick;
+    hooks.pickColour = &RunColourPick;
     DlgPosDesignationsAndContacts::importDatas = &ImportDatasFromXML;
     return hooks;
 }

@@ -1,9 +1,9 @@
 #include "materials/CompositionData.h"
 
+#include "frame/MaterialRecord.h"
+#include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "frame/sortStringList.h"
-#include "materials/MaterialRecord.h"
-#include "materials/MaterialTables.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "materials/CompositionRows.h"
 
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialRecord.h"
 #include "frame/Separators.h"
-#include "materials/MaterialNumbers.h"
-#include "materials/MaterialRecord.h"
 
 #include <QLocale>
 

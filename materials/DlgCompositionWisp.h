@@ -2,8 +2,8 @@
 // connectors as a tree, the materials of the clicked one as a table, saved as material tables on OK.
 #pragma once
 
+#include "frame/MaterialTube.h"
 #include "materials/CompositionData.h"
-#include "materials/MaterialTube.h"
 
 #include <QDialog>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
+#include "frame/LocalPartTexts.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
-#include "materials/LocalPartTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,15 +4,15 @@
 #include "connections/records.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/LocalPartTexts.h"
+#include "frame/MaterialRecord.h"
+#include "frame/MaterialTables.h"
+#include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/storages.h"
-#include "materials/LocalPartTexts.h"
 #include "materials/MaterialMeasure.h"
-#include "materials/MaterialRecord.h"
-#include "materials/MaterialTables.h"
-#include "materials/PropertyList.h"
 
 #include <QDir>
 #include <QHash>

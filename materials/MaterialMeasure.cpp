@@ -1,10 +1,10 @@
 #include "materials/MaterialMeasure.h"
 
+#include "connections/curvetests.h"
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialTube.h"
 #include "frame/attributes.h"
 #include "frame/tolerances.h"
-#include "materials/MaterialNumbers.h"
-#include "materials/MaterialTube.h"
-#include "routing/curvetests.h"
 
 #include <cmath>
 #include <numbers>

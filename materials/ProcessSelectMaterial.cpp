@@ -1,17 +1,17 @@
 #include "materials/ProcessSelectMaterial.h"
 
+#include "frame/CatalogueReaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialTube.h"
 #include "frame/PropertyPanels.h"
+#include "frame/ReferenceTableFiles.h"
 #include "frame/Separators.h"
+#include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
-#include "materials/CatalogueReaders.h"
 #include "materials/MaterialMeasure.h"
-#include "materials/MaterialNumbers.h"
-#include "materials/MaterialTube.h"
-#include "settings/DlgStructCableMaterials.h"
-#include "settings/ReferenceTableFiles.h"
 
 #include <QDialog>
 
@@ -351,18 +351,13 @@ void CProcessSelectMaterial::FinishSelection()
 
 QStringList CProcessSelectMaterial::GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch)
 {
-    DlgStructCableMaterials dialog;
-    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
-    dialog.pathVuror3U = settingsDir;
-    dialog.flagSel = fromSelect;
-    dialog.sFilterSearch = sFilterSearch;
-    dialog.ReadParams(false);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(false);
+    const ReferencePick picked =
+        PickFromReferenceTable({ReferenceTable::HarnessMaterials, nullptr, settingsDir, fromSelect, sFilterSearch});
     QStringList result;
-    if (dialog.exec() == QDialog::Accepted && !dialog.sListData.isEmpty())
-        result = selectMaterialRecord(dialog.sListData);
-    dialog.close();
+    if (picked.accepted && !picked.row.isEmpty())
+        result = selectMaterialRecord(picked.row);
     // The favourites keep the stored fields; the name is made from mark and document when read.
     if (!fromSelect && !result.isEmpty() && !settingsDir.isEmpty())
         AddRecordToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), result.mid(1));

@@ -1,6 +1,6 @@
 #include "routing/ProcessBuildRoute.h"
 
-#include "connections/pins.h"
+#include "connections/curvetests.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -8,8 +8,8 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "frame/pins.h"
 #include "routing/connectionroute.h"
-#include "routing/curvetests.h"
 #include "routing/tangentdirection.h"
 
 #include <algorithm>

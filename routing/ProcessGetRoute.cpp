@@ -1,12 +1,12 @@
 #include "routing/ProcessGetRoute.h"
 
 #include "connections/pinsearch.h"
-#include "connections/pins.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "frame/pins.h"
 #include "frame/tolerances.h"
 #include "routing/routesearch.h"
 

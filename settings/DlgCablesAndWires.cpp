@@ -3,8 +3,8 @@
 #include "ui_DlgCablesAndWires.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/ReferenceTableFiles.h"
 #include "settings/DlgTableColor.h"
-#include "settings/ReferenceTableFiles.h"
 #include "settings/SettingsTableModel.h"
 
 #include <QHeaderView>

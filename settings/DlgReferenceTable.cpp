@@ -1,11 +1,11 @@
 #include "settings/DlgReferenceTable.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/ReferenceTableFiles.h"
+#include "frame/TextTableFile.h"
 #include "frame/globals.h"
-#include "settings/ReferenceTableFiles.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
-#include "settings/TextTableFile.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

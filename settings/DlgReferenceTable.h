@@ -6,7 +6,7 @@
 // run exec; when it returns 1, sListData holds the chosen row, name first.
 #pragma once
 
-#include "settings/ReferenceTableFiles.h"
+#include "frame/ReferenceTableFiles.h"
 
 #include <QAbstractItemView>
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "ui_DlgStructCableMaterials.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "settings/ReferenceTableFiles.h"
+#include "frame/ReferenceTableFiles.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
 

@@ -3,9 +3,9 @@
 #include "ui_DlgTableColor.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/TextTableFile.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
-#include "settings/TextTableFile.h"
 
 #include <QColorDialog>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "ui_DlgTipsAndClamps.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "settings/ReferenceTableFiles.h"
+#include "frame/ReferenceTableFiles.h"
 
 DlgTipsAndClamps::DlgTipsAndClamps(QWidget* parent) : DlgReferenceTable(parent), ui(new Ui::DlgTipsAndClamps)
 {

@@ -5,6 +5,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
 #include "frame/SafeFiles.h"
+#include "frame/TextTableFile.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -14,7 +15,6 @@
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
 #include "settings/TableDialogs.h"
-#include "settings/TextTableFile.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 #include "settings/SettingsFileWriter.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/TextTableFile.h"
 #include "frame/funcAppConfig.h"
-#include "settings/TextTableFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // text, not as an item per cell.
 #pragma once
 
-#include "settings/TextTableFile.h"
+#include "frame/TextTableFile.h"
 #include "src/TextSizeMemo.h"
 
 #include <QAbstractTableModel>

@@ -4,8 +4,8 @@
 
 #include "components/ElementRows.h"
 #include "components/SelectComponentsForList.h"
+#include "frame/MaterialTables.h"
 #include "frame/partsearch.h"
-#include "materials/MaterialTables.h"
 
 #include "host/agent.h"
 

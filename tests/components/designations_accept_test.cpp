@@ -3,9 +3,9 @@
 #include "components/PosLeaders.h"
 #include "components/UpdateContentBlock.h"
 #include "designationsfixture.h"
+#include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
-#include "materials/MaterialTables.h"
 #include "support/qtprinters.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The positioning button of the table of connections: the connectors at both ends of the selected
 // connections mated with their counterparts in the harness, each pair once per press.
-#include "harness_tools/SetPartsConnect.h"
+#include "connections/SetPartsConnect.h"
 #include "support/modalscript.h"
 #include "twoharnessfixture.h"
 

@@ -256,3 +256,20 @@ TEST_F(PathParams, TheJumpersOfAHarnessAreItsRecordsWithBothEndsOnOneConnector)
     EXPECT_EQ(jumpers[0][pathCables], "ПВ$1$ГОСТ$2$1.5$0.01$9$mat$$$2&");
     EXPECT_TRUE(JumperPathParams(table, "").empty());
 }
+
+TEST_F(PathParams, CableCountsOverTheHarnessContours)
+{
+    auto contour = [&](std::vector<std::wstring> ids) {
+        Ref<ModelObj> o = newContour();
+        PartBuilder::rows(*o, {{L"trassa_id", L"1", L""}}, 0);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            PartBuilder::rows(*o, {{L"ID_Cable", ids[i], L""}}, static_cast<int>(i + 1));
+    };
+    contour({L"7", L"9"});
+    contour({L"7"});
+    contour({L"", L"x"});
+    harness->object(qxapi::qx3d_Contour3D, L"no tables").get();
+    const QMap<int, int> expected{{7, 2}, {9, 1}, {0, 2}};
+    EXPECT_EQ(GetCountCordsForIdCable(harness->part()), expected);
+    EXPECT_TRUE(GetCountCordsForIdCable({}).isEmpty());
+}

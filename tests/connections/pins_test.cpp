@@ -1,4 +1,4 @@
-#include "connections/pins.h"
+#include "frame/pins.h"
 
 #include "support/hostfixture.h"
 

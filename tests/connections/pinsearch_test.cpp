@@ -1,6 +1,6 @@
 #include "connections/pinsearch.h"
-#include "connections/pins.h"
 #include "connections/splineends.h"
+#include "frame/pins.h"
 
 #include "adress.h"
 

@@ -6,8 +6,8 @@
 #include "support/temporaryroot.h"
 
 #include "documents/UnfoldingRebuild.h"
+#include "frame/PropertyList.h"
 #include "frame/attributes.h"
-#include "materials/PropertyList.h"
 
 #include "host/files.h"
 #include "host/world.h"

@@ -3,10 +3,10 @@
 #include "unfoldingfixture.h"
 
 #include "documents/UnfoldingFinishing.h"
+#include "frame/MaterialTube.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "harness_tools/CutSpline.h"
-#include "materials/MaterialTube.h"
 #include "routing/routecontour.h"
 
 #include "host/part.h"

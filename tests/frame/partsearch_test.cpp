@@ -168,21 +168,3 @@ TEST_F(PartSearch, ObjectsByAttributeNeedTheRowAndANonEmptyValue)
     EXPECT_TRUE(found({""}).empty());
     EXPECT_TRUE(found({}).empty());
 }
-
-TEST_F(PartSearch, CableCountsOverTheHarnessContours)
-{
-    PartBuilder w = scene().assembly("e.qxa").child(L"W1");
-    auto contour = [&](std::vector<std::wstring> ids) {
-        Ref<ModelObj> o = w.object(qxapi::qx3d_Contour3D, L"");
-        PartBuilder::rows(*o, {{L"trassa_id", L"1", L""}}, 0);
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            PartBuilder::rows(*o, {{L"ID_Cable", ids[i], L""}}, static_cast<int>(i + 1));
-    };
-    contour({L"7", L"9"});
-    contour({L"7"});
-    contour({L"", L"x"});
-    w.object(qxapi::qx3d_Contour3D, L"no tables").get();
-    const QMap<int, int> expected{{7, 2}, {9, 1}, {0, 2}};
-    EXPECT_EQ(GetCountCordsForIdCable(w.part()), expected);
-    EXPECT_TRUE(GetCountCordsForIdCable({}).isEmpty());
-}

@@ -1,7 +1,7 @@
 // Mating a harness connector with its counterpart in a block: the copies of the counterpart's
 // points in the harness, the two coincidence mates, the earlier mates replaced, and every input that
 // must leave the model as it was.
-#include "harness_tools/SetPartsConnect.h"
+#include "connections/SetPartsConnect.h"
 
 #include "support/libraryfixture.h"
 

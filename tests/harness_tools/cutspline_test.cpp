@@ -2,9 +2,9 @@
 // and the split by vertices and along the curve, with what becomes of the old spline and its routes.
 #include "harness_tools/CutSpline.h"
 
+#include "frame/MaterialTube.h"
 #include "frame/Vivev.h"
 #include "library/commands.h"
-#include "materials/MaterialTube.h"
 #include "support/probestep.h"
 #include "support/twoharnesses.h"
 

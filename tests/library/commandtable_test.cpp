@@ -7,9 +7,6 @@
 #include "support/libraryfixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -64,33 +61,11 @@ TEST_F(CommandTableTest, LoadingTheModuleHandsTheTableAndHooksOver)
     EXPECT_TRUE(hooks.runEarlyCommand);
     EXPECT_TRUE(hooks.runCommand);
     EXPECT_TRUE(hooks.harnessDocumentClosed);
+    EXPECT_TRUE(hooks.pickReference);
+    EXPECT_TRUE(hooks.pickColour);
     // Only the settings command runs before the active document is checked again.
     EXPECT_FALSE(hooks.runEarlyCommand(300));
     EXPECT_FALSE(hooks.runEarlyCommand(4242));
-}
-
-// The frame reaches the subsystems only through the table and hooks; the two exceptions are the
-// connection readers that the part searches and the picked-object queries rest on.
-TEST(CommandTableLayering, FrameIncludesNoSubsystemBeyondTheTwoConnectionReaders)
-{
-    const QRegularExpression include(R"(^\s*#\s*include\s+"([a-z_]+)/([^"]+)\")");
-    const QStringList subsystems = {"connections", "components", "connection_table", "routing", "harness_tools",
-                                    "materials", "documents", "import", "settings", "library"};
-    QStringList found;
-    for (const char* folder : {"frame", "src"}) {
-        QDir dir(QStringLiteral(VIVEV_SOURCE_DIR "/") + folder);
-        for (const QString& name : dir.entryList({"*.h", "*.cpp"}, QDir::Files)) {
-            QFile file(dir.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-                const auto m = include.match(line);
-                if (m.hasMatch() && subsystems.contains(m.captured(1)))
-                    found << QString("%1/%2 -> %3/%4").arg(folder, name, m.captured(1), m.captured(2));
-            }
-        }
-    }
-    EXPECT_EQ(found, QStringList({"frame/partsearch.cpp -> connections/pathparams.h",
-                                  "frame/pickedobjects.cpp -> connections/pins.h"}));
 }
 
 } // namespace

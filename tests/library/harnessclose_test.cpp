@@ -1,12 +1,12 @@
 // The hook handed to the frame at load: a harness document that closes refreshes the assembly's copy
 // of the harness, its materials and harness rows kept.
 #include "frame/AdviseAppEvent.h"
+#include "frame/MaterialTables.h"
 #include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "host/agent.h"
 #include "library/commands.h"
-#include "materials/MaterialTables.h"
 #include "support/libraryfixture.h"
 
 using qxhost::Step;

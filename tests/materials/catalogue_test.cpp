@@ -1,13 +1,13 @@
 // Reading materials, wires and lugs from the reference catalogue through the equipment library's
 // holders, with the stand-in catalogue fed from fixture descriptions.
+#include "frame/CatalogueConnection.h"
+#include "frame/CatalogueReaders.h"
+#include "frame/DescriptionXml.h"
 #include "frame/globals.h"
-#include "materials/CatalogueConnection.h"
-#include "materials/CatalogueReaders.h"
-#include "materials/DescriptionXml.h"
 #include "support/bytesread.h"
+#include "support/catalogue.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
-#include "support/catalogue.h"
 
 #include <qxequip/standin.h>
 

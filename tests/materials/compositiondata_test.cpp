@@ -1,8 +1,8 @@
 // The composition of harnesses: rows made from material records and back, the tree of harnesses and
 // connectors read from the model, and the material tables written from the cache.
+#include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "materials/CompositionData.h"
-#include "materials/MaterialTables.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 

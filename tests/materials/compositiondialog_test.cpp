@@ -1,10 +1,10 @@
 // The composition dialog on real widgets: the tree and the table that follows it, captions, the
 // apply-to targets, edits kept across clicks, saving on OK and the window's conduct during a pick.
+#include "frame/MaterialTables.h"
 #include "frame/MultiSelectComboBox.h"
 #include "frame/globals.h"
 #include "host/agent.h"
 #include "materials/DlgCompositionWisp.h"
-#include "materials/MaterialTables.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 #include "support/tableview.h"

@@ -1,5 +1,5 @@
 // Reading one property out of a catalogue object's description.
-#include "materials/DescriptionXml.h"
+#include "frame/DescriptionXml.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Local parts of a harness: the texts they are made of, one part for one item, and the whole set of
 // a harness (wires, materials, lugs, the macro object "SpcObjects", connector designations).
+#include "frame/LocalPartTexts.h"
+#include "frame/MaterialTables.h"
+#include "frame/MaterialTube.h"
+#include "frame/PropertyList.h"
 #include "frame/globals.h"
-#include "materials/LocalPartTexts.h"
-#include "materials/LocalParts.h"
-#include "materials/MaterialTables.h"
-#include "materials/MaterialTube.h"
-#include "materials/PropertyList.h"
 #include "host/agent.h"
 #include "host/files.h"
+#include "materials/LocalParts.h"
 #include "support/libraryfixture.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // length and lateral area of a chain of segments, the chain test, and the diameter in force.
 #include "materialselectionfixture.h"
 
+#include "frame/MaterialNumbers.h"
 #include "materials/MaterialMeasure.h"
-#include "materials/MaterialNumbers.h"
 #include "routing/routesearch.h"
 
 using namespace qxapi;

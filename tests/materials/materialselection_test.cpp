@@ -3,11 +3,11 @@
 // quantities, tubes in the model, and how each way of ending leaves the document.
 #include "materialselectionfixture.h"
 
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialTube.h"
 #include "host/agent.h"
 #include "host/docruntime.h"
 #include "materials/MaterialMeasure.h"
-#include "materials/MaterialNumbers.h"
-#include "materials/MaterialTube.h"
 #include "materials/ProcessSelectMaterial.h"
 
 #include <qxequip/standin.h>

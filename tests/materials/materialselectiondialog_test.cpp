@@ -3,11 +3,11 @@
 // and what Ok and Cancel make of them.
 #include "materialselectionfixture.h"
 
+#include "frame/MaterialTables.h"
+#include "frame/MaterialTube.h"
 #include "frame/MultiSelectComboBox.h"
 #include "host/agent.h"
 #include "materials/DlgCompositionWisp.h"
-#include "materials/MaterialTables.h"
-#include "materials/MaterialTube.h"
 #include "materials/ProcessSelectMaterial.h"
 #include "support/modalscript.h"
 #include "support/tableview.h"

@@ -1,7 +1,7 @@
 // Harness-material tables on parts, and the material record.
+#include "frame/MaterialRecord.h"
+#include "frame/MaterialTables.h"
 #include "frame/globals.h"
-#include "materials/MaterialRecord.h"
-#include "materials/MaterialTables.h"
 #include "support/libraryfixture.h"
 
 using namespace qxapi;

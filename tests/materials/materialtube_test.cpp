@@ -2,8 +2,8 @@
 // and the table by which the composition dialog finds it again.
 #include "materialselectionfixture.h"
 
-#include "materials/MaterialNumbers.h"
-#include "materials/MaterialTube.h"
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialTube.h"
 
 using namespace qxapi;
 

@@ -1,7 +1,7 @@
 // The specification property list over the document's and the host libraries' property managers.
+#include "frame/PropertyList.h"
 #include "frame/globals.h"
 #include "host/properties.h"
-#include "materials/PropertyList.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 

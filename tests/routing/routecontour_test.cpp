@@ -1,5 +1,5 @@
 // The route contour and tube of a connection, and the overlap and contact tests of curves.
-#include "routing/curvetests.h"
+#include "connections/curvetests.h"
 #include "routing/routecontour.h"
 
 #include "support/libraryfixture.h"

@@ -1,12 +1,12 @@
+#include "frame/ReferenceTableFiles.h"
+#include "frame/SafeFiles.h"
 #include "settings/DlgCablesAndWires.h"
 #include "settings/DlgStructCableMaterials.h"
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
-#include "frame/SafeFiles.h"
-#include "settings/ReferenceTableFiles.h"
 
-#include "support/modalscript.h"
 #include "settingsfixture.h"
+#include "support/modalscript.h"
 
 #include <QLineEdit>
 #include <QPushButton>

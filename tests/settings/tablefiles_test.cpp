@@ -1,5 +1,5 @@
-#include "settings/ReferenceTableFiles.h"
-#include "settings/TextTableFile.h"
+#include "frame/ReferenceTableFiles.h"
+#include "frame/TextTableFile.h"
 
 #include "settingsfixture.h"
 

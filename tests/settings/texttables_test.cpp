@@ -1,13 +1,13 @@
 // Every text table of the settings folder: lines end at LF, CRLF or a bare CR in every reader, a
 // table is rewritten only for an edit, and a picker checks only what it hands back.
+#include "frame/TextTableFile.h"
 #include "settings/DlgCablesAndWires.h"
 #include "settings/DlgTableColor.h"
-#include "settings/TextTableFile.h"
 
 #include "frame/CopyWorkingFiles.h"
 #include "frame/funcReadColoursFile.h"
-#include "support/modalscript.h"
 #include "settingsfixture.h"
+#include "support/modalscript.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

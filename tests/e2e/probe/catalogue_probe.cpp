@@ -1,6 +1,6 @@
 // A module built like the library's (hidden visibility, one exported entry) whose entry reads a lug
 // from the catalogue: what the module's readers see of the equipment library's holders.
-#include "materials/CatalogueReaders.h"
+#include "frame/CatalogueReaders.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "materials/MaterialNumbers.h"
+#include "frame/MaterialNumbers.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "settings/TextTableFile.h"
+#include "frame/TextTableFile.h"
 
 #include "frame/SafeFiles.h"
 

@@ -2,7 +2,7 @@
 // Core only, so the description fuzz target reads descriptions the way the readers do.
 #pragma once
 
-#include "materials/DescriptionXml.h"
+#include "frame/DescriptionXml.h"
 
 #include <QString>
 #include <QStringList>

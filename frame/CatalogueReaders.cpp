@@ -1,11 +1,11 @@
-#include "materials/CatalogueReaders.h"
+#include "frame/CatalogueReaders.h"
 
+#include "frame/CatalogueConnection.h"
+#include "frame/CatalogueFields.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DescriptionXml.h"
+#include "frame/ReferenceTableFiles.h"
 #include "frame/globals.h"
-#include "materials/CatalogueConnection.h"
-#include "materials/CatalogueFields.h"
-#include "materials/DescriptionXml.h"
-#include "settings/ReferenceTableFiles.h"
 
 #include <qxequip/equipment.h>
 

@@ -1,4 +1,4 @@
-#include "harness_tools/SetPartsConnect.h"
+#include "connections/SetPartsConnect.h"
 
 #include "frame/globals.h"
 

@@ -1,4 +1,4 @@
-#include "materials/MaterialRecord.h"
+#include "frame/MaterialRecord.h"
 
 QStringList SplitMaterialRecord(const QString& record)
 {

@@ -1,4 +1,4 @@
-#include "materials/LocalPartTexts.h"
+#include "frame/LocalPartTexts.h"
 
 #include "frame/funcAppConfig.h"
 

@@ -1,4 +1,4 @@
-#include "materials/CatalogueConnection.h"
+#include "frame/CatalogueConnection.h"
 
 #include "frame/globals.h"
 

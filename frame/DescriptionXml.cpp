@@ -1,4 +1,4 @@
-#include "materials/DescriptionXml.h"
+#include "frame/DescriptionXml.h"
 
 #include "frame/XmlGuard.h"
 

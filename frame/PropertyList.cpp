@@ -1,4 +1,4 @@
-#include "materials/PropertyList.h"
+#include "frame/PropertyList.h"
 
 #include "frame/globals.h"
 

@@ -1,4 +1,4 @@
-#include "connections/pins.h"
+#include "frame/pins.h"
 
 qxapi::IModelObjectPtr FindContactVertex(const qxapi::IPartPtr& part, const std::vector<PinLookup>& lookups)
 {

@@ -1,6 +1,6 @@
-#include "materials/CatalogueFields.h"
+#include "frame/CatalogueFields.h"
 
-#include "materials/LocalPartTexts.h"
+#include "frame/LocalPartTexts.h"
 
 #include <cmath>
 #include <initializer_list>

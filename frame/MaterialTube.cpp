@@ -1,10 +1,10 @@
-#include "materials/MaterialTube.h"
+#include "frame/MaterialTube.h"
 
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "materials/MaterialNumbers.h"
-#include "materials/MaterialTables.h"
 
 #include <QSet>
 

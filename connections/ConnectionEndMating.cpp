@@ -1,4 +1,4 @@
-#include "harness_tools/ConnectionEndMating.h"
+#include "connections/ConnectionEndMating.h"
 
 #include "connections/records.h"
 #include "frame/attributes.h"

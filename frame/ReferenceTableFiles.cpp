@@ -1,6 +1,6 @@
-#include "settings/ReferenceTableFiles.h"
+#include "frame/ReferenceTableFiles.h"
 
-#include "settings/TextTableFile.h"
+#include "frame/TextTableFile.h"
 
 #include "frame/pickedobjects.h"
 

@@ -4,8 +4,8 @@
 // connections both mate ends this way.
 #pragma once
 
+#include "connections/SetPartsConnect.h"
 #include "frame/partsearch.h"
-#include "harness_tools/SetPartsConnect.h"
 
 #include <qxapi/qxapi.h>
 

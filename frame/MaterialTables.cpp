@@ -1,8 +1,8 @@
-#include "materials/MaterialTables.h"
+#include "frame/MaterialTables.h"
 
+#include "frame/MaterialRecord.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
-#include "materials/MaterialRecord.h"
 
 using namespace qxapi;
 

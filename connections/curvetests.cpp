@@ -1,4 +1,4 @@
-#include "routing/curvetests.h"
+#include "connections/curvetests.h"
 
 #include "connections/pinsearch.h"
 #include "frame/geometry.h"
