@@ -7,7 +7,7 @@
 
 namespace {
 
-ReferencePick Picked(DlgReferenceTable& dialog, bool accepted)
+ReferencePick HandedBack(DlgReferenceTable& dialog, bool accepted)
 {
     ReferencePick pick;
     pick.accepted = accepted;
@@ -16,25 +16,26 @@ ReferencePick Picked(DlgReferenceTable& dialog, bool accepted)
     return pick;
 }
 
+// The cables' and the tips' tables: the full list or the favourites, read-only.
+template <class Dialog>
+ReferencePick PickFromFavouritesOrList(const ReferencePickRequest& request)
+{
+    Dialog dialog(request.parent);
+    dialog.flagSel = request.favourites;
+    dialog.pathVuror3U = request.folder;
+    dialog.fillData(false);
+    return HandedBack(dialog, dialog.exec() == QDialog::Accepted);
+}
+
 } // namespace
 
 ReferencePick RunReferencePick(const ReferencePickRequest& request)
 {
     switch (request.table) {
-    case ReferenceTable::CablesAndWires: {
-        DlgCablesAndWires dialog(request.parent);
-        dialog.flagSel = request.favourites;
-        dialog.pathVuror3U = request.folder;
-        dialog.fillData(false);
-        return Picked(dialog, dialog.exec() == QDialog::Accepted);
-    }
-    case ReferenceTable::TipsAndClamps: {
-        DlgTipsAndClamps dialog(request.parent);
-        dialog.pathVuror3U = request.folder;
-        dialog.flagSel = request.favourites;
-        dialog.fillData(false);
-        return Picked(dialog, dialog.exec() == QDialog::Accepted);
-    }
+    case ReferenceTable::CablesAndWires:
+        return PickFromFavouritesOrList<DlgCablesAndWires>(request);
+    case ReferenceTable::TipsAndClamps:
+        return PickFromFavouritesOrList<DlgTipsAndClamps>(request);
     case ReferenceTable::HarnessMaterials: {
         DlgStructCableMaterials dialog(request.parent);
         dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
@@ -44,7 +45,7 @@ ReferencePick RunReferencePick(const ReferencePickRequest& request)
         dialog.ReadParams(false);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         dialog.close();
-        return Picked(dialog, accepted);
+        return HandedBack(dialog, accepted);
     }
     }
     return {};
