@@ -447,7 +447,8 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
     const QString cord = PanelListText(cordList);
     // The first entry of the name shows the harness's name and designation.
     IPartPtr part;
-    const auto first = std::find_if(partCords.begin(), partCords.end(), [&cord](const auto& entry) { return entry.second == cord; });
+    const auto first =
+        std::find_if(partCords.begin(), partCords.end(), [&cord](const auto& entry) { return entry.second == cord; });
     if (first != partCords.end() && IsHarnessEntry(*first, cord))
         part = first->first;
     if (part) {

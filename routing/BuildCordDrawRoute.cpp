@@ -37,7 +37,8 @@ void CBuildCord::CreateSelectRout()
         if (docCord && !id.isEmpty())
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
-                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
+                    CarriesConnection(strId, id))
                     docCord->DeleteObjects({IQuorixAPIObjectPtr(contour)});
             }
         HiddenModels(part, {qx3d_spline}, false);

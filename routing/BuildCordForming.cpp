@@ -424,7 +424,8 @@ void CBuildCord::CreateSelectPath()
         if (docCord && !id.isEmpty()) {
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
-                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
+                    CarriesConnection(strId, id))
                     deleteObject(activeDocument3D(), contour);
             }
             if (gridCord)

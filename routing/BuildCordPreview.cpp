@@ -68,7 +68,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
                     continue;
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(object), 0, QStringLiteral("trassa_id"), &strId) &&
-                    !params[prmId].isEmpty() && strId == params[prmId])
+                    CarriesConnection(strId, params[prmId]))
                     contourSelect = object;
             }
         }

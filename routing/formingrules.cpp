@@ -72,6 +72,11 @@ int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table,
     return 0;
 }
 
+bool CarriesConnection(const QString& routeId, const QString& connectionId)
+{
+    return !connectionId.isEmpty() && routeId == connectionId;
+}
+
 std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<QString>& table, const QString& routeId)
 {
     std::vector<int> found;

@@ -41,6 +41,10 @@ bool IsJumperRow(const CordGridRows& rows, const std::vector<QString>& table, in
 // the same record); 0 when none.
 int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const QString& record);
 
+// A route contour whose own id row reads routeId is the route of the connection of that id; no
+// connection without an id has one, and a contour without the row (routeId empty) is nobody's.
+bool CarriesConnection(const QString& routeId, const QString& connectionId);
+
 // The rows a route carrying the stored id clears: those whose record's id and listed id are both
 // that number. None for an id that is no decimal number.
 std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<QString>& table, const QString& routeId);

@@ -81,6 +81,17 @@ TEST(FormingRules, TheRowOfAConnectionAfterTheTableChanged)
     EXPECT_EQ(RowOfConnection({{2}, {0}}, formingTable, formingTable[0]), 0);
 }
 
+// Only a contour whose id row names the connection is its route: never one of a connection without an id.
+TEST(FormingRules, TheRouteOfAConnection)
+{
+    const struct {
+        QString route, connection;
+        bool carries;
+    } cases[] = {{"1", "1", true}, {"1", "2", false}, {"", "", false}, {"", "1", false}, {"1", "", false}, {"01", "1", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CarriesConnection(c.route, c.connection), c.carries) << c.route.toStdString() << " " << c.connection.toStdString();
+}
+
 // A route clears the mark of the rows whose record and listing carry its id as a decimal number.
 TEST(FormingRules, TheRowsARouteClears)
 {
