@@ -4,7 +4,6 @@
 // the route curves. The panel keeps the host calls and the widgets.
 #pragma once
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
