@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "host/application.h"
 #include "host/document.h"
+#include "host/panel.h"
 #include "host/scene.h"
 #include "host/world.h"
 #include "routing/BuildCord.h"
@@ -108,16 +109,17 @@ void ReadCordGrid(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        buildCord.ReadCord(buildCord.tableConnections);
+        buildCord.ReadCord(buildCord.Table());
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(buildCord.numConnections.size());
-    state.counters["routed"] = [] {
+    state.counters["rows"] = static_cast<double>(buildCord.ListedRows().records.size());
+    state.counters["routed"] = [&f] {
+        const qxapi::IPropertyGridPtr grid(f.world.findPanel(L"Создать модель жгута")->control(idGridCord));
         int n = 0;
-        for (int r = 1; r < buildCord.gridCord->GetRowCount(); ++r)
-            n += buildCord.gridCord->GetCellText(r, 0).empty() ? 1 : 0;
+        for (int r = 1; r < grid->GetRowCount(); ++r)
+            n += grid->GetCellText(r, 0).empty() ? 1 : 0;
         return double(n);
     }();
 }

@@ -15,6 +15,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace qxapi;
 
 CBuildCord buildCord;
@@ -205,8 +207,7 @@ void CBuildCord::Release()
     vertexesPin.clear();
     partCords.clear();
     tableConnections.clear();
-    idConnections.clear();
-    numConnections.clear();
+    rows = {};
     commonsVector.clear();
     mapIdCable.clear();
     pTabs = {};
@@ -407,37 +408,13 @@ bool CBuildCord::TakeStoredTable()
 
 bool CBuildCord::ReadStoredTable(int* row)
 {
-    QString chosen;
-    if (row && *row >= 1 && *row <= int(numConnections.size())) {
-        const int record = numConnections[std::size_t(*row - 1)];
-        if (record >= 0 && record < int(tableConnections.size()))
-            chosen = tableConnections[std::size_t(record)];
-    }
+    const QString chosen = row ? RowRecord(rows, tableConnections, *row) : QString();
     if (!TakeStoredTable())
         return false;
     ListCord(tableConnections);
     if (row)
-        *row = chosen.isEmpty() ? 0 : RowOfConnection(chosen);
+        *row = chosen.isEmpty() ? 0 : RowOfConnection(rows, tableConnections, chosen);
     return true;
-}
-
-int CBuildCord::RowOfConnection(const QString& record) const
-{
-    const auto idOf = [](const QString& text) {
-        const std::vector<QString> params = GetConnectionParams(text);
-        return int(params.size()) > prmId ? params[prmId] : QString();
-    };
-    const QString id = idOf(record);
-    const int value = ConnectionIdValue(id);
-    for (std::size_t r = 0; r < numConnections.size() && r < idConnections.size(); ++r) {
-        const int at = numConnections[r];
-        if (at < 0 || at >= int(tableConnections.size()))
-            continue;
-        const QString& listed = tableConnections[std::size_t(at)];
-        if (id.isEmpty() ? listed == record : idConnections[r] == value && idOf(listed) == id)
-            return int(r) + 1;
-    }
-    return 0;
 }
 
 int CBuildCord::CurrentStoredRow()
@@ -460,21 +437,20 @@ bool CBuildCord::ComponentEditedInPlace()
 
 void CBuildCord::ReadCord(std::vector<QString> connections)
 {
-    if (ListCord(connections))
+    tableConnections = std::move(connections);
+    if (ListCord(tableConnections))
         SelectCell(IPropertyControlPtr(gridCord), 1, 0);
 }
 
 bool CBuildCord::ListCord(const std::vector<QString>& connections)
 {
     const QString cord = PanelListText(cordList);
+    // The first entry of the name shows the harness's name and designation.
     IPartPtr part;
-    for (const auto& entry : partCords) {
-        if (entry.second == cord) {
-            if (IsHarnessEntry(entry, cord))
-                part = entry.first;
-            break;
-        }
-    }
+    const auto first =
+        std::find_if(partCords.begin(), partCords.end(), [&cord](const auto& entry) { return entry.second == cord; });
+    if (first != partCords.end() && IsHarnessEntry(*first, cord))
+        part = first->first;
     if (part) {
         if (nameBox)
             nameBox->SetText(part->GetName());
@@ -482,8 +458,7 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
             markBox->SetText(part->GetMarking());
     }
 
-    idConnections.clear();
-    numConnections.clear();
+    rows = {};
     mapIdCable.clear();
     const CordListing listing = ListCordConnections(connections, cord);
 
@@ -504,8 +479,8 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
         }
     }
     for (const CordRow& row : listing.rows) {
-        idConnections.push_back(row.id);
-        numConnections.push_back(row.record);
+        rows.ids.push_back(row.id);
+        rows.records.push_back(row.record);
     }
     mapIdCable = listing.mapIdCable;
     if (gridCord) {
@@ -523,7 +498,7 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
         return false;
     vertexesPin.clear();
     const PartsPinsSearchScope samePartsForEveryRow;
-    for (int record : numConnections) {
+    for (int record : rows.records) {
         if (record < 0 || record >= int(connections.size()))
             continue;
         const std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, GetConnectionAdress(connections[std::size_t(record)]));

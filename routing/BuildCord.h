@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "routing/formingrules.h"
 
 #include <qxapi/qxapi.h>
 
@@ -39,40 +40,6 @@ public:
     CBuildCord();
     ~CBuildCord() override;
 
-    // Temporary contact segments of the current preview: at the start pin, at the end pin.
-    std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> phantomEdges;
-    // Pin vertices of the listed connections, start and end of each row in row order.
-    QVector<qxapi::IVertexPtr> vertexesPin;
-    // The harness parts of the assembly with their harness names, in the order of the cord list.
-    std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
-    // The records of the storage "Таблица соединений", in storage order.
-    std::vector<QString> tableConnections;
-    // Per grid row r >= 1 (entry r - 1): the connection id and the index of the record.
-    std::vector<int> idConnections;
-    std::vector<int> numConnections;
-    std::vector<qxapi::IModelObjectPtr> commonsVector;
-    // Cable id -> number of cable entries with that id over the listed connections.
-    QMap<int, int> mapIdCable;
-
-    qxapi::IPropertyTabsPtr pTabs;
-    qxapi::IPropertyTabPtr pTab;
-    qxapi::IPropertyControlsPtr pControls;
-    qxapi::IPropertyListPtr cordList;
-    qxapi::IPropertyEditPtr nameBox;
-    qxapi::IPropertyEditPtr markBox;
-    qxapi::IPropertyGridPtr gridCord;
-    qxapi::IPropertyTextButtonPtr buttonCord;
-    qxapi::IPropertyTextButtonPtr buttonBuildRoute;
-    qxapi::IPropertyTextButtonPtr buttonGetRoute;
-    qxapi::IPropertyTextButtonPtr butCreateSelectPath;
-    qxapi::IPropertyCheckBoxPtr butCreateBrush;
-    qxapi::IPropertyListPtr listBrush;
-    qxapi::IPropertyCheckBoxPtr enterSmoothly;
-    qxapi::IPropertyTextButtonPtr butCreateAllPath;
-    qxapi::IPropertyCheckBoxPtr butSearchMinPath;
-    qxapi::IPropertyTextButtonPtr butCreateCord;
-    qxapi::IPropertyTextButtonPtr butReturn;
-
     // Opens the panel over the active assembly and returns at once; an open panel is closed first.
     void CreatePanel();
     // Closes the panel: preview segments, handlers, highlighting, selection, the panel. Always true.
@@ -81,6 +48,23 @@ public:
     bool IsOpen() const { return propertyMng && m_stop == 0; }
     // Closes an open panel and lets go of every host object (the library is being unloaded).
     void Release();
+
+    // The harness parts of the assembly with their harness names, in the order of the harness list.
+    const std::vector<std::pair<qxapi::IPartPtr, QString>>& HarnessParts() const { return partCords; }
+    // The table of connections the panel holds: the records of "Таблица соединений" as last read.
+    const std::vector<QString>& Table() const { return tableConnections; }
+    // The listed rows: per grid row the connection id and the index of its record in Table().
+    const CordGridRows& ListedRows() const { return rows; }
+    // Cable id -> number of cable entries with that id over the listed connections.
+    const QMap<int, int>& CableCounts() const { return mapIdCable; }
+    // The pins of the listed connections, start and end of each row in row order: route curve ends
+    // there are no free ends for a contact segment.
+    const QVector<qxapi::IVertexPtr>& ListedPins() const { return vertexesPin; }
+    void ListPins(QVector<qxapi::IVertexPtr> pins) { vertexesPin = std::move(pins); }
+    // The temporary contact segments of the current preview: at the start pin, at the end pin.
+    std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> PreviewSegments() const { return phantomEdges; }
+    // The "Common" tubes the last forming pass (and CreateCommonTube since) laid.
+    const std::vector<qxapi::IModelObjectPtr>& CommonTubes() const { return commonsVector; }
 
     void ChangeControlValue(const qxapi::IPropertyControlPtr& control);
     bool ControlCommand(const qxapi::IPropertyControlPtr& control, int button_id);
@@ -92,7 +76,8 @@ public:
     // Deletes the given preview segments from their harness part and empties phantomEdges.
     void DeletePhantomEdges(std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> edges);
     void DocumentDeactivate() { OnStopProcess(); }
-    // Fills the grid with the connections of the harness named by the cord list and previews row 1.
+    // Takes the records as the table the panel holds, fills the grid with the connections of the
+    // harness named by the cord list and previews row 1.
     void ReadCord(std::vector<QString> connections);
     // Reads the stored table of connections again when it is no longer the one the panel holds,
     // and lists the chosen harness from it; true when it had changed. With row, a grid row of the
@@ -130,9 +115,6 @@ public:
     // hand in every harness part of the chosen name, its earlier route contour deleted first; the row
     // is marked by the outcome (a cancelled drawing leaves the row without a route).
     void CreateSelectRout();
-    // True when the entry of partCords is a harness part named cord. The empty name of an assembly
-    // without harnesses names no harness part: nothing is built, deleted, shown or hidden there.
-    static bool IsHarnessEntry(const std::pair<qxapi::IPartPtr, QString>& entry, const QString& cord);
     // True when no row of [first, end) is marked; otherwise one message lists them and false.
     bool IsCreatedPath(int first, int end);
     // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.
@@ -154,8 +136,6 @@ private:
     // those curves instead of searched, when they still reach both of the row's ends.
     qxapi::IContour3DPtr BuildRowRoute(const qxapi::IPartPtr& part, int row,
                                        const std::vector<qxapi::IModelObjectPtr>* keptChain = nullptr);
-    // True when grid row r stands for a jumper: both its ends on one connector, no route needed.
-    bool IsJumperRow(int row) const;
     // The brush panel fixed to the chosen harness, for the contacts of a row drawn by hand; returns
     // when the user has closed it, with the harness part in edit as before.
     void DrawContactsByHand(const qxapi::IPartPtr& part);
@@ -168,11 +148,41 @@ private:
     // A grid cell chosen by the user: the row is previewed as the stored table now lists it, nothing
     // when its connection is gone.
     void ShowCell(const qxapi::IPropertyControlPtr& control, int row, int col);
-    // The grid row whose record is the connection of record (the same id, or for a record without
-    // one, the same record); 0 when none.
-    int RowOfConnection(const QString& record) const;
     // The grid's current row, first brought up to the stored table; 0 when its connection is gone.
     int CurrentStoredRow();
+
+    // Temporary contact segments of the current preview: at the start pin, at the end pin.
+    std::pair<qxapi::IModelObjectPtr, qxapi::IModelObjectPtr> phantomEdges;
+    // Pin vertices of the listed connections, start and end of each row in row order.
+    QVector<qxapi::IVertexPtr> vertexesPin;
+    // The harness parts of the assembly with their harness names, in the order of the cord list.
+    std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
+    // The records of the storage "Таблица соединений", in storage order.
+    std::vector<QString> tableConnections;
+    // Per grid row r >= 1 (entry r - 1): the connection id and the index of the record.
+    CordGridRows rows;
+    std::vector<qxapi::IModelObjectPtr> commonsVector;
+    // Cable id -> number of cable entries with that id over the listed connections.
+    QMap<int, int> mapIdCable;
+
+    qxapi::IPropertyTabsPtr pTabs;
+    qxapi::IPropertyTabPtr pTab;
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertyListPtr cordList;
+    qxapi::IPropertyEditPtr nameBox;
+    qxapi::IPropertyEditPtr markBox;
+    qxapi::IPropertyGridPtr gridCord;
+    qxapi::IPropertyTextButtonPtr buttonCord;
+    qxapi::IPropertyTextButtonPtr buttonBuildRoute;
+    qxapi::IPropertyTextButtonPtr buttonGetRoute;
+    qxapi::IPropertyTextButtonPtr butCreateSelectPath;
+    qxapi::IPropertyCheckBoxPtr butCreateBrush;
+    qxapi::IPropertyListPtr listBrush;
+    qxapi::IPropertyCheckBoxPtr enterSmoothly;
+    qxapi::IPropertyTextButtonPtr butCreateAllPath;
+    qxapi::IPropertyCheckBoxPtr butSearchMinPath;
+    qxapi::IPropertyTextButtonPtr butCreateCord;
+    qxapi::IPropertyTextButtonPtr butReturn;
 };
 
 // The one harness-building panel of the library.

@@ -15,10 +15,9 @@ using namespace qxapi;
 void CBuildCord::CreateSelectRout()
 {
     const int row = gridCord ? gridCord->GetCurrentRow() : 0;
-    if (row < 1 || row > int(numConnections.size()))
+    if (row < 1 || row > int(rows.records.size()))
         return;
-    const int record = numConnections[std::size_t(row - 1)];
-    const QString connection = record >= 0 && record < int(tableConnections.size()) ? tableConnections[std::size_t(record)] : QString();
+    const QString connection = RowRecord(rows, tableConnections, row);
     std::vector<QString> params = GetConnectionParams(connection);
     params.resize(std::max<std::size_t>(params.size(), recordParamCount));
     const QString id = params[prmId];
@@ -38,7 +37,8 @@ void CBuildCord::CreateSelectRout()
         if (docCord && !id.isEmpty())
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
-                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
+                    CarriesConnection(strId, id))
                     docCord->DeleteObjects({IQuorixAPIObjectPtr(contour)});
             }
         HiddenModels(part, {qx3d_spline}, false);

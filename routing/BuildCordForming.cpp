@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,8 +38,6 @@ using namespace qxapi;
 namespace {
 
 const QString commonName = QStringLiteral("Common");
-
-QString configEntry(int index) { return index < dataConfig.size() ? dataConfig[index] : QString(); }
 
 IQuorixDocument3DPtr activeDocument3D()
 {
@@ -270,24 +267,19 @@ private:
     std::unordered_map<const void*, Route> routes_;
 };
 
-// True when a curve of the chain has an end at the point, as the curve ending a route lies at its pin.
-bool ChainReaches(const std::vector<IModelObjectPtr>& chain, const std::array<double, 3>& point)
+// The end points of the chain's curves, those whose ends can be read.
+std::vector<CurveEnds> ChainEnds(const std::vector<IModelObjectPtr>& chain)
 {
-    const auto at = [&point](const std::array<double, 3>& end) {
-        return PointsMeet(end, point, pointsCoincideTolerance);
-    };
-    return std::any_of(chain.begin(), chain.end(), [&](const IModelObjectPtr& curve) {
-        std::array<double, 3> first{}, last{};
-        return SplineEndIndex::readEnds(curve, first, last) && (at(first) || at(last));
-    });
+    std::vector<CurveEnds> ends;
+    for (const IModelObjectPtr& curve : chain) {
+        CurveEnds e{};
+        if (SplineEndIndex::readEnds(curve, e[0], e[1]))
+            ends.push_back(e);
+    }
+    return ends;
 }
 
 } // namespace
-
-bool CBuildCord::IsHarnessEntry(const std::pair<IPartPtr, QString>& entry, const QString& cord)
-{
-    return entry.first && !entry.second.isEmpty() && entry.second == cord;
-}
 
 bool CBuildCord::IsCreatedPath(int first, int end)
 {
@@ -298,11 +290,7 @@ bool CBuildCord::IsCreatedPath(int first, int end)
                          QString::fromStdWString(gridCord->GetCellText(r, 2));
     if (lines.isEmpty())
         return true;
-    QString text = QString::fromStdWString(translateTextToWString(L"Не созданы трассы"));
-    for (const QString& line : lines)
-        text += QLatin1Char('\n') + line;
-    text += QLatin1Char('\n') +
-            QString::fromStdWString(translateTextToWString(L"Проверьте разрывы или наложения траекторий в точках сопряжений"));
+    const QString text = UnroutedRowsMessage(lines);
     if (quorixApp)
         quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
     return false;
@@ -356,26 +344,14 @@ void CBuildCord::DrawContactsByHand(const IPartPtr& part)
     SplineEndScope::SplinesChanged();
 }
 
-bool CBuildCord::IsJumperRow(int row) const
-{
-    if (row < 1 || row > int(numConnections.size()))
-        return false;
-    const int record = numConnections[std::size_t(row - 1)];
-    return record >= 0 && record < int(tableConnections.size()) && IsJumper(GetConnectionAdress(tableConnections[std::size_t(record)]));
-}
-
 IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std::vector<IModelObjectPtr>* keptChain)
 {
-    if (!part || row < 1 || row > int(numConnections.size()))
-        return {};
-    const int record = numConnections[std::size_t(row - 1)];
-    if (record < 0 || record >= int(tableConnections.size()))
-        return {};
-    const std::vector<QString> adress = GetConnectionAdress(tableConnections[std::size_t(record)]);
-    const std::vector<QString> params = GetConnectionParams(tableConnections[std::size_t(record)]);
+    const std::optional<RowConnection> connection = part ? RowConnectionOf(rows, tableConnections, row) : std::nullopt;
     // A jumper on one connector has no route to build.
-    if (int(adress.size()) < adressCount || int(params.size()) < recordParamCount || IsJumper(adress))
+    if (!connection || IsJumper(connection->adress))
         return {};
+    const std::vector<QString>& adress = connection->adress;
+    const std::vector<QString>& params = connection->params;
 
     std::vector<IModelObjectPtr> PartsPins = GetConnectionPartsPins(part, adress);
     PartsPins.resize(partsPinsCount);
@@ -406,7 +382,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     if (edges.first && edges.second) {
         if (!keptChain)
             SearchConnectionChain(part, ends, IsPanelBoxChecked(butSearchMinPath));
-        else if (ends.hasPoints && ChainReaches(*keptChain, ends.from) && ChainReaches(*keptChain, ends.to))
+        else if (ends.hasPoints && ChainReachesEnds(ChainEnds(*keptChain), ends.from, ends.to))
             vecPath = *keptChain;
         // A kept chain that no longer reaches both ends gives no route: the row is searched once
         // the user forms it again, marked.
@@ -429,13 +405,10 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
 void CBuildCord::CreateSelectPath()
 {
     const int row = gridCord ? gridCord->GetCurrentRow() : 0;
-    if (row < 1 || row > int(numConnections.size()))
+    if (row < 1 || row > int(rows.records.size()))
         return;
     const QString cord = PanelListText(cordList);
-    const int record = numConnections[std::size_t(row - 1)];
-    const std::vector<QString> params = record >= 0 && record < int(tableConnections.size())
-                                            ? GetConnectionParams(tableConnections[std::size_t(record)])
-                                            : std::vector<QString>();
+    const std::vector<QString> params = GetConnectionParams(RowRecord(rows, tableConnections, row));
     const QString id = int(params.size()) > prmId ? params[prmId] : QString();
 
     for (const auto& entry : partCords) {
@@ -451,7 +424,8 @@ void CBuildCord::CreateSelectPath()
         if (docCord && !id.isEmpty()) {
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
-                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && strId == id)
+                if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
+                    CarriesConnection(strId, id))
                     deleteObject(activeDocument3D(), contour);
             }
             if (gridCord)
@@ -480,12 +454,8 @@ void CBuildCord::CreateSelectPath()
 
 IPartPtr CBuildCord::ChosenHarnessPart() const
 {
-    const QString cord = PanelListText(cordList);
-    IPartPtr part;
-    for (const auto& entry : partCords)
-        if (IsHarnessEntry(entry, cord))
-            part = entry.first;
-    return part;
+    const int chosen = ChosenHarnessEntry(partCords, PanelListText(cordList));
+    return chosen < 0 ? IPartPtr() : partCords[std::size_t(chosen)].first;
 }
 
 bool CBuildCord::CreateAllPath()
@@ -514,12 +484,14 @@ bool CBuildCord::CreateAllPath()
     if (docCord) {
         for (auto it = contours.rbegin(); it != contours.rend(); ++it)
             deleteObject(docCord, *it);
+        std::vector<std::wstring> marks(routed.size());
+        for (int row = 1; row < int(marks.size()); ++row)
+            marks[std::size_t(row)] = gridCord->GetCellText(row, 0);
+        routed = RowsRoutedBefore(rows, tableConnections, marks);
         // Every row is without a route now, jumpers aside, until its route is laid again.
-        for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row)
-            if (!IsJumperRow(row)) {
-                routed[std::size_t(row)] = gridCord->GetCellText(row, 0).empty();
+        for (int row = 1; row < int(marks.size()); ++row)
+            if (!IsJumperRow(rows, tableConnections, row))
                 gridCord->SetCellText(row, 0, L"#");
-            }
     }
     contours.clear();
 
@@ -528,9 +500,8 @@ bool CBuildCord::CreateAllPath()
         const PartsPinsSearchScope samePartsForEveryRow;
         const SplineEndScope sameSplinesForEveryRow;
         for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row) {
-            const auto chain = std::size_t(row) < routed.size() && routed[std::size_t(row)] && row <= int(idConnections.size())
-                                   ? chains.find(idConnections[std::size_t(row - 1)])
-                                   : chains.end();
+            const std::optional<int> kept = KeptChainId(rows, routed, row);
+            const auto chain = kept ? chains.find(*kept) : chains.end();
             BuildRowRoute(part, row, chain == chains.end() ? nullptr : &chain->second);
         }
     }
@@ -605,11 +576,9 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         doc->SetUpdateEnabled(false);
     part->SetUpdateEnabled(false);
 
-    const float kd = configEntry(7).toFloat();
-    bool colourOk = false;
-    long color = configEntry(1).toLong(&colourOk, 10);
-    if (!colourOk)
-        color = 0;
+    const FormingParams forming = ReadFormingParams(dataConfig);
+    const float kd = forming.kd;
+    const long color = forming.color;
     std::map<QString, double> bendingRadius;
     TubedArcs tubedArcs;
     RouteBundles bundles;
@@ -677,16 +646,14 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
             if (!api || api->GetAPIObjectType() != qxObjectContour3D ||
                 !ReadRowAttribute(api, 0, QStringLiteral("trassa_id"), &id))
                 continue;
-            auto [it, inserted] = bendingRadius.emplace(id, dc);
-            if (!inserted && dc > it->second)
-                it->second = dc;
+            TakeWidestBundle(&bendingRadius, id, dc);
         }
     }
     stretches.reset();
     sameSplinesForEverySpline.reset();
     part->SetUpdateEnabled(true);
 
-    const double kr = configEntry(8).toDouble();
+    const double kr = forming.kr;
     // The first contour carrying each id, from one pass over the contours.
     QStringList ids;
     for (const auto& entry : bendingRadius)
@@ -699,10 +666,9 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
             continue;
         const auto found = firstContour.find(id);
         IContour3DPtr contour = found == firstContour.end() ? IContour3DPtr() : IContour3DPtr(found->second);
-        const double r = dmax * kr;
         const double earlier = contour ? contour->GetBendRadius() : 0.0;
-        if (contour && std::isfinite(r) && r > earlier) {
-            contour->SetBendRadius(r);
+        if (const std::optional<double> r = contour ? WidenedBendRadius(dmax, kr, earlier) : std::nullopt) {
+            contour->SetBendRadius(*r);
             // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
             if (!found->second->Update()) {
                 contour->SetBendRadius(earlier);

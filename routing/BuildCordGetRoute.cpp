@@ -9,18 +9,6 @@
 
 using namespace qxapi;
 
-namespace {
-
-// A stored id as a decimal number; false for an empty text or one that is no number.
-bool NumericId(const QString& text, int* id)
-{
-    bool ok = false;
-    *id = text.toInt(&ok, 10);
-    return ok;
-}
-
-} // namespace
-
 void CBuildCord::GetRoute()
 {
     if (propertyMng)
@@ -43,19 +31,11 @@ void CBuildCord::GetRoute()
         const IModelContainerPtr modCord = part->GetModelContainer();
         for (const IModelObjectPtr& contour : modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
             QString strId;
-            int id = 0;
-            if (!ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) || !NumericId(strId, &id))
+            if (!ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId))
                 continue;
-            for (int r = 1; gridCord && r < gridCord->GetRowCount() && r <= int(idConnections.size()); ++r) {
-                const int record = numConnections[std::size_t(r - 1)];
-                const std::vector<QString> rowParams =
-                    record >= 0 && record < int(tableConnections.size()) ? GetConnectionParams(tableConnections[std::size_t(record)])
-                                                                        : std::vector<QString>();
-                int rowId = 0;
-                if (int(rowParams.size()) > prmId && NumericId(rowParams[prmId], &rowId) && rowId == id &&
-                    idConnections[std::size_t(r - 1)] == id)
+            for (int r : RowsOfRouteId(rows, tableConnections, strId))
+                if (gridCord && r < gridCord->GetRowCount())
                     gridCord->SetCellText(r, 0, std::wstring());
-            }
         }
         if (gridCord)
             gridCord->Refresh();

@@ -5,14 +5,11 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "frame/attributes.h"
-#include "frame/geometry.h"
 #include "frame/globals.h"
-#include "frame/tolerances.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
 
 #include <array>
-#include <cmath>
 
 using namespace qxapi;
 
@@ -22,9 +19,6 @@ namespace {
 constexpr double farthestRouteEnd = 1000000.0;
 
 using PointXyz = std::array<double, 3>;
-
-// A route end at a listed pin is taken by that pin.
-bool touches(const PointXyz& a, const PointXyz& b) { return PointsMeet(a, b, pointsCoincideTolerance); }
 
 } // namespace
 
@@ -51,7 +45,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
 {
     (void)control;
     (void)col;
-    if (row < 1 || row > int(numConnections.size()))
+    if (row < 1 || row > int(rows.records.size()))
         return;
     if (select)
         select->UnselectAll();
@@ -61,13 +55,11 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         const IPartPtr& part = entry.first;
         if (!IsHarnessEntry(entry, cord))
             continue;
-        const int record = numConnections[std::size_t(row - 1)];
-        if (record < 0 || record >= int(tableConnections.size()))
+        const std::optional<RowConnection> connection = RowConnectionOf(rows, tableConnections, row);
+        if (!connection)
             continue;
-        const std::vector<QString> adress = GetConnectionAdress(tableConnections[std::size_t(record)]);
-        const std::vector<QString> params = GetConnectionParams(tableConnections[std::size_t(record)]);
-        if (int(adress.size()) < adressCount || int(params.size()) < recordParamCount)
-            continue;
+        const std::vector<QString>& adress = connection->adress;
+        const std::vector<QString>& params = connection->params;
 
         IModelObjectPtr contourSelect;
         if (IModelContainerPtr modCord = part->GetModelContainer()) {
@@ -76,7 +68,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
                     continue;
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(object), 0, QStringLiteral("trassa_id"), &strId) &&
-                    !params[prmId].isEmpty() && strId == params[prmId])
+                    CarriesConnection(strId, params[prmId]))
                     contourSelect = object;
             }
         }
@@ -125,20 +117,11 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
 IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IModelObjectPtr> PartsPins,
                                                    std::vector<QString> adress, bool from)
 {
-    if (int(adress.size()) < adressCount)
-        adress.resize(adressCount);
     if (int(PartsPins.size()) < partsPinsCount)
         PartsPins.resize(partsPinsCount);
-    QString adressFrom = adress[adrCordBeginField];
-    QString adressTo = adress[adrCordEndField];
-    if (adressFrom.isEmpty())
-        adressFrom = adress[adrBeginField];
-    if (adressTo.isEmpty())
-        adressTo = adress[adrEndField];
-
     const IPartPtr block(PartsPins[std::size_t(from ? ppPartFrom : ppPartTo)]);
     const IVertexPtr vertexPin(PartsPins[std::size_t(from ? ppPinFrom : ppPinTo)]);
-    const QString adressPin = from ? adressFrom : adressTo;
+    const QString adressPin = ContactAddress(std::move(adress), from);
     if (!part || !vertexPin || !block)
         return {};
 
@@ -163,9 +146,13 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         pinPoints.push_back(p);
     }
 
-    double l = farthestRouteEnd;
-    IModelObjectPtr vertex;
-    IModelObjectPtr nearestSpline;
+    // The ends of the route curves that can be joined, with their vertices.
+    struct Candidate {
+        IModelObjectPtr spline;
+        std::array<ICurveVertexParamPtr, 2> vertices;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<CurveEnds> candidateEnds;
     for (const IModelObjectPtr& object : modCord->GetObjects(qx3d_spline)) {
         const IFeaturePtr feature = object ? object->GetFeature() : IFeaturePtr();
         if (feature && feature->IsExcluded())
@@ -178,31 +165,19 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         const ICurveVertexParamPtr last = spline->GetVertexParam(count - 1);
         if (!first || !last)
             continue;
-        PointXyz start{}, end{};
+        CurveEnds ends{};
         double r = 0;
-        first->GetPoint(start[0], start[1], start[2], r);
-        last->GetPoint(end[0], end[1], end[2], r);
-        bool isSplineContact = false;
-        for (const PointXyz& p : pinPoints)
-            if (touches(p, start) || touches(p, end))
-                isSplineContact = true;
-        if (isSplineContact)
-            continue;
-        const double l1 = PointDistance(pin, start);
-        if (l1 < l) {
-            l = l1;
-            vertex = first->GetVertexObject();
-            nearestSpline = object;
-        }
-        const double l2 = PointDistance(pin, end);
-        if (l2 < l) {
-            l = l2;
-            vertex = last->GetVertexObject();
-            nearestSpline = object;
-        }
+        first->GetPoint(ends[0][0], ends[0][1], ends[0][2], r);
+        last->GetPoint(ends[1][0], ends[1][1], ends[1][2], r);
+        candidates.push_back({object, {first, last}});
+        candidateEnds.push_back(ends);
     }
+    const std::optional<RouteEnd> nearest = NearestFreeRouteEnd(pin, candidateEnds, pinPoints, farthestRouteEnd);
+    const IModelObjectPtr vertex =
+        nearest ? candidates[nearest->curve].vertices[std::size_t(nearest->end)]->GetVertexObject() : IModelObjectPtr();
     if (!vertex)
         return {};
+    const IModelObjectPtr nearestSpline = candidates[nearest->curve].spline;
 
     const IModelObjectPtr edge = modCord->CreateObject(qx3d_spline);
     const ISpline3DPtr splineTemp(edge);

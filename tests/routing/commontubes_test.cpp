@@ -210,11 +210,11 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     ASSERT_FALSE(edges.empty());
     const qxapi::IEdgePtr edge(edges.front());
     openRouted({"1"});
-    buildCord.commonsVector.clear();
+    const std::size_t kept = buildCord.CommonTubes().size();
 
     buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280);
-    ASSERT_EQ(buildCord.commonsVector.size(), 1u);
-    const qxapi::IModelObjectPtr tube = buildCord.commonsVector.front();
+    ASSERT_EQ(buildCord.CommonTubes().size(), kept + 1);
+    const qxapi::IModelObjectPtr tube = buildCord.CommonTubes().back();
     EXPECT_EQ(tube->GetName(), L"Common");
     EXPECT_EQ(tube->GetColorParam()->GetColor(), 65280u);
     EXPECT_EQ(qxapi::IPipeElementPtr(tube)->GetDiameter(), 5.0);
@@ -229,7 +229,7 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0);
     EXPECT_EQ(tubes(*harness).size(), before);
     buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0);
-    EXPECT_EQ(buildCord.commonsVector.size(), 1u);
+    EXPECT_EQ(buildCord.CommonTubes().size(), kept + 1);
 }
 
 TEST_F(CommonTubes, ABendTooWideForAShortLegKeepsItsRadiusAndEveryLengthAfterReopening)
@@ -327,7 +327,7 @@ TEST_F(CommonTubes, FormingOneRowAgainLaysTheSharedStretchesAgain)
     const std::vector<double> formed = radii();
     ASSERT_EQ(formed[0], formed[1]);
 
-    buildCord.gridCord->SetCurrentRow(1);
+    grid()->SetCurrentRow(1);
     ASSERT_TRUE(play(Step::pressControl(idCreateSelectPath)));
     EXPECT_EQ(mark(1), L"");
     EXPECT_EQ(commonDiameters().size(), laid);

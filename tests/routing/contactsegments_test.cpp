@@ -66,9 +66,7 @@ TEST_F(ContactSegments, RouteEndsTakenByAListedPinAreSkipped)
         h.spline(L"Far", {{5, 30, 0}, {5, 40, 0}});
         if (c.excluded)
             mo(nearCurve)->GetFeature()->SetExcluded(true);
-        buildCord.vertexesPin.clear();
-        if (c.listPin)
-            buildCord.vertexesPin.append(qxapi::IVertexPtr(pin(*x2, 1)));
+        buildCord.ListPins(c.listPin ? QVector<qxapi::IVertexPtr>{qxapi::IVertexPtr(pin(*x2, 1))} : QVector<qxapi::IVertexPtr>());
         const qxapi::IModelObjectPtr segment =
             buildCord.CreateContactForAdress(h.part(), pinsOfTwos(), adress("A1*X1:2", "A2*X2:2", "", ""), true);
         ASSERT_TRUE(segment);
@@ -93,7 +91,7 @@ TEST_F(ContactSegments, TiesGoToTheFirstCurveAndItsStart)
         int k = 0;
         for (const auto& points : c.curves)
             h.spline(L"T" + std::to_wstring(++k), points);
-        buildCord.vertexesPin.clear();
+        buildCord.ListPins({});
         const qxapi::IModelObjectPtr segment =
             buildCord.CreateContactForAdress(h.part(), pinsOfTwos(), adress("A1*X1:2", "A2*X2:2", "", ""), true);
         ASSERT_TRUE(segment);
@@ -118,7 +116,7 @@ TEST_F(ContactSegments, EachEndUsesItsOwnPinAndAddress)
     };
     PartBuilder h = freshHarness();
     h.spline(L"Route", {{50, 30, 0}, {60, 30, 0}});
-    buildCord.vertexesPin.clear();
+    buildCord.ListPins({});
     for (const auto& c : cases) {
         SCOPED_TRACE(qs(c.name).toStdString());
         const qxapi::IModelObjectPtr segment = buildCord.CreateContactForAdress(h.part(), pinsOfTwos(), c.adress, c.from);
@@ -137,7 +135,7 @@ TEST_F(ContactSegments, NoPinOrNoFreeRouteEndMakesNothing)
     PartBuilder h = freshHarness();
     auto pins = pinsOfTwos();
     pins[1] = {};
-    buildCord.vertexesPin.clear();
+    buildCord.ListPins({});
     // No route curve at all.
     EXPECT_FALSE(buildCord.CreateContactForAdress(h.part(), pinsOfTwos(), adress("a", "b", "", ""), true));
     h.spline(L"Route", {{50, 30, 0}, {60, 30, 0}});
@@ -180,7 +178,7 @@ TEST_F(ContactSegments, SmoothEntryJoinsTheRouteTangentially)
 {
     storeTwoConnections();
     buildCord.CreatePanel();
-    buildCord.enterSmoothly->SetChecked(true);
+    box(idEnterSmoothly)->SetChecked(true);
     const auto adr = GetConnectionAdress(record("A1*X1:2", "A2*X2:2", "2"));
     const qxapi::IModelObjectPtr segment = buildCord.CreateContactForAdress(harness->part(), pinsOfTwos(), adr, true);
     ASSERT_TRUE(segment);

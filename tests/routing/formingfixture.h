@@ -25,7 +25,6 @@ protected:
     void openPanel(const std::vector<QString>& records)
     {
         if (buildCord.IsOpen()) {
-            buildCord.tableConnections = records;
             buildCord.ReadCord(records);
             return;
         }
@@ -35,10 +34,10 @@ protected:
         storeRecords(stored);
         buildCord.CreatePanel();
     }
-    std::wstring mark(int r) { return buildCord.gridCord->GetCellText(r, 0); }
+    std::wstring mark(int r) { return grid()->GetCellText(r, 0); }
     std::wstring reportLine(int r)
     {
-        return buildCord.gridCord->GetCellText(r, 1) + L" - " + buildCord.gridCord->GetCellText(r, 2);
+        return grid()->GetCellText(r, 1) + L" - " + grid()->GetCellText(r, 2);
     }
     int messageCount() { return int(world().messages.size()); }
     void expectBalancedLog() { RouteReaders::expectBalancedLog(world()); }

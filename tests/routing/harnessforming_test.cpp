@@ -56,23 +56,19 @@ TEST_F(HarnessForming, TheSelectedRowGetsContourAndTubeSizedFromItsCablesOrTheFa
     const struct {
         const char* what;
         QString cables;
-        bool clearMap;
         double diameter;
         bool keepsMark;
     } cases[] = {
-        {"one wire of 2.0", wire("2.0"), false, 2.0, false},
-        {"no cables", "", false, 3.0, true},
-        {"cable id missing from the map", wire("4.5"), true, 4.5, false},
-        {"wire counts 1 and -3", wire("2.5", "7") + "&" + wire("2.5", "8", "-3"), false, 3.0, true},
-        {"garbled cable entries", "$$x$&&$$$$nan$$$$$", false, 3.0, true},
+        {"one wire of 2.0", wire("2.0"), 2.0, false},
+        {"no cables", "", 3.0, true},
+        {"wire counts 1 and -3", wire("2.5", "7") + "&" + wire("2.5", "8", "-3"), 3.0, true},
+        {"garbled cable entries", "$$x$&&$$$$nan$$$$$", 3.0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& contour : contours(*harness))
             top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(contour)});
         openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", c.cables)});
-        if (c.clearMap)
-            buildCord.mapIdCable.clear();
         const int before = messageCount();
         buildCord.CreateSelectPath();
 
@@ -115,7 +111,7 @@ TEST_F(HarnessForming, ARebuildDeletesOnlyTheContourOfThatId)
     buildCord.CreateSelectPath();
     EXPECT_EQ(contours(*harness).size(), 3u);
     // The row without an id deletes nothing of the others, user contours included.
-    buildCord.gridCord->SetCurrentRow(2);
+    grid()->SetCurrentRow(2);
     buildCord.CreateSelectPath();
     EXPECT_EQ(contours(*harness).size(), 4u);
     EXPECT_TRUE(routeOf("1", *harness));
@@ -131,7 +127,7 @@ TEST_F(HarnessForming, TwoPartsOfTheChosenNameBothGetTheRoute)
     twin.spline(L"R2", {{2.5, 20, 0}, {102.5, 20, 0}});
     twin.spline(L"R3", {{102.5, 20, 0}, {102.5, 0, 0}});
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
-    ASSERT_EQ(buildCord.partCords.size(), 2u);
+    ASSERT_EQ(buildCord.HarnessParts().size(), 2u);
     buildCord.CreateSelectPath();
     EXPECT_TRUE(routeOf("1", *harness));
     EXPECT_TRUE(routeOf("1", twin));
@@ -250,7 +246,7 @@ TEST_F(HarnessForming, AHeaderOnlyGridDeletesTheContoursAndBuildsNothing)
 {
     const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W2")});
-    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 1);
+    ASSERT_EQ(grid()->GetRowCount(), 1);
     const int before = messageCount();
     buildCord.CreateAllPath();
     EXPECT_TRUE(contours(*harness).empty());
@@ -291,8 +287,8 @@ TEST_F(HarnessForming, MissingPinsOrAFailedContourLeaveNothingBehindAndKeepTheMa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         openPanel({c.record});
-        buildCord.butCreateBrush->SetChecked(true);
-        buildCord.listBrush->SetCurrent(0);
+        box(idCreateBrush)->SetChecked(true);
+        list(idListBrush)->SetCurrent(0);
         world().hooks().failContourUpdates = c.failContours;
         const int before = messageCount();
         const auto splines = objects(*harness, qxapi::qx3d_spline).size();
@@ -310,10 +306,10 @@ TEST_F(HarnessForming, MissingPinsOrAFailedContourLeaveNothingBehindAndKeepTheMa
 TEST_F(HarnessForming, TheReportListsEveryMarkedRowOfTheRangeByItsAddresses)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2"), record("A1*X1:2", "A2*X2:1", "3")});
-    auto& grid = buildCord.gridCord;
-    grid->SetCellText(1, 0, L"#");
-    grid->SetCellText(2, 0, L"x");
-    grid->SetCellText(3, 0, L"");
+    const qxapi::IPropertyGridPtr cordGrid = grid();
+    cordGrid->SetCellText(1, 0, L"#");
+    cordGrid->SetCellText(2, 0, L"x");
+    cordGrid->SetCellText(3, 0, L"");
     const std::wstring tail = L"\nПроверьте разрывы или наложения траекторий в точках сопряжений";
     const std::wstring line1 = reportLine(1), line2 = reportLine(2);
     const struct {
@@ -327,12 +323,12 @@ TEST_F(HarnessForming, TheReportListsEveryMarkedRowOfTheRangeByItsAddresses)
         {"an unmarked row", 3, 4, false, {}},
         {"one marked row", 1, 2, false, L"Не созданы трассы\n" + line1 + tail},
         {"any mark counts", 1, 4, false, L"Не созданы трассы\n" + line1 + L"\n" + line2 + tail},
-        {"an empty address still gives its entry", 2, 3, true, L"Не созданы трассы\n - " + grid->GetCellText(2, 2) + tail},
+        {"an empty address still gives its entry", 2, 3, true, L"Не созданы трассы\n - " + cordGrid->GetCellText(2, 2) + tail},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.blankAddress)
-            grid->SetCellText(2, 1, L"");
+            cordGrid->SetCellText(2, 1, L"");
         const int before = messageCount();
         EXPECT_EQ(buildCord.IsCreatedPath(c.first, c.end), c.text.empty());
         if (c.text.empty()) {
@@ -352,15 +348,15 @@ TEST_F(HarnessForming, AnAssemblyWithoutHarnessesKeepsAUserContourAndBuildsNothi
     Scene::storage(bare.document(), L"Таблица соединений", {record("A1*X1:1", "A2*X2:1", "1", "", wire("2")).toStdWString()});
     world().clearCalls();
     buildCord.CreatePanel();
-    ASSERT_EQ(buildCord.partCords.size(), 1u);
-    ASSERT_TRUE(buildCord.partCords.front().second.isEmpty());
-    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 2);
-    buildCord.butCreateBrush->SetChecked(true);
-    buildCord.butSearchMinPath->SetChecked(true);
+    ASSERT_EQ(buildCord.HarnessParts().size(), 1u);
+    ASSERT_TRUE(buildCord.HarnessParts().front().second.isEmpty());
+    ASSERT_EQ(grid()->GetRowCount(), 2);
+    box(idCreateBrush)->SetChecked(true);
+    box(idSearchMinPath)->SetChecked(true);
     const std::function<void()> commands[] = {[] { buildCord.CreateSelectPath(); }, [] { buildCord.CreateAllPath(); },
                                               [] { buildCord.CreateCommonAreas(); }};
     for (const auto& command : commands) {
-        buildCord.gridCord->SetCurrentRow(1);
+        grid()->SetCurrentRow(1);
         command();
         const auto drawn = bare.part()->GetModelContainer()->GetObjects(qxapi::qx3d_Contour3D);
         ASSERT_EQ(drawn.size(), 1u);

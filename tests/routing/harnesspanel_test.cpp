@@ -12,30 +12,31 @@ namespace {
 
 class HarnessPanel : public HarnessPanelFixture {
 protected:
-    std::vector<std::wstring> cordItems() const
+    std::vector<std::wstring> cordItems()
     {
         std::vector<std::wstring> items;
-        for (int i = 0; i < buildCord.cordList->GetCount(); ++i)
-            items.push_back(buildCord.cordList->GetItemText(i));
+        const qxapi::IPropertyListPtr cords = list(idCordList);
+        for (int i = 0; i < cords->GetCount(); ++i)
+            items.push_back(cords->GetItemText(i));
         return items;
     }
-    bool allDisabled() const
+    bool allDisabled()
     {
-        for (int i = 0; i < buildCord.pControls->GetCount(); ++i)
-            if (buildCord.pControls->GetItem(i)->IsEnabled())
+        for (const qxapi::IPropertyControlPtr& c : panel()->controls())
+            if (c->IsEnabled())
                 return false;
         return true;
     }
-    std::vector<int> visibleIds() const
+    std::vector<int> visibleIds()
     {
         std::vector<int> ids;
-        for (int i = 0; i < buildCord.pControls->GetCount(); ++i)
-            if (buildCord.pControls->GetItem(i)->IsVisible())
-                ids.push_back(buildCord.pControls->GetItem(i)->GetId());
+        for (const qxapi::IPropertyControlPtr& c : panel()->controls())
+            if (c->IsVisible())
+                ids.push_back(c->GetId());
         return ids;
     }
-    int gridRows() const { return buildCord.gridCord->GetRowCount(); }
-    std::wstring cell(int r, int c) const { return buildCord.gridCord->GetCellText(r, c); }
+    int gridRows() { return grid()->GetRowCount(); }
+    std::wstring cell(int r, int c) { return grid()->GetCellText(r, c); }
     // Opens the panel on W1 with contacts built automatically and previews connection 2, which
     // makes both of its contact segments.
     void openWithSegments()
@@ -43,9 +44,9 @@ protected:
         storeTwoConnections();
         buildCord.CreatePanel();
         ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
-        buildCord.butCreateBrush->SetChecked(true);
-        buildCord.listBrush->SetEnabled(true);
-        buildCord.enterSmoothly->SetEnabled(true);
+        box(idCreateBrush)->SetChecked(true);
+        list(idListBrush)->SetEnabled(true);
+        box(idEnterSmoothly)->SetEnabled(true);
         ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 1)));
         ASSERT_EQ(contactSegments().size(), 2);
     }
@@ -106,7 +107,7 @@ TEST_F(HarnessPanel, ATranslatedStorageNameChangesTheTableRead)
     dictionary = quorixApp->GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
     buildCord.CreatePanel();
     EXPECT_EQ(gridRows(), 2);
-    EXPECT_EQ(buildCord.idConnections, std::vector<int>{7});
+    EXPECT_EQ(buildCord.ListedRows().ids, std::vector<int>{7});
 }
 
 TEST_F(HarnessPanel, NameDesignationAndRowsOfTheFirstHarness)
@@ -114,16 +115,16 @@ TEST_F(HarnessPanel, NameDesignationAndRowsOfTheFirstHarness)
     harness->marking(L"ВЛТР.685621.001");
     storeTwoConnections();
     buildCord.CreatePanel();
-    EXPECT_EQ(buildCord.nameBox->GetText(), L"Жгут");
-    EXPECT_EQ(buildCord.markBox->GetText(), L"ВЛТР.685621.001");
+    EXPECT_EQ(edit(L"Наименование")->GetText(), L"Жгут");
+    EXPECT_EQ(edit(L"Обозначение")->GetText(), L"ВЛТР.685621.001");
     EXPECT_EQ(cell(1, 0), L"#");
     // The records name no harness connector: an end is named by its block's connector.
     EXPECT_EQ(cell(2, 1), L"A1*X1:2");
     EXPECT_EQ(cell(2, 2), L"A2*X2:2");
     EXPECT_EQ(cell(2, 3), L"ПВ-3 0,5");
     EXPECT_EQ(cell(2, 4), L"A1*X1:2-A2*X2:2");
-    EXPECT_EQ(buildCord.numConnections, (std::vector<int>{0, 1}));
-    EXPECT_EQ(buildCord.vertexesPin.size(), 4);
+    EXPECT_EQ(buildCord.ListedRows().records, (std::vector<int>{0, 1}));
+    EXPECT_EQ(buildCord.ListedPins().size(), 4);
 }
 
 TEST_F(HarnessPanel, ValueChangesOfTheContactControls)
@@ -152,17 +153,17 @@ TEST_F(HarnessPanel, ValueChangesOfTheContactControls)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // The state before the change, set without events, and a preview with segments.
-        buildCord.butCreateBrush->SetChecked(true);
-        buildCord.listBrush->SetCurrent(0);
+        box(idCreateBrush)->SetChecked(true);
+        list(idListBrush)->SetCurrent(0);
         ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0)));
-        const auto segments = buildCord.phantomEdges;
+        const auto segments = buildCord.PreviewSegments();
         ASSERT_TRUE(segments.first && segments.second);
-        buildCord.butCreateBrush->SetChecked(c.brushBefore);
-        buildCord.listBrush->SetCurrent(c.modeBefore);
-        buildCord.enterSmoothly->SetChecked(c.smoothBefore);
-        buildCord.listBrush->SetEnabled(true);
-        buildCord.enterSmoothly->SetEnabled(true);
-        buildCord.butSearchMinPath->SetChecked(false);
+        box(idCreateBrush)->SetChecked(c.brushBefore);
+        list(idListBrush)->SetCurrent(c.modeBefore);
+        box(idEnterSmoothly)->SetChecked(c.smoothBefore);
+        list(idListBrush)->SetEnabled(true);
+        box(idEnterSmoothly)->SetEnabled(true);
+        box(idSearchMinPath)->SetChecked(false);
         ActiveDocument3D()->GetSelectionManager()->UnselectAll();
 
         ASSERT_TRUE(play(c.change));
@@ -171,9 +172,9 @@ TEST_F(HarnessPanel, ValueChangesOfTheContactControls)
             EXPECT_FALSE(qxapi::SameObject(o, segments.first));
             EXPECT_FALSE(qxapi::SameObject(o, segments.second));
         }
-        EXPECT_EQ(buildCord.listBrush->IsEnabled(), c.listEnabled);
-        EXPECT_EQ(buildCord.enterSmoothly->IsEnabled(), c.smoothEnabled);
-        EXPECT_EQ(buildCord.enterSmoothly->IsChecked(), c.smoothChecked);
+        EXPECT_EQ(list(idListBrush)->IsEnabled(), c.listEnabled);
+        EXPECT_EQ(box(idEnterSmoothly)->IsEnabled(), c.smoothEnabled);
+        EXPECT_EQ(box(idEnterSmoothly)->IsChecked(), c.smoothChecked);
         EXPECT_EQ(!selection().empty(), c.previewed);
     }
 }
@@ -181,7 +182,7 @@ TEST_F(HarnessPanel, ValueChangesOfTheContactControls)
 TEST_F(HarnessPanel, AComponentEditedInPlaceRefusesEveryButtonAndKeepsThePreview)
 {
     openWithSegments();
-    const auto segments = buildCord.phantomEdges;
+    const auto segments = buildCord.PreviewSegments();
     const qxapi::IPartPtr block = x1->part()->GetParentPart();
     ASSERT_TRUE(block->BeginEdit(world().application().GetDocuments()->CreateOpenDocumentParam()));
     const int before = int(world().messages.size());
@@ -192,9 +193,9 @@ TEST_F(HarnessPanel, AComponentEditedInPlaceRefusesEveryButtonAndKeepsThePreview
     }
     EXPECT_EQ(int(world().messages.size()) - before, 7);
     EXPECT_EQ(contactSegments().size(), 2);
-    EXPECT_TRUE(qxapi::SameObject(buildCord.phantomEdges.first, segments.first));
+    EXPECT_TRUE(qxapi::SameObject(buildCord.PreviewSegments().first, segments.first));
     // The forming arrangement stays: "Вернуться" was refused as well.
-    EXPECT_TRUE(buildCord.butReturn->IsVisible());
+    EXPECT_TRUE(panel()->control(idReturn)->IsVisible());
     block->EndEdit(false);
 }
 
@@ -205,16 +206,16 @@ TEST_F(HarnessPanel, FormingAndReturnSwapTheControls)
     ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
     EXPECT_EQ(visibleIds(), (std::vector<int>{idCordList, -1, -1, idGridCord, idCreateSelectPath, idCreateBrush, idListBrush,
                                               idEnterSmoothly, idCreateAllPath, idSearchMinPath, idCreateCord, idReturn}));
-    buildCord.butCreateBrush->SetChecked(true);
-    buildCord.listBrush->SetCurrent(1);
-    buildCord.butSearchMinPath->SetChecked(true);
+    box(idCreateBrush)->SetChecked(true);
+    list(idListBrush)->SetCurrent(1);
+    box(idSearchMinPath)->SetChecked(true);
     ASSERT_TRUE(play(Step::pressControl(idReturn)));
     EXPECT_EQ(visibleIds(), (std::vector<int>{idCordList, -1, -1, idGridCord, idButtonCord, idBuildRoute, idGetRoute}));
     ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
-    EXPECT_FALSE(buildCord.butCreateBrush->IsChecked());
-    EXPECT_EQ(buildCord.listBrush->GetCurrent(), 0);
+    EXPECT_FALSE(box(idCreateBrush)->IsChecked());
+    EXPECT_EQ(list(idListBrush)->GetCurrent(), 0);
     // The shortest-route check is left as it was.
-    EXPECT_TRUE(buildCord.butSearchMinPath->IsChecked());
+    EXPECT_TRUE(box(idSearchMinPath)->IsChecked());
 }
 
 TEST_F(HarnessPanel, EscAndFrameDeactivationCloseEnterKeepsItOpen)
@@ -234,7 +235,7 @@ TEST_F(HarnessPanel, EscAndFrameDeactivationCloseEnterKeepsItOpen)
         mo(r2)->SetHidden(true);
         buildCord.CreatePanel(); // shows the harness's curves again
         ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
-        buildCord.butCreateBrush->SetChecked(true);
+        box(idCreateBrush)->SetChecked(true);
         ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0)));
         ASSERT_EQ(contactSegments().size(), 2);
         ASSERT_TRUE(play(c.step));
@@ -244,7 +245,7 @@ TEST_F(HarnessPanel, EscAndFrameDeactivationCloseEnterKeepsItOpen)
             EXPECT_EQ(world().liveHandlers(ownerName()), 0);
             EXPECT_TRUE(contactSegments().isEmpty());
             EXPECT_TRUE(selection().empty());
-            EXPECT_TRUE(buildCord.vertexesPin.isEmpty());
+            EXPECT_TRUE(buildCord.ListedPins().isEmpty());
         }
         buildCord.OnStopProcess();
     }
@@ -266,10 +267,10 @@ TEST_F(HarnessPanel, OpeningTwiceLeavesOnePanelWithEachHandlerOnce)
 TEST_F(HarnessPanel, ACheckItemEventRemovesThePreviewOnceAndASecondDoesNothing)
 {
     openWithSegments();
-    buildCord.CheckItemControl(buildCord.gridCord, 0, true);
+    buildCord.CheckItemControl(grid(), 0, true);
     EXPECT_TRUE(contactSegments().isEmpty());
-    EXPECT_FALSE(buildCord.phantomEdges.first || buildCord.phantomEdges.second);
+    EXPECT_FALSE(buildCord.PreviewSegments().first || buildCord.PreviewSegments().second);
     const auto deletions = world().calls("DeleteObjects").size();
-    buildCord.CheckItemControl(buildCord.gridCord, 0, false);
+    buildCord.CheckItemControl(grid(), 0, false);
     EXPECT_EQ(world().calls("DeleteObjects").size(), deletions);
 }

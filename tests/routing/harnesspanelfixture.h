@@ -123,6 +123,16 @@ public:
         return names;
     }
     qxhost::PanelBase* panel() { return world().findPanel(L"Создать модель жгута"); }
+    // The panel's controls, by id; the name and designation boxes, which have none, by caption.
+    template <class Control>
+    Control control(int id)
+    {
+        return Control(panel()->control(id));
+    }
+    qxapi::IPropertyGridPtr grid() { return control<qxapi::IPropertyGridPtr>(idGridCord); }
+    qxapi::IPropertyCheckBoxPtr box(int id) { return control<qxapi::IPropertyCheckBoxPtr>(id); }
+    qxapi::IPropertyListPtr list(int id) { return control<qxapi::IPropertyListPtr>(id); }
+    qxapi::IPropertyEditPtr edit(const std::wstring& caption) { return qxapi::IPropertyEditPtr(panel()->control(caption)); }
     bool play(qxhost::Step step) { return world().agent().play(std::move(step)); }
     static std::wstring ownerName() { return L"VivevCBuildCord"; }
 

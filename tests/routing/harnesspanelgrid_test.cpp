@@ -99,8 +99,8 @@ TEST_F(HarnessPanelGrid, ACaseDifferentHarnessNameIsNotListed)
 {
     storeRecords({record("A1*X1:1", "A2*X2:1", "1").toStdWString(), record("A1*X1:2", "A2*X2:2", "2", "w1").toStdWString()});
     buildCord.CreatePanel();
-    EXPECT_EQ(buildCord.gridCord->GetRowCount(), 2);
-    EXPECT_EQ(buildCord.numConnections, std::vector<int>{0});
+    EXPECT_EQ(grid()->GetRowCount(), 2);
+    EXPECT_EQ(buildCord.ListedRows().records, std::vector<int>{0});
 }
 
 TEST_F(HarnessPanelGrid, AHarnessWithoutRecordsResetsTheGridToItsHeader)
@@ -108,19 +108,19 @@ TEST_F(HarnessPanelGrid, AHarnessWithoutRecordsResetsTheGridToItsHeader)
     top->harnessPart(L"Жгут 2", L"W2");
     storeTwoConnections();
     buildCord.CreatePanel();
-    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 3);
-    const auto pinsBefore = buildCord.vertexesPin;
+    ASSERT_EQ(grid()->GetRowCount(), 3);
+    const auto pinsBefore = buildCord.ListedPins();
     ActiveDocument3D()->GetSelectionManager()->UnselectAll();
     ASSERT_TRUE(play(Step::chooseItem(idCordList, L"W2")));
-    EXPECT_EQ(buildCord.gridCord->GetRowCount(), 1);
-    EXPECT_EQ(buildCord.gridCord->GetCellText(0, 1), L"Нач. адрес");
-    EXPECT_TRUE(buildCord.idConnections.empty());
-    EXPECT_TRUE(buildCord.numConnections.empty());
-    EXPECT_TRUE(buildCord.mapIdCable.isEmpty());
+    EXPECT_EQ(grid()->GetRowCount(), 1);
+    EXPECT_EQ(grid()->GetCellText(0, 1), L"Нач. адрес");
+    EXPECT_TRUE(buildCord.ListedRows().ids.empty());
+    EXPECT_TRUE(buildCord.ListedRows().records.empty());
+    EXPECT_TRUE(buildCord.CableCounts().isEmpty());
     // Nothing is previewed, and the pins of the earlier harness stay.
     EXPECT_TRUE(selection().empty());
-    EXPECT_EQ(buildCord.vertexesPin.size(), pinsBefore.size());
-    EXPECT_EQ(buildCord.nameBox->GetText(), L"Жгут 2");
+    EXPECT_EQ(buildCord.ListedPins().size(), pinsBefore.size());
+    EXPECT_EQ(edit(L"Наименование")->GetText(), L"Жгут 2");
 }
 
 TEST_F(HarnessPanelGrid, OnlyAnExistingTrassaIdEqualToANonEmptyIdClearsAMark)
@@ -133,21 +133,21 @@ TEST_F(HarnessPanelGrid, OnlyAnExistingTrassaIdEqualToANonEmptyIdClearsAMark)
     storeRecords({record("A1*X1:1", "A2*X2:1", "").toStdWString(), record("A1*X1:2", "A2*X2:2", "2").toStdWString(),
                   record("A1*X1:1", "A2*X2:2", "0").toStdWString(), record("A1*X1:2", "A2*X2:1", "zz").toStdWString()});
     buildCord.CreatePanel();
-    EXPECT_EQ(buildCord.gridCord->GetCellText(1, 0), L"#");
-    EXPECT_EQ(buildCord.gridCord->GetCellText(2, 0), L"");
-    EXPECT_EQ(buildCord.gridCord->GetCellText(3, 0), L"#");
-    EXPECT_EQ(buildCord.gridCord->GetCellText(4, 0), L"#");
-    EXPECT_EQ(buildCord.idConnections, (std::vector<int>{0, 2, 0, 0}));
+    EXPECT_EQ(grid()->GetCellText(1, 0), L"#");
+    EXPECT_EQ(grid()->GetCellText(2, 0), L"");
+    EXPECT_EQ(grid()->GetCellText(3, 0), L"#");
+    EXPECT_EQ(grid()->GetCellText(4, 0), L"#");
+    EXPECT_EQ(buildCord.ListedRows().ids, (std::vector<int>{0, 2, 0, 0}));
 }
 
 TEST_F(HarnessPanelGrid, GarbledRecordsFillTheGridWithoutFaults)
 {
     storeRecords({L"", L"#W1", L"A1*X1#W1*#A2", L"A1*X1:1#W1*#A2*X2:1#W1*#w#c#не число#ПВ$1&&$$", L"###"});
     buildCord.CreatePanel();
-    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 4);
-    EXPECT_EQ(buildCord.idConnections, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(buildCord.mapIdCable, (QMap<int, int>{{0, 2}}));
-    buildCord.butCreateBrush->SetChecked(true);
+    ASSERT_EQ(grid()->GetRowCount(), 4);
+    EXPECT_EQ(buildCord.ListedRows().ids, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(buildCord.CableCounts(), (QMap<int, int>{{0, 2}}));
+    box(idCreateBrush)->SetChecked(true);
     // Ends without a pin number start from their connector's main connection point; each preview
     // leaves only its own segments.
     const QStringList segments[] = {{}, {"Контакт_A1*X1", "Контакт_A2"}, {}};

@@ -41,7 +41,7 @@ TEST_F(RoutePickingFromHarnessPanel, EveryHarnessPartOfTheNameGetsItsRun)
 TEST_F(RoutePickingFromHarnessPanel, OnlyAContourWithTheRowsNumericIdClearsAMark)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2"), record("A1*X1:2", "A2*X2:1", "0")});
-    ASSERT_EQ(buildCord.gridCord->GetRowCount(), 4);
+    ASSERT_EQ(grid()->GetRowCount(), 4);
     // Contours made after the grid was read: the process's end brings them in.
     harness->route(L"Трасса_1", {r1, r2, r3}, L"1");
     harness->route(L"Трасса_x", {r2}, L"x");

@@ -21,8 +21,8 @@ protected:
     }
     void contactsAutomatic(bool on, int mode = 0)
     {
-        buildCord.butCreateBrush->SetChecked(on);
-        buildCord.listBrush->SetCurrent(mode);
+        box(idCreateBrush)->SetChecked(on);
+        list(idListBrush)->SetCurrent(mode);
     }
     std::vector<qxapi::IModelObjectPtr> pinsOf(int from, int to) const
     {
@@ -50,7 +50,7 @@ TEST_F(RoutePreview, ARoutedRowSelectsChainPinsEndCurvesAndItsContourFromAnyColu
         ASSERT_TRUE(play(Step::selectCell(idGridCord, 1, column)));
         EXPECT_TRUE(selectedExactly(expected));
         // Both pins have their curves: no segment even with automatic contacts.
-        EXPECT_FALSE(buildCord.phantomEdges.first || buildCord.phantomEdges.second);
+        EXPECT_FALSE(buildCord.PreviewSegments().first || buildCord.PreviewSegments().second);
         EXPECT_TRUE(contactSegments().isEmpty());
     }
     EXPECT_EQ(vecPath.size(), 3u);
@@ -61,10 +61,10 @@ TEST_F(RoutePreview, AMissingStartGetsOnlyTheStartSegmentAndTheChainRunsFromIt)
     openPanel();
     contactsAutomatic(true);
     ASSERT_TRUE(play(Step::selectCell(idGridCord, 3, 1)));
-    ASSERT_TRUE(buildCord.phantomEdges.first);
-    EXPECT_FALSE(buildCord.phantomEdges.second);
+    ASSERT_TRUE(buildCord.PreviewSegments().first);
+    EXPECT_FALSE(buildCord.PreviewSegments().second);
     EXPECT_EQ(contactSegments(), QStringList{"Контакт_A1*X1:2"});
-    EXPECT_TRUE(selectedExactly(plus(pinsOf(2, 1), {buildCord.phantomEdges.first, mo(r2), mo(r3)})));
+    EXPECT_TRUE(selectedExactly(plus(pinsOf(2, 1), {buildCord.PreviewSegments().first, mo(r2), mo(r3)})));
 }
 
 TEST_F(RoutePreview, ByHandOrWithoutContactsNoSegmentIsMadeAndNoChainSearched)
@@ -87,7 +87,7 @@ TEST_F(RoutePreview, AnotherRowOrAnyActionRemovesTheSegmentsOnce)
     ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0)));
     ASSERT_EQ(contactSegments().size(), 2);
     // Both segments join R2; the chain runs through it.
-    EXPECT_TRUE(selectedExactly(plus(pinsOf(2, 2), {buildCord.phantomEdges.first, buildCord.phantomEdges.second, mo(r2)})));
+    EXPECT_TRUE(selectedExactly(plus(pinsOf(2, 2), {buildCord.PreviewSegments().first, buildCord.PreviewSegments().second, mo(r2)})));
     ASSERT_TRUE(play(Step::selectCell(idGridCord, 1, 0)));
     EXPECT_TRUE(contactSegments().isEmpty());
     ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0)));
@@ -109,7 +109,7 @@ TEST_F(RoutePreview, MissingPinsAndRowsOutsideTheGridPreviewNothing)
     ASSERT_TRUE(play(Step::selectCell(idGridCord, 1, 0)));
     const auto shown = selection();
     for (int row : {0, -1, 5}) {
-        buildCord.SelectCell(buildCord.gridCord, row, 0);
+        buildCord.SelectCell(grid(), row, 0);
         EXPECT_EQ(selection().size(), shown.size());
     }
 }

@@ -105,7 +105,7 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
     openPanel({record("A1*X1:1", "A2*X2:1", ""), record("A1*X1:1", "A2*X2:1", "1")});
 
     // No data row: nothing at all.
-    buildCord.gridCord->SetCurrentRow(0);
+    grid()->SetCurrentRow(0);
     ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
     EXPECT_EQ(runs(), 0);
     EXPECT_TRUE(inPart(*harness, mo(first)));
@@ -113,7 +113,7 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
 
     // A connection without an id deletes no contour: not the one without the row, not one whose row
     // is empty.
-    buildCord.gridCord->SetCurrentRow(1);
+    grid()->SetCurrentRow(1);
     drawRow(false);
     EXPECT_EQ(runs(), 1);
     EXPECT_TRUE(inPart(*harness, mo(unnamed)));
@@ -124,8 +124,7 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
     // Every harness part of the chosen name gets its drawing.
     top->harnessPart(L"Жгут 2", L"W1");
     buildCord.CreatePanel();
-    buildCord.tableConnections = {record("A1*X1:1", "A2*X2:1", "1")};
-    buildCord.ReadCord(buildCord.tableConnections);
+    buildCord.ReadCord({record("A1*X1:1", "A2*X2:1", "1")});
     world().agent() << Step::pressButton(qxapi::pbEsc).on(caption) << Step::pressButton(qxapi::pbEsc).on(caption);
     ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
     EXPECT_EQ(runs(), 3);

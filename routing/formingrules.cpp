@@ -1,0 +1,185 @@
+#include "routing/formingrules.h"
+
+#include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/geometry.h"
+#include "frame/tolerances.h"
+#include "routing/cordlisting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Listed(const CordGridRows& rows, int row) { return row >= 1 && row <= int(rows.records.size()); }
+
+// The stored id of a record: its parameter 2, empty when it has none.
+QString IdOf(const QString& record)
+{
+    const std::vector<QString> params = GetConnectionParams(record);
+    return int(params.size()) > prmId ? params[prmId] : QString();
+}
+
+// A stored id as a decimal number; none for an empty text or one that is no number.
+std::optional<int> NumericId(const QString& text)
+{
+    bool ok = false;
+    const int id = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+QString ConfigEntry(const QStringList& config, int index) { return index < config.size() ? config[index] : QString(); }
+
+} // namespace
+
+QString RowRecord(const CordGridRows& rows, const std::vector<QString>& table, int row)
+{
+    if (!Listed(rows, row))
+        return {};
+    const int record = rows.records[std::size_t(row - 1)];
+    return record >= 0 && record < int(table.size()) ? table[std::size_t(record)] : QString();
+}
+
+std::optional<RowConnection> RowConnectionOf(const CordGridRows& rows, const std::vector<QString>& table, int row)
+{
+    const QString record = RowRecord(rows, table, row);
+    if (record.isEmpty())
+        return std::nullopt;
+    RowConnection connection{GetConnectionAdress(record), GetConnectionParams(record)};
+    if (int(connection.adress.size()) < adressCount || int(connection.params.size()) < recordParamCount)
+        return std::nullopt;
+    return connection;
+}
+
+bool IsJumperRow(const CordGridRows& rows, const std::vector<QString>& table, int row)
+{
+    const QString record = RowRecord(rows, table, row);
+    return !record.isEmpty() && IsJumper(GetConnectionAdress(record));
+}
+
+int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const QString& record)
+{
+    const QString id = IdOf(record);
+    const int value = ConnectionIdValue(id);
+    for (std::size_t r = 0; r < rows.records.size() && r < rows.ids.size(); ++r) {
+        const int at = rows.records[r];
+        if (at < 0 || at >= int(table.size()))
+            continue;
+        const QString& listed = table[std::size_t(at)];
+        if (id.isEmpty() ? listed == record : rows.ids[r] == value && IdOf(listed) == id)
+            return int(r) + 1;
+    }
+    return 0;
+}
+
+bool CarriesConnection(const QString& routeId, const QString& connectionId)
+{
+    return !connectionId.isEmpty() && routeId == connectionId;
+}
+
+std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<QString>& table, const QString& routeId)
+{
+    std::vector<int> found;
+    const std::optional<int> id = NumericId(routeId);
+    if (!id)
+        return found;
+    for (int r = 1; r <= int(rows.ids.size()) && r <= int(rows.records.size()); ++r)
+        if (NumericId(IdOf(RowRecord(rows, table, r))) == id && rows.ids[std::size_t(r - 1)] == *id)
+            found.push_back(r);
+    return found;
+}
+
+std::vector<bool> RowsRoutedBefore(const CordGridRows& rows, const std::vector<QString>& table,
+                                   const std::vector<std::wstring>& marks)
+{
+    std::vector<bool> routed(marks.size(), false);
+    for (std::size_t r = 1; r < marks.size(); ++r)
+        routed[r] = !IsJumperRow(rows, table, int(r)) && marks[r].empty();
+    return routed;
+}
+
+std::optional<int> KeptChainId(const CordGridRows& rows, const std::vector<bool>& routedBefore, int row)
+{
+    if (row < 1 || std::size_t(row) >= routedBefore.size() || !routedBefore[std::size_t(row)] || row > int(rows.ids.size()))
+        return std::nullopt;
+    return rows.ids[std::size_t(row - 1)];
+}
+
+bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& from, const FormingPoint& to)
+{
+    const auto reaches = [&chain](const FormingPoint& point) {
+        return std::any_of(chain.begin(), chain.end(), [&point](const CurveEnds& ends) {
+            return PointsMeet(ends[0], point, pointsCoincideTolerance) || PointsMeet(ends[1], point, pointsCoincideTolerance);
+        });
+    };
+    return reaches(from) && reaches(to);
+}
+
+FormingParams ReadFormingParams(const QStringList& config)
+{
+    FormingParams params;
+    params.kd = ConfigEntry(config, 7).toFloat();
+    bool colourOk = false;
+    params.color = ConfigEntry(config, 1).toLong(&colourOk, 10);
+    if (!colourOk)
+        params.color = 0;
+    params.kr = ConfigEntry(config, 8).toDouble();
+    return params;
+}
+
+void TakeWidestBundle(std::map<QString, double>* widest, const QString& id, double diameter)
+{
+    auto [it, inserted] = widest->emplace(id, diameter);
+    if (!inserted && diameter > it->second)
+        it->second = diameter;
+}
+
+std::optional<double> WidenedBendRadius(double diameter, double kr, double earlier)
+{
+    const double r = diameter * kr;
+    return std::isfinite(r) && r > earlier ? std::optional<double>(r) : std::nullopt;
+}
+
+QString UnroutedRowsMessage(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QString text = QString::fromStdWString(translateTextToWString(L"Не созданы трассы"));
+    for (const QString& line : lines)
+        text += QLatin1Char('\n') + line;
+    text += QLatin1Char('\n') +
+            QString::fromStdWString(translateTextToWString(L"Проверьте разрывы или наложения траекторий в точках сопряжений"));
+    return text;
+}
+
+QString ContactAddress(std::vector<QString> adress, bool from)
+{
+    if (int(adress.size()) < adressCount)
+        adress.resize(adressCount);
+    const QString& cord = adress[from ? adrCordBeginField : adrCordEndField];
+    return cord.isEmpty() ? adress[from ? adrBeginField : adrEndField] : cord;
+}
+
+std::optional<RouteEnd> NearestFreeRouteEnd(const FormingPoint& pin, const std::vector<CurveEnds>& curves,
+                                            const std::vector<FormingPoint>& listedPins, double farthest)
+{
+    // A route end at a listed pin is taken by that pin.
+    const auto atListedPin = [&listedPins](const FormingPoint& end) {
+        return std::any_of(listedPins.begin(), listedPins.end(),
+                           [&end](const FormingPoint& p) { return PointsMeet(p, end, pointsCoincideTolerance); });
+    };
+    double nearest = farthest;
+    std::optional<RouteEnd> found;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (atListedPin(curves[i][0]) || atListedPin(curves[i][1]))
+            continue;
+        for (int end = 0; end < 2; ++end) {
+            const double l = PointDistance(pin, curves[i][std::size_t(end)]);
+            if (l < nearest) {
+                nearest = l;
+                found = RouteEnd{i, end};
+            }
+        }
+    }
+    return found;
+}
