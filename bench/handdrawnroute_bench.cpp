@@ -6,8 +6,6 @@
 // growth from 5,000 to 10,000 splines.
 #include "ratio.h"
 
-#include "connections/pinsearch.h"
-#include "connections/records.h"
 #include "frame/globals.h"
 #include "host/scene.h"
 #include "host/world.h"
@@ -17,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -27,8 +26,8 @@ constexpr int sizes[] = {5000, 10000};
 
 struct Fixture {
     qxhost::World world;
-    CProcessBuildRoute process;
-    IModelObjectPtr startPin, endFace;
+    std::unique_ptr<CProcessBuildRoute> process;
+    IModelObjectPtr endFace;
 
     explicit Fixture(int splines)
     {
@@ -49,31 +48,23 @@ struct Fixture {
             cord.spline(L"Сплайн_" + std::to_wstring(s), {a, b});
         }
         // The state the panel leaves in connection mode: the start pin is the first point.
-        process.doc = ActiveDocument3D();
-        process.partCord = cord.part();
-        process.buildCable = true;
-        process.PartsPins =
-            GetConnectionPartsPins(cord.part(), GetConnectionAdress(QStringLiteral("A1*X1:1#W1*#A2*X2:1#W1*#ПВ-3 0,5#255#1#####")));
-        startPin = process.PartsPins.at(ppPinFrom);
+        process = std::make_unique<CProcessBuildRoute>(cord.part(), QStringLiteral("A1*X1:1#W1*#A2*X2:1#W1*#ПВ-3 0,5#255#1#####"),
+                                                       QMap<int, int>());
+        process->doc = ActiveDocument3D();
+        if (!process->BeginAtStartPin())
+            std::abort();
         endFace = x2.part()->FindObjectByName(L"Connect", 0, true, false);
-        process.startBuild = true;
         restart();
     }
     ~Fixture()
     {
-        process.partCord = {};
-        process.PartsPins.clear();
-        process.object1 = {};
-        process.selectedObjects.clear();
-        process.doc = {};
+        process.reset();
         quorixApp = nullptr;
     }
-    // Takes the closed spline back and starts at the pin again.
+    // Takes the closed spline back: the start pin is the first point again.
     void restart()
     {
-        process.DeletePoint();
-        process.object1 = startPin;
-        process.selectedObjects = {startPin};
+        process->DeletePoint();
         world.clearCalls();
     }
 };
@@ -91,10 +82,10 @@ void ClosingPick(benchmark::State& state)
 {
     Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
-        const bool placed = f.process.SelectObjects(IQuorixAPIObjectPtr(f.endFace));
+        const bool placed = f.process->SelectObjects(IQuorixAPIObjectPtr(f.endFace));
         benchmark::DoNotOptimize(placed);
         state.PauseTiming();
-        if (!placed || f.process.splines.size() != 1)
+        if (!placed || f.process->Splines().size() != 1)
             state.SkipWithError("the pick placed no spline");
         f.restart();
         state.ResumeTiming();
@@ -108,7 +99,7 @@ void PlainEndComparison(benchmark::State& state)
     const std::array<double, 3> first{2.5, 0, 0}, last{2002.5, 0, 0};
     for (auto _ : state) {
         int matches = 0;
-        for (const IModelObjectPtr& object : f.process.partCord->GetModelContainer()->GetObjects(qx3d_spline)) {
+        for (const IModelObjectPtr& object : f.process->DrawnPart()->GetModelContainer()->GetObjects(qx3d_spline)) {
             const ISpline3DPtr spline(object);
             const int count = spline ? spline->GetVertexCount() : 0;
             if (count < 1)

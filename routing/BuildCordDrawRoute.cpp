@@ -45,15 +45,10 @@ void CBuildCord::CreateSelectRout()
         HiddenModels(part, {qx3d_Contour3D}, true);
         part->SetUpdateEnabled(true);
 
-        CProcessBuildRoute buildRoute;
-        buildRoute.returnEnter = false;
-        buildRoute.partCord = part;
-        buildRoute.mapIdCable = mapIdCable;
-        buildRoute.strConnection = connection;
-        buildRoute.buildCable = true;
+        CProcessBuildRoute buildRoute(part, connection, mapIdCable);
         buildRoute.CreatePanel();
 
-        if (buildRoute.returnEnter) {
+        if (buildRoute.RouteBuilt()) {
             if (gridCord)
                 gridCord->SetCellText(row, 0, std::wstring());
             part->EndEdit(true);

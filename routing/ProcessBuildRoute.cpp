@@ -23,6 +23,8 @@ const std::wstring noHarnessChosenItem = L"---------";
 constexpr int endPinColour = 255;
 constexpr double markerSize = 10.0;
 constexpr double freePointWeight = 1.0;
+// The building methods in the order of the method list.
+const wchar_t* const methodNames[] = {L"По точкам", L"Вдоль оси X", L"Вдоль оси Y", L"Вдоль оси Z"};
 
 bool isVertexObject(const IModelObjectPtr& object)
 {
@@ -62,6 +64,11 @@ bool containsObject(const std::vector<T>& list, const T& object)
 
 CProcessBuildRoute::CProcessBuildRoute() : CProcessPanel(L"CProcessBuildRoute") {}
 
+CProcessBuildRoute::CProcessBuildRoute(const IPartPtr& harness, const QString& connection, const QMap<int, int>& idCable)
+    : CProcessPanel(L"CProcessBuildRoute"), partCord(harness), mapIdCable(idCable), strConnection(connection), buildCable(true)
+{
+}
+
 CProcessBuildRoute::~CProcessBuildRoute() = default;
 
 void CProcessBuildRoute::CreatePanel()
@@ -69,18 +76,7 @@ void CProcessBuildRoute::CreatePanel()
     if (!PrepareProcess(drawRouteCaption, pnEnterEscHelp))
         return;
 
-    adress = GetConnectionAdress(strConnection);
-    params = GetConnectionParams(strConnection);
-    PartsPins = GetConnectionPartsPins(partCord, adress);
-    if (!adress.empty())
-        adress.resize(std::max<std::size_t>(adress.size(), adressCount));
-    if (!PartsPins.empty()) {
-        PartsPins.resize(std::max<std::size_t>(PartsPins.size(), partsPinsCount));
-        if (!PartsPins[ppPinFrom] && PartsPins[ppConnectFrom])
-            PartsPins[ppPinFrom] = PartsPins[ppConnectFrom];
-        if (!PartsPins[ppPinTo] && PartsPins[ppConnectTo])
-            PartsPins[ppPinTo] = PartsPins[ppConnectTo];
-    }
+    ReadConnection();
     splines.clear();
 
     const IPropertyTabsPtr tabs = PanelTabs();
@@ -163,7 +159,7 @@ void CProcessBuildRoute::AddControls(bool connectionMode)
         }
     listTypes = AddControl<IPropertyList>(pControls, qxControlListStr, L"Способ построения", idTypes);
     if (listTypes) {
-        listTypes->AddItems({L"По точкам", L"Вдоль оси X", L"Вдоль оси Y", L"Вдоль оси Z"});
+        listTypes->AddItems(std::vector<std::wstring>(std::begin(methodNames), std::end(methodNames)));
         listTypes->SetCurrent(0);
         listTypes->SetReadOnly(true);
     }
@@ -177,6 +173,34 @@ void CProcessBuildRoute::AddControls(bool connectionMode)
          {IPropertyControlPtr(buttonDirect1), IPropertyControlPtr(buttonDirect2), IPropertyControlPtr(buttonDeleteVertex)})
         if (c)
             c->SetVisible(true);
+}
+
+void CProcessBuildRoute::ReadConnection()
+{
+    adress = GetConnectionAdress(strConnection);
+    params = GetConnectionParams(strConnection);
+    PartsPins = GetConnectionPartsPins(partCord, adress);
+    if (!adress.empty())
+        adress.resize(std::max<std::size_t>(adress.size(), adressCount));
+    if (!PartsPins.empty()) {
+        PartsPins.resize(std::max<std::size_t>(PartsPins.size(), partsPinsCount));
+        if (!PartsPins[ppPinFrom] && PartsPins[ppConnectFrom])
+            PartsPins[ppPinFrom] = PartsPins[ppConnectFrom];
+        if (!PartsPins[ppPinTo] && PartsPins[ppConnectTo])
+            PartsPins[ppPinTo] = PartsPins[ppConnectTo];
+    }
+}
+
+bool CProcessBuildRoute::BeginAtStartPin()
+{
+    ReadConnection();
+    return StartAtPin();
+}
+
+void CProcessBuildRoute::ClearAddresses()
+{
+    for (QString& field : adress)
+        field.clear();
 }
 
 bool CProcessBuildRoute::StartAtPin()
@@ -225,9 +249,7 @@ void CProcessBuildRoute::CollectSnapPoints()
             double x = 0, y = 0, z = 0, r = 0;
             vertex->GetPoint(x, y, z, r);
             top->ConvertPoint(x, y, z, partCord);
-            xPoint.push_back(x);
-            yPoint.push_back(y);
-            zPoint.push_back(z);
+            snapPoints.push_back({x, y, z});
         }
     }
 }
@@ -344,13 +366,16 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
     object2 = {};
     if (picked) {
         const IPartPtr part = GetSelectedPart(picked);
-        if (buildCable && part && SameObject(part, PartsPins[ppPartFrom]))
+        switch (RoleOfPick(buildCable, part && SameObject(part, PartsPins[ppPartFrom]), part && SameObject(part, PartsPins[ppPartTo]))) {
+        case PickRole::Refused:
             return false;
-        if (buildCable && part && SameObject(part, PartsPins[ppPartTo])) {
+        case PickRole::EndPin:
             object2 = PartsPins[ppPinTo];
             flStop = true;
-        } else {
+            break;
+        case PickRole::Point:
             object2 = PointOfPick(object);
+            break;
         }
         selectedObjects.push_back(picked);
     }
@@ -390,7 +415,7 @@ bool CProcessBuildRoute::CreateSpline()
         }
     }
     const ISpline3DPtr spline = splineCreate;
-    const int position = IsPanelBoxChecked(butSegment) ? 1 : spline->GetVertexCount();
+    const int position = NextVertexPosition(IsPanelBoxChecked(butSegment), spline->GetVertexCount());
     const ICurveVertexParamPtr vertex = spline->InsertVertex(position);
     if (!vertex)
         return false;
@@ -506,9 +531,8 @@ void CProcessBuildRoute::DeletePoint()
     const auto reused = std::find_if(reusedSplines.begin(), reusedSplines.end(),
                                      [&](const auto& entry) { return SameObject(entry.first, last); });
     const bool own = reused == reusedSplines.end();
-    // The point before the last, as the drawing went.
-    const int before = own ? count - 2 : reused->second ? 0 : count - 1;
-    if (const ICurveVertexParamPtr vertex = before >= 0 ? last->GetVertexParam(before) : ICurveVertexParamPtr()) {
+    const PointTakenBack back = TakePointBack(own, !own && reused->second, count);
+    if (const ICurveVertexParamPtr vertex = back.previousVertex >= 0 ? last->GetVertexParam(back.previousVertex) : ICurveVertexParamPtr()) {
         double x = 0, y = 0, z = 0, r = 0;
         vertex->GetPoint(x, y, z, r);
         if (doc)
@@ -524,7 +548,7 @@ void CProcessBuildRoute::DeletePoint()
         object1 = pointObjects.back();
     }
     object2 = {};
-    if (own && count >= 3) {
+    if (back.shortens) {
         last->DeleteVertex(count - 1);
         if (const IModelObjectPtr object = IModelObjectPtr(last))
             object->Update();
@@ -562,7 +586,8 @@ void CProcessBuildRoute::DiscardDrawing()
 
 bool CProcessBuildRoute::ButtonClick(int button)
 {
-    if (button == pbEnter && buildCable && !flStop) {
+    const EnterAnswer enter = AnswerToEnter(buildCable, flStop);
+    if (button == pbEnter && enter == EnterAnswer::ShortOfEndPin) {
         // A route that stops short of the end pin is no route: the drawing goes on.
         if (quorixApp)
             quorixApp->MessageBox(translateTextToWString(L"Трасса не доходит до конечного контакта"),
@@ -572,7 +597,7 @@ bool CProcessBuildRoute::ButtonClick(int button)
     if (button == pbEnter) {
         selectedObjects.clear();
         pointObjects.clear();
-        if (!buildCable) {
+        if (enter == EnterAnswer::NextTrajectory) {
             if (cordList)
                 cordList->SetEnabled(true);
             DropUnfinishedSpline();
@@ -664,10 +689,10 @@ void CProcessBuildRoute::ChangeControlValue(const IPropertyControlPtr& control)
     switch (control->GetId()) {
     case idTypes: {
         const std::wstring text = listTypes ? listTypes->GetCurrentText() : std::wstring();
-        const wchar_t* methods[] = {L"По точкам", L"Вдоль оси X", L"Вдоль оси Y", L"Вдоль оси Z"};
-        for (int k = 0; k < int(std::size(methods)); ++k)
-            if (text == translateTextToWString(methods[k]))
-                typeBuild = k;
+        std::vector<std::wstring> names;
+        for (const wchar_t* method : methodNames)
+            names.push_back(translateTextToWString(method));
+        typeBuild = MethodOfText(text, names, typeBuild);
         break;
     }
     case idSegments:
@@ -716,27 +741,10 @@ bool CProcessBuildRoute::OnMouseMoveHandler(const IPressedKeysPtr&, int x, int y
     double xa = 0, ya = 0, za = 0;
     if (!frame || !frame->WindowToModel(1, x, y, xa, ya, za))
         return true;
-    xa += xpart;
-    ya += ypart;
-    za += zpart;
-    switch (typeBuild) {
-    case byPoints:
-        xdoc = xa;
-        ydoc = ya;
-        zdoc = za;
-        break;
-    case alongX:
-        xdoc = xa;
-        break;
-    case alongY:
-        ydoc = ya;
-        break;
-    case alongZ:
-        zdoc = za;
-        break;
-    default:
-        break;
-    }
+    const Point3D cursor = CursorAfterMove(typeBuild, {xdoc, ydoc, zdoc}, {xa + xpart, ya + ypart, za + zpart});
+    xdoc = cursor.x;
+    ydoc = cursor.y;
+    zdoc = cursor.z;
     frame->Redraw();
     return true;
 }
@@ -762,11 +770,11 @@ void CProcessBuildRoute::OnClosePaintGl(unsigned int, const IOpenGLObjectPtr& gl
     line(1.0, 0, 0, xdocPrev, ydocPrev, zdocPrev);
     if (buildCable)
         line(0, 1.0, 0, xdocEnd, ydocEnd, zdocEnd);
-    for (std::size_t i = 0; i < xPoint.size() && i < yPoint.size() && i < zPoint.size(); ++i) {
+    for (const Point3D& p : snapPoints) {
         glObjectDoc->SetPointSize(markerSize);
         glObjectDoc->SetColor(0, 0, 1.0);
         glObjectDoc->Begin(0);
-        glObjectDoc->AddVertex(xPoint[i], yPoint[i], zPoint[i]);
+        glObjectDoc->AddVertex(p.x, p.y, p.z);
         glObjectDoc->End();
     }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "routing/routerules.h"
 
 #include <qxapi/qxapi.h>
 
@@ -31,7 +32,11 @@ public:
     // Building methods, the positions of the method list.
     enum TypeBuild : int { byPoints = 0, alongX = 1, alongY = 2, alongZ = 3 };
 
+    // Free mode (command 908).
     CProcessBuildRoute();
+    // Connection mode: the route of the connection record drawn in the harness part, which the
+    // caller has open for editing.
+    CProcessBuildRoute(const qxapi::IPartPtr& harness, const QString& connection, const QMap<int, int>& idCable);
     ~CProcessBuildRoute() override;
 
     // Builds the panel, registers the handlers and runs the process; returns when it has ended. In
@@ -65,56 +70,44 @@ public:
     // object1. False when no point was placed (the spline could not be rebuilt with it).
     bool CreateSpline();
 
-    // The active document when the panel was built; not owned.
-    qxapi::IQuorixDocument* m_parent = nullptr;
-    qxapi::IPropertyControlsPtr pControls;
-
-    // One entry per placed point, the start object first: what was picked, or the free vertex.
-    std::vector<qxapi::IModelObjectPtr> selectedObjects;
-    // Where the next piece starts, and where the piece being added ends (empty: a free point).
-    qxapi::IModelObjectPtr object1, object2;
-
-    qxapi::IPropertyEditPtr adressOutBox, adressInBox;
-    qxapi::IPropertyTextButtonPtr buttonDeleteVertex, buttonDirect1, buttonDirect2;
-    qxapi::IPropertyCheckBoxPtr butTangent, butSegment;
-    qxapi::IPropertyListPtr listTypes;
-    qxapi::IPropertyListPtr cordList;
-    qxapi::IPropertyEditPtr nameBox, markBox;
-    int typeBuild = byPoints;
-
-    qxapi::IOpenGLObjectPtr glObjectDoc;
+    // What the drawing stands at, for the harness panel and the checks.
+    bool Started() const { return startBuild; }
+    bool EndPinReached() const { return flStop; }
+    bool ReverseAtStart() const { return constraintReverse1; }
+    bool ReverseAtEnd() const { return constraintReverse2; }
+    // Where the next piece starts.
+    const qxapi::IModelObjectPtr& NextStart() const { return object1; }
+    const std::vector<qxapi::IModelObjectPtr>& SelectedObjects() const { return selectedObjects; }
+    int Method() const { return typeBuild; }
     // The cursor, the last placed point and the end pin's point, in the top part's coordinates.
-    double xdoc = 0, ydoc = 0, zdoc = 0;
-    double xdocPrev = 0, ydocPrev = 0, zdocPrev = 0;
-    double xdocEnd = 0, ydocEnd = 0, zdocEnd = 0;
-
-    // The part the splines are drawn in.
-    qxapi::IPartPtr partCord;
-    QMap<int, int> mapIdCable;
-    QString strConnection;
-    std::vector<QString> adress;
-    std::vector<QString> params;
+    Point3D Cursor() const { return {xdoc, ydoc, zdoc}; }
+    Point3D Previous() const { return {xdocPrev, ydocPrev, zdocPrev}; }
+    Point3D EndPoint() const { return {xdocEnd, ydocEnd, zdocEnd}; }
+    // Both ends of every spline in the harness part when drawing began.
+    const std::vector<Point3D>& SnapPoints() const { return snapPoints; }
+    const qxapi::IPartPtr& DrawnPart() const { return partCord; }
     // Start connector part, start pin, end connector part, end pin (and the two connection points).
-    std::vector<qxapi::IModelObjectPtr> PartsPins;
-    // The splines of the trajectory, in drawing order.
-    std::vector<qxapi::ISpline3DPtr> splines;
-    // Both ends of every spline in the harness part when drawing began (top part's coordinates).
-    std::vector<double> xPoint, yPoint, zPoint;
-    qxapi::IContour3DPtr route;
+    const std::vector<qxapi::IModelObjectPtr>& ConnectionEnds() const { return PartsPins; }
+    const std::vector<qxapi::ISpline3DPtr>& Splines() const { return splines; }
+    // The spline still open for the next point; empty when none.
+    const qxapi::ISpline3DPtr& OpenSpline() const { return splineCreate; }
+    const qxapi::IOpenGLObjectPtr& PaintObject() const { return glObjectDoc; }
+    // Whether Enter built the connection's route, and the route.
+    bool RouteBuilt() const { return returnEnter; }
+    const qxapi::IContour3DPtr& Route() const { return route; }
 
-    bool flStop = false;
-    bool constraintReverse1 = false;
-    bool constraintReverse2 = false;
-    bool returnEnter = false;
-    bool buildCable = false;
-    bool startBuild = false;
-    qxapi::ISpline3DPtr splineCreate;
-    int drawMode = 0;
-    int index = 0;
-    std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
+    // Reads the connection record and takes the state connection mode starts in, without the panel
+    // (for a caller that drives the picks itself); false (nothing set) when a connector part or
+    // pin is missing.
+    bool BeginAtStartPin();
+    // Every address field of the connection empty, as Enter names and marks the route by them; the
+    // connector parts and pins already found stay.
+    void ClearAddresses();
 
 private:
     void AddControls(bool connectionMode);
+    // The connection record's addresses, parameters and connector parts and pins.
+    void ReadConnection();
     // The start state of connection mode; false (nothing set) when a connector part or pin is missing.
     bool StartAtPin();
     // Both ends of every spline of partCord, as markers.
@@ -144,4 +137,49 @@ private:
     std::vector<qxapi::ISpline3DPtr> createdSplines;
     // For each reused harness spline, whether it runs the way the drawing went.
     std::vector<std::pair<qxapi::ISpline3DPtr, bool>> reusedSplines;
+
+    // The active document when the panel was built; not owned.
+    qxapi::IQuorixDocument* m_parent = nullptr;
+    qxapi::IPropertyControlsPtr pControls;
+
+    // One entry per placed point, the start object first: what was picked, or the free vertex.
+    std::vector<qxapi::IModelObjectPtr> selectedObjects;
+    // Where the next piece starts, and where the piece being added ends (empty: a free point).
+    qxapi::IModelObjectPtr object1, object2;
+
+    qxapi::IPropertyEditPtr adressOutBox, adressInBox;
+    qxapi::IPropertyTextButtonPtr buttonDeleteVertex, buttonDirect1, buttonDirect2;
+    qxapi::IPropertyCheckBoxPtr butTangent, butSegment;
+    qxapi::IPropertyListPtr listTypes;
+    qxapi::IPropertyListPtr cordList;
+    qxapi::IPropertyEditPtr nameBox, markBox;
+    int typeBuild = byPoints;
+
+    qxapi::IOpenGLObjectPtr glObjectDoc;
+    double xdoc = 0, ydoc = 0, zdoc = 0;
+    double xdocPrev = 0, ydocPrev = 0, zdocPrev = 0;
+    double xdocEnd = 0, ydocEnd = 0, zdocEnd = 0;
+
+    // The part the splines are drawn in.
+    qxapi::IPartPtr partCord;
+    QMap<int, int> mapIdCable;
+    QString strConnection;
+    std::vector<QString> adress;
+    std::vector<QString> params;
+    std::vector<qxapi::IModelObjectPtr> PartsPins;
+    // The splines of the trajectory, in drawing order.
+    std::vector<qxapi::ISpline3DPtr> splines;
+    std::vector<Point3D> snapPoints;
+    qxapi::IContour3DPtr route;
+
+    bool flStop = false;
+    bool constraintReverse1 = false;
+    bool constraintReverse2 = false;
+    bool returnEnter = false;
+    bool buildCable = false;
+    bool startBuild = false;
+    qxapi::ISpline3DPtr splineCreate;
+    int drawMode = 0;
+    int index = 0;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
 };

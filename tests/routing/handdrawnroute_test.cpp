@@ -29,10 +29,10 @@ TEST_F(HandDrawnRoute, FreeModePanelAndStart)
 {
     run({probe([&] {
         EXPECT_EQ(world().liveHandlers(owner), 13);
-        EXPECT_FALSE(draw->startBuild);
-        EXPECT_TRUE(qxapi::SameObject(draw->partCord, top->part()));
-        EXPECT_EQ(draw->PartsPins.size(), 4u);
-        EXPECT_TRUE(draw->xPoint.empty());
+        EXPECT_FALSE(draw->Started());
+        EXPECT_TRUE(qxapi::SameObject(draw->DrawnPart(), top->part()));
+        EXPECT_EQ(draw->ConnectionEnds().size(), 4u);
+        EXPECT_TRUE(draw->SnapPoints().empty());
     })});
 
     struct Expected {
@@ -51,23 +51,28 @@ TEST_F(HandDrawnRoute, FreeModePanelAndStart)
         {qxapi::qxControlTextButton, L"Изменить направление в конце сплайна", Ids::idDirectEnd},
         {qxapi::qxControlTextButton, L"Удалить точку", Ids::idDeletePoint},
     };
-    ASSERT_EQ(draw->pControls->GetCount(), int(std::size(table)));
+    ASSERT_TRUE(drawPanel());
+    const std::vector<qxapi::IPropertyControlPtr> controls = drawPanel()->controls();
+    ASSERT_EQ(int(controls.size()), int(std::size(table)));
     for (int i = 0; i < int(std::size(table)); ++i) {
         SCOPED_TRACE(i);
-        const qxapi::IPropertyControlPtr c = draw->pControls->GetItem(i);
+        const qxapi::IPropertyControlPtr c = controls[std::size_t(i)];
         EXPECT_EQ(c->GetType(), table[i].kind);
         EXPECT_EQ(c->GetCaption(), table[i].caption);
         EXPECT_EQ(c->GetId(), table[i].id);
         EXPECT_TRUE(c->IsVisible());
     }
-    EXPECT_EQ(draw->cordList->GetCount(), 2);
-    EXPECT_EQ(draw->cordList->GetItemText(0), L"---------");
-    EXPECT_EQ(draw->cordList->GetItemText(1), L"W1");
-    EXPECT_EQ(draw->cordList->GetCurrent(), 0);
-    EXPECT_TRUE(draw->cordList->IsReadOnly() && draw->nameBox->IsReadOnly() && draw->markBox->IsReadOnly());
-    EXPECT_TRUE(draw->butSegment->IsChecked() && draw->butTangent->IsChecked());
-    EXPECT_EQ(draw->listTypes->GetCount(), 4);
-    EXPECT_EQ(draw->listTypes->GetCurrentText(), L"По точкам");
+    const auto cordList = control<qxapi::IPropertyList>(L"БЦО жгута");
+    EXPECT_EQ(cordList->GetCount(), 2);
+    EXPECT_EQ(cordList->GetItemText(0), L"---------");
+    EXPECT_EQ(cordList->GetItemText(1), L"W1");
+    EXPECT_EQ(cordList->GetCurrent(), 0);
+    EXPECT_TRUE(cordList->IsReadOnly() && control(L"Наименование")->IsReadOnly() && control(L"Обозначение")->IsReadOnly());
+    EXPECT_TRUE(control<qxapi::IPropertyCheckBox>(L"Построение сегментами")->IsChecked() &&
+                control<qxapi::IPropertyCheckBox>(L"Плавное вхождение")->IsChecked());
+    const auto listTypes = control<qxapi::IPropertyList>(L"Способ построения");
+    EXPECT_EQ(listTypes->GetCount(), 4);
+    EXPECT_EQ(listTypes->GetCurrentText(), L"По точкам");
     EXPECT_EQ(world().calls("Run").front().arguments, L"Построить траекторию 1 1");
     EXPECT_EQ(world().liveHandlers(owner), 0);
 }
@@ -75,28 +80,37 @@ TEST_F(HandDrawnRoute, FreeModePanelAndStart)
 TEST_F(HandDrawnRoute, ConnectionModeStartsAtTheStartPin)
 {
     run({probe([&] {
-             EXPECT_TRUE(draw->startBuild);
-             EXPECT_FALSE(draw->flStop);
-             EXPECT_TRUE(draw->constraintReverse1 && draw->constraintReverse2);
-             EXPECT_TRUE(qxapi::SameObject(draw->object1, pin(*x1, 1)));
-             ASSERT_EQ(draw->selectedObjects.size(), 1u);
+             EXPECT_TRUE(draw->Started());
+             EXPECT_FALSE(draw->EndPinReached());
+             EXPECT_TRUE(draw->ReverseAtStart() && draw->ReverseAtEnd());
+             EXPECT_TRUE(qxapi::SameObject(draw->NextStart(), pin(*x1, 1)));
+             ASSERT_EQ(draw->SelectedObjects().size(), 1u);
              EXPECT_EQ(previousOf(*draw), (Point{2.5, 0, 0}));
-             EXPECT_EQ((Point{draw->xdocEnd, draw->ydocEnd, draw->zdocEnd}), (Point{102.5, 0, 0}));
+             EXPECT_EQ(pointOf(draw->EndPoint()), (Point{102.5, 0, 0}));
              EXPECT_TRUE(selectedExactly({qxapi::IModelObjectPtr(x1->part()), pin(*x1, 1)}));
              EXPECT_EQ(highlighted(), (std::vector<std::wstring>{x2->part()->GetName(), pin(*x2, 1)->GetName()}));
              EXPECT_EQ(top->document().runtime().groupColors.at(qxapi::qxChMAllColors), 255);
              // Both ends of R1, R2, R3, start before end.
-             EXPECT_EQ(draw->xPoint, (std::vector<double>{2.5, 2.5, 2.5, 102.5, 102.5, 102.5}));
-             EXPECT_EQ(draw->yPoint, (std::vector<double>{0, 20, 20, 20, 20, 0}));
+             std::vector<double> xs, ys;
+             for (const Point3D& p : draw->SnapPoints()) {
+                 xs.push_back(p.x);
+                 ys.push_back(p.y);
+             }
+             EXPECT_EQ(xs, (std::vector<double>{2.5, 2.5, 2.5, 102.5, 102.5, 102.5}));
+             EXPECT_EQ(ys, (std::vector<double>{0, 20, 20, 20, 20, 0}));
          })},
         true);
-    ASSERT_EQ(draw->pControls->GetCount(), 8);
-    EXPECT_EQ(draw->adressOutBox->GetCaption(), L"Внешняя адресация");
-    EXPECT_EQ(draw->adressOutBox->GetText(), L"A1*X1:1-A2*X2:1");
-    EXPECT_EQ(draw->adressInBox->GetCaption(), L"Адресация в жгуте");
-    EXPECT_EQ(draw->adressInBox->GetText(), L"-");
-    EXPECT_FALSE(draw->cordList);
-    EXPECT_FALSE(draw->returnEnter);
+    ASSERT_TRUE(drawPanel());
+    ASSERT_EQ(drawPanel()->controls().size(), 8u);
+    const auto adressOutBox = control<qxapi::IPropertyEdit>(L"Внешняя адресация");
+    const auto adressInBox = control<qxapi::IPropertyEdit>(L"Адресация в жгуте");
+    ASSERT_TRUE(adressOutBox && adressInBox);
+    EXPECT_TRUE(qxapi::SameObject(drawPanel()->controls().at(0), adressOutBox));
+    EXPECT_EQ(adressOutBox->GetText(), L"A1*X1:1-A2*X2:1");
+    EXPECT_TRUE(qxapi::SameObject(drawPanel()->controls().at(1), adressInBox));
+    EXPECT_EQ(adressInBox->GetText(), L"-");
+    EXPECT_FALSE(control(L"БЦО жгута"));
+    EXPECT_FALSE(draw->RouteBuilt());
 }
 
 TEST_F(HandDrawnRoute, BadInputOpensNothing)
@@ -117,7 +131,7 @@ TEST_F(HandDrawnRoute, BadInputOpensNothing)
         const auto splinesBefore = harnessObjects(qxapi::qx3d_spline).size();
         run({}, true, c.record);
         EXPECT_EQ(runs(), before);
-        EXPECT_FALSE(draw->returnEnter);
+        EXPECT_FALSE(draw->RouteBuilt());
         EXPECT_EQ(world().liveHandlers(owner), 0);
         EXPECT_EQ(ActiveDocument3D()->GetDrawMode(), 4);
         EXPECT_TRUE(selection().empty());
@@ -150,7 +164,7 @@ TEST_F(HandDrawnRoute, TheCursorFollowsTheMethod)
         SCOPED_TRACE(c.method);
         run({Step::mouseMove(5, 6), Step::pick(qxapi::IQuorixAPIObjectPtr()), Step::chooseItem(Ids::idTypes, c.method),
              Step::mouseMove(40, 50), probe([&] {
-                 EXPECT_EQ(draw->typeBuild, c.method);
+                 EXPECT_EQ(draw->Method(), c.method);
                  EXPECT_EQ(cursorOf(*draw), c.moved);
                  EXPECT_EQ(previousOf(*draw), (Point{1005, 2006, 3011}));
              }),
@@ -180,7 +194,7 @@ TEST_F(HandDrawnRoute, TheCursorFollowsTheMethod)
     run({Step::mouseMove(7, 7), probe([&] { EXPECT_EQ(cursorOf(*draw), (Point{2.5, 0, 0})); })}, true);
     frame().mapping = {};
     run({Step::pick(api(x2Face())), Step::mouseMove(7, 8), probe([&] {
-             EXPECT_TRUE(draw->flStop);
+             EXPECT_TRUE(draw->EndPinReached());
              EXPECT_EQ(cursorOf(*draw), (Point{2.5, 0, 0}));
          })},
         true);
@@ -213,16 +227,16 @@ TEST_F(HandDrawnRoute, Picks)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         run({Step::mouseMove(30, 30), probe([&] {
-                 const std::size_t placed = draw->selectedObjects.size();
+                 const std::size_t placed = draw->SelectedObjects().size();
                  EXPECT_EQ(draw->SelectObjects(c.object()), c.answer);
-                 EXPECT_EQ(draw->flStop, c.stops);
+                 EXPECT_EQ(draw->EndPinReached(), c.stops);
                  if (std::string(c.what).find("refused") != std::string::npos) {
-                     EXPECT_EQ(draw->selectedObjects.size(), placed);
-                     EXPECT_TRUE(draw->splines.empty());
+                     EXPECT_EQ(draw->SelectedObjects().size(), placed);
+                     EXPECT_TRUE(draw->Splines().empty());
                      return;
                  }
                  // The new point is the start (free mode) or the end of the first spline.
-                 const qxapi::ISpline3DPtr spline = c.connection ? draw->splines.at(0) : draw->splineCreate;
+                 const qxapi::ISpline3DPtr spline = c.connection ? draw->Splines().at(0) : draw->OpenSpline();
                  const int k = c.connection ? 1 : 0;
                  const qxapi::IModelObjectPtr bound = spline->GetVertexParam(k)->GetAssociatedObject();
                  if (c.bound) {
@@ -232,16 +246,16 @@ TEST_F(HandDrawnRoute, Picks)
                      EXPECT_EQ(vertexPoint(spline, k), (Point{30, 30, 0}));
                      EXPECT_EQ(vertexWeight(spline, k), 1.0);
                  }
-                 EXPECT_EQ(draw->selectedObjects.size(), placed + 1);
+                 EXPECT_EQ(draw->SelectedObjects().size(), placed + 1);
                  if (c.stops) {
                      // Every pick after the end pin answers false and adds nothing.
                      EXPECT_FALSE(draw->SelectObjects(qxapi::IQuorixAPIObjectPtr()));
                      EXPECT_FALSE(draw->SelectObjects(api(pin(*x2, 1))));
-                     EXPECT_EQ(draw->splines.size(), 1u);
+                     EXPECT_EQ(draw->Splines().size(), 1u);
                  }
                  if (c.bound && qxapi::SameObject(c.bound(), x1->contact(L"Connect"))) {
                      // With smooth entry the start leaves its connector along the main point's first edge.
-                     const qxapi::ISpline3DPtr started = draw->splineCreate;
+                     const qxapi::ISpline3DPtr started = draw->OpenSpline();
                      EXPECT_EQ(started->GetTransitionType(0), qxapi::qxSTTConstraint);
                      EXPECT_EQ(started->GetConstraintKind(0), qxapi::qxNByPBPCTangent);
                      const auto edges = x1->contact(L"Connect")->GetFeature()->GetObjects({qxapi::qx3d_edge});
@@ -250,9 +264,9 @@ TEST_F(HandDrawnRoute, Picks)
                  }
                  if (!c.connection) {
                      // The first point of a free trajectory answers false, the next true.
-                     draw->xdoc += 1;
+                     draw->OnMouseMoveHandler(qxapi::IPressedKeysPtr(), 31, 30);
                      EXPECT_TRUE(draw->SelectObjects(qxapi::IQuorixAPIObjectPtr()));
-                     EXPECT_EQ(draw->splines.size(), 1u);
+                     EXPECT_EQ(draw->Splines().size(), 1u);
                  }
              })},
             c.connection);
@@ -269,6 +283,13 @@ TEST_F(HandDrawnRoute, AHarnessSplineTakesThePlaceOfItsDuplicate)
         const char* what;
         bool reversed;
     } cases[] = {{"same way", false}, {"reversed", true}};
+    // Window pixels are whole: the window's x 2 is R1's end exactly.
+    frame().mapping = [](int x, int y, double& X, double& Y, double& Z) {
+        X = x == 2 ? 2.5 : x;
+        Y = y;
+        Z = 0;
+        return true;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Ref<ModelObj> existing = r1;
@@ -279,29 +300,27 @@ TEST_F(HandDrawnRoute, AHarnessSplineTakesThePlaceOfItsDuplicate)
             existing = harness->spline(L"R1 обратно", {{2.5, 20, 0}, {2.5, 0, 0}});
         }
         run({Step::mouseMove(2, 20), probe([&] {
-                 // Window pixels are whole: place the cursor on R1's end exactly.
-                 draw->xdoc = 2.5;
                  EXPECT_TRUE(draw->SelectObjects(qxapi::IQuorixAPIObjectPtr()));
-                 ASSERT_EQ(draw->splines.size(), 1u);
-                 EXPECT_TRUE(qxapi::SameObject(draw->splines.back(), mo(existing)));
-                 EXPECT_FALSE(draw->splineCreate);
+                 ASSERT_EQ(draw->Splines().size(), 1u);
+                 EXPECT_TRUE(qxapi::SameObject(draw->Splines().back(), mo(existing)));
+                 EXPECT_FALSE(draw->OpenSpline());
                  EXPECT_EQ(harnessObjects(qxapi::qx3d_spline).size(), baseline);
              }),
              Step::mouseMove(50, 20), Step::pick(qxapi::IQuorixAPIObjectPtr()), probe([&] {
                  // The next piece starts at the existing spline's far end, in a live spline.
-                 ASSERT_EQ(draw->splines.size(), 2u);
-                 const qxapi::ISpline3DPtr next = draw->splines.back();
+                 ASSERT_EQ(draw->Splines().size(), 2u);
+                 const qxapi::ISpline3DPtr next = draw->Splines().back();
                  EXPECT_EQ(vertexPoint(next, 0), (Point{2.5, 20, 0}));
                  EXPECT_EQ(vertexPoint(next, 1), (Point{50, 20, 0}));
                  EXPECT_TRUE(qxapi::IModelObjectPtr(next)->Update());
              }),
              Step::pressControl(Ids::idDeletePoint), Step::pressControl(Ids::idDeletePoint), probe([&] {
                  // Taking the points back leaves the harness spline where it was.
-                 EXPECT_TRUE(draw->splines.empty());
-                 EXPECT_TRUE(qxapi::SameObject(draw->object1, pin(*x1, 1)));
+                 EXPECT_TRUE(draw->Splines().empty());
+                 EXPECT_TRUE(qxapi::SameObject(draw->NextStart(), pin(*x1, 1)));
                  EXPECT_EQ(previousOf(*draw), (Point{2.5, 0, 0}));
              }),
-             Step::mouseMove(2, 20), probe([&] { draw->xdoc = 2.5; }), Step::pick(qxapi::IQuorixAPIObjectPtr()),
+             Step::mouseMove(2, 20), Step::pick(qxapi::IQuorixAPIObjectPtr()),
              Step::pressButton(qxapi::pbEsc)},
             true);
         // Esc deletes only what the process drew.
@@ -336,26 +355,26 @@ TEST_F(HandDrawnRoute, TakingThePointBack)
             steps = concat({steps, clickAt(10 + 10 * k, 10 + k * k)});
         steps.push_back(Step::pressControl(Ids::idDeletePoint));
         steps.push_back(probe([&] {
-            EXPECT_FALSE(draw->flStop);
-            EXPECT_EQ(int(draw->splines.size()), c.splinesLeft);
-            EXPECT_EQ(draw->startBuild, c.started);
+            EXPECT_FALSE(draw->EndPinReached());
+            EXPECT_EQ(int(draw->Splines().size()), c.splinesLeft);
+            EXPECT_EQ(draw->Started(), c.started);
             if (c.splinesLeft > 0) {
-                EXPECT_EQ(draw->splines.back()->GetVertexCount(), c.verticesLeft);
+                EXPECT_EQ(draw->Splines().back()->GetVertexCount(), c.verticesLeft);
             }
             if (c.connection) {
-                EXPECT_TRUE(qxapi::SameObject(draw->object1, pin(*x1, 1)));
+                EXPECT_TRUE(qxapi::SameObject(draw->NextStart(), pin(*x1, 1)));
                 EXPECT_EQ(previousOf(*draw), (Point{2.5, 0, 0}));
-                EXPECT_EQ(draw->selectedObjects.size(), 1u);
+                EXPECT_EQ(draw->SelectedObjects().size(), 1u);
             } else if (c.clicks == 3) {
                 // The point before the last is where the preview starts again.
                 EXPECT_EQ(previousOf(*draw), (Point{30, 14, 0}));
-                EXPECT_TRUE(qxapi::SameObject(draw->splineCreate, draw->splines.back()));
+                EXPECT_TRUE(qxapi::SameObject(draw->OpenSpline(), draw->Splines().back()));
             }
         }));
         if (c.clicks == 3)
             steps = concat({steps, clickAt(90, 90), {probe([&] {
-                                EXPECT_EQ(draw->splines.size(), 1u);
-                                EXPECT_EQ(draw->splines.back()->GetVertexCount(), 4);
+                                EXPECT_EQ(draw->Splines().size(), 1u);
+                                EXPECT_EQ(draw->Splines().back()->GetVertexCount(), 4);
                             })}});
         if (c.clicks == 1 && !c.connection)
             steps.push_back(probe([&] { EXPECT_FALSE(draw->SelectObjects(qxapi::IQuorixAPIObjectPtr())); }));
@@ -383,13 +402,12 @@ TEST_F(HandDrawnRoute, EnterInConnectionModeBuildsTheRoute)
         fields[5] = c.colour;
         run(concat({clickAt(30, 40), {Step::pick(api(pin(*x2, 2))), probe([&] {
                         if (c.emptyAddresses)
-                            for (QString& a : draw->adress)
-                                a.clear();
+                            draw->ClearAddresses();
                     }),
                     Step::pressButton(qxapi::pbEnter)}}),
             true, fields.join('#'));
-        ASSERT_TRUE(draw->returnEnter);
-        const qxapi::IContour3DPtr route = draw->route;
+        ASSERT_TRUE(draw->RouteBuilt());
+        const qxapi::IContour3DPtr route = draw->Route();
         ASSERT_TRUE(route);
         EXPECT_EQ(qxapi::IModelObjectPtr(route)->GetName(), c.name);
         // No wire: diameter 0 gives bend radius 3.0 and a tube of radius 1.5.
@@ -412,16 +430,16 @@ TEST_F(HandDrawnRoute, EnterInConnectionModeBuildsTheRoute)
 TEST_F(HandDrawnRoute, EnterInFreeModeGoesOnAndEscDeletesOnlyWhatFollowed)
 {
     run(concat({{Step::chooseItem(Ids::idCordList, L"W1")}, clickAt(10, 10), clickAt(20, 10), {probe([&] {
-                    EXPECT_FALSE(draw->cordList->IsEnabled());
+                    EXPECT_FALSE(control(L"БЦО жгута")->IsEnabled());
                     EXPECT_FALSE(draw->ButtonClick(qxapi::pbEnter));
-                    EXPECT_TRUE(draw->cordList->IsEnabled());
-                    EXPECT_FALSE(draw->startBuild);
-                    EXPECT_TRUE(draw->splines.empty());
+                    EXPECT_TRUE(control(L"БЦО жгута")->IsEnabled());
+                    EXPECT_FALSE(draw->Started());
+                    EXPECT_TRUE(draw->Splines().empty());
                 })},
                 clickAt(30, 30), clickAt(40, 30),
                 // A start point that never gets its second point.
                 {Step::pressButton(qxapi::pbEnter)}, clickAt(60, 60), {Step::pressButton(qxapi::pbEsc)}}));
-    EXPECT_FALSE(draw->returnEnter);
+    EXPECT_FALSE(draw->RouteBuilt());
     const auto drawn = drawnSplines();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(vertexPoint(drawn[0], 0), (Point{10, 10, 0}));
@@ -452,7 +470,7 @@ TEST_F(HandDrawnRoute, ThePreview)
                  EXPECT_EQ(p[i].pointSize, 10.0);
                  EXPECT_EQ(p[i].vertices.size(), 1u);
              }
-             EXPECT_TRUE(draw->glObjectDoc);
+             EXPECT_TRUE(draw->PaintObject());
          }),
          Step::pick(api(pin(*x2, 2))), Step::repaint(), probe([&] { EXPECT_TRUE(lastPaint().empty()); })},
         true);
@@ -488,7 +506,7 @@ TEST_F(HandDrawnRoute, EveryEndingRestoresTheDrawModeAndLeavesNoHandler)
         EXPECT_TRUE(selection().empty());
         EXPECT_TRUE(highlighted().empty());
         EXPECT_TRUE(editsBalanced());
-        EXPECT_TRUE(draw->selectedObjects.empty());
+        EXPECT_TRUE(draw->SelectedObjects().empty());
     }
     // A harness choice hides its route contours and shows its name; "---------" draws into the top
     // part again and leaves the texts.
@@ -496,19 +514,20 @@ TEST_F(HandDrawnRoute, EveryEndingRestoresTheDrawModeAndLeavesNoHandler)
     mo(contour)->SetHidden(false);
     run({Step::chooseItem(Ids::idCordList, L"W1"), probe([&] {
              EXPECT_TRUE(mo(contour)->IsHidden());
-             EXPECT_TRUE(qxapi::SameObject(draw->partCord, harness->part()));
-             EXPECT_EQ(draw->nameBox->GetText(), L"Жгут");
-             EXPECT_EQ(draw->markBox->GetText(), harness->part()->GetMarking());
+             EXPECT_TRUE(qxapi::SameObject(draw->DrawnPart(), harness->part()));
+             EXPECT_EQ(control<qxapi::IPropertyEdit>(L"Наименование")->GetText(), L"Жгут");
+             EXPECT_EQ(control<qxapi::IPropertyEdit>(L"Обозначение")->GetText(), harness->part()->GetMarking());
          }),
          Step::chooseItem(Ids::idCordList, L"---------"), probe([&] {
-             EXPECT_TRUE(qxapi::SameObject(draw->partCord, top->part()));
-             EXPECT_EQ(draw->nameBox->GetText(), L"Жгут");
+             EXPECT_TRUE(qxapi::SameObject(draw->DrawnPart(), top->part()));
+             EXPECT_EQ(control<qxapi::IPropertyEdit>(L"Наименование")->GetText(), L"Жгут");
          }),
          // Ticking smooth entry is no harness choice.
          Step::chooseItem(Ids::idCordList, L"W1"), probe([&] {
-             draw->butTangent->SetChecked(false);
-             draw->ChangeControlValue(qxapi::IPropertyControlPtr(draw->butTangent));
-             EXPECT_TRUE(qxapi::SameObject(draw->partCord, harness->part()));
+             const auto butTangent = control<qxapi::IPropertyCheckBox>(L"Плавное вхождение");
+             butTangent->SetChecked(false);
+             draw->ChangeControlValue(qxapi::IPropertyControlPtr(butTangent));
+             EXPECT_TRUE(qxapi::SameObject(draw->DrawnPart(), harness->part()));
          }),
          Step::pressButton(qxapi::pbEsc)});
     EXPECT_TRUE(editsBalanced());
@@ -520,14 +539,14 @@ TEST_F(HandDrawnRoute, EnterShortOfTheEndPinKeepsDrawingAndOnlyABuildKeepsTheSpl
     const std::size_t messages = world().messages.size();
     run(concat({clickAt(30, 40), {Step::pressButton(qxapi::pbEnter), probe([&] {
                     EXPECT_EQ(world().messages.size(), messages + 1);
-                    EXPECT_FALSE(draw->route);
+                    EXPECT_FALSE(draw->Route());
                     EXPECT_TRUE(harnessObjects(qxapi::qx3d_Contour3D).empty());
                     EXPECT_GT(world().liveHandlers(owner), 0);
                 }),
                 Step::pick(api(pin(*x2, 2))), Step::pressButton(qxapi::pbEnter)}}),
         true);
-    EXPECT_TRUE(draw->returnEnter);
-    EXPECT_TRUE(draw->route);
+    EXPECT_TRUE(draw->RouteBuilt());
+    EXPECT_TRUE(draw->Route());
     EXPECT_EQ(drawnSplines().size(), 2u);
     EXPECT_TRUE(editsBalanced());
     for (const auto& o : harnessObjects(qxapi::qx3d_Contour3D))
@@ -549,7 +568,7 @@ TEST_F(HandDrawnRoute, EnterShortOfTheEndPinKeepsDrawingAndOnlyABuildKeepsTheSpl
     for (const auto& e : endings) {
         SCOPED_TRACE(e.what);
         run(e.steps, e.connection);
-        EXPECT_FALSE(draw->returnEnter);
+        EXPECT_FALSE(draw->RouteBuilt());
         EXPECT_TRUE(drawnSplines().empty());
         EXPECT_EQ(harnessObjects(qxapi::qx3d_spline).size(), 3u);
         EXPECT_EQ(world().liveHandlers(owner), 0);

@@ -11,6 +11,7 @@
 #include "frame/globals.h"
 #include "host/docruntime.h"
 #include "host/document.h"
+#include "host/panel.h"
 
 #include <deque>
 #include <functional>
@@ -60,13 +61,13 @@ protected:
     // Runs the process with the steps; the script running out ends it as the host does.
     void run(std::vector<Step> steps, bool connection = false, const QString& record = {})
     {
-        draw = std::make_unique<CProcessBuildRoute>();
         qxapi::IPartPtr w1 = harness->part();
         if (connection) {
             w1->BeginEdit(NewOpenDocumentParam());
-            draw->partCord = w1;
-            draw->strConnection = record.isEmpty() ? HarnessPanelFixture::record("A1*X1:1", "A2*X2:1", "1") : record;
-            draw->buildCable = true;
+            draw = std::make_unique<CProcessBuildRoute>(
+                w1, record.isEmpty() ? HarnessPanelFixture::record("A1*X1:1", "A2*X2:1", "1") : record, QMap<int, int>());
+        } else {
+            draw = std::make_unique<CProcessBuildRoute>();
         }
         const auto events = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
         events->AddMouseDownHandler(probeOwner, [this](const qxapi::IPressedKeysPtr&, int, int) {
@@ -81,7 +82,7 @@ protected:
             agent() << std::move(s);
         draw->CreatePanel();
         if (connection)
-            w1->EndEdit(draw->returnEnter);
+            w1->EndEdit(draw->RouteBuilt());
         events->RemoveHandlers(probeOwner);
         EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
         EXPECT_FALSE(agent().failed());
@@ -115,8 +116,17 @@ protected:
         spline->GetVertexParam(index)->GetPoint(p[0], p[1], p[2], r);
         return r;
     }
-    static Point cursorOf(const CProcessBuildRoute& d) { return {d.xdoc, d.ydoc, d.zdoc}; }
-    static Point previousOf(const CProcessBuildRoute& d) { return {d.xdocPrev, d.ydocPrev, d.zdocPrev}; }
+    static Point pointOf(const Point3D& p) { return {p.x, p.y, p.z}; }
+    static Point cursorOf(const CProcessBuildRoute& d) { return pointOf(d.Cursor()); }
+    static Point previousOf(const CProcessBuildRoute& d) { return pointOf(d.Previous()); }
+    // The process's panel and its controls, by caption.
+    qxhost::PanelBase* drawPanel() const { return world_->findPanel(L"Построить траекторию"); }
+    template <class I = qxapi::IPropertyControl>
+    qxapi::SmartPtr<I> control(const std::wstring& caption) const
+    {
+        qxhost::PanelBase* panel = drawPanel();
+        return qxapi::SmartPtr<I>(panel ? panel->control(caption) : qxapi::IPropertyControlPtr());
+    }
     // The part in edit is the top part again and every edit begun was ended once.
     ::testing::AssertionResult editsBalanced() const
     {

@@ -48,10 +48,10 @@ TEST_F(TrajectorySpline, PiecesBySegmentsOrOneSpline)
         SCOPED_TRACE(c.what);
         std::vector<Step> steps = c.steps;
         steps.push_back(probe([&] {
-            EXPECT_EQ(vertexCounts(draw->splines), c.counts);
+            EXPECT_EQ(vertexCounts(draw->Splines()), c.counts);
             // Each piece starts where the one before ended.
-            for (std::size_t i = 1; i < draw->splines.size(); ++i)
-                EXPECT_EQ(vertexPoint(draw->splines[i], 0), vertexPoint(draw->splines[i - 1], draw->splines[i - 1]->GetVertexCount() - 1));
+            for (std::size_t i = 1; i < draw->Splines().size(); ++i)
+                EXPECT_EQ(vertexPoint(draw->Splines()[i], 0), vertexPoint(draw->Splines()[i - 1], draw->Splines()[i - 1]->GetVertexCount() - 1));
         }));
         steps.push_back(Step::pressButton(qxapi::pbEsc));
         run(std::move(steps));
@@ -64,28 +64,28 @@ TEST_F(TrajectorySpline, AFailedRebuildTakesTheNewPointBackOut)
     // Free mode, one spline: the vertex goes, the point and the objects stay as they were.
     run(concat({{Step::setCheck(Ids::idSegments, false)}, clickAt(10, 10), clickAt(20, 10), clickAt(30, 15), {probe([&] {
                     const Point before = previousOf(*draw);
-                    const qxapi::IModelObjectPtr start = draw->object1;
-                    failNextUpdate(world(), qxapi::IModelObjectPtr(draw->splineCreate));
-                    draw->xdoc = 40;
+                    const qxapi::IModelObjectPtr start = draw->NextStart();
+                    failNextUpdate(world(), qxapi::IModelObjectPtr(draw->OpenSpline()));
+                    draw->OnMouseMoveHandler(qxapi::IPressedKeysPtr(), 40, 15);
                     EXPECT_FALSE(draw->SelectObjects(qxapi::IQuorixAPIObjectPtr()));
-                    EXPECT_EQ(draw->splineCreate->GetVertexCount(), 3);
+                    EXPECT_EQ(draw->OpenSpline()->GetVertexCount(), 3);
                     EXPECT_EQ(previousOf(*draw), before);
-                    EXPECT_TRUE(qxapi::SameObject(draw->object1, start));
-                    EXPECT_EQ(draw->selectedObjects.size(), 3u);
+                    EXPECT_TRUE(qxapi::SameObject(draw->NextStart(), start));
+                    EXPECT_EQ(draw->SelectedObjects().size(), 3u);
                     EXPECT_TRUE(draw->SelectObjects(qxapi::IQuorixAPIObjectPtr()));
-                    EXPECT_EQ(draw->splineCreate->GetVertexCount(), 4);
+                    EXPECT_EQ(draw->OpenSpline()->GetVertexCount(), 4);
                 })}}));
 
     // Connection mode: a failed end on the end connector does not count as reaching it.
     run(concat({{Step::setCheck(Ids::idSegments, false)}, clickAt(30, 40), {probe([&] {
-                    failNextUpdate(world(), qxapi::IModelObjectPtr(draw->splineCreate));
+                    failNextUpdate(world(), qxapi::IModelObjectPtr(draw->OpenSpline()));
                     EXPECT_FALSE(draw->SelectObjects(api(pin(*x2, 2))));
-                    EXPECT_FALSE(draw->flStop);
-                    EXPECT_EQ(draw->splineCreate->GetVertexCount(), 2);
-                    EXPECT_EQ(draw->selectedObjects.size(), 2u);
+                    EXPECT_FALSE(draw->EndPinReached());
+                    EXPECT_EQ(draw->OpenSpline()->GetVertexCount(), 2);
+                    EXPECT_EQ(draw->SelectedObjects().size(), 2u);
                     EXPECT_TRUE(draw->SelectObjects(api(pin(*x2, 2))));
-                    EXPECT_TRUE(draw->flStop);
-                    EXPECT_EQ(draw->splineCreate->GetVertexCount(), 3);
+                    EXPECT_TRUE(draw->EndPinReached());
+                    EXPECT_EQ(draw->OpenSpline()->GetVertexCount(), 3);
                 })}}),
         true);
 }
@@ -94,11 +94,11 @@ TEST_F(TrajectorySpline, DirectionsAtConstrainedEnds)
 {
     run(concat({{Step::pressControl(Ids::idDirectStart), probe([&] {
                      // No spline yet: the buttons change nothing.
-                     EXPECT_TRUE(draw->constraintReverse1);
+                     EXPECT_TRUE(draw->ReverseAtStart());
                  })},
                 clickAt(30, 40), {Step::pick(api(pin(*x2, 2))), probe([&] {
-                    ASSERT_EQ(draw->splines.size(), 2u);
-                    const qxapi::ISpline3DPtr first = draw->splines.front(), last = draw->splines.back();
+                    ASSERT_EQ(draw->Splines().size(), 2u);
+                    const qxapi::ISpline3DPtr first = draw->Splines().front(), last = draw->Splines().back();
                     // The first piece leaves the pin along its edge, the second leaves the first piece
                     // along it and enters the end pin along the pin's edge; a free end has none.
                     EXPECT_TRUE(first->GetConstraintObject(0));
@@ -111,9 +111,10 @@ TEST_F(TrajectorySpline, DirectionsAtConstrainedEnds)
                     for (const bool start : {true, false}) {
                         SCOPED_TRACE(start ? "start" : "end");
                         const int k = start ? 0 : 1;
-                        const qxapi::IPropertyControlPtr button(start ? draw->buttonDirect1 : draw->buttonDirect2);
+                        const qxapi::IPropertyControlPtr button =
+                            control(start ? L"Изменить направление в начале сплайна" : L"Изменить направление в конце сплайна");
                         const bool flag = last->GetConstraintReverse(k);
-                        EXPECT_EQ(flag, start ? draw->constraintReverse1 : draw->constraintReverse2);
+                        EXPECT_EQ(flag, start ? draw->ReverseAtStart() : draw->ReverseAtEnd());
                         const double kept = lengthOf(last);
                         draw->ControlCommand(button, button->GetId());
                         EXPECT_EQ(last->GetConstraintReverse(k), !flag);
@@ -129,12 +130,12 @@ TEST_F(TrajectorySpline, DirectionsAtConstrainedEnds)
 
     // One spline from the start pin to a free point: the end button toggles the flag only.
     run(concat({{Step::setCheck(Ids::idSegments, false)}, clickAt(30, 40), {probe([&] {
-                    const qxapi::ISpline3DPtr spline = draw->splines.front();
-                    EXPECT_EQ(spline->GetConstraintReverse(0), draw->constraintReverse1);
+                    const qxapi::ISpline3DPtr spline = draw->Splines().front();
+                    EXPECT_EQ(spline->GetConstraintReverse(0), draw->ReverseAtStart());
                     const double kept = lengthOf(spline);
-                    const bool flag = draw->constraintReverse2;
-                    draw->ControlCommand(draw->buttonDirect2, Ids::idDirectEnd);
-                    EXPECT_NE(draw->constraintReverse2, flag);
+                    const bool flag = draw->ReverseAtEnd();
+                    draw->ControlCommand(control(L"Изменить направление в конце сплайна"), Ids::idDirectEnd);
+                    EXPECT_NE(draw->ReverseAtEnd(), flag);
                     EXPECT_FALSE(spline->GetConstraintObject(1));
                     EXPECT_DOUBLE_EQ(lengthOf(spline), kept);
                 })}}),
@@ -146,7 +147,7 @@ TEST_F(TrajectorySpline, PointsLandInTheHarnessFrame)
     harness->origin(10, 20, 30);
     world().noteEdit();
     run(concat({{Step::chooseItem(Ids::idCordList, L"W1")}, clickAt(10, 10), clickAt(20, 10), {probe([&] {
-                    const qxapi::ISpline3DPtr spline = draw->splines.front();
+                    const qxapi::ISpline3DPtr spline = draw->Splines().front();
                     EXPECT_EQ(vertexPoint(spline, 0), (Point{0, -10, -30}));
                     EXPECT_EQ(vertexPoint(spline, 1), (Point{10, -10, -30}));
                     // The preview stays in the top part's frame.
@@ -156,9 +157,10 @@ TEST_F(TrajectorySpline, PointsLandInTheHarnessFrame)
 
     // The markers of the harness's curve ends are in the top part's frame too.
     run({probe([&] {
-            EXPECT_EQ(draw->xPoint.front(), 12.5);
-            EXPECT_EQ(draw->yPoint.front(), 20);
-            EXPECT_EQ(draw->zPoint.front(), 30);
+            ASSERT_FALSE(draw->SnapPoints().empty());
+            EXPECT_EQ(draw->SnapPoints().front().x, 12.5);
+            EXPECT_EQ(draw->SnapPoints().front().y, 20);
+            EXPECT_EQ(draw->SnapPoints().front().z, 30);
         })},
         true);
 }
