@@ -5,6 +5,7 @@
 // stand-in counts the occurrences and definitions it went through ("walk"), printed per size with
 // its growth when the harness doubles.
 #include "ratio.h"
+#include "rawunfolding.h"
 
 #include "documents/UnfoldingBranches.h"
 #include "frame/globals.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -139,16 +139,8 @@ void RawParts(benchmark::State& state)
                 if (seen.contains(fields[1]))
                     continue;
                 seen.insert(fields[1]);
-                const IQuorixDocument3DPtr local(docs->Create(qxDocumentPart, false));
-                const IPolyLinePtr line(local->GetTopPart()->GetModelContainer()->CreateObject(qx3d_polyline));
-                line->InsertVertex(0)->SetPoint(0, 0, 0, 0);
-                line->InsertVertex(1)->SetPoint(fields[2].toDouble() - fields[0].toDouble(), 0, 0, 0);
-                IQuorixDocumentPtr(local)->SaveAs(file.toStdWString());
-                IQuorixDocumentPtr(local)->Close(qxCloseSave);
-                const IPartPtr part = children->AddFromFile(file.toStdWString(), false, false);
-                QFile::remove(file);
-                part->GetPlacement()->SetOrigin(fields[0].toDouble(), 0, 0);
-                part->SetName(fields[1].toStdWString());
+                const IPartPtr part = RawBranchPart(docs, children, file, fields[0].toDouble(), fields[2].toDouble(),
+                                                    fields[1].toStdWString());
                 if (i == 0)
                     part->SetFixed(true);
                 const IMateConstraint3DPtr m = mates->AddMate(mc_Parallel);
