@@ -18,8 +18,6 @@
 #include "host/scene.h"
 #include "host/world.h"
 
-#include "ui_TableConnectDlg.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -138,13 +136,13 @@ void bulk(benchmark::State& state, Click click)
         if (!filled)
             dialog.fillInitConnectTable({});
         filled = false;
-        selectTaken(dialog.ui->treeWidget);
-        dialog.ui->comboBox_Connect_MoveWisp->setCurrentText("W1");
+        selectTaken(dialog.findChild<QTreeWidget*>("treeWidget"));
+        dialog.findChild<QComboBox*>("comboBox_Connect_MoveWisp")->setCurrentText("W1");
         if (click == Click::Colour)
             chooseColourSoon("Синий");
         state.ResumeTiming();
         button->click();
-        benchmark::DoNotOptimize(dialog.tableConnections.size());
+        benchmark::DoNotOptimize(dialog.records().size());
     }
 }
 

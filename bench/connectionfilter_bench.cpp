@@ -69,7 +69,7 @@ void PlainFilterBaseline(benchmark::State& state)
 {
     Fixture f;
     TableConnectDlg dialog;
-    const QMap<QString, QList<QStringList>> rows = dialog.mapDataTable;
+    const QMap<QString, QList<QStringList>> rows = dialog.cachedRows();
     QTreeWidget tree;
     tree.setColumnCount(12);
     for (auto _ : state) {

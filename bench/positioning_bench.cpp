@@ -17,8 +17,6 @@
 #include "host/scene.h"
 #include "host/world.h"
 
-#include "ui_TableConnectDlg.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -100,7 +98,7 @@ void LibraryPositionAll(benchmark::State& state)
         {
             Fixture f(int(state.range(0)));
             TableConnectDlg dialog;
-            selectAllRows(dialog.ui->treeWidget);
+            selectAllRows(dialog.findChild<QTreeWidget*>("treeWidget"));
             auto* button = dialog.findChild<QAbstractButton*>("pushButton_Connect_Position");
             state.ResumeTiming();
             button->click();

@@ -62,7 +62,7 @@ void LibraryFillTree(benchmark::State& state)
     TableConnectDlg dialog;
     for (auto _ : state) {
         dialog.fillInitConnectTable({});
-        benchmark::DoNotOptimize(dialog.countRow);
+        benchmark::DoNotOptimize(dialog.records().size());
     }
 }
 

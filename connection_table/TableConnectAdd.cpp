@@ -4,6 +4,7 @@
 
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/DlgAddConnect.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/contacts.h"
 #include "connections/records.h"
 #include "connections/tablestorage.h"
@@ -24,7 +25,6 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         DlgAddConnect dialog(this);
         if (!titlesDialog.contains(dialog.windowTitle()))
             titlesDialog.append(dialog.windowTitle());
-        countRow = int(tableConnections.size());
         dialog.numConnect = LargestConnectionId(tableConnections);
         dialog.numCable = LargestCableId(tableConnections);
         dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
@@ -34,20 +34,13 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         dialog.tableConnections = tableConnections;
         dialog.initDlgAddConnect();
         if (dialog.exec() == QDialog::Accepted) {
-            flagAddConnection = true;
             const QStringList added = dialog.listStrAddConnect;
-            QStringList wispExpand;
-            for (const QString& record : added) {
-                const QString harness = record.section(u'#', 3, 3).section(u'*', 0, 0);
-                if (!wispExpand.contains(harness))
-                    wispExpand.append(harness);
-            }
             for (int i : FirstRecordOfEachKey(added))
                 ReWriteContacts(GetConnectionAdress(added[i]));
-            for (const QString& record : added)
-                tableConnections.push_back(record);
-            SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections);
-            fillInitConnectTable(wispExpand);
+            std::vector<QString> records = tableConnections;
+            records.insert(records.end(), added.cbegin(), added.cend());
+            storeRecords(std::move(records));
+            fillInitConnectTable(HarnessesOfRecords(added));
         }
         m_activateEvent = true;
         ShowWindow(this, true);

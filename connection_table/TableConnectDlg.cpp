@@ -6,13 +6,13 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ShownConnection.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
-#include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
 #include "src/DialogCallables.h"
@@ -20,9 +20,7 @@
 #include "src/TextSizeMemo.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
-#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -32,6 +30,8 @@ namespace {
 
 // Fitting the columns after a fill or a filter measures the same texts again and again.
 using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;
+
+const QString coloursFile = QStringLiteral("vuror3U_colours.loa");
 
 } // namespace
 
@@ -106,6 +106,21 @@ TableConnectDlg::~TableConnectDlg()
 {
     ModelessDialogClosed(windowTitle());
     delete ui;
+}
+
+void TableConnectDlg::setRecords(std::vector<QString> records) { tableConnections = std::move(records); }
+
+void TableConnectDlg::storeRecords(std::vector<QString> records)
+{
+    tableConnections = std::move(records);
+    storeAccepted();
+}
+
+void TableConnectDlg::storeAccepted()
+{
+    // Cancel then writes back the opening records.
+    flagAddConnection = true;
+    SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
 }
 
 TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }
@@ -192,60 +207,33 @@ void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
     tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
     if (reassemblyTableConnections())
         tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
-    countRow = static_cast<int>(tableConnections.size());
 
-    // Both lists keep the order of first appearance; the sets only answer "seen already".
-    QStringList cables;
-    QStringList chains;
-    QSet<QString> seenCables;
-    QSet<QString> seenChains;
-    QStringList harnesses;
-    QHash<QString, QTreeWidgetItem*> harnessRows;
-    for (const QString& record : tableConnections) {
-        // An empty stored value holds no connection; its place in the list is kept.
-        if (record.isEmpty())
-            continue;
-        const QStringList cached = CachedConnectionRow(record, colourRows);
-        for (const QString& name : cached.at(5).split(QStringLiteral("; "), Qt::SkipEmptyParts))
-            if (!seenCables.contains(name)) {
-                seenCables.insert(name);
-                cables.append(name);
-            }
-        const QString chain = cached.at(7);
-        if (!seenChains.contains(chain)) {
-            seenChains.insert(chain);
-            chains.append(chain);
-        }
-        const QString harness = cached.at(0);
-        QTreeWidgetItem*& top = harnessRows[harness];
-        if (!top) {
-            harnesses.append(harness);
-            top = new QTreeWidgetItem();
-            funcCreateTopLevelItem(top, harness);
-        }
-        auto* item = new QTreeWidgetItem();
-        for (int c = 0; c < cachedShownCount; ++c)
-            item->setText(c, cached.at(c));
-        const QString type = cached.at(cachedType).isEmpty() ? TypeСonnectionBlock : cached.at(cachedType);
-        item->setData(0, Qt::UserRole, type);
-        item->setData(1, Qt::UserRole, cached.at(cachedId));
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-        top->addChild(item);
-        mapDataTable[harness].append(cached);
-    }
-    sortStringList(harnesses);
+    TableContents contents = TableContentsOf(tableConnections, colourRows);
+    mapDataTable = std::move(contents.cachedRows);
     QList<QTreeWidgetItem*> tops;
-    tops.reserve(harnesses.size());
-    for (const QString& harness : std::as_const(harnesses))
-        tops.append(harnessRows.value(harness));
+    tops.reserve(contents.harnesses.size());
+    for (const QString& harness : std::as_const(contents.harnesses)) {
+        auto* top = new QTreeWidgetItem();
+        funcCreateTopLevelItem(top, harness);
+        for (const QStringList& cached : std::as_const(mapDataTable[harness])) {
+            auto* item = new QTreeWidgetItem();
+            for (int c = 0; c < cachedShownCount; ++c)
+                item->setText(c, cached.at(c));
+            item->setData(0, Qt::UserRole, ShownConnectionType(cached.at(cachedType)));
+            item->setData(1, Qt::UserRole, cached.at(cachedId));
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+            top->addChild(item);
+        }
+        tops.append(top);
+    }
     tree->addTopLevelItems(tops);
     if (!wispExpand.isEmpty())
         expandTreeWidgetItems(tree, wispExpand);
 
     ui->comboBox_Filter_ByCable->clear();
-    ui->comboBox_Filter_ByCable->addItems(cables);
+    ui->comboBox_Filter_ByCable->addItems(contents.cables);
     ui->comboBox_Filter_ByCircuits->clear();
-    ui->comboBox_Filter_ByCircuits->addItems(chains);
+    ui->comboBox_Filter_ByCircuits->addItems(contents.chains);
 
     // One delegate for every fill: it keeps its measured cell sizes and its one connection.
     if (!dynamic_cast<TreeCellDelegate*>(tree->itemDelegate())) {
@@ -306,8 +294,7 @@ QString TableConnectDlg::searchInMapTypeConnect(QTreeWidgetItem* item)
     const QList<int> found = matchingCachedRows(item);
     if (found.isEmpty())
         return QString();
-    const QString type = mapDataTable.value(item->text(0)).at(found.last()).value(colTypeConnect);
-    return type.isEmpty() ? TypeСonnectionBlock : type;
+    return ShownConnectionType(mapDataTable.value(item->text(0)).at(found.last()).value(colTypeConnect));
 }
 
 int TableConnectDlg::searchRowInTableConnections(QString ID)
@@ -326,9 +313,9 @@ void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& old
     if (!edited || !edited->parent())
         return;
     const int column = index.column();
-    if (column != changeColNumBeginTip && column != changeColNumEndTip)
+    const int lugColumn = LugColumnOfCount(column);
+    if (lugColumn < 0)
         return;
-    const int lugColumn = column == changeColNumBeginTip ? colBeginTip : colEndTip;
     // A count is never kept for an end without a lug.
     if (edited->text(lugColumn).isEmpty()) {
         edited->setText(column, QString());

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+enum class TipEnd;
 class QComboBox;
 class ShownConnectionCache;
 class QTreeWidget;
@@ -59,38 +60,23 @@ public:
     void funcSetTextBlocks();
     void funcSetTextWisp();
 
-    bool m_activateEvent = true;
-    QStringList titleTable;
-    const int changeColNumBeginTip = 9;
-    const int changeColNumEndTip = 11;
-    const QList<int> listChangeCol = {9, 11};
-    const int colBeginTip = 8;
-    const int colEndTip = 10;
-    QStringList listSpecTip;
-    int countRow = 0;
-    bool flagAddConnection = false;
-    std::vector<QString> saveTableConnections;
-    std::vector<QString> tableConnections;
-    const QString coloursFile = QStringLiteral("vuror3U_colours.loa");
-    QString pathColoursFile;
-    QMap<QString, QList<QStringList>> mapDataTable;
-    const int colColor = 6;
-    const int colID = 14;
-    const int colListCables = 15;
-    const int colTypeConnect = 12;
-    QString MsgWarningNoSelectRows;
-    QString MsgWarningSelectOneRows;
-    QString MsgWarningTipNull;
-    QString MsgWarningSelectDiffType;
-    // Told once after a Change took the routes of connections whose wires it changed.
-    QString MsgWarningFormCordAgain;
-    // Told once after a Delete or a Move took routes: of its connections, and of the connections
-    // whose share of a cable it changed.
-    QString MsgWarningFormCordAfterDelete;
-    QString MsgWarningFormCordAfterMove;
-    const QString TypeСonnectionBlock = QStringLiteral("0");
-    const QString TypeСonnectionContact = QStringLiteral("1");
-    Ui::TableConnectDlg* ui;
+    // The working list of records: what OK stores.
+    const std::vector<QString>& records() const { return tableConnections; }
+    // The records as the dialog opened: what Cancel writes back after an accepted Add or Change.
+    const std::vector<QString>& openingRecords() const { return saveTableConnections; }
+    // Per harness the cached rows (CachedConnectionRow) of its rows in the tree.
+    const QMap<QString, QList<QStringList>>& cachedRows() const { return mapDataTable; }
+    // Whether an accepted Add or Change has written the storage.
+    bool storageWritten() const { return flagAddConnection; }
+    // Whether the dialog comes back to the front when it loses the focus: not while it opens one of
+    // its own.
+    bool raisesWhenDeactivated() const { return m_activateEvent; }
+    // Replaces the working list, the tree and its cached rows left as they are: a record may vanish
+    // behind a row.
+    void setRecords(std::vector<QString> records);
+    // Takes records as the working list and writes them to the storage, as an accepted Add or Change
+    // does: Cancel then writes back the opening records.
+    void storeRecords(std::vector<QString> records);
 
 public slots:
     void onItemExpanded(QTreeWidgetItem* item);
@@ -137,6 +123,36 @@ private slots:
     void on_comboBox_Filter_ByCable_currentTextChanged(const QString& text);
 
 private:
+    static constexpr int changeColNumBeginTip = 9;
+    static constexpr int changeColNumEndTip = 11;
+    static constexpr int colBeginTip = 8;
+    static constexpr int colEndTip = 10;
+    static constexpr int colColor = 6;
+    static constexpr int colID = 14;
+    static constexpr int colListCables = 15;
+    static constexpr int colTypeConnect = 12;
+
+    Ui::TableConnectDlg* ui;
+    bool m_activateEvent = true;
+    QStringList titleTable;
+    const QList<int> listChangeCol = {changeColNumBeginTip, changeColNumEndTip};
+    QStringList listSpecTip;
+    bool flagAddConnection = false;
+    std::vector<QString> saveTableConnections;
+    std::vector<QString> tableConnections;
+    QString pathColoursFile;
+    QMap<QString, QList<QStringList>> mapDataTable;
+    QString MsgWarningNoSelectRows;
+    QString MsgWarningSelectOneRows;
+    QString MsgWarningTipNull;
+    QString MsgWarningSelectDiffType;
+    // Told once after a Change took the routes of connections whose wires it changed.
+    QString MsgWarningFormCordAgain;
+    // Told once after a Delete or a Move took routes: of its connections, and of the connections
+    // whose share of a cable it changed.
+    QString MsgWarningFormCordAfterDelete;
+    QString MsgWarningFormCordAfterMove;
+
     // Forgets what showing a connection in the model keeps, when made and again when gone: held by
     // each handler that changes the records, the rows' texts or the model.
     class DataChange {
@@ -151,7 +167,11 @@ private:
     };
     std::unique_ptr<ShownConnectionCache> shown_;
 
+    // Writes the working list to the storage as an accepted Add or Change does.
+    void storeAccepted();
     void resizeColumns();
+    // The ends the tip radio buttons choose.
+    TipEnd tipEnds() const;
     void filterStateChanged(int state, QComboBox* combo, int kind);
     // The cached rows of the row's harness whose first entries equal the row's texts (with the
     // text of column replaced by replaced when column is not -1).

@@ -9,6 +9,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/DlgAddConnect.h"
 #include "connection_table/ShownConnection.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
@@ -65,16 +66,6 @@ void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
     rows.resize(kept);
 }
 
-// The colour code a Change writes for a record's colour when nothing is edited: the code of the
-// colour's name in the colours file, "0" when the file names none.
-QString colourWrittenBack(const QStringList& colourRows, const QString& record)
-{
-    bool ok = false;
-    const int code = record.section(u'#', 5, 5).toInt(&ok);
-    const QString name = ok ? getColorNameByCode(colourRows, code) : QString();
-    return name.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colourRows, name);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Change
@@ -87,35 +78,20 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
     }
-    std::vector<QString> tableChangeConnections;
-    QList<int> tableAddRows;
-    QString typeConnect;
-    for (QTreeWidgetItem* item : selected) {
-        if (!item->parent())
-            continue;
-        const QString preTypeConnect = typeConnect;
-        const QString IDSelect = searchInMapID(item);
-        typeConnect = searchInMapTypeConnect(item);
-        if (!preTypeConnect.isEmpty() && preTypeConnect != typeConnect) {
-            ShowSettingsWarning(this, MsgWarningSelectDiffType);
-            return;
-        }
-        // An empty id never names a record.
-        const int rowChange = IDSelect.isEmpty() ? -1 : searchRowInTableConnections(IDSelect);
-        if (rowChange < 0)
-            return;
-        const QString& record = tableConnections[static_cast<std::size_t>(rowChange)];
-        if (typeConnect == TypeСonnectionBlock) {
-            tableChangeConnections.push_back(record);
-        } else if (typeConnect == TypeСonnectionContact) {
-            // Every contact record of the same wire or cable goes to the dialog once.
-            for (int i : ContactRecordsOfWire(tableConnections, SingleCableWireId(record), &tableAddRows))
-                tableChangeConnections.push_back(tableConnections[static_cast<std::size_t>(i)]);
-        } else {
-            return;
-        }
-    }
-    if (selected.size() > 1 && typeConnect == TypeСonnectionBlock) {
+    QList<SelectedConnection> rows;
+    for (QTreeWidgetItem* item : selected)
+        if (item->parent())
+            rows.append({searchInMapID(item), searchInMapTypeConnect(item)});
+    const ChangeRequest request = ChangeRequestOf(rows, selected.size(), tableConnections);
+    switch (request.verdict) {
+    case ChangeRequest::Open:
+        break;
+    case ChangeRequest::Refused:
+        return;
+    case ChangeRequest::DifferentTypes:
+        ShowSettingsWarning(this, MsgWarningSelectDiffType);
+        return;
+    case ChangeRequest::OneBlockOnly:
         ShowSettingsWarning(this, MsgWarningSelectOneRows);
         return;
     }
@@ -129,28 +105,23 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
     {
         DlgAddConnect dialog(this);
         dialog.numCable = LargestCableId(tableConnections);
-        dialog.tableChangeConnections = tableChangeConnections;
+        dialog.tableChangeConnections = request.records;
         dialog.flgAddConnect = false;
         dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
         dialog.pathColoursFile = pathColoursFile;
         dialog.tableConnections = tableConnections;
-        dialog.initDlgChangeConnect(typeConnect);
+        dialog.initDlgChangeConnect(request.type);
         if (dialog.exec() == QDialog::Accepted) {
-            flagAddConnection = true;
-            QStringList wispExpand;
             const QStringList colourRows = readRowsColoursFile(pathColoursFile);
             // Every record changed, as stored and as kept: its route follows it.
             std::vector<RecordEdit> edits;
             for (const QString& changed : std::as_const(dialog.listStrAddConnect)) {
-                const QString harness = changed.section(u'#', 3, 3).section(u'*', 0, 0);
-                if (!wispExpand.contains(harness))
-                    wispExpand.append(harness);
                 const QString id = RecordConnectionId(changed);
                 const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
                 if (row < 0)
                     continue;
                 QString& stored = tableConnections[static_cast<std::size_t>(row)];
-                const QString kept = ChangedRecordToKeep(stored, changed, colourWrittenBack(colourRows, stored));
+                const QString kept = ChangedRecordToKeep(stored, changed, ColourWrittenBack(colourRows, stored));
                 edits.push_back({stored, kept});
                 stored = kept;
             }
@@ -158,8 +129,8 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // routed row as built: they go, and forming builds them anew. Before the store, so that
             // what follows the stored table reads the routes as they are left.
             rerouted = KeepRoutesTrue(edits);
-            SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
-            fillInitConnectTable(wispExpand);
+            storeAccepted();
+            fillInitConnectTable(HarnessesOfRecords(dialog.listStrAddConnect));
         }
         m_activateEvent = true;
         ShowWindow(this, true);
@@ -221,8 +192,7 @@ void TableConnectDlg::fillConnectTableWithFilter(int kind, QString text)
         for (const QStringList& cached : it.value()) {
             auto* item = new QTreeWidgetItem(cached.mid(0, cachedShownCount));
             // The same user data as a fill gives its rows, so that the buttons find the connection.
-            const QString type = cached.value(colTypeConnect);
-            item->setData(0, Qt::UserRole, type.isEmpty() ? TypeСonnectionBlock : type);
+            item->setData(0, Qt::UserRole, ShownConnectionType(cached.value(colTypeConnect)));
             item->setData(1, Qt::UserRole, cached.value(colID));
             (FilterRowMatches(cached, columns, text) ? children : others).append(item);
         }
@@ -464,7 +434,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
                 QList<QStringList>& rows = mapDataTable[harness];
                 const QStringList row = rows.at(found);
                 const QString id = row.value(colID);
-                if (row.value(colTypeConnect) == TypeСonnectionContact) {
+                if (row.value(colTypeConnect) == contactConnectionType) {
                     // The other contact record of the same wire takes over what this one carried.
                     const QString cableId = PartnerCableId(row.value(colListCables));
                     QString partnerId;

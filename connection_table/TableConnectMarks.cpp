@@ -8,6 +8,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTips.h"
 #include "connection_table/ShownConnection.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/pins.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
@@ -31,8 +32,6 @@
 using namespace qxapi;
 
 namespace {
-
-constexpr int colourField = 5;
 
 // The value of a row of table 0, and whether the row exists.
 bool readRow(const IQuorixAPIObjectPtr& object, const QString& key, QString* value)
@@ -145,12 +144,8 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         item->setText(colColor, colourName);
         if (!record)
             return;
-        QStringList fields = record->split(u'#');
-        fields[colourField] = code;
-        *record = fields.join(u'#');
-
-        // The harness of the address: field 1 up to its first '*', read from the fields at hand.
-        const QString harness = fields.value(1).section(u'*', 0, 0);
+        *record = RecordWithColour(*record, code);
+        const QString harness = RecordStartHarness(*record);
         if (harness.isEmpty())
             return;
         auto ids = idsByHarness.find(harness);
@@ -176,6 +171,15 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 }
 
 // ---------------------------------------------------------------- tips
+
+TipEnd TableConnectDlg::tipEnds() const
+{
+    if (ui->radioButton_Tip_StartAdr->isChecked())
+        return TipEnd::Start;
+    if (ui->radioButton_Tip_EndAdr->isChecked())
+        return TipEnd::End;
+    return TipEnd::Both;
+}
 
 void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
@@ -217,17 +221,10 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 
     const QString tipName = TipName(tip);
     const QString lug = LugTextOfTip(tip, ui->comboBox_Tip_SpecSection->currentText());
-    QList<int> columns;
-    if (ui->radioButton_Tip_StartAdr->isChecked())
-        columns = {colBeginTip};
-    else if (ui->radioButton_Tip_EndAdr->isChecked())
-        columns = {colEndTip};
-    else
-        columns = {colBeginTip, colEndTip};
-
+    const QList<int> columns = LugColumns(tipEnds());
     forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         for (int column : std::as_const(columns)) {
-            const int count = column == colBeginTip ? changeColNumBeginTip : changeColNumEndTip;
+            const int count = column + 1;
             if (cached) {
                 (*cached)[column] = tipName;
                 (*cached)[count] = QStringLiteral("1");
@@ -249,13 +246,10 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
     }
+    // Each lug with its count.
     QList<int> columns;
-    if (ui->radioButton_Tip_StartAdr->isChecked())
-        columns = {colBeginTip, changeColNumBeginTip};
-    else if (ui->radioButton_Tip_EndAdr->isChecked())
-        columns = {colEndTip, changeColNumEndTip};
-    else
-        columns = {colBeginTip, changeColNumBeginTip, colEndTip, changeColNumEndTip};
+    for (int lug : LugColumns(tipEnds()))
+        columns << lug << lug + 1;
 
     forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         for (int column : std::as_const(columns)) {
@@ -327,9 +321,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         const QString& record = tableConnections[static_cast<std::size_t>(row)];
         const QString id = GetConnectionParams(record)[prmId];
         const std::vector<QString> adress = GetConnectionAdress(record);
-        const QString from = adress[adrCordBeginField].isEmpty() ? adress[adrBeginField] : adress[adrCordBeginField];
-        const QString to = adress[adrCordEndField].isEmpty() ? adress[adrEndField] : adress[adrCordEndField];
-        const QString lineName = QStringLiteral("%1_%2_%3").arg(QStringLiteral("Связь"), from, to);
+        const QString lineName = LinkLineName(adress);
 
         for (const auto& [part, name] : cords) {
             if (!part || name != adress[adrCord])

@@ -1,15 +1,11 @@
 #include "documents/CCableScanning.h"
+#include "documents/UnfoldingSnapshot.h"
 
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "frame/storages.h"
 #include "materials/MaterialTube.h"
-
-#include <algorithm>
-#include <unordered_map>
 
 using namespace qxapi;
 
@@ -34,7 +30,6 @@ void CCableScanning::CreatePanel()
         LetGo();
         return;
     }
-    m_parent = quorixApp->GetActiveDocument().get();
     eventsFrame = FrameEvents();
     if (eventsFrame)
         eventsFrame->AddDeactivateHandler(handlerOwner, [this] { OnStopProcess(); });
@@ -72,16 +67,14 @@ void CCableScanning::CreatePanel()
         eventsManager->AddNotifyHandler(handlerOwner, [] {});
     SubscribePanelCallbacks(this);
 
-    parts = FindParts(doc->GetTopPart(), QString(), QString(), true);
     int cordIndex = 0;
     partCords = GetCords(QString(), &cordIndex);
-    tableConnections = GetStoragesData(doc, ConnectionTableStorage());
     if (cordList) {
         for (const auto& cord : partCords)
             cordList->AddItem(cord.second.toStdWString());
         if (cordList->GetCount() > 0) {
             cordList->SetCurrent(0);
-            ReadCord(tableConnections);
+            ReadCord();
         }
     }
     RunProcess(pTab);
@@ -90,7 +83,6 @@ void CCableScanning::CreatePanel()
 void CCableScanning::ProcessRunEnded()
 {
     // The document may close once the run is over; the build works from partCord and the snapshot.
-    m_parent = nullptr;
     eventsFrame = {};
 }
 
@@ -122,7 +114,7 @@ void CCableScanning::ChangeControlValue(const IPropertyControlPtr& control)
             isTable = butTable->IsChecked();
         break;
     case cordListId:
-        ReadCord(tableConnections);
+        ReadCord();
         break;
     default:
         break;
@@ -198,73 +190,49 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
         for (int i = 0; i < children->GetCount(); ++i)
             paramsParts.push_back(ReadPartMark(children->GetItem(i), "refdes_2"));
 
-    // Each tube is read once: its rows, and the splines of its trajectory by identity. A tube is
-    // listed with the first route that has one of those splines as a segment, once per match there.
-    struct Tube {
-        QStringList rows;
-        std::vector<IModelObjectPtr> splines;
-        bool listed = false;
-    };
-    std::vector<Tube> tubes;
-    std::unordered_map<const IAPIObject*, std::vector<std::size_t>> tubesOnSpline;
+    // Each tube is read once: its rows, and the splines of its trajectory by identity.
+    std::vector<QStringList> tubeRows;
+    std::vector<std::vector<CurveKey>> tubeCurves;
     std::vector<IAPIObjectPtr> held;
+    const auto keyOf = [&held](const IModelObjectPtr& curve) {
+        held.push_back(Identity(curve));
+        return reinterpret_cast<CurveKey>(held.back().get());
+    };
     static const QStringList pipeKeys{"name", "rmin", "rmax", "color"};
     // Only a material the harness stores is drawn: the unfolding shows what its bill of materials lists.
     for (const IModelObjectPtr& pipe : StoredMaterialTubes(part)) {
         const IPipeElementPtr element(pipe);
-        Tube tube;
+        std::vector<IModelObjectPtr> splines;
         for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>())
             if (ISpline3DPtr(curve))
-                tube.splines.push_back(curve);
+                splines.push_back(curve);
         // A tube along no spline lies on no route segment: its rows are not needed.
-        if (tube.splines.empty() || ReadRowsAttribute(IQuorixAPIObjectPtr(pipe), 0, pipeKeys, &tube.rows) <= 0)
+        QStringList rows;
+        if (splines.empty() || ReadRowsAttribute(IQuorixAPIObjectPtr(pipe), 0, pipeKeys, &rows) <= 0)
             continue;
-        for (const IModelObjectPtr& spline : tube.splines) {
-            held.push_back(Identity(spline));
-            std::vector<std::size_t>& on = tubesOnSpline[held.back().get()];
-            if (on.empty() || on.back() != tubes.size())
-                on.push_back(tubes.size());
-        }
-        tubes.push_back(std::move(tube));
+        tubeRows.push_back(rows);
+        tubeCurves.emplace_back();
+        for (const IModelObjectPtr& spline : splines)
+            tubeCurves.back().push_back(keyOf(spline));
     }
 
+    std::vector<std::vector<IModelObjectPtr>> routeSplines;
+    std::vector<std::vector<CurveKey>> routeSegments;
     for (const IModelObjectPtr& contour : contours) {
         const IContour3DPtr shape(contour);
-        const std::vector<IModelObjectPtr> splines = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
+        routeSplines.push_back(shape ? shape->GetSegments() : std::vector<IModelObjectPtr>());
+        routeSegments.emplace_back();
+        // Without a tube no segment is asked for its identity.
+        if (!tubeCurves.empty())
+            for (const IModelObjectPtr& spline : routeSplines.back())
+                routeSegments.back().push_back(keyOf(spline));
+    }
+    const std::vector<std::vector<TubeOnSegment>> listed = RouteMaterialTubes(tubeCurves, routeSegments);
+    for (std::size_t r = 0; r < contours.size(); ++r) {
         QList<QString> strPipeParams;
-        if (!tubesOnSpline.empty()) {
-            // The route's segments by identity, and the tubes not yet listed on any of them, in
-            // the host's order of tubes.
-            std::unordered_map<const IAPIObject*, std::vector<std::size_t>> segmentsAt;
-            std::vector<std::size_t> candidates;
-            for (std::size_t k = 0; k < splines.size(); ++k) {
-                held.push_back(Identity(splines[k]));
-                const IAPIObject* id = held.back().get();
-                if (!id)
-                    continue;
-                segmentsAt[id].push_back(k);
-                if (const auto on = tubesOnSpline.find(id); on != tubesOnSpline.end()) {
-                    for (std::size_t t : on->second)
-                        if (!tubes[t].listed)
-                            candidates.push_back(t);
-                    // Every tube on this spline is listed with this route: none is looked at again.
-                    tubesOnSpline.erase(on);
-                }
-            }
-            std::sort(candidates.begin(), candidates.end());
-            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-            for (std::size_t t : candidates) {
-                Tube& tube = tubes[t];
-                for (const IModelObjectPtr& spline : tube.splines) {
-                    const auto at = segmentsAt.find(Identity(spline).get());
-                    if (at == segmentsAt.end())
-                        continue;
-                    for (std::size_t k : at->second)
-                        strPipeParams.append(PipeParamsEntry(tube.rows, int(k), QString::fromStdWString(splines[k]->GetName())));
-                    tube.listed = true;
-                }
-            }
-        }
+        for (const TubeOnSegment& on : listed[r])
+            strPipeParams.append(PipeParamsEntry(tubeRows[on.tube], on.segment,
+                                                 QString::fromStdWString(routeSplines[r][std::size_t(on.segment)]->GetName())));
         pipesParams.push_back(strPipeParams);
     }
 }
@@ -278,9 +246,7 @@ void CCableScanning::Release()
     paramsCord.clear();
     paramsParts.clear();
     pipesParams.clear();
-    parts.clear();
     partCords.clear();
-    tableConnections.clear();
     pTabs = {};
     pTab = {};
     pControls = {};

@@ -103,23 +103,40 @@ public:
     // Lets go of every host object (the library is being unloaded).
     void Release();
 
+    // What the last run of the panel asked for: a build (or, with RebuildRequested, an update) of the
+    // unfolding of HarnessFile. Set only by "Создать развертку" or "Обновить развертку" in that run.
+    bool Requested() const { return flRequest; }
+    bool RebuildRequested() const { return flRebuild; }
+    const QString& HarnessFile() const { return fileCord; }
+    // The harness the build and the update work on: the one chosen in the panel, or set here.
+    const qxapi::IPartPtr& Harness() const { return partCord; }
+    void SetHarness(const qxapi::IPartPtr& part) { partCord = part; }
+    // The options of the build: fillets and contact tables; each run of the panel starts with both.
+    bool Rounding() const { return isRounding; }
+    bool Tables() const { return isTable; }
+    void SetOptions(bool rounding, bool tables)
+    {
+        isRounding = rounding;
+        isTable = tables;
+    }
+    // The snapshot ReadParamsCord took (the build keeps it in the order of its routes): per route
+    // contour its entry and its material tubes, per child part its connector designation.
+    const std::vector<QString>& RouteParams() const { return paramsCord; }
+    const std::vector<QList<QString>>& RouteTubes() const { return pipesParams; }
+    const std::vector<QString>& PartDesignations() const { return paramsParts; }
+    // The node lists of the last build, one per route in the order laid.
+    const QList<QStringList>& NodeLists() const { return listScans; }
+
 protected:
     // After the run: the document's handles go with it.
     void ProcessRunEnded() override;
 
-public:
-
-    qxapi::IQuorixDocument* m_parent = nullptr;
+private:
     QList<QStringList> listScans;
-    int index = 0;
     std::vector<QString> paramsCord;
     std::vector<QString> paramsParts;
     std::vector<QList<QString>> pipesParams;
-    std::vector<std::pair<qxapi::IPartPtr, QString>> parts;
     std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
-    std::vector<QString> tableConnections;
-    std::vector<int> idConnections;
-    std::vector<int> numConnections;
     qxapi::IPropertyTabsPtr pTabs;
     qxapi::IPropertyTabPtr pTab;
     qxapi::IPropertyControlsPtr pControls;
@@ -137,8 +154,7 @@ public:
     qxapi::IPartPtr partCord;
     QString fileCord;
     bool flRebuild = false;
-    // Set only by "Создать развертку" or "Обновить развертку" in the current run; cleared at
-    // every start, so an Esc or a closed frame never builds with what an earlier run left.
+    // Cleared at every start, so an Esc or a closed frame never builds with what an earlier run left.
     bool flRequest = false;
 };
 

@@ -3,6 +3,7 @@
 #include "documents/CCableScanning.h"
 #include "documents/UnfoldingBranches.h"
 #include "documents/UnfoldingFinishing.h"
+#include "documents/UnfoldingSnapshot.h"
 #include "documents/UnfoldingTarget.h"
 #include "documents/VertexFillets.h"
 
@@ -23,10 +24,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QDir>
+#include <QHash>
 
 #include <array>
 #include <algorithm>
-#include <set>
 
 using namespace qxapi;
 
@@ -77,21 +78,19 @@ ContourSegments readSegments(const IModelObjectPtr& contour)
     return out;
 }
 
-// What the layout reads of a route of the harness: the route's length and its segments' names and
-// lengths, by position.
-struct RouteReading {
-    double length = 0;
-    ContourSegments segments;
-};
-
-// The routes as the harness in the model holds them, in the host's order. The copy of its file
-// cannot evaluate the splines bound to connector pins through the assembly, so they are read here.
-std::vector<RouteReading> readHarnessRoutes(const IPartPtr& partCord)
+// The routes as the harness in the model holds them, in the host's order: their lengths and their
+// segments. The copy of its file cannot evaluate the splines bound to connector pins through the
+// assembly, so they are read here.
+std::vector<RouteLayoutReading> readHarnessRoutes(const IPartPtr& partCord)
 {
-    std::vector<RouteReading> routes;
+    std::vector<RouteLayoutReading> routes;
     const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
-    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>())
-        routes.push_back({curveLength(contour), readSegments(contour)});
+    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
+        RouteLayoutReading route;
+        route.length = curveLength(contour);
+        route.segments = readSegments(contour);
+        routes.push_back(std::move(route));
+    }
     return routes;
 }
 
@@ -117,58 +116,29 @@ void CCableScanning::RenameSameNamesSplines(IPartPtr part)
     if (!container)
         return;
     const std::vector<IModelObjectPtr> splines = container->GetObjects(qx3d_spline);
-    std::vector<QString> names;
-    std::multiset<QString> used;
-    int highest = 0;
-    for (const IModelObjectPtr& spline : splines) {
-        names.push_back(spline ? QString::fromStdWString(spline->GetName()) : QString());
-        used.insert(names.back());
-        bool numbered = false;
-        if (const int k = names.back().startsWith(u'#') ? names.back().mid(1).toInt(&numbered) : 0; numbered && k > highest)
-            highest = k;
-    }
-    // Spline j takes the first name that next gives and no spline bears.
-    const auto rename = [&](std::size_t j, const auto& next) {
-        QString fresh;
-        do
-            fresh = next();
-        while (used.count(fresh) > 0);
-        used.erase(used.find(names[j]));
-        used.insert(fresh);
-        names[j] = fresh;
-        splines[j]->SetName(fresh.toStdWString());
-        splines[j]->Update();
-    };
-    // A route spline without a name (a half of a cut spline) gets "#k" of its own, k counting up
-    // from the highest in use: a branch of the unfolding is known by its spline's name.
+    std::vector<SplineNaming> naming(splines.size());
+    QHash<QString, int> bearers;
     for (std::size_t i = 0; i < splines.size(); ++i) {
-        if (!names[i].isEmpty() || !splines[i])
-            continue;
-        if (const IColorParamPtr colour = splines[i]->GetColorParam(); colour && colour->GetColor() == connectionLinkColor)
-            continue;
-        rename(i, [&highest] { return "#" + QString::number(++highest); });
+        naming[i].present = bool(splines[i]);
+        naming[i].name = splines[i] ? QString::fromStdWString(splines[i]->GetName()) : QString();
+        ++bearers[naming[i].name];
     }
-    // Each group of equal names keeps one: its first spline without tables (a spline with tables is
-    // no base), or its first spline when all have tables; every other one gets the lowest free
-    // "N#k", so that the names come out pairwise distinct. "Del" names are never touched.
+    // Only what the renaming asks: the colour of an unnamed spline, the tables where a name repeats.
     for (std::size_t i = 0; i < splines.size(); ++i) {
-        const QString name = names[i];
-        if (name.contains(QStringLiteral("Del")) || used.count(name) < 2)
+        if (!splines[i])
             continue;
-        std::vector<std::size_t> group;
-        for (std::size_t j = 0; j < splines.size(); ++j)
-            if (names[j] == name)
-                group.push_back(j);
-        std::size_t keeper = group.front();
-        for (std::size_t j : group)
-            if (GetCountAttributes(IQuorixAPIObjectPtr(splines[j])) == 0) {
-                keeper = j;
-                break;
-            }
-        int counter = 1;
-        for (std::size_t j : group)
-            if (j != keeper)
-                rename(j, [&name, &counter] { return name + "#" + QString::number(counter++); });
+        if (naming[i].name.isEmpty())
+            if (const IColorParamPtr colour = splines[i]->GetColorParam())
+                naming[i].linkLine = colour->GetColor() == connectionLinkColor;
+        if (bearers.value(naming[i].name) > 1 && !naming[i].name.contains(QStringLiteral("Del")))
+            naming[i].hasTables = GetCountAttributes(IQuorixAPIObjectPtr(splines[i])) != 0;
+    }
+    for (const SplineRename& rename : UniqueSplineNames(naming)) {
+        const IModelObjectPtr& spline = splines[rename.spline];
+        if (!spline)
+            continue;
+        spline->SetName(rename.name.toStdWString());
+        spline->Update();
     }
 }
 
@@ -214,103 +184,43 @@ bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVert
 Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& edges,
                                  const SplineEndIndex* freeEnds)
 {
-    // The chain starts where GetSplineForPoint finds a free end. The steps after it answer as it
-    // does, first match in list order, from the segments' ends read once per walk and looked up by
-    // point: a step then costs no host call and no pass over the route.
-    struct Ends {
-        bool usable = false;
-        IAPIObject* identity = nullptr;
-        std::array<double, 3> start{}, end{};
-        int last = 0;
-    };
-    std::vector<Ends> ends(edges.size());
+    // The segments' ends read once per walk: the steps after the first then cost no host call.
+    std::vector<WalkSegment> segments(edges.size());
     std::vector<IAPIObjectPtr> identities;
-    std::vector<SplineEndIndex::Spline> usable;
-    std::vector<std::size_t> usableAt;
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        Ends& e = ends[i];
+        WalkSegment& e = segments[i];
         e.usable = chainSplineEnds(edges[i], &e.start, &e.end, &e.last);
         if (!e.usable)
             continue;
         identities.push_back(Identity(edges[i]));
-        e.identity = identities.back().get();
-        usable.push_back({edges[i], e.start, e.end});
-        usableAt.push_back(i);
+        e.curve = reinterpret_cast<CurveKey>(identities.back().get());
     }
-    const SplineEndIndex byEnd(std::move(usable));
 
-    int indexSpline = 0;
-    int indexVertex = 0;
+    // The chain starts where GetSplineForPoint finds a free end.
+    WalkPair start;
     bool started = false;
-    // The first segment in list order with an end that passes the test.
-    const auto startAt = [&](const auto& endsThere) {
-        for (std::size_t i = 0; i < ends.size() && !started; ++i) {
-            const Ends& e = ends[i];
-            if (!e.usable)
-                continue;
-            if (endsThere(e.start, i))
-                indexVertex = 0;
-            else if (endsThere(e.end, i))
-                indexVertex = e.last;
-            else
-                continue;
-            indexSpline = int(i);
-            started = true;
-        }
-    };
     if (freeEnds) {
         // A free end as GetSplineForPoint finds it, the route curves of the part near it looked up
         // in the build's index instead of read from the host again for every candidate.
-        startAt([freeEnds](const std::array<double, 3>& p, std::size_t) {
-            int near = 0;
-            for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], curvesMeetTolerance))
-                if (IsRouteCurveEligible(freeEnds->splines()[k].curve) && ++near > 1)
-                    return false;
-            return near == 1;
-        });
+        started = FirstWalkEnd(
+            segments,
+            [freeEnds](const std::array<double, 3>& p, std::size_t) {
+                int near = 0;
+                for (std::size_t k : freeEnds->endingNear(p[0], p[1], p[2], curvesMeetTolerance))
+                    if (IsRouteCurveEligible(freeEnds->splines()[k].curve) && ++near > 1)
+                        return false;
+                return near == 1;
+            },
+            &start);
     } else if (!edges.empty()) {
         ISpline3DPtr spline;
-        started = GetSplineForPoint(document, {}, edges, &spline, &indexSpline, &indexVertex);
+        started = GetSplineForPoint(document, {}, edges, &spline, &start.first, &start.second);
     }
-    if (!started) {
-        // Both ends of the route lie where other route curves end too (routes formed to one
-        // connection point of a connector): the route's own chain ends there all the same, at an
-        // end that no other segment of the route meets.
-        startAt([&](const std::array<double, 3>& p, std::size_t self) {
-            for (std::size_t k : byEnd.endingNear(p[0], p[1], p[2], curvesMeetTolerance))
-                if (ends[usableAt[k]].identity != ends[self].identity)
-                    return false;
-            return true;
-        });
-    }
+    // Both ends of the route lie where other route curves end too (routes formed to one connection
+    // point of a connector): the route's own chain ends there all the same.
     if (!started)
-        return PlaceholderWalk();
-
-    Walk walk;
-    walk.append(WalkPair(indexSpline, indexVertex));
-    for (std::size_t pass = 1; pass < edges.size(); ++pass) {
-        const Ends& current = ends[std::size_t(indexSpline)];
-        const std::array<double, 3> at = indexVertex == 0 ? current.end : current.start;
-        bool found = false;
-        for (std::size_t k : byEnd.endingNear(at[0], at[1], at[2], pointsCoincideTolerance)) {
-            const std::size_t i = usableAt[k];
-            const Ends& e = ends[i];
-            if (e.identity == current.identity)
-                continue;
-            indexVertex = PointsMeet(at, e.start, pointsCoincideTolerance)
-                              ? 0
-                              : e.last;
-            indexSpline = int(i);
-            found = true;
-            break;
-        }
-        // No later pass finds what this one did not.
-        if (!found)
-            break;
-        walk.append(WalkPair(indexSpline, indexVertex));
-    }
-    walk.append(WalkPair(indexSpline, indexVertex == 0 ? ends[std::size_t(indexSpline)].last : 0));
-    return walk;
+        started = LoneWalkEnd(segments, &start);
+    return started ? ChainWalk(segments, start) : PlaceholderWalk();
 }
 
 void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contours, Walks listContours, int num1,
@@ -338,7 +248,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     CreateLocalDetailsForMaterials(partCord);
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);
-    const std::vector<RouteReading> harnessRoutes = readHarnessRoutes(partCord);
+    std::vector<RouteLayoutReading> readings = readHarnessRoutes(partCord);
     // The harness's designation, for a refusal told once the copy is the active document.
     QString cord;
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &cord);
@@ -406,7 +316,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
 
     // The copy holds the harness's routes in the same order, as the snapshot does; a copy that does
     // not is no copy of the harness read.
-    if (contours.size() != harnessRoutes.size())
+    if (contours.size() != readings.size())
         return giveUp(QStringLiteral("Развертку построить нельзя: трассы в файле жгута %1 не совпадают с моделью")
                           .arg(QDir::toNativeSeparators(harnessFile)));
     const std::size_t n = contours.size();
@@ -415,58 +325,43 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
 
     // Every route walked, over the route curves' ends read once for every walk of this build.
     const SplineEndIndex freeEnds(partTop);
-    std::vector<Walk> walks(n);
-    std::vector<QString> commonLines(n);
-    QList<double> lengths;
-    QList<QStringList> laidNames;
     for (std::size_t k = 0; k < n; ++k) {
         const IModelObjectPtr& contour = contours[k];
         const IContour3DPtr shape(contour);
         const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
-        walks[k] = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
+        RouteLayoutReading& reading = readings[k];
+        reading.walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
         // A route whose segments do not join end to end would be laid out without the rest.
-        if (!edges.empty() && !WalkCoversSegments(walks[k], int(edges.size())))
+        if (!edges.empty() && !WalkCoversSegments(reading.walk, int(edges.size())))
             return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
                               .arg(UnfoldingRouteTitle(contour, paramsCord[k])));
-        if (!IsPlaceholderWalk(walks[k]))
-            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &commonLines[k]);
-        lengths.append(harnessRoutes[k].length);
-        QStringList names;
-        if (!IsPlaceholderWalk(walks[k]) && commonLines[k].isEmpty())
-            for (const WalkPair& pair : walks[k])
-                names.append(harnessRoutes[k].segments.value(pair.first).name);
-        laidNames.append(names);
+        if (!IsPlaceholderWalk(reading.walk))
+            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &reading.commonLine);
     }
 
-    // Longest route first, each placed against the ones before it; the snapshot and the readings
-    // follow their contour.
-    const QList<int> order = RouteOrder(lengths, laidNames);
-    Walks listContours;
-    Walks listContoursCommons;
-    QList<ContourSegments> segments;
+    // The snapshot and the readings follow their contour into the order of the layout.
+    const UnfoldingLayout layout = LayOutRoutes(readings);
     {
         const std::vector<IModelObjectPtr> listed = contours;
         const std::vector<QString> params = paramsCord;
         const std::vector<QList<QString>> pipes = pipesParams;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto from = std::size_t(order[int(i)]);
+            const auto from = std::size_t(layout.order[int(i)]);
             contours[i] = listed[from];
             paramsCord[i] = params[from];
             pipesParams[i] = pipes[from];
-            FileWalk(walks[from], commonLines[from], &listContours, &listContoursCommons);
-            segments.append(harnessRoutes[from].segments);
         }
     }
-    listScans = BuildNodeLists(listContours, segments);
+    const Walks& listContours = layout.listContours;
+    listScans = layout.listScans;
     for (int i = 0; i < listScans.size(); ++i)
         qCDebug(vivevLog) << "unfolding route" << i << listScans[i];
 
     // A layout the later phases cannot read stops here, before any part is made.
-    if (const int bad = UnreadableNodeList(listContours, listScans); bad >= 0) {
-        // Routes on both sides of a loop of branches cannot lie on one line: the loop is the cause.
-        if (const QStringList loop = bad > 0 ? BranchLoop(listContours, segments) : QStringList(); !loop.isEmpty()) {
+    if (const int bad = layout.unreadable; bad >= 0) {
+        if (!layout.loop.isEmpty()) {
             return giveUp(QStringLiteral("Развертка не построена: трассы жгута %1 проходят по замкнутому контуру ветвей (%2).")
-                              .arg(cord, loop.join(QStringLiteral(", "))));
+                              .arg(cord, layout.loop.join(QStringLiteral(", "))));
         }
         const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
         return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
@@ -484,7 +379,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
         return giveUp(problem);
     docScan->Activate();
-    MakeRoutePolylines(&unfolding, contours, listContours, listContoursCommons, paramsCord, isRounding);
+    MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding);
     MakeJunctionMates(&unfolding, listScans, listContours);
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);

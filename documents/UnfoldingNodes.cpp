@@ -1,5 +1,9 @@
 #include "documents/UnfoldingNodes.h"
 
+#include "connections/splineends.h"
+#include "frame/geometry.h"
+#include "frame/tolerances.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -169,6 +173,90 @@ bool WalkCoversSegments(const Walk& walk, const std::vector<bool>& walkable)
 bool WalkCoversSegments(const Walk& walk, int segmentCount)
 {
     return WalkCoversSegments(walk, std::vector<bool>(std::size_t(std::max(segmentCount, 0)), true));
+}
+
+namespace {
+
+// The ends of the usable segments, looked up by point: position k of the index is segment usable[k].
+struct WalkEnds {
+    std::vector<std::size_t> usable;
+    SplineEndIndex index;
+};
+
+WalkEnds walkEnds(const std::vector<WalkSegment>& segments)
+{
+    std::vector<std::size_t> usable;
+    std::vector<SplineEndIndex::Spline> ends;
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].usable) {
+            usable.push_back(i);
+            ends.push_back({{}, segments[i].start, segments[i].end});
+        }
+    return {std::move(usable), SplineEndIndex(std::move(ends))};
+}
+
+} // namespace
+
+bool FirstWalkEnd(const std::vector<WalkSegment>& segments,
+                  const std::function<bool(const std::array<double, 3>&, std::size_t)>& endsThere, WalkPair* start)
+{
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const WalkSegment& e = segments[i];
+        if (!e.usable)
+            continue;
+        if (endsThere(e.start, i))
+            *start = WalkPair(int(i), 0);
+        else if (endsThere(e.end, i))
+            *start = WalkPair(int(i), e.last);
+        else
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool LoneWalkEnd(const std::vector<WalkSegment>& segments, WalkPair* start)
+{
+    const WalkEnds byEnd = walkEnds(segments);
+    return FirstWalkEnd(
+        segments,
+        [&](const std::array<double, 3>& p, std::size_t self) {
+            for (std::size_t k : byEnd.index.endingNear(p[0], p[1], p[2], curvesMeetTolerance))
+                if (segments[byEnd.usable[k]].curve != segments[self].curve)
+                    return false;
+            return true;
+        },
+        start);
+}
+
+Walk ChainWalk(const std::vector<WalkSegment>& segments, WalkPair start)
+{
+    const WalkEnds byEnd = walkEnds(segments);
+    int indexSpline = start.first;
+    int indexVertex = start.second;
+    Walk walk;
+    walk.append(start);
+    for (std::size_t pass = 1; pass < segments.size(); ++pass) {
+        const WalkSegment& current = segments[std::size_t(indexSpline)];
+        const std::array<double, 3> at = indexVertex == 0 ? current.end : current.start;
+        bool found = false;
+        for (std::size_t k : byEnd.index.endingNear(at[0], at[1], at[2], pointsCoincideTolerance)) {
+            const std::size_t i = byEnd.usable[k];
+            const WalkSegment& e = segments[i];
+            if (e.curve == current.curve)
+                continue;
+            indexVertex = PointsMeet(at, e.start, pointsCoincideTolerance) ? 0 : e.last;
+            indexSpline = int(i);
+            found = true;
+            break;
+        }
+        // No later pass finds what this one did not.
+        if (!found)
+            break;
+        walk.append(WalkPair(indexSpline, indexVertex));
+    }
+    walk.append(WalkPair(indexSpline, indexVertex == 0 ? segments[std::size_t(indexSpline)].last : 0));
+    return walk;
 }
 
 QList<int> RouteOrder(const QList<double>& measured, const QList<QStringList>& laidNames)
@@ -440,4 +528,38 @@ int UnreadableNodeList(const Walks& listContours, const QList<QStringList>& list
                 return i;
     }
     return -1;
+}
+
+QStringList LaidSegmentNames(const RouteLayoutReading& route)
+{
+    QStringList names;
+    if (IsPlaceholderWalk(route.walk) || !route.commonLine.isEmpty())
+        return names;
+    for (const WalkPair& pair : route.walk)
+        names.append(route.segments.value(pair.first).name);
+    return names;
+}
+
+UnfoldingLayout LayOutRoutes(const std::vector<RouteLayoutReading>& routes)
+{
+    UnfoldingLayout layout;
+    QList<double> lengths;
+    QList<QStringList> laidNames;
+    for (const RouteLayoutReading& route : routes) {
+        lengths.append(route.length);
+        laidNames.append(LaidSegmentNames(route));
+    }
+    // Longest route first, each placed against the ones before it.
+    layout.order = RouteOrder(lengths, laidNames);
+    for (const int from : layout.order) {
+        const RouteLayoutReading& route = routes[std::size_t(from)];
+        FileWalk(route.walk, route.commonLine, &layout.listContours, &layout.listContoursCommons);
+        layout.segments.append(route.segments);
+    }
+    layout.listScans = BuildNodeLists(layout.listContours, layout.segments);
+    layout.unreadable = UnreadableNodeList(layout.listContours, layout.listScans);
+    // Routes on both sides of a loop of branches cannot lie on one line: the loop is the cause.
+    if (layout.unreadable > 0)
+        layout.loop = BranchLoop(layout.listContours, layout.segments);
+    return layout;
 }

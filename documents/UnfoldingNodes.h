@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 // One node of a walk: the segment's position in its contour's segment list and the index of the
@@ -42,6 +45,33 @@ bool IsPlaceholderWalk(const Walk& walk);
 bool WalkCoversSegments(const Walk& walk, int segmentCount);
 // The same over the segments a walk can pass (splines other than link lines); the rest need no visit.
 bool WalkCoversSegments(const Walk& walk, const std::vector<bool>& walkable);
+
+// A curve by its host identity; 0 stands for a curve without one and matches nothing.
+using CurveKey = std::uintptr_t;
+
+// What a walk reads of one segment of a route contour, by its position in the segment list: whether
+// it can be a link of the walk (a spline of at least two vertices that is no connection link line),
+// the curve's identity, its first and last vertex and the index of the last.
+struct WalkSegment {
+    bool usable = false;
+    CurveKey curve = 0;
+    std::array<double, 3> start{}, end{};
+    int last = 0;
+};
+
+// The first usable segment in list order with an end for which endsThere(point, segment) holds, the
+// first vertex tried before the last: the first pair of a walk. False when there is none.
+bool FirstWalkEnd(const std::vector<WalkSegment>& segments,
+                  const std::function<bool(const std::array<double, 3>&, std::size_t)>& endsThere, WalkPair* start);
+
+// The first usable segment with an end that no other curve of the route ends near (within the
+// tolerance at which curves meet): where a route formed to a point other routes end at too begins.
+bool LoneWalkEnd(const std::vector<WalkSegment>& segments, WalkPair* start);
+
+// The walk from start: at each step the first usable segment in list order, other than the current
+// curve, with an end at the current one's far end (points that coincide) is entered there; the walk
+// stops where none is, and closes with the pair of the last segment's far end.
+Walk ChainWalk(const std::vector<WalkSegment>& segments, WalkPair start);
 
 // The order in which the routes are laid out, longest first: entry i is the position, in the host's
 // list, of the route that comes i-th. Each step swaps the longest of the rest to the front; of
@@ -81,3 +111,34 @@ QList<QStringList> BuildNodeLists(const Walks& listContours, const QList<Contour
 // The route whose node list the later phases cannot read: route 0 without a walk, or a route with a
 // walk one of whose entries has not exactly five fields. -1 when every list can be read.
 int UnreadableNodeList(const Walks& listContours, const QList<QStringList>& listScans);
+
+// What the layout reads of one route of the harness: its walk (the placeholder when it has none),
+// its "name" row (empty when the route has none or no walk), its length and its segments.
+struct RouteLayoutReading {
+    Walk walk;
+    QString commonLine;
+    double length = 0;
+    ContourSegments segments;
+};
+
+// The names of the segments a route lays a branch for, one per pair of its walk: none for a route
+// without a walk or with a "name" row (a common line lays no branch of its own).
+QStringList LaidSegmentNames(const RouteLayoutReading& route);
+
+// The unfolding line of a harness's routes, in the order they are laid.
+struct UnfoldingLayout {
+    // Entry i is the position, in the host's list, of the route laid i-th (RouteOrder).
+    QList<int> order;
+    // The walks filed by FileWalk, the segments and the node lists, in that order.
+    Walks listContours;
+    Walks listContoursCommons;
+    QList<ContourSegments> segments;
+    QList<QStringList> listScans;
+    // The route (in laid order) whose node list cannot be read, -1 when none (UnreadableNodeList);
+    // for a later route than the first, the loop of branches that is the cause, when there is one.
+    int unreadable = -1;
+    QStringList loop;
+};
+
+// The routes ordered, their walks filed and their node lists built and checked.
+UnfoldingLayout LayOutRoutes(const std::vector<RouteLayoutReading>& routes);

@@ -68,35 +68,6 @@ bool rebuildHasBranchOf(const IQuorixDocument3DPtr& docCord, const QList<QPair<Q
     return false;
 }
 
-// The routes an unfolding holds: the titles of its top part's route polylines (those with a
-// "trassa_id" row), each as often as it stands there.
-QStringList unfoldingRoutes(const IQuorixDocument3DPtr& docCord)
-{
-    QStringList routes;
-    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
-    const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
-    for (const IModelObjectPtr& line : container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>()) {
-        QString id;
-        if (ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
-            routes << UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id);
-    }
-    return routes;
-}
-
-// Why the unfolding is not one of these routes of the harness: a route of the unfolding the harness
-// no longer has, or one of the harness the unfolding does not have; empty when they are the same.
-QString unfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding)
-{
-    QStringList rest = harness;
-    for (const QString& route : unfolding)
-        if (!rest.removeOne(route))
-            return QStringLiteral("Развертку обновить нельзя: трассы %1 развертки нет в жгуте").arg(route);
-    if (!rest.isEmpty())
-        return QStringLiteral("Развертку обновить нельзя: трассы %1 жгута нет в развертке; постройте развертку заново")
-            .arg(rest.front());
-    return {};
-}
-
 // The branches a route polyline of the unfolding passes, in order: the part of each vertex's
 // bound object, once for the vertices that stand on one branch.
 QStringList unfoldingRouteBranches(const IModelObjectPtr& line)
@@ -116,31 +87,50 @@ QStringList unfoldingRouteBranches(const IModelObjectPtr& line)
     return branches;
 }
 
-// The first route of the harness whose chain of curves is not the one its unfolding route was laid
-// over (either way along it); empty when every one is. The routes pair up by title, in order. A
-// named route's own segments have no branch: its chain is compared over the curves that have one.
-QString routeOnOtherCurves(const IQuorixDocument3DPtr& docCord, const QStringList& titles,
-                           const QList<RouteCurveChain>& chains)
+// The routes an unfolding holds: its top part's route polylines (those with a "trassa_id" row), each
+// as often as it stands there, with the branches they pass when asked.
+QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCord, bool withBranches)
 {
+    QList<LaidUnfoldingRoute> laid;
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
-    if (!container)
-        return {};
-    QHash<QString, QList<QStringList>> laid;
-    for (const IModelObjectPtr& line : container->GetObjects(qx3d_polyline)) {
+    for (const IModelObjectPtr& line : container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>()) {
         QString id;
         if (ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
-            laid[UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id)].append(unfoldingRouteBranches(line));
+            laid.append({UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id),
+                         withBranches ? unfoldingRouteBranches(line) : QStringList()});
     }
-    const QHash<QString, IPartPtr> branches = ChildPartsByName(partTop->GetParts());
+    return laid;
+}
+
+} // namespace
+
+QString UnfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding)
+{
+    QStringList rest = harness;
+    for (const QString& route : unfolding)
+        if (!rest.removeOne(route))
+            return QStringLiteral("Развертку обновить нельзя: трассы %1 развертки нет в жгуте").arg(route);
+    if (!rest.isEmpty())
+        return QStringLiteral("Развертку обновить нельзя: трассы %1 жгута нет в развертке; постройте развертку заново")
+            .arg(rest.front());
+    return {};
+}
+
+QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChain>& chains,
+                           const QList<LaidUnfoldingRoute>& laid, const QSet<QString>& branchNames)
+{
+    QHash<QString, QList<QStringList>> laidByTitle;
+    for (const LaidUnfoldingRoute& route : laid)
+        laidByTitle[route.title].append(route.branches);
     for (qsizetype k = 0; k < titles.size() && k < chains.size(); ++k) {
-        QList<QStringList>& of = laid[titles[k]];
+        QList<QStringList>& of = laidByTitle[titles[k]];
         if (of.isEmpty())
             return titles[k];
         const QStringList built = of.takeFirst();
         QStringList now;
         for (const QString& curve : chains[k].curves)
-            if (!chains[k].named || branches.contains(curve))
+            if (!chains[k].named || branchNames.contains(curve))
                 now << curve;
         QStringList back = now;
         std::reverse(back.begin(), back.end());
@@ -149,8 +139,6 @@ QString routeOnOtherCurves(const IQuorixDocument3DPtr& docCord, const QStringLis
     }
     return {};
 }
-
-} // namespace
 
 QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QString* broken, QList<RouteCurveChain>* chains)
 {
@@ -472,9 +460,18 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     docScan->Activate();
     // An unfolding of other routes than the harness's, or of routes since laid over other curves,
     // is left as it is (its rows are read in it): only a new build draws them.
-    QString problem = unfoldingRoutesProblem(harnessRoutes, unfoldingRoutes(docCord));
-    if (const QString moved = problem.isEmpty() ? routeOnOtherCurves(docCord, harnessRoutes, chains) : QString(); !moved.isEmpty())
-        problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
+    QStringList unfoldingRoutes;
+    for (const LaidUnfoldingRoute& route : laidUnfoldingRoutes(docCord, false))
+        unfoldingRoutes << route.title;
+    QString problem = UnfoldingRoutesProblem(harnessRoutes, unfoldingRoutes);
+    if (problem.isEmpty()) {
+        QSet<QString> branchNames;
+        for (const QString& name : ChildPartsByName(docCord->GetTopPart()->GetParts()).keys())
+            branchNames.insert(name);
+        if (const QString moved = RouteOnOtherCurves(harnessRoutes, chains, laidUnfoldingRoutes(docCord, true), branchNames);
+            !moved.isEmpty())
+            problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
+    }
     if (!problem.isEmpty()) {
         if (openedHere)
             docScan->Close(qxCloseDiscard);

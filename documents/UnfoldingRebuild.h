@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,24 @@ struct RouteCurveChain {
     QStringList curves;
     bool named = false;
 };
+
+// A route polyline of an unfolding: its route's title and the branches it passes, in order.
+struct LaidUnfoldingRoute {
+    QString title;
+    QStringList branches;
+};
+
+// Why an unfolding of these routes (titles, each as often as it stands there) cannot be updated from
+// a harness of those: a route of the unfolding the harness no longer has, or one of the harness the
+// unfolding does not have; empty when they are the same.
+QString UnfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding);
+
+// The first route of the harness (titles, with the chains of curves its walk passes) whose chain is
+// not the one its unfolding route was laid over, either way along it; empty when every one is. The
+// routes pair up by title, in order. A named route's own segments have no branch: its chain is
+// compared over the curves that name a branch of the unfolding (branchNames).
+QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChain>& chains,
+                           const QList<LaidUnfoldingRoute>& laid, const QSet<QString>& branchNames);
 
 // (name, length) of every route spline of the harness part in the host's order: connection lines
 // and splines whose name holds "Del" are skipped.

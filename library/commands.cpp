@@ -67,10 +67,10 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     case 500:
         cableScanning.CreatePanel();
         // Only a button of this run builds or rebuilds.
-        if (cableScanning.flRequest && !cableScanning.flRebuild)
-            cableScanning.BuildScanCord(cableScanning.fileCord);
-        else if (cableScanning.flRequest)
-            cableScanning.ReBuildScanCord(cableScanning.fileCord);
+        if (cableScanning.Requested() && !cableScanning.RebuildRequested())
+            cableScanning.BuildScanCord(cableScanning.HarnessFile());
+        else if (cableScanning.Requested())
+            cableScanning.ReBuildScanCord(cableScanning.HarnessFile());
         break;
     case 501: {
         CTurnBranches turnBranches;

@@ -122,7 +122,7 @@ TEST_F(ConnectionFilter, RebuildSelectsTheMatchesFirstInEachHarness)
     EXPECT_EQ(item->data(0, Qt::UserRole).toString(), "0");
     EXPECT_FALSE(item->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(tree()->topLevelItem(0)->flags() & Qt::ItemIsSelectable);
-    EXPECT_EQ(dialog->mapDataTable.value("W10").size(), 3);
+    EXPECT_EQ(dialog->cachedRows().value("W10").size(), 3);
 }
 
 TEST_F(ConnectionFilter, CheckBoxesComboBoxesAndSearchFields)
@@ -221,7 +221,7 @@ TEST_F(ConnectionFilter, AnAssemblyWithoutHarnessesGivesOneEmptyEntry)
     tree()->topLevelItem(0)->child(0)->setSelected(true);
     dialog->findChild<QPushButton*>("pushButton_Connect_MoveWisp")->click();
     EXPECT_EQ(tree()->topLevelItem(0)->text(0), "W1");
-    EXPECT_EQ(dialog->tableConnections.front(), stored);
+    EXPECT_EQ(dialog->records().front(), stored);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
     void check(const char* name) { dialog->findChild<QRadioButton*>(name)->setChecked(true); }
     std::string field(std::size_t record, int field) const
     {
-        return dialog->tableConnections.at(record).section('#', field, field).toStdString();
+        return dialog->records().at(record).section('#', field, field).toStdString();
     }
     // The in-place edits, in order: "B W1", "E W1 1"...
     QStringList editLog()
@@ -133,7 +133,7 @@ TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsT
         EXPECT_EQ(field(i, 5), "255") << i;
     for (QTreeWidgetItem* item : {row("W1", 0), row("W1", 1), row("W2", 0)})
         EXPECT_EQ(item->text(6), "Красный");
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(6), "Красный");
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(6), "Красный");
     // Each harness part is opened and closed once for all its connections.
     EXPECT_EQ(editLog(), QStringList({"BeginEdit 2#", "EndEdit 2#", "BeginEdit 3#", "EndEdit 3#"}))
         << editLog().join(", ").toStdString();
@@ -144,7 +144,7 @@ TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsT
     EXPECT_EQ(colourOf(common), 111u);
     for (const Ref<ModelObj>& contour : {route1, route1b, route2, route3})
         EXPECT_EQ(rowValue(qxapi::IModelObjectPtr(contour.get()), "color"), "255");
-    EXPECT_TRUE(dialog->m_activateEvent);
+    EXPECT_TRUE(dialog->raisesWhenDeactivated());
 
     click("pushButton_Cancel");
     EXPECT_EQ(stored(), records);
@@ -163,7 +163,7 @@ TEST_F(ConnectionColour, RowsOfEqualTextsEachColourTheirOwnRecord)
     EXPECT_EQ(field(1, 5), "0");
     EXPECT_EQ(field(2, 5), "255");
     for (int r : {0, 2})
-        EXPECT_EQ(dialog->mapDataTable.value("W1").at(r).at(6), "Красный") << r;
+        EXPECT_EQ(dialog->cachedRows().value("W1").at(r).at(6), "Красный") << r;
 }
 
 TEST_F(ConnectionColour, EveryOtherWayOutChangesNothingAndTheDialogRaisesItselfAgain)
@@ -197,11 +197,11 @@ TEST_F(ConnectionColour, EveryOtherWayOutChangesNothingAndTheDialogRaisesItselfA
         else
             chooseColour(script, c.script == 2 ? "Красный" : "нет такого");
         click("pushButton_Connect_Color");
-        EXPECT_EQ(dialog->tableConnections, records) << c.what;
+        EXPECT_EQ(dialog->records(), records) << c.what;
         EXPECT_EQ(row("W1", 0)->text(6), "") << c.what;
         EXPECT_TRUE(editLog().isEmpty()) << c.what;
         EXPECT_EQ(colourOf(tube1), 111u) << c.what;
-        EXPECT_TRUE(dialog->m_activateEvent) << c.what;
+        EXPECT_TRUE(dialog->raisesWhenDeactivated()) << c.what;
         if (c.script == 0) {
             EXPECT_EQ(script.messages().at(0).text, "Выберите соединение!");
         }
@@ -295,9 +295,9 @@ TEST_F(ConnectionTips, SameTipAtBothEndsFromTheTableIsFavouredOnceAndNotAgainFro
         EXPECT_EQ(row("W1", 0)->text(c), "НКИ 1,5-4");
     for (int c : {9, 11})
         EXPECT_EQ(row("W1", 1)->text(c), "1");
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(9), "1");
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(9), "1");
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->m_activateEvent);
+    EXPECT_TRUE(dialog->raisesWhenDeactivated());
     const QByteArray one = QString("НКИ 1,5-4\tТУ 16\t1.5\t4\t0.002\tмедь").toUtf8();
     EXPECT_EQ(readBytes(favourites()), one);
 
@@ -322,7 +322,7 @@ TEST_F(ConnectionTips, ASeparatorInATipNameIsStoredAndShownFullWidth)
     click("pushButton_Tip_Choose");
     EXPECT_EQ(field(0, 11), "НКИ＄1$ТУ 16$0.002$Стандартные изделия$медь$1&$");
     EXPECT_EQ(row("W1", 0)->text(8), "НКИ＄1");
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(8), "НКИ＄1");
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(8), "НКИ＄1");
 }
 
 TEST_F(ConnectionTips, ACatalogueTipCarriesItsLocationAndIsFavouredWithEightFields)
@@ -374,7 +374,7 @@ TEST_F(ConnectionTips, DeleteClearsTheChosenEndOrBoth)
         EXPECT_EQ(field(0, 11), c.expected.toStdString()) << c.radio;
         for (int col : c.cleared) {
             EXPECT_EQ(row("W1", 0)->text(col), "") << c.radio << col;
-            EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(col), "") << c.radio << col;
+            EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(col), "") << c.radio << col;
         }
     }
     ModalScript script(world());
@@ -392,7 +392,7 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     w1->spline(L"Своя", {{0, 0, 0}, {1, 1, 1}});
     w1->link(L"1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"));
     open({record("W1", 1, "1"), record("W1", 2, "")});
-    const std::vector<QString> before = dialog->tableConnections;
+    const std::vector<QString> before = dialog->records();
     for (int run = 0; run < 2; ++run) {
         select({harnessRow("W1"), row("W1", 0)});
         click("pushButton_Connect_CreateLines");
@@ -415,7 +415,7 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     for (const char* key : {"id", "connect line", "refdes_1_1", "refdes_1_2", "spin_1", "refdes_2_1", "refdes_2_2", "spin_2"})
         keys << rowValue(line, key);
     EXPECT_EQ(keys.join(QLatin1Char('|')).toStdString(), QStringList({"1", "1", "W1", "XS1", keys.at(4), "W1", "XS2", keys.at(7)}).join(QLatin1Char('|')).toStdString());
-    EXPECT_EQ(dialog->tableConnections, before);
+    EXPECT_EQ(dialog->records(), before);
 
     // The line's end follows the connector part when it moves.
     const qxapi::ISpline3DPtr spline(line);

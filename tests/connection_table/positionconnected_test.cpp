@@ -109,7 +109,7 @@ TEST_F(PositionConnected, EachPairIsMatedOncePerPressHarnessRowsIgnoredAndAgainO
         EXPECT_EQ(pairs(), (std::vector<std::string>{"2#0# <- 0#0#", "2#1# <- 1#0#", "3#0# <- 0#0#", "3#1# <- 1#0#"}));
         EXPECT_TRUE(std::all_of(mates().begin(), mates().end(), [](const MateData& m) { return m.alignment != 1; }));
     }
-    EXPECT_EQ(dialog->tableConnections.size(), 3u);
+    EXPECT_EQ(dialog->records().size(), 3u);
 }
 
 TEST_F(PositionConnected, ABlockWithoutTheNamedConnectorIsMatedItselfAndAnUnknownHarnessNotAtAll)
@@ -154,7 +154,9 @@ TEST_F(PositionConnected, AVanishedRecordEndsThePressAndTheEarlierPairsStayMated
 {
     TableConnectDlg& d = open({record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")});
     select({row("W1", 0), row("W1", 1), row("W2", 0)});
-    d.tableConnections.erase(d.tableConnections.begin() + 1);
+    std::vector<QString> kept = d.records();
+    kept.erase(kept.begin() + 1);
+    d.setRecords(kept);
     click("pushButton_Connect_Position");
     EXPECT_EQ(pairs(), (std::vector<std::string>{"2#0# <- 0#0#", "2#1# <- 1#0#"}));
 }

@@ -39,6 +39,12 @@ QString record(const QString& harness, const QString& from, const QString& to, c
 
 const QString cable15 = "ПВ$1$ГОСТ$1$0.5$1.5$0.2$0$0$1$$$$$";
 
+std::vector<QString> withoutFirst(std::vector<QString> records)
+{
+    records.erase(records.begin());
+    return records;
+}
+
 class TableOfConnectionsTest : public LibraryTest {
 protected:
     void SetUp() override
@@ -152,7 +158,7 @@ TEST_F(TableOfConnectionsTest, RecordsGiveTheirRowsCachedRowsAndUserData)
         // A non-numeric colour code is looked up as 0; a count without a lug shows as stored.
         {1, {"W1", "A3*XS3", "A4*XS4", "XP1:1", "XP2:1", "", "Чёрный", "", "", "", "", "4"}, "0", "8"},
     };
-    const QList<QStringList> cached = dialog->mapDataTable.value("W1");
+    const QList<QStringList> cached = dialog->cachedRows().value("W1");
     ASSERT_EQ(cached.size(), 2);
     for (const Case& c : cases) {
         QTreeWidgetItem* item = harness->child(c.child);
@@ -170,7 +176,7 @@ TEST_F(TableOfConnectionsTest, RecordsGiveTheirRowsCachedRowsAndUserData)
     EXPECT_EQ(cached.at(1).at(12), "");
     EXPECT_EQ(cached.at(1).at(13), "abc");
     // The defaulted count is shown, never written: the record keeps its empty count.
-    EXPECT_EQ(dialog->tableConnections, (std::vector<QString>{full, bare, unknown}));
+    EXPECT_EQ(dialog->records(), (std::vector<QString>{full, bare, unknown}));
     auto* cables = dialog->findChild<QComboBox*>("comboBox_Filter_ByCable");
     EXPECT_EQ(cables->count(), 2);
     EXPECT_EQ(cables->itemText(1), "МГТФ");
@@ -204,7 +210,7 @@ TEST_F(TableOfConnectionsTest, BadRecordsLoadAsEmptyCellsAndNothingIsWritten)
     // No colours file at all; empty values, short records and non-numeric ids and counts.
     store({"", "A1*XS1#W1*XP1", "#", record("W2", "A", "B", "x", "zz", "id?", cable15, "9", "", "L$$$$$n&")});
     open();
-    EXPECT_EQ(dialog->countRow, 4);
+    EXPECT_EQ(dialog->records().size(), 4u);
     EXPECT_EQ(harnessRows(), QStringList({"", "W1", "W2"}));
     QTreeWidgetItem* w2 = tree()->topLevelItem(2)->child(0);
     EXPECT_EQ(w2->text(6), "");
@@ -234,11 +240,11 @@ TEST_F(TableOfConnectionsTest, EntriesOfAnEarlierFormatAreUpgradedAndSavedOnce)
         record("W2", "A1", "A5", "", "", "4", "", "0", "", ""),
     };
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(dialog->tableConnections, expected);
+    EXPECT_EQ(dialog->records(), expected);
     EXPECT_EQ(writes(), 1u);
     // The snapshot holds the records as they were before the upgrade.
-    EXPECT_EQ(dialog->saveTableConnections, old);
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(15), expected[0].section('#', 7, 7));
+    EXPECT_EQ(dialog->openingRecords(), old);
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(15), expected[0].section('#', 7, 7));
 
     // A second fill finds nothing left to upgrade.
     dialog->fillInitConnectTable({});
@@ -374,10 +380,10 @@ TEST_F(TableOfConnectionsTest, EditingALugCountChangesCellCachedRowAndRecord)
         if (c.warns) {
             EXPECT_EQ(modal.messages()[0].text, "Не выбран наконечник!");
         }
-        ASSERT_EQ(dialog->tableConnections.size(), 2u) << c.what;
+        ASSERT_EQ(dialog->records().size(), 2u) << c.what;
         ASSERT_EQ(stored().size(), 2u) << c.what;
-        EXPECT_EQ(dialog->tableConnections[1].section('#', 11), c.lugsAfter) << c.what;
-        EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(c.column), c.warns ? QString() : c.shown) << c.what;
+        EXPECT_EQ(dialog->records()[1].section('#', 11), c.lugsAfter) << c.what;
+        EXPECT_EQ(dialog->cachedRows().value("W1").at(1).at(c.column), c.warns ? QString() : c.shown) << c.what;
         // The row still finds its cached row, and nothing reached the storage.
         EXPECT_EQ(dialog->searchInMapID(item), "11") << c.what;
         EXPECT_EQ(stored()[1], rec) << c.what;
@@ -392,10 +398,10 @@ TEST_F(TableOfConnectionsTest, AnEditOfOneOfTwoEqualRowsChangesTheEarlierCachedR
     store({first, second});
     open();
     edit(tree()->topLevelItem(0)->child(1), 9, "7");
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(0).at(9), "7");
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(9), "1");
-    EXPECT_EQ(dialog->tableConnections[0].section('#', 11), "Н$$$$$7&");
-    EXPECT_EQ(dialog->tableConnections[1], second);
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(9), "7");
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(1).at(9), "1");
+    EXPECT_EQ(dialog->records()[0].section('#', 11), "Н$$$$$7&");
+    EXPECT_EQ(dialog->records()[1], second);
 }
 
 TEST_F(TableOfConnectionsTest, ACountEditOnARecordWithoutAnIdChangesNoRecord)
@@ -405,8 +411,8 @@ TEST_F(TableOfConnectionsTest, ACountEditOnARecordWithoutAnIdChangesNoRecord)
     store(records);
     open();
     edit(tree()->topLevelItem(0)->child(1), 9, "7");
-    EXPECT_EQ(dialog->mapDataTable.value("W1").at(1).at(9), "7");
-    EXPECT_EQ(dialog->tableConnections, records);
+    EXPECT_EQ(dialog->cachedRows().value("W1").at(1).at(9), "7");
+    EXPECT_EQ(dialog->records(), records);
 }
 
 TEST_F(TableOfConnectionsTest, LookupsTakeTheLastCachedRowAndTheFirstRecord)
@@ -447,25 +453,25 @@ TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
     } cases[] = {
         {"Add then Cancel restores the snapshot",
          [&](TableConnectDlg& d) {
-             d.tableConnections.push_back(added);
-             SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.tableConnections);
-             d.flagAddConnection = true;
+             std::vector<QString> records = d.records();
+             records.push_back(added);
+             d.storeRecords(records);
          },
          "pushButton_Cancel",
          {a, b}},
         {"Delete then Cancel leaves the storage",
-         [](TableConnectDlg& d) { d.tableConnections.erase(d.tableConnections.begin()); },
+         [](TableConnectDlg& d) { d.setRecords(withoutFirst(d.records())); },
          "pushButton_Cancel",
          {a, b}},
         {"Delete, a cancelled Add, Cancel keeps the deletion",
          [](TableConnectDlg& d) {
-             d.tableConnections.erase(d.tableConnections.begin());
-             SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.tableConnections);
+             d.setRecords(withoutFirst(d.records()));
+             SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.records());
          },
          "pushButton_Cancel",
          {b}},
         {"OK writes the working list",
-         [](TableConnectDlg& d) { d.tableConnections.erase(d.tableConnections.begin()); },
+         [](TableConnectDlg& d) { d.setRecords(withoutFirst(d.records())); },
          "pushButton_Ok",
          {b}},
     };

@@ -276,3 +276,73 @@ TEST(NodeLists, AWalkCoversItsContourOnlyWhenEverySegmentIsEnteredOnce)
     for (const auto& c : cases)
         EXPECT_EQ(WalkCoversSegments(c.walk, c.segments), c.covers) << c.walk.size() << " " << c.segments;
 }
+
+TEST(NodeLists, OnlyARouteWithAWalkAndNoNameLaysBranches)
+{
+    const ContourSegments table = segs({{"A", 10}, {"B", 5}});
+    const Walk walk{{1, 0}, {0, last}, {0, 0}};
+    const struct {
+        const char* what;
+        RouteLayoutReading route;
+        QStringList names;
+    } cases[] = {
+        {"an ordinary route, one name per pair of its walk", {walk, {}, 15, table}, {"B", "A", "A"}},
+        {"a common line lays none of its own", {walk, "Общая", 15, table}, {}},
+        {"no walk", {PlaceholderWalk(), {}, 15, table}, {}},
+        {"an empty walk", {{}, {}, 15, table}, {}},
+        // A pair the table lacks names nothing, but keeps its place.
+        {"a segment the table lacks", {{{0, 0}, {4, 0}}, {}, 15, table}, {"A", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LaidSegmentNames(c.route), c.names) << c.what;
+}
+
+TEST(NodeLists, TheLayoutOrdersFilesAndChecksTheRoutes)
+{
+    const Walk two{{0, 0}, {1, 0}, {1, last}};
+    const Walk one{{0, 0}, {0, last}};
+    const Walk legs{{0, last}, {1, 0}, {1, last}};
+    const Walk three{{0, 0}, {1, 0}, {2, 0}, {2, last}};
+    // The loom in the host's order: the shortest of its three routes first, a named route last.
+    const std::vector<RouteLayoutReading> loom{
+        {legs, {}, 250, segs({{"Отвод 1", 150}, {"Отвод 2", 100}})},
+        {two, {}, 350, segs({{"Ствол", 200}, {"Отвод 1", 150}})},
+        {two, {}, 300, segs({{"Ствол", 200}, {"Отвод 2", 100}})},
+        {one, "Общая", 100, segs({{"Ствол", 200}})},
+    };
+    const UnfoldingLayout layout = LayOutRoutes(loom);
+    EXPECT_EQ(layout.order, (QList<int>{1, 2, 0, 3}));
+    // Each walk filed by its route's name, the segments following their route.
+    EXPECT_EQ(layout.listContours, (Walks{two, two, legs, PlaceholderWalk()}));
+    EXPECT_EQ(layout.listContoursCommons, (Walks{PlaceholderWalk(), PlaceholderWalk(), PlaceholderWalk(), one}));
+    ASSERT_EQ(layout.segments.size(), 4);
+    EXPECT_EQ(layout.segments[2].value(0).name, "Отвод 1");
+    ASSERT_EQ(layout.listScans.size(), 4);
+    EXPECT_EQ(layout.listScans[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
+    EXPECT_EQ(layout.listScans[2], (QStringList{"200;Отвод 1;350;150;", "200;Отвод 2;300;100;", "400;Отвод 2;300;100;1"}));
+    EXPECT_EQ(layout.unreadable, -1);
+    EXPECT_TRUE(layout.loop.isEmpty());
+
+    const struct {
+        const char* what;
+        std::vector<RouteLayoutReading> routes;
+        int unreadable;
+        QStringList loop;
+    } cases[] = {
+        // The longest route lays nothing: the line has no first route.
+        {"a named route longest", {{one, "Общая", 400, segs({{"Ствол", 200}})}, loom[1]}, 0, {}},
+        {"no routes", {}, 0, {}},
+        {"a route that shares nothing", {{one, {}, 10, segs({{"A", 10}})}, {one, {}, 5, segs({{"B", 5}})}}, 1, {}},
+        // Two sides between the same junctions, each passed by its own route.
+        {"a loop of two sides",
+         {{three, {}, 4, segs({{"Ствол", 1}, {"Петля 2", 2}, {"Ветвь", 1}})}, {three, {}, 3, segs({{"Ствол", 1}, {"Петля 1", 1}, {"Ветвь", 1}})}},
+         1,
+         {"Петля 2", "Петля 1"}},
+    };
+    for (const auto& c : cases) {
+        const UnfoldingLayout l = LayOutRoutes(c.routes);
+        EXPECT_EQ(l.unreadable, c.unreadable) << c.what;
+        EXPECT_EQ(l.loop, c.loop) << c.what;
+        EXPECT_EQ(l.order.size(), qsizetype(c.routes.size())) << c.what;
+    }
+}

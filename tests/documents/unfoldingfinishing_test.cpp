@@ -81,8 +81,7 @@ TEST_F(UnfoldingFinishing, TheOptionsSkipFilletsOrTablesOnly)
     int n = 0;
     for (const Case& c : {Case{true, false, 10, false}, Case{false, true, 0, true}, Case{true, true, 10, true}}) {
         SCOPED_TRACE(n);
-        scanning.isRounding = c.rounding;
-        scanning.isTable = c.table;
+        scanning.SetOptions(c.rounding, c.table);
         const std::size_t from = world().calls().size();
         const IQuorixDocument3DPtr u = build(at({2}), file(QStringLiteral("Развертка_%1.qxa").arg(++n)));
         ASSERT_TRUE(u);

@@ -108,7 +108,7 @@ protected:
     // (an empty path cancels).
     qxapi::IQuorixDocument3DPtr build(const qxapi::IPartPtr& harness, const QString& target)
     {
-        scanning.partCord = harness;
+        scanning.SetHarness(harness);
         scanning.ReadParamsCord(harness);
         agent() << (target.isEmpty() ? qxhost::Step::cancelFile() : qxhost::Step::openFile(target.toStdWString()));
         return scanning.BuildScanCord(QString::fromStdWString(harness->GetSourceFileName()));

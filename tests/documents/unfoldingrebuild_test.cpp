@@ -64,7 +64,7 @@ protected:
     }
     UnfoldingRebuildResult rebuild(const QString& answer)
     {
-        scanning.partCord = at({0});
+        scanning.SetHarness(at({0}));
         agent() << (answer.isEmpty() ? qxhost::Step::cancelFile() : qxhost::Step::openFile(answer.toStdWString()));
         return scanning.ReBuildScanCord(QString::fromStdWString(at({0})->GetSourceFileName()));
     }
@@ -354,7 +354,7 @@ TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothi
 
     // The dialog opens on the default path; the user cancels it.
     QString offered;
-    scanning.partCord = at({0});
+    scanning.SetHarness(at({0}));
     agent() << qxhost::Step::qt([&offered](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
@@ -669,7 +669,7 @@ TEST_F(UnfoldingRebuild, AHarnessWithoutRouteSplinesStillComesToTheDialog)
     const QString bare = scene().file("W5.qxa", L"Жгут W5", [](PartBuilder& top) { top.rows({{L"cord_name", L"W5", {}}}); });
     PartBuilder(*assembly, {}).insert(bare).rows({{L"cord_name", L"W5", {}}});
     EXPECT_TRUE(RouteSplineLengths(at({2})).isEmpty());
-    scanning.partCord = at({2});
+    scanning.SetHarness(at({2}));
     agent() << qxhost::Step::cancelFile();
     EXPECT_FALSE(scanning.ReBuildScanCord(QString::fromStdWString(at({2})->GetSourceFileName())).updated);
     EXPECT_EQ(agent().pending(), 0u);

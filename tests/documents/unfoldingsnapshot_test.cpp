@@ -57,18 +57,18 @@ TEST_F(UnfoldingSnapshot, OneTableOfCases)
     qxhost::PartBuilder(*assembly, {2, 0}).rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}}).rows({{L"id", L"4", {}}}, 1);
 
     scanning.ReadParamsCord(at({2}));
-    EXPECT_EQ(scanning.paramsCord,
+    EXPECT_EQ(scanning.RouteParams(),
               (std::vector<QString>{"#######0", "3#Протяжка 2#255#W9*XS10:1#W9*XS11:1#K5#5#10", "######6#0"}));
-    EXPECT_EQ(scanning.paramsParts, (std::vector<QString>{"XS1", ""}));
-    ASSERT_EQ(scanning.pipesParams.size(), 3u);
-    EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка;1;2;7;0;A"});
-    EXPECT_EQ(scanning.pipesParams[1], QList<QString>{"Кембрик;0.5;1;3;0;C"});
-    EXPECT_TRUE(scanning.pipesParams[2].isEmpty());
+    EXPECT_EQ(scanning.PartDesignations(), (std::vector<QString>{"XS1", ""}));
+    ASSERT_EQ(scanning.RouteTubes().size(), 3u);
+    EXPECT_EQ(scanning.RouteTubes()[0], QList<QString>{"Трубка;1;2;7;0;A"});
+    EXPECT_EQ(scanning.RouteTubes()[1], QList<QString>{"Кембрик;0.5;1;3;0;C"});
+    EXPECT_TRUE(scanning.RouteTubes()[2].isEmpty());
 
     // A second reading replaces the first; the loom's material tube lies on segment 1 of route 0.
     scanning.ReadParamsCord(at({0}));
-    EXPECT_EQ(scanning.paramsCord.size(), 3u);
-    EXPECT_EQ(scanning.paramsCord[2], "3##255#W9*XS10:1#W9*XS11:1#K3#3#10");
-    EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
-    EXPECT_TRUE(scanning.paramsParts.empty());
+    EXPECT_EQ(scanning.RouteParams().size(), 3u);
+    EXPECT_EQ(scanning.RouteParams()[2], "3##255#W9*XS10:1#W9*XS11:1#K3#3#10");
+    EXPECT_EQ(scanning.RouteTubes()[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
+    EXPECT_TRUE(scanning.PartDesignations().empty());
 }

@@ -97,13 +97,13 @@ TEST_F(UnfoldingTubes, TheLoomsTubeHasTheSameDiametersInTheModelAndTheUnfolding)
 {
     doc()->Activate();
     scanning.ReadParamsCord(at({0}));
-    ASSERT_EQ(scanning.pipesParams.size(), 3u);
+    ASSERT_EQ(scanning.RouteTubes().size(), 3u);
     IQuorixDocumentPtr(unfoldingDoc.get())->Activate();
     // The model's tube: outer 6 for rmax 3.
     const IModelObjectPtr model = at({0})->FindObjectByName(L"Трубка ТУТ 6/3", qx3d_PipeElement, true, false);
     ASSERT_TRUE(model);
     PartBuilder(*unfoldingDoc, {}).child(L"Отвод 1").polyline(L"Отвод 1", {{0, 0, 0}, {150, 0, 0}});
-    MakeUnfoldingMaterialTubes(partTop(), scanning.pipesParams);
+    MakeUnfoldingMaterialTubes(partTop(), scanning.RouteTubes());
     const std::vector<Tube> laid = tubes();
     ASSERT_EQ(laid.size(), 1u);
     EXPECT_EQ(laid[0].outer, IPipeElementPtr(model)->GetDiameter());

@@ -61,10 +61,10 @@ TEST_F(UnfoldingWalks, ChainsRunFromAFreeEndInChainOrder)
 TEST_F(UnfoldingWalks, TheLoomIsLaidOnOneLine)
 {
     ASSERT_TRUE(build(at({0}), file("Развертка_W9.qxa")));
-    ASSERT_EQ(scanning.listScans.size(), 3);
-    EXPECT_EQ(scanning.listScans[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
-    EXPECT_EQ(scanning.listScans[1], (QStringList{"0;Ствол;200;200;", "200;Отвод 2;300;100;0", "400;Отвод 2;300;100;0"}));
-    EXPECT_EQ(scanning.listScans[2], (QStringList{"200;Отвод 1;350;150;", "200;Отвод 2;300;100;", "400;Отвод 2;300;100;1"}));
+    ASSERT_EQ(scanning.NodeLists().size(), 3);
+    EXPECT_EQ(scanning.NodeLists()[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
+    EXPECT_EQ(scanning.NodeLists()[1], (QStringList{"0;Ствол;200;200;", "200;Отвод 2;300;100;0", "400;Отвод 2;300;100;0"}));
+    EXPECT_EQ(scanning.NodeLists()[2], (QStringList{"200;Отвод 1;350;150;", "200;Отвод 2;300;100;", "400;Отвод 2;300;100;1"}));
     EXPECT_TRUE(world_->messages.empty());
 }
 
@@ -83,10 +83,10 @@ TEST_F(UnfoldingWalks, EqualRoutesKeepTheHostOrderAndTheSnapshotFollows)
     qxhost::PartBuilder(*assembly, {}).insert(twins).rows({{L"cord_name", L"W2", {}}});
     // The short route shares nothing: refused, but only after the order and the lists were made.
     EXPECT_FALSE(build(at({2}), file("Развертка_twins.qxa")));
-    EXPECT_TRUE(scanning.paramsCord[0].contains("#K2#2#"));
-    EXPECT_TRUE(scanning.paramsCord[1].contains("#K3#3#"));
-    EXPECT_TRUE(scanning.paramsCord[2].contains("#K1#1#"));
-    EXPECT_EQ(scanning.listScans[0].first(), "0;Ствол;100;100; -1");
+    EXPECT_TRUE(scanning.RouteParams()[0].contains("#K2#2#"));
+    EXPECT_TRUE(scanning.RouteParams()[1].contains("#K3#3#"));
+    EXPECT_TRUE(scanning.RouteParams()[2].contains("#K1#1#"));
+    EXPECT_EQ(scanning.NodeLists()[0].first(), "0;Ствол;100;100; -1");
 }
 
 TEST_F(UnfoldingWalks, LayoutsThatCannotBeReadAreRefusedBeforeAnythingIsBuilt)
@@ -153,10 +153,10 @@ TEST_F(UnfoldingWalks, TheSampleLoomUnfoldsOntoOneLine)
     ASSERT_TRUE(unfolding);
     // The harness's local parts are made anew before it is copied.
     EXPECT_TRUE(w9->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
-    EXPECT_EQ(scanning.listScans[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
-    EXPECT_EQ(scanning.listScans[1][1], "200;Отвод 2;300;100;0");
-    EXPECT_EQ(scanning.pipesParams[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
-    EXPECT_EQ(scanning.paramsCord[2].split('#').value(4), "X9:2");
+    EXPECT_EQ(scanning.NodeLists()[0], (QStringList{"0;Ствол;200;200; -1", "200;Отвод 1;350;150;-1", "500;Отвод 1;350;150;-1"}));
+    EXPECT_EQ(scanning.NodeLists()[1][1], "200;Отвод 2;300;100;0");
+    EXPECT_EQ(scanning.RouteTubes()[0], QList<QString>{"Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1"});
+    EXPECT_EQ(scanning.RouteParams()[2].split('#').value(4), "X9:2");
     EXPECT_TRUE(world_->messages.empty());
 }
 
@@ -219,7 +219,7 @@ TEST_F(UnfoldingWalks, TheCopyCarriesTheHarnessNamesMadeUnique)
     for (int i = 0; i < branches->GetCount(); ++i)
         names.push_back(branches->GetItem(i)->GetName());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Участок", L"Участок#1"}));
-    EXPECT_EQ(scanning.listScans[1], (QStringList{"100;Участок#1;140;40;", "100;Участок#1;60;40;0"}));
+    EXPECT_EQ(scanning.NodeLists()[1], (QStringList{"100;Участок#1;140;40;", "100;Участок#1;60;40;0"}));
     doc()->Activate();
     EXPECT_EQ(at({2})->GetModelContainer()->GetObjects(qx3d_spline)[1]->GetName(), L"Участок#1");
 }
@@ -279,9 +279,9 @@ TEST(UnfoldingWalksOfTheDemo, W1AsTheDemoFormsItUnfolds)
         qxhost::Ref<qxhost::Document> cabinet = world.openDocument(QDir(out.filePath("out")).filePath("cabinet.qxa").toStdWString());
         const IPartPtr w1 = qxhost::PartBuilder(*cabinet, {3}).part();
         CCableScanning scanning;
-        scanning.partCord = w1;
+        scanning.SetHarness(w1);
         scanning.ReadParamsCord(w1);
-        ASSERT_EQ(scanning.paramsCord.size(), 3u);
+        ASSERT_EQ(scanning.RouteParams().size(), 3u);
         const QString target = QDir(out.filePath("out")).filePath("Развертка_W1.qxa");
         world.agent() << Step::openFile(target.toStdWString());
         EXPECT_TRUE(scanning.BuildScanCord(QString::fromStdWString(w1->GetSourceFileName())));
@@ -306,7 +306,7 @@ TEST_F(UnfoldingWalks, OddInputIsRefusedWithTheMessage)
     qxhost::PartBuilder(*assembly, {}).insert(odd).rows({{L"cord_name", L"W6", {}}});
     const QString target = file("Развертка_odd.qxa");
     EXPECT_FALSE(build(at({2}), target));
-    EXPECT_EQ(scanning.paramsCord, std::vector<QString>{"x#y######;;#0"});
+    EXPECT_EQ(scanning.RouteParams(), std::vector<QString>{"x#y######;;#0"});
     EXPECT_EQ(world_->messages.size(), 1u);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(assemblyActive());

@@ -1,0 +1,149 @@
+#include "connection_table/TableConnectRules.h"
+
+#include "connection_table/ConnectionEditing.h"
+#include "connection_table/ConnectionRows.h"
+#include "connection_table/ConnectionTable.h"
+#include "connections/records.h"
+#include "frame/funcReadColoursFile.h"
+#include "frame/sortStringList.h"
+
+#include <QSet>
+
+namespace {
+
+// The tree's lug columns; each lug's count is in the column after it.
+constexpr int startLugColumn = 8;
+constexpr int endLugColumn = 10;
+
+// The colour code field of a record.
+constexpr int colourCodeField = 5;
+
+void appendOnce(QStringList& list, QSet<QString>& seen, const QString& text)
+{
+    if (!seen.contains(text)) {
+        seen.insert(text);
+        list.append(text);
+    }
+}
+
+} // namespace
+
+QString ShownConnectionType(const QString& storedType)
+{
+    return storedType.isEmpty() ? blockConnectionType.toString() : storedType;
+}
+
+TableContents TableContentsOf(const std::vector<QString>& records, const QStringList& colourRows)
+{
+    TableContents contents;
+    // The sets only answer "seen already"; the lists keep the order.
+    QSet<QString> seenCables;
+    QSet<QString> seenChains;
+    QSet<QString> seenHarnesses;
+    for (const QString& record : records) {
+        if (record.isEmpty())
+            continue;
+        const QStringList cached = CachedConnectionRow(record, colourRows);
+        for (const QString& name : cached.at(5).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            appendOnce(contents.cables, seenCables, name);
+        appendOnce(contents.chains, seenChains, cached.at(7));
+        const QString harness = cached.at(0);
+        appendOnce(contents.harnesses, seenHarnesses, harness);
+        contents.cachedRows[harness].append(cached);
+    }
+    sortStringList(contents.harnesses);
+    return contents;
+}
+
+QStringList HarnessesOfRecords(const QStringList& records)
+{
+    QStringList harnesses;
+    for (const QString& record : records) {
+        const QString harness = record.section(u'#', 3, 3).section(u'*', 0, 0);
+        if (!harnesses.contains(harness))
+            harnesses.append(harness);
+    }
+    return harnesses;
+}
+
+ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype selectedCount,
+                              const std::vector<QString>& records)
+{
+    ChangeRequest request;
+    QList<int> taken;
+    for (const SelectedConnection& row : rows) {
+        const QString earlier = request.type;
+        request.type = row.type;
+        if (!earlier.isEmpty() && earlier != row.type)
+            return {ChangeRequest::DifferentTypes, {}, {}};
+        // An empty id never names a record.
+        const int at = row.id.isEmpty() ? -1 : FindConnectionRecord(records, row.id);
+        if (at < 0)
+            return {ChangeRequest::Refused, {}, {}};
+        const QString& record = records[static_cast<std::size_t>(at)];
+        if (row.type == blockConnectionType) {
+            request.records.push_back(record);
+        } else if (row.type == contactConnectionType) {
+            // Every contact record of the same wire or cable goes to the dialog once.
+            for (int i : ContactRecordsOfWire(records, SingleCableWireId(record), &taken))
+                request.records.push_back(records[static_cast<std::size_t>(i)]);
+        } else {
+            return {ChangeRequest::Refused, {}, {}};
+        }
+    }
+    if (selectedCount > 1 && request.type == blockConnectionType)
+        return {ChangeRequest::OneBlockOnly, {}, {}};
+    return request;
+}
+
+QString ColourWrittenBack(const QStringList& colourRows, const QString& record)
+{
+    bool ok = false;
+    const int code = record.section(u'#', colourCodeField, colourCodeField).toInt(&ok);
+    const QString name = ok ? getColorNameByCode(colourRows, code) : QString();
+    return name.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colourRows, name);
+}
+
+QString RecordWithColour(const QString& record, const QString& code)
+{
+    QStringList fields = record.split(u'#');
+    if (fields.size() <= colourCodeField)
+        return record;
+    fields[colourCodeField] = code;
+    return fields.join(u'#');
+}
+
+QString RecordStartHarness(const QString& record)
+{
+    return record.section(u'#', 1, 1).section(u'*', 0, 0);
+}
+
+QList<int> LugColumns(TipEnd ends)
+{
+    switch (ends) {
+    case TipEnd::Start:
+        return {startLugColumn};
+    case TipEnd::End:
+        return {endLugColumn};
+    case TipEnd::Both:
+        break;
+    }
+    return {startLugColumn, endLugColumn};
+}
+
+int LugColumnOfCount(int column)
+{
+    if (column == startLugColumn + 1)
+        return startLugColumn;
+    if (column == endLugColumn + 1)
+        return endLugColumn;
+    return -1;
+}
+
+QString LinkLineName(const std::vector<QString>& adress)
+{
+    const auto field = [&adress](int i) { return std::size_t(i) < adress.size() ? adress[std::size_t(i)] : QString(); };
+    const QString from = field(adrCordBeginField).isEmpty() ? field(adrBeginField) : field(adrCordBeginField);
+    const QString to = field(adrCordEndField).isEmpty() ? field(adrEndField) : field(adrCordEndField);
+    return QStringLiteral("%1_%2_%3").arg(QStringLiteral("Связь"), from, to);
+}
