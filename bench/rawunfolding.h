@@ -7,6 +7,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -75,4 +76,22 @@ inline qxapi::IModelObjectPtr RawLayPipe(const qxapi::IQuorixDocument3DPtr& doc,
         body->Update();
     }
     return object;
+}
+
+// A branch part of the unfolding: a part document with a polyline as long as the branch, saved,
+// added embedded from its file (the file then removed), moved to where the branch starts and named.
+inline qxapi::IPartPtr RawBranchPart(const qxapi::IDocumentsPtr& docs, const qxapi::IPartsPtr& parts, const QString& file,
+                                     double start, double end, const std::wstring& name)
+{
+    const qxapi::IQuorixDocument3DPtr local(docs->Create(qxapi::qxDocumentPart, false));
+    const qxapi::IPolyLinePtr line(local->GetTopPart()->GetModelContainer()->CreateObject(qxapi::qx3d_polyline));
+    line->InsertVertex(0)->SetPoint(0, 0, 0, 0);
+    line->InsertVertex(1)->SetPoint(end - start, 0, 0, 0);
+    qxapi::IQuorixDocumentPtr(local)->SaveAs(file.toStdWString());
+    qxapi::IQuorixDocumentPtr(local)->Close(qxapi::qxCloseSave);
+    const qxapi::IPartPtr part = parts->AddFromFile(file.toStdWString(), false, false);
+    QFile::remove(file);
+    part->GetPlacement()->SetOrigin(start, 0, 0);
+    part->SetName(name);
+    return part;
 }

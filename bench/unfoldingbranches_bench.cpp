@@ -2,6 +2,7 @@
 // one leg from every trunk node), beside the raw host calls that make the same parts, polylines and
 // mates without any search. Prints the ratio per size and its growth when the size doubles.
 #include "ratio.h"
+#include "rawunfolding.h"
 
 #include "documents/UnfoldingBranches.h"
 #include "frame/globals.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 
 #include <memory>
 
@@ -117,16 +117,8 @@ void RawCalls(benchmark::State& state)
                 const QStringList fields = list[j].split(';');
                 if (parts->FindByName(fields[1].toStdWString()))
                     continue;
-                const IQuorixDocument3DPtr local(docs->Create(qxDocumentPart, false));
-                const IPolyLinePtr line(local->GetTopPart()->GetModelContainer()->CreateObject(qx3d_polyline));
-                line->InsertVertex(0)->SetPoint(0, 0, 0, 0);
-                line->InsertVertex(1)->SetPoint(fields[2].toDouble() - fields[0].toDouble(), 0, 0, 0);
-                IQuorixDocumentPtr(local)->SaveAs(file.toStdWString());
-                IQuorixDocumentPtr(local)->Close(qxCloseSave);
-                const IPartPtr part = parts->AddFromFile(file.toStdWString(), false, false);
-                QFile::remove(file);
-                part->GetPlacement()->SetOrigin(fields[0].toDouble(), 0, 0);
-                part->SetName(fields[1].toStdWString());
+                const IPartPtr part = RawBranchPart(docs, parts, file, fields[0].toDouble(), fields[2].toDouble(),
+                                                    fields[1].toStdWString());
                 part->ApplyPlacement(false);
                 const IMateConstraint3DPtr m = matesCord->AddMate(mc_Parallel);
                 m->SetFirstObject(plane);

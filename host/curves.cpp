@@ -520,46 +520,133 @@ bool reachesInto(Document& doc, const std::vector<int>& path, int id, const std:
 
 } // namespace
 
+namespace {
+
+// Whether any of the definition's curves may follow an object outside the part.
+bool leavesItsPart(Definition& def)
+{
+    const std::vector<FollowingCurves::Curve>& followers = followersOf(def);
+    return std::any_of(followers.begin(), followers.end(), [](const FollowingCurves::Curve& c) { return c.leaves; });
+}
+
+// Files the occurrence at path, shown by def below the definitions above, and the occurrences of its
+// children from child `first` on. A link is followed as last resolved while the part tree stands; a
+// definition that contains itself is an empty part there.
+void fileOccurrences(Document& doc, FollowerOccurrences& known, std::vector<int>& path, Definition& def,
+                     std::vector<const Definition*>& above, std::size_t first, bool withItself)
+{
+    if (withItself) {
+        ++doc.placementVisits;
+        FollowerOccurrences::Shown& shown = known.shown[&def.dirty];
+        if (!shown.definition) {
+            shown.definition = &def;
+            shown.children = def.children.size();
+            def.dirty.watch(known.watch);
+        }
+        shown.occurrences.push_back(path);
+        if (leavesItsPart(def))
+            known.following.emplace(path, &def);
+    }
+    above.push_back(&def);
+    const std::uint64_t treeEdits = doc.world().treeEdits();
+    for (std::size_t i = first; i < def.children.size(); ++i) {
+        path.push_back(static_cast<int>(i));
+        ChildData& c = def.children[i];
+        Definition* d = c.embedded ? c.embedded.get() : c.keptLink.current(treeEdits) ? c.keptLink.definition : nullptr;
+        if (!d && !c.embedded) {
+            std::wstring file;
+            bool kept = false;
+            d = doc.definitionAt(path, &file, &kept);
+            if (kept && d)
+                c.keptLink.keep(d, std::move(file), treeEdits);
+            else
+                known.unsettled = true;
+        }
+        if (d && std::find(above.begin(), above.end(), d) == above.end())
+            fileOccurrences(doc, known, path, *d, above, 0, true);
+        path.pop_back();
+    }
+    above.pop_back();
+}
+
+void fileWholeTree(Document& doc, std::unique_ptr<FollowerOccurrences>& known)
+{
+    known = std::make_unique<FollowerOccurrences>();
+    known->treeEdits = doc.world().treeEdits();
+    known->top = doc.definitionAt({});
+    std::vector<int> path;
+    std::vector<const Definition*> above;
+    if (Definition* top = doc.definitionAt({}))
+        fileOccurrences(doc, *known, path, *top, above, 0, true);
+}
+
+// The register made current: after an edit of the part tree, or when a definition it showed went,
+// made again; otherwise the definitions changed since are filed again, each at its occurrences.
+FollowerOccurrences& followerOccurrences(Document& doc)
+{
+    std::unique_ptr<FollowerOccurrences>& known = doc.followerOccurrences;
+    if (!known || known->unsettled || known->watch->lost || known->treeEdits != doc.world().treeEdits() ||
+        known->top != doc.definitionAt({})) {
+        fileWholeTree(doc, known);
+        return *known;
+    }
+    const std::unordered_set<const ChangeFlag*> changed = std::move(known->watch->changed);
+    known->watch->changed.clear();
+    // Children appended: each occurrence of their parent gains theirs. Taken before any is filed, so
+    // that a new occurrence of a changed definition is filed once, whole.
+    std::vector<std::pair<std::vector<int>, std::pair<Definition*, std::size_t>>> appended;
+    std::vector<FollowerOccurrences::Shown*> asked;
+    for (const ChangeFlag* flag : changed) {
+        const auto found = known->shown.find(flag);
+        if (found == known->shown.end())
+            continue;
+        FollowerOccurrences::Shown& shown = found->second;
+        ++doc.placementVisits;
+        Definition& def = *shown.definition;
+        if (def.children.size() < shown.children) {
+            fileWholeTree(doc, known);
+            return *known;
+        }
+        for (const std::vector<int>& at : shown.occurrences)
+            if (def.children.size() > shown.children)
+                appended.push_back({at, {&def, shown.children}});
+        shown.children = def.children.size();
+        asked.push_back(&shown);
+    }
+    for (FollowerOccurrences::Shown* shown : asked) {
+        const bool leaves = leavesItsPart(*shown->definition);
+        for (const std::vector<int>& at : shown->occurrences) {
+            if (leaves)
+                known->following.emplace(at, shown->definition);
+            else
+                known->following.erase(at);
+        }
+    }
+    for (auto& [at, from] : appended) {
+        std::vector<const Definition*> above;
+        for (std::size_t depth = 0; depth < at.size(); ++depth)
+            above.push_back(doc.definitionAt(std::vector<int>(at.begin(), at.begin() + static_cast<long>(depth))));
+        fileOccurrences(doc, *known, at, *from.first, above, from.second, false);
+    }
+    return *known;
+}
+
+} // namespace
+
 void rebuildCurvesFollowing(Document& doc, const std::vector<int>& moved)
 {
     // The curves a full rebuild of following curves would change, in the same (walk) order: a curve
-    // whose bindings all stay where they were relative to it is built as before.
+    // whose bindings all stay where they were relative to it is built as before. Only parts with
+    // curves that may leave them can hold one.
     std::vector<std::pair<std::vector<int>, int>> curves;
     std::map<std::pair<std::vector<int>, int>, int> state;
-    // One path grown and shrunk as the walk goes: a part without following curves costs a look at
-    // its summary, not a copy of its path, so that placing each of many parts stays cheap. A link
-    // is followed as last resolved while the part tree stands (a cycle is an empty part).
-    std::vector<int> path;
-    std::vector<const Definition*> above;
-    const std::uint64_t treeEdits = doc.world().treeEdits();
-    const auto walk = [&](const auto& self, Definition& def) -> void {
-        above.push_back(&def);
-        const std::vector<FollowingCurves::Curve>& followers = followersOf(def);
-        if (!followers.empty()) {
-            const bool inside = isUnder(path, moved);
-            for (const FollowingCurves::Curve& c : followers)
-                if (c.leaves && (inside || reachesInto(doc, path, c.id, moved, state, 0)))
-                    curves.emplace_back(path, c.id);
-        }
-        for (std::size_t i = 0; i < def.children.size(); ++i) {
-            path.push_back(static_cast<int>(i));
-            ChildData& c = def.children[i];
-            Definition* d = c.embedded ? c.embedded.get() : c.keptLink.current(treeEdits) ? c.keptLink.definition : nullptr;
-            if (!d && !c.embedded) {
-                std::wstring file;
-                bool kept = false;
-                d = doc.definitionAt(path, &file, &kept);
-                if (kept && d)
-                    c.keptLink.keep(d, std::move(file), treeEdits);
-            }
-            if (d && std::find(above.begin(), above.end(), d) == above.end())
-                self(self, *d);
-            path.pop_back();
-        }
-        above.pop_back();
-    };
-    if (Definition* top = doc.definitionAt({}))
-        walk(walk, *top);
+    for (const auto& [path, def] : followerOccurrences(doc).following) {
+        ++doc.placementVisits;
+        const bool inside = isUnder(path, moved);
+        for (const FollowingCurves::Curve& c : followersOf(*def))
+            if (c.leaves && (inside || reachesInto(doc, path, c.id, moved, state, 0)))
+                curves.emplace_back(path, c.id);
+    }
     for (const auto& [at, id] : curves)
         doc.object(at, id)->rebuildCurve();
 }

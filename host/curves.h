@@ -152,6 +152,27 @@ struct DependantsIndex {
     void erase(List list, const Key& key, const Entry& entry);
 };
 
+// The occurrences whose parts hold curves that may follow objects of other parts, for placements
+// to look through instead of the whole part tree. Made from the whole tree after an edit of it, then
+// kept by the changes of the definitions it shows: a child appended files only its own occurrences,
+// a definition whose objects changed is asked again whether its curves leave it.
+struct FollowerOccurrences {
+    std::uint64_t treeEdits = 0;
+    const Definition* top = nullptr;
+    // A link to a missing file is looked up at every walk: the file may come.
+    bool unsettled = false;
+    std::shared_ptr<ChangeWatch> watch = std::make_shared<ChangeWatch>();
+    // Per definition shown (by its flag): where it is shown and how many children it had when filed.
+    struct Shown {
+        Definition* definition = nullptr;
+        std::vector<std::vector<int>> occurrences;
+        std::size_t children = 0;
+    };
+    std::unordered_map<const ChangeFlag*, Shown> shown;
+    // The occurrences of parts with curves that may leave them, in walk order.
+    std::map<std::vector<int>, Definition*> following;
+};
+
 class Placement3D : public Impl<qxapi::IPlacement3D> {
 public:
     explicit Placement3D(PartOcc& part);

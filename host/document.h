@@ -29,6 +29,7 @@ class BodyObj;
 class MateObj;
 struct DocumentRuntime;
 struct DependantsIndex;
+struct FollowerOccurrences;
 
 // Hash of an index path, for the lookups a walk over the part tree makes at every part.
 struct PathHash {
@@ -221,6 +222,11 @@ public:
     Tables* tablesOf(const qxapi::IQuorixAPIObjectPtr& object, const char* method);
     // What dependantsOf derives from the whole document, kept until the next edit.
     std::unique_ptr<DependantsIndex> dependantsIndex;
+    // What placements look through for the curves that follow a moved part (host/curves.cpp).
+    std::unique_ptr<FollowerOccurrences> followerOccurrences;
+    // The occurrences and changed definitions placements went through to find the curves to rebuild:
+    // what placing costs.
+    std::uint64_t placementVisits = 0;
     // Every definition this document uses, its own first.
     std::vector<Definition*> usedDefinitions();
 

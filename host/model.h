@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -246,22 +247,58 @@ struct Placement {
     std::array<std::array<double, 3>, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 };
 
+class ChangeFlag;
+
+// What a watcher of definitions learns from their flags: which were set since it last looked (set
+// or marked changed beside their objects), and whether one of them went away.
+struct ChangeWatch {
+    std::unordered_set<const ChangeFlag*> changed;
+    bool lost = false;
+};
+
 // Whether a definition has changes not yet written. Setting it gives the definition a new stamp, so
-// what is derived from its objects knows when to be derived again.
+// what is derived from its objects knows when to be derived again; watchers hear of every change.
 class ChangeFlag {
 public:
+    ChangeFlag() = default;
+    // A copy belongs to another definition: no watcher follows it.
+    ChangeFlag(const ChangeFlag& other) : changed_(other.changed_), stamp_(other.stamp_) {}
+    ChangeFlag& operator=(const ChangeFlag& other)
+    {
+        changed_ = other.changed_;
+        stamp_ = other.stamp_;
+        tell();
+        return *this;
+    }
+    ~ChangeFlag()
+    {
+        for (const std::weak_ptr<ChangeWatch>& w : watchers_)
+            if (const std::shared_ptr<ChangeWatch> watch = w.lock())
+                watch->lost = true;
+    }
     ChangeFlag& operator=(bool changed)
     {
         changed_ = changed;
-        if (changed)
+        if (changed) {
             stamp_ = nextStamp();
+            tell();
+        }
         return *this;
     }
     // A change of the definition's own settings, children or mates that leaves its objects as
     // they were: what is derived from the objects stays.
-    void besideObjects() { changed_ = true; }
+    void besideObjects()
+    {
+        changed_ = true;
+        tell();
+    }
     explicit operator bool() const { return changed_; }
     std::uint64_t stamp() const { return stamp_; }
+    void watch(const std::shared_ptr<ChangeWatch>& watcher)
+    {
+        std::erase_if(watchers_, [](const std::weak_ptr<ChangeWatch>& w) { return w.expired(); });
+        watchers_.push_back(watcher);
+    }
 
 private:
     static std::uint64_t nextStamp()
@@ -269,8 +306,15 @@ private:
         static std::uint64_t last = 0;
         return ++last;
     }
+    void tell()
+    {
+        for (const std::weak_ptr<ChangeWatch>& w : watchers_)
+            if (const std::shared_ptr<ChangeWatch> watch = w.lock())
+                watch->changed.insert(this);
+    }
     bool changed_ = false;
     std::uint64_t stamp_ = nextStamp();
+    std::vector<std::weak_ptr<ChangeWatch>> watchers_;
 };
 
 struct Definition;

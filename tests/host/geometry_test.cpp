@@ -474,6 +474,101 @@ TEST_F(Bindings, ApplyingAPlacementRebuildsTheCurvesBoundIntoAndOutOfThePart)
     }
 }
 
+// Placements look for the curves that follow the moved part among the parts whose curves may leave
+// them, kept from one placement to the next: the part tree edited in between (a child appended with
+// its own bound curve, one appended from a file and bound to, a curve of an earlier part bound anew,
+// a child removed with its curve), each later placement still rebuilds every curve that follows.
+TEST_F(Bindings, APlacementAfterThePartTreeWasEditedRebuildsEveryFollowingCurve)
+{
+    const QString blockFile = scene().file("X2.qxp", L"X2", [](PartBuilder& p) { p.pin(L"pin_1", {1, 0, 0}); });
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder x1 = top.connector(L"X1", {L"pin_1", L"pin_2"}).origin(0, 50, 0);
+    PartBuilder harness = top.harnessPart(L"Жгут", L"W1").origin(0, 0, 10);
+    const auto api = [](const Ref<ModelObj>& o) { return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(o.get())); };
+    Ref<ModelObj> start = harness.point(L"start", {0, 0, 0});
+    std::vector<Ref<ModelObj>> following{harness.splineBetween(L"Трасса", api(start), x1.contact(L"pin_2"))};
+    // Moves the part and checks that every curve that follows X1 ends where its vertices read.
+    const auto place = [&following](const qxapi::IPartPtr& part, double y, const char* after) {
+        part->GetPlacement()->SetOrigin(0, y, 0);
+        part->ApplyPlacement(true);
+        for (std::size_t i = 0; i < following.size(); ++i) {
+            const qxapi::IMathCurve3DPtr built = following[i]->GetMathCurve();
+            ASSERT_TRUE(built) << after << ", curve " << i;
+            for (const int end : {0, 1}) {
+                Vec at;
+                ASSERT_TRUE(built->GetPointAt(end == 0 ? built->GetParamMin() : built->GetParamMax(), at.x(), at.y(), at.z()));
+                EXPECT_TRUE(at.isApprox(paramPoint(following[i]->GetVertexParam(end)), 1e-9))
+                    << after << ", curve " << i << " end " << end;
+            }
+        }
+    };
+    for (const Ref<ModelObj>& c : following)
+        ASSERT_TRUE(c->Update());
+    place(x1.part(), 60, "the first placement");
+
+    PartBuilder leg = top.child(L"Отвод");
+    Ref<ModelObj> legStart = leg.point(L"start", {0, 0, 0});
+    following.push_back(leg.splineBetween(L"leg", api(legStart), x1.contact(L"pin_1")));
+    ASSERT_TRUE(following.back()->Update());
+    place(x1.part(), 70, "a child appended with a curve bound out of it");
+
+    const qxapi::IPartPtr x2 = top.part()->GetParts()->AddFromFile(blockFile.toStdWString(), false, true);
+    ASSERT_TRUE(x2);
+    const qxapi::IModelObjectPtr x2pin = PartBuilder(top.document(), {3}).contact(L"pin_1");
+    ASSERT_TRUE(x2pin);
+    Ref<ModelObj> late = harness.spline(L"late", {{0, 0, 0}, {1, 0, 0}});
+    late->GetVertexParam(1)->SetAssociatedObject(x2pin);
+    ASSERT_TRUE(late->Update());
+    following = {following[0], following[1], late};
+    place(x2, 80, "a child appended from a file and bound to");
+    following = {following[0], following[1]};
+    place(x1.part(), 90, "the child from the file placed");
+
+    Ref<ModelObj> rebound = harness.spline(L"rebound", {{0, 0, 0}, {1, 0, 0}});
+    ASSERT_TRUE(rebound->Update());
+    place(x1.part(), 100, "a free curve made");
+    rebound->GetVertexParam(0)->SetAssociatedObject(x1.contact(L"pin_1"));
+    following.push_back(rebound);
+    place(x1.part(), 110, "a curve of an earlier part bound anew");
+
+    qxapi::IQuorixDocument3DPtr(&top.document())->DeleteObjects({qxapi::IQuorixAPIObjectPtr(leg.part())});
+    following = {following[0], following[2]};
+    place(x1.part(), 120, "a child removed with its curve");
+}
+
+// Placing each part as it is appended, the way the unfolding lays its branches, looks through what
+// changed since the last placement rather than the whole part tree: twice the parts, twice the look.
+TEST_F(Bindings, PlacingEachAppendedPartCostsTheSameWhateverThePartsBefore)
+{
+    const QString branchFile = scene().file("branch.qxp", L"Ветвь", [](PartBuilder& p) { p.polyline(L"line", {{0, 0, 0}, {10, 0, 0}}); });
+    std::vector<std::uint64_t> visits;
+    for (const int parts : {100, 200}) {
+        PartBuilder top = scene().assembly(QString("a%1.qxa").arg(parts));
+        PartBuilder x1 = top.connector(L"X1", {L"pin_1"});
+        Ref<ModelObj> start = top.point(L"start", {0, 0, 0});
+        Ref<ModelObj> route = top.splineBetween(L"Трасса", qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(start.get())),
+                                                x1.contact(L"pin_1"));
+        ASSERT_TRUE(route->Update());
+        const qxapi::IPartsPtr children = top.part()->GetParts();
+        const qxapi::IMateConstraints3DPtr mates = qxapi::IQuorixDocument3DPtr(&top.document())->GetMateConstraints();
+        for (int k = 0; k < parts; ++k) {
+            const qxapi::IPartPtr part = children->AddFromFile(branchFile.toStdWString(), false, false);
+            part->GetPlacement()->SetOrigin(10.0 * k, 0, 0);
+            part->SetName(L"Ветвь " + std::to_wstring(k));
+            part->ApplyPlacement(false);
+            const qxapi::IMateConstraint3DPtr mate = mates->AddMate(qxapi::mc_Parallel);
+            mate->SetFirstObject(top.part()->GetDefaultObject(qxapi::qx3d_planeXOY));
+            mate->SetSecondObject(part->GetDefaultObject(qxapi::qx3d_planeXOY));
+        }
+        visits.push_back(top.document().placementVisits);
+        // The look is no shortcut: the route still follows its connector.
+        x1.part()->GetPlacement()->SetOrigin(0, 30, 0);
+        x1.part()->ApplyPlacement(true);
+        EXPECT_NEAR(lengthOf(*route), Vec(2.5, 30, 0).norm(), 1e-9) << parts;
+    }
+    EXPECT_LE(visits[1], 2 * visits[0] + 4) << visits[0] << " then " << visits[1];
+}
+
 TEST_F(Bindings, VertexBoundToAnotherSplinesVertexFollowsItThroughAChain)
 {
     PartBuilder top = scene().assembly("a.qxa");
