@@ -79,6 +79,8 @@ QByteArray exchangeFile(int connections)
 
 } // namespace
 
+// A row list holds each row as a QJsonValue: braces around one QJsonArray alone copy it under
+// some compilers rather than nest it.
 QJsonObject generatedHarnessScene(int connections)
 {
     const int blocks = connections / connectionsPerBlock;
@@ -90,7 +92,7 @@ QJsonObject generatedHarnessScene(int connections)
             {"bodyBox", QJsonArray{-40, 0, 0, 40, connectorY, 30}},
             {"children", QJsonArray{QJsonObject{{"insert", "connector_12pin.qxp"},
                                                 {"origin", point(0, connectorY, connectorZ)},
-                                                {"rows", QJsonArray{QJsonArray{"refdes_1", "X1"}}}}}}});
+                                                {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes_1", "X1"})}}}}}});
 
     // The trunk runs past every block; a leg goes from each mating connector up to the trunk.
     QJsonArray curves, mates;
@@ -122,7 +124,7 @@ QJsonObject generatedHarnessScene(int connections)
         elements.append(QStringLiteral("Блок %1#ВЛТР.468000.%2#%1#%3#").arg(block(b)).arg(b + 1, 3, 10, QChar('0')).arg(blockFile(b)));
     }
     children.append(QJsonObject{{"insert", "W1.qxa"}, {"harness", "W1"}, {"designate", QJsonArray{"W1"}},
-                                {"rows", QJsonArray{QJsonArray{"refdes", "W1"}}}});
+                                {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W1"})}}});
     for (int k = 0; k < blocks * connectionsPerBlock; ++k) {
         const int from = k / connectionsPerBlock, to = (from + 1) % blocks;
         const int pinFrom = k % connectionsPerBlock + 1, pinTo = pinFrom + connectionsPerBlock;

@@ -167,7 +167,7 @@ TEST_F(RoutedRecords, TheOpenPanelFollowsTheTableStoredByItsOk)
     const SessionRun deleted =
         run("deleted",
             {QJsonObject{{"command", 940}}, QJsonObject{{"command", 200}},
-             QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonArray{0, 0}}},
+             QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}},
                          {"on", "Таблица соединений"}},
              QJsonObject{{"qt", "click"},
                          {"name", "pushButton_Connect_Del"},
@@ -191,7 +191,7 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     QJsonObject cabinet = documents[0].toObject();
     QJsonArray children = cabinet["children"].toArray();
     children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
-                                {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonArray{"refdes", "W5"}}}});
+                                {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
     cabinet["children"] = children;
     documents[0] = cabinet;
     scene["documents"] = documents;

@@ -274,7 +274,7 @@ TEST_F(StandinFilesTest, ADocumentIsWrittenAsQtWritesItAndReadsBackWhole)
     qxhost::ObjectData& curve = def.addObject(qx3d_spline, awkward);
     curve.color = 0xFFFFFFFFu;
     curve.hidden = true;
-    curve.extra = QJsonObject{{"points", QJsonArray{QJsonArray{0.1, -0.0, 1.0 / 3}}}, {"note", QString::fromStdWString(awkward)}};
+    curve.extra = QJsonObject{{"points", QJsonArray{QJsonValue(QJsonArray{0.1, -0.0, 1.0 / 3})}}, {"note", QString::fromStdWString(awkward)}};
     auto table = std::make_shared<qxhost::TableData>();
     table->appendRow({L"refdes", L"W1", L""});
     table->appendRow({L"", awkward, L"x"});
