@@ -3,6 +3,7 @@
 
 #include "components/SetAsCord.h"
 #include "frame/DebugLog.h"
+#include "frame/MaterialTube.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -271,19 +272,7 @@ void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& 
         CreateAttribute(rowsOwner);
         AddRowAttribute(rowsOwner, 0, QStringLiteral("material"), *material, QStringLiteral("material"));
     }
-    const IFeaturePtr feature(object);
-    for (const IBodyPtr& body : feature ? feature->GetBodies() : std::vector<IBodyPtr>()) {
-        if (!body)
-            continue;
-        body->SetName(name.toStdWString());
-        body->SetOption(false);
-        if (const IMassInertiaParamPtr mass = body->GetMassInertiaParam()) {
-            mass->SetMass(0.0);
-            mass->SetSecondValue(0.0);
-            mass->SetMassMode(qxManualMass);
-        }
-        body->Update();
-    }
+    NameMaterialTubeBodies(object, name.toStdWString());
 }
 
 // A route's entry of the harness snapshot split at '#', padded to the eight fields read.
