@@ -5,6 +5,7 @@
 #include "support/temporaryroot.h"
 
 #include "host/model.h"
+#include "qxapi/enums.h"
 #include "host/runner/session.h"
 
 #include <QDir>
