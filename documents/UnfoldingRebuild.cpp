@@ -140,39 +140,34 @@ QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChai
     return {};
 }
 
-QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QString* broken, QList<RouteCurveChain>* chains)
+QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, const std::vector<RouteLayoutReading>& routes,
+                                                     QString* broken, QList<RouteCurveChain>* chains)
 {
-    QStringList routes;
+    QStringList titles;
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return routes;
-    // The walks of the build, over the harness's own ends.
-    const SplineEndIndex freeEnds(part);
+        return titles;
     const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-        const IContour3DPtr contour(contours[k]);
-        const std::vector<IModelObjectPtr> edges = contour ? contour->GetSegments() : std::vector<IModelObjectPtr>();
-        if (edges.empty())
+    for (std::size_t k = 0; k < contours.size() && k < routes.size(); ++k) {
+        const RouteLayoutReading& route = routes[k];
+        if (route.segments.isEmpty())
             continue;
         const QString title = UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
-        const Walk walk = WalkContour(ActiveDocument3D(), edges, &freeEnds);
-        if (!WalkCoversSegments(walk, int(edges.size()))) {
+        if (!WalkCoversSegments(route.walk, int(route.segments.size()))) {
             *broken = title;
             return {};
         }
-        routes << title;
+        titles << title;
         if (!chains)
             continue;
         // The pairs but the closing one, which stands on the last segment again.
         RouteCurveChain chain;
-        for (qsizetype b = 0; b + 1 < walk.size(); ++b)
-            chain.curves << QString::fromStdWString(edges[std::size_t(walk[b].first)]->GetName());
-        QString commonLine;
-        chain.named = ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("name"), &commonLine) &&
-                      !commonLine.isEmpty();
+        for (qsizetype b = 0; b + 1 < route.walk.size(); ++b)
+            chain.curves << route.segments.value(route.walk[b].first).name;
+        chain.named = !route.commonLine.isEmpty();
         chains->append(chain);
     }
-    return routes;
+    return titles;
 }
 
 QList<QPair<QString, double>> RouteSplineLengths(const IPartPtr& partCord)
@@ -408,11 +403,17 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     ReadParamsCord(partCord);
     // The unfolding follows the harness's routes only while each joins end to end, as a build
     // would lay it.
+    const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord);
     QString broken;
     QList<RouteCurveChain> chains;
-    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, &broken, &chains);
+    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, routes, &broken, &chains);
     if (!broken.isEmpty()) {
         ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
+        return result;
+    }
+    // Nor over a loop of branches, which no build lays.
+    if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
+        ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
         return result;
     }
     CreateLocalDetailsForMaterials(partCord);

@@ -562,6 +562,41 @@ TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
     EXPECT_NE(bytes(target), saved);
 }
 
+TEST_F(UnfoldingRebuild, RoutesOverALoopOfBranchesAreRefusedBeforeAnythingChanges)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
+    // A tail on from Отвод 1's end, reached over Отвод 1 and over a bow beside it.
+    PartBuilder harness(*assembly, {0});
+    const auto curve = [this](const wchar_t* name) {
+        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
+        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
+    };
+    auto tail = harness.spline(L"Хвост", {{350, 0, 0}, {450, 0, 0}});
+    UnfoldingFixture::route(harness, L"XS10-XS13", {curve(L"Ствол"), curve(L"Отвод 1"), tail}, L"4");
+    UnfoldingFixture::route(harness, L"XS10-XS14",
+                            {curve(L"Ствол"), harness.spline(L"Обход 1", {{200, 0, 0}, {275, 80, 0}}),
+                             harness.spline(L"Обход 2", {{275, 80, 0}, {350, 0, 0}}), tail},
+                            L"5");
+    world().noteEdit();
+    const IModelObjectPtr spc = at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+    ASSERT_TRUE(spc);
+    const std::size_t parts = IMacroObject3DPtr(spc)->GetObjects().size();
+
+    // No file is asked for.
+    scanning.SetHarness(at({0}));
+    EXPECT_FALSE(scanning.ReBuildScanCord(QString::fromStdWString(at({0})->GetSourceFileName())).updated);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{
+                              L"Развертка не построена: трассы жгута W9 проходят по замкнутому контуру ветвей (Обход 1, Отвод 1, Обход 2)."});
+    // Nothing asked, nothing opened, the harness's list not made again, the file as it was.
+    EXPECT_EQ(openDocuments(), 1);
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_TRUE(qxapi::SameObject(at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false), spc));
+    EXPECT_EQ(IMacroObject3DPtr(spc)->GetObjects().size(), parts);
+    EXPECT_EQ(bytes(target), saved);
+}
+
 TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)
 {
     const Properties p = properties();
