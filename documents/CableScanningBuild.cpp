@@ -80,18 +80,27 @@ ContourSegments readSegments(const IModelObjectPtr& contour)
     return out;
 }
 
-// The route ends whose connector stands elsewhere on the unfolding, as the user is told them: the
-// route's title and the connector's designation. Read while the routes still stand.
-QStringList unplacedConnectorEnds(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
+// What the user is told of route ends without their connector, read while the routes still stand:
+// a connector the unfolding could not place at all, by its route; then the connectors that stand
+// elsewhere, with the routes that end without them. Empty when there is none.
+QString unplacedConnectorsMessage(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
                                   const std::vector<QString>& paramsCord)
 {
-    QStringList ends;
+    QStringList nowhere, elsewhere;
     for (const UnplacedConnector& end : unplaced) {
         const auto i = std::size_t(end.route);
-        ends << (i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString()) + ": " +
-                    end.designation;
+        const QString route = i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString();
+        if (end.nowhere)
+            nowhere << QStringLiteral("Разъём %1 не размещён на развертке: трасса %2 не заканчивается в его точке подключения.")
+                           .arg(end.designation, route);
+        else
+            elsewhere << route + ": " + end.designation;
     }
-    return ends;
+    if (!elsewhere.isEmpty())
+        nowhere << QStringLiteral("Развертка построена, но соединитель, поставленный на развертке в другом месте, не поставлен на "
+                                  "концы трасс:\n%1")
+                       .arg(elsewhere.join('\n'));
+    return nowhere.join('\n');
 }
 
 } // namespace
@@ -399,17 +408,14 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
     FanOutBranches(&unfolding);
-    const QStringList unplaced = unplacedConnectorEnds(PlaceUnfoldingConnectors(&unfolding, contours, listContours),
-                                                      contours, paramsCord);
+    const QString unplaced =
+        unplacedConnectorsMessage(PlaceUnfoldingConnectors(&unfolding, contours, listContours), contours, paramsCord);
     if (!FinishScanCord(docCord))
         return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
     const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
     if (placed && !unplaced.isEmpty() && quorixApp)
-        quorixApp->MessageBox(translateTextToWString(QStringLiteral("Развертка построена, но соединитель, поставленный на "
-                                                                    "развертке в другом месте, не поставлен на концы трасс:\n%1")
-                                                         .arg(unplaced.join('\n'))
-                                                         .toStdWString()),
-                              captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
+        quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
+                              qxButtonSetOk, 1);
     return placed;
 }
 

@@ -7,14 +7,19 @@
 #include "documents/UnfoldingTarget.h"
 
 #include "components/SetAsCord.h"
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
+#include "routing/routeends.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +106,40 @@ QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCor
                          withBranches ? unfoldingRouteBranches(line) : QStringList()});
     }
     return laid;
+}
+
+// The first route of the harness part whose connection (its record in the table of connections,
+// by the route's id) it no longer ends at, as "<title>" with *connector the connector of the end
+// missed; empty when every route with a record still does.
+QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& table, const std::vector<QString>& paramsCord,
+                              QString* connector)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container || table.empty())
+        return {};
+    QHash<QString, const QString*> recordOf;
+    for (const QString& record : table) {
+        const std::vector<QString> params = GetConnectionParams(record);
+        if (std::size_t(prmId) < params.size() && !params[prmId].isEmpty() && !recordOf.contains(params[prmId]))
+            recordOf.insert(params[prmId], &record);
+    }
+    // Designations and route curves are read once for all routes.
+    const PartsPinsSearchScope samePartsForEveryRoute;
+    const SplineEndScope sameSplinesForEveryRoute;
+    const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const IContour3DPtr route(contours[k]);
+        QString id;
+        if (!route || !ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("trassa_id"), &id) ||
+            !recordOf.contains(id))
+            continue;
+        const std::vector<QString> adress = GetConnectionAdress(*recordOf.value(id));
+        if (IsJumper(adress))
+            continue;
+        if (!ChainEndsAtConnection(part, adress, route->GetSegments(), connector))
+            return UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
+    }
+    return {};
 }
 
 } // namespace
@@ -414,6 +453,16 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     // Nor over a loop of branches, which no build lays.
     if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
         ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
+        return result;
+    }
+    // Nor a route that no longer ends where its connection does, which forming drops.
+    QString connector;
+    if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
+                                                  paramsCord, &connector);
+        !off.isEmpty()) {
+        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
+                                        "сформируйте жгут и постройте развертку заново")
+                             .arg(off, connector));
         return result;
     }
     CreateLocalDetailsForMaterials(partCord);
