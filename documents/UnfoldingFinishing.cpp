@@ -514,6 +514,17 @@ QString ContactTableText(const std::vector<QString>& contacts)
     return text;
 }
 
+QString ContactTableName(const QString& designation)
+{
+    return designation + "_" + QString::fromStdWString(translateTextToWString(L"табл"));
+}
+
+bool ContactTablePlacement(const IPartPtr& part, const std::vector<QString>& contacts, LeaderPlacement* placement)
+{
+    // A connector without a part, an axis or a box has nowhere to hold its table.
+    return !contacts.empty() && PartLeaderPlacement(part, placement) && placement->boxed;
+}
+
 void CreateContactTables(const IPartPtr& part, const std::vector<QString>& paramsParts, const std::vector<QString>& paramsCord)
 {
     const IPartsPtr parts = part ? part->GetParts() : IPartsPtr();
@@ -523,19 +534,14 @@ void CreateContactTables(const IPartPtr& part, const std::vector<QString>& param
         return;
     // Adding leaders edits no storage: one walk over the storages answers every connector.
     const StoragesReader storages(ActiveDocument3D());
-    const QString suffix = QString::fromStdWString(translateTextToWString(L"табл"));
     for (std::size_t i = 0; i < paramsParts.size(); ++i) {
         const QString& designation = paramsParts[i];
         if (designation.isEmpty() || i > std::size_t(std::numeric_limits<int>::max()))
             continue;
         const std::vector<QString> contacts = storages.read(ContactStorageName(designation));
-        if (contacts.empty())
-            continue;
         LeaderPlacement placement;
-        // A connector without a part, an axis or a box has nowhere to hold its table.
-        if (!PartLeaderPlacement(parts->GetItem(int(i)), &placement) || !placement.boxed)
-            continue;
-        AddLeader3D(leaders, placement, ContactTableText(contacts), designation + "_" + suffix);
+        if (ContactTablePlacement(parts->GetItem(int(i)), contacts, &placement))
+            AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(designation));
     }
 
     const IModelContainerPtr container = part->GetModelContainer();

@@ -5,6 +5,8 @@
 
 #include "documents/UnfoldingBranches.h"
 
+#include "components/PosLeaders.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QList>
@@ -52,3 +54,8 @@ void CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>
 
 // The text of a connector's table: the heading line, then one line per contact with a chain.
 QString ContactTableText(const std::vector<QString>& contacts);
+// The name of the contact table of the connector of that designation: designation + "_табл".
+QString ContactTableName(const QString& designation);
+// Where the table of a connector part with these contacts stands; false when it gets none: no
+// contacts, or a part without an axis or a box to hold it.
+bool ContactTablePlacement(const qxapi::IPartPtr& part, const std::vector<QString>& contacts, LeaderPlacement* placement);

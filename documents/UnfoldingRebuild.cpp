@@ -6,7 +6,9 @@
 #include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingTarget.h"
 
+#include "components/PosLeaders.h"
 #include "components/SetAsCord.h"
+#include "connections/contacts.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/tablestorage.h"
@@ -434,6 +436,176 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
     return int(rebuildMaterialTubes(partTop).size());
 }
 
+HarnessOwnConnectors ReadHarnessOwnConnectors(const IPartPtr& partCord, const std::vector<QString>& designations)
+{
+    HarnessOwnConnectors out;
+    if (!partCord || !quorixApp)
+        return out;
+    // A model the user has open is read as it stands and left open; otherwise it is opened hidden
+    // and closed again.
+    const QString file = QString::fromStdWString(partCord->GetSourceFileName());
+    const bool openBefore = !file.isEmpty() && OpenDocumentOfFile(file);
+    const IQuorixDocumentPtr active = quorixApp->GetActiveDocument();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    if (param)
+        param->SetInPlace(false);
+    const IQuorixDocument3DPtr own = partCord->BeginEdit(param);
+    const IPartPtr top = own ? own->GetTopPart() : IPartPtr();
+    if (const IPartsPtr children = top ? top->GetParts() : IPartsPtr()) {
+        out.read = true;
+        for (int i = 0; i < children->GetCount(); ++i) {
+            HarnessOwnConnectors::Child child;
+            if (const IPartPtr part = children->GetItem(i)) {
+                child.source = QFileInfo(QString::fromStdWString(part->GetSourceFileName())).fileName();
+                child.name = QString::fromStdWString(part->GetName());
+                child.rows = ReadAttributeRowsForDocument(own, IQuorixAPIObjectPtr(part), 0);
+            }
+            out.children.push_back(std::move(child));
+        }
+        const StoragesReader storages(own);
+        for (const QString& designation : designations)
+            if (!designation.isEmpty() && !out.contacts.contains(designation))
+                out.contacts.insert(designation, storages.read(ContactStorageName(designation)));
+    }
+    if (own && !openBefore)
+        IQuorixDocumentPtr(own)->Close(qxCloseDiscard);
+    if (active && !SameObject(quorixApp->GetActiveDocument(), active))
+        active->Activate();
+    return out;
+}
+
+namespace {
+
+// A connector of the unfolding: its position among the top part's children, the part and the
+// designation its first table holds.
+struct UnfoldingConnector {
+    int child = 0;
+    IPartPtr part;
+    QString designation;
+};
+
+std::vector<UnfoldingConnector> unfoldingConnectors(const IPartPtr& partTop)
+{
+    std::vector<UnfoldingConnector> out;
+    const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
+    for (int i = 0; parts && i < parts->GetCount(); ++i) {
+        const IPartPtr part = parts->GetItem(i);
+        if (const QString designation = ReadPartMark(part, "refdes_1"); !designation.isEmpty())
+            out.push_back({i, part, designation});
+    }
+    return out;
+}
+
+// The value of the last row of a key, as ReadRowAttribute reads it.
+QString rowValue(const std::vector<AttributeRow>& rows, const QString& key)
+{
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->code == key)
+            return it->data;
+    return {};
+}
+
+bool sameRows(const std::vector<AttributeRow>& a, const std::vector<AttributeRow>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AttributeRow& x, const AttributeRow& y) {
+        return x.code == y.code && x.data == y.data && x.descript == y.descript;
+    });
+}
+
+// The leaders of the unfolding's top part by name, read before any is renamed.
+QHash<QString, std::vector<IModelObjectPtr>> leadersByName(const ILeaders3DPtr& leaders)
+{
+    QHash<QString, std::vector<IModelObjectPtr>> out;
+    for (int k = 0; leaders && k < leaders->GetCount(); ++k)
+        if (const IModelObjectPtr leader{leaders->GetItem(k)})
+            out[QString::fromStdWString(leader->GetName())].push_back(leader);
+    return out;
+}
+
+// A leader given a name and a text, each only when it differs; true when either did.
+bool relabel(const IModelObjectPtr& leader, const QString& name, const QString& text)
+{
+    bool changed = false;
+    if (const ILeaderPtr arrows{leader})
+        if (const ITextPtr label = arrows->GetText(); label && QString::fromStdWString(label->GetString()) != text) {
+            label->SetString(text.toStdWString());
+            changed = true;
+        }
+    if (QString::fromStdWString(leader->GetName()) != name) {
+        leader->SetName(name.toStdWString());
+        changed = true;
+    }
+    if (changed)
+        leader->Update();
+    return changed;
+}
+
+} // namespace
+
+QString UnmatchedUnfoldingConnector(const IPartPtr& partTop, const HarnessOwnConnectors& harness)
+{
+    for (const UnfoldingConnector& connector : unfoldingConnectors(partTop)) {
+        const auto i = std::size_t(connector.child);
+        if (!harness.read || i >= harness.children.size() ||
+            QFileInfo(QString::fromStdWString(connector.part->GetSourceFileName())).fileName() != harness.children[i].source ||
+            QString::fromStdWString(connector.part->GetName()) != harness.children[i].name)
+            return connector.designation;
+    }
+    return {};
+}
+
+int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
+                              const std::vector<QString>& designations, bool tables)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const ISymbols3DContainerPtr symbols(partTop);
+    const ILeaders3DPtr leaders = symbols ? symbols->GetLeaders() : ILeaders3DPtr();
+    if (!partTop || !harness.read)
+        return 0;
+    const std::vector<UnfoldingConnector> connectors = unfoldingConnectors(partTop);
+    const QHash<QString, std::vector<IModelObjectPtr>> byName = leadersByName(leaders);
+    std::vector<IQuorixAPIObjectPtr> gone;
+    int changed = 0;
+    for (const UnfoldingConnector& connector : connectors) {
+        const auto i = std::size_t(connector.child);
+        if (i >= harness.children.size())
+            continue;
+        bool touched = false;
+        const IQuorixAPIObjectPtr object(connector.part);
+        // The rows the harness's own model gives the connector, the designation among them.
+        const std::vector<AttributeRow>& rows = harness.children[i].rows;
+        if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows) &&
+            ReplaceAttributeRowsForDocument(docCord, object, 0, rows))
+            touched = true;
+        const QString designation = rowValue(rows, QStringLiteral("refdes_1"));
+        // Its position leader, named and labelled by the designation.
+        for (const IModelObjectPtr& leader : byName.value(connector.designation))
+            touched = relabel(leader, designation, designation) || touched;
+        // Its contact table, under the designation the assembly gives it.
+        const QString tableDesignation = i < designations.size() ? designations[i] : QString();
+        const std::vector<QString> contacts = harness.contacts.value(tableDesignation);
+        LeaderPlacement placement;
+        const bool table = tables && !tableDesignation.isEmpty() && ContactTablePlacement(connector.part, contacts, &placement);
+        const std::vector<IModelObjectPtr> held = byName.value(ContactTableName(connector.designation));
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            if (table && k == 0) {
+                touched = relabel(held[k], ContactTableName(tableDesignation), ContactTableText(contacts)) || touched;
+                continue;
+            }
+            gone.emplace_back(held[k]);
+            touched = true;
+        }
+        if (table && held.empty()) {
+            AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(tableDesignation));
+            touched = true;
+        }
+        changed += touched ? 1 : 0;
+    }
+    if (!gone.empty())
+        docCord->DeleteObjects(gone);
+    return changed;
+}
+
 UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 {
     UnfoldingRebuildResult result;
@@ -465,6 +637,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
                              .arg(off, connector));
         return result;
     }
+    // What a build would copy of the harness's connectors: their rows and contact lists.
+    const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
     CreateLocalDetailsForMaterials(partCord);
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
     QList<QString> namePropertyes;
@@ -522,6 +696,10 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
             !moved.isEmpty())
             problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
     }
+    // A connector of the unfolding is followed only into the harness connector it was copied from.
+    if (problem.isEmpty())
+        if (const QString lost = UnmatchedUnfoldingConnector(docCord->GetTopPart(), ownConnectors); !lost.isEmpty())
+            problem = QStringLiteral("Развертку обновить нельзя: разъём %1 не найден в жгуте; постройте развертку заново").arg(lost);
     if (!problem.isEmpty()) {
         if (openedHere)
             docScan->Close(qxCloseDiscard);
@@ -543,6 +721,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     else
         result.specificationKept = true;
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
+    result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable);
     if (result.specificationKept)
         ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
                              .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));

@@ -597,6 +597,78 @@ TEST_F(UnfoldingRebuild, RoutesOverALoopOfBranchesAreRefusedBeforeAnythingChange
     EXPECT_EQ(bytes(target), saved);
 }
 
+TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGone)
+{
+    // A harness with the connectors XS1 and XS2 of one component file, a route between them and a
+    // contact list for each.
+    const QString connector = scene().file("Разъем.qxp", L"Разъем", [](PartBuilder& top) { top.point(L"Connect", {0, 0, 0}); }, true);
+    const QString harnessFile = scene().file("WK.qxa", L"Жгут WK", [&connector](PartBuilder& top) {
+        top.rows({{L"cord_name", L"WK", {}}});
+        top.insert(connector).designate(L"XS1").origin(0, 0, 0);
+        top.insert(connector).designate(L"XS2").origin(100, 0, 0);
+        route(top, L"XS1-XS2", {top.spline(L"Прямая", {{0, 0, 0}, {100, 0, 0}})}, L"1");
+        qxhost::Scene::storage(top.document(), L"ContactXS1", {L"XS1#1#1#K1#2#"});
+        qxhost::Scene::storage(top.document(), L"ContactXS2", {L"XS2#1#1#K1#2#"});
+    });
+    PartBuilder(*assembly, {}).insert(harnessFile).rows({{L"cord_name", L"WK", {}}, {L"refdes", L"WK", {}}, {L"refdes_1", L"WK", {}}});
+    PartBuilder(*assembly, {2, 0}).designate(L"WK", L"XS1");
+    PartBuilder(*assembly, {2, 1}).designate(L"WK", L"XS2");
+    const QString target = file("Развертка_WK.qxa");
+    if (const IQuorixDocument3DPtr u = build(at({2}), target))
+        IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
+    doc()->Activate();
+    const QByteArray saved = bytes(target);
+    ASSERT_FALSE(saved.isEmpty());
+    const auto update = [this, &target] {
+        scanning.SetHarness(at({2}));
+        agent() << qxhost::Step::openFile(target.toStdWString());
+        return scanning.ReBuildScanCord(QString::fromStdWString(at({2})->GetSourceFileName()));
+    };
+    const auto leaders = [](const IQuorixDocument3DPtr& u) {
+        QStringList out;
+        const ILeaders3DPtr all = ISymbols3DContainerPtr(u->GetTopPart())->GetLeaders();
+        for (int i = 0; i < all->GetCount(); ++i)
+            out << QString::fromStdWString(IModelObjectPtr(all->GetItem(i))->GetName()) + ": " +
+                       QString::fromStdWString(ILeaderPtr(all->GetItem(i))->GetText()->GetString());
+        out.sort();
+        return out;
+    };
+    const auto inHarness = [this, &harnessFile](const std::function<void(qxhost::Document&)>& edit) {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(harnessFile.toStdWString());
+        edit(*own);
+        own->Close(qxCloseSave);
+        doc()->Activate();
+    };
+
+    // XS1's chain 1 is K9 now: its table is written in place, as a new build has it.
+    inHarness([](qxhost::Document& own) {
+        for (const auto& collection : own.definition()->collections)
+            for (const auto& storage : collection ? collection->storages : decltype(collection->storages)())
+                if (storage && storage->name == L"ContactXS1")
+                    storage->values = {L"XS1#1#1#K9#2#"};
+        own.markChanged();
+    });
+    ASSERT_TRUE(update().updated);
+    const QStringList updated = leaders(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
+    EXPECT_TRUE(updated.contains("XS1_табл: Конт. - Цепь\n1 - K9\n")) << updated.join(" | ").toStdString();
+    IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
+    doc()->Activate();
+    const IQuorixDocument3DPtr fresh = build(at({2}), file("Развертка_WK2.qxa"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(updated, leaders(fresh));
+    IQuorixDocumentPtr(fresh)->Close(qxCloseDiscard);
+    doc()->Activate();
+    world_->messages.clear();
+
+    // XS2's part is gone from the harness: the unfolding's XS2 is copied from no part of it.
+    inHarness([](qxhost::Document& own) { own.DeleteObjects({IQuorixAPIObjectPtr(PartBuilder(own, {1}).part())}); });
+    EXPECT_FALSE(update().updated);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертку обновить нельзя: разъём XS2 не найден в жгуте; постройте развертку заново"});
+    EXPECT_EQ(bytes(target), saved);
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_EQ(openDocuments(), 1);
+}
+
 TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)
 {
     const Properties p = properties();
