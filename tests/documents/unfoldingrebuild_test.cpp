@@ -54,6 +54,12 @@ protected:
         }
         return names;
     }
+    // The route curve of W9 of that name.
+    qxhost::Ref<qxhost::ModelObj> curve(const wchar_t* name) const
+    {
+        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
+        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
+    }
     // The user drags the end vertex of "Отвод 1" in W9 to x.
     void stretchLeg(double x)
     {
@@ -508,10 +514,6 @@ TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
     const QByteArray saved = buildClosed(target);
     ASSERT_FALSE(saved.isEmpty());
     PartBuilder harness(*assembly, {0});
-    const auto curve = [this](const wchar_t* name) {
-        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
-        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
-    };
     // Route XS10-XS11 (Ствол, Отвод 1) laid again, under its name and id, over these curves.
     const auto relay = [&](const std::vector<qxhost::Ref<qxhost::ModelObj>>& curves) {
         const IModelObjectPtr old = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
@@ -569,10 +571,6 @@ TEST_F(UnfoldingRebuild, RoutesOverALoopOfBranchesAreRefusedBeforeAnythingChange
     ASSERT_FALSE(saved.isEmpty());
     // A tail on from Отвод 1's end, reached over Отвод 1 and over a bow beside it.
     PartBuilder harness(*assembly, {0});
-    const auto curve = [this](const wchar_t* name) {
-        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
-        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
-    };
     auto tail = harness.spline(L"Хвост", {{350, 0, 0}, {450, 0, 0}});
     UnfoldingFixture::route(harness, L"XS10-XS13", {curve(L"Ствол"), curve(L"Отвод 1"), tail}, L"4");
     UnfoldingFixture::route(harness, L"XS10-XS14",
