@@ -578,9 +578,15 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             ReplaceAttributeRowsForDocument(docCord, object, 0, rows))
             touched = true;
         const QString designation = rowValue(rows, QStringLiteral("refdes_1"));
-        // Its position leader, named and labelled by the designation.
-        for (const IModelObjectPtr& leader : byName.value(connector.designation))
-            touched = relabel(leader, designation, designation) || touched;
+        // Its position leader, named and labelled by the designation; none without one.
+        for (const IModelObjectPtr& leader : byName.value(connector.designation)) {
+            if (designation.isEmpty()) {
+                gone.emplace_back(leader);
+                touched = true;
+            } else {
+                touched = relabel(leader, designation, designation) || touched;
+            }
+        }
         // Its contact table, under the designation the assembly gives it.
         const QString tableDesignation = i < designations.size() ? designations[i] : QString();
         const std::vector<QString> contacts = harness.contacts.value(tableDesignation);

@@ -646,7 +646,9 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
                     storage->values = {L"XS1#1#1#K9#2#"};
         own.markChanged();
     });
-    ASSERT_TRUE(update().updated);
+    const UnfoldingRebuildResult result = update();
+    ASSERT_TRUE(result.updated);
+    EXPECT_EQ(result.connectorsChanged, 1);
     const QStringList updated = leaders(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
     EXPECT_TRUE(updated.contains("XS1_табл: Конт. - Цепь\n1 - K9\n")) << updated.join(" | ").toStdString();
     IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
