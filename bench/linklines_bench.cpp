@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -53,7 +54,8 @@ struct Fixture {
                                           "ПВ$1$$1$$1.5$0.02$0$0$" + p + "$$0$1$", "", "1", "", "$&$"}
                                   .join('#'));
         }
-        SaveStoragesData(IQuorixDocument3DPtr(), L"Таблица соединений", records);
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), L"Таблица соединений", records))
+            std::abort();
         // A host keeps no log of the calls made on it: the stand-in's log is for tests, and a click's
         // thousands of entries only crowd the caches of both sides.
         world.keepCalls([](const std::string&, const std::string&) { return false; });

@@ -198,11 +198,17 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
                                                  : IQuorixDocumentPtr());
     if (docCord && !SameObject(docCord, doc)) {
         const IPartPtr cordTop = docCord->GetTopPart();
-        WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
+        const bool marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
         if (cordTop)
             cordTop->Update();
         docCord->Rebuild();
-        if (!CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
+        // A file whose marking the host refused in part is no harness file: it is not kept.
+        const QString file = QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath());
+        if (!marked) {
+            IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
+            ShowNotSaved(file);
+        }
+        if (!marked || !CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
             // No harness without its file: the component goes, and the file that stood there
             // comes back.
             doc->Activate();
@@ -211,10 +217,16 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             return {};
         }
     }
-    previous.keep();
-
     doc->Activate();
-    WriteHarnessMarking(doc, partNew, refdes, name, mark);
+    // No harness without the component's marking either: the component goes, and the file that
+    // stood there comes back.
+    if (!WriteHarnessMarking(doc, partNew, refdes, name, mark)) {
+        doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+        doc->Activate();
+        ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+        return {};
+    }
+    previous.keep();
     partNew->Update();
     doc->Activate();
     return partNew;

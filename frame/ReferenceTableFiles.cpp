@@ -112,3 +112,9 @@ bool AddRecordToFavourites(const QString& path, const QStringList& fields)
     ShowNotSaved(path);
     return false;
 }
+
+void AddPickToFavourites(const QString& path, const QStringList& fields)
+{
+    // Told by AddRecordToFavourites; nothing of the pick depends on the favourites.
+    (void)AddRecordToFavourites(path, fields);
+}

@@ -7,6 +7,7 @@
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialTables.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -184,7 +185,9 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
-            UpdateContentBlock(doc, rename.from, rename.to);
+            // The import goes on with the element's earlier tables, and tells.
+            if (!UpdateContentBlock(doc, rename.from, rename.to))
+                ShowMaterialsNotSaved(rename.from);
             continue;
         }
         if (!components.contains(rename.harness))
@@ -209,7 +212,8 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     for (const QString& harness : KeepRoutesTrue(edits))
         if (!rerouted.contains(harness))
             rerouted.append(harness);
-    SaveStoragesData(doc, ConnectionTableStorage(), records);
+    if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
+        ShowStoragesNotSaved(doc);
 }
 
 } // namespace
@@ -341,7 +345,8 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         ImportHarnessElements(harnessRows.value(harness), harness);
         counts.harnessesCreated << harness;
     }
-    SaveStoragesData(ActiveDocument3D(), elementListName(), stored);
+    if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
+        ShowStoragesNotSaved(ActiveDocument3D());
 }
 
 namespace {
@@ -454,7 +459,8 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
         stored.insert(stored.end(), added.begin(), added.end());
-        SaveStoragesData(doc, ConnectionTableStorage(), stored);
+        if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
+            ShowStoragesNotSaved(doc);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(added);
@@ -484,9 +490,9 @@ struct MaterialOwner {
 MaterialOwner MaterialsOf(const IQuorixAPIObjectPtr& object)
 {
     MaterialOwner owner{object, {}, 0};
-    // The part's own table 0 first; materials start at 1.
+    // The part's own table 0 first; materials start at 1. The count tells whether it came.
     if (GetCountAttributes(object) == 0)
-        CreateAttribute(object);
+        (void)CreateAttribute(object);
     const int count = GetCountAttributes(object);
     for (int t = 1; t < count; ++t) {
         StoredMaterial material;
@@ -551,12 +557,17 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         const IQuorixAPIObjectPtr& object = owner->object;
         StoredMaterial* stored = MatchingMaterial(*owner, material);
         QString number;
+        // A material the host does not take whole is left as it was: a new table goes again, a
+        // rewritten one gets its rows back.
+        std::vector<AttributeRow> earlier;
+        const bool fresh = !stored;
         if (stored) {
             ReadRowAttribute(object, stored->table, QStringLiteral("id"), &number);
+            earlier = ReadAttributeRowsForDocument(ActiveDocument3D(), object, stored->table);
             ++counts.materialsRewritten;
         } else {
             const int before = GetCountAttributes(object);
-            CreateAttribute(object);
+            (void)CreateAttribute(object); // the count tells whether it came
             if (GetCountAttributes(object) != before + 1 || before < 1) {
                 ++counts.materialsSkipped;
                 continue;
@@ -566,11 +577,28 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             stored = &owner->materials.back();
             ++counts.materialsAdded;
         }
+        bool whole = true;
         for (const ImportMaterialColumn& column : importMaterialColumns) {
             const QString value = column.column ? SanitizeImportValue(material.value(QLatin1String(column.column)),
                                                                       ImportValueFormat::MaterialField)
                                                 : number;
-            AddRowAttribute(object, stored->table, QLatin1String(column.key), value, QString::fromUtf8(column.description));
+            whole = whole && AddRowAttribute(object, stored->table, QLatin1String(column.key), value,
+                                             QString::fromUtf8(column.description));
+        }
+        if (!whole) {
+            if (fresh) {
+                DeleteAttribute(object, stored->table);
+                owner->materials.pop_back();
+                --owner->largestNumber;
+                --counts.materialsAdded;
+            } else {
+                // Rows put back as they were; told below whether or not the host takes them.
+                (void)ReplaceAttributeRowsForDocument(ActiveDocument3D(), object, stored->table, earlier);
+                --counts.materialsRewritten;
+            }
+            ++counts.materialsSkipped;
+            ShowMaterialsNotSaved(designation);
+            continue;
         }
         stored->maksId = materialValue(material, "MaksId");
         stored->mark = materialValue(material, "Mark");
@@ -586,9 +614,12 @@ QString ImportSummary(const ImportCounts& counts)
     const int replaced = counts.rowsReplaced + counts.connectionsReplaced + counts.materialsRewritten;
     const int skipped =
         counts.elementsSkipped + counts.harnessesSkipped + counts.connectionsSkipped + counts.materialsSkipped;
-    QString head = translateTextToQString(counts.notSaved.isEmpty() ? L"Импорт завершён" : L"Импорт не завершён");
+    const bool whole = counts.notSaved.isEmpty() && counts.notStored.isEmpty();
+    QString head = translateTextToQString(whole ? L"Импорт завершён" : L"Импорт не завершён");
     for (const QString& file : counts.notSaved)
         head += u'\n' + NotSavedMessage(file);
+    for (const QString& message : counts.notStored)
+        head += u'\n' + message;
     return head + u'\n' +
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
            translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
@@ -652,6 +683,7 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
         if (params.importMaterial)
             ImportMaterialsFromXML(tables, counts);
         counts.notSaved = notSaved.files();
+        counts.notStored = notSaved.notStored();
     }
     counts.valuesAltered = SanitizedImportValueCount();
     removeTaken();

@@ -79,8 +79,10 @@ struct ImportCounts {
     int valuesAltered = 0;
     bool placed = false; // the connections were placed: the counts below are told
     PlacementCounts placement;
-    // Files the import could not write: the import is not complete.
+    // Files the import could not write, and messages of the other writes the host refused (a table
+    // of connections, materials): the import is not complete.
     QStringList notSaved;
+    QStringList notStored;
 };
 
 // One material key of the import's tables: its description and the column it is filled from

@@ -10,6 +10,7 @@
 #include "documents/CCreateWireTable.h"
 #include "documents/TurnBranches.h"
 #include "frame/AdviseAppEvent.h"
+#include "frame/MaterialTables.h"
 #include "frame/partsearch.h"
 #include "harness_tools/CopyCurves.h"
 #include "harness_tools/CutSpline.h"
@@ -116,7 +117,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
 
 void HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
 {
-    UpdateContentBlock(assembly, designation, designation);
+    // The close goes on: the assembly's copy keeps its earlier tables, and the user is told.
+    if (!UpdateContentBlock(assembly, designation, designation))
+        ShowMaterialsNotSaved(designation);
 }
 
 } // namespace
