@@ -34,7 +34,7 @@ bool ReadRedirectFile(const QString& defaultDir, QString& folder);
 // is skipped (without a host folder settingsDir and dataConfig keep their values). The result names
 // the file whose write failed (the writes after it are left for another call); empty when every
 // write was whole. The caller tells the user.
-QString CopyWorkingFiles();
+[[nodiscard]] QString CopyWorkingFiles();
 // True after a call of CopyWorkingFiles whose writes failed, until one succeeds.
 bool WorkingFilesPending();
 

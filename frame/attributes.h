@@ -71,14 +71,15 @@ void DeleteAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixA
 void DeleteAllAttributes(qxapi::IQuorixAPIObjectPtr object);
 void DeleteAllAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
-// Copies every table of the source after the destination's own tables.
-void CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
+// Copies every table of the source after the destination's own tables. False when the host refused
+// a table or a row.
+[[nodiscard]] bool CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
 
 // CopyAttributes (nothing copied from a null source), then the last row with key code of the
 // destination's table index, its own or a copied one, rewritten with data and descript as
 // AddRowAttribute rewrites a row; no row is added when none has the key. Every table is fetched and
-// every copied cell read and written once.
-void CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
+// every copied cell read and written once. False when the host refused a table, a row or a cell.
+[[nodiscard]] bool CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
                                 QString code, QString data, QString descript);
 
 // Deletes tables numEnd down to numBegin; indexes out of range at that moment are skipped.

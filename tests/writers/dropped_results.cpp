@@ -31,6 +31,9 @@ void DropEveryWritersResult()
     AddRowAttributeForDocument(doc, object, 0, text, text, text); // dropped: AddRowAttributeForDocument
     AddRowsAttribute(object, 0, {}, false); // dropped: AddRowsAttribute
     ReplaceAttributeRowsForDocument(doc, object, 0, {}); // dropped: ReplaceAttributeRowsForDocument
+    CopyAttributes(object, object); // dropped: CopyAttributes
+    CopyAttributesRewritingRow(object, object, 0, text, text, text); // dropped: CopyAttributesRewritingRow
+    CopyWorkingFiles(); // dropped: CopyWorkingFiles
     SaveParamsMaterialsPart(part, {}); // dropped: SaveParamsMaterialsPart
     ReplaceParamsMaterialsParts({}); // dropped: ReplaceParamsMaterialsParts
     SaveCompositionMaterials({}, {}, nullptr); // dropped: SaveCompositionMaterials
