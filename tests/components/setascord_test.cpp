@@ -10,7 +10,23 @@ using namespace qxapi;
 
 namespace {
 
-class SetAsCordTest : public HarnessFixture {};
+class SetAsCordTest : public HarnessFixture {
+protected:
+    // After a SetAsCord of the cable that could not be saved: told once, naming the cable's file,
+    // which is byte for byte as it was; the component carries nothing of the marking.
+    void expectToldAndLeftAsItWas(const QByteArray& fileBefore, const std::wstring& nameBefore)
+    {
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString told = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("power_cable.qxa».")) << told.toStdString();
+        EXPECT_EQ(bytes(cableFile), fileBefore);
+        EXPECT_EQ(tableCount(L"2#"), 0);
+        EXPECT_EQ(cable()->GetName(), nameBefore);
+        EXPECT_EQ(cable()->GetMarking(), L"");
+        EXPECT_NE(ClassifyPart(cable()), PartKind::Harness);
+        EXPECT_TRUE(assemblyActive());
+    }
+};
 
 } // namespace
 
@@ -99,15 +115,7 @@ TEST_F(SetAsCordTest, AHarnessFileThatCannotBeWrittenLeavesBothPlacesAsTheyWere)
         ASSERT_TRUE(full.active());
         EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
     }
-    ASSERT_EQ(world().messages.size(), 1u);
-    const QString told = QString::fromStdWString(world().messages[0].text);
-    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("power_cable.qxa».")) << told.toStdString();
-    EXPECT_EQ(bytes(cableFile), fileBefore);
-    EXPECT_EQ(tableCount(L"2#"), 0);
-    EXPECT_EQ(cable()->GetName(), nameBefore);
-    EXPECT_EQ(cable()->GetMarking(), L"");
-    EXPECT_NE(ClassifyPart(cable()), PartKind::Harness);
-    EXPECT_TRUE(assemblyActive());
+    expectToldAndLeftAsItWas(fileBefore, nameBefore);
 
     ASSERT_TRUE(assembly->Save());
     EXPECT_EQ(fileTopRows(cableFile), Rows{});
@@ -127,14 +135,7 @@ TEST_F(SetAsCordTest, AMarkingRowTheHostRefusesLeavesBothPlacesAsTheyWere)
         world().hooks().failAddRowAtCall = n;
         EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
         world().hooks().failAddRowAtCall = 0;
-        ASSERT_EQ(world().messages.size(), 1u);
-        const QString told = QString::fromStdWString(world().messages[0].text);
-        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("power_cable.qxa».")) << told.toStdString();
-        EXPECT_EQ(bytes(cableFile), fileBefore);
-        EXPECT_EQ(tableCount(L"2#"), 0);
-        EXPECT_EQ(cable()->GetName(), nameBefore);
-        EXPECT_NE(ClassifyPart(cable()), PartKind::Harness);
-        EXPECT_TRUE(assemblyActive());
+        expectToldAndLeftAsItWas(fileBefore, nameBefore);
     }
     world().messages.clear();
     EXPECT_TRUE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
