@@ -239,6 +239,36 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
     EXPECT_EQ(rowOf("A5")->childCount(), 1);
 }
 
+// "Обновить" with the host refusing its first row: told once, the harness keeps its tables and its
+// rows theirs; the next "Обновить" moves it.
+TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
+{
+    auto harness = top->harnessPart(L"Жгут питания", L"W1");
+    ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"}));
+    list({L"Жгут питания#ABC.1#W1##"});
+    const QStringList tables = TableRowsOf(harness.part(), 0);
+    open();
+    edit(rowOf("W1"), "W2");
+    tree()->clearSelection();
+    rowOf("W2")->setSelected(true);
+    world().messages.clear();
+    world().hooks().addRowCalls = 0;
+    world().hooks().failAddRowAtCall = 1;
+    dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+    world().hooks().failAddRowAtCall = 0;
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить материалы жгута W1.");
+    EXPECT_EQ(TableRowsOf(harness.part(), 0), tables);
+    EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
+
+    rowOf("W2")->setSelected(true);
+    dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(mark(harness.part(), "cord_name"), "W2");
+    EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
+    EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+}
+
 TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)
 {
     auto harness = top->harnessPart(L"Жгут", L"W1");
