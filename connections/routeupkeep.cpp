@@ -9,6 +9,8 @@
 
 #include <QMap>
 
+#include <cstdint>
+
 using namespace qxapi;
 
 RouteTraces RouteTracesOf(const IPartPtr& part, const QStringList& ids, bool links)

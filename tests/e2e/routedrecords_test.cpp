@@ -12,7 +12,10 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
