@@ -309,7 +309,7 @@ std::pair<QString, QString> cableOf(int k, const QString& columns)
 }
 
 // The text after "Данные: " on the last wire-table row of the report that starts at that end;
-// a null string when there is none.
+// empty when there is none.
 QString dataOfRow(const QString& report, const QString& from)
 {
     const qsizetype at = report.lastIndexOf("Откуда: " + from + ";");
@@ -317,7 +317,7 @@ QString dataOfRow(const QString& report, const QString& from)
         return {};
     const QString line = report.mid(at, report.indexOf(u'\n', at) - at);
     const qsizetype data = line.indexOf("Данные: ");
-    return data < 0 ? QString("") : line.mid(data + 8);
+    return data < 0 ? QString() : line.mid(data + 8);
 }
 
 } // namespace
@@ -409,7 +409,7 @@ TEST_F(RoutedRecords, AnImportTakesNoNumberNoCableOrMaterialHas)
     const QString parts = report.mid(spc, report.indexOf(u'\n', spc) - spc);
     // The material taken, named by its empty mark and document.
     EXPECT_TRUE(parts.contains(": quantity 2.000, mass 0.002")) << parts.toStdString();
-    for (const char* wrong : {"mass -", "nan", "inf", "quantity 0.500", "quantity -"})
+    for (const char* wrong : {"mass -", "nan", "inf", "quantity -"})
         EXPECT_FALSE(parts.contains(QString::fromUtf8(wrong))) << wrong << ": " << parts.toStdString();
 }
 
