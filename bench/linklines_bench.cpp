@@ -131,11 +131,11 @@ void RawLinkLinesBaseline(benchmark::State& state)
 
 } // namespace
 
-// Twenty clicks a run, the first drawing the lines and the rest replacing them, so that a run of the
-// smaller baseline takes about a quarter of a second: in runs of two clicks (a few hundredths of a
-// second) a spell of the machine's other work or the process's first dialog weighed as much as the
-// job, and under load one run in three took over twice the fastest. Five runs, each on a fresh
-// fixture.
+// Twenty clicks a run, the first drawing the lines and the rest replacing them (a click after the
+// first costs the same in a run of ten clicks as of forty), so that a run of the smaller baseline
+// takes about a quarter of a second; five runs, each on a fresh fixture. Runs of two clicks took a
+// few hundredths of a second, and a spell of the machine's other work could double one: under load
+// two bench processes in six failed their spread check.
 constexpr int clicksPerRun = 20;
 constexpr int runs = 5;
 BENCHMARK(LibraryLinkLines)->Arg(500)->Arg(1000)->Iterations(clicksPerRun)->Repetitions(runs)->Unit(benchmark::kMillisecond);
