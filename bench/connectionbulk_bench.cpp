@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 #include <tuple>
 
@@ -88,7 +89,8 @@ struct Fixture {
         QFile colours(settings + "/vuror3U_colours.loa");
         if (colours.open(QIODevice::WriteOnly))
             colours.write(QString("Белый\tБ\t255,255,255\nСиний\tС\t0,0,255").toUtf8());
-        SaveStoragesData(IQuorixDocument3DPtr(), storageName, data);
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), storageName, data))
+            std::abort();
     }
     ~Fixture()
     {

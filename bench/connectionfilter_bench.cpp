@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 using namespace qxapi;
 
 namespace {
@@ -45,7 +47,8 @@ struct Fixture {
     {
         world.scene().assembly("bench.qxa");
         quorixApp = &world.application();
-        SaveStoragesData(IQuorixDocument3DPtr(), L"Таблица соединений", records());
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), L"Таблица соединений", records()))
+            std::abort();
     }
     ~Fixture()
     {

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ struct Fixture {
         for (int i = 1; i <= count; ++i)
             top.block(QString("Блок %1").arg(i).toStdWString(), QString("A%1").arg(i).toStdWString());
         quorixApp = &world.application();
-        SaveStoragesData(IQuorixDocument3DPtr(), storageName, data);
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), storageName, data))
+            std::abort();
     }
     ~Fixture()
     {

@@ -149,7 +149,8 @@ void importConnections(benchmark::State& state, const ExchangeFile& file, const 
 {
     for (auto _ : state) {
         state.PauseTiming();
-        SaveStoragesData(stand.doc, connectionTable, stored);
+        if (!SaveStoragesData(stand.doc, connectionTable, stored))
+            std::abort();
         state.ResumeTiming();
         ExchangeTables tables;
         QString reason;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -74,7 +75,8 @@ void LibraryMarkBlock(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        DesignBlockAsElectricalComponent(f.block, "A1");
+        if (!DesignBlockAsElectricalComponent(f.block, "A1"))
+            std::abort();
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -75,7 +76,8 @@ struct Fixture {
         for (int w = 1; w <= wiresPerBlock; ++w)
             for (int b = 1; b <= blocks; ++b)
                 data.push_back(record(b, w, int(data.size()) + 1));
-        SaveStoragesData(IQuorixDocument3DPtr(), storageName, data);
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), storageName, data))
+            std::abort();
     }
     ~Fixture()
     {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -57,7 +58,8 @@ void LibrarySaveAndRead(benchmark::State& state)
         fixture = std::make_unique<Fixture>();
         Fixture& f = *fixture;
         state.ResumeTiming();
-        SaveStoragesData(f.doc, tableName, f.data);
+        if (!SaveStoragesData(f.doc, tableName, f.data))
+            std::abort();
         std::vector<QString> back = GetStoragesData(f.doc, tableName);
         benchmark::DoNotOptimize(back.data());
     }

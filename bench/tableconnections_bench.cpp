@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 using namespace qxapi;
 
 namespace {
@@ -46,7 +48,8 @@ struct Fixture {
     {
         world.scene().assembly("bench.qxa");
         quorixApp = &world.application();
-        SaveStoragesData(IQuorixDocument3DPtr(), storageName, data);
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), storageName, data))
+            std::abort();
     }
     ~Fixture()
     {

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -77,7 +78,8 @@ struct SelectionFixture {
                                       .join('#'));
             }
         }
-        SaveStoragesData(IQuorixDocument3DPtr(), storageName, records);
+        if (!SaveStoragesData(IQuorixDocument3DPtr(), storageName, records))
+            std::abort();
     }
     ~SelectionFixture()
     {

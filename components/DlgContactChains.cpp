@@ -54,14 +54,21 @@ QTableWidgetItem* contactItem(const QString& text, Qt::CheckState state)
 
 // The document of a component, written and finished: closed with its changes kept when the user does
 // not have it open, and the assembly made active again. Nothing is written when it does not open;
-// false, after the message naming it, when its file could not be written.
+// false, after the message naming it, when its storage or its file could not be written.
 bool saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const std::vector<QString>& rows,
                        const IQuorixDocument3DPtr& assembly)
 {
     IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
     if (!doc)
         return true;
-    SaveStoragesData(doc, storage, rows);
+    if (!SaveStoragesData(doc, storage, rows)) {
+        ShowStoragesNotSaved(doc);
+        if (!doc->IsVisible())
+            IQuorixDocumentPtr(doc)->Close(qxCloseDiscard);
+        if (assembly)
+            assembly->Activate();
+        return false;
+    }
     const bool saved = doc->IsVisible() || CloseSavingDocument(IQuorixDocumentPtr(doc));
     if (assembly)
         assembly->Activate();
@@ -458,7 +465,10 @@ void DlgContactChains::on_pushButton_Ok_clicked()
     if (!rows.empty()) {
         const IQuorixDocument3DPtr assembly = ActiveDocument3D();
         if (posNamePart.isEmpty()) {
-            SaveStoragesData(assembly, ContactStorageName(posNameBlock), rows);
+            if (!SaveStoragesData(assembly, ContactStorageName(posNameBlock), rows)) {
+                ShowStoragesNotSaved(assembly);
+                return notSaved();
+            }
         } else if (const IPartPtr block = blockOrHarness(posNameBlock)) {
             if (!saveInOwnDocument(block, ContactStorageName(posNamePart), rows, assembly))
                 return notSaved();

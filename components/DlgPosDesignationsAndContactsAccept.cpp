@@ -12,6 +12,8 @@
 #include "components/MarkingRows.h"
 #include "frame/partsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialTables.h"
+#include "frame/pickedobjects.h"
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
@@ -32,12 +34,21 @@ const void* identityOf(const IPartPtr& part) { return part ? Identity(part).get(
 
 } // namespace
 
-void DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
+bool DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
 {
     auto& entry = listParts[index];
-    const QString refdesOld = entry.second;
+    if (!RedesignatePart(entry.first, entry.second, refdesNew, IQuorixDocument3DPtr()))
+        return false;
     entry.second = refdesNew;
-    RedesignatePart(entry.first, refdesOld, refdesNew, IQuorixDocument3DPtr());
+    return true;
+}
+
+void DlgPosDesignationsAndContacts::undoRedesignations(const std::vector<std::pair<std::size_t, QString>>& done)
+{
+    // Latest first. A part the host does not let move back keeps the new designation, and its entry
+    // with it; the failure that led here is told all the same.
+    for (auto it = done.rbegin(); it != done.rend(); ++it)
+        (void)redesignateEntry(it->first, it->second);
 }
 
 void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
@@ -95,37 +106,48 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
 
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
+    // A write the host refuses leaves the model, the stored list and the dialog as before this OK.
+    std::vector<std::pair<std::size_t, QString>> redesignated;
+    const auto refused = [&](const QString& message) {
+        undoRedesignations(redesignated);
+        if (quorixApp)
+            quorixApp->SetInterfaceEnabled(false);
+        ShowNotStored(message);
+    };
+    // Every changed row is re-marked before anything else is written, so that one the host refuses
+    // can be taken back whole.
+    QStringList renamedFrom;
+    for (int i = 0; i < count; ++i) {
+        const int num = entries.at(i);
+        if (num < 0)
+            continue;
+        const std::size_t n = static_cast<std::size_t>(num);
+        const QString refdesOld = listParts[n].second;
+        if (refdesOld == designations.at(i))
+            continue;
+        // A row renamed without a part of its own (a harness connector's) moves no marking, but
+        // its records stay under the old designation just the same.
+        renamedFrom.append(refdesOld);
+        if (!listParts[n].first)
+            continue;
+        if (!redesignateEntry(n, designations.at(i)))
+            return refused(MaterialsNotSavedMessage(refdesOld));
+        redesignated.emplace_back(n, refdesOld);
+    }
+
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     QSet<QString> vecRefdes;
     vecRefdes.reserve(count);
     QSet<const void*> rowParts;
     rowParts.reserve(count);
-    QStringList renamedFrom;
     std::vector<QString> tableElementsNew;
     tableElementsNew.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
         const QString& refdesItem = designations.at(i);
         const int num = entries.at(i);
-        IPartPtr part;
-        if (num >= 0) {
-            const std::size_t n = static_cast<std::size_t>(num);
-            part = listParts[n].first;
-            // A row renamed without a part of its own (a harness connector's) moves no marking, but
-            // its records stay under the old designation just the same.
-            if (listParts[n].second != refdesItem) {
-                renamedFrom.append(listParts[n].second);
-                if (part)
-                    redesignateEntry(n, refdesItem);
-            }
-        }
-        if (part)
-            rowParts.insert(identityOf(part));
-        if (dlgFlAddPosLeader) {
-            DeletePosLeader(refdesItem);
-            AddPosLeaderBlock(part);
-            AddPosLeaderConnectors(part);
-        }
+        if (num >= 0 && listParts[static_cast<std::size_t>(num)].first)
+            rowParts.insert(identityOf(listParts[static_cast<std::size_t>(num)].first));
         vecRefdes.insert(refdesItem);
         QStringList listElement = item->data(1, Qt::UserRole).toStringList();
         if (!listElement.isEmpty()) {
@@ -135,7 +157,16 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
             tableElementsNew.push_back(JoinElementRow(listElement));
         }
     }
-    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElementsNew);
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElementsNew))
+        return refused(StoragesNotSavedMessage(ActiveDocument3D()));
+    if (dlgFlAddPosLeader)
+        for (int i = 0; i < count; ++i) {
+            const int num = entries.at(i);
+            const IPartPtr part = num >= 0 ? listParts[static_cast<std::size_t>(num)].first : IPartPtr();
+            DeletePosLeader(designations.at(i));
+            AddPosLeaderBlock(part);
+            AddPosLeaderConnectors(part);
+        }
     // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
     // part; leaders of a designation a remaining row carries are that row's.
     for (const auto& entry : listParts)
@@ -283,10 +314,12 @@ void DlgPosDesignationsAndContacts::takeBackLinks()
         if (!link->picked || ReadPartMark(link->picked, keyRefdes1) != link->given)
             continue;
         RemoveBlockAsElectricalComponent(link->picked, link->given, false);
+        // Cancel closes whatever the host refuses; a marking row it refused is written again by
+        // "Обновить" at the next opening.
         if (!link->pickedOwn.isEmpty())
-            DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
+            (void)DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
         if (link->former && !link->formerDesignation.isEmpty())
-            DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
+            (void)DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
     }
     links.clear();
 }
@@ -316,8 +349,9 @@ void DlgPosDesignationsAndContacts::undoAdded()
         const QString designation = ReadPartMark(added.part, keyRefdes1);
         if (added.part && !designation.isEmpty())
             RemoveBlockAsElectricalComponent(added.part, designation, false);
-        // Assigned as a harness here: its own document gets back what it held.
-        RestoreHarnessMarking(added.part, added.ownBefore);
+        // Assigned as a harness here: its own document gets back what it held. A save the host
+        // refuses is told by the save itself, and Cancel closes all the same.
+        (void)RestoreHarnessMarking(added.part, added.ownBefore);
     }
     // The rows were appended: the last equal row of the stored list is each one's.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
@@ -329,8 +363,8 @@ void DlgPosDesignationsAndContacts::undoAdded()
         stored.erase(std::next(at).base());
         dropped = true;
     }
-    if (dropped)
-        SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
+    if (dropped && !SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
+        ShowStoragesNotSaved(ActiveDocument3D());
     addedEntries.clear();
 }
 
@@ -436,8 +470,12 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         // An empty designation names no part to move.
         if (refdesOld.isEmpty())
             continue;
-        // The row's own part, not the first part found under its designation.
-        redesignateEntry(n, refdesNew);
+        // The row's own part, not the first part found under its designation. One the host refuses
+        // keeps its designation, and its rows theirs.
+        if (!redesignateEntry(n, refdesNew)) {
+            ShowMaterialsNotSaved(refdesOld);
+            continue;
+        }
         commitLinksOf(listParts[n].first);
         if (refdesNew != refdesOld)
             renamedFrom.append(refdesOld);
@@ -457,7 +495,8 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         refreshUpdatedRow(item, rename);
         updated.append(item);
     }
-    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
+        ShowStoragesNotSaved(ActiveDocument3D());
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

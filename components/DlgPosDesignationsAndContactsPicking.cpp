@@ -176,7 +176,8 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         rowsAdded.push_back(tableElements.last());
         tree->addTopLevelItem(row);
 
-        DesignBlockAsElectricalComponent(part, designation, IQuorixDocument3DPtr());
+        // A marking row the host refuses is written again by "Обновить"; the row and its entry stand.
+        (void)DesignBlockAsElectricalComponent(part, designation, IQuorixDocument3DPtr());
         if (carriersKnown)
             carriers[designation].push_back(part);
         addConnectorRows(row, part, designation, inserted);
@@ -192,7 +193,8 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     // The stored list with this Add's rows appended: a row deleted in the tree leaves it only at OK.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     stored.insert(stored.end(), rowsAdded.begin(), rowsAdded.end());
-    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
+        ShowStoragesNotSaved(ActiveDocument3D());
     if (select)
         select->UnselectAll();
 }
@@ -268,7 +270,8 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         item->setText(2, designation);
         item->setText(3, markInAssembly());
 
-        DesignBlockAsElectricalComponent(picked, designation, IQuorixDocument3DPtr());
+        // A marking row the host refuses is written again by "Обновить"; the link stands.
+        (void)DesignBlockAsElectricalComponent(picked, designation, IQuorixDocument3DPtr());
         // The connectors shown are those of the part now linked, once each.
         const QList<QTreeWidgetItem*> oldChildren = item->takeChildren();
         qDeleteAll(oldChildren);

@@ -50,7 +50,8 @@ bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QS
     // The subassembly file exists from now on: its row is stored at once and Cancel keeps both.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     stored.push_back(tableElements.last());
-    SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
+        ShowStoragesNotSaved(ActiveDocument3D());
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);

@@ -203,8 +203,9 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     const IPartsPtr owner = inEdit ? inEdit->GetParts() : IPartsPtr{};
     const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
     if (!terminalBlock) {
+        // The refusal of the kit is told below; a table the host refuses again has no other way back.
         for (const BlockMarking& marking : markings)
-            PutBackBlockMarking(marking);
+            (void)PutBackBlockMarking(marking);
         // The models this attempt inserted go too: their rows still read "not inserted", and the next
         // attempt inserts them again.
         std::vector<IQuorixAPIObjectPtr> inserted;
@@ -261,9 +262,11 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     tableElements.append(JoinElementRow(fields));
     stored.push_back(tableElements.last());
-    SaveStoragesData(doc, ElementListStorage(), stored);
+    if (!SaveStoragesData(doc, ElementListStorage(), stored))
+        ShowStoragesNotSaved(doc);
     tree->addTopLevelItem(item);
-    DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {});
+    // A marking row the host refuses is written again by "Обновить"; the kit is formed all the same.
+    (void)DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {});
 
     if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
         kitDoc->Rebuild();
@@ -288,7 +291,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         }
         // The kit is formed and its file holds the terminals whole; what it could not take now
         // waits in the model for the next save, and the user is told.
-        CloseSavingDocument(IQuorixDocumentPtr(kitDoc));
+        (void)CloseSavingDocument(IQuorixDocumentPtr(kitDoc));
         doc->Activate();
     }
     terminalBlock->Update();

@@ -26,10 +26,10 @@ QString canonicalOf(const QString& path) { return path.isEmpty() ? QString() : Q
 QString documentFile(const IQuorixDocumentPtr& doc) { return doc ? QString::fromStdWString(doc->GetFilePath()) : QString(); }
 
 // The source's tables appended to the copy's, and the copy's harness row of table 0, when it has
-// one, given the new designation.
-void copyWithHarnessRow(const IQuorixAPIObjectPtr& from, const IQuorixAPIObjectPtr& to, const char* key, const QString& refdes)
+// one, given the new designation. False when the host refused a table, a row or a cell.
+bool copyWithHarnessRow(const IQuorixAPIObjectPtr& from, const IQuorixAPIObjectPtr& to, const char* key, const QString& refdes)
 {
-    CopyAttributesRewritingRow(from, to, markingTable, QString::fromLatin1(key), refdes, descCordRefdes);
+    return CopyAttributesRewritingRow(from, to, markingTable, QString::fromLatin1(key), refdes, descCordRefdes);
 }
 
 } // namespace
@@ -126,9 +126,10 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
     const IModelContainerPtr toObjects = partNew->GetModelContainer();
     const std::vector<IModelObjectPtr> objsSource = fromObjects ? fromObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
     const std::vector<IModelObjectPtr> objsDest = toObjects ? toObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
+    bool copied = true;
     for (std::size_t i = 0; i < objsSource.size() && i < objsDest.size(); ++i) {
         // A source object without tables adds none; its copy's row is rewritten all the same.
-        copyWithHarnessRow(IQuorixAPIObjectPtr(objsSource[i]), IQuorixAPIObjectPtr(objsDest[i]), keyCordName, refdes);
+        copied &= copyWithHarnessRow(IQuorixAPIObjectPtr(objsSource[i]), IQuorixAPIObjectPtr(objsDest[i]), keyCordName, refdes);
     }
 
     const IPartsPtr partsSource = source->GetParts();
@@ -138,7 +139,15 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
         const IQuorixAPIObjectPtr to(partsDest->GetItem(i));
         if (!from || !to)
             continue;
-        copyWithHarnessRow(from, to, keyRefdes1, refdes);
+        copied &= copyWithHarnessRow(from, to, keyRefdes1, refdes);
+    }
+    // A copy missing rows the host refused is no copy of the harness: it goes, and the file that
+    // stood there comes back.
+    if (!copied) {
+        doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+        doc->Activate();
+        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
+        return {};
     }
     return partNew;
 }
@@ -198,11 +207,17 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
                                                  : IQuorixDocumentPtr());
     if (docCord && !SameObject(docCord, doc)) {
         const IPartPtr cordTop = docCord->GetTopPart();
-        WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
+        const bool marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
         if (cordTop)
             cordTop->Update();
         docCord->Rebuild();
-        if (!CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
+        // A file whose marking the host refused in part is no harness file: it is not kept.
+        const QString file = QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath());
+        if (!marked) {
+            IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
+            ShowNotSaved(file);
+        }
+        if (!marked || !CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
             // No harness without its file: the component goes, and the file that stood there
             // comes back.
             doc->Activate();
@@ -211,10 +226,16 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             return {};
         }
     }
-    previous.keep();
-
     doc->Activate();
-    WriteHarnessMarking(doc, partNew, refdes, name, mark);
+    // No harness without the component's marking either: the component goes, and the file that
+    // stood there comes back.
+    if (!WriteHarnessMarking(doc, partNew, refdes, name, mark)) {
+        doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+        doc->Activate();
+        ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+        return {};
+    }
+    previous.keep();
     partNew->Update();
     doc->Activate();
     return partNew;

@@ -21,10 +21,12 @@ namespace {
 QString rowKey(const char* key) { return QString::fromLatin1(key); }
 
 // The rows written in their order into table 0, made first when the part has no table: one reading
-// of the table for all of them.
-void writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows)
+// of the table for all of them. The table is noted in before first; false when a row was refused.
+bool writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows, MarkingBefore* before)
 {
-    AddRowsAttribute(ApiObject(part), markingTable, rows, true);
+    if (before)
+        before->note(ApiObject(part));
+    return AddRowsAttribute(ApiObject(part), markingTable, rows, true) == static_cast<int>(rows.size());
 }
 
 // The part a path key leads to, or null when a position is missing: GetPartForKey keeps going from
@@ -62,14 +64,16 @@ struct ConnectorSource {
 
 } // namespace
 
-void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive)
+bool DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive,
+                                      MarkingBefore* before)
 {
     if (!part)
-        return;
+        return true;
     const IQuorixDocument3DPtr entry = ActiveDocument3D();
 
-    writeRows(part, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
-                     {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}});
+    bool whole = writeRows(part, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
+                                  {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}},
+                           before);
 
     // Every stored contact, unchecked ones too: the contact-chains dialog keeps them, so re-marking
     // must not drop them. A storage the assembly does not hold is not made from the block's pins.
@@ -81,7 +85,7 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
 
     const IQuorixDocument3DPtr target = docActive ? docActive : ActiveDocument3D();
     if (!target)
-        return;
+        return whole;
 
     const int documentsBefore = openDocumentCount();
     const IQuorixDocument3DPtr blockDoc = OpenDocumentWithEmbodiment(part, false);
@@ -89,7 +93,7 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
         // Only the block's own rows: no connector is touched and no storage written.
         if (entry)
             entry->Activate();
-        return;
+        return whole;
     }
     const bool openedHere = openDocumentCount() > documentsBefore;
 
@@ -112,11 +116,13 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
         const IPartPtr counterpart = existingPartAt(part, source.path);
         if (!counterpart)
             continue;
-        writeRows(counterpart, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
-                                {rowKey(keyRefdes2), source.designation, descConnectorRefdes},
-                                {rowKey(keyName), QString::fromStdWString(counterpart->GetName()), descPartName},
-                                {rowKey(keyBox), source.box, descBox},
-                                {rowKey(keyAlias), source.alias, descAlias}});
+        whole &= writeRows(counterpart,
+                           {{rowKey(keyRefdes1), refdes, descBlockRefdes},
+                            {rowKey(keyRefdes2), source.designation, descConnectorRefdes},
+                            {rowKey(keyName), QString::fromStdWString(counterpart->GetName()), descPartName},
+                            {rowKey(keyBox), source.box, descBox},
+                            {rowKey(keyAlias), source.alias, descAlias}},
+                           before);
     }
 
     // A document the user has open stays open; one opened hidden for this call is dropped unchanged.
@@ -126,8 +132,9 @@ void DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     target->Activate();
     target->Rebuild();
     if (!contacts.empty())
-        SaveStoragesData(target, storage, contacts);
+        whole &= SaveStoragesData(target, storage, contacts);
     target->Rebuild();
+    return whole;
 }
 
 void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLeaders)
@@ -148,13 +155,12 @@ void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLe
         DeletePosLeader(refdes);
 }
 
-BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
+namespace {
+
+// The objects whose tables the removal deletes, each once: the block and the connectors under it
+// marked with refdes.
+std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QString& refdes)
 {
-    BlockMarking marking;
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!part || !doc)
-        return marking;
-    // The objects whose tables the removal deletes, each once, read before any is deleted.
     std::vector<IQuorixAPIObjectPtr> objects{ApiObject(part)};
     if (!refdes.isEmpty())
         for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
@@ -164,6 +170,19 @@ BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
                 std::none_of(objects.begin(), objects.end(), [&](const auto& o) { return SameObject(o, object); }))
                 objects.push_back(object);
         }
+    return objects;
+}
+
+} // namespace
+
+BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
+{
+    BlockMarking marking;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!part || !doc)
+        return marking;
+    // Read before any is deleted.
+    const std::vector<IQuorixAPIObjectPtr> objects = markedObjects(part, refdes);
     for (const IQuorixAPIObjectPtr& object : objects) {
         std::vector<std::vector<AttributeRow>> tables;
         for (int i = 0, count = GetCountAttributesForDocument(doc, object); i < count; ++i)
@@ -174,15 +193,65 @@ BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
     return marking;
 }
 
-void PutBackBlockMarking(const BlockMarking& marking)
+bool PutBackBlockMarking(const BlockMarking& marking)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
-        return;
+        return marking.tables.empty();
+    bool whole = true;
     for (const auto& [object, tables] : marking.tables)
         for (const std::vector<AttributeRow>& rows : tables) {
             const int index = GetCountAttributesForDocument(doc, object);
-            if (CreateAttributeForDocument(doc, object))
-                ReplaceAttributeRowsForDocument(doc, object, index, rows);
+            whole &= CreateAttributeForDocument(doc, object) && ReplaceAttributeRowsForDocument(doc, object, index, rows);
         }
+    return whole;
+}
+
+void MarkingBefore::note(const IQuorixAPIObjectPtr& object)
+{
+    if (!doc_)
+        doc_ = ActiveDocument3D();
+    if (!object || !doc_ ||
+        std::any_of(tables_.begin(), tables_.end(), [&](const auto& noted) { return SameObject(noted.first, object); }))
+        return;
+    if (GetCountAttributesForDocument(doc_, object) > 0)
+        tables_.emplace_back(object, ReadAttributeRowsForDocument(doc_, object, markingTable));
+    else
+        tables_.emplace_back(object, std::nullopt);
+}
+
+bool MarkingBefore::putBack() const
+{
+    bool whole = true;
+    for (const auto& [object, rows] : tables_) {
+        if (rows)
+            whole &= ReplaceAttributeRowsForDocument(doc_, object, markingTable, *rows);
+        else if (GetCountAttributesForDocument(doc_, object) > 0)
+            // A table this re-marking made; only the marking table can have come.
+            DeleteAttributeForDocument(doc_, object, markingTable);
+    }
+    return whole;
+}
+
+void MarkingBefore::dropEmptied() const
+{
+    for (const auto& [object, rows] : tables_)
+        if (GetCountAttributesForDocument(doc_, object) == 1 &&
+            ReadAttributeRowsForDocument(doc_, object, markingTable).empty())
+            DeleteAttributeForDocument(doc_, object, markingTable);
+}
+
+bool ClearBlockMarking(IPartPtr part, QString refdes, MarkingBefore* before)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!part || !doc)
+        return true;
+    bool whole = true;
+    for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes)) {
+        if (GetCountAttributesForDocument(doc, object) == 0)
+            continue;
+        before->note(object);
+        whole &= ReplaceAttributeRowsForDocument(doc, object, markingTable, {});
+    }
+    return whole;
 }

@@ -8,16 +8,39 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
+
+// The marking tables (table 0) of parts as they were before a re-marking, to be put back when it
+// fails: per object, its rows, or none when it had no table.
+class MarkingBefore {
+public:
+    // Notes the object's table 0 in the active document, unless it is noted already.
+    void note(const qxapi::IQuorixAPIObjectPtr& object);
+    // Every noted table as it was: rows rewritten, a table made since deleted. False when the host
+    // refused a write.
+    [[nodiscard]] bool putBack() const;
+    // Of the noted objects, the marking tables now empty with no table after them are deleted: the
+    // removal of a marking leaves an object without tables.
+    void dropEmptied() const;
+
+private:
+    qxapi::IQuorixDocument3DPtr doc_;
+    std::vector<std::pair<qxapi::IQuorixAPIObjectPtr, std::optional<std::vector<AttributeRow>>>> tables_;
+};
 
 // Gives the block part of the active assembly the designation refdes: rows "refdes_1" and "name"
 // on the block, and on every connector of it the rows of the same connector in the block's own
 // document ("refdes_1" of the block, "refdes_2", "name", "box", "alias"). When the assembly holds a
 // contacts storage "Contact"+refdes, it is rewritten with all its rows, checked or not, in their
 // order, into docActive (null: the active document); no storage is created. The block's document
-// is closed again only when this call opened it hidden. The target document is left active.
-void DesignBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, qxapi::IQuorixDocument3DPtr docActive = {});
+// is closed again only when this call opened it hidden. The target document is left active. The
+// tables it writes are noted in before first, when given. False when the host refused a row or the
+// storage.
+[[nodiscard]] bool DesignBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes,
+                                                    qxapi::IQuorixDocument3DPtr docActive = {},
+                                                    MarkingBefore* before = nullptr);
 
 // Deletes every attribute table of the block and of the connectors under it marked with refdes,
 // then the leaders of the block and its connectors. Nested blocks and connectors marked under other
@@ -31,5 +54,10 @@ struct BlockMarking {
 };
 // RemoveBlockAsElectricalComponent without the leaders, giving back what it deleted.
 BlockMarking TakeBlockMarking(qxapi::IPartPtr part, QString refdes);
-// The tables taken, each object's appended again in their order.
-void PutBackBlockMarking(const BlockMarking& marking);
+// The tables taken, each object's appended again in their order. False when the host refused one.
+[[nodiscard]] bool PutBackBlockMarking(const BlockMarking& marking);
+
+// The marking rows that RemoveBlockAsElectricalComponent takes (without the leaders), taken from
+// table 0 alone: every other table (a harness's or connector's materials) stays where it is. The
+// tables emptied are noted in before first. False when the host refused a deletion.
+[[nodiscard]] bool ClearBlockMarking(qxapi::IPartPtr part, QString refdes, MarkingBefore* before);

@@ -137,7 +137,9 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
         part->SetName(name.toStdWString());
         part->SetMarking(marking.toStdWString());
         part->Update();
-        DesignBlockAsElectricalComponent(part, refdes, {});
+        // A marking row the host refuses is written again by "Обновить" of the designations dialog;
+        // the part is inserted all the same.
+        (void)DesignBlockAsElectricalComponent(part, refdes, {});
     }
     return part;
 }

@@ -9,20 +9,20 @@
 
 using namespace qxapi;
 
-void WriteHarnessMarking(IQuorixDocument3DPtr doc, IPartPtr part, const QString& refdes, const QString& name,
+bool WriteHarnessMarking(IQuorixDocument3DPtr doc, IPartPtr part, const QString& refdes, const QString& name,
                          const QString& mark)
 {
     if (!part)
-        return;
+        return false;
     if (!doc)
         doc = ActiveDocument3D();
     if (!doc)
-        return;
+        return false;
     part->SetName(name.toStdWString());
     part->SetMarking(mark.toStdWString());
     const IQuorixAPIObjectPtr object(part);
-    if (GetCountAttributesForDocument(doc, object) == 0)
-        CreateAttributeForDocument(doc, object);
+    if (GetCountAttributesForDocument(doc, object) == 0 && !CreateAttributeForDocument(doc, object))
+        return false;
     const struct {
         const char* key;
         const QString& value;
@@ -31,8 +31,11 @@ void WriteHarnessMarking(IQuorixDocument3DPtr doc, IPartPtr part, const QString&
         {keyCordName, refdes, descCordRefdes}, {keyRefdes, refdes, descCordRefdes}, {keyRefdes1, refdes, descCordRefdes},
         {keyName, name, descCordName},         {keyNumber, mark, descCordNumber},
     };
+    bool whole = true;
     for (const auto& row : rows)
-        AddRowAttributeForDocument(doc, object, markingTable, QString::fromLatin1(row.key), row.value, row.description);
+        whole &= AddRowAttributeForDocument(doc, object, markingTable, QString::fromLatin1(row.key), row.value,
+                                            row.description);
+    return whole;
 }
 
 void ShowHarnessError(const QString& text)
@@ -66,14 +69,15 @@ HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3D
     return before;
 }
 
-// The marking table as it was: its rows again, or no table when there was none.
-void putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, bool table,
+// The marking table as it was: its rows again, or no table when there was none. False when the host
+// refused a row.
+bool putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, bool table,
                   const std::vector<AttributeRow>& rows)
 {
     if (table)
-        ReplaceAttributeRowsForDocument(doc, object, markingTable, rows);
-    else
-        DeleteAllAttributesForDocument(doc, object);
+        return ReplaceAttributeRowsForDocument(doc, object, markingTable, rows);
+    DeleteAllAttributesForDocument(doc, object);
+    return true;
 }
 
 } // namespace
@@ -101,18 +105,25 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
     const HarnessMarkingBefore written = markingBefore(part, harness, assembly);
 
     assembly->Activate();
-    WriteHarnessMarking(assembly, part, refdes, name, mark);
+    bool marked = WriteHarnessMarking(assembly, part, refdes, name, mark);
 
     harness->Activate();
-    WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
+    marked &= WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
     harness->Rebuild();
-    if (!CloseSavingDocument(IQuorixDocumentPtr(harness))) {
+    // A marking the host refused in part is not saved: the file keeps what it held, and says so.
+    const QString file = QString::fromStdWString(IQuorixDocumentPtr(harness)->GetFilePath());
+    if (!marked && !harness->IsVisible())
+        IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
+    if (!marked)
+        ShowNotSaved(file);
+    if (!marked || !CloseSavingDocument(IQuorixDocumentPtr(harness))) {
         // A harness its file does not know is none: both places get back what they held, so that
-        // no later save writes the marking after all.
+        // no later save writes the marking after all. A row the host refuses here too has no other
+        // way back; the failure is told.
         assembly->Activate();
         if (written.read) {
-            RestoreHarnessMarking(part, written, false);
-            putBackTable(assembly, IQuorixAPIObjectPtr(part), written.table, written.rows);
+            (void)RestoreHarnessMarking(part, written, false);
+            (void)putBackTable(assembly, IQuorixAPIObjectPtr(part), written.table, written.rows);
         }
         assembly->Activate();
         return false;
@@ -124,25 +135,27 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
     return true;
 }
 
-void RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before, bool save)
+bool RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before, bool save)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!before.read || !assembly || !part)
-        return;
+        return true;
+    bool whole = true;
     const IQuorixDocument3DPtr harness = OpenDocumentWithEmbodiment(part, false);
     const IPartPtr top = harness && !SameObject(harness, assembly) ? harness->GetTopPart() : IPartPtr();
     if (top) {
         harness->Activate();
         top->SetName(before.ownName);
         top->SetMarking(before.ownMarking);
-        putBackTable(harness, IQuorixAPIObjectPtr(top), before.ownTable, before.ownRows);
+        whole = putBackTable(harness, IQuorixAPIObjectPtr(top), before.ownTable, before.ownRows);
         harness->Rebuild();
         if (save)
-            SaveOwnDocument(harness);
+            whole &= SaveOwnDocument(harness);
         else if (!harness->IsVisible())
             IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
     }
     assembly->Activate();
     part->SetName(before.name);
     part->SetMarking(before.marking);
+    return whole;
 }

@@ -2,19 +2,17 @@
 
 #include "components/MarkBlock.h"
 #include "components/MarkingRows.h"
-#include "frame/MaterialTables.h"
+#include "components/PosLeaders.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
 
-#include <vector>
-
 using namespace qxapi;
 
-void RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+bool RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
                      const IQuorixDocument3DPtr& document)
 {
     if (!part)
-        return;
+        return true;
     const IQuorixAPIObjectPtr object(part);
     QString cordName;
     ReadRowAttribute(object, 0, QString(keyCordName), &cordName);
@@ -24,34 +22,35 @@ void RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QStri
     const bool hasName = !cordName.isEmpty() && ReadRowAttribute(object, 0, QString(keyName), &harnessName);
     const bool hasNumber = !cordName.isEmpty() && ReadRowAttribute(object, 0, QString(keyNumber), &harnessNumber);
 
-    const std::vector<QString> materials = GetParamsMaterialsPart(part);
-    const PartList connectors = refdesOld.isEmpty() ? PartList() : FindParts(part, refdesOld, QString(), true);
-    std::vector<std::vector<QString>> connectorMaterials;
-    for (const auto& connector : connectors)
-        connectorMaterials.push_back(GetParamsMaterialsPart(connector.first));
-
-    RemoveBlockAsElectricalComponent(part, refdesOld);
-    DesignBlockAsElectricalComponent(part, refdesNew, document);
-    if (!cordName.isEmpty()) {
-        AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes);
-        AddRowAttribute(object, 0, QString(keyRefdes), refdesNew, descCordRefdes);
-        if (hasName)
-            AddRowAttribute(object, 0, QString(keyName), harnessName, descCordName);
-        if (hasNumber)
-            AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber);
+    // Only the marking rows are taken and written anew: the material tables after them never leave
+    // the part or its connectors, so a write the host refuses loses none of them, and the marking
+    // rows noted here are put back.
+    MarkingBefore before;
+    bool whole = ClearBlockMarking(part, refdesOld, &before);
+    whole = whole && DesignBlockAsElectricalComponent(part, refdesNew, document, &before);
+    if (whole && !cordName.isEmpty()) {
+        whole = AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes) &&
+                AddRowAttribute(object, 0, QString(keyRefdes), refdesNew, descCordRefdes) &&
+                (!hasName || AddRowAttribute(object, 0, QString(keyName), harnessName, descCordName)) &&
+                (!hasNumber || AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber));
     }
-    if (!materials.empty())
-        SaveParamsMaterialsPart(part, materials);
-    for (std::size_t i = 0; i < connectors.size(); ++i)
-        if (!connectorMaterials[i].empty())
-            SaveParamsMaterialsPart(connectors[i].first, connectorMaterials[i]);
+    if (!whole) {
+        // Told by the caller whether or not every row came back: the materials stayed in any case.
+        (void)before.putBack();
+        return false;
+    }
+    before.dropEmptied();
+    // The old designation's leaders go as the removal of the marking takes them.
+    if (!refdesOld.isEmpty())
+        DeletePosLeader(refdesOld);
+    return true;
 }
 
-void UpdateContentBlock(const IQuorixDocument3DPtr& document, const QString& refdesOld, const QString& refdesNew)
+bool UpdateContentBlock(const IQuorixDocument3DPtr& document, const QString& refdesOld, const QString& refdesNew)
 {
     // An empty designation names no part.
     if (refdesOld.isEmpty())
-        return;
+        return true;
     IPartPtr part;
     const PartList blocks = FindParts(IPartPtr(), refdesOld, QString(), false);
     if (!blocks.empty()) {
@@ -63,8 +62,9 @@ void UpdateContentBlock(const IQuorixDocument3DPtr& document, const QString& ref
             part = harnesses.front().first;
     }
     if (!part)
-        return;
-    RedesignatePart(part, refdesOld, refdesNew, document);
+        return true;
+    const bool redesignated = RedesignatePart(part, refdesOld, refdesNew, document);
     if (document)
         document->Rebuild();
+    return redesignated;
 }

@@ -7,10 +7,14 @@
 #include <QString>
 
 // Re-marks part (a block or harness) under refdesNew: the material tables of the part and of its
-// connectors, and a harness's "name" and "number", survive the removal of the old marking.
-void RedesignatePart(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
-                     const qxapi::IQuorixDocument3DPtr& document);
+// connectors, and a harness's "name" and "number", survive the removal of the old marking. False
+// when the host refused a write: the part and its connectors then keep their earlier marking, and
+// their materials in any case; the caller tells the user (ShowMaterialsNotSaved).
+[[nodiscard]] bool RedesignatePart(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                                   const qxapi::IQuorixDocument3DPtr& document);
 
 // Finds the block (else the harness) of the active document that carries refdesOld and re-marks it
 // under refdesNew; then rebuilds document when given. An unknown or empty designation changes nothing.
-void UpdateContentBlock(const qxapi::IQuorixDocument3DPtr& document, const QString& refdesOld, const QString& refdesNew);
+// False as RedesignatePart gives it.
+[[nodiscard]] bool UpdateContentBlock(const qxapi::IQuorixDocument3DPtr& document, const QString& refdesOld,
+                                      const QString& refdesNew);

@@ -117,7 +117,7 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
         if (!choice.isEmpty()) {
             choice[0] = markWithoutSemicolons(choice[0]);
             strName = choice.value(0);
-            AddRecordToFavourites(favourites, choice);
+            AddPickToFavourites(favourites, choice);
         }
     } else {
         const bool fromFavourites = ui->radioButton_FromTableConnect->isChecked();
@@ -130,7 +130,7 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
             strName = choice.value(1);
             choice.removeFirst();
             if (!fromFavourites)
-                AddRecordToFavourites(settingsDir + u'/' + source.favouritesFile, choice);
+                AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, choice);
         }
     }
 

@@ -30,13 +30,16 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
         dialog.pathColoursFile = pathColoursFile;
         // Written before the dialog opens, whatever its outcome.
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections);
+        if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections))
+            ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr());
         dialog.tableConnections = tableConnections;
         dialog.initDlgAddConnect();
         if (dialog.exec() == QDialog::Accepted) {
             const QStringList added = dialog.listStrAddConnect;
+            // The dialog wrote these contacts before it accepted; a harness file refused now is told
+            // by ReWriteContacts itself and keeps what the dialog wrote.
             for (int i : FirstRecordOfEachKey(added))
-                ReWriteContacts(GetConnectionAdress(added[i]));
+                (void)ReWriteContacts(GetConnectionAdress(added[i]));
             std::vector<QString> records = tableConnections;
             records.insert(records.end(), added.cbegin(), added.cend());
             storeRecords(std::move(records));

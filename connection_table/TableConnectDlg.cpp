@@ -118,9 +118,11 @@ void TableConnectDlg::storeRecords(std::vector<QString> records)
 
 void TableConnectDlg::storeAccepted()
 {
-    // Cancel then writes back the opening records.
+    // Cancel then writes back the opening records. A list the host does not store leaves the stored
+    // one, which the refill that follows shows.
     flagAddConnection = true;
-    SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
+    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections))
+        ShowStoragesNotSaved(IQuorixDocument3DPtr());
 }
 
 TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }
@@ -138,7 +140,11 @@ bool TableConnectDlg::event(QEvent* e)
 
 void TableConnectDlg::on_pushButton_Ok_clicked()
 {
-    SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
+    // Not stored: the dialog stays open with the user's edits.
+    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections)) {
+        ShowStoragesNotSaved(IQuorixDocument3DPtr());
+        return;
+    }
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     accept();
@@ -148,8 +154,8 @@ void TableConnectDlg::on_pushButton_Ok_clicked()
 void TableConnectDlg::on_pushButton_Cancel_clicked()
 {
     // Only an accepted Add or Change has written the storage; then the opening state goes back.
-    if (flagAddConnection)
-        SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), saveTableConnections);
+    if (flagAddConnection && !SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), saveTableConnections))
+        ShowStoragesNotSaved(IQuorixDocument3DPtr());
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     reject();
@@ -185,7 +191,11 @@ bool TableConnectDlg::reassemblyTableConnections()
 {
     if (!ReassembleTableConnections(tableConnections))
         return false;
-    SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections);
+    // Not stored: the list reassembled here is shown, and OK stores it.
+    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections)) {
+        ShowStoragesNotSaved(IQuorixDocument3DPtr());
+        return false;
+    }
     return true;
 }
 

@@ -39,7 +39,8 @@ public:
     // Reloads the records from the storage (upgrading an earlier format first), rebuilds the tree,
     // the cached rows and the cable and chain filter lists; the harnesses named come back expanded.
     void fillInitConnectTable(QStringList wispExpand);
-    // Upgrades tableConnections and saves it when a cable entry is in an earlier format.
+    // Upgrades tableConnections and saves it when a cable entry is in an earlier format. True when
+    // the upgraded list was stored; one the host refused is told and stays in tableConnections.
     bool reassemblyTableConnections();
 
     void funcCreateTopLevelItem(QTreeWidgetItem* item, QString text);

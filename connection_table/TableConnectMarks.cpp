@@ -11,6 +11,7 @@
 #include "connection_table/TableConnectRules.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routeupkeep.h"
 #include "frame/CatalogueReaders.h"
 #include "frame/PropertyPanels.h"
 #include "frame/ReferenceTableFiles.h"
@@ -65,18 +66,11 @@ QHash<QString, std::vector<IModelObjectPtr>> routeContours(const IPartPtr& part)
 // and gives each such contour the "color" row.
 void colourContours(const std::vector<IModelObjectPtr>& contours, const QString& code)
 {
-    const auto colour = static_cast<std::uint32_t>(code.toInt());
     for (const IModelObjectPtr& contour : contours) {
-        for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
-            if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
-                continue;
-            if (QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
-                continue;
-            if (IColorParamPtr param = related->GetColorParam())
-                param->SetColor(colour);
-            related->Update();
-        }
-        AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));
+        ColourRouteTubes(contour, code);
+        // The record holds the colour, and the route's rows are written from the record when it is
+        // built again; a row the host refuses here keeps the earlier colour until then.
+        (void)AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));
     }
 }
 
@@ -202,7 +196,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
         tip = tips.row.mid(1);
     }
     if ((fromTable || fromCatalogue) && !tip.isEmpty())
-        AddRecordToFavourites(settingsDir + QLatin1Char('/') + QLatin1String(tipsFavouritesFileName), tip);
+        AddPickToFavourites(settingsDir + QLatin1Char('/') + QLatin1String(tipsFavouritesFileName), tip);
     if (tip.isEmpty()) {
         comeBack();
         return;
@@ -354,7 +348,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             line->Update();
 
             const IQuorixAPIObjectPtr object = ApiObject(line);
-            CreateAttribute(object);
+            bool described = CreateAttribute(object);
             const QList<std::pair<QString, QString>> rows = {
                 {QStringLiteral("id"), id},
                 {QStringLiteral("connect line"), QStringLiteral("1")},
@@ -366,7 +360,13 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
                 {QStringLiteral("spin_2"), QString::fromStdWString(endPin->GetName())},
             };
             for (const auto& [key, value] : rows)
-                AddRowAttribute(object, 0, key, value, QString());
+                described = described && AddRowAttribute(object, 0, key, value, QString());
+            // A line whose rows the host refused would never be found again by its connection: it
+            // goes with the replaced ones, and the connection keeps the line it had.
+            if (!described) {
+                replaced.push_back(object);
+                continue;
+            }
 
             // The connection's earlier line goes, the latest first; an empty id, or a spline without the
             // row, matches nothing.

@@ -41,17 +41,21 @@ public:
         return rows;
     }
 
-    // False, after the message naming it, when the document's file could not be written.
+    // False, after the message naming it, when a list or the document's file could not be written.
     bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
     {
         doc->Activate();
+        bool stored = true;
         for (const auto& [storage, rows] : lists)
-            SaveStoragesData(doc, storage, rows);
+            stored &= SaveStoragesData(doc, storage, rows);
+        // Named while the document is open: a closed one names nothing.
+        if (!stored)
+            ShowStoragesNotSaved(doc);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
             ShowNotSaved(file);
-        return saved;
+        return stored && saved;
     }
 
     void returnHome()

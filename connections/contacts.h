@@ -35,5 +35,5 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(qxapi::IPartPtr block, Q
 // For the address vector of a connection: copies the contact lists of the block-side connectors of
 // both ends into the harness's own document, under the designations of the harness connectors that
 // meet them. The document active on entry is active again afterwards. False, after the message
-// naming it, when the harness's file could not be written.
-bool ReWriteContacts(std::vector<QString> vecAdress);
+// naming it, when a list or the harness's file could not be written.
+[[nodiscard]] bool ReWriteContacts(std::vector<QString> vecAdress);

@@ -127,8 +127,10 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
             return;
         if (index < 0)
             continue;
+        // The route's writes are not told, as its refused tables are not; a refused row stays
+        // unwritten and the table keeps the others.
         for (const Row& row : tables[t])
-            AddRowAttribute(object, index, QString::fromLatin1(row.key), row.value, QString::fromUtf16(row.description));
+            (void)AddRowAttribute(object, index, QString::fromLatin1(row.key), row.value, QString::fromUtf16(row.description));
     }
 }
 

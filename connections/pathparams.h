@@ -58,7 +58,7 @@ void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params,
 QMap<QString, QString> ConnectionNameRows(const std::vector<QString>& params, const std::vector<QString>& adress);
 // Writes those rows into the contour's table 0, from one reading of it; the bundle diameter, the
 // allowances and the cable tables stay. False when a row could not be written.
-bool WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows);
+[[nodiscard]] bool WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows);
 // The 19 strings that GetConnectionPathParams reads back from a route contour of the record once
 // AddConnectionParams has written its set: the same rows, allowances from the settings of now.
 std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr);

@@ -268,9 +268,11 @@ void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& 
     pipe->SetOperationResult(qxOperationNewBody);
     object->Update();
     if (material) {
+        // The unfolding tells of no single write, only of its file; a row the host refuses is
+        // missing until the unfolding is built again.
         const IQuorixAPIObjectPtr rowsOwner(object);
-        CreateAttribute(rowsOwner);
-        AddRowAttribute(rowsOwner, 0, QStringLiteral("material"), *material, QStringLiteral("material"));
+        (void)CreateAttribute(rowsOwner);
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("material"), *material, QStringLiteral("material"));
     }
     NameMaterialTubeBodies(object, name.toStdWString());
 }
@@ -361,12 +363,13 @@ void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelOb
         const QString params = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)] : QString();
         const QStringList listParam = routeParamFields(params);
         LayRouteTube(partTop, lineObject, params);
+        // As for the tubes: a row the host refuses is missing until the unfolding is built again.
         const IQuorixAPIObjectPtr rowsOwner(lineObject);
-        CreateAttribute(rowsOwner);
-        AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), listParam[6], QStringLiteral("id"));
-        AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), listParam[0], QStringLiteral("diam"));
-        AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? listParam[7] : QStringLiteral("0"),
-                        QStringLiteral("radius"));
+        (void)CreateAttribute(rowsOwner);
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), listParam[6], QStringLiteral("id"));
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), listParam[0], QStringLiteral("diam"));
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? listParam[7] : QStringLiteral("0"),
+                              QStringLiteral("radius"));
     }
 }
 

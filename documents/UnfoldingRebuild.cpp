@@ -417,7 +417,9 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         docCord->DeleteObjects(old);
     for (const auto& [line, params] : lines) {
         LayRouteTube(partTop, line, params);
-        AddRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), params.section('#', 0, 0), QStringLiteral("diam"));
+        // A refused row keeps the line's earlier diameter until the next rebuild writes it.
+        (void)AddRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), params.section('#', 0, 0),
+                              QStringLiteral("diam"));
     }
     return int(lines.size());
 }

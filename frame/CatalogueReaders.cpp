@@ -73,7 +73,7 @@ QStringList GetMaterialFromLibrary(const QString& location)
         return {};
     // The pick joins the favourites (mark to id); a file that could not be read is left alone.
     if (!settingsDir.isEmpty())
-        AddRecordToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), materialParams.mid(1));
+        AddPickToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), materialParams.mid(1));
     return materialParams;
 }
 

@@ -26,7 +26,7 @@ bool ReadRedirectFile(const QString& defaultDir, QString& folder);
 
 // Writes folder as the whole content of the redirect file of defaultDir (UTF-8, no line end),
 // replacing it only once the new content is complete.
-bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
+[[nodiscard]] bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
 
 // Sets dictionary, ownDir, settingsDir and dataConfig from the host and the settings folder:
 // creates the default folder and its redirect file when missing, follows the redirect, copies the
@@ -34,7 +34,7 @@ bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
 // is skipped (without a host folder settingsDir and dataConfig keep their values). The result names
 // the file whose write failed (the writes after it are left for another call); empty when every
 // write was whole. The caller tells the user.
-QString CopyWorkingFiles();
+[[nodiscard]] QString CopyWorkingFiles();
 // True after a call of CopyWorkingFiles whose writes failed, until one succeeds.
 bool WorkingFilesPending();
 

@@ -1,8 +1,10 @@
 #include "frame/MaterialTables.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/MaterialRecord.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 
 using namespace qxapi;
 
@@ -12,7 +14,8 @@ namespace {
 int appendTable(const IQuorixAPIObjectPtr& object)
 {
     const int before = GetCountAttributes(object);
-    CreateAttribute(object);
+    // The count tells whether a table came, whatever the host answered.
+    (void)CreateAttribute(object);
     const int after = GetCountAttributes(object);
     return after == before + 1 ? after - 1 : -1;
 }
@@ -48,6 +51,38 @@ bool SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
     }
     return whole;
 }
+
+bool ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed)
+{
+    // Each part with the number of tables it had.
+    std::vector<std::pair<IQuorixAPIObjectPtr, int>> written;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const IQuorixAPIObjectPtr object(parts[i].first);
+        if (!object)
+            continue;
+        const int before = GetCountAttributes(object);
+        written.emplace_back(object, before);
+        if (SaveParamsMaterialsPart(parts[i].first, parts[i].second))
+            continue;
+        // What this call added goes again, latest first; the old tables were never touched.
+        for (auto it = written.rbegin(); it != written.rend(); ++it)
+            DeleteAttributesByNumber(IModelObjectPtr(it->first), it->second, GetCountAttributes(it->first) - 1);
+        if (failed)
+            *failed = i;
+        return false;
+    }
+    // Every new table is whole: the old material tables go, table 0 stays.
+    for (const auto& [object, before] : written)
+        DeleteAttributesByNumber(IModelObjectPtr(object), 1, before - 1);
+    return true;
+}
+
+QString MaterialsNotSavedMessage(const QString& harness)
+{
+    return translateTextToQString(L"Не удалось сохранить материалы жгута %1.").arg(harness);
+}
+
+void ShowMaterialsNotSaved(const QString& harness) { ShowNotStored(MaterialsNotSavedMessage(harness)); }
 
 std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
 {

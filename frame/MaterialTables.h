@@ -7,13 +7,26 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 // Appends one material table per record, in order. A record shorter than fifteen fields is padded
 // with empty ones. A table the host refuses skips its record; the rows never land in a table that
 // was there before. A row the host refuses ends the write, and its table goes. A part without any
 // table first gets an empty own table 0. False when a record was not written whole.
-bool SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
+[[nodiscard]] bool SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
+
+// The material tables of parts (each part once), each replaced by its records, for all of them
+// together: every part's new tables are written after its old ones, and the old ones go only once
+// all the new ones are whole. Otherwise the new ones go again and every part keeps the tables it had;
+// false then, with the index in parts of the one whose tables could not be written in *failed.
+using PartMaterials = std::pair<qxapi::IPartPtr, std::vector<QString>>;
+[[nodiscard]] bool ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed = nullptr);
+
+// "Не удалось сохранить материалы жгута <harness>.", translated, shown once (ShowNotStored).
+QString MaterialsNotSavedMessage(const QString& harness);
+void ShowMaterialsNotSaved(const QString& harness);
 
 // One record per material table (tables 1 and up), each field followed by '$'. The rows are found
 // by key, so tables written with other keys or in another order read too; absent keys give empty

@@ -40,7 +40,7 @@ int BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pa
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
     const IModelContainerPtr container = part->GetModelContainer();
     const std::wstring wname = name.toStdWString();
-    std::vector<IQuorixAPIObjectPtr> bodiless;
+    std::vector<IQuorixAPIObjectPtr> unusable;
     for (const ISpline3DPtr& curve : container ? pathObject : std::vector<ISpline3DPtr>()) {
         const IModelObjectPtr object = container->CreateObject(qx3d_PipeElement);
         const IPipeElementPtr pipe(object);
@@ -56,21 +56,25 @@ int BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pa
         object->Update();
         if (!NameMaterialTubeBodies(object, wname)) {
             // A pipe without a body shows nothing and would only be found again by Del.
-            bodiless.push_back(ApiObject(object));
+            unusable.push_back(ApiObject(object));
             continue;
         }
         const IQuorixAPIObjectPtr tube = ApiObject(object);
-        CreateAttribute(tube);
-        AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString());
-        AddRowAttribute(tube, 0, QStringLiteral("rmin"), MaterialSizeText(rmin), QString());
-        AddRowAttribute(tube, 0, QStringLiteral("rmax"), MaterialSizeText(rmax), QString());
-        AddRowAttribute(tube, 0, QStringLiteral("color"), QString::number(color), QString());
-        AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString());
+        const bool described = CreateAttribute(tube) && AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString()) &&
+                               AddRowAttribute(tube, 0, QStringLiteral("rmin"), MaterialSizeText(rmin), QString()) &&
+                               AddRowAttribute(tube, 0, QStringLiteral("rmax"), MaterialSizeText(rmax), QString()) &&
+                               AddRowAttribute(tube, 0, QStringLiteral("color"), QString::number(color), QString()) &&
+                               AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString());
+        // Nor would one whose rows the host refused: Del finds a tube by its material's id.
+        if (!described) {
+            unusable.push_back(tube);
+            continue;
+        }
         ++laid;
     }
-    if (!bodiless.empty())
+    if (!unusable.empty())
         if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
-            doc->DeleteObjects(bodiless);
+            doc->DeleteObjects(unusable);
     if (edited)
         part->EndEdit(true);
     return laid;

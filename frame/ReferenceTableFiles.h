@@ -44,6 +44,8 @@ struct ReferenceNumberColumn {
     bool emptyAllowed = true;
 };
 
+// Whether a cell's text is what the column allows.
+bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number);
 // Whether every number cell of the row holds what its column allows.
 bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns);
 
@@ -55,4 +57,7 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records);
 // line of the file already equals it exactly. The file is created when missing; one that exists
 // but could not be read whole is left alone. True when the file holds the record afterwards; a
 // write that fails is told (ShowNotSaved) and keeps the file as it was.
-bool AddRecordToFavourites(const QString& path, const QStringList& fields);
+[[nodiscard]] bool AddRecordToFavourites(const QString& path, const QStringList& fields);
+// The same for a record the user has just picked: the pick stands whether or not the favourites
+// take it, a failed write being told.
+void AddPickToFavourites(const QString& path, const QStringList& fields);

@@ -147,9 +147,10 @@ FileSetAside::~FileSetAside()
             QFile::remove(aside_);
         return;
     }
-    // The earlier file goes back over whatever was made, in one step.
+    // The earlier file goes back over whatever was made, in one step. A destructor has no one to
+    // tell; a move that fails leaves the earlier file whole beside, under its aside name.
     if (!aside_.isEmpty())
-        MoveFileOver(aside_, path_);
+        (void)MoveFileOver(aside_, path_);
     else if (made_)
         QFile::remove(path_);
 }

@@ -36,21 +36,21 @@ bool XmlDepthWithin(const QByteArray& xml, int maxDepth);
 // writable file in a folder where no new file may be created is written in place instead.
 // permissions, when given, are set before the new content takes the file's place. beforeCommit,
 // when given, runs once the new content is ready to take its place; false from it cancels.
-bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
-                   const std::function<bool()>& beforeCommit = {});
+[[nodiscard]] bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
+                                 const std::function<bool()>& beforeCommit = {});
 
 // A copy is refused from a source larger than this.
 inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;
 
 // Copies the regular file from to to, where nothing may stand yet, with from's permissions. True
 // only when the copy, read back, holds every byte of from; otherwise no file is left at to.
-bool CopyWholeFile(const QString& from, const QString& to);
+[[nodiscard]] bool CopyWholeFile(const QString& from, const QString& to);
 
 // A name beside target that no file, folder or link has: target + "." + tag, then with 1, 2, ...
 QString UnusedPathBeside(const QString& target, const QString& tag);
 
 // Moves a file over another in one step: the other is never missing in between.
-bool MoveFileOver(const QString& from, const QString& to);
+[[nodiscard]] bool MoveFileOver(const QString& from, const QString& to);
 
 // A file moved aside while a new one takes its name: unless the new one is kept, it is removed and
 // the earlier file comes back under its name, byte for byte; when kept, the earlier one is removed.

@@ -450,12 +450,12 @@ struct Rewrite {
 // The tables of the source appended to the destination's, then the rewrite, if any, done on the
 // destination's table rewrite->index. Each table is fetched once, each source cell read once and
 // each copied cell written once; the old texts of the rewritten row come from those readings.
-void copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objectSource,
+bool copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objectSource,
                 const IQuorixAPIObjectPtr& objectDest, const Rewrite* rewrite)
 {
     ObjectTables to;
     if (!doc || !tablesFor(doc, objectDest, to))
-        return;
+        return false;
     const IQuorixAPIObjectPtr source = objectSource ? tableOwner(objectSource) : IQuorixAPIObjectPtr();
     const std::vector<IAttributePtr> from = source ? tablesOf(doc, source) : std::vector<IAttributePtr>();
 
@@ -476,17 +476,21 @@ void copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& obje
     if (!from.empty())
         path = libraryPath();
     int tableIndex = static_cast<int>(to.tables.size());
+    bool whole = from.empty() || !path.empty();
     for (const IAttributePtr& table : path.empty() ? std::vector<IAttributePtr>() : from) {
         // A table the host does not make has nowhere to take the rows.
         const IAttributePtr copy = doc->CreateAttribute(attributeTypeKey, path, {to.owner});
-        if (!copy)
+        if (!copy) {
+            whole = false;
             continue;
+        }
         const bool isTarget = rewrite && tableIndex++ == rewrite->index;
         const int fromColumns = table->GetColumnCount();
         const int copyColumns = copy->GetColumnCount();
         for (int j = 0; j < table->GetRowCount(); ++j) {
             const RowTexts texts = rowTexts(table, fromColumns, j);
             const int row = appendFilledRow(copy, copyColumns, texts);
+            whole &= row >= 0;
             if (isTarget && row >= 0 && texts.code == rewrite->code) {
                 target = copy;
                 targetColumns = copyColumns;
@@ -497,26 +501,24 @@ void copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& obje
         }
     }
     if (targetRow < 0)
-        return;
+        return whole;
     if (earlierKnown)
-        writeCells(target, targetColumns, targetRow, rewrite->texts, &earlier);
-    else
-        writeRow(target, targetRow, rewrite->texts.code, rewrite->texts.data, rewrite->texts.descript);
+        return writeCells(target, targetColumns, targetRow, rewrite->texts, &earlier) && whole;
+    return writeRow(target, targetRow, rewrite->texts.code, rewrite->texts.data, rewrite->texts.descript) && whole;
 }
 
 } // namespace
 
-void CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
+bool CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
 {
-    if (objectSource)
-        copyTables(ActiveDocument3D(), objectSource, objectDest, nullptr);
+    return !objectSource || copyTables(ActiveDocument3D(), objectSource, objectDest, nullptr);
 }
 
-void CopyAttributesRewritingRow(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest, int index,
+bool CopyAttributesRewritingRow(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest, int index,
                                 QString code, QString data, QString descript)
 {
     const Rewrite rewrite{index, code, {code, data, descript}};
-    copyTables(ActiveDocument3D(), objectSource, objectDest, &rewrite);
+    return copyTables(ActiveDocument3D(), objectSource, objectDest, &rewrite);
 }
 
 void DeleteAttributesByNumber(IModelObjectPtr object, int numBegin, int numEnd)

@@ -21,14 +21,14 @@ qxapi::IQuorixAPIObjectPtr ApiObject(const Object& object)
     return qxapi::IQuorixAPIObjectPtr(object);
 }
 
-bool CreateAttribute(qxapi::IQuorixAPIObjectPtr object);
-bool CreateAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
+[[nodiscard]] bool CreateAttribute(qxapi::IQuorixAPIObjectPtr object);
+[[nodiscard]] bool CreateAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
 // Writes the row with key code (the last one when several), appending it when absent. False when
 // there is no such table or the host refuses a write; the table is then as it was.
-bool AddRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript);
-bool AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
-                                QString code, QString data, QString descript);
+[[nodiscard]] bool AddRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript);
+[[nodiscard]] bool AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
+                                              QString code, QString data, QString descript);
 
 // A row of a table: key, value and description.
 struct AttributeRow {
@@ -38,8 +38,8 @@ struct AttributeRow {
 // The rows written in order into table index, each as AddRowAttribute writes it, from one reading of
 // the table; with createWhenNone a table is created first when the object has none. Returns how many
 // rows were written.
-int AddRowsAttribute(qxapi::IQuorixAPIObjectPtr object, int index, const std::vector<AttributeRow>& rows,
-                     bool createWhenNone);
+[[nodiscard]] int AddRowsAttribute(qxapi::IQuorixAPIObjectPtr object, int index, const std::vector<AttributeRow>& rows,
+                                   bool createWhenNone);
 
 // Reads the value of the last row with key code into *data; false when no row has that key.
 bool ReadRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString* data);
@@ -59,8 +59,8 @@ std::vector<AttributeRow> ReadAttributeRowsForDocument(qxapi::IQuorixDocument3DP
                                                        int index);
 // Table index made to hold exactly rows, in order. False when there is no such table or the host
 // refused a row.
-bool ReplaceAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
-                                     const std::vector<AttributeRow>& rows);
+[[nodiscard]] bool ReplaceAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
+                                                   const std::vector<AttributeRow>& rows);
 
 int GetCountAttributes(qxapi::IQuorixAPIObjectPtr object);
 int GetCountAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
@@ -71,14 +71,15 @@ void DeleteAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixA
 void DeleteAllAttributes(qxapi::IQuorixAPIObjectPtr object);
 void DeleteAllAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
-// Copies every table of the source after the destination's own tables.
-void CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
+// Copies every table of the source after the destination's own tables. False when the host refused
+// a table or a row.
+[[nodiscard]] bool CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
 
 // CopyAttributes (nothing copied from a null source), then the last row with key code of the
 // destination's table index, its own or a copied one, rewritten with data and descript as
 // AddRowAttribute rewrites a row; no row is added when none has the key. Every table is fetched and
-// every copied cell read and written once.
-void CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
+// every copied cell read and written once. False when the host refused a table, a row or a cell.
+[[nodiscard]] bool CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
                                 QString code, QString data, QString descript);
 
 // Deletes tables numEnd down to numBegin; indexes out of range at that moment are skipped.

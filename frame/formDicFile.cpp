@@ -68,15 +68,15 @@ void readCppTexts(const QString& rootPath, QStringList& listStr)
     }
 }
 
-void writeDicFile(QStringList& lines)
+bool writeDicFile(QStringList& lines)
 {
     if (lines.isEmpty())
-        return;
+        return true;
     // A failed write keeps the old content.
     QString text;
     for (const QString& line : std::as_const(lines))
         text += line + u'\n';
-    SaveWholeFile(dicFilePath(), text.toUtf8());
+    return SaveWholeFile(dicFilePath(), text.toUtf8());
 }
 
 QMap<QString, QString> readDicFileToMap()

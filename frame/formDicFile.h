@@ -19,8 +19,9 @@ void readWidgetTextsUI(QWidget* parent, QStringList& lines);
 // appends a line the list already holds.
 void readCppTexts(const QString& rootPath, QStringList& listStr);
 
-// Writes lines to the dictionary file, one a line; an empty list leaves the file as it is.
-void writeDicFile(QStringList& lines);
+// Writes lines to the dictionary file, one a line; an empty list leaves the file as it is. False when
+// the file could not be written whole; it then keeps its earlier content.
+[[nodiscard]] bool writeDicFile(QStringList& lines);
 // Every entry of the dictionary file; a later line with the same key wins.
 QMap<QString, QString> readDicFileToMap();
 // The value of the first entry whose key is Text; empty when there is none.

@@ -242,8 +242,9 @@ bool ReadPasswordSecret(QString& password)
     if (!ok)
         return false;
     // Bytes that are no UTF-8 would come back as replacement characters, and a rewrite would change
-    // the stored secret: such a file counts as one that cannot be read.
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // the stored secret: such a file counts as one that cannot be read. Decoded in one go, so that a
+    // sequence cut at the end of the file counts too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return false;

@@ -170,6 +170,16 @@ NotSavedFiles::NotSavedFiles() : outer_(gatheringNotSaved) { gatheringNotSaved =
 
 NotSavedFiles::~NotSavedFiles() { gatheringNotSaved = outer_; }
 
+namespace {
+
+void showError(const QString& message)
+{
+    if (quorixApp)
+        quorixApp->MessageBox(message.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
+}
+
+} // namespace
+
 void ShowNotSaved(const QString& file)
 {
     if (gatheringNotSaved) {
@@ -177,7 +187,15 @@ void ShowNotSaved(const QString& file)
             gatheringNotSaved->files_.append(file);
         return;
     }
-    if (quorixApp)
-        quorixApp->MessageBox(NotSavedMessage(file).toStdWString(), captionMessage.toStdWString(), qxMessageError,
-                              qxButtonSetOk, 1);
+    showError(NotSavedMessage(file));
+}
+
+void ShowNotStored(const QString& message)
+{
+    if (gatheringNotSaved) {
+        if (!gatheringNotSaved->notStored_.contains(message))
+            gatheringNotSaved->notStored_.append(message);
+        return;
+    }
+    showError(message);
 }

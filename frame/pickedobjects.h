@@ -31,19 +31,22 @@ qxapi::IQuorixDocument3DPtr OpenDocumentWithEmbodiment(qxapi::IPartPtr part, boo
 // Such a document with its changes kept: saved when the user has it open (it stays open), else
 // closed with them saved. False, after NotSavedMessage naming its file, when the host could not
 // write the file (the file keeps its earlier content; a hidden document is closed all the same).
-bool SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
+[[nodiscard]] bool SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
 
 // A document closed with its changes saved: false, after NotSavedMessage naming its file, when the
 // host could not write it.
-bool CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
+[[nodiscard]] bool CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
 
 // "Не удалось сохранить файл «<file>».", translated; file is shown as the system writes paths.
 QString NotSavedMessage(const QString& file);
 // That message in the host's error box with the library's caption; while a NotSavedFiles lives, the
 // file is gathered there instead.
 void ShowNotSaved(const QString& file);
+// Any other message of a write that did not reach the model or a document, shown and gathered alike.
+void ShowNotStored(const QString& message);
 
-// The files an operation of many saves could not write, told once in its own final message.
+// The files an operation of many saves could not write, and the other writes it could not make,
+// told once in its own final message.
 class NotSavedFiles {
 public:
     NotSavedFiles();
@@ -52,9 +55,13 @@ public:
     NotSavedFiles& operator=(const NotSavedFiles&) = delete;
     // Each file once, in the order first met.
     const QStringList& files() const { return files_; }
+    // Each message of ShowNotStored once, in the order first met.
+    const QStringList& notStored() const { return notStored_; }
 
 private:
     friend void ShowNotSaved(const QString& file);
+    friend void ShowNotStored(const QString& message);
     QStringList files_;
+    QStringList notStored_;
     NotSavedFiles* outer_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "frame/storages.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 
 using namespace qxapi;
 
@@ -67,33 +69,49 @@ bool removeStorages(const IUserDataStoragesMngPtr& manager, const std::wstring& 
     return removed;
 }
 
+// Removes that one storage from its collection.
+void removeStorage(const IUserDataStoragesPtr& collection, const IUserDataStoragePtr& storage)
+{
+    for (int j = collection->GetCount() - 1; j >= 0; --j)
+        if (const IUserDataStoragePtr item = collection->GetItem(j); item && SameObject(item, storage)) {
+            collection->Remove(L"", j);
+            return;
+        }
+}
+
 template <class List>
-void saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
+bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
 {
     if (!doc)
         doc = ActiveDocument3D();
     if (!doc)
-        return;
+        return false;
     const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
     if (!manager)
-        return;
+        return false;
     IUserDataStoragesPtr target;
     if (const int count = manager->GetCount(); count > 0)
         target = manager->GetItem(count - 1);
     if (!target)
         target = manager->GetForObject(IQuorixAPIObjectPtr());
     if (!target)
-        return;
+        return false;
     // The new list is complete before the old one goes, so a refused add loses nothing.
     const IUserDataStoragePtr fresh = target->Add(nameStorage);
     if (!fresh)
-        return;
+        return false;
     for (const QString& text : vecData) {
         StorageValue value;
         value.SetString(text.toStdWString());
         fresh->AppendValue(L"", value, L"");
     }
+    // A value the host did not take would shorten the list: the old one stays instead.
+    if (fresh->GetCount() != static_cast<int>(vecData.size())) {
+        removeStorage(target, fresh);
+        return false;
+    }
     removeStorages(manager, nameStorage, fresh);
+    return true;
 }
 
 } // namespace
@@ -154,17 +172,31 @@ void FollowSavedStorages(std::function<void(const std::wstring&)> follower)
     savedStoragesFollower() = std::move(follower);
 }
 
-void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)
+bool SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)
 {
-    saveStorages(std::move(doc), nameStorage, vecData);
+    if (!saveStorages(std::move(doc), nameStorage, vecData))
+        return false;
     tellSaved(nameStorage);
+    return true;
 }
 
-void SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
+bool SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
 {
-    saveStorages(std::move(doc), nameStorage, vecData);
+    if (!saveStorages(std::move(doc), nameStorage, vecData))
+        return false;
     tellSaved(nameStorage);
+    return true;
 }
+
+QString StoragesNotSavedMessage(IQuorixDocument3DPtr doc)
+{
+    if (!doc)
+        doc = ActiveDocument3D();
+    const QString name = doc ? QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName()) : QString();
+    return translateTextToQString(L"Не удалось сохранить таблицу соединений документа %1.").arg(name);
+}
+
+void ShowStoragesNotSaved(IQuorixDocument3DPtr doc) { ShowNotStored(StoragesNotSavedMessage(std::move(doc))); }
 
 bool RemoveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)
 {

@@ -27,8 +27,14 @@ private:
     QHash<QString, std::vector<qxapi::IUserDataStoragePtr>> byName_;
 };
 
-void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
-void SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
+// Replaces the storages of that name by one holding vecData. False when the host did not store the
+// list whole; the earlier list then stays as it was.
+[[nodiscard]] bool SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
+[[nodiscard]] bool SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
+// "Не удалось сохранить таблицу соединений документа <document>.", translated, naming doc (null: the
+// active document) by its name; shown once by the caller of a save that failed (ShowNotStored).
+QString StoragesNotSavedMessage(qxapi::IQuorixDocument3DPtr doc);
+void ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr doc);
 // The one reader told, by the storage's name, each time SaveStoragesData has saved: what shows a
 // stored table while it is open (the harness panel) follows it at once. An empty function stops it.
 void FollowSavedStorages(std::function<void(const std::wstring&)> follower);

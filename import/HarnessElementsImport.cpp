@@ -6,6 +6,7 @@
 #include "components/PosLeaders.h"
 #include "components/UpdateContentBlock.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialTables.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -99,8 +100,8 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     }
     docCord->Activate();
 
-    if (!rowsCord.isEmpty())
-        SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord);
+    if (!rowsCord.isEmpty() && !SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord))
+        ShowStoragesNotSaved(docCord);
     // A harness whose file cannot take its list gets none of its components either.
     if (!IQuorixDocumentPtr(docCord)->Save()) {
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
@@ -153,7 +154,9 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
 
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
 {
-    UpdateContentBlock(doc, refdes, refdes);
+    // The import goes on with the harness's earlier tables, and tells.
+    if (!UpdateContentBlock(doc, refdes, refdes))
+        ShowMaterialsNotSaved(refdes);
     AddPosLeaderConnectors(cordPart);
     cordPart->Update();
     // The harness document is closed: only the assembly is rebuilt.
@@ -180,13 +183,14 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
-        if (!components.empty())
-            RedesignatePart(components.front().first, from, to, docCord);
+        if (!components.empty() && !RedesignatePart(components.front().first, from, to, docCord))
+            ShowMaterialsNotSaved(from);
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
                 row = rows.value(to, row);
     }
-    SaveStoragesData(docCord, listName, list);
+    if (!SaveStoragesData(docCord, listName, list))
+        ShowStoragesNotSaved(docCord);
     docCord->Rebuild();
     const bool saved = SaveOwnDocument(docCord);
     doc->Activate();

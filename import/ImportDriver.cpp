@@ -7,6 +7,7 @@
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialTables.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -184,7 +185,9 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
-            UpdateContentBlock(doc, rename.from, rename.to);
+            // The import goes on with the element's earlier tables, and tells.
+            if (!UpdateContentBlock(doc, rename.from, rename.to))
+                ShowMaterialsNotSaved(rename.from);
             continue;
         }
         if (!components.contains(rename.harness))
@@ -209,7 +212,8 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     for (const QString& harness : KeepRoutesTrue(edits))
         if (!rerouted.contains(harness))
             rerouted.append(harness);
-    SaveStoragesData(doc, ConnectionTableStorage(), records);
+    if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
+        ShowStoragesNotSaved(doc);
 }
 
 } // namespace
@@ -341,10 +345,24 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         ImportHarnessElements(harnessRows.value(harness), harness);
         counts.harnessesCreated << harness;
     }
-    SaveStoragesData(ActiveDocument3D(), elementListName(), stored);
+    if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
+        ShowStoragesNotSaved(ActiveDocument3D());
 }
 
 namespace {
+
+// Notes the numbers of a row that are refused, with the table and the row (counted from 1) they
+// stand in; true when there are any.
+bool NumbersRefused(const QString& table, const QString& key, const QStringList& faults, ImportCounts& counts)
+{
+    if (faults.isEmpty())
+        return false;
+    counts.numbersRefused << translateTextToQString(L"%1, строка %2: %3")
+                                 .arg(table)
+                                 .arg(key.toLongLong() + 1)
+                                 .arg(faults.join(QStringLiteral(", ")));
+    return true;
+}
 
 // The record with the id of each cable entry that ids gives another id for replaced by that id.
 QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
@@ -390,7 +408,8 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     QSet<QString> takenCableIds;
     // The stored record each replacement replaces, by its position in added.
     std::vector<std::pair<int, std::size_t>> replacements;
-    for (const ImportRecord& connection : connections) {
+    for (auto row = connections.cbegin(); row != connections.cend(); ++row) {
+        const ImportRecord& connection = row.value();
         if (GetHarness(connection).isEmpty() || connection.value(QStringLiteral("From")).isEmpty() ||
             connection.value(QStringLiteral("To")).isEmpty()) {
             ++counts.connectionsSkipped;
@@ -398,6 +417,11 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
         }
         const QStringList adress = GetCordCounterPart(connection, apparatus);
         if (!CounterPartDesignationsAllowed(adress)) {
+            ++counts.connectionsSkipped;
+            continue;
+        }
+        // Checked before any id is given: a row not taken uses none.
+        if (NumbersRefused(QStringLiteral("Connections"), row.key(), ConnectionNumberFaults(connection), counts)) {
             ++counts.connectionsSkipped;
             continue;
         }
@@ -454,7 +478,8 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
         stored.insert(stored.end(), added.begin(), added.end());
-        SaveStoragesData(doc, ConnectionTableStorage(), stored);
+        if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
+            ShowStoragesNotSaved(doc);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(added);
@@ -484,9 +509,9 @@ struct MaterialOwner {
 MaterialOwner MaterialsOf(const IQuorixAPIObjectPtr& object)
 {
     MaterialOwner owner{object, {}, 0};
-    // The part's own table 0 first; materials start at 1.
+    // The part's own table 0 first; materials start at 1. The count tells whether it came.
     if (GetCountAttributes(object) == 0)
-        CreateAttribute(object);
+        (void)CreateAttribute(object);
     const int count = GetCountAttributes(object);
     for (int t = 1; t < count; ++t) {
         StoredMaterial material;
@@ -537,7 +562,12 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
 {
     // Each part's tables are read once, when its first material comes.
     QHash<QString, MaterialOwner> owners;
-    for (const ImportRecord& material : tables.materials) {
+    for (auto row = tables.materials.cbegin(); row != tables.materials.cend(); ++row) {
+        const ImportRecord& material = row.value();
+        if (NumbersRefused(QStringLiteral("Materials"), row.key(), MaterialNumberFaults(material), counts)) {
+            ++counts.materialsSkipped;
+            continue;
+        }
         const QString designation = material.value(QStringLiteral("BCO apparatus"));
         auto owner = owners.find(designation);
         if (owner == owners.end()) {
@@ -551,12 +581,17 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         const IQuorixAPIObjectPtr& object = owner->object;
         StoredMaterial* stored = MatchingMaterial(*owner, material);
         QString number;
+        // A material the host does not take whole is left as it was: a new table goes again, a
+        // rewritten one gets its rows back.
+        std::vector<AttributeRow> earlier;
+        const bool fresh = !stored;
         if (stored) {
             ReadRowAttribute(object, stored->table, QStringLiteral("id"), &number);
+            earlier = ReadAttributeRowsForDocument(ActiveDocument3D(), object, stored->table);
             ++counts.materialsRewritten;
         } else {
             const int before = GetCountAttributes(object);
-            CreateAttribute(object);
+            (void)CreateAttribute(object); // the count tells whether it came
             if (GetCountAttributes(object) != before + 1 || before < 1) {
                 ++counts.materialsSkipped;
                 continue;
@@ -566,11 +601,28 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             stored = &owner->materials.back();
             ++counts.materialsAdded;
         }
+        bool whole = true;
         for (const ImportMaterialColumn& column : importMaterialColumns) {
             const QString value = column.column ? SanitizeImportValue(material.value(QLatin1String(column.column)),
                                                                       ImportValueFormat::MaterialField)
                                                 : number;
-            AddRowAttribute(object, stored->table, QLatin1String(column.key), value, QString::fromUtf8(column.description));
+            whole = whole && AddRowAttribute(object, stored->table, QLatin1String(column.key), value,
+                                             QString::fromUtf8(column.description));
+        }
+        if (!whole) {
+            if (fresh) {
+                DeleteAttribute(object, stored->table);
+                owner->materials.pop_back();
+                --owner->largestNumber;
+                --counts.materialsAdded;
+            } else {
+                // Rows put back as they were; told below whether or not the host takes them.
+                (void)ReplaceAttributeRowsForDocument(ActiveDocument3D(), object, stored->table, earlier);
+                --counts.materialsRewritten;
+            }
+            ++counts.materialsSkipped;
+            ShowMaterialsNotSaved(designation);
+            continue;
         }
         stored->maksId = materialValue(material, "MaksId");
         stored->mark = materialValue(material, "Mark");
@@ -580,18 +632,40 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
     }
 }
 
+namespace {
+
+// The lines that name the rows not taken for their numbers, each ending in a line break; the first
+// ones only when there are many, so that the message stays readable.
+QString RefusedNumbersText(const QStringList& rows)
+{
+    constexpr qsizetype named = 10;
+    if (rows.isEmpty())
+        return {};
+    QString text = translateTextToQString(L"Недопустимые числа, строки не взяты:") + u'\n';
+    for (qsizetype i = 0; i < rows.size() && i < named; ++i)
+        text += rows[i] + u'\n';
+    if (rows.size() > named)
+        text += translateTextToQString(L"и ещё строк: %1").arg(rows.size() - named) + u'\n';
+    return text;
+}
+
+} // namespace
+
 QString ImportSummary(const ImportCounts& counts)
 {
     const int added = counts.rowsAdded + counts.connectionsAdded + counts.materialsAdded;
     const int replaced = counts.rowsReplaced + counts.connectionsReplaced + counts.materialsRewritten;
     const int skipped =
         counts.elementsSkipped + counts.harnessesSkipped + counts.connectionsSkipped + counts.materialsSkipped;
-    QString head = translateTextToQString(counts.notSaved.isEmpty() ? L"Импорт завершён" : L"Импорт не завершён");
+    const bool whole = counts.notSaved.isEmpty() && counts.notStored.isEmpty();
+    QString head = translateTextToQString(whole ? L"Импорт завершён" : L"Импорт не завершён");
     for (const QString& file : counts.notSaved)
         head += u'\n' + NotSavedMessage(file);
+    for (const QString& message : counts.notStored)
+        head += u'\n' + message;
     return head + u'\n' +
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
-           translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
+           translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' + RefusedNumbersText(counts.numbersRefused) +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
            (counts.elementsRenamed > 0
                 ? u'\n' + translateTextToQString(L"Элементов переименовано: %1").arg(counts.elementsRenamed)
@@ -652,6 +726,7 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
         if (params.importMaterial)
             ImportMaterialsFromXML(tables, counts);
         counts.notSaved = notSaved.files();
+        counts.notStored = notSaved.notStored();
     }
     counts.valuesAltered = SanitizedImportValueCount();
     removeTaken();

@@ -10,6 +10,7 @@
 #include "documents/CCreateWireTable.h"
 #include "documents/TurnBranches.h"
 #include "frame/AdviseAppEvent.h"
+#include "frame/MaterialTables.h"
 #include "frame/partsearch.h"
 #include "harness_tools/CopyCurves.h"
 #include "harness_tools/CutSpline.h"
@@ -52,6 +53,10 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         funcTableConnectDlg();
         break;
     case 201:
+        // The composition writes the materials of every harness it lists, and their tubes: a file
+        // two harnesses show would take both harnesses' materials.
+        if (RefuseSharedHarnessFile(QString()))
+            break;
         adviseAppEvent = CAdviseAppEvent();
         funcDlgCompositionWisp();
         break;
@@ -116,7 +121,9 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
 
 void HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
 {
-    UpdateContentBlock(assembly, designation, designation);
+    // The close goes on: the assembly's copy keeps its earlier tables, and the user is told.
+    if (!UpdateContentBlock(assembly, designation, designation))
+        ShowMaterialsNotSaved(designation);
 }
 
 } // namespace

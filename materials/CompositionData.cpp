@@ -36,17 +36,13 @@ void appendRows(CompositionRows* rows, const IPartPtr& part, bool harness)
         rows->append(transferDataForTable(SplitMaterialRecord(record), harness));
 }
 
-void replaceMaterials(const IPartPtr& part, const CompositionRows& rows)
+PartMaterials materialsOf(const IPartPtr& part, const CompositionRows& rows)
 {
-    const IQuorixAPIObjectPtr object(part);
-    if (!object)
-        return;
-    DeleteAttributesByNumber(IModelObjectPtr(part), 1, GetCountAttributes(object) - 1);
     std::vector<QString> records;
     records.reserve(static_cast<std::size_t>(rows.size()));
     for (const QStringList& row : rows)
         records.push_back(transferDataFromTable(row));
-    SaveParamsMaterialsPart(part, records);
+    return {part, std::move(records)};
 }
 
 } // namespace
@@ -106,12 +102,23 @@ CompositionMap ReadCompositionMaterials(const CompositionTree& tree)
     return map;
 }
 
-void SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map)
+bool SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map, QString* harness)
 {
+    std::vector<PartMaterials> parts;
+    std::vector<QString> harnessOf;
     for (const PartList& entry : tree) {
-        const QString harness = entry.front().second;
-        replaceMaterials(entry.front().first, map.value({harness, QString()}));
-        for (std::size_t i = 1; i < entry.size(); ++i)
-            replaceMaterials(entry[i].first, map.value({harness, entry[i].second}));
+        const QString name = entry.front().second;
+        parts.push_back(materialsOf(entry.front().first, map.value({name, QString()})));
+        harnessOf.push_back(name);
+        for (std::size_t i = 1; i < entry.size(); ++i) {
+            parts.push_back(materialsOf(entry[i].first, map.value({name, entry[i].second})));
+            harnessOf.push_back(name);
+        }
     }
+    std::size_t failed = 0;
+    if (ReplaceParamsMaterialsParts(parts, &failed))
+        return true;
+    if (harness)
+        *harness = harnessOf.at(failed);
+    return false;
 }

@@ -25,5 +25,7 @@ PartList GetPartsForBlock(const std::pair<qxapi::IPartPtr, QString>& block);
 CompositionMap ReadCompositionMaterials(const CompositionTree& tree);
 
 // Replaces the material tables of every harness and connector of the tree by the rows cached for
-// it; their own table 0 stays. Parts outside the tree are left alone.
-void SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map);
+// it; their own table 0 stays. Parts outside the tree are left alone. All or nothing: false, with the
+// harness whose tables (its own or a connector's) could not be written in *harness, when every part
+// kept the tables it had.
+[[nodiscard]] bool SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map, QString* harness);

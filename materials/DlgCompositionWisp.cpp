@@ -151,10 +151,14 @@ quint32 DlgCompositionWisp::highestMaterialIdInUse(const IPartPtr& harness) cons
     return highest;
 }
 
-void DlgCompositionWisp::SaveMaterialsToCord()
+bool DlgCompositionWisp::SaveMaterialsToCord()
 {
     refillingMapElement();
-    SaveCompositionMaterials(listDataTree, mapDataTable);
+    QString harness;
+    if (SaveCompositionMaterials(listDataTree, mapDataTable, &harness))
+        return true;
+    ShowMaterialsNotSaved(harness);
+    return false;
 }
 
 // ---------------------------------------------------------------- tree and table
@@ -303,7 +307,9 @@ void DlgCompositionWisp::closeDialog()
 
 void DlgCompositionWisp::on_pushButton_Ok_clicked()
 {
-    SaveMaterialsToCord();
+    // Not saved: the dialog stays open with what the user edited, the tube changes still its own.
+    if (!SaveMaterialsToCord())
+        return;
     // What was saved keeps its tubes.
     tubesLaid.clear();
     tubesRemoved.clear();

@@ -35,7 +35,9 @@ public:
     void refillingMapElement();
     quint32 GetMaxIDMaterialFromWisp() const;
     // Writes the cache into the model: every harness and connector of the tree gets its tables anew.
-    void SaveMaterialsToCord();
+    // False, after the message naming the harness, when the host refused a write: the model then
+    // keeps every table it had.
+    [[nodiscard]] bool SaveMaterialsToCord();
 
     void fillTree();
     void fillTable(const QString& nameWisp, const QString& nameConnector);

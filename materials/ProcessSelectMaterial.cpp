@@ -360,7 +360,7 @@ QStringList CProcessSelectMaterial::GetMaterialFromTextFile(bool fromSelect, QSt
         result = selectMaterialRecord(picked.row);
     // The favourites keep the stored fields; the name is made from mark and document when read.
     if (!fromSelect && !result.isEmpty() && !settingsDir.isEmpty())
-        AddRecordToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), result.mid(1));
+        AddPickToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), result.mid(1));
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     return result;

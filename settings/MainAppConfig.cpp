@@ -37,6 +37,8 @@ void styleColourButton(QPushButton* button, const QColor& colour)
 
 QString joinPath(const QString& folder, const QString& name) { return folder + u'/' + name; }
 
+QString redirectPath(const QString& defaultDir) { return joinPath(defaultDir, QString::fromLatin1(redirectFileName)); }
+
 } // namespace
 
 MainAppConfig::MainAppConfig(QWidget* parent)
@@ -75,12 +77,14 @@ void MainAppConfig::ReadParams()
     settingsDirectory = GetDefaultSettingsDir();
     // Without a host folder the dialog works on the folder the frame uses.
     QString folder = settingsDirectory.isEmpty() ? settingsDir : settingsDirectory;
-    if (!settingsDirectory.isEmpty() && ReadRedirectFile(settingsDirectory, folder))
+    if (!settingsDirectory.isEmpty() && ReadRedirectFile(settingsDirectory, folder)) {
         ui->lineEdit_PathToConfig->setText(folder);
-    else if (!settingsDirectory.isEmpty() && QFileInfo(settingsDirectory).isDir() &&
-             !QFileInfo::exists(joinPath(settingsDirectory, QString::fromLatin1(redirectFileName))))
-        // A setup that could not write the redirect leaves the system on the default folder.
+    } else if (!settingsDirectory.isEmpty() && QFileInfo(settingsDirectory).isDir()) {
+        // A setup that could not write the redirect, or a redirect that cannot be read, leaves the
+        // system on the default folder.
         ui->lineEdit_PathToConfig->setText(settingsDirectory);
+        redirectUnreadable = QFileInfo::exists(redirectPath(settingsDirectory));
+    }
     if (!settingsDirectory.isEmpty() && folder != settingsDirectory) {
         for (const char* name : workingFileNames) {
             const QString target = joinPath(folder, QString::fromLatin1(name));
@@ -235,6 +239,15 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         }
     // All or nothing: the password file first (the settings file no longer holds the password),
     // the settings file only after it; when that fails the password file is put back as it was.
+    // A redirect that could not be read is replaced by one naming the folder written to.
+    const QString defaultDir = GetDefaultSettingsDir();
+    if (redirectUnreadable && !defaultDir.isEmpty()) {
+        if (!WriteRedirectFile(defaultDir, folder)) {
+            warn(NotSavedMessage(redirectPath(defaultDir)));
+            return;
+        }
+        redirectUnreadable = false;
+    }
     const bool writeSecret = !passwordFileKept || !ui->lineEdit_Password->text().isEmpty();
     const PasswordSecretSnapshot before = writeSecret ? TakePasswordSecretSnapshot() : PasswordSecretSnapshot();
     if (writeSecret && !WritePasswordSecret(ui->lineEdit_Password->text())) {
@@ -242,8 +255,8 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         return;
     }
     if (!SaveWholeFile(joinPath(folder, NameOfConfigFile), SettingsFileContent(values))) {
-        if (writeSecret)
-            RestorePasswordSecret(before);
+        if (writeSecret && !RestorePasswordSecret(before))
+            warn(NotSavedMessage(GetPasswordSecretPath()));
         warn(MsgWarningNoWriteFile);
         return;
     }
@@ -267,9 +280,12 @@ void MainAppConfig::on_pushButton_PathToConfig_clicked()
     settingsDirectory = folder;
     // The choice is recorded only where a redirect is already kept.
     const QString defaultDir = GetDefaultSettingsDir();
-    if (!defaultDir.isEmpty() && QFileInfo::exists(joinPath(defaultDir, QString::fromLatin1(redirectFileName))))
-        if (!WriteRedirectFile(defaultDir, folder))
-            warn(NotSavedMessage(joinPath(defaultDir, QString::fromLatin1(redirectFileName))));
+    if (!defaultDir.isEmpty() && QFileInfo::exists(redirectPath(defaultDir))) {
+        if (WriteRedirectFile(defaultDir, folder))
+            redirectUnreadable = false;
+        else
+            warn(NotSavedMessage(redirectPath(defaultDir)));
+    }
     if (const QString notWritten = CopyWorkingFiles(); !notWritten.isEmpty())
         warn(NotSavedMessage(notWritten));
 }

@@ -68,6 +68,9 @@ private:
     Ui::MainAppConfig* ui;
     // The password file exists but could not be read: "ОК" leaves it unless a password is typed.
     bool passwordFileKept = false;
+    // The redirect file exists but could not be read: the default folder is shown, and "ОК" writes
+    // a whole redirect file naming the folder shown in its place.
+    bool redirectUnreadable = false;
     // What the filling had to tell: values of the file taken as their defaults.
     QStringList fillNotes;
     QColorDialog* colorDialog = nullptr;

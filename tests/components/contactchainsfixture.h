@@ -59,8 +59,8 @@ protected:
         std::vector<QString> values;
         for (const std::wstring& row : rows)
             values.push_back(QString::fromStdWString(row));
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(&top->document())), name,
-                         values);
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(&top->document())), name,
+                         values));
     }
     std::vector<QString> inAssembly(const std::wstring& name)
     {

@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
 #include "support/qtprinters.h"
+#include "support/tablerows.h"
 
 #include <QCheckBox>
 
@@ -44,7 +45,7 @@ TEST_F(DesignationsAcceptTest, DuplicatesAreSelectedAndWarnedAndNothingIsWritten
         {"one empty designation", {L"a#m#A1#", L"b#m##"}, {""}, "Не задано БЦО!"},
     };
     for (const Case& c : cases) {
-        SaveStoragesData(IQuorixDocument3DPtr(), L"Перечень_элементов", std::vector<QString>{});
+        EXPECT_TRUE(SaveStoragesData(IQuorixDocument3DPtr(), L"Перечень_элементов", std::vector<QString>{}));
         list(c.rows);
         const std::vector<QString> before = stored();
         open();
@@ -65,7 +66,7 @@ TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
 {
     auto harness = top->harnessPart(L"Жгут питания", L"W1");
     harness.rows({{L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-    SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"});
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"}));
     ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
     list({L"Жгут питания#ABC.1#W1##"});
     open();
@@ -81,6 +82,69 @@ TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
     EXPECT_EQ(mark(part, "refdes"), "W2");
     EXPECT_EQ(mark(part, "refdes_1"), "W2");
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+}
+
+// The host refusing one row write, at each point in turn, around a rename of W1 by OK: W1 and its
+// connector keep their material tables whole, and either the rename was made or it was told once
+// and nothing moved: the marking, the stored list and the open dialog are as before the OK.
+TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIsTold)
+{
+    const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) {
+        w.harness(L"W1");
+        w.child(L"Разъём XS1").designate(L"XS1");
+    });
+    const QString told = "Не удалось сохранить материалы жгута W1.";
+    int refused = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+        qxhost::PartBuilder harness = top->insert(file);
+        harness.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"},
+                      {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
+        qxhost::PartBuilder socket(harness.document(), {0, 0});
+        socket.designate(L"W1", L"XS1");
+        ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {"Кольцо$3$"}));
+        list({L"Жгут питания#ABC.1#W1##"});
+        ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
+        const QStringList tables = TableRowsOf(harness.part(), 0);
+        const QStringList socketTables = TableRowsOf(socket.part(), 0);
+        const QStringList materials = TableRowsOf(harness.part(), 1);
+        const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
+        open();
+        edit(rowOf("W1"), "W2");
+
+        world().messages.clear();
+        world().hooks().addRowCalls = 0;
+        world().hooks().failAddRowAtCall = n;
+        click("pushButton_Ok");
+        world().hooks().failAddRowAtCall = 0;
+
+        EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
+        EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
+        const IPartPtr part = harness.part();
+        if (world().messages.empty()) {
+            EXPECT_EQ(mark(part, "cord_name"), "W2");
+            EXPECT_EQ(mark(part, "refdes_1"), "W2");
+            EXPECT_EQ(mark(part, "number"), "ABC.1");
+            EXPECT_EQ(mark(socket.part(), "refdes_1"), "W2");
+            EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+            EXPECT_FALSE(dialog->isVisible());
+        } else {
+            ++refused;
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
+            EXPECT_EQ(TableRowsOf(part, 0), tables);
+            EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
+            EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(column(2), QStringList({"W2"}));
+        }
+        dialog.reset();
+    }
+    // Every row of the re-marking was a refusal point, and the last points lay beyond it.
+    EXPECT_GT(refused, 5);
+    EXPECT_LT(refused, 40);
 }
 
 TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)
@@ -125,8 +189,8 @@ TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
     const int leaders = leaderCount();
     ASSERT_GT(leaders, 0);
     // B1 reaches the list while the dialog is open; then the tree is sorted and A1 edited.
-    SaveStoragesData(IQuorixDocument3DPtr(), L"Перечень_элементов",
-                     std::vector<QString>{"Блок 1#M.1#A1##", "Блок 2#M.2#B1##"});
+    EXPECT_TRUE(SaveStoragesData(IQuorixDocument3DPtr(), L"Перечень_элементов",
+                     std::vector<QString>{"Блок 1#M.1#A1##", "Блок 2#M.2#B1##"}));
     tree()->clear();
     dialog->fillInitConnectTable();
     click("pushButton_SortByBCO");
@@ -175,18 +239,48 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
     EXPECT_EQ(rowOf("A5")->childCount(), 1);
 }
 
+// "Обновить" with the host refusing its first row: told once, the harness keeps its tables and its
+// rows theirs; the next "Обновить" moves it.
+TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
+{
+    auto harness = top->harnessPart(L"Жгут питания", L"W1");
+    ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"}));
+    list({L"Жгут питания#ABC.1#W1##"});
+    const QStringList tables = TableRowsOf(harness.part(), 0);
+    open();
+    edit(rowOf("W1"), "W2");
+    tree()->clearSelection();
+    rowOf("W2")->setSelected(true);
+    world().messages.clear();
+    world().hooks().addRowCalls = 0;
+    world().hooks().failAddRowAtCall = 1;
+    dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+    world().hooks().failAddRowAtCall = 0;
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить материалы жгута W1.");
+    EXPECT_EQ(TableRowsOf(harness.part(), 0), tables);
+    EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
+
+    rowOf("W2")->setSelected(true);
+    dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(mark(harness.part(), "cord_name"), "W2");
+    EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
+    EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+}
+
 TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)
 {
     auto harness = top->harnessPart(L"Жгут", L"W1");
     harness.rows({{L"number", L"ABC.1", L"Обозначение жгута"}});
-    SaveParamsMaterialsPart(harness.part(), {"Трубка$1$"});
-    UpdateContentBlock(ActiveDocument3D(), "W1", "W1");
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$"}));
+    EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "W1", "W1"));
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 1u);
     EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
     EXPECT_EQ(mark(harness.part(), "number"), "ABC.1");
     // An unknown or empty designation changes nothing.
-    UpdateContentBlock(ActiveDocument3D(), "", "W9");
-    UpdateContentBlock(ActiveDocument3D(), "Z1", "W9");
+    EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "", "W9"));
+    EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "Z1", "W9"));
     EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
 }
 

@@ -185,7 +185,7 @@ TEST_F(DesignationsTest, AReloadKeepsTheListAsItWasAtOpening)
     list({L"Блок#B.1#A1#", L"Блок#B.1#A2#"});
     open();
     const QVector<QString> first = dialog->tableElementsOld;
-    SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Перечень_элементов", std::vector<QString>{"Блок#B.1#A3#"});
+    EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Перечень_элементов", std::vector<QString>{"Блок#B.1#A3#"}));
     dialog->fillInitConnectTable();
     EXPECT_EQ(dialog->tableElementsOld, first);
     EXPECT_EQ(tableElements, QVector<QString>({"Блок#B.1#A3#"}));

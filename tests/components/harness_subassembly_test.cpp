@@ -153,6 +153,42 @@ TEST_F(HarnessSubassemblyTest, AHarnessFileThatCannotTakeItsMarkingLeavesNoHarne
     }
 }
 
+// A row the host refuses, at each point in turn, while a new harness or a copy is marked: no
+// component is left, the user is told once, and no file stands under the new name.
+TEST_F(HarnessSubassemblyTest, ARowTheHostRefusesLeavesNoHarness)
+{
+    const IPartsPtr parts = doc()->GetTopPart()->GetParts();
+    const int children = parts->GetCount();
+    const QByteArray sourceBefore = bytes(harnessFile);
+    int refused[2] = {0, 0};
+    for (const bool copy : {false, true})
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE(std::to_string(copy) + " " + std::to_string(n));
+            const QString target = file(copy ? "W4.qxa" : "W3.qxa");
+            world().messages.clear();
+            world().hooks().addRowCalls = 0;
+            world().hooks().failAddRowAtCall = n;
+            const IPartPtr made = copy ? MakeHarnessSubassembly(doc(), target, "W4", "Жгут 4", "ИЗД.04", w1())
+                                       : MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr());
+            world().hooks().failAddRowAtCall = 0;
+            if (made) {
+                // The refusal point lay beyond this marking: it is whole.
+                EXPECT_TRUE(world().messages.empty());
+                doc()->DeleteObjects({IQuorixAPIObjectPtr(made)});
+                ASSERT_TRUE(QFile::remove(target));
+                continue;
+            }
+            ++refused[copy];
+            EXPECT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(parts->GetCount(), children);
+            EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_TRUE(assemblyActive());
+        }
+    EXPECT_EQ(bytes(harnessFile), sourceBefore);
+    EXPECT_EQ(refused[0], 10);
+    EXPECT_GT(refused[1], 2);
+}
+
 TEST_F(HarnessSubassemblyTest, FilesInUseAndUnwritableFoldersAreRefused)
 {
     const QString source = qxhost::qs(w1()->GetSourceFileName());

@@ -31,7 +31,7 @@ Rows connectorRows(const std::wstring& block, const std::wstring& connector, con
 
 TEST_F(MarkingTest, MarksTheBlockAndEachConnectorFoundInItsOwnFile)
 {
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
 
     const struct {
         std::wstring key;
@@ -49,7 +49,7 @@ TEST_F(MarkingTest, MarksTheBlockAndEachConnectorFoundInItsOwnFile)
         EXPECT_EQ(rows(c.key), c.expected) << qxhost::qs(c.key).toStdString();
 
     // Marking again rewrites the same rows in place.
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     for (const auto& c : cases)
         EXPECT_EQ(rows(c.key), c.expected) << "twice: " << qxhost::qs(c.key).toStdString();
     EXPECT_EQ(tableCount(L"0#0#"), 1);
@@ -69,7 +69,7 @@ TEST_F(MarkingTest, ExistingRowsAreRewrittenInPlaceAndOtherTablesKept)
     PartBuilder(*assembly, {0}).rows({{L"mark", L"ПВ-3", L"mark"}}, 1);
     PartBuilder(*assembly, {0, 0}).designate(L"B9", L"X9");
 
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
 
     EXPECT_EQ(rows(L"0#"), (Rows{{L"note", L"keep", L"x"}, {L"refdes_1", L"A1", blockDesc}, {L"name", L"Блок питания", nameDesc}}));
     EXPECT_EQ(rows(L"0#", 1), (Rows{{L"mark", L"ПВ-3", L"mark"}}));
@@ -78,14 +78,14 @@ TEST_F(MarkingTest, ExistingRowsAreRewrittenInPlaceAndOtherTablesKept)
 
 TEST_F(MarkingTest, OnlyABlockDocumentOpenedHiddenForTheCallIsClosed)
 {
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_EQ(openDocuments(), 1);
     EXPECT_TRUE(assemblyActive());
 
     // The user has the block open in a window: it stays open.
     qxhost::Ref<qxhost::Document> shown = world().openDocument(blockFile.toStdWString(), true);
     assembly->Activate();
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_EQ(openDocuments(), 2);
     EXPECT_FALSE(shown->closed());
     EXPECT_TRUE(assemblyActive());
@@ -97,7 +97,7 @@ TEST_F(MarkingTest, ABlockFileThatDoesNotOpenLeavesOnlyTheBlockRows)
     world().hooks().failOpen.insert(blockFile.toStdWString());
     qxhost::Scene::storage(*assembly, L"ContactA1", {L"A1#1#1##2#", L"A1#2#2##0#"});
 
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
 
     EXPECT_EQ(rows(L"0#"), (Rows{{L"refdes_1", L"A1", blockDesc}, {L"name", L"Блок питания", nameDesc}}));
     EXPECT_EQ(rows(L"0#0#"), Rows{});
@@ -116,9 +116,9 @@ TEST_F(MarkingTest, TheContactsStorageKeepsEveryRowCheckedOrNotAndIsNeverCreated
     qxhost::Scene::storage(*assembly, L"ContactA1", someChecked);
     qxhost::Scene::storage(*assembly, L"ContactA2", noneChecked);
 
-    DesignBlockAsElectricalComponent(at({0}), "A1");
-    DesignBlockAsElectricalComponent(at({1}), "A2");
-    DesignBlockAsElectricalComponent(at({2}), "A3");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(at({0}), "A1"));
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(at({1}), "A2"));
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(at({2}), "A3"));
 
     EXPECT_EQ(storage(L"ContactA1"), someChecked);
     EXPECT_EQ(storage(L"ContactA2"), noneChecked);
@@ -129,10 +129,10 @@ TEST_F(MarkingTest, ReDesignatingABlockLeavesItsContactsUnderTheOldDesignation)
 {
     const std::vector<std::wstring> contacts{L"A1#1#a##2#", L"A1#2#b##0#"};
     qxhost::Scene::storage(*assembly, L"ContactA1", contacts);
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
 
     RemoveBlockAsElectricalComponent(a1(), "A1");
-    DesignBlockAsElectricalComponent(a1(), "A2");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A2"));
 
     EXPECT_EQ(storage(L"ContactA1"), contacts);
     EXPECT_EQ(storage(L"ContactA2"), std::vector<std::wstring>{L"<none>"});
@@ -141,7 +141,7 @@ TEST_F(MarkingTest, ReDesignatingABlockLeavesItsContactsUnderTheOldDesignation)
 
 TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
 {
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     // A block nested in A1 with a connector of its own, and a connector of A1 re-marked for B1.
     PartBuilder(*assembly, {0, 1}).designate(L"A2");
     PartBuilder(*assembly, {0, 1, 0}).designate(L"A2", L"X1");
@@ -167,7 +167,7 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
 
 TEST_F(MarkingTest, AnEmptyDesignationRemovesOnlyThePartsOwnTables)
 {
-    DesignBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     PartBuilder(*assembly, {0, 1}).designate(L"A2");
     AddPosLeaderBlock(a1());
     world().clearCalls();

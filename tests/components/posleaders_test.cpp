@@ -67,8 +67,8 @@ protected:
 
 TEST_F(PosLeadersTest, BlockAndConnectorLeadersStandBesideTheirBoxesAndSurviveSaving)
 {
-    DesignBlockAsElectricalComponent(a1(), "A1");
-    DesignBlockAsElectricalComponent(at({1}), "A2");
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
+    EXPECT_TRUE(DesignBlockAsElectricalComponent(at({1}), "A2"));
     AddPosLeaderBlock(a1());
     AddPosLeaderConnectors(a1());
     AddPosLeaderBlock(at({1}));

@@ -10,7 +10,23 @@ using namespace qxapi;
 
 namespace {
 
-class SetAsCordTest : public HarnessFixture {};
+class SetAsCordTest : public HarnessFixture {
+protected:
+    // After a SetAsCord of the cable that could not be saved: told once, naming the cable's file,
+    // which is byte for byte as it was; the component carries nothing of the marking.
+    void expectToldAndLeftAsItWas(const QByteArray& fileBefore, const std::wstring& nameBefore)
+    {
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString told = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("power_cable.qxa».")) << told.toStdString();
+        EXPECT_EQ(bytes(cableFile), fileBefore);
+        EXPECT_EQ(tableCount(L"2#"), 0);
+        EXPECT_EQ(cable()->GetName(), nameBefore);
+        EXPECT_EQ(cable()->GetMarking(), L"");
+        EXPECT_NE(ClassifyPart(cable()), PartKind::Harness);
+        EXPECT_TRUE(assemblyActive());
+    }
+};
 
 } // namespace
 
@@ -99,17 +115,30 @@ TEST_F(SetAsCordTest, AHarnessFileThatCannotBeWrittenLeavesBothPlacesAsTheyWere)
         ASSERT_TRUE(full.active());
         EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
     }
-    ASSERT_EQ(world().messages.size(), 1u);
-    const QString told = QString::fromStdWString(world().messages[0].text);
-    EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("power_cable.qxa».")) << told.toStdString();
-    EXPECT_EQ(bytes(cableFile), fileBefore);
-    EXPECT_EQ(tableCount(L"2#"), 0);
-    EXPECT_EQ(cable()->GetName(), nameBefore);
-    EXPECT_EQ(cable()->GetMarking(), L"");
-    EXPECT_NE(ClassifyPart(cable()), PartKind::Harness);
-    EXPECT_TRUE(assemblyActive());
+    expectToldAndLeftAsItWas(fileBefore, nameBefore);
 
     ASSERT_TRUE(assembly->Save());
     EXPECT_EQ(fileTopRows(cableFile), Rows{});
     EXPECT_EQ(marking, L"");
+}
+
+// A marking row the host refuses, at each of the ten in turn (five in the assembly, five in the
+// harness file): the file is not saved and the message names it; both places are as they were.
+TEST_F(SetAsCordTest, AMarkingRowTheHostRefusesLeavesBothPlacesAsTheyWere)
+{
+    const QByteArray fileBefore = bytes(cableFile);
+    const std::wstring nameBefore = cable()->GetName();
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        world().messages.clear();
+        world().hooks().addRowCalls = 0;
+        world().hooks().failAddRowAtCall = n;
+        EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
+        world().hooks().failAddRowAtCall = 0;
+        expectToldAndLeftAsItWas(fileBefore, nameBefore);
+    }
+    world().messages.clear();
+    EXPECT_TRUE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(ClassifyPart(cable()), PartKind::Harness);
 }

@@ -54,7 +54,7 @@ protected:
 
     void store(const std::vector<QString>& records)
     {
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records);
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records));
         world().clearCalls();
     }
     TableConnectDlg& open() { return openDialog(); }
@@ -375,6 +375,35 @@ TEST_F(ConnectionEditingTable, DeleteTakesTheFirstContourAndLinkLineOneHarnessAt
     click("pushButton_Cancel");
     EXPECT_EQ(stored(), records);
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D).size(), 3);
+}
+
+// A deletion that the host refuses to store at OK: the user is told, the dialog stays open with the
+// deletion and the stored list is the earlier one; with room, OK stores the deletion and closes.
+TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAndTheDeletion)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "7", wire("7")), contactRecord("W1", 2, "8", wire("8"))};
+    store(records);
+    open();
+    select({row("W1", 0)});
+    click("pushButton_Connect_Del");
+    ASSERT_EQ(dialog->records(), std::vector<QString>{records[1]});
+
+    world().messages.clear();
+    world().hooks().failStorageAdd = true;
+    click("pushButton_Ok");
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить таблицу соединений документа cabinet.qxa.");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stored(), records);
+    EXPECT_EQ(dialog->records(), std::vector<QString>{records[1]});
+    EXPECT_EQ(harnessRows(), QStringList({"W1"}));
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 1);
+
+    world().hooks().failStorageAdd = false;
+    click("pushButton_Ok");
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(), std::vector<QString>{records[1]});
 }
 
 TEST_F(ConnectionEditingTable, DeleteWithoutASelectionWarnsAndHarnessRowsAloneStillRefresh)

@@ -42,10 +42,10 @@ protected:
             top->harnessPart(std::wstring(L"Жгут ") + name, name);
         for (const wchar_t* name : {L"K1", L"A2", L"A1"})
             top->block(std::wstring(L"Блок ") + name, name);
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений",
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений",
                          std::vector<QString>{record("W10", "A1*X1", "A2*X1", "ПВ", "Ц1", "1"), record("W10", "K1", "", "МГТФ", "", "2"),
                           record("W2", "A2*X2", "A1*X2", "ПВ", "Ц2", "3"), record("W1", "", "A1*X3", "КАБ", "Ц1", "4"),
-                          record("XW1", "K1*X1", "K1*X2", "ПВ; МГТФ", "+24", "5"), record("W10", "A11", "A2", "ПВ", "Ц1", "6")});
+                          record("XW1", "K1*X1", "K1*X2", "ПВ; МГТФ", "+24", "5"), record("W10", "A11", "A2", "ПВ", "Ц1", "6")}));
     }
     void TearDown() override
     {
@@ -215,7 +215,7 @@ TEST_F(ConnectionFilter, AnAssemblyWithoutHarnessesGivesOneEmptyEntry)
 
     // The empty entry is no harness to move to: the connections and their records stay.
     const QString stored = record("W1", "A1", "A2", "ПВ", "", "1");
-    SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", std::vector<QString>{stored});
+    EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", std::vector<QString>{stored}));
     dialog->fillInitConnectTable({});
     ASSERT_EQ(tree()->topLevelItemCount(), 1);
     tree()->topLevelItem(0)->child(0)->setSelected(true);

@@ -63,7 +63,7 @@ protected:
         TwoHarnessTable::TearDown();
     }
 
-    void store(const std::vector<QString>& records) { SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records); }
+    void store(const std::vector<QString>& records) { EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records)); }
     TableConnectDlg& open(const std::vector<QString>& records)
     {
         store(records);
@@ -546,7 +546,7 @@ TEST_F(LinkLinesWithoutHarness, TheLineIsNamedAfterTheComponentAddresses)
 {
     const QString wire = "ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$1$$0$1$";
     const std::vector<QString> records = {"A1*X1:1##A2*X1:2##ПВ#0#1#" + wire + "##1#Ц1#$&$"};
-    SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", records);
+    EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", records));
     dialog = std::make_unique<TableConnectDlg>();
     dialog->show();
     auto* tree = dialog->findChild<QTreeWidget*>("treeWidget");

@@ -83,7 +83,7 @@ protected:
 
     void store(const std::vector<QString>& records)
     {
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", records);
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Таблица соединений", records));
     }
     // A tube of the harness along one curve (no contour).
     Ref<ModelObj> tubeAlong(const Ref<ModelObj>& curve, const std::wstring& name)

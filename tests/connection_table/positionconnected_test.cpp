@@ -35,7 +35,7 @@ protected:
     }
     TableConnectDlg& open(const std::vector<QString>& records)
     {
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records);
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records));
         return openDialog();
     }
     const std::vector<MateData>& mates() const { return top->document().definition()->mates; }

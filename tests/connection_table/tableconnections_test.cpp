@@ -67,7 +67,7 @@ protected:
     {
         // Written as the library writes it, replacing what an earlier case left; only the writes
         // of the dialog are counted.
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records);
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, records));
         world().clearCalls();
     }
     std::vector<QString> stored() { return GetStoragesData(qxapi::IQuorixDocument3DPtr(), storage); }
@@ -466,7 +466,7 @@ TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
         {"Delete, a cancelled Add, Cancel keeps the deletion",
          [](TableConnectDlg& d) {
              d.setRecords(withoutFirst(d.records()));
-             SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.records());
+             EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.records()));
          },
          "pushButton_Cancel",
          {b}},

@@ -108,7 +108,7 @@ protected:
     void setBlockRows(const std::vector<std::wstring>& rows)
     {
         Ref<Document> doc = world().openDocument(ws(blockFile), false);
-        SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(doc.get())), L"ContactX1", toQ(rows));
+        EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(doc.get())), L"ContactX1", toQ(rows)));
         doc->Close(qxapi::qxCloseSave);
     }
     static std::vector<QString> toQ(const std::vector<std::wstring>& rows)
@@ -168,8 +168,8 @@ TEST_F(Components, TheConnectorsOwnListWhenTheBlockHasNone)
 TEST_F(Components, TheModelsPinNamesWhenNoListIsStored)
 {
     Ref<Document> conn = world().openDocument(ws(connectorFile), false);
-    SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(conn.get())), L"Contact",
-                     std::vector<QString>());
+    EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(conn.get())), L"Contact",
+                     std::vector<QString>()));
     conn->Close(qxapi::qxCloseSave);
     EXPECT_EQ(GetPins("A2", "X2", true, {}), (Pairs{{"X2#1#1###", ""}, {"X2#2#2###", ""}}));
     // A connector that is not under the block: nothing, and the model is not read.
@@ -209,8 +209,8 @@ TEST_F(Components, GivenPartIgnoresTheConnectorAndComesBackToTheEntryDocument)
 
     // With no list anywhere the model rows carry an empty designation.
     Ref<Document> conn = world().openDocument(ws(connectorFile), false);
-    SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(conn.get())), L"Contact",
-                     std::vector<QString>());
+    EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(conn.get())), L"Contact",
+                     std::vector<QString>()));
     conn->Close(qxapi::qxCloseSave);
     EXPECT_EQ(GetPins("A2", "X2", true, x2->part()), (Pairs{{"#1#1###", ""}, {"#2#2###", ""}}));
     EXPECT_EQ(active(), &top->document());
@@ -259,27 +259,27 @@ protected:
 
 TEST_F(HarnessContacts, EachEndsListIsCopiedUnderItsHarnessConnector)
 {
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1"), (std::vector<std::wstring>{L"X1#1#A#Ц1#2#", L"X1#2#B#Ц2#0#"}));
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"X2#1#C#Ц1#2#"}));
     EXPECT_EQ(world().app().active(), &top->document());
     EXPECT_EQ(openDocuments(), 1u);
     // Once more with nothing changed: the same lists.
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
     EXPECT_EQ(inHarness(L"ContactXP2")->size(), 1u);
 }
 
 TEST_F(HarnessContacts, OneHarnessConnectorAtBothEndsHoldsTheEndsList)
 {
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP1", "2"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP1", "2"})));
     EXPECT_EQ(inHarness(L"ContactXP1"), (std::vector<std::wstring>{L"X2#1#C#Ц1#2#"}));
 }
 
 TEST_F(HarnessContacts, AnEndWithoutConnectorReadsTheBlocksListInTheAssembly)
 {
     world().clearCalls();
-    ReWriteContacts(adressOf({"A1", "--", "", "A2", "", "", "W1", "XP1", "", "XP2", ""}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "--", "", "A2", "", "", "W1", "XP1", "", "XP2", ""})));
     // A1 has no list of its own in the assembly: XP1 is left as it was; A2's is copied.
     EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"A2#7#G#Ц7#2#"}));
@@ -291,7 +291,7 @@ TEST_F(HarnessContacts, AnEndWithoutConnectorReadsTheBlocksListInTheAssembly)
 TEST_F(HarnessContacts, AConnectorWithoutAListKeepsTheHarnessCopy)
 {
     // A2's model has no list for X9: the harness's list of XP2 stays as it was.
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X9", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X9", "1", "W1", "XP1", "1", "XP2", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1"), (std::vector<std::wstring>{L"X1#1#A#Ц1#2#", L"X1#2#B#Ц2#0#"}));
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
     EXPECT_EQ(world().app().active(), &top->document());
@@ -300,7 +300,7 @@ TEST_F(HarnessContacts, AConnectorWithoutAListKeepsTheHarnessCopy)
 TEST_F(HarnessContacts, HarnessConnectorNotGivenIsNotWritten)
 {
     world().clearCalls();
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "---", "1", "", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "---", "1", "", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
     // The harness document was still opened and closed with saving.
@@ -311,12 +311,12 @@ TEST_F(HarnessContacts, HarnessConnectorNotGivenIsNotWritten)
 
 TEST_F(HarnessContacts, AnEndWhoseBlockIsMissingLeavesTheHarnessListAlone)
 {
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A9", "X9", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A9", "X9", "1", "W1", "XP1", "1", "XP2", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
     // A block whose document cannot be opened counts as missing.
     world().hooks().failOpen.insert(ws(block1));
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1")->size(), 2u);
     EXPECT_EQ(world().app().active(), &top->document());
 }
@@ -324,7 +324,7 @@ TEST_F(HarnessContacts, AnEndWhoseBlockIsMissingLeavesTheHarnessListAlone)
 TEST_F(HarnessContacts, EmptyHarnessDesignationWritesNothing)
 {
     world().clearCalls();
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "", "XP1", "1", "XP2", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     for (const auto& call : world().calls("Open"))
         EXPECT_NE(call.arguments, ws(cord) + L" hidden");
@@ -335,7 +335,7 @@ TEST_F(HarnessContacts, DocumentsTheUserHasOpenStayOpen)
     Ref<Document> harnessDoc = world().openDocument(ws(cord), true);
     Ref<Document> blockDoc = world().openDocument(ws(block1), true);
     top->document().Activate();
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
     EXPECT_FALSE(harnessDoc->closed());
     EXPECT_FALSE(blockDoc->closed());
     EXPECT_EQ(world().app().active(), &top->document());
@@ -372,7 +372,7 @@ TEST_F(HarnessContacts, AHarnessFileThatCannotBeWrittenIsToldAndLeftAsItWas)
 
 TEST_F(HarnessContacts, ListsStayInTheHarnessFileWhenItIsOpenedAgain)
 {
-    ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"}));
+    EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
     Ref<Document> reopened = world().openDocument(ws(cord), false);
     const auto rows = GetStoragesData(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(reopened.get())),
                                       L"ContactXP2");

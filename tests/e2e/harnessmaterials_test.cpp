@@ -364,7 +364,9 @@ TEST_F(HarnessMaterialsModule, ConnectorsSharingAComponentFileKeepItAndTheirOwnD
     EXPECT_EQ(property(connectors->GetItem(2), L"Примечание"), L"XS3");
 }
 
-TEST_F(HarnessMaterialsModule, ARefusedRowLeavesNoMaterialTable)
+// A row the host refuses at OK: no table is left short, the material stays as it was stored, the
+// user is told, and the dialog stays open until it is cancelled.
+TEST_F(HarnessMaterialsModule, ARefusedRowKeepsTheStoredMaterialAndTheDialog)
 {
     embeddedHarness();
     harness->rows(material(L"ТВ-40", L"1", L"ГОСТ 19034-82", L"0.3", L"2", L"м", L"0.05", L"Трубка"), 1);
@@ -374,6 +376,13 @@ TEST_F(HarnessMaterialsModule, ARefusedRowLeavesNoMaterialTable)
     world().hooks().addRowCalls = 0;
     world().hooks().failAddRowAtCall = 7;
     play(Step::qtClick("pushButton_Ok"));
-    EXPECT_EQ(tableCount(harness->part()), 1);
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить материалы жгута W1.");
+    ASSERT_TRUE(table());
+    EXPECT_EQ(tableCount(harness->part()), 2);
+    EXPECT_EQ(stored(harness->part(), 1, "mark"), "ТВ-40");
+    EXPECT_EQ(stored(harness->part(), 1, "count"), "2");
     EXPECT_EQ(stored(harness->part(), 0, "cord_name"), "W1");
+    play(Step::qtClick("pushButton_Cancel"));
+    EXPECT_FALSE(table());
 }

@@ -218,6 +218,20 @@ TEST_F(ImportDriver, AFileThatCannotBeWrittenLeavesTheImportIncomplete)
     EXPECT_FALSE(QFile::exists(docs("W7.qxa")));
 }
 
+// A table of connections the host does not store: the stored records stay as they were, and the
+// final message says the import is not complete and names the document.
+TEST_F(ImportDriver, ATableOfConnectionsTheHostDoesNotStoreLeavesTheImportIncomplete)
+{
+    const QStringList before = records();
+    world().hooks().failStorageAdd = true;
+    import(0, {Step::openFile(sample.toStdWString())}, {Step::checkItem(3, 0, false)});
+    world().hooks().failStorageAdd = false;
+    EXPECT_EQ(records(), before);
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\nНе удалось сохранить таблицу соединений документа stand.qxa.\n"))
+        << told.toStdString();
+}
+
 // The wait running out, and what it leaves alone meanwhile, are tested on the wait itself with a short
 // time (tests/import): through the command it takes the whole six seconds.
 TEST_F(ImportDriver, TheOtherLibrarysLateFileIsWaitedForAndOnlyItsFileIsTaken)

@@ -98,19 +98,39 @@ TEST_F(SettingsCommandTest, TheDialogShowsTheSettingsFileAndOkWritesItWithoutThe
 
 TEST_F(SettingsCommandTest, WarningsComeThroughMessageBoxesAndKeepTheDialogOpen)
 {
-    // A first command sets the library up; then a folder takes the redirect file's name, so the
-    // folder is unknown.
+    // A first command sets the library up; then the folder the redirect names goes while the dialog
+    // shows it.
     module.run(4242);
+    const QString gone = world().root() + "/gone";
+    {
+        ModalScript script(world());
+        script.then(onDialog([&](QWidget&) { QDir().rename(folder(), gone); }, "move the folder away"))
+            .then(Step::qtClick("pushButton_Accept"))
+            .answerMessage()
+            .then(Step::qtClick("pushButton_Reject"));
+        module.run(10);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].title, "Внимание!");
+        EXPECT_EQ(script.messages()[0].text, "Выбранная для записи файла директория не существует!");
+    }
+    QDir().rename(gone, folder());
+
+    // A folder takes the redirect file's name: it cannot be read, so the default folder is shown,
+    // and "ОК", which cannot put a redirect file in its place, says so and writes nothing.
     QFile::remove(defaultDir() + "/vuror3U.pth");
     QDir().mkpath(defaultDir() + "/vuror3U.pth");
     writeBytes(defaultDir() + "/vuror3U.ini", fixtureIni);
     {
         ModalScript script(world());
-        script.then(Step::qtClick("pushButton_Accept")).answerMessage().then(Step::qtClick("pushButton_Reject"));
+        script.then(Step::qtSetText("lineEdit_D", "2.5"))
+            .then(Step::qtClick("pushButton_Accept"))
+            .answerMessage()
+            .then(Step::qtClick("pushButton_Reject"));
         module.run(10);
         ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_EQ(script.messages()[0].title, "Внимание!");
-        EXPECT_EQ(script.messages()[0].text, "Выбранная для записи файла директория не существует!");
+        EXPECT_EQ(script.messages()[0].text,
+                  "Не удалось сохранить файл «" + QDir::toNativeSeparators(defaultDir() + "/vuror3U.pth") + "».");
+        EXPECT_EQ(readBytes(defaultDir() + "/vuror3U.ini"), fixtureIni);
     }
 
     QDir(defaultDir() + "/vuror3U.pth").removeRecursively();

@@ -205,7 +205,7 @@ TEST_F(AttributesTest, CopyPutsTheSourceTablesAfterTheDestinationsOwn)
     EXPECT_TRUE(CreateAttribute(part()));
     EXPECT_TRUE(AddRowAttribute(part(), 0, "own", "x", ""));
 
-    CopyAttributes(obj(), part());
+    EXPECT_TRUE(CopyAttributes(obj(), part()));
 
     ASSERT_EQ(GetCountAttributes(part()), 3);
     EXPECT_EQ(read(part(), 0, "own"), "x");
@@ -280,7 +280,7 @@ TEST_F(AttributesTest, ARefusedTableIsSkippedWhenCopying)
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});
     qxhost::PartBuilder::rows(*contour, {{L"b", L"2", L""}}, 1);
     world().hooks().failCreateAttributeAtCall = 1;
-    CopyAttributes(obj(), part());
+    EXPECT_FALSE(CopyAttributes(obj(), part()));
     ASSERT_EQ(GetCountAttributes(part()), 1);
     EXPECT_EQ(read(part(), 0, "b"), "2");
 
@@ -322,9 +322,9 @@ TEST_F(AttributesTest, ACopyRewritesTheLastKeyRowOfTableZeroOwnOrCopied)
         if (!c.source.empty())
             qxhost::PartBuilder::rows(*source, c.source);
 
-        CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))),
-                                   IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(dest.get()))), 0,
-                                   "cord_name", "W9", "БЦО");
+        EXPECT_TRUE(CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))),
+                                               IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(dest.get()))), 0,
+                                               "cord_name", "W9", "БЦО"));
 
         Table tables[2];
         int k = 0;
@@ -352,8 +352,8 @@ TEST_F(AttributesTest, ARefusedRewriteAfterACopyLeavesTheRowAsItWas)
         SCOPED_TRACE(call);
         table(0).refuseSetCellAtCall = call;
         table(0).setCellCalls = 0;
-        CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))), obj(), 0,
-                                   "cord_name", "W9", "БЦО");
+        EXPECT_FALSE(CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))),
+                                                obj(), 0, "cord_name", "W9", "БЦО"));
         EXPECT_EQ(table(0).rows(), before);
     }
     // The copies were made all the same, with the source's values.

@@ -120,7 +120,7 @@ TEST_F(DicFileTest, HiddenFoldersAreWalkedLinksToFoldersAreNot)
 TEST_F(DicFileTest, WrittenLinesReadBack)
 {
     QStringList lines{line("Внимание!"), line(R"(Нажмите \"ОК\")"), line("x")};
-    writeDicFile(lines);
+    EXPECT_TRUE(writeDicFile(lines));
     EXPECT_EQ(dicContent(), QString("\"Внимание!\"=\"Внимание!\"\n\"Нажмите \\\"ОК\\\"\"=\"Нажмите \\\"ОК\\\"\"\n"
                                     "\"x\"=\"x\"\n")
                                 .toUtf8());
@@ -137,10 +137,10 @@ TEST_F(DicFileTest, AnEmptyListLeavesTheFileAlone)
 {
     writeDic("\"a\"=\"b\"\n");
     QStringList none;
-    writeDicFile(none);
+    EXPECT_TRUE(writeDicFile(none));
     EXPECT_EQ(dicContent(), "\"a\"=\"b\"\n");
     QStringList one{line("c")};
-    writeDicFile(one);
+    EXPECT_TRUE(writeDicFile(one));
     EXPECT_EQ(dicContent(), "\"c\"=\"c\"\n");
 }
 
@@ -172,7 +172,7 @@ TEST_F(DicFileTest, ReadersTrimUnquoteOnceAndSkipLinesWithoutEquals)
 TEST_F(DicFileTest, ATextWithALineBreakDoesNotReadBackAsOneEntry)
 {
     QStringList lines{line("first\nsecond")};
-    writeDicFile(lines);
+    EXPECT_TRUE(writeDicFile(lines));
     EXPECT_EQ(dicContent(), "\"first\nsecond\"=\"first\nsecond\"\n");
     EXPECT_EQ(readTextFromDic("first\nsecond"), "");
     EXPECT_FALSE(readDicFileToMap().contains("first\nsecond"));

@@ -41,19 +41,19 @@ const std::wstring table = L"Таблица соединений";
 TEST_F(StoragesTest, SavedListsReadBackUnchanged)
 {
     const std::vector<QString> records{" A1*X1:1#  ", "B#2", "Ж"};
-    SaveStoragesData(handle(), table, records);
+    EXPECT_TRUE(SaveStoragesData(handle(), table, records));
     EXPECT_EQ(read(table), records);
     // Both containers and both document forms see the same list.
-    SaveStoragesData(handle(), table, QVector<QString>{"x", "y"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, QVector<QString>{"x", "y"}));
     EXPECT_EQ(GetStoragesData(IQuorixDocumentPtr(handle()), table), (QVector<QString>{"x", "y"}));
     EXPECT_EQ(storagesNamed(table), 1);
 }
 
 TEST_F(StoragesTest, EmptyValuesKeepTheirPlace)
 {
-    SaveStoragesData(handle(), table, std::vector<QString>{"A", "", "B"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"A", "", "B"}));
     EXPECT_EQ(read(table), (std::vector<QString>{"A", "", "B"}));
-    SaveStoragesData(handle(), table, std::vector<QString>{"", "C"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"", "C"}));
     EXPECT_EQ(read(table), (std::vector<QString>{"", "C"}));
 }
 
@@ -64,8 +64,8 @@ TEST_F(StoragesTest, MissingEmptyAndOtherCaseNamesReadEmpty)
     EXPECT_TRUE(read(L"ContactA1").empty());
     qxhost::Scene::storage(*doc, L"ContactX1", {L"1"});
     EXPECT_TRUE(read(L"contactX1").empty());
-    SaveStoragesData(handle(), table, std::vector<QString>{"a"});
-    SaveStoragesData(handle(), table, std::vector<QString>{});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"a"}));
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{}));
     EXPECT_TRUE(read(table).empty());
     EXPECT_EQ(storagesNamed(table), 1);
 }
@@ -79,7 +79,7 @@ TEST_F(StoragesTest, DuplicateStoragesAreReadInOrderAndMergedByTheNextSave)
     cols.front()->storages.push_back(std::make_shared<qxhost::StorageData>(qxhost::StorageData{table, {L"4"}}));
     EXPECT_EQ(read(table), (std::vector<QString>{"1", "2", "4", "3"}));
 
-    SaveStoragesData(handle(), table, std::vector<QString>{"5"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"5"}));
     EXPECT_EQ(read(table), (std::vector<QString>{"5"}));
     EXPECT_EQ(storagesNamed(table), 1);
     ASSERT_EQ(cols.back()->storages.size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(StoragesTest, ADocumentWithoutAUsableLastCollectionGetsItsOwn)
 {
     auto& cols = doc->definition()->collections;
     cols.push_back(nullptr);
-    SaveStoragesData(handle(), table, std::vector<QString>{"a"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"a"}));
     EXPECT_EQ(read(table), std::vector<QString>{"a"});
     ASSERT_EQ(cols.size(), 2u);
     EXPECT_FALSE(cols[0]);
@@ -122,19 +122,19 @@ TEST_F(StoragesTest, ADocumentWithoutAUsableLastCollectionGetsItsOwn)
 
 TEST_F(StoragesTest, ARefusedStorageKeepsTheOldList)
 {
-    SaveStoragesData(handle(), table, std::vector<QString>{"old1", "old2"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"old1", "old2"}));
     world().hooks().failStorageAdd = true;
-    SaveStoragesData(handle(), table, std::vector<QString>{"new"});
+    EXPECT_FALSE(SaveStoragesData(handle(), table, std::vector<QString>{"new"}));
     EXPECT_EQ(read(table), (std::vector<QString>{"old1", "old2"}));
 }
 
 TEST_F(StoragesTest, ANullDocumentMeansTheActiveOne)
 {
-    SaveStoragesData(IQuorixDocument3DPtr(), table, std::vector<QString>{"a"});
+    EXPECT_TRUE(SaveStoragesData(IQuorixDocument3DPtr(), table, std::vector<QString>{"a"}));
     EXPECT_EQ(GetStoragesData(IQuorixDocument3DPtr(), table), std::vector<QString>{"a"});
     EXPECT_EQ(GetStoragesData(IQuorixDocumentPtr(), table), QVector<QString>{"a"});
     quorixApp = nullptr;
-    SaveStoragesData(IQuorixDocument3DPtr(), table, std::vector<QString>{"b"});
+    EXPECT_FALSE(SaveStoragesData(IQuorixDocument3DPtr(), table, std::vector<QString>{"b"}));
     EXPECT_TRUE(GetStoragesData(IQuorixDocument3DPtr(), table).empty());
     quorixApp = &world().application();
     EXPECT_EQ(read(table), std::vector<QString>{"a"});
@@ -142,7 +142,7 @@ TEST_F(StoragesTest, ANullDocumentMeansTheActiveOne)
 
 TEST_F(StoragesTest, ListsSurviveSaveByteCopyAndReopen)
 {
-    SaveStoragesData(handle(), table, std::vector<QString>{"A", "", "B"});
+    EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"A", "", "B"}));
     const QString path = QString::fromStdWString(doc->path());
     ASSERT_TRUE(doc->Close(qxCloseSave));
     doc = nullptr;

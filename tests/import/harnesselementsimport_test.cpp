@@ -1,5 +1,6 @@
 // Filling one harness subassembly from an exchange file: its own rows, their models, the move of
 // the first one, and the caller's element list kept on every path.
+#include "frame/MaterialTables.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "host/files.h"
@@ -7,6 +8,7 @@
 #include "support/filebytes.h"
 #include "support/libraryfixture.h"
 #include "support/storagevalues.h"
+#include "support/tablerows.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +190,34 @@ TEST_F(HarnessElementsImport, ARenameTheHarnessFileCannotTakeIsToldAndLeavesTheF
     RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows);
     EXPECT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(harnessList(), std::vector<std::wstring>{row("XS8").toStdWString()});
+}
+
+// The harness's refresh in the assembly after the import, the host refusing one row at each point
+// in turn: the assembly's W7 keeps its material tables whole, and the failure goes to the import's
+// final message.
+TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIsGathered)
+{
+    const IPartPtr w7 = ActiveDocument3D()->GetTopPart()->GetParts()->GetItem(1);
+    ASSERT_TRUE(SaveParamsMaterialsPart(w7, {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
+    const QStringList tables = TableRowsOf(w7, 0);
+    const QStringList materials = TableRowsOf(w7, 1);
+    int refused = 0;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        const NotSavedFiles gathered;
+        world().hooks().addRowCalls = 0;
+        world().hooks().failAddRowAtCall = n;
+        RefreshHarnessInAssembly(ActiveDocument3D(), w7, "W7");
+        world().hooks().failAddRowAtCall = 0;
+        EXPECT_EQ(TableRowsOf(w7, 1), materials);
+        if (gathered.notStored().isEmpty())
+            continue;
+        ++refused;
+        EXPECT_EQ(gathered.notStored(), QStringList{MaterialsNotSavedMessage("W7")});
+        EXPECT_EQ(TableRowsOf(w7, 0), tables);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(world().messages.empty());
 }
 
 TEST_F(HarnessElementsImport, NothingChangesWithoutTheHarnessOrItsDocument)

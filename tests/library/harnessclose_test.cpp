@@ -8,6 +8,7 @@
 #include "host/agent.h"
 #include "library/commands.h"
 #include "support/libraryfixture.h"
+#include "support/tablerows.h"
 
 using qxhost::Step;
 
@@ -37,7 +38,7 @@ TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesign
     const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) { w.harness(L"W1"); });
     qxhost::PartBuilder occurrence = top.insert(file);
     occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-    SaveParamsMaterialsPart(occurrence.part(), {"Трубка$1$", "Лента$2$"});
+    EXPECT_TRUE(SaveParamsMaterialsPart(occurrence.part(), {"Трубка$1$", "Лента$2$"}));
     assembly->Save();
     InstallLibraryHooks();
 
@@ -57,6 +58,65 @@ TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesign
     EXPECT_EQ(mark(part, "number"), "ABC.1");
     EXPECT_EQ(GetParamsMaterialsPart(part).size(), 2u);
     EXPECT_TRUE(RefDesCord.isEmpty());
+}
+
+// The host refusing one row write, at each point in turn, while the harness document closes: the
+// assembly's W1 keeps both material tables whole, and either it was re-marked or the user was told
+// once and its tables are as they were.
+TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIsTold)
+{
+    const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) {
+        w.harness(L"W1");
+        w.child(L"Разъём XS1").designate(L"XS1");
+    });
+    InstallLibraryHooks();
+    const QString told = "Не удалось сохранить материалы жгута W1.";
+    int refused = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        qxhost::PartBuilder top = scene().assembly(QString("cabinet%1.qxa").arg(n));
+        qxhost::Ref<qxhost::Document> assembly(&top.document());
+        qxhost::PartBuilder occurrence = top.insert(file);
+        occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
+        qxhost::PartBuilder socket(top.document(), {0, 0});
+        socket.designate(L"W1", L"XS1");
+        ASSERT_TRUE(SaveParamsMaterialsPart(occurrence.part(), {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {"Кольцо$3$"}));
+        assembly->Save();
+        const QStringList tables = TableRowsOf(occurrence.part(), 0);
+        const QStringList materials = TableRowsOf(occurrence.part(), 1);
+        const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
+
+        RunCommand(4242, qxapi::qxRunCommandDefault);
+        adviseAppEvent = CAdviseAppEvent();
+        ASSERT_TRUE(world().agent().play(qxhost::Step::open(file.toStdWString())));
+        ASSERT_TRUE(world().agent().play(
+            qxhost::Step::activate(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())))));
+        world().messages.clear();
+        world().hooks().addRowCalls = 0;
+        world().hooks().failAddRowAtCall = n;
+        // The next command closes the harness document beside the assembly.
+        RunCommand(4242, qxapi::qxRunCommandDefault);
+        world().hooks().failAddRowAtCall = 0;
+
+        const qxapi::IPartPtr part = occurrence.part();
+        EXPECT_EQ(TableRowsOf(part, 1), materials);
+        EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
+        if (world().messages.empty()) {
+            EXPECT_EQ(mark(part, "cord_name"), "W1");
+            EXPECT_EQ(mark(part, "number"), "ABC.1");
+            EXPECT_FALSE(mark(part, "name").isEmpty());
+        } else {
+            ++refused;
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
+            EXPECT_EQ(TableRowsOf(part, 0), tables);
+        }
+        EXPECT_TRUE(RefDesCord.isEmpty());
+        ASSERT_TRUE(assembly->Close(qxapi::qxCloseDiscard));
+    }
+    EXPECT_GT(refused, 5);
+    EXPECT_LT(refused, 40);
 }
 
 } // namespace

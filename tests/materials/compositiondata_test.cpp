@@ -159,10 +159,10 @@ TEST_F(CompositionDataModelTest, SavingRewritesEveryListedPartInTheFifteenRowFor
     PartBuilder copy = top->harnessPart(L"Жгут, копия", L"W1");
     PartBuilder other = top->child(L"Не жгут");
     other.designate(L"A9");
-    SaveParamsMaterialsPart(w1.part(), {record(compositionRecord("2.5", "4"))});
-    SaveParamsMaterialsPart(xs1.part(), {record(compositionRecord("2.5", "4"))});
-    SaveParamsMaterialsPart(copy.part(), {record(compositionRecord("1", "1"))});
-    SaveParamsMaterialsPart(other.part(), {record(compositionRecord("1", "1"))});
+    EXPECT_TRUE(SaveParamsMaterialsPart(w1.part(), {record(compositionRecord("2.5", "4"))}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(xs1.part(), {record(compositionRecord("2.5", "4"))}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(copy.part(), {record(compositionRecord("1", "1"))}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {record(compositionRecord("1", "1"))}));
     // An import table on XS2: other keys, no body or lug flag, and a row of its own.
     xs2.rows({{L"mark", L"ПВ", {}}, {L"componentKind", L"wire", {}}, {L"count", L"x", {}}, {L"value", L"$", {}}, {L"id", L"2", {}}}, 1);
 
@@ -172,7 +172,7 @@ TEST_F(CompositionDataModelTest, SavingRewritesEveryListedPartInTheFifteenRowFor
     CompositionMap map = ReadCompositionMaterials(tree);
     ASSERT_EQ(map.value({"W1", "XS2"}).size(), 1);
     EXPECT_EQ(map.value({"W1", "XS2"})[0].mid(0, 4), (QStringList{"ПВ", "", "", ""}));
-    SaveCompositionMaterials(tree, map);
+    EXPECT_TRUE(SaveCompositionMaterials(tree, map, nullptr));
 
     EXPECT_EQ(GetParamsMaterialsPart(w1.part()), std::vector<QString>{record(compositionRecord("10", "1", "0")) + "$"});
     EXPECT_EQ(GetParamsMaterialsPart(xs1.part()), std::vector<QString>{record(compositionRecord("2.5", "4", "0")) + "$"});
@@ -186,7 +186,7 @@ TEST_F(CompositionDataModelTest, SavingRewritesEveryListedPartInTheFifteenRowFor
 
     // A connector whose rows all went keeps its own table only; the harness's own rows stay.
     map.remove({"W1", "XS1"});
-    SaveCompositionMaterials(tree, map);
+    EXPECT_TRUE(SaveCompositionMaterials(tree, map, nullptr));
     EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr(xs1.part())), 1);
     EXPECT_EQ(GetParamsMaterialsPart(w1.part()).size(), 1u);
 }

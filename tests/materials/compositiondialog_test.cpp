@@ -7,6 +7,7 @@
 #include "materials/DlgCompositionWisp.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
+#include "support/tablerows.h"
 #include "support/tableview.h"
 
 #include <QApplication>
@@ -49,8 +50,8 @@ protected:
         loom.child(L"Plug").designate(L"X1", L"XS2");
         PartBuilder socket = loom.child(L"Socket");
         socket.designate(L"X1", L"XS1");
-        SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1", "Сборочные единицы")});
-        SaveParamsMaterialsPart(socket.part(), {compositionMaterial("Кольцо", "2.5", "4")});
+        EXPECT_TRUE(SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1", "Сборочные единицы")}));
+        EXPECT_TRUE(SaveParamsMaterialsPart(socket.part(), {compositionMaterial("Кольцо", "2.5", "4")}));
         loomPart = loom.part();
         if (secondHarness)
             top->harnessPart(L"Second", L"X2");
@@ -196,6 +197,50 @@ TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
     // The section the combo could not show is saved as the one it showed.
     EXPECT_EQ(after[1].split('$')[9], "Детали");
     EXPECT_EQ(after[1].split('$')[12], "0");
+}
+
+// The host refusing one row write, at each point in turn, at OK: the harness and its connector keep
+// every table they had, the user is told once, and the dialog stays open with the edit; an OK the
+// host takes whole then saves it and closes.
+TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDialog)
+{
+    const QString told = "Не удалось сохранить материалы жгута W1.";
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        delete dialog;
+        dialog = nullptr;
+        top = std::make_unique<PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+        PartBuilder loom = top->harnessPart(L"Loom", L"W1");
+        PartBuilder socket = loom.child(L"Socket");
+        socket.designate(L"W1", L"XS1");
+        ASSERT_TRUE(SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1")}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {compositionMaterial("Кольцо", "2.5", "4")}));
+        const QStringList tables = TableRowsOf(loom.part(), 0);
+        const QStringList socketTables = TableRowsOf(socket.part(), 0);
+        open();
+        SetCellText(table(), 0, 3, "3");
+
+        world().messages.clear();
+        world().hooks().addRowCalls = 0;
+        world().hooks().failAddRowAtCall = n;
+        ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
+        world().hooks().failAddRowAtCall = 0;
+
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
+        EXPECT_EQ(TableRowsOf(loom.part(), 0), tables);
+        EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(CellText(table(), 0, 3), "3");
+        loomPart = loom.part();
+    }
+    world().messages.clear();
+    ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    const std::vector<QString> after = GetParamsMaterialsPart(loomPart);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].split('$').mid(3, 2), (QStringList{"10", "3"}));
 }
 
 TEST_F(CompositionDialogTest, WhileAPickRunsTheWindowRefusesToCloseAndStepsAside)

@@ -350,13 +350,13 @@ TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDes
     PartBuilder connector = harness->child(L"Розетка");
     connector.designate(L"W1", L"X1");
     PartBuilder other = harness->child(L"Скоба");
-    SaveParamsMaterialsPart(connector.part(), {"К1$$Д-1$1$2$шт$0.1$$Кольцо$Прочие изделия$$ID-K$0$$"});
-    SaveParamsMaterialsPart(harness->part(), {"M1$$D1$0.5$3$шт$0.2$ДТ-1$Втулка$Детали$$ID-1$0$mx$px",
+    EXPECT_TRUE(SaveParamsMaterialsPart(connector.part(), {"К1$$Д-1$1$2$шт$0.1$$Кольцо$Прочие изделия$$ID-K$0$$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"M1$$D1$0.5$3$шт$0.2$ДТ-1$Втулка$Детали$$ID-1$0$mx$px",
                                               "M2$$D2$1$1$шт$0$ДТ-2$Шайба$детали$$$0$$",
                                               "M3$$D3$1$1$шт$0$ДТ-3$Гайка$Детали $$$0$$",
                                               "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$",
                                               "Лента$$ГОСТ$1$1$м$0.1$$Лента другая$Материалы$$$0$$",
-                                              "Трубка$$ТУ$2,5$3$м$0.1$$Трубка$Материалы$$$0$$"});
+                                              "Трубка$$ТУ$2,5$3$м$0.1$$Трубка$Материалы$$$0$$"}));
     build();
 
     EXPECT_EQ(members(), (Members{{L"К1Д-1", L"2.000", L"0.200"},
@@ -390,9 +390,9 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
     const IModelObjectPtr curve = mo(branch);
     for (int id : {1, 2})
         ASSERT_EQ(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, id), 1);
-    SaveParamsMaterialsPart(harness->part(), {"ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
                                               "ТУТ 16/8$2$ТУ$0.5$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
-                                              "Лента$3$ГОСТ$0.150$1$м$0.1$$Лента$Материалы$$$0$$"});
+                                              "Лента$3$ГОСТ$0.150$1$м$0.1$$Лента$Материалы$$$0$$"}));
     // The branch dragged to 180 mm; its tubes follow it.
     ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
     for (int pass = 0; pass < 2; ++pass) {
@@ -514,7 +514,7 @@ TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFi
 {
     route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"2", L"ТУ-2", L"0.01", L"2"}});
     route(1, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
-    SaveParamsMaterialsPart(harness->part(), {"Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$"});
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$"}));
     qxhost::Scene::storage(top->document(), L"Таблица соединений",
                            {L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#Н1$$0.05$$$4"});
     const Members once{{L"AТУ-1", L"2.000", L"0.100"},

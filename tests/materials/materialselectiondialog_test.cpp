@@ -42,8 +42,8 @@ protected:
         harness->child(L"Plug").designate(L"W1", L"XS2");
         a = segment(L"A", {0, 0, 0}, {2500, 0, 0});
         contour(L"Маршрут 1", {a}, L"5");
-        SaveParamsMaterialsPart(harness->part(), {dialogMaterial("Трубка", "4"), dialogMaterial("Лента", "2")});
-        SaveParamsMaterialsPart(socket, {dialogMaterial("Кольцо", "3")});
+        EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {dialogMaterial("Трубка", "4"), dialogMaterial("Лента", "2")}));
+        EXPECT_TRUE(SaveParamsMaterialsPart(socket, {dialogMaterial("Кольцо", "3")}));
     }
     void TearDown() override
     {
@@ -234,8 +234,8 @@ TEST_F(MaterialSelectionDialogTest, ADesignationWithoutHarnessPartOpensNoProcess
     BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4);
     open();
     // The harness is re-designated behind the dialog's back: W1 now finds no harness part.
-    AddRowAttribute(ApiObject(harness->part()), 0, "refdes_1", "W9", {});
-    AddRowAttribute(ApiObject(harness->part()), 0, "cord_name", "W9", {});
+    EXPECT_TRUE(AddRowAttribute(ApiObject(harness->part()), 0, "refdes_1", "W9", {}));
+    EXPECT_TRUE(AddRowAttribute(ApiObject(harness->part()), 0, "cord_name", "W9", {}));
     world().noteEdit();
     ASSERT_TRUE(click("pushButton_Add"));
     EXPECT_EQ(runs(), 0);

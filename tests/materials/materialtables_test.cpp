@@ -45,7 +45,7 @@ const QString cable = "ПВ-3$1$ГОСТ 6323$1.5$2$м$0.021$ПВ-3 0,75$Про�
 TEST_F(MaterialTablesTest, WritingReadingAndWritingAgainGivesTheSameRecords)
 {
     const QString empty(14, u'$');
-    SaveParamsMaterialsPart(harness->part(), {cable, cable + "$", empty});
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {cable, cable + "$", empty}));
 
     ASSERT_EQ(tables(*harness).size(), 4u);
     const Rows first = rows(*harness, 1);
@@ -64,7 +64,7 @@ TEST_F(MaterialTablesTest, WritingReadingAndWritingAgainGivesTheSameRecords)
 
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
     const Rows otherOwn = rows(other, 0);
-    SaveParamsMaterialsPart(other.part(), read);
+    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), read));
     EXPECT_EQ(GetParamsMaterialsPart(other.part()), read);
     EXPECT_EQ(rows(other, 1), first);
 }
@@ -86,7 +86,7 @@ TEST_F(MaterialTablesTest, TablesOfOtherWritersAreReadByKey)
 
 TEST_F(MaterialTablesTest, AShortRecordIsPaddedAndExtraFieldsAreDropped)
 {
-    SaveParamsMaterialsPart(harness->part(), {"M1$$doc", cable + "$extra$more"});
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"M1$$doc", cable + "$extra$more"}));
 
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()), (std::vector<QString>{"M1$$doc" + QString(13, u'$'), cable + "$"}));
     EXPECT_EQ(rows(*harness, 1).size(), 15u);
@@ -105,7 +105,7 @@ TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTa
     world().hooks().failCreateAttributeAtCall = 2;
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
     const Rows otherOwn = rows(other, 0);
-    SaveParamsMaterialsPart(other.part(), {"A", "B", "C"});
+    EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {"A", "B", "C"}));
     const std::vector<QString> read = GetParamsMaterialsPart(other.part());
     ASSERT_EQ(read.size(), 2u);
     EXPECT_TRUE(read[0].startsWith("A$"));
@@ -142,7 +142,7 @@ TEST_F(MaterialTablesTest, NoRecordsAddNoTableAndAPartWithoutTablesGetsItsOwnFir
     EXPECT_EQ(tables(*harness).size(), 1u);
 
     PartBuilder bare = top->child(L"Разъём");
-    SaveParamsMaterialsPart(bare.part(), {cable});
+    EXPECT_TRUE(SaveParamsMaterialsPart(bare.part(), {cable}));
     ASSERT_EQ(tables(bare).size(), 2u);
     EXPECT_TRUE(rows(bare, 0).empty());
     EXPECT_EQ(GetParamsMaterialsPart(bare.part()), std::vector<QString>{cable + "$"});

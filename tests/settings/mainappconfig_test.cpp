@@ -165,6 +165,30 @@ TEST_F(MainAppConfigTest, WithoutARedirectTheDefaultFolderIsTakenUntilAnotherIsC
     EXPECT_EQ(readBytes(ini()), QByteArray(fixtureIni).replace("kd=\"1.4\"", "kd=\"1.5\""));
 }
 
+// A redirect file larger than its reader takes sends the frame to the default folder: the dialog
+// shows that folder, and "ОК" writes the settings there and a whole redirect file naming it.
+TEST_F(MainAppConfigTest, ARedirectThatCannotBeReadCountsAsMissing)
+{
+    writeBytes(defaultDir() + "/vuror3U.ini", fixtureIni);
+    const QByteArray oversized = folder().toUtf8() + QByteArray(70 * 1024, ' ');
+    writeBytes(defaultDir() + "/vuror3U.pth", oversized);
+    QString frameFolder;
+    EXPECT_FALSE(ReadRedirectFile(defaultDir(), frameFolder));
+    EXPECT_EQ(frameFolder, defaultDir());
+
+    openDialog();
+    EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), defaultDir());
+    EXPECT_EQ(edit("lineEdit_D")->text(), "1.4");
+    edit("lineEdit_D")->setText("1.25");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(defaultDir() + "/vuror3U.ini"), QByteArray(fixtureIni).replace("kd=\"1.4\"", "kd=\"1.25\""));
+    EXPECT_EQ(readBytes(defaultDir() + "/vuror3U.pth"), defaultDir().toUtf8());
+    EXPECT_TRUE(ReadRedirectFile(defaultDir(), frameFolder));
+    EXPECT_EQ(frameFolder, defaultDir());
+    EXPECT_FALSE(QFileInfo::exists(ini()));
+}
+
 TEST_F(MainAppConfigTest, ARedirectEndingInALineEndNamesTheFolderWithoutIt)
 {
     for (const char* end : {"\n", "\r\n", "\nsecond line"}) {
@@ -428,14 +452,14 @@ TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaul
 }
 
 // A password file that is there but cannot be read (larger than any password, or of bytes that
-// are no UTF-8 and would come back as replacement characters): the user is told, naming it, and
-// "ОК" keeps it byte for byte unless a password is typed.
+// are no UTF-8 and would come back as replacement characters, a sequence cut at its end included):
+// the user is told, naming it, and "ОК" keeps it byte for byte unless a password is typed.
 TEST_F(MainAppConfigTest, APasswordFileThatCannotBeReadIsKeptUnlessAPasswordIsTyped)
 {
     QByteArray notText;
     for (int i = 0; i < 1024; ++i)
         notText.append(static_cast<char>(0x80 + i % 0x40));
-    for (const QByteArray& unreadable : {QByteArray(8192, 'p'), notText}) {
+    for (const QByteArray& unreadable : {QByteArray(8192, 'p'), notText, QByteArray("secret\xe2\x82")}) {
         SCOPED_TRACE(unreadable.left(2).toHex().toStdString());
         writeBytes(secret(), unreadable);
         redirectTo(folder());
