@@ -138,7 +138,7 @@ QSet<int> CoreConnectionIds(const std::vector<QString>& table)
     for (const QString& record : table) {
         const ConnectionMatchFields fields = GetConnectionMatchFields(record);
         const QList<QStringView> cables = fields.cables.split(u'&', Qt::SkipEmptyParts);
-        if (!fields.id.isEmpty() && !cables.isEmpty() && GetCableParams(cables.last().toString())[cabKind] == u"1")
+        if (!fields.id.isEmpty() && !cables.isEmpty() && GetCableParams(cables.last()).kind == u"1")
             ids.insert(ConnectionIdValue(fields.id.toString()));
     }
     return ids;
