@@ -9,6 +9,7 @@
 #include "ratio.h"
 
 #include "components/DlgContactChains.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/application.h"
 #include "host/document.h"
@@ -49,7 +50,7 @@ struct Fixture {
         block = a1.part();
         quorixApp = &world.application();
         dataConfig = QStringList(25, QString());
-        dataConfig[12] = QStringLiteral("+24В$Корпус$GND");
+        dataConfig[cfgChains] = QStringLiteral("+24В$Корпус$GND");
     }
     ~Fixture()
     {

@@ -6,6 +6,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "connections/records.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
 #include "host/scene.h"
@@ -260,7 +261,7 @@ int main(int argc, char** argv)
         return 1;
     colours.write("Белый\tБ\t255,255,255\nКрасный\tК\t255,0,0\nСиний\tС\t0,0,255");
     colours.close();
-    dataConfig = QStringList(21);
+    dataConfig = QStringList(settingsEntryCount);
     // A model of the larger exchange file takes some 750 MB.
     holdHeap(std::size_t{1} << 30);
     return runWithRatios(argc, argv,

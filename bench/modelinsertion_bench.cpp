@@ -7,6 +7,7 @@
 #include "rawmarking.h"
 
 #include "components/ModelInsertion.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/application.h"
 #include "host/document.h"
@@ -69,8 +70,8 @@ void LibraryPlaceModels(benchmark::State& state)
         auto world = std::make_unique<qxhost::World>();
         world->scene().assembly("bench.qxa");
         quorixApp = &world->application();
-        dataConfig = QStringList(21);
-        dataConfig[0] = models.dir.path();
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgPath3DModel] = models.dir.path();
         tableElements.clear();
         for (int i = 0; i < rowCount; ++i)
             tableElements.append(QString("Реле#РЭС-%1#K%1#%2#").arg(i).arg(modelName(i)));

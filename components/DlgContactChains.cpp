@@ -6,6 +6,7 @@
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/NoScrollComboBox.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -29,8 +30,6 @@ namespace {
 
 enum Column : int { colContact = 0, colName = 1, colChain = 2 };
 enum MarkMode : int { markByContacts = 1, markByChains = 2, markByHand = 3 };
-// Entry of the settings list that holds the chain names joined by '$'.
-constexpr int configChains = 12;
 
 // A stored check field as a check state: not a number is unchecked, a negative number checked.
 Qt::CheckState checkStateOf(const QString& field)
@@ -158,7 +157,7 @@ void DlgContactChains::funcInitUI(QString posBlock, QString posPart)
     setWindowTitle(title);
     globNameContact = posBlock;
     if (!dataConfig.isEmpty())
-        listChains = dataConfig.value(configChains).split(u'$', Qt::KeepEmptyParts);
+        listChains = dataConfig.value(cfgChains).split(u'$', Qt::KeepEmptyParts);
     fillTableContact(posBlock, posPart);
     posNameBlock = posBlock;
     posNamePart = posPart;

@@ -4,6 +4,7 @@
 #include "components/MarkBlock.h"
 
 #include "frame/CatalogueConnection.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 
@@ -67,7 +68,7 @@ qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString mar
     const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return {};
-    const QString modelsFolder = dataConfig.value(0);
+    const QString modelsFolder = dataConfig.value(cfgPath3DModel);
     QString path = SearchFile(modelsFolder, nameModel);
     if (path.isEmpty())
         path = IdenticalBlockFile(name, marking, replaced);
@@ -89,7 +90,7 @@ qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString mar
         return {};
     if (dataConfig.isEmpty())
         dataConfig.append(QString());
-    dataConfig[0] = file.absolutePath();
+    dataConfig[cfgPath3DModel] = file.absolutePath();
     const qxapi::IPartPtr part = parts->AddFromFile(file.absoluteFilePath().toStdWString(), true, true);
     PlaceAtFarCorner(top, part);
     return part;
@@ -107,9 +108,9 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
     DRSessionHolder& holder = Singleton<DRSessionHolder>::Instance();
     if (const std::shared_ptr<BaseDRIntegrator> integrator = holder.GetIntegrator()) {
         bool numeric = false;
-        const bool integrated = dataConfig.value(20).toInt(&numeric) != 0 && numeric;
-        integrator->Connect(GetConnectionString().toStdWString(), integrated, dataConfig.value(14).toStdWString(),
-                            dataConfig.value(15).toStdWString());
+        const bool integrated = dataConfig.value(cfgIdWindows).toInt(&numeric) != 0 && numeric;
+        integrator->Connect(GetConnectionString().toStdWString(), integrated, dataConfig.value(cfgUser).toStdWString(),
+                            dataConfig.value(cfgPassword).toStdWString());
         part = integrator->InsertObjectModel(L"", loc.toStdWString(), InsertOptions{}, qxapi::IPlacement3DPtr{}, 0);
         if (!part && parts && parts->GetCount() > countBefore)
             part = parts->GetItem(parts->GetCount() - 1);

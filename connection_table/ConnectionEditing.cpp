@@ -11,8 +11,6 @@
 
 namespace {
 
-QStringList recordFields(const QString& record) { return PadFields(record.split(u'#'), recordFieldCount); }
-
 // Marks are stored joined with "; ": each piece trimmed, so that a change cycle adds no blank.
 QStringList marksOf(const QString& field)
 {
@@ -69,7 +67,7 @@ namespace {
 
 std::size_t shownHash(const QStringList& texts)
 {
-    std::size_t hash = HashedPositions::hashOf(texts.at(0));
+    std::size_t hash = HashedPositions::hashOf(texts.at(cachedHarness));
     for (int c = 1; c < cachedShownCount; ++c)
         hash = HashedPositions::hashOf(texts.at(c), hash);
     return hash;
@@ -108,7 +106,7 @@ ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& ca
     if (keys)
         for (const QStringList& key : *keys)
             if (key.size() >= cachedShownCount)
-                wanted[key.at(0)].insert(key.at(1));
+                wanted[key.at(cachedHarness)].insert(key.at(cachedBeginField));
     for (auto it = cachedRows.cbegin(); it != cachedRows.cend(); ++it) {
         const QSet<QString>* seconds = nullptr;
         if (keys) {
@@ -120,7 +118,7 @@ ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& ca
         HashedPositions& rows = shown_[it.key()];
         for (int r = 0; r < it.value().size(); ++r) {
             const QStringList& row = it.value().at(r);
-            if (row.size() >= cachedShownCount && (!seconds || seconds->contains(row.at(1))))
+            if (row.size() >= cachedShownCount && (!seconds || seconds->contains(row.at(cachedBeginField))))
                 rows.add(shownHash(row), r);
         }
     }
@@ -162,10 +160,10 @@ void ConnectionLookups::takeRecord(int position) { records_.take(position); }
 
 QString SingleCableWireId(const QString& record)
 {
-    const QStringList cables = record.split(u'#').value(7).split(u'&');
+    const QStringList cables = ParseConnectionRecord(record).cables.split(u'&');
     if (cables.size() != 1 || cables.first().isEmpty())
         return QString();
-    return cables.first().split(u'$').value(9);
+    return GetCableParams(cables.first()).id;
 }
 
 QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QString& wireId, QList<int>* taken)
@@ -174,8 +172,8 @@ QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QStri
     if (wireId.isEmpty())
         return found;
     for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        const QStringList fields = recordFields(records[static_cast<std::size_t>(i)]);
-        if (fields[9] != QLatin1String("1") || taken->contains(i))
+        const ConnectionRecord fields = ParseConnectionRecord(records[static_cast<std::size_t>(i)]);
+        if (fields.type != contactConnectionType || taken->contains(i))
             continue;
         if (SingleCableWireId(records[static_cast<std::size_t>(i)]) != wireId)
             continue;
@@ -187,44 +185,45 @@ QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QStri
 
 int RecordCableCount(const QString& record)
 {
-    return static_cast<int>(recordFields(record)[7].split(u'&', Qt::SkipEmptyParts).size());
+    return static_cast<int>(ParseConnectionRecord(record).cables.split(u'&', Qt::SkipEmptyParts).size());
 }
 
 QStringList RestoredWireRow(const QString& record, int cable, const QString& colourName)
 {
-    const QStringList fields = recordFields(record);
-    const QStringList marks = marksOf(fields[4]);
-    const QStringList cables = fields[7].split(u'&', Qt::SkipEmptyParts);
-    const QStringList data = PadFields(cables.value(cable).split(u'$'), cableFieldCount);
+    const ConnectionRecord fields = ParseConnectionRecord(record);
+    const QStringList marks = marksOf(fields.marks);
+    const QStringList cables = fields.cables.split(u'&', Qt::SkipEmptyParts);
+    const CableEntry data = GetCableParams(cables.value(cable));
     QStringList row(wireRowFieldCount);
-    row[0] = marks.value(cable);
-    row[1] = data[1];
-    row[2] = data[2];
-    row[3] = data[3];
-    row[5] = data[5];
-    row[6] = data[6];
-    row[7] = colourName;
-    row[8] = data[13];
-    row[9] = data[12];
-    row[10] = fields[9];
-    row[11] = data[9];
-    row[12] = fields[6];
-    row[13] = fields[11];
+    row[wireMark] = marks.value(cable);
+    row[wireCount] = data.wireCount;
+    row[wireDocument] = data.document;
+    row[wireCores] = data.coreCount;
+    row[wireDiametr] = data.diametr;
+    row[wireMass] = data.mass;
+    row[wireColour] = colourName;
+    row[wireExtra] = data.wireDiametr;
+    row[wireCoreNumber] = data.coreNumber;
+    row[wireKind] = fields.type;
+    row[wireId] = data.id;
+    row[wireConnectionId] = fields.id;
+    row[wireLugs] = fields.lugs;
     return row;
 }
 
 QStringList RestoredContactRow(const QString& record, const QString& colourName)
 {
-    const QStringList fields = recordFields(record);
+    const ConnectionRecord fields = ParseConnectionRecord(record);
     std::vector<QString> adress = GetConnectionAdress(record);
     // An empty record gives no address at all.
     adress.resize(adressCount);
-    const QStringList data = PadFields(fields[7].split(u'$'), cableFieldCount);
+    // The whole cable list read as one entry: a contact record carries one.
+    const CableEntry data = GetCableParams(fields.cables);
     // "block*connector:contact - block*connector:contact"; a ':' inside a contact number is dropped.
-    auto end = [&](int block, int part, int pin) {
-        const QString& b = adress[static_cast<std::size_t>(block)];
-        const QString& p = adress[static_cast<std::size_t>(part)];
-        const QString& contact = adress[static_cast<std::size_t>(pin)];
+    auto end = [&](AdressIndex block, AdressIndex part, AdressIndex pin) {
+        const QString& b = adress[block];
+        const QString& p = adress[part];
+        const QString& contact = adress[pin];
         QString text;
         if (b.isEmpty() && p.isEmpty())
             return text;
@@ -235,53 +234,48 @@ QStringList RestoredContactRow(const QString& record, const QString& colourName)
         return text;
     };
     QStringList row(contactRowFieldCount);
-    row[0] = adress[adrCord];
-    row[1] = adress[adrCordBeginField];
-    row[2] = adress[adrCordEndField];
+    row[contactHarness] = adress[adrCord];
+    row[contactCordBeginField] = adress[adrCordBeginField];
+    row[contactCordEndField] = adress[adrCordEndField];
     row[contactRowStartEnd] = end(adrBeginBlock, adrBeginPart, adrBeginPin);
     row[contactRowEndEnd] = end(adrEndBlock, adrEndPart, adrEndPin);
-    row[3] = row[contactRowStartEnd] + QStringLiteral(" - ") + row[contactRowEndEnd];
-    row[4] = fields[10];
-    row[5] = marksOf(fields[4]).join(QStringLiteral("; "));
-    row[6] = data[12];
-    row[7] = data[11];
-    row[8] = row[5];
-    row[9] = data[2];
-    row[10] = data[3];
-    row[11] = data[5];
-    row[12] = data[6];
-    row[13] = colourName;
-    row[14] = data[13];
-    row[15] = data[1];
-    row[16] = data[9];
-    row[17] = fields[6];
-    row[18] = fields[11];
+    row[contactEnds] = row[contactRowStartEnd] + QStringLiteral(" - ") + row[contactRowEndEnd];
+    row[contactChain] = fields.chain;
+    row[contactMarks] = marksOf(fields.marks).join(QStringLiteral("; "));
+    row[contactCoreNumber] = data.coreNumber;
+    row[contactKind] = data.kind;
+    row[contactMark] = row[contactMarks];
+    row[contactDocument] = data.document;
+    row[contactCores] = data.coreCount;
+    row[contactDiametr] = data.diametr;
+    row[contactMass] = data.mass;
+    row[contactColour] = colourName;
+    row[contactExtra] = data.wireDiametr;
+    row[contactWireCount] = data.wireCount;
+    row[contactWireId] = data.id;
+    row[contactConnectionId] = fields.id;
+    row[contactLugs] = fields.lugs;
     return row;
 }
 
 namespace {
 
 // The type of a record, an empty one read as block to block.
-QString connectionType(const QStringList& fields) { return fields[9].isEmpty() ? QStringLiteral("0") : fields[9]; }
-
-QList<QStringList> cableEntries(const QString& record)
+QString connectionType(const ConnectionRecord& fields)
 {
-    QList<QStringList> entries;
-    for (const QString& cable : recordFields(record)[7].split(u'&', Qt::SkipEmptyParts))
-        entries.append(PadFields(cable.split(u'$'), cableFieldCount));
-    return entries;
+    return fields.type.isEmpty() ? blockConnectionType.toString() : fields.type;
 }
 
 } // namespace
 
 bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QString& colourWrittenBack)
 {
-    const QStringList s = recordFields(stored);
-    const QStringList r = recordFields(returned);
+    const ConnectionRecord s = ParseConnectionRecord(stored);
+    const ConnectionRecord r = ParseConnectionRecord(returned);
     const QString type = connectionType(s);
-    if (connectionType(r) != type || r[5] != colourWrittenBack)
+    if (connectionType(r) != type || r.color != colourWrittenBack)
         return false;
-    if (type == QLatin1String("1"))
+    if (type == contactConnectionType)
         return RestoredContactRow(stored, QString()) == RestoredContactRow(returned, QString());
     // The ends the dialog's address lists show; it keeps no contact of a block connection.
     const int cables = RecordCableCount(stored);
@@ -291,7 +285,7 @@ bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QS
         QStringList was = RestoredWireRow(stored, i, QString());
         QStringList is = RestoredWireRow(returned, i, QString());
         // The type was compared above, an empty one as "0".
-        was[10] = is[10] = QString();
+        was[wireKind] = is[wireKind] = QString();
         if (was != is)
             return false;
     }
@@ -300,20 +294,19 @@ bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QS
 
 QString WithStoredAllowances(const QString& stored, const QString& returned)
 {
-    QHash<QString, QStringList> storedById;
-    for (const QStringList& entry : cableEntries(stored))
-        if (!entry[9].isEmpty() && !storedById.contains(entry[9]))
-            storedById.insert(entry[9], entry);
+    QHash<QString, CableEntry> storedById;
+    for (const CableEntry& entry : CableEntriesOf(ParseConnectionRecord(stored).cables))
+        if (!entry.id.isEmpty() && !storedById.contains(entry.id))
+            storedById.insert(entry.id, entry);
     if (storedById.isEmpty())
         return returned;
-    return WithCableEntries(returned, [&storedById](QStringList& entry) {
-        const auto kept = storedById.constFind(entry.value(9));
-        if (entry.value(9).isEmpty() || kept == storedById.cend())
+    return WithCableEntries(returned, [&storedById](CableEntry& entry) {
+        const auto kept = storedById.constFind(entry.id);
+        if (entry.id.isEmpty() || kept == storedById.cend())
             return;
-        if (entry.size() <= 8)
-            entry.resize(9);
-        entry[7] = kept->at(7);
-        entry[8] = kept->at(8);
+        entry.reach(cabSagAllowance);
+        entry.mountAllowance = kept->mountAllowance;
+        entry.sagAllowance = kept->sagAllowance;
     });
 }
 
@@ -326,13 +319,13 @@ QList<int> FilterColumns(int kind)
 {
     switch (kind) {
     case 1:
-        return {1, 2};
+        return {cachedBeginField, cachedEndField};
     case 2:
-        return {0};
+        return {cachedHarness};
     case 3:
-        return {7};
+        return {cachedChain};
     default:
-        return {5};
+        return {cachedMarks};
     }
 }
 
@@ -348,16 +341,14 @@ bool FilterRowMatches(const QStringList& row, const QList<int>& columns, const Q
 
 QString MoveRecordToHarness(const QString& record, const QString& target)
 {
-    QStringList fields = record.split(u'#');
-    for (int f : {1, 3}) {
-        if (f >= fields.size())
-            continue;
-        QStringList parts = fields[f].split(u'*');
-        parts[0] = target;
-        parts.resize(2);
-        fields[f] = parts.join(u'*');
-    }
-    return fields.join(u'#');
+    ConnectionRecord fields = ParseConnectionRecord(record);
+    // The harness and the part after it; further parts go.
+    const auto moved = [&target](const QString& address) { return target + u'*' + PartOfAddress(address).toString(); };
+    if (fields.holds(recCordBeginAddress))
+        fields.cordBeginAddress = moved(fields.cordBeginAddress);
+    if (fields.holds(recCordEndAddress))
+        fields.cordEndAddress = moved(fields.cordEndAddress);
+    return FormatConnectionRecord(fields);
 }
 
 QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& table,
@@ -395,17 +386,18 @@ QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& tabl
 
 QString PartnerCableId(const QString& cableList)
 {
-    const QStringList entry = PadFields(cableList.split(u'$'), cableFieldCount);
-    if (entry[11] == QLatin1String("1") && entry[3] == QLatin1String("1"))
-        return entry[9];
+    const CableEntry entry = GetCableParams(cableList);
+    if (entry.kind == QLatin1String("1") && entry.coreCount == QLatin1String("1"))
+        return entry.id;
     return QString();
 }
 
 QString PartnerCableListMarked(const QString& cableList)
 {
-    QStringList entry = PadFields(cableList.split(u'$'), 13);
-    entry[12] = QStringLiteral("1");
-    return entry.join(u'$');
+    CableEntry entry = GetCableParams(cableList);
+    entry.reach(cabCoreNumber);
+    entry.coreNumber = QStringLiteral("1");
+    return FormatCableEntry(entry);
 }
 
 QString PartnerRecordMarked(const QString& record, const QString& cableId)
@@ -414,12 +406,11 @@ QString PartnerRecordMarked(const QString& record, const QString& cableId)
         return record;
     // The first entry of the cable only.
     bool marked = false;
-    return WithCableEntries(record, [&](QStringList& entry) {
-        if (marked || entry.value(9) != cableId)
+    return WithCableEntries(record, [&](CableEntry& entry) {
+        if (marked || entry.id != cableId)
             return;
-        if (entry.size() < cableFieldCount)
-            entry.resize(cableFieldCount);
-        entry[3] = QStringLiteral("1");
+        entry.reach(cabWireDiametr);
+        entry.coreCount = QStringLiteral("1");
         marked = true;
     });
 }

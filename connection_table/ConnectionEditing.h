@@ -93,7 +93,7 @@ private:
     HashedPositions records_;
 };
 
-// The connection id of a record (field 6); "" when the record has fewer fields.
+// The connection id of a record; "" when the record does not reach it.
 QString RecordConnectionId(const QString& record);
 
 // The wire id of a contact record with exactly one non-empty cable; "" otherwise.
@@ -102,38 +102,38 @@ QString SingleCableWireId(const QString& record);
 // not yet in taken; each found position is added to taken. An empty wireId gathers nothing.
 QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QString& wireId, QList<int>* taken);
 
-// The wire row (14 fields) the change dialog restores for cable i of a block-to-block record.
+// The wire row (WireRowIndex) the change dialog restores for cable i of a block-to-block record.
 QStringList RestoredWireRow(const QString& record, int cable, const QString& colourName);
-// Number of cables of a record (field 7 split at '&', empty pieces dropped).
+// Number of cables of a record (its cable list split at '&', empty pieces dropped).
 int RecordCableCount(const QString& record);
-// The contact row (21 fields, its two end addresses last) the change dialog restores for a
-// contact-by-contact record; the cable flag is the stored cable's own (cable field 11).
+// The contact row (ContactRowIndex, its two end addresses last) the change dialog restores for a
+// contact-by-contact record; the cable flag is the stored cable's own kind.
 QStringList RestoredContactRow(const QString& record, const QString& colourName);
 
 // True when the change dialog reads returned back as it read stored: the same type, addresses,
 // wires and cables, chain, numbers and lugs, and returned carries colourWrittenBack, the colour code
 // a Change writes for stored's colour when nothing is edited. Nothing the dialog shows was edited.
 bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QString& colourWrittenBack);
-// returned with the allowances (cable fields 7 and 8) that stored holds for the wires and cables it
-// kept, each found by its wire id; the others keep what returned holds.
+// returned with the allowances (of mounting and of sagging) that stored holds for the wires and
+// cables it kept, each found by its wire id; the others keep what returned holds.
 QString WithStoredAllowances(const QString& stored, const QString& returned);
 // The record a Change keeps for stored when the dialog returned returned: stored itself when nothing
 // was edited, else returned with the stored allowances of the wires and cables it kept.
 QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack);
 
-// The columns of the tree a filter kind searches: 1 blocks (1 and 2), 2 harness (0), 3 chain (7),
-// any other kind wires and cables (5).
+// The columns of the tree a filter kind searches: 1 blocks (both block-side addresses), 2 harness,
+// 3 chain, any other kind wires and cables.
 QList<int> FilterColumns(int kind);
 // A cached row matches when one of the columns contains text (case-sensitive), or, for an empty
 // text, when one of them is empty.
 bool FilterRowMatches(const QStringList& row, const QList<int>& columns, const QString& text);
 
-// The record with the harness part of its fields 1 and 3 replaced by target: "old*X" becomes
+// The record with the harness of its harness-side addresses replaced by target: "old*X" becomes
 // "target*X", "old" becomes "target*", further parts are dropped.
 QString MoveRecordToHarness(const QString& record, const QString& target);
 
 // The connections whose share of a cable changes when records leave or join harnesses, given as pairs
-// of harness and cable list (record field 7): pairs of harness and connection id of the records of
+// of harness and cable list: pairs of harness and connection id of the records of
 // table in one of those harnesses that carry a cable id of one of them, each record once, in table
 // order; the records of the connections in passed (those that moved) are not among them. An id that
 // is empty or reads as 0 names no cable.
@@ -141,11 +141,11 @@ QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& tabl
                                                 const QList<std::pair<QString, QString>>& changed,
                                                 const QSet<QString>& passed = {});
 
-// The wire id a deleted contact row hands to its partner: cable field 9 when fields 11 and 3 are "1",
-// else "".
+// The wire id a deleted contact row hands to its partner: the cable entry's id when it is a core
+// ("1") of a cable of one core ("1"), else "".
 QString PartnerCableId(const QString& cableList);
-// The partner's cached cable text with field 12 set to "1" (padded to 13 fields when shorter).
+// The partner's cached cable text with its core number set to "1" (the fields up to it written).
 QString PartnerCableListMarked(const QString& cableList);
-// The record whose first cable entry with field 9 equal to cableId gets field 3 "1"; unchanged when
+// The record whose first cable entry with the id cableId gets the core count "1"; unchanged when
 // cableId is empty or no entry carries it.
 QString PartnerRecordMarked(const QString& record, const QString& cableId);

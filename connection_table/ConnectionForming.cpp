@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -30,34 +31,35 @@ const QString recordFieldSeparator = QStringLiteral("#");
 
 QStringList BlockFormedRow(const QStringList& candidate, const QList<QStringList>& wireRows, const QString& number)
 {
-    QStringList row = PadFields(candidate, 7);
-    row.resize(7);
-    // Wire-row fields of marks, quantities, documents, cores, core numbers, diameters, masses, wire
-    // ids, cable flags and additional parameters, in the formed row's order.
-    static const int fields[] = {0, 1, 2, 3, 9, 5, 6, 11};
-    QStringList joined(8);
+    QStringList row = PadFields(candidate, formedCandidateCount);
+    row.resize(formedCandidateCount);
+    // The wire-row fields joined into the formed row, in its order from formedMarks on.
+    static const WireRowIndex joinedFields[] = {wireMark, wireCount,   wireDocument, wireCores,
+                                                 wireCoreNumber, wireDiametr, wireMass, wireId};
+    QStringList joined(std::size(joinedFields));
     QString kinds, extras;
     for (int w = 0; w < wireRows.size(); ++w) {
         const QStringList wire = PadFields(wireRows[w], wireRowFieldCount);
         const bool last = w == wireRows.size() - 1;
-        for (int f = 0; f < 8; ++f)
-            joined[f] += wire[fields[f]] + (last ? QString() : QStringLiteral("$"));
-        kinds += wire[10] + (last ? QString() : QStringLiteral("$"));
-        extras += wire[8] + (last ? QString() : QStringLiteral("$"));
+        for (std::size_t f = 0; f < std::size(joinedFields); ++f)
+            joined[qsizetype(f)] += wire[joinedFields[f]] + (last ? QString() : QStringLiteral("$"));
+        kinds += wire[wireKind] + (last ? QString() : QStringLiteral("$"));
+        extras += wire[wireExtra] + (last ? QString() : QStringLiteral("$"));
     }
     row << joined << number << kinds << QStringLiteral("0") << extras;
-    row << (wireRows.isEmpty() ? QString() : PadFields(wireRows.last(), wireRowFieldCount)[7]);
-    row << (wireRows.isEmpty() ? QString() : PadFields(wireRows.first(), wireRowFieldCount)[13]);
+    row << (wireRows.isEmpty() ? QString() : PadFields(wireRows.last(), wireRowFieldCount)[wireColour]);
+    row << (wireRows.isEmpty() ? QString() : PadFields(wireRows.first(), wireRowFieldCount)[wireLugs]);
     return row;
 }
 
 QStringList ContactFormedRow(const QStringList& candidate, const QStringList& contactRow, const QString& coreText)
 {
-    QStringList row = PadFields(candidate, 7);
-    row.resize(7);
+    QStringList row = PadFields(candidate, formedCandidateCount);
+    row.resize(formedCandidateCount);
     const QStringList c = PadFields(contactRow, contactRowFieldCount);
-    row << c[8] << c[15] << c[9] << c[10] << coreText << c[11] << c[12] << c[16] << c[17] << c[7]
-        << QStringLiteral("1") << c[14] << c[13] << c[18];
+    row << c[contactMark] << c[contactWireCount] << c[contactDocument] << c[contactCores] << coreText
+        << c[contactDiametr] << c[contactMass] << c[contactWireId] << c[contactConnectionId] << c[contactKind]
+        << QStringLiteral("1") << c[contactExtra] << c[contactColour] << c[contactLugs];
     return row;
 }
 
@@ -69,23 +71,33 @@ QString FormedRowCableString(const QStringList& formed, const QString& dopmData,
     // The names are joined with "; ": the blank after the separator is not part of a mark.
     for (QString& name : names)
         name = name.trimmed();
-    const QStringList quantities = pieces(data[8], u'$', count);
-    const QStringList documents = pieces(data[9], u'$', count);
-    const QStringList cores = pieces(data[10], u'$', count);
-    const QStringList coreNumbers = pieces(data[11], u'$', count);
-    const QStringList diameters = pieces(data[12], u'$', count);
-    const QStringList masses = pieces(data[13], u'$', count);
-    const QStringList ids = pieces(data[14], u'$', count);
-    const QStringList kinds = pieces(data[16], u'$', count);
-    const QStringList extras = pieces(data[18], u'$', count);
+    const QStringList quantities = pieces(data[formedWireCounts], u'$', count);
+    const QStringList documents = pieces(data[formedDocuments], u'$', count);
+    const QStringList cores = pieces(data[formedCores], u'$', count);
+    const QStringList coreNumbers = pieces(data[formedCoreNumbers], u'$', count);
+    const QStringList diameters = pieces(data[formedDiametrs], u'$', count);
+    const QStringList masses = pieces(data[formedMasses], u'$', count);
+    const QStringList ids = pieces(data[formedWireIds], u'$', count);
+    const QStringList kinds = pieces(data[formedKinds], u'$', count);
+    const QStringList extras = pieces(data[formedExtras], u'$', count);
 
+    const auto clean = [](const QString& value) { return withoutSeparators(value, cableSeparators); };
     QString cableString;
     for (int k = 0; k < count; ++k) {
-        QStringList entry = {names[k],    quantities[k], documents[k], cores[k], QString(),
-                             diameters[k], masses[k],    dopmData,     pData,    ids[k],
-                             extras[k],   kinds[k],     coreNumbers[k], extras[k]};
-        for (QString& value : entry)
-            value = withoutSeparators(value, cableSeparators);
+        CableEntry entry;
+        entry.mark = clean(names[k]);
+        entry.wireCount = clean(quantities[k]);
+        entry.document = clean(documents[k]);
+        entry.coreCount = clean(cores[k]);
+        entry.diametr = clean(diameters[k]);
+        entry.mass = clean(masses[k]);
+        entry.mountAllowance = clean(dopmData);
+        entry.sagAllowance = clean(pData);
+        entry.id = clean(ids[k]);
+        entry.materialId = clean(extras[k]);
+        entry.kind = clean(kinds[k]);
+        entry.coreNumber = clean(coreNumbers[k]);
+        entry.wireDiametr = clean(extras[k]);
         CreateCableList(entry, &cableString);
     }
     return cableString;
@@ -94,26 +106,27 @@ QString FormedRowCableString(const QStringList& formed, const QString& dopmData,
 QString FormedRowRecord(const QStringList& formed, const QString& colourCode, const QString& cableString, bool adding)
 {
     const QStringList data = PadFields(formed, formedRowFieldCount);
-    const QStringList from = pieces(data[formedFrom], u'*', 2);
-    const QStringList to = pieces(data[formedTo], u'*', 2);
-    QStringList params = {from[0],
-                          from[1],
-                          to[0],
-                          to[1],
-                          data[formedHarness],
-                          data[formedHarnessFrom],
-                          data[formedHarnessTo],
-                          data[formedNames],
-                          colourCode,
-                          data[formedNumber],
-                          QString(),
-                          QString(),
-                          data[formedType],
-                          data[formedChain],
-                          adding ? QStringLiteral("$&$") : data[formedLugs]};
+    // "block*part" at each end.
+    enum AddressPiece { block, part, pieceCount };
+    const QStringList from = pieces(data[formedFrom], u'*', pieceCount);
+    const QStringList to = pieces(data[formedTo], u'*', pieceCount);
+    QStringList params(adressCount);
+    params[valBeginBlock] = from[block];
+    params[valBeginPart] = from[part];
+    params[valEndBlock] = to[block];
+    params[valEndPart] = to[part];
+    params[valCord] = data[formedHarness];
+    params[valCordBeginPart] = data[formedHarnessFrom];
+    params[valCordEndPart] = data[formedHarnessTo];
+    params[ConnectionValueOf(prmMarks)] = data[formedNames];
+    params[ConnectionValueOf(prmColor)] = colourCode;
+    params[ConnectionValueOf(prmId)] = data[formedNumber];
+    params[ConnectionValueOf(prmType)] = data[formedType];
+    params[ConnectionValueOf(prmChain)] = data[formedChain];
+    params[ConnectionValueOf(prmLugs)] = adding ? QStringLiteral("$&$") : data[formedLugs];
     for (QString& value : params)
         value = withoutSeparators(value, recordFieldSeparator);
-    params[10] = withoutSeparators(cableString, recordFieldSeparator);
+    params[ConnectionValueOf(prmCables)] = withoutSeparators(cableString, recordFieldSeparator);
     return CreateConnectionString(params);
 }
 
@@ -166,6 +179,6 @@ quint32 LargestCableId(const std::vector<QString>& records)
     quint32 largest = 0;
     for (const QString& record : records)
         for (const QString& cable : GetCablesList(GetConnectionParams(record)))
-            largest = std::max(largest, StoredIdValue(GetCableParams(cable).value(cabId)));
+            largest = std::max(largest, StoredIdValue(CableIdOf(cable).toString()));
     return largest;
 }

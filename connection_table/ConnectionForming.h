@@ -10,19 +10,62 @@
 
 #include <vector>
 
-inline constexpr int formedRowFieldCount = 21;
-// A contact row: the 19 fields of the dialog's layout, then the two end addresses of its pair as it
-// was made ("block*connector:contact"), which forming takes instead of cutting the shown name.
-inline constexpr int contactRowFieldCount = 21;
-inline constexpr int contactRowStartEnd = 19;
-inline constexpr int contactRowEndEnd = 20;
-inline constexpr int wireRowFieldCount = 14;
+// A wire row of the block table: one wire or cable of a block-to-block connection.
+enum WireRowIndex : int {
+    wireMark = 0,
+    wireCount = 1,
+    wireDocument = 2,
+    wireCores = 3,
+    // Always empty; the table's column 4 shows wireDiametr.
+    wireSection = 4,
+    wireDiametr = 5,
+    wireMass = 6,
+    wireColour = 7,
+    // The additional parameters, written into the cable entry's material id and wire diameter.
+    wireExtra = 8,
+    wireCoreNumber = 9,
+    wireKind = 10,
+    wireId = 11,
+    wireConnectionId = 12,
+    wireLugs = 13,
+    wireRowFieldCount = 14,
+};
 
-// The wire-row field a column of the block table shows: the diameter sits in field 5, field 4 is
-// always empty.
-inline int WireRowFieldOfColumn(int column) { return column == 4 ? 5 : column; }
+// The wire-row field a column of the block table shows.
+inline int WireRowFieldOfColumn(int column) { return column == wireSection ? wireDiametr : column; }
 
-// Indexes of a formed row.
+// A contact row: the fields of the dialog's layout (the table shows the first seven), then the two
+// end addresses of its pair as it was made ("block*connector:contact"), which forming takes
+// instead of cutting the shown name.
+enum ContactRowIndex : int {
+    contactHarness = 0,
+    contactCordBeginField = 1,
+    contactCordEndField = 2,
+    // "start end - finish end"
+    contactEnds = 3,
+    contactChain = 4,
+    contactMarks = 5,
+    contactCoreNumber = 6,
+    contactKind = 7,
+    contactMark = 8,
+    contactDocument = 9,
+    contactCores = 10,
+    contactDiametr = 11,
+    contactMass = 12,
+    contactColour = 13,
+    contactExtra = 14,
+    contactWireCount = 15,
+    contactWireId = 16,
+    contactConnectionId = 17,
+    contactLugs = 18,
+    contactRowStartEnd = 19,
+    contactRowEndEnd = 20,
+    contactRowFieldCount = 21,
+    contactShownCount = 7,
+};
+
+// Indexes of a formed row: the seven fields of the candidate connection, then the wires' and
+// cables' fields, each the values of all of them joined by '$' (the names by "; ").
 enum FormedRowIndex : int {
     formedHarness = 0,
     formedFrom = 1,
@@ -31,11 +74,22 @@ enum FormedRowIndex : int {
     formedHarnessTo = 4,
     formedNames = 5,
     formedChain = 6,
+    formedCandidateCount = 7,
     formedMarks = 7,
+    formedWireCounts = 8,
+    formedDocuments = 9,
+    formedCores = 10,
+    formedCoreNumbers = 11,
+    formedDiametrs = 12,
+    formedMasses = 13,
+    formedWireIds = 14,
     formedNumber = 15,
+    formedKinds = 16,
     formedType = 17,
+    formedExtras = 18,
     formedColour = 19,
     formedLugs = 20,
+    formedRowFieldCount = 21,
 };
 
 // The formed row of a block-to-block connection: the seven shown fields of candidate, then the

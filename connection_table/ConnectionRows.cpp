@@ -15,16 +15,16 @@ QStringList CachedConnectionRow(const QString& record, const QStringList& colour
     int code = params[prmColor].toInt(&ok);
     if (!ok)
         code = 0;
-    const auto count = [&](std::size_t name, std::size_t value) {
-        const QString stored = at(lugs, value);
-        return stored.isEmpty() && !at(lugs, name).isEmpty() ? QStringLiteral("1") : stored;
+    const auto count = [&](bool finish) {
+        const QString stored = at(lugs, LugAt(lugCount, finish));
+        return stored.isEmpty() && !at(lugs, LugAt(lugName, finish)).isEmpty() ? QStringLiteral("1") : stored;
     };
 
     QStringList row;
     row.reserve(cachedRowCount);
     row << at(adress, adrCord) << at(adress, adrBeginField) << at(adress, adrEndField) << at(adress, adrCordBeginField)
         << at(adress, adrCordEndField) << params[prmMarks] << getColorNameByCode(colourRows, code) << params[prmChain]
-        << at(lugs, 0) << count(0, 10) << at(lugs, 1) << count(1, 11);
+        << at(lugs, LugAt(lugName, false)) << count(false) << at(lugs, LugAt(lugName, true)) << count(true);
     row << params[prmType] << params[prmColor] << params[prmId] << params[prmCables] << params[prmExchangeIds];
     return row;
 }

@@ -4,8 +4,21 @@
 #include <QString>
 #include <QStringList>
 
-// Positions of a cached row beyond the twelve shown texts.
+// Positions of a cached row: the twelve texts the tree shows in its columns, then what the record
+// stores beyond them.
 enum CachedRowIndex : int {
+    cachedHarness = 0,
+    cachedBeginField = 1,
+    cachedEndField = 2,
+    cachedCordBeginField = 3,
+    cachedCordEndField = 4,
+    cachedMarks = 5,
+    cachedColourName = 6,
+    cachedChain = 7,
+    cachedStartLug = 8,
+    cachedStartLugCount = 9,
+    cachedEndLug = 10,
+    cachedEndLugCount = 11,
     cachedShownCount = 12,
     cachedType = 12,
     cachedColourCode = 13,

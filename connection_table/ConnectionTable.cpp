@@ -10,29 +10,20 @@
 
 namespace {
 
-constexpr int fieldCables = 7;
-constexpr int fieldId = 6;
-constexpr int fieldLugs = 11;
-constexpr int entryIdField = 9;
-constexpr int entryCoreField = 3;
-constexpr int shortEntryFields = 13;
-constexpr int lugFields = 6;
-constexpr int lugCountField = 5;
-
-QStringList cableEntries(const QStringList& fields)
+// The non-empty cable entries of a record; none when it does not reach its cable list.
+QStringList cableEntries(const ConnectionRecord& record)
 {
-    if (fields.size() <= fieldCables)
-        return {};
-    return fields.at(fieldCables).split(u'&', Qt::SkipEmptyParts);
+    return record.holds(RecordFieldOf(prmCables)) ? record.cables.split(u'&', Qt::SkipEmptyParts) : QStringList();
 }
 
-bool entryIsOld(const QString& entry)
+// An entry of the earlier format: one that does not reach the core number, or whose wire id is no
+// integer.
+bool entryIsOld(QStringView entry)
 {
-    const QStringList parts = entry.split(u'$');
-    if (parts.size() < shortEntryFields)
+    if (entry.count(u'$') < cabCoreNumber)
         return true;
     bool ok = false;
-    parts.at(entryIdField).toInt(&ok);
+    (void)CableIdOf(entry).toInt(&ok);
     return !ok;
 }
 
@@ -49,7 +40,7 @@ void resize(QStringList& list, int size)
 bool TableNeedsReassembly(const std::vector<QString>& table)
 {
     for (const QString& record : table)
-        for (const QString& entry : cableEntries(record.split(u'#')))
+        for (const QString& entry : cableEntries(ParseConnectionRecord(record)))
             if (entryIsOld(entry))
                 return true;
     return false;
@@ -62,9 +53,9 @@ bool ReassembleTableConnections(std::vector<QString>& table)
     // Entries already in the current format keep every field; new ids go above the largest of theirs.
     QSet<int> used;
     for (const QString& record : table)
-        for (const QString& entry : cableEntries(record.split(u'#')))
+        for (const QString& entry : cableEntries(ParseConnectionRecord(record)))
             if (!entryIsOld(entry))
-                used.insert(entry.section(u'$', entryIdField, entryIdField).toInt());
+                used.insert(CableIdOf(entry).toInt());
     const bool anyCurrent = !used.isEmpty();
     // A table wholly of the earlier format is numbered as it always was; the counters run over the
     // whole table, so the ids come out unique across harnesses.
@@ -84,7 +75,7 @@ bool ReassembleTableConnections(std::vector<QString>& table)
     // with cores is the next core of the same cable, as the earlier numbering has it.
     int lastSingleId = 0;
     for (QString& record : table) {
-        QStringList fields = record.split(u'#');
+        ConnectionRecord fields = ParseConnectionRecord(record);
         const QStringList entries = cableEntries(fields);
         if (std::none_of(entries.begin(), entries.end(), entryIsOld))
             continue;
@@ -94,16 +85,15 @@ bool ReassembleTableConnections(std::vector<QString>& table)
                 rewritten.append(entry);
                 continue;
             }
-            QStringList parts = entry.split(u'$');
-            if (parts.size() < upgradedCableFieldCount)
-                resize(parts, upgradedCableFieldCount);
+            CableEntry parts = GetCableParams(entry);
+            parts.reach(upgradedCableFieldCount - 1);
             qint64 id = 0;
             if (entries.size() == 1) {
                 bool coreValid = false;
-                int cores = parts.at(entryCoreField).toInt(&coreValid);
+                int cores = parts.coreCount.toInt(&coreValid);
                 if (!coreValid)
                     cores = 0;
-                parts[entryCoreField] = cores == 0 ? QStringLiteral("1") : QString::number(cores);
+                parts.coreCount = cores == 0 ? QStringLiteral("1") : QString::number(cores);
                 if (anyCurrent) {
                     id = flagCheckCore && cores == 0 ? lastSingleId : nextFree();
                     if (cores != 0)
@@ -121,7 +111,7 @@ bool ReassembleTableConnections(std::vector<QString>& table)
                 flagCheckCore = false;
             } else {
                 bool idValid = false;
-                const int storedId = parts.at(entryIdField).toInt(&idValid);
+                const int storedId = parts.id.toInt(&idValid);
                 id = idValid ? storedId : newIDWire;
                 if (flagCheckCore) {
                     ++newIDWire;
@@ -130,26 +120,12 @@ bool ReassembleTableConnections(std::vector<QString>& table)
                 ++newIDWire;
                 flagCheckCore = false;
             }
-            parts[entryIdField] = QString::number(id);
-            rewritten.append(parts.join(u'$'));
+            parts.id = QString::number(id);
+            rewritten.append(FormatCableEntry(parts));
         }
-        fields[fieldCables] = rewritten.join(u'&');
-        record = fields.join(u'#');
+        fields.cables = rewritten.join(u'&');
+        record = FormatConnectionRecord(fields);
     }
-    return true;
-}
-
-bool RecordIdField(const QString& record, QStringView* id)
-{
-    qsizetype start = 0;
-    for (int field = 0; field < fieldId; ++field) {
-        start = record.indexOf(u'#', start);
-        if (start < 0)
-            return false;
-        ++start;
-    }
-    const qsizetype end = record.indexOf(u'#', start);
-    *id = QStringView(record).sliced(start, (end < 0 ? record.size() : end) - start);
     return true;
 }
 
@@ -165,16 +141,15 @@ int FindConnectionRecord(const std::vector<QString>& table, const QString& id)
 
 QString SetLugCountInRecord(const QString& record, int end, const QString& count)
 {
-    QStringList fields = record.split(u'#');
-    if (fields.size() < recordFieldCount)
-        resize(fields, recordFieldCount);
-    QStringList lugs = fields.at(fieldLugs).split(u'&');
+    ConnectionRecord fields = ParseConnectionRecord(record);
+    fields.reach(RecordFieldOf(prmLugs));
+    QStringList lugs = fields.lugs.split(u'&');
     resize(lugs, 2);
     const int which = end == 0 ? 0 : 1;
     QStringList lug = lugs.at(which).split(u'$');
-    resize(lug, lugFields);
-    lug[lugCountField] = count;
+    resize(lug, lugFieldCount);
+    lug[lugCount] = count;
     lugs[which] = lug.join(u'$');
-    fields[fieldLugs] = lugs.join(u'&');
-    return fields.join(u'#');
+    fields.lugs = lugs.join(u'&');
+    return FormatConnectionRecord(fields);
 }

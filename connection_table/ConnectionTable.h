@@ -3,6 +3,8 @@
 // Qt Core only, so the record fuzz target feeds it whole tables.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -23,10 +25,6 @@ bool TableNeedsReassembly(const std::vector<QString>& table);
 // over the whole table as earlier versions did. A record with no entry to upgrade, or too short to hold a cable
 // list, is left as it is. Does nothing and returns false when TableNeedsReassembly is false.
 bool ReassembleTableConnections(std::vector<QString>& table);
-
-// The connection id (field 6) of a record as a view into it, found by its separators without
-// splitting the record; false, with *id left alone, when the record holds fewer than 7 fields.
-bool RecordIdField(const QString& record, QStringView* id);
 
 // Position of the first record whose connection id (field 6) is exactly id; -1 when none has it.
 // A record too short to hold field 6 is passed over.

@@ -3,31 +3,29 @@
 #include "connections/records.h"
 #include "frame/Separators.h"
 
-namespace {
-
-constexpr int lugField = 11;
-
-} // namespace
-
 QString TipName(const QStringList& tip) { return ReplaceSeparators(tip.value(0), recordSeparators); }
 
 QString LugTextOfTip(const QStringList& tip, const QString& section)
 {
-    const QStringList values = {tip.value(0), tip.value(1), tip.value(4), section, tip.value(5), QStringLiteral("1")};
-    QStringList lug;
-    for (const QString& value : values)
-        lug.append(ReplaceSeparators(value, recordSeparators));
+    QStringList lug(lugFieldCount);
+    lug[lugName] = tip.value(0);
+    lug[lugSize] = tip.value(1);
+    lug[lugMass] = tip.value(4);
+    lug[lugSection] = section;
+    lug[lugCatalogueId] = tip.value(5);
+    lug[lugCount] = QStringLiteral("1");
+    for (QString& value : lug)
+        value = ReplaceSeparators(value, recordSeparators);
     return lug.join(u'$');
 }
 
 QString SetLugInRecord(const QString& record, int end, const QString& lug)
 {
-    QStringList fields = record.split(u'#');
-    while (fields.size() < recordFieldCount)
-        fields.append(QString());
-    QStringList lugs = fields.at(lugField).split(u'&');
+    ConnectionRecord fields = ParseConnectionRecord(record);
+    fields.reach(RecordFieldOf(prmLugs));
+    QStringList lugs = fields.lugs.split(u'&');
     lugs.resize(2);
     lugs[end == 0 ? 0 : 1] = lug;
-    fields[lugField] = lugs.join(u'&');
-    return fields.join(u'#');
+    fields.lugs = lugs.join(u'&');
+    return FormatConnectionRecord(fields);
 }

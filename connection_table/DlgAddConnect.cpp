@@ -371,10 +371,10 @@ void DlgAddConnect::fillTableContact()
     table->setRowCount(int(ListContactData.size()));
     for (int r = 0; r < ListContactData.size(); ++r) {
         const QStringList& row = ListContactData[r];
-        const bool core = row.value(7) != QLatin1String("0");
-        for (int c = 0; c < 7; ++c) {
+        const bool core = row.value(contactKind) != QLatin1String("0");
+        for (int c = 0; c < contactShownCount; ++c) {
             auto* item = new QTableWidgetItem(row.value(c));
-            if (c != 6 || !core)
+            if (c != contactCoreNumber || !core)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             table->setItem(r, c, item);
         }

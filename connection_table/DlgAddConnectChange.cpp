@@ -28,7 +28,7 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
     const QStringList colourRows = readRowsColoursFile(pathColoursFile);
     auto colourName = [&](const QString& record) {
         bool ok = false;
-        const int code = record.split(u'#').value(5).toInt(&ok);
+        const int code = ParseConnectionRecord(record).color.toInt(&ok);
         return ok ? getColorNameByCode(colourRows, code) : QString();
     };
 
@@ -63,18 +63,18 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
     std::vector<QString> adress = GetConnectionAdress(record);
     // An empty record gives no address at all.
     adress.resize(adressCount);
-    const std::pair<QComboBox*, int> ends[] = {
+    const std::pair<QComboBox*, AdressIndex> ends[] = {
         {ui->comboBox_StartAdrLeft, adrBeginBlock}, {ui->comboBox_StartAdrRight, adrBeginPart},
         {ui->comboBox_NameWispLeft, adrCordBeginPart}, {ui->comboBox_NameWispMid, adrCord},
         {ui->comboBox_NameWispRight, adrCordEndPart}, {ui->comboBox_EndAdrLeft, adrEndBlock},
         {ui->comboBox_EndAdrRight, adrEndPart}};
     for (const auto& [combo, entry] : ends)
-        combo->addItem(adress[static_cast<std::size_t>(entry)]);
+        combo->addItem(adress[entry]);
     // Appending the harness refilled its connector lists from the model: a stored connector (or
     // harness) the model no longer lists is put back as the current text, so that an unedited
     // Change writes the record as it was.
     for (const auto& [combo, entry] : ends) {
-        const QString& stored = adress[static_cast<std::size_t>(entry)];
+        const QString& stored = adress[entry];
         int index = combo->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index < 0) {
             index = combo->count();

@@ -142,12 +142,22 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
 
     QTableWidget* table = ui->tableWidget_newConnect;
     if (!choice.isEmpty() && type == ContactBlock) {
-        QStringList record = {choice.value(0), QStringLiteral("1"), choice.value(1), choice.value(2), QString(),
-                              choice.value(3), choice.value(4),     choice.value(5), choice.value(6),
-                              QStringLiteral("1"), QStringLiteral("0")};
+        // The picked row's fields in their order: mark, document, cores, diameter, mass, colour and the
+        // additional parameters.
+        QStringList record(wireRowFieldCount);
+        record[wireMark] = choice.value(0);
+        record[wireCount] = QStringLiteral("1");
+        record[wireDocument] = choice.value(1);
+        record[wireCores] = choice.value(2);
+        record[wireDiametr] = choice.value(3);
+        record[wireMass] = choice.value(4);
+        record[wireColour] = choice.value(5);
+        record[wireExtra] = choice.value(6);
+        record[wireCoreNumber] = QStringLiteral("1");
+        record[wireKind] = QStringLiteral("0");
         int existing = -1;
         for (int r = 0; r < table->rowCount() && existing < 0; ++r)
-            if (cellText(table, r, 0) == record[0])
+            if (cellText(table, r, wireMark) == record[wireMark])
                 existing = r;
         if (existing >= 0) {
             table->clearSelection();
@@ -162,7 +172,7 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
                 table->setItem(row, c, item);
             }
             ++numCable;
-            record << QString::number(numCable) << QString() << QString();
+            record[wireId] = QString::number(numCable);
             ListBlockData.append(record);
         }
     } else if (!choice.isEmpty()) {
@@ -184,27 +194,28 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
             QStringList& record = ListContactData[row];
             if (record.size() < contactRowFieldCount)
                 record.resize(contactRowFieldCount);
-            setCellEditable(table, row, 5, strName, false);
-            record[5] = strName;
+            setCellEditable(table, row, contactMarks, strName, false);
+            record[contactMarks] = strName;
             if (type == ContactCable) {
                 const QString core = QString::number(count - k);
-                record[6] = core;
-                record[7] = QStringLiteral("1");
-                setCellEditable(table, row, 6, core, true);
+                record[contactCoreNumber] = core;
+                record[contactKind] = QStringLiteral("1");
+                setCellEditable(table, row, contactCoreNumber, core, true);
             } else {
-                record[6] = QStringLiteral("1");
-                record[7] = QStringLiteral("0");
-                setCellEditable(table, row, 6, QStringLiteral("1"), false);
+                record[contactCoreNumber] = QStringLiteral("1");
+                record[contactKind] = QStringLiteral("0");
+                setCellEditable(table, row, contactCoreNumber, QStringLiteral("1"), false);
             }
-            for (int i = 0; i < 7; ++i)
-                record[8 + i] = choice.value(i);
-            record[15] = QStringLiteral("1");
+            // The picked row's fields, in the same order as from contactMark on.
+            for (int field = contactMark; field <= contactExtra; ++field)
+                record[field] = choice.value(field - contactMark);
+            record[contactWireCount] = QStringLiteral("1");
             // All pairs of one cable share its wire number; every wire gets its own.
             if (type == ContactWire || k == 0)
                 ++numCable;
-            record[16] = QString::number(numCable);
+            record[contactWireId] = QString::number(numCable);
             if (flgAddConnect)
-                record[17] = QString::number(++numConnect);
+                record[contactConnectionId] = QString::number(++numConnect);
         }
     }
 
@@ -303,7 +314,7 @@ void DlgAddConnect::addNewConnectionToTable(QString name, QString chain, QString
     const int r = table->rowCount();
     table->insertRow(r);
     for (int c = 0; c < table->columnCount(); ++c) {
-        auto* item = new QTableWidgetItem(c < 5 ? row[c] : QString());
+        auto* item = new QTableWidgetItem(c < contactMarks ? row[c] : QString());
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         table->setItem(r, c, item);
     }
@@ -393,13 +404,13 @@ void DlgAddConnect::on_pushButton_FormConnect_clicked()
         }
         QStringList marks;
         for (int r = 0; r < upper->rowCount(); ++r)
-            marks << cellText(upper, r, 0);
+            marks << cellText(upper, r, wireMark);
         candidates.append({ui->comboBox_NameWispMid->currentText(), createStr(startLeft, startRight),
                            createStr(endLeft, endRight), wispLeft, wispRight, marks.join(QStringLiteral("; ")),
                            QString()});
     } else {
         for (int r = 0; r < upper->rowCount(); ++r)
-            if (cellText(upper, r, 5).isEmpty()) {
+            if (cellText(upper, r, contactMarks).isEmpty()) {
                 ShowSettingsWarning(this, MsgWarningNoCableOrWire);
                 return;
             }
@@ -414,9 +425,10 @@ void DlgAddConnect::on_pushButton_FormConnect_clicked()
         }
         // Both ends come from the pair the row was made of, never from cutting its shown name.
         for (int r = 0; r < upper->rowCount(); ++r)
-            candidates.append({cellText(upper, r, 0), ListContactData[r][contactRowStartEnd],
-                               ListContactData[r][contactRowEndEnd], cellText(upper, r, 1), cellText(upper, r, 2),
-                               cellText(upper, r, 5), cellText(upper, r, 4)});
+            candidates.append({cellText(upper, r, contactHarness), ListContactData[r][contactRowStartEnd],
+                               ListContactData[r][contactRowEndEnd], cellText(upper, r, contactCordBeginField),
+                               cellText(upper, r, contactCordEndField), cellText(upper, r, contactMarks),
+                               cellText(upper, r, contactChain)});
     }
 
     formed->clearSelection();
@@ -443,7 +455,7 @@ void DlgAddConnect::on_pushButton_FormConnect_clicked()
             upper->setRowCount(0);
             break;
         }
-        ListAddData.append(ContactFormedRow(candidate, ListContactData.value(i), cellText(upper, i, 6)));
+        ListAddData.append(ContactFormedRow(candidate, ListContactData.value(i), cellText(upper, i, contactCoreNumber)));
         if (i < ListContactData.size())
             ListContactData.removeAt(i);
         upper->removeRow(i);
@@ -475,7 +487,7 @@ void DlgAddConnect::on_pushButton_Delete_Connect_clicked()
 QString DlgAddConnect::createCableString(QStringList row)
 {
     const QStringList config = GetConfigFromFile(pathToConfigFile);
-    return FormedRowCableString(row, config.value(5), config.value(10));
+    return FormedRowCableString(row, config.value(cfgDopmData), config.value(cfgPData));
 }
 
 void DlgAddConnect::on_pushButton_Ok_clicked()

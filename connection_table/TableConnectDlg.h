@@ -3,6 +3,8 @@
 // semantics the Add and Change buttons rely on.
 #pragma once
 
+#include "connection_table/ConnectionRows.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -124,14 +126,14 @@ private slots:
     void on_comboBox_Filter_ByCable_currentTextChanged(const QString& text);
 
 private:
-    static constexpr int changeColNumBeginTip = 9;
-    static constexpr int changeColNumEndTip = 11;
-    static constexpr int colBeginTip = 8;
-    static constexpr int colEndTip = 10;
-    static constexpr int colColor = 6;
-    static constexpr int colID = 14;
-    static constexpr int colListCables = 15;
-    static constexpr int colTypeConnect = 12;
+    static constexpr int changeColNumBeginTip = cachedStartLugCount;
+    static constexpr int changeColNumEndTip = cachedEndLugCount;
+    static constexpr int colBeginTip = cachedStartLug;
+    static constexpr int colEndTip = cachedEndLug;
+    static constexpr int colColor = cachedColourName;
+    static constexpr int colID = cachedId;
+    static constexpr int colListCables = cachedCables;
+    static constexpr int colTypeConnect = cachedType;
 
     Ui::TableConnectDlg* ui;
     bool m_activateEvent = true;

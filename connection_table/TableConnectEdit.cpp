@@ -592,7 +592,7 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             QStringList row = mapDataTable[oldName].at(found);
             id = row.value(colID);
             deleteData.append({oldName, id});
-            row[0] = target;
+            row[cachedHarness] = target;
             mapDataTable[target].append(row);
             lookups.takeShown(oldName, found);
             movedRows[oldName].insert(found);

@@ -11,13 +11,6 @@
 
 namespace {
 
-// The tree's lug columns; each lug's count is in the column after it.
-constexpr int startLugColumn = 8;
-constexpr int endLugColumn = 10;
-
-// The colour code field of a record.
-constexpr int colourCodeField = 5;
-
 void appendOnce(QStringList& list, QSet<QString>& seen, const QString& text)
 {
     if (!seen.contains(text)) {
@@ -44,10 +37,10 @@ TableContents TableContentsOf(const std::vector<QString>& records, const QString
         if (record.isEmpty())
             continue;
         const QStringList cached = CachedConnectionRow(record, colourRows);
-        for (const QString& name : cached.at(5).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        for (const QString& name : cached.at(cachedMarks).split(QStringLiteral("; "), Qt::SkipEmptyParts))
             appendOnce(contents.cables, seenCables, name);
-        appendOnce(contents.chains, seenChains, cached.at(7));
-        const QString harness = cached.at(0);
+        appendOnce(contents.chains, seenChains, cached.at(cachedChain));
+        const QString harness = cached.at(cachedHarness);
         appendOnce(contents.harnesses, seenHarnesses, harness);
         contents.cachedRows[harness].append(cached);
     }
@@ -59,7 +52,7 @@ QStringList HarnessesOfRecords(const QStringList& records)
 {
     QStringList harnesses;
     for (const QString& record : records) {
-        const QString harness = record.section(u'#', 3, 3).section(u'*', 0, 0);
+        const QString harness = CordOfAddress(ParseConnectionRecord(record).cordEndAddress).toString();
         if (!harnesses.contains(harness))
             harnesses.append(harness);
     }
@@ -99,44 +92,44 @@ ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype s
 QString ColourWrittenBack(const QStringList& colourRows, const QString& record)
 {
     bool ok = false;
-    const int code = record.section(u'#', colourCodeField, colourCodeField).toInt(&ok);
+    const int code = ParseConnectionRecord(record).color.toInt(&ok);
     const QString name = ok ? getColorNameByCode(colourRows, code) : QString();
     return name.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colourRows, name);
 }
 
 QString RecordWithColour(const QString& record, const QString& code)
 {
-    QStringList fields = record.split(u'#');
-    if (fields.size() <= colourCodeField)
+    ConnectionRecord fields = ParseConnectionRecord(record);
+    if (!fields.holds(RecordFieldOf(prmColor)))
         return record;
-    fields[colourCodeField] = code;
-    return fields.join(u'#');
+    fields.color = code;
+    return FormatConnectionRecord(fields);
 }
 
 QString RecordStartHarness(const QString& record)
 {
-    return record.section(u'#', 1, 1).section(u'*', 0, 0);
+    return CordOfAddress(ParseConnectionRecord(record).cordBeginAddress).toString();
 }
 
 QList<int> LugColumns(TipEnd ends)
 {
     switch (ends) {
     case TipEnd::Start:
-        return {startLugColumn};
+        return {cachedStartLug};
     case TipEnd::End:
-        return {endLugColumn};
+        return {cachedEndLug};
     case TipEnd::Both:
         break;
     }
-    return {startLugColumn, endLugColumn};
+    return {cachedStartLug, cachedEndLug};
 }
 
 int LugColumnOfCount(int column)
 {
-    if (column == startLugColumn + 1)
-        return startLugColumn;
-    if (column == endLugColumn + 1)
-        return endLugColumn;
+    if (column == cachedStartLugCount)
+        return cachedStartLug;
+    if (column == cachedEndLugCount)
+        return cachedEndLug;
     return -1;
 }
 

@@ -3,6 +3,8 @@
 // colour, a tip or a link line makes of a connection. The dialog keeps the host calls and widgets.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -10,10 +12,6 @@
 #include <QStringView>
 
 #include <vector>
-
-// The stored types of a connection: block to block, and contact by contact.
-inline constexpr QStringView blockConnectionType = u"0";
-inline constexpr QStringView contactConnectionType = u"1";
 
 // The type a row carries for a stored type: an empty one is block to block.
 QString ShownConnectionType(const QString& storedType);

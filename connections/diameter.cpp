@@ -1,30 +1,28 @@
 #include "connections/diameter.h"
 
 #include "connections/records.h"
-#include "frame/globals.h"
 
 #include <cmath>
 
-void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable, float* diametr, float* radius)
+void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable, float kd, float kr, float* diametr,
+                          float* radius)
 {
     float sum = 0.0f;
     // Counts add up in 64 bits: huge counts in a garbled entry must not overflow.
     qint64 wires = 0;
     for (const QString& cable : GetCablesList(params)) {
-        const QStringList fields = GetCableParams(cable);
-        int n = fields[cabWireCount].toInt();
+        const CableEntry fields = GetCableParams(cable);
+        int n = fields.wireCount.toInt();
         if (n == 0)
             n = 1;
-        const float d = fields[cabDiametr].toFloat();
+        const float d = fields.diametr.toFloat();
         // A cable the sharing table does not know counts as carried by this connection alone.
-        int shared = mapIdCable.value(fields[cabId].toInt(), 0);
+        int shared = mapIdCable.value(fields.id.toInt(), 0);
         if (shared <= 0)
             shared = 1;
         sum += static_cast<float>(d * static_cast<float>(n)) / static_cast<float>(shared);
         wires += n;
     }
-    const float kd = dataConfig.value(7).toFloat();
-    const float kr = dataConfig.value(8).toFloat();
 
     float d = sum;
     if (wires != 1) {

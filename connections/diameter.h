@@ -7,7 +7,8 @@
 #include <vector>
 
 // params: the connection's parameter vector (only the cable list is read). mapIdCable: for each
-// cable id, in how many cable entries of the harness's connections it occurs. Settings entries 7
-// (kd) and 8 (kr) pack several wires and give the bend radius. Both outputs are always written and
-// always finite; 0 when the connection carries no wire.
-void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable, float* diametr, float* radius);
+// cable id, in how many cable entries of the harness's connections it occurs. kd packs several
+// wires (D = kd * sqrt(n) * Dcp), kr gives the bend radius (R = kr * D): the settings' factors.
+// Both outputs are always written and always finite; 0 when the connection carries no wire.
+void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable, float kd, float kr, float* diametr,
+                          float* radius);

@@ -2,6 +2,7 @@
 
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 
 #include <QStringList>
@@ -68,36 +69,35 @@ std::vector<Table> ConnectionTables(const std::vector<QString>& params, const st
         {"refEndBlock", at(adress, adrEndField), u"adrees to"},
         {"refBegin", at(adress, adrCordBeginField), u"adrees cord from"},
         {"refEnd", at(adress, adrCordEndField), u"adrees cord to"},
-        {"dop_conn", dataConfig.value(5), u"Припуск на присоединение, м"},
+        {"dop_conn", dataConfig.value(cfgDopmData), u"Припуск на присоединение, м"},
         {"dop_creep_m", QString(), u"Припуск на провисание, м"},
-        {"dop_creep_p", dataConfig.value(10), u"Припуск на провисание, %"},
+        {"dop_creep_p", dataConfig.value(cfgPData), u"Припуск на провисание, %"},
     });
 
-    const QStringList maksParams = at(params, prmExchangeIds).split(u'$');
+    const ExchangeIds exchange = GetExchangeIds(at(params, prmExchangeIds));
     for (const QString& entry : at(params, prmCables).split(u'&')) {
-        QStringList cable = entry.split(u'$');
-        // An empty entry, or one without any '$', makes no table.
-        if (cable.size() < 2)
+        const CableEntry cable = GetCableParams(entry);
+        // An empty entry, or one without any '$', makes no table; the ids and the core number are
+        // written from entries of six and of eight fields on.
+        if (cable.fieldCount < 2)
             continue;
-        const qsizetype fields = cable.size();
-        cable.resize(fields + 5);
         Table table = {
-            {"cable_name", cable[cabMark], u"Марка"},
-            {"doc", cable[cabDocument], u"Документ"},
-            {"n_cable", cable[cabWireCount], u"Количество проводов"},
-            {"n_thread", cable[cabCoreCount], u"Количество жил"},
-            {"diam", cable[cabDiametr], u"Диаметр внешний"},
-            {"Massa", cable[cabMass], u"Масса ед. измерения длины"},
+            {"cable_name", cable.mark, u"Марка"},
+            {"doc", cable.document, u"Документ"},
+            {"n_cable", cable.wireCount, u"Количество проводов"},
+            {"n_thread", cable.coreCount, u"Количество жил"},
+            {"diam", cable.diametr, u"Диаметр внешний"},
+            {"Massa", cable.mass, u"Масса ед. измерения длины"},
         };
-        if (fields >= 6) {
-            table.push_back({"ID_Cable", cable[cabId], u"id кабеля в проекте"});
-            table.push_back({"ID_Material", cable[cabMaterialId], u"ID MIS"});
+        if (cable.fieldCount >= 6) {
+            table.push_back({"ID_Cable", cable.id, u"id кабеля в проекте"});
+            table.push_back({"ID_Material", cable.materialId, u"ID MIS"});
         }
-        if (fields >= 8)
-            table.push_back({"number_thread", cable[cabCoreNumber], u"номер жилы кабеля"});
-        if (maksParams.size() == 2) {
-            table.push_back({"MaksId", maksParams[0], u"MaksId"});
-            table.push_back({"ParentId", maksParams[1], u"ParentId"});
+        if (cable.fieldCount >= 8)
+            table.push_back({"number_thread", cable.coreNumber, u"номер жилы кабеля"});
+        if (exchange.given) {
+            table.push_back({"MaksId", exchange.maksId, u"MaksId"});
+            table.push_back({"ParentId", exchange.parentId, u"ParentId"});
         }
         tables.push_back(std::move(table));
     }

@@ -36,6 +36,70 @@ void leadingFields(QStringView s, QChar sep, QStringView (&out)[N])
     }
 }
 
+// The named fields of a record and of a cable entry, in their stored order.
+constexpr QString ConnectionRecord::* recordMembers[recordFieldCount] = {
+    &ConnectionRecord::beginAddress, &ConnectionRecord::cordBeginAddress, &ConnectionRecord::endAddress,
+    &ConnectionRecord::cordEndAddress, &ConnectionRecord::marks, &ConnectionRecord::color,
+    &ConnectionRecord::id, &ConnectionRecord::cables, &ConnectionRecord::exchangeIds,
+    &ConnectionRecord::type, &ConnectionRecord::chain, &ConnectionRecord::lugs};
+constexpr QString CableEntry::* cableMembers[cableFieldCount] = {
+    &CableEntry::mark,       &CableEntry::wireCount,      &CableEntry::document,     &CableEntry::coreCount,
+    &CableEntry::section,    &CableEntry::diametr,        &CableEntry::mass,         &CableEntry::mountAllowance,
+    &CableEntry::sagAllowance, &CableEntry::id,           &CableEntry::materialId,   &CableEntry::kind,
+    &CableEntry::coreNumber, &CableEntry::wireDiametr};
+
+// text split at sep, empty parts kept: the first fields into the named members, the rest beyond.
+template <typename Named, std::size_t N>
+Named splitNamed(QStringView text, QChar sep, QString Named::* const (&members)[N])
+{
+    Named out;
+    int count = 0;
+    for (qsizetype begin = 0;; ++count) {
+        const qsizetype end = text.indexOf(sep, begin);
+        const QStringView field = end < 0 ? text.sliced(begin) : text.sliced(begin, end - begin);
+        if (std::size_t(count) < N)
+            out.*members[count] = field.toString();
+        else
+            out.beyond.append(field.toString());
+        if (end < 0)
+            break;
+        begin = end + 1;
+    }
+    out.fieldCount = count + 1;
+    return out;
+}
+
+// The fields joined by sep: fieldCount of them, or more where beyond or a named field set past
+// them asks for more.
+template <typename Named, std::size_t N>
+QString joinNamed(const Named& in, QChar sep, QString Named::* const (&members)[N])
+{
+    int count = std::max(in.fieldCount, in.beyond.isEmpty() ? 0 : int(N + std::size_t(in.beyond.size())));
+    for (int i = int(N) - 1; i >= count; --i)
+        if (!(in.*members[i]).isEmpty()) {
+            count = i + 1;
+            break;
+        }
+    const auto field = [&](int i) -> const QString& {
+        static const QString none;
+        if (std::size_t(i) < N)
+            return in.*members[i];
+        const qsizetype past = i - qsizetype(N);
+        return past < in.beyond.size() ? in.beyond[past] : none;
+    };
+    qsizetype length = count;
+    for (int i = 0; i < count; ++i)
+        length += field(i).size();
+    QString out;
+    out.reserve(length);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += sep;
+        out += field(i);
+    }
+    return out;
+}
+
 // An address split as the text with '*' appended and split at '*': the text before the first
 // asterisk and the text between the first and the second one (empty when there is none).
 struct AddressParts {
@@ -45,9 +109,10 @@ struct AddressParts {
 
 AddressParts splitAddress(QStringView field)
 {
-    QStringView parts[2];
-    leadingFields(field, u'*', parts);
-    return {parts[0], parts[1]};
+    enum Piece { first, second, pieceCount };
+    QStringView pieces[pieceCount];
+    leadingFields(field, u'*', pieces);
+    return {pieces[first], pieces[second]};
 }
 
 // The pin of an address part: the text after its first ':' up to the next ':' or the end.
@@ -96,12 +161,12 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
     std::vector<QString> out;
     if (strConnection.isEmpty())
         return out;
-    QStringView f[4];
+    QStringView f[recParams];
     leadingFields(strConnection, u'#', f);
     out.reserve(adressCount);
 
     // Block sides: the pin belongs to the part when there is one, else to the block.
-    for (QStringView field : {f[0], f[2]}) {
+    for (QStringView field : {f[recBeginAddress], f[recEndAddress]}) {
         const AddressParts a = splitAddress(field);
         const QStringView pin = pinOf(a.second.isEmpty() ? a.first : a.second);
         out.push_back(withoutPin(a.first, pin));
@@ -110,19 +175,19 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
     }
 
     // Harness sides: the harness name comes from the start field only.
-    const AddressParts cordBegin = splitAddress(f[1]);
+    const AddressParts cordBegin = splitAddress(f[recCordBeginAddress]);
     const QString cord = cordBegin.first.toString();
     out.push_back(cord);
-    for (const AddressParts& a : {cordBegin, splitAddress(f[3])}) {
+    for (const AddressParts& a : {cordBegin, splitAddress(f[recCordEndAddress])}) {
         const CordEnd end = cordEndOf(a);
         out.push_back(end.part);
         out.push_back(end.pin);
     }
 
-    out.push_back(f[0].toString());
-    out.push_back(f[2].toString());
-    out.push_back(withoutCord(f[1], cord));
-    out.push_back(withoutCord(f[3], cord));
+    out.push_back(f[recBeginAddress].toString());
+    out.push_back(f[recEndAddress].toString());
+    out.push_back(withoutCord(f[recCordBeginAddress], cord));
+    out.push_back(withoutCord(f[recCordEndAddress], cord));
     return out;
 }
 
@@ -162,15 +227,15 @@ ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* c
     ConnectionListViews out;
     if (strConnection.isEmpty())
         return out;
-    QStringView f[4 + prmChain + 1];
+    QStringView f[RecordFieldOf(prmChain) + 1];
     leadingFields(strConnection, u'#', f);
-    out.cord = splitAddress(f[1]).first;
-    out.beginField = f[0];
-    out.endField = f[2];
-    out.cordBeginField = withoutCordView(f[1], out.cord, cordBeginScratch);
-    out.cordEndField = withoutCordView(f[3], out.cord, cordEndScratch);
-    out.cables = f[4 + prmCables];
-    out.chain = f[4 + prmChain];
+    out.cord = splitAddress(f[recCordBeginAddress]).first;
+    out.beginField = f[recBeginAddress];
+    out.endField = f[recEndAddress];
+    out.cordBeginField = withoutCordView(f[recCordBeginAddress], out.cord, cordBeginScratch);
+    out.cordEndField = withoutCordView(f[recCordEndAddress], out.cord, cordEndScratch);
+    out.cables = f[RecordFieldOf(prmCables)];
+    out.chain = f[RecordFieldOf(prmChain)];
     return out;
 }
 
@@ -187,7 +252,7 @@ ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection)
     ConnectionMatchFields out;
     if (strConnection.isEmpty())
         return out;
-    constexpr int wanted = 4 + prmCables + 1;
+    constexpr int wanted = RecordFieldOf(prmCables) + 1;
     QStringView f[wanted];
     qsizetype begin = 0;
     for (; out.fields < wanted && begin <= strConnection.size(); ++out.fields) {
@@ -195,20 +260,40 @@ ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection)
         f[out.fields] = end < 0 ? strConnection.mid(begin) : strConnection.mid(begin, end - begin);
         begin = end < 0 ? strConnection.size() + 1 : end + 1;
     }
-    const AddressParts cordBegin = splitAddress(f[1]);
+    const AddressParts cordBegin = splitAddress(f[recCordBeginAddress]);
     out.cord = cordBegin.first.toString();
     CordEnd start = cordEndOf(cordBegin);
-    CordEnd finish = cordEndOf(splitAddress(f[3]));
+    CordEnd finish = cordEndOf(splitAddress(f[recCordEndAddress]));
     out.cordBeginPart = std::move(start.part);
     out.cordBeginPin = std::move(start.pin);
     out.cordEndPart = std::move(finish.part);
     out.cordEndPin = std::move(finish.pin);
-    out.id = f[4 + prmId];
-    out.cables = f[4 + prmCables];
+    out.id = f[RecordFieldOf(prmId)];
+    out.cables = f[RecordFieldOf(prmCables)];
     return out;
 }
 
+QStringView CordOfAddress(QStringView address) { return splitAddress(address).first; }
+
+QStringView PartOfAddress(QStringView address) { return splitAddress(address).second; }
+
+QStringView RecordFieldView(QStringView record, int field) { return fieldAt(record, u'#', field); }
+
 QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
+
+bool RecordIdField(QStringView record, QStringView* id)
+{
+    qsizetype start = 0;
+    for (int field = 0; field < RecordFieldOf(prmId); ++field) {
+        start = record.indexOf(u'#', start);
+        if (start < 0)
+            return false;
+        ++start;
+    }
+    const qsizetype end = record.indexOf(u'#', start);
+    *id = record.sliced(start, (end < 0 ? record.size() : end) - start);
+    return true;
+}
 
 bool IsJumper(const std::vector<QString>& adress)
 {
@@ -223,7 +308,7 @@ std::vector<QString> GetConnectionParams(QString strConnection)
         return out;
     const QList<QStringView> fields = QStringView(strConnection).split(u'#');
     out.reserve(std::max<std::size_t>(recordParamCount, static_cast<std::size_t>(fields.size())));
-    for (qsizetype i = 4; i < fields.size(); ++i)
+    for (qsizetype i = recParams; i < fields.size(); ++i)
         out.push_back(fields[i].toString());
     if (out.size() < recordParamCount)
         out.resize(recordParamCount);
@@ -233,15 +318,16 @@ std::vector<QString> GetConnectionParams(QString strConnection)
 std::vector<QString> GetLugParams(QString strConnection)
 {
     std::vector<QString> out(lugVectorCount);
-    const QStringView lugs = fieldAt(strConnection, u'#', 4 + prmLugs);
-    QStringView ends[2];
+    const QStringView lugs = fieldAt(strConnection, u'#', RecordFieldOf(prmLugs));
+    enum LugEnd { start, finish, endCount };
+    QStringView ends[endCount];
     leadingFields(lugs, u'&', ends);
-    constexpr int perEnd = lugVectorCount / 2;
-    for (int side = 0; side < 2; ++side) {
+    constexpr int perEnd = lugVectorCount / endCount;
+    for (const LugEnd end : {start, finish}) {
         QStringView fields[perEnd];
-        leadingFields(ends[side], u'$', fields);
+        leadingFields(ends[end], u'$', fields);
         for (int k = 0; k < perEnd; ++k)
-            out[static_cast<std::size_t>(2 * k + side)] = fields[k].toString();
+            out[LugAt(LugFieldIndex(k), end == finish)] = fields[k].toString();
     }
     return out;
 }
@@ -253,48 +339,62 @@ QStringList GetCablesList(std::vector<QString> params)
     return params[prmCables].split(u'&', Qt::SkipEmptyParts);
 }
 
-QStringList GetCableParams(QString cable)
+ConnectionRecord ParseConnectionRecord(QStringView record) { return splitNamed(record, u'#', recordMembers); }
+
+QString FormatConnectionRecord(const ConnectionRecord& record) { return joinNamed(record, u'#', recordMembers); }
+
+CableEntry GetCableParams(QStringView cable) { return splitNamed(cable, u'$', cableMembers); }
+
+QString FormatCableEntry(const CableEntry& entry) { return joinNamed(entry, u'$', cableMembers); }
+
+ExchangeIds GetExchangeIds(QStringView field)
 {
-    QStringList fields = cable.split(u'$');
-    fields.resize(cableFieldCount);
-    return fields;
+    const qsizetype separator = field.indexOf(u'$');
+    if (separator < 0 || field.indexOf(u'$', separator + 1) >= 0)
+        return {};
+    return {field.left(separator).toString(), field.sliced(separator + 1).toString(), true};
 }
 
-QString WithCableEntries(const QString& record, const std::function<void(QStringList& entry)>& edit)
+QList<CableEntry> CableEntriesOf(QStringView cables)
 {
-    QStringList fields = record.split(u'#');
-    if (fields.size() <= 7)
+    QList<CableEntry> entries;
+    for (QStringView cable : cables.split(u'&', Qt::SkipEmptyParts))
+        entries.append(GetCableParams(cable));
+    return entries;
+}
+
+QString WithCableEntries(const QString& record, const std::function<void(CableEntry& entry)>& edit)
+{
+    ConnectionRecord fields = ParseConnectionRecord(record);
+    if (!fields.holds(RecordFieldOf(prmCables)))
         return record;
-    QStringList cables = fields[7].split(u'&');
+    QStringList cables = fields.cables.split(u'&');
     for (QString& cable : cables) {
-        QStringList entry = cable.split(u'$');
-        const QStringList before = entry;
+        CableEntry entry = GetCableParams(cable);
+        const CableEntry before = entry;
         edit(entry);
         if (entry != before)
-            cable = entry.join(u'$');
+            cable = FormatCableEntry(entry);
     }
-    fields[7] = cables.join(u'&');
-    return fields.join(u'#');
+    fields.cables = cables.join(u'&');
+    return FormatConnectionRecord(fields);
 }
 
 bool SameWiresAndCables(const QString& a, const QString& b)
 {
-    const auto entries = [](const QString& record) {
-        QList<QStringList> out;
-        for (const QString& cable : PadFields(record.split(u'#'), recordFieldCount)[7].split(u'&', Qt::SkipEmptyParts))
-            out.append(PadFields(cable.split(u'$'), cableFieldCount));
-        return out;
-    };
-    const QList<QStringList> first = entries(a);
-    const QList<QStringList> second = entries(b);
+    const QList<CableEntry> first = CableEntriesOf(ParseConnectionRecord(a).cables);
+    const QList<CableEntry> second = CableEntriesOf(ParseConnectionRecord(b).cables);
     if (first.size() != second.size())
         return false;
     for (qsizetype i = 0; i < first.size(); ++i) {
-        if (first[i][cabMark].trimmed() != second[i][cabMark].trimmed())
+        const CableEntry& x = first[i];
+        const CableEntry& y = second[i];
+        if (x.mark.trimmed() != y.mark.trimmed())
             return false;
-        for (int f : {cabWireCount, cabDocument, cabCoreCount, cabDiametr, cabMass, cabId, cabCoreNumber, cabWireDiametr})
-            if (first[i][f] != second[i][f])
-                return false;
+        if (x.wireCount != y.wireCount || x.document != y.document || x.coreCount != y.coreCount ||
+            x.diametr != y.diametr || x.mass != y.mass || x.id != y.id || x.coreNumber != y.coreNumber ||
+            x.wireDiametr != y.wireDiametr)
+            return false;
     }
     return true;
 }
@@ -303,53 +403,36 @@ QString CreateConnectionString(QStringList params)
 {
     if (params.size() < adressCount)
         params.resize(adressCount);
-    QString out;
-    qsizetype length = 11;
-    for (qsizetype i = 0; i < adressCount; ++i)
-        length += params[i].size() + 1;
-    out.reserve(length);
-
     // A block address without a part is the bare designation; a harness address keeps its '*'.
-    auto blockSide = [&](int block, int part) {
-        out += params[block];
-        if (partPresent(params[part])) {
-            out += u'*';
-            out += params[part];
-        }
+    const auto blockSide = [&params](ConnectionValueIndex block, ConnectionValueIndex part) {
+        return partPresent(params[part]) ? params[block] + u'*' + params[part] : params[block];
     };
-    auto cordSide = [&](int part) {
-        out += params[4];
-        out += u'*';
-        if (partPresent(params[part]))
-            out += params[part];
+    const auto cordSide = [&params](ConnectionValueIndex part) {
+        return partPresent(params[part]) ? params[valCord] + u'*' + params[part] : params[valCord] + u'*';
     };
-    blockSide(0, 1);
-    out += u'#';
-    cordSide(5);
-    out += u'#';
-    blockSide(2, 3);
-    out += u'#';
-    cordSide(6);
-    for (qsizetype i = 7; i < adressCount; ++i) {
-        out += u'#';
-        out += params[i];
-    }
-    return out;
+    ConnectionRecord record;
+    record.beginAddress = blockSide(valBeginBlock, valBeginPart);
+    record.cordBeginAddress = cordSide(valCordBeginPart);
+    record.endAddress = blockSide(valEndBlock, valEndPart);
+    record.cordEndAddress = cordSide(valCordEndPart);
+    record.marks = params[ConnectionValueOf(prmMarks)];
+    record.color = params[ConnectionValueOf(prmColor)];
+    record.id = params[ConnectionValueOf(prmId)];
+    record.cables = params[ConnectionValueOf(prmCables)];
+    record.exchangeIds = params[ConnectionValueOf(prmExchangeIds)];
+    record.type = params[ConnectionValueOf(prmType)];
+    record.chain = params[ConnectionValueOf(prmChain)];
+    record.lugs = params[ConnectionValueOf(prmLugs)];
+    return FormatConnectionRecord(record);
 }
 
-void CreateCableList(QStringList params, QString* cableString)
+void CreateCableList(const CableEntry& entry, QString* cableString)
 {
     if (!cableString)
         return;
-    if (params.size() < cableFieldCount)
-        params.resize(cableFieldCount);
     if (!cableString->isEmpty())
         *cableString += u'&';
-    for (qsizetype i = 0; i < cableFieldCount; ++i) {
-        if (i > 0)
-            *cableString += u'$';
-        *cableString += params[i];
-    }
+    *cableString += FormatCableEntry(entry);
 }
 
 bool CheckString(QString str) { return !containsAny(str, u"!\"$%&*+/:;<=>?@[\\]^{|}~"); }
@@ -369,7 +452,7 @@ QString RenameInConnectionRecord(const QString& record, const QString& harness, 
 {
     if (from.isEmpty() || from == to)
         return record;
-    QStringList fields = record.split(u'#', Qt::KeepEmptyParts);
+    ConnectionRecord fields = ParseConnectionRecord(record);
     // The text of field that ends where the first of stops ends its head.
     const auto headLength = [](const QString& field, QStringView stops) {
         for (qsizetype i = 0; i < field.size(); ++i)
@@ -383,20 +466,29 @@ QString RenameInConnectionRecord(const QString& record, const QString& harness, 
         field.replace(at, length, to);
         return true;
     };
+    const struct {
+        RecordFieldIndex index;
+        QString ConnectionRecord::* field;
+        bool harnessSide;
+    } addresses[] = {{recBeginAddress, &ConnectionRecord::beginAddress, false},
+                     {recCordBeginAddress, &ConnectionRecord::cordBeginAddress, true},
+                     {recEndAddress, &ConnectionRecord::endAddress, false},
+                     {recCordEndAddress, &ConnectionRecord::cordEndAddress, true}};
     bool renamed = false;
-    for (int f = 0; f < 4 && f < fields.size(); ++f) {
-        QString& field = fields[f];
-        const bool harnessSide = f % 2 == 1;
+    for (const auto& address : addresses) {
+        if (!fields.holds(address.index))
+            break;
+        QString& field = fields.*address.field;
         if (harness.isEmpty()) {
             // "block*part:pin", "block:pin" or "harness*part:pin": the name before '*' (or ':').
-            renamed |= renameAt(field, 0, headLength(field, harnessSide ? u"*" : u"*:"));
+            renamed |= renameAt(field, 0, headLength(field, address.harnessSide ? u"*" : u"*:"));
             continue;
         }
         const qsizetype star = field.indexOf(u'*');
-        if (!harnessSide || star < 0 || QStringView(field).left(star) != harness)
+        if (!address.harnessSide || star < 0 || QStringView(field).left(star) != harness)
             continue;
         const QString rest = field.mid(star + 1);
         renamed |= renameAt(field, star + 1, headLength(rest, u":"));
     }
-    return renamed ? fields.join(u'#') : record;
+    return renamed ? FormatConnectionRecord(fields) : record;
 }

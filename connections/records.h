@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -32,6 +34,7 @@ inline constexpr int recordParamCount = 8;
 inline constexpr int adressCount = 15;
 inline constexpr int cableFieldCount = 14;
 inline constexpr int lugVectorCount = 20;
+inline constexpr int lugFieldCount = 6;
 
 // Indexes of the address vector.
 enum AdressIndex : int {
@@ -64,6 +67,21 @@ enum ConnectionParamIndex : int {
     prmLugs = 7,
 };
 
+// The stored types of a connection (prmType): block to block, and contact by contact.
+inline constexpr QStringView blockConnectionType = u"0";
+inline constexpr QStringView contactConnectionType = u"1";
+
+// Positions of the '#'-separated fields of a record: the four addresses, then the parameters.
+enum RecordFieldIndex : int {
+    recBeginAddress = 0,
+    recCordBeginAddress = 1,
+    recEndAddress = 2,
+    recCordEndAddress = 3,
+    recParams = 4,
+};
+// The record field of parameter p.
+constexpr int RecordFieldOf(ConnectionParamIndex p) { return int(recParams) + int(p); }
+
 // Indexes of a cable entry.
 enum CableFieldIndex : int {
     cabMark = 0,
@@ -81,6 +99,90 @@ enum CableFieldIndex : int {
     cabCoreNumber = 12,
     cabWireDiametr = 13,
 };
+
+// Indexes of a lug entry ('$'-separated, one per end of the lug field).
+enum LugFieldIndex : int {
+    lugName = 0,
+    lugSize = 1,
+    lugMass = 2,
+    lugSection = 3,
+    lugCatalogueId = 4,
+    lugCount = 5,
+};
+// Where field of the lug at one end stands in the lug vector (GetLugParams): the ends interleaved.
+constexpr std::size_t LugAt(LugFieldIndex field, bool finish) { return std::size_t(2 * field + (finish ? 1 : 0)); }
+
+// A connection record split at '#', each field as stored; a field the record lacks is empty.
+// fieldCount is how many fields the stored text had and beyond holds those past the twelfth, so
+// that FormatConnectionRecord gives the stored text back byte for byte, short or long. Every field
+// starts empty, so that a record may be written naming only some of them.
+struct ConnectionRecord {
+    QString beginAddress{};      // block side of the start: "block*part:pin"
+    QString cordBeginAddress{};  // harness side of the start: "harness*part:pin"
+    QString endAddress{};        // block side of the finish
+    QString cordEndAddress{};    // harness side of the finish
+    QString marks{};             // the marks of the wires and cables, joined by "; "
+    QString color{};             // colour code
+    QString id{};                // connection id, unique in the table
+    QString cables{};            // cable list: cable entries joined by '&'
+    QString exchangeIds{};       // "MaksId$ParentId" of an imported connection
+    QString type{};              // "0" (or empty) block to block, "1" contact to contact
+    QString chain{};
+    QString lugs{};              // start lug '&' finish lug
+    QStringList beyond{};
+    int fieldCount = recordFieldCount;
+
+    // Whether the stored text reached field (a RecordFieldIndex, or RecordFieldOf a parameter).
+    bool holds(int field) const { return fieldCount > field; }
+    // Writes the record up to field at least, the empty fields before it too.
+    void reach(int field) { fieldCount = std::max(fieldCount, field + 1); }
+    bool operator==(const ConnectionRecord&) const = default;
+};
+ConnectionRecord ParseConnectionRecord(QStringView record);
+// The fields joined by '#': as many as fieldCount, beyond and the last non-empty field ask for.
+QString FormatConnectionRecord(const ConnectionRecord& record);
+
+// One cable entry split at '$', each field as stored; fieldCount and beyond as in ConnectionRecord.
+struct CableEntry {
+    QString mark{};            // mark of the wire or cable
+    QString wireCount{};       // number of wires
+    QString document{};        // standard of the wire or cable
+    QString coreCount{};       // number of cores of the cable
+    QString section{};         // always written empty
+    QString diametr{};         // outer diameter, mm (of the whole cable for a core)
+    QString mass{};            // mass per unit of length
+    QString mountAllowance{};  // the settings' mounting allowance when the entry was written
+    QString sagAllowance{};    // the settings' sagging allowance when the entry was written
+    QString id{};              // cable id in the project; the cores of one cable share it
+    QString materialId{};      // catalogue identifier
+    QString kind{};            // "0" a single wire, "1" a core of a multi-core cable
+    QString coreNumber{};      // number of the core in its cable
+    QString wireDiametr{};     // outer diameter of the single wire or core
+    QStringList beyond{};
+    int fieldCount = cableFieldCount;
+
+    bool holds(int field) const { return fieldCount > field; }
+    void reach(int field) { fieldCount = std::max(fieldCount, field + 1); }
+    bool operator==(const CableEntry&) const = default;
+};
+// One cable entry as named fields (the stored text split at '$').
+CableEntry GetCableParams(QStringView cable);
+// The entry's fields joined by '$', counted as FormatConnectionRecord counts them.
+QString FormatCableEntry(const CableEntry& entry);
+
+// Positions of the 15 values CreateConnectionString builds a record from: block, part, block,
+// part, harness, harness part at the start and at the finish, then parameter p at valParams + p.
+enum ConnectionValueIndex : int {
+    valBeginBlock = 0,
+    valBeginPart = 1,
+    valEndBlock = 2,
+    valEndPart = 3,
+    valCord = 4,
+    valCordBeginPart = 5,
+    valCordEndPart = 6,
+    valParams = 7,
+};
+constexpr int ConnectionValueOf(ConnectionParamIndex p) { return int(valParams) + int(p); }
 
 // The 15 address strings of a record; empty for an empty record.
 std::vector<QString> GetConnectionAdress(QString strConnection);
@@ -125,8 +227,19 @@ struct ConnectionMatchFields {
     int fields = 0;
 };
 ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection);
-// The id field of one cable entry, as GetCableParams(cable)[cabId] gives it.
+// One '#'-separated field of a record as a view into it; empty when the record does not reach it.
+QStringView RecordFieldView(QStringView record, int field);
+// The id field of one cable entry, as GetCableParams(cable).id gives it.
 QStringView CableIdOf(QStringView cable);
+// The connection id of a record as a view into it, found by its separators without splitting the
+// record; false, with *id left alone, when the record does not reach it.
+bool RecordIdField(QStringView record, QStringView* id);
+// What an address names before its first '*': the harness of a harness-side address, the block
+// (with its pin when it has no part) of a block-side one.
+QStringView CordOfAddress(QStringView address);
+// What an address names between its first and its second '*': the part, with its pin; empty when
+// it has none.
+QStringView PartOfAddress(QStringView address);
 // True when both harness-side ends of a record's address vector lie on one connector of its harness
 // (a jumper between two of its contacts): there is no route to build, none is missed.
 bool IsJumper(const std::vector<QString>& adress);
@@ -134,27 +247,36 @@ bool IsJumper(const std::vector<QString>& adress);
 std::vector<QString> GetConnectionParams(QString strConnection);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.
 std::vector<QString> GetLugParams(QString strConnection);
+// The exchange identifiers of an imported connection (prmExchangeIds, "MaksId$ParentId"): given
+// only when the field splits at '$' into exactly these two.
+struct ExchangeIds {
+    QString maksId;
+    QString parentId;
+    bool given = false;
+};
+ExchangeIds GetExchangeIds(QStringView field);
 // The non-empty cable entries of parameter 3.
 QStringList GetCablesList(std::vector<QString> params);
-// One cable entry split into exactly 14 fields.
-QStringList GetCableParams(QString cable);
-// The record with each entry of its cable list (field 7, split at '&' and '$') passed to edit; a
-// record of fewer fields is returned as it is. An entry edit leaves alone keeps its text.
-QString WithCableEntries(const QString& record, const std::function<void(QStringList& entry)>& edit);
+// The non-empty cable entries of a cable list, each as named fields.
+QList<CableEntry> CableEntriesOf(QStringView cables);
+// The record with each entry of its cable list (split at '&', empty entries too) passed to edit; a
+// record that does not reach its cable list is returned as it is. An entry edit leaves alone keeps
+// its text.
+QString WithCableEntries(const QString& record, const std::function<void(CableEntry& entry)>& edit);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,
 // cores, diameters, masses, wire ids, core numbers and further parameters.
 bool SameWiresAndCables(const QString& a, const QString& b);
 
-// A record from 15 values: block, part, block, part, harness, harness part, harness part at the
-// start and end, then parameters 0 to 7. A part that is empty or holds "--" is left out.
+// A record from 15 values (ConnectionValueIndex). A part that is empty or holds "--" is left out:
+// a block-side address is then the bare block, a harness-side one the harness and '*'.
 QString CreateConnectionString(QStringList params);
 // The record with designation from renamed to. With harness empty, from is a block or a harness:
 // it is renamed where it stands as the block of a block-side address or as the harness of a
 // harness-side one. With harness given, from is a component of that harness: it is renamed where it
 // stands as the part of a harness-side address of that harness. Everything else stays as it is.
 QString RenameInConnectionRecord(const QString& record, const QString& harness, const QString& from, const QString& to);
-// Appends one cable entry (14 fields) to a cable list, after a '&' when the list is not empty.
-void CreateCableList(QStringList params, QString* cableString);
+// Appends one cable entry to a cable list, after a '&' when the list is not empty.
+void CreateCableList(const CableEntry& entry, QString* cableString);
 
 // True when the text holds none of the 23 characters refused in designations and names.
 bool CheckString(QString str);

@@ -1,5 +1,6 @@
 #include "documents/WireRows.h"
 
+#include "connections/pathparams.h"
 #include "connections/records.h"
 #include "frame/funcAppConfig.h"
 
@@ -10,16 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Cable-entry fields read here.
-constexpr int entryMark = 0;
-constexpr int entryCableId = 6;
-constexpr int entryCoreNumber = 10;
-constexpr int entryFieldCount = 11;
-
-} // namespace
-
 WireEntries ReadWireEntries(const QString& cableList)
 {
     WireEntries out;
@@ -28,10 +19,10 @@ WireEntries ReadWireEntries(const QString& cableList)
         if (entry.isEmpty())
             continue;
         QStringList fields = entry.split(u'$');
-        fields.resize(std::max<qsizetype>(fields.size(), entryFieldCount));
-        marks << fields[entryMark];
-        out.cableId = fields[entryCableId].toInt();
-        out.coreNumber = fields[entryCoreNumber];
+        fields.resize(std::max<qsizetype>(fields.size(), pathCableFieldCount));
+        marks << fields[pathCableMark];
+        out.cableId = fields[pathCableId].toInt();
+        out.coreNumber = fields[pathCableCoreNumber];
     }
     out.marks = marks.join(u';');
     return out;
@@ -41,9 +32,9 @@ QString CutLengthText(double routeMetres, const QString& connectionAllowance, co
                       const QString& sagPercent)
 {
     const double route = routeMetres * 1000;
-    const double millimetres = route + 2 * StoredAllowance(connectionAllowance, mountAllowanceEntry) * 1000 +
-                               StoredAllowance(sagMetres, -1) * 1000 +
-                               route * StoredAllowance(sagPercent, sagAllowanceEntry) / 100;
+    const double millimetres = route + 2 * StoredAllowance(connectionAllowance, cfgDopmData) * 1000 +
+                               StoredAllowance(sagMetres) * 1000 +
+                               route * StoredAllowance(sagPercent, cfgPData) / 100;
     // Allowances too large to add up leave the length unknown rather than "inf".
     return std::isfinite(millimetres) ? QString::number(millimetres / 1000, 'f', 3) : QString();
 }
@@ -91,14 +82,14 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<QString>& table, con
         const QList<QStringView> entries = fields.cables.split(u'&', Qt::SkipEmptyParts);
         if (fields.cord != harness || fields.id.isEmpty() || entries.isEmpty())
             continue;
-        const QStringList last = GetCableParams(entries.last().toString());
-        const int cable = last[cabId].toInt();
+        const CableEntry last = GetCableParams(entries.last());
+        const int cable = last.id.toInt();
         // A cable without an id is no cable its records could share.
         if (cable > 0)
             ++carriers[cable];
-        records.push_back({fields.id.toString(), cable, last[cabKind] == u"1"});
+        records.push_back({fields.id.toString(), cable, last.kind == u"1"});
         cables.push_back(cable);
-        numbers.push_back(last[cabCoreNumber]);
+        numbers.push_back(last.coreNumber);
     }
     std::vector<int> counts{0};
     for (Record& record : records) {

@@ -1,29 +1,17 @@
 #include "frame/CatalogueConnection.h"
 
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 
 #include <qxequip/equipment.h>
 
-namespace {
-
-// Positions in the configuration list.
-constexpr int storageEntry = 13;
-constexpr int remoteServerEntry = 17;
-constexpr int remoteAddressEntry = 18;
-constexpr int remotePortEntry = 19;
-constexpr int userEntry = 14;
-constexpr int passwordEntry = 15;
-constexpr int integratedEntry = 20;
-
-} // namespace
-
 QString GetConnectionString()
 {
-    QString connection = QStringLiteral("Storage=") + dataConfig.value(storageEntry) + u';';
-    if (dataConfig.value(remoteServerEntry) != QLatin1String("1"))
+    QString connection = QStringLiteral("Storage=") + dataConfig.value(cfgStorage) + u';';
+    if (dataConfig.value(cfgRemoteServer) != QLatin1String("1"))
         return connection;
-    connection += QStringLiteral("Address=") + dataConfig.value(remoteAddressEntry) + QStringLiteral(";Port=") +
-                  dataConfig.value(remotePortEntry);
+    connection += QStringLiteral("Address=") + dataConfig.value(cfgRemoteAdr) + QStringLiteral(";Port=") +
+                  dataConfig.value(cfgRemotePort);
     return connection;
 }
 
@@ -40,9 +28,9 @@ CatalogueLogIn GetCatalogueLogIn()
 {
     CatalogueLogIn logIn;
     bool ok = false;
-    const int integrated = dataConfig.value(integratedEntry).toInt(&ok, 10);
+    const int integrated = dataConfig.value(cfgIdWindows).toInt(&ok, 10);
     logIn.integrated = ok && integrated != 0;
-    logIn.user = dataConfig.value(userEntry);
-    logIn.password = dataConfig.value(passwordEntry);
+    logIn.user = dataConfig.value(cfgUser);
+    logIn.password = dataConfig.value(cfgPassword);
     return logIn;
 }

@@ -40,9 +40,9 @@ QString LugCountText(const QString& count)
 double WireQuantity(double longestRoute, const RouteAllowances& allowances, const QString& wireCount, int entries)
 {
     const double length = longestRoute * 1000;
-    const double total = StoredAllowance(allowances.sagMetres, -1) * 1000 +
-                         (length + 2 * StoredAllowance(allowances.mount, mountAllowanceEntry) * 1000) +
-                         StoredAllowance(allowances.sagPercent, sagAllowanceEntry) * length / 100;
+    const double total = StoredAllowance(allowances.sagMetres) * 1000 +
+                         (length + 2 * StoredAllowance(allowances.mount, cfgDopmData) * 1000) +
+                         StoredAllowance(allowances.sagPercent, cfgPData) * length / 100;
     double wires = PlainNumber(wireCount);
     if (wires < 0.5)
         wires = 1;

@@ -4,6 +4,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
 #include "frame/attributes.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
@@ -14,16 +15,14 @@ using namespace qxapi;
 
 namespace {
 
-constexpr int rebuildCordsEntry = 11;
-
-// Entry 11 (rebuild the harness data after commands) reads "0" while a command runs; every way out
-// of the command handler puts the saved value back.
+// The setting to rebuild the harness data after commands reads "0" while a command runs; every way
+// out of the command handler puts the saved value back.
 class RebuildCordsOff {
 public:
-    RebuildCordsOff() : saved_(dataConfig.value(rebuildCordsEntry))
+    RebuildCordsOff() : saved_(dataConfig.value(cfgRebuildCords))
     {
-        if (dataConfig.size() > rebuildCordsEntry)
-            dataConfig[rebuildCordsEntry] = QStringLiteral("0");
+        if (dataConfig.size() > cfgRebuildCords)
+            dataConfig[cfgRebuildCords] = QStringLiteral("0");
     }
     ~RebuildCordsOff() { restore(); }
     RebuildCordsOff(const RebuildCordsOff&) = delete;
@@ -33,8 +32,8 @@ public:
     void keep(const QString& value) { saved_ = value; }
     void restore()
     {
-        if (dataConfig.size() > rebuildCordsEntry)
-            dataConfig[rebuildCordsEntry] = saved_;
+        if (dataConfig.size() > cfgRebuildCords)
+            dataConfig[cfgRebuildCords] = saved_;
     }
 
 private:
@@ -139,7 +138,7 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
 
     if (libraryHooks().runEarlyCommand && libraryHooks().runEarlyCommand(commandId)) {
         // The freshly read value survives the closing sequence.
-        rebuildCords.keep(dataConfig.value(rebuildCordsEntry));
+        rebuildCords.keep(dataConfig.value(cfgRebuildCords));
     }
     if (!ActiveDocument3D())
         return;

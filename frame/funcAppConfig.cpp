@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +30,7 @@ const char* const configKeys[] = {"Path3DModel", "color",   "colorBody",   "diam
                                   "dopp",        "kd",      "kr",          "localPart",       "pData",      "rebuildCords",
                                   "",            "Storage", "User",        "Password",        "LocalServer", "RemoteServer",
                                   "RemoteAdr",   "RemotePort", "idWindows"};
-constexpr int kdEntry = 7;
-constexpr int krEntry = 8;
-constexpr int chainsEntry = 12;
-constexpr int passwordEntry = 15;
+static_assert(std::size(configKeys) == settingsEntryCount);
 constexpr int unreadableEntries = 25;
 constexpr qint64 maxSecretBytes = 4096;
 // The settings file is a few levels deep; a deeper one is damaged or hostile.
@@ -125,32 +123,32 @@ QStringList GetConfigFromFile(const QString& pathIniFile)
         return config;
     }
     for (int i = 0; i < static_cast<int>(std::size(configKeys)); ++i) {
-        if (i == chainsEntry) {
+        if (i == cfgChains) {
             const QDomNode chains = getNode(QStringLiteral("Chains"), pathIniFile);
             config.append(getValuesTag(chains, QStringLiteral("Chain")).value(QStringLiteral("Name")).join(u'$'));
         } else {
             config.append(getValue(root, QString::fromLatin1(configKeys[i])));
         }
     }
-    config[1] = colourCode(config[1]);
-    config[2] = colourCode(config[2]);
+    config[cfgColor] = colourCode(config[cfgColor]);
+    config[cfgColorBody] = colourCode(config[cfgColorBody]);
     // A coefficient out of range gives negative or endless radii and diameters, an allowance out of
     // range wires shorter than their routes.
     const struct {
-        int entry;
+        SettingsEntry entry;
         const char* fallback;
         bool (*usable)(const QString&);
-    } checked[] = {{kdEntry, defaultKd, UsableCoefficient},
-                   {krEntry, defaultKr, UsableCoefficient},
-                   {diamBodyControlEntry, defaultDiamBodyControl, UsableAllowance},
-                   {mountAllowanceEntry, defaultMountAllowance, UsableAllowance},
-                   {sagAllowanceEntry, defaultSagAllowance, UsableAllowance}};
+    } checked[] = {{cfgKd, defaultKd, UsableCoefficient},
+                   {cfgKr, defaultKr, UsableCoefficient},
+                   {cfgDiamBodyControl, defaultDiamBodyControl, UsableAllowance},
+                   {cfgDopmData, defaultMountAllowance, UsableAllowance},
+                   {cfgPData, defaultSagAllowance, UsableAllowance}};
     for (const auto& setting : checked)
         if (!config[setting.entry].isEmpty() && !setting.usable(config[setting.entry]))
             config[setting.entry] = QString::fromLatin1(setting.fallback);
     QString password;
     if (ReadPasswordSecret(password))
-        config[passwordEntry] = password;
+        config[cfgPassword] = password;
     return config;
 }
 
@@ -169,17 +167,34 @@ bool UsableAllowance(const QString& text)
     return ok && std::isfinite(value) && value >= 0 && value <= std::numeric_limits<float>::max();
 }
 
-double StoredAllowance(const QString& text, int settingsEntry)
+namespace {
+
+// The allowance text as a number when it is one that can be added; nothing otherwise, with *read
+// telling whether the text was a number at all.
+std::optional<double> usableAllowanceValue(const QString& text, bool* read)
+{
+    const double value = text.toDouble(read);
+    if (*read && std::isfinite(value) && value >= 0)
+        return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+double StoredAllowance(const QString& text, SettingsEntry fallback)
 {
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    if (const std::optional<double> value = usableAllowanceValue(text, &ok))
+        return *value;
     if (!ok)
         return 0.0;
-    if (std::isfinite(value) && value >= 0)
-        return value;
-    const QString setting = settingsEntry >= 0 ? dataConfig.value(settingsEntry) : QString();
-    const double fallback = setting.toDouble(&ok);
-    return ok && std::isfinite(fallback) && fallback >= 0 ? fallback : 0.0;
+    return usableAllowanceValue(dataConfig.value(fallback), &ok).value_or(0.0);
+}
+
+double StoredAllowance(const QString& text)
+{
+    bool ok = false;
+    return usableAllowanceValue(text, &ok).value_or(0.0);
 }
 
 QString GetPasswordSecretPath()

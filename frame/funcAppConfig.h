@@ -23,39 +23,65 @@ QDomNode getNode(const QString& nodeName, const QString& PathFile);
 // For the children of node named NameTag, in order: every attribute name mapped to its values.
 QMap<QString, QStringList> getValuesTag(const QDomNode& node, const QString& NameTag);
 
-// The configuration list of the settings file at pathIniFile, entries in this order:
-//  0 Path3DModel, 1 color (colour code), 2 colorBody (colour code), 3 diamBodyControl, 4 dopm,
-//  5 dopmData, 6 dopp, 7 kd, 8 kr, 9 localPart, 10 pData, 11 rebuildCords, 12 chain names joined
-//  with "$", 13 Storage, 14 User, 15 Password, 16 LocalServer, 17 RemoteServer, 18 RemoteAdr,
-//  19 RemotePort, 20 idWindows.
+// Entries of the configuration list, in its order, each named after its key in the settings file.
+// Every reader of the list names its entry here; no other place knows a position.
+enum SettingsEntry : int {
+    cfgPath3DModel = 0,
+    // Colour codes: R + G*256 + B*65536 in decimal.
+    cfgColor = 1,
+    cfgColorBody = 2,
+    cfgDiamBodyControl = 3,
+    cfgDopm = 4,
+    // The mounting allowance per wire, in metres.
+    cfgDopmData = 5,
+    cfgDopp = 6,
+    // The bundle factors: D = kd * sqrt(n) * Dcp and R = kr * D.
+    cfgKd = 7,
+    cfgKr = 8,
+    cfgLocalPart = 9,
+    // The sagging allowance, in percent.
+    cfgPData = 10,
+    cfgRebuildCords = 11,
+    // The chain names joined with "$".
+    cfgChains = 12,
+    cfgStorage = 13,
+    cfgUser = 14,
+    cfgPassword = 15,
+    cfgLocalServer = 16,
+    cfgRemoteServer = 17,
+    cfgRemoteAdr = 18,
+    cfgRemotePort = 19,
+    cfgIdWindows = 20,
+    settingsEntryCount = 21,
+};
+
+// The configuration list of the settings file at pathIniFile, one entry per SettingsEntry.
 // A colour code is R + G*256 + B*65536 in decimal; an absent or unparsable colour gives "0".
 // A kd or kr that is given but is no usable coefficient reads as its default, and so does a
 // body-control diameter or an allowance that is given but is no usable allowance.
-// Entry 15 comes from the per-user password file when there is one (ReadPasswordSecret), otherwise
+// The password comes from the per-user password file when there is one (ReadPasswordSecret), otherwise
 // from the file's own Password attribute. A file without "Root" gives 25 empty entries.
 QStringList GetConfigFromFile(const QString& pathIniFile);
 
-// Entries 7 (kd) and 8 (kr) when the settings file holds a value that is no coefficient: the
-// settings dialog's defaults.
+// cfgKd and cfgKr when the settings file holds a value that is no coefficient: the settings dialog's
+// defaults.
 inline constexpr char defaultKd[] = "1.2";
 inline constexpr char defaultKr[] = "3.5";
 // Whether a coefficient text is a finite number above 0 (with '.' as separator).
 bool UsableCoefficient(const QString& text);
 
-// Entries 3 (diamBodyControl), 5 (dopmData) and 10 (pData) when the settings file holds a value
-// that is no allowance: the settings dialog's defaults.
-inline constexpr int diamBodyControlEntry = 3;
-inline constexpr int mountAllowanceEntry = 5;
-inline constexpr int sagAllowanceEntry = 10;
+// cfgDiamBodyControl, cfgDopmData and cfgPData when the settings file holds a value that is no
+// allowance: the settings dialog's defaults.
 inline constexpr char defaultDiamBodyControl[] = "1.0";
 inline constexpr char defaultMountAllowance[] = "0.1";
 inline constexpr char defaultSagAllowance[] = "5";
 // Whether an allowance (or the body-control diameter) text is a finite number not below 0.
 bool UsableAllowance(const QString& text);
 // An allowance as a route or a record holds it, in its own unit: an empty or unreadable text reads
-// 0; a number that is not finite or is negative reads as the settings' value of settingsEntry
-// (0 for an entry below 0, which no setting stands for).
-double StoredAllowance(const QString& text, int settingsEntry);
+// 0; a number that is not finite or is negative reads as the settings' value of fallback, or as 0
+// without one.
+double StoredAllowance(const QString& text, SettingsEntry fallback);
+double StoredAllowance(const QString& text);
 
 // The per-user password file: the whole file is the password, UTF-8, without a line end (line ends
 // at its end are ignored when read). It lies in the default settings folder, never in a redirected

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -61,18 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require(GetLugParams(text).size() == lugVectorCount);
 
+    // Whatever the text holds, a record and a cable entry are written back as they were read.
+    require(FormatConnectionRecord(ParseConnectionRecord(text)) == text);
     for (const QString& cable : GetCablesList(params)) {
         require(!cable.isEmpty());
-        require(GetCableParams(cable).size() == cableFieldCount);
+        require(FormatCableEntry(GetCableParams(cable)) == cable);
     }
-    require(GetCableParams(text).size() == cableFieldCount);
+    require(FormatCableEntry(GetCableParams(text)) == text);
 
     // The text as a single cable list too, with every id shared once.
     std::vector<QString> asCables(recordParamCount);
     asCables[prmCables] = text;
     float diametr = 0;
     float radius = 0;
-    GetConnectionDiametr(asCables, {{0, 1}}, &diametr, &radius);
+    GetConnectionDiametr(asCables, {{0, 1}}, 1.2f, 3.5f, &diametr, &radius);
     require(std::isfinite(diametr) && std::isfinite(radius));
 
     // A route name keeps both addresses as they are, whatever they hold.
@@ -174,14 +177,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (CheckLineCell(text))
         require(!holdsAny(u"\t\r\n"));
 
-    // A cable entry built from the text's '$'-parts appends exactly fourteen fields to a list.
-    const QStringList parts = text.split(u'$');
+    // A new cable entry of the text's first '$'-parts appends exactly fourteen fields to a list.
+    CableEntry fresh = GetCableParams(text);
+    fresh.beyond.clear();
+    fresh.fieldCount = cableFieldCount;
     QString list = QStringLiteral("A$$$$$$$$$$$$$");
-    CreateCableList(parts, &list);
-    if (parts.size() <= cableFieldCount && !text.contains(u'&')) {
+    CreateCableList(fresh, &list);
+    if (!text.contains(u'&')) {
         const QStringList cables = list.split(u'&');
         require(cables.size() == 2);
-        require(GetCableParams(cables[1]).size() == cableFieldCount);
+        require(GetCableParams(cables[1]) == fresh);
         require(cables[1].count(u'$') == cableFieldCount - 1);
     }
 
@@ -197,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!ReassembleTableConnections(table));
     }
     if (!table.empty()) {
-        const int found = FindConnectionRecord(table, table.front().section(u'#', 6, 6));
+        const int found = FindConnectionRecord(table, ParseConnectionRecord(table.front()).id);
         require(found >= -1 && found < static_cast<int>(records));
         require(SetLugCountInRecord(table.front(), 1, QStringLiteral("3")).count(u'#') >= recordFieldCount - 1);
     }
@@ -206,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const quint32 largestConnection = LargestConnectionId(table);
     const quint32 largestCable = LargestCableId(table);
     if (!table.empty() && largestConnection == 0 && largestCable == 0)
-        require(StoredIdValue(table.front().section(u'#', 6, 6)) == 0);
+        require(StoredIdValue(ParseConnectionRecord(table.front()).id) == 0);
 
     // Reference-table lines: each non-empty line one row of exactly the column count.
     const QStringList lines = text.split(u'\n');
@@ -248,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(row.record >= 0 && row.record < static_cast<int>(table.size()));
         require(GetConnectionAdress(table[static_cast<std::size_t>(row.record)])[adrCord] == cord);
         require(row.id == ConnectionIdValue(row.idText));
-        require(row.jumper == row.cells[0].isEmpty());
+        require(row.jumper == row.cells[cordGridRouteMark].isEmpty());
     }
     // Without a route every row but a jumper is told, each once.
     qsizetype jumpers = 0;
@@ -260,10 +265,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // addresses; the partner update changes no field count; every gathered record is of the wire.
     const QString moved = MoveRecordToHarness(text, QStringLiteral("W9"));
     require(moved.count(u'#') == text.count(u'#'));
-    const QStringList movedFields = moved.split(u'#');
-    for (int f : {1, 3})
-        if (f < movedFields.size())
-            require(movedFields[f].startsWith(QStringLiteral("W9*")) && movedFields[f].count(u'*') == 1);
+    const ConnectionRecord movedRecord = ParseConnectionRecord(moved);
+    for (const auto& [field, address] : {std::pair{recCordBeginAddress, &movedRecord.cordBeginAddress},
+                                         std::pair{recCordEndAddress, &movedRecord.cordEndAddress}})
+        if (movedRecord.holds(field))
+            require(address->startsWith(QStringLiteral("W9*")) && address->count(u'*') == 1);
     // The sharers of the text's cables are records of the table in the harness named, never of a
     // connection passed over.
     for (const auto& [harness, id] : CableSharers(table, {{cord, text}}, {QStringLiteral("1")}))
@@ -278,17 +284,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!wireId.isEmpty() && SingleCableWireId(table[static_cast<std::size_t>(i)]) == wireId);
     require(RestoredContactRow(text, QString()).size() == contactRowFieldCount);
     for (int i = 0; i < RecordCableCount(text) && i < 4; ++i)
-        require(RestoredWireRow(text, i, QString()).size() == 14);
+        require(RestoredWireRow(text, i, QString()).size() == wireRowFieldCount);
     // The text as a record whose lug of either end is set or cleared: twelve fields at least, the
     // lug field exactly two entries, and a lug made of the text's tab-separated parts never splits it.
     const QString lug = LugTextOfTip(text.split(u'\t'), text.left(5));
     require(lug.count(u'$') == 5 && !lug.contains(u'#') && !lug.contains(u'&'));
     for (int end : {0, 1})
         for (const QString& value : {lug, QString()}) {
-            const QString updated = SetLugInRecord(text, end, value);
-            const QStringList fields = updated.split(u'#');
-            require(fields.size() >= recordFieldCount);
-            const QStringList lugs = fields.at(recordFieldCount - 1).split(u'&');
+            const ConnectionRecord updated = ParseConnectionRecord(SetLugInRecord(text, end, value));
+            require(updated.fieldCount >= recordFieldCount);
+            const QStringList lugs = updated.lugs.split(u'&');
             require(lugs.size() == 2 && lugs.at(end) == value);
         }
     const QStringList cells = text.split(u'\n');

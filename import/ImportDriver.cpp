@@ -369,10 +369,10 @@ QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
 {
     if (ids.isEmpty())
         return record;
-    return WithCableEntries(record, [&ids](QStringList& entry) {
-        if (entry.size() > cabId)
-            if (const auto id = ids.constFind(entry[cabId]); id != ids.cend())
-                entry[cabId] = *id;
+    return WithCableEntries(record, [&ids](CableEntry& entry) {
+        if (entry.holds(cabId))
+            if (const auto id = ids.constFind(entry.id); id != ids.cend())
+                entry.id = *id;
     });
 }
 
@@ -380,7 +380,7 @@ QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
 QString FirstCableId(const QString& record)
 {
     const QStringList cables = GetCablesList(GetConnectionParams(record));
-    return cables.isEmpty() ? QString() : GetCableParams(cables.front()).value(cabId);
+    return cables.isEmpty() ? QString() : GetCableParams(cables.front()).id;
 }
 
 } // namespace
@@ -432,7 +432,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
         if (found >= 0) {
             params[wpId] = storedEnds.id(found);
             ++counts.connectionsReplaced;
-            const QString given = GetCableParams(cable).value(cabId);
+            const QString given = GetCableParams(cable).id;
             const QString storedId = FirstCableId(stored[static_cast<std::size_t>(found)]);
             if (!storedId.isEmpty() && !keptCableIds.contains(given) && !takenCableIds.contains(storedId)) {
                 keptCableIds.insert(given, storedId);
@@ -444,7 +444,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
         }
         added.push_back(CreateConnectionString(
             {adress[cpFromBlock], adress[cpFromCounterPart], adress[cpToBlock], adress[cpToCounterPart], adress[cpHarness],
-             adress[cpFrom], adress[cpTo], cable.section(u'$', 0, 0), params[wpColor], params[wpId], cable,
+             adress[cpFrom], adress[cpTo], GetCableParams(cable).mark, params[wpColor], params[wpId], cable,
              params[wpMaksId] + u'$' + params[wpParentId], params[wpType], params[wpChain], lug}));
     }
     for (QString& record : added)

@@ -4,6 +4,7 @@
 #include "connections/records.h"
 #include "frame/ReferenceTableFiles.h"
 #include "frame/funcReadColoursFile.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "import/ImportSanitize.h"
 
@@ -323,21 +324,24 @@ QString GetParamsLugs(ImportRecord connection, QList<ImportRecord> listLugs)
 QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs)
 {
     using F = ImportValueFormat;
-    const ImportRecord* matched[2] = {listLugs.find(connection.value(QStringLiteral("ID_Lug From"))),
-                                      listLugs.find(connection.value(QStringLiteral("ID_Lug To")))};
-    QString lugs[2];
-    for (int end = 0; end < 2; ++end) {
-        if (!matched[end])
-            continue;
-        const ImportRecord& lug = *matched[end];
-        const QString group = sanitized(lug, "Group", F::RecordParameter);
-        const QString name = group.isEmpty() ? QString() : group + u' ' + sanitized(lug, "Name", F::RecordParameter);
-        lugs[end] = QStringList{name, sanitized(lug, "DocumentName", F::RecordParameter), QString(),
-                                sanitized(lug, "Type", F::RecordParameter), sanitized(lug, "DRAVON_ID", F::RecordParameter),
-                                QStringLiteral("1")}
-                        .join(u'$');
+    const ImportRecord* const matched[] = {listLugs.find(connection.value(QStringLiteral("ID_Lug From"))),
+                                           listLugs.find(connection.value(QStringLiteral("ID_Lug To")))};
+    // The start lug, '&', the finish lug; an end without a lug is empty.
+    QStringList lugs;
+    for (const ImportRecord* found : matched) {
+        QStringList lug;
+        if (found) {
+            const QString group = sanitized(*found, "Group", F::RecordParameter);
+            lug = QStringList(lugFieldCount);
+            lug[lugName] = group.isEmpty() ? QString() : group + u' ' + sanitized(*found, "Name", F::RecordParameter);
+            lug[lugSize] = sanitized(*found, "DocumentName", F::RecordParameter);
+            lug[lugSection] = sanitized(*found, "Type", F::RecordParameter);
+            lug[lugCatalogueId] = sanitized(*found, "DRAVON_ID", F::RecordParameter);
+            lug[lugCount] = QStringLiteral("1");
+        }
+        lugs.append(lug.join(u'$'));
     }
-    return lugs[0] + u'&' + lugs[1];
+    return lugs.join(u'&');
 }
 
 QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables)
@@ -363,18 +367,18 @@ QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, Q
     const QString wireDiametr = connection.value(QStringLiteral("DiameterWireExt"));
     const QString kind = wireDiametr.isEmpty() || wireDiametr == cableDiametr ? QStringLiteral("0") : QStringLiteral("1");
 
-    QStringList fields(cableFieldCount);
-    fields[cabMark] = sanitized(connection, "CableType", F::RecordParameter);
-    fields[cabWireCount] = QStringLiteral("1");
-    fields[cabCoreCount] = sanitized(connection, "NumberWireMax", F::RecordParameter);
-    fields[cabDiametr] = SanitizeImportValue(cableDiametr, F::RecordParameter);
-    fields[cabMass] = sanitized(connection, "Massa", F::RecordParameter);
-    fields[cabMountAllowance] = dataConfig.value(5);
-    fields[cabSagAllowance] = dataConfig.value(10);
-    fields[cabId] = id;
-    fields[cabMaterialId] = SanitizeImportValue(catalogueId, F::RecordParameter);
-    fields[cabKind] = kind;
-    fields[cabCoreNumber] = sanitized(connection, "NumberWire", F::RecordParameter);
-    fields[cabWireDiametr] = SanitizeImportValue(wireDiametr, F::RecordParameter);
-    return fields.join(u'$');
+    CableEntry entry;
+    entry.mark = sanitized(connection, "CableType", F::RecordParameter);
+    entry.wireCount = QStringLiteral("1");
+    entry.coreCount = sanitized(connection, "NumberWireMax", F::RecordParameter);
+    entry.diametr = SanitizeImportValue(cableDiametr, F::RecordParameter);
+    entry.mass = sanitized(connection, "Massa", F::RecordParameter);
+    entry.mountAllowance = dataConfig.value(cfgDopmData);
+    entry.sagAllowance = dataConfig.value(cfgPData);
+    entry.id = id;
+    entry.materialId = SanitizeImportValue(catalogueId, F::RecordParameter);
+    entry.kind = kind;
+    entry.coreNumber = sanitized(connection, "NumberWire", F::RecordParameter);
+    entry.wireDiametr = SanitizeImportValue(wireDiametr, F::RecordParameter);
+    return FormatCableEntry(entry);
 }

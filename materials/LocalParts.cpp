@@ -219,23 +219,23 @@ void LugParts(LocalPartsRun& run)
         const std::vector<QString> params = GetLugParams(record);
         if (params.size() < lugVectorCount)
             continue;
-        for (int end = 0; end < 2; ++end) {
-            const auto field = [&params, end](int k) { return params[static_cast<std::size_t>(2 * k + end)]; };
-            if (field(0).isEmpty())
+        for (const bool finish : {false, true}) {
+            const auto field = [&params, finish](LugFieldIndex k) { return params[LugAt(k, finish)]; };
+            if (field(lugName).isEmpty())
                 continue;
-            const QString namePart = field(0) + u' ' + field(1);
-            const QString sCount = LugCountText(field(5));
+            const QString namePart = field(lugName) + u' ' + field(lugSize);
+            const QString sCount = LugCountText(field(lugCount));
             propParams.clear();
-            propParams[translateTextToQString(L"Материал")] = field(0);
+            propParams[translateTextToQString(L"Материал")] = field(lugName);
             propParams[translateTextToQString(L"Наименование")] = namePart;
             propParams[translateTextToQString(L"Обозначение")] = QString();
-            propParams[translateTextToQString(L"Раздел спецификации")] = field(3);
+            propParams[translateTextToQString(L"Раздел спецификации")] = field(lugSection);
             propParams[translateTextToQString(L"Количество")] = sCount;
             propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
             // The mass of all the lugs at this end, as wires and materials give theirs.
-            const double mass = PlainNumber(field(2)) * sCount.toInt();
+            const double mass = PlainNumber(field(lugMass)) * sCount.toInt();
             propParams[translateTextToQString(L"Масса")] = NumberText(mass);
-            SetIds(propParams, field(4));
+            SetIds(propParams, field(lugCatalogueId));
             run.add(namePart, QString(), propParams, {double(sCount.toInt()), 0.0, mass});
         }
     }

@@ -9,6 +9,7 @@
 #include "frame/Separators.h"
 #include "frame/Vivev.h"
 #include "frame/attributes.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "materials/MaterialMeasure.h"
@@ -22,8 +23,6 @@ using namespace qxapi;
 namespace {
 
 const std::wstring selectMaterialCaption = L"Выбор материалов";
-// Entry 7 of the configuration: the bundle coefficient.
-constexpr int selectMaterialKdEntry = 7;
 // Display mode of the document while segments are picked.
 constexpr int selectMaterialDrawMode = 0;
 
@@ -399,7 +398,7 @@ bool CProcessSelectMaterial::SelectObjects(const IQuorixAPIObjectPtr& picked)
 
 void CProcessSelectMaterial::MeasureSelection()
 {
-    const double kd = static_cast<double>(dataConfig.value(selectMaterialKdEntry).toFloat());
+    const double kd = static_cast<double>(dataConfig.value(cfgKd).toFloat());
     auto keep = [](double d, double inForce) {
         if (!quorixApp)
             return true;

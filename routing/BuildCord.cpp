@@ -475,7 +475,7 @@ bool CBuildCord::ListCord(const std::vector<QString>& connections)
         for (const CordRow& row : listing.rows) {
             const bool hasRoute = !row.idText.isEmpty() && routed.contains(row.id);
             for (int c = 0; c < cordGridColumns; ++c)
-                gridCord->SetCellText(r, c, c == 0 && hasRoute ? std::wstring() : row.cells[std::size_t(c)].toStdWString());
+                gridCord->SetCellText(r, c, c == cordGridRouteMark && hasRoute ? std::wstring() : row.cells[std::size_t(c)].toStdWString());
             ++r;
         }
     }

@@ -3,6 +3,8 @@
 #include "connections/diameter.h"
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "frame/funcAppConfig.h"
+#include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
@@ -13,7 +15,8 @@ using namespace qxapi;
 
 bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int>& mapIdCable, float* diametr, float* radius)
 {
-    GetConnectionDiametr(params, mapIdCable, diametr, radius);
+    GetConnectionDiametr(params, mapIdCable, dataConfig.value(cfgKd).toFloat(), dataConfig.value(cfgKr).toFloat(), diametr,
+                         radius);
     if (double(*diametr) >= smallestBundleDiameter && std::isfinite(*diametr) && std::isfinite(*radius))
         return true;
     *diametr = fallbackBundleDiameter;

@@ -9,8 +9,9 @@
 
 #include <vector>
 
-// The bundle diameter and bend radius of a connection (GetConnectionDiametr); a connection whose
-// wires give no usable diameter gets 3.0 for both. False when the fallback was taken.
+// The bundle diameter and bend radius of a connection (GetConnectionDiametr with the settings'
+// factors kd and kr); a connection whose wires give no usable diameter gets 3.0 for both. False
+// when the fallback was taken.
 bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int>& mapIdCable, float* diametr, float* radius);
 
 // The contour over the curves in order, its attributes and its tube in the colour of parameter 1

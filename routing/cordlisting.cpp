@@ -13,34 +13,13 @@ int ConnectionIdValue(const QString& text)
 
 QString RecordCordName(const QString& record)
 {
-    const QStringView s(record);
-    const qsizetype first = s.indexOf(u'#');
-    if (first < 0)
-        return {};
-    QStringView field = s.mid(first + 1);
-    const qsizetype end = field.indexOf(u'#');
-    if (end >= 0)
-        field = field.left(end);
-    const qsizetype star = field.indexOf(u'*');
-    return (star < 0 ? field : field.left(star)).toString();
+    return CordOfAddress(RecordFieldView(record, recCordBeginAddress)).toString();
 }
 
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 {
-    for (QStringView cable : QStringView(cableList).split(u'&', Qt::SkipEmptyParts)) {
-        qsizetype begin = 0;
-        QStringView idField;
-        for (int field = 0; field <= cabId; ++field) {
-            if (begin > cable.size()) {
-                idField = {};
-                break;
-            }
-            const qsizetype end = cable.indexOf(u'$', begin);
-            idField = end < 0 ? cable.mid(begin) : cable.mid(begin, end - begin);
-            begin = end < 0 ? cable.size() + 1 : end + 1;
-        }
-        ++(*mapIdCable)[ConnectionIdValue(idField.toString())];
-    }
+    for (QStringView cable : QStringView(cableList).split(u'&', Qt::SkipEmptyParts))
+        ++(*mapIdCable)[ConnectionIdValue(CableIdOf(cable).toString())];
 }
 
 CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord)
@@ -57,13 +36,13 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
             continue;
         CordRow row;
         row.jumper = IsJumper(adress);
-        row.cells[0] = row.jumper ? QString() : QStringLiteral("#");
+        row.cells[cordGridRouteMark] = row.jumper ? QString() : QStringLiteral("#");
         // An end without a harness connector is named by its block's connector: every row says
         // which connection it stands for.
-        row.cells[1] = adress[adrCordBeginPart].isEmpty() ? adress[adrBeginField] : adress[adrCordBeginField];
-        row.cells[2] = adress[adrCordEndPart].isEmpty() ? adress[adrEndField] : adress[adrCordEndField];
-        row.cells[3] = params[prmMarks];
-        row.cells[4] = adress[adrBeginField] + u'-' + adress[adrEndField];
+        row.cells[cordGridBegin] = adress[adrCordBeginPart].isEmpty() ? adress[adrBeginField] : adress[adrCordBeginField];
+        row.cells[cordGridEnd] = adress[adrCordEndPart].isEmpty() ? adress[adrEndField] : adress[adrCordEndField];
+        row.cells[cordGridWires] = params[prmMarks];
+        row.cells[cordGridEnds] = adress[adrBeginField] + u'-' + adress[adrEndField];
         row.idText = params[prmId];
         row.id = ConnectionIdValue(row.idText);
         row.record = int(i);
@@ -78,6 +57,6 @@ QStringList UnroutedConnections(const std::vector<QString>& table, const QString
     QStringList lines;
     for (const CordRow& row : ListCordConnections(table, cord).rows)
         if (!row.jumper && (row.idText.isEmpty() || !routed.contains(row.id)))
-            lines << row.cells[1] + QStringLiteral(" - ") + row.cells[2];
+            lines << row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd];
     return lines;
 }

@@ -12,9 +12,16 @@
 #include <array>
 #include <vector>
 
-// Columns of the harness grid: route mark, start and end address in the harness, wire, outer
-// addresses.
-inline constexpr int cordGridColumns = 5;
+// Columns of the harness grid: route mark ("#" while the row has no route), start and end address
+// in the harness, wires, outer addresses.
+enum CordGridColumn : int {
+    cordGridRouteMark = 0,
+    cordGridBegin = 1,
+    cordGridEnd = 2,
+    cordGridWires = 3,
+    cordGridEnds = 4,
+    cordGridColumns = 5,
+};
 
 struct CordRow {
     std::array<QString, cordGridColumns> cells;
@@ -37,10 +44,10 @@ struct CordListing {
 // range read as 0.
 int ConnectionIdValue(const QString& text);
 
-// The harness name of a record (address entry 6) without splitting the whole record.
+// The harness name of a record (adrCord of its address) without splitting the whole record.
 QString RecordCordName(const QString& record);
 
-// Counts the cable entries of a cable list by their id (field 9) into mapIdCable; empty entries are
+// Counts the cable entries of a cable list by their id into mapIdCable; empty entries are
 // skipped, entries without a readable id count under 0.
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
 

@@ -2,6 +2,7 @@
 
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/funcAppConfig.h"
 #include "frame/geometry.h"
 #include "frame/tolerances.h"
 #include "routing/cordlisting.h"
@@ -27,8 +28,6 @@ std::optional<int> NumericId(const QString& text)
     const int id = text.toInt(&ok, 10);
     return ok ? std::optional<int>(id) : std::nullopt;
 }
-
-QString ConfigEntry(const QStringList& config, int index) { return index < config.size() ? config[index] : QString(); }
 
 } // namespace
 
@@ -120,12 +119,12 @@ bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& f
 FormingParams ReadFormingParams(const QStringList& config)
 {
     FormingParams params;
-    params.kd = ConfigEntry(config, 7).toFloat();
+    params.kd = config.value(cfgKd).toFloat();
     bool colourOk = false;
-    params.color = ConfigEntry(config, 1).toLong(&colourOk, 10);
+    params.color = config.value(cfgColor).toLong(&colourOk, 10);
     if (!colourOk)
         params.color = 0;
-    params.kr = ConfigEntry(config, 8).toDouble();
+    params.kr = config.value(cfgKr).toDouble();
     return params;
 }
 

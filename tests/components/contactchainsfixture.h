@@ -5,6 +5,7 @@
 #include "components/DlgContactChains.h"
 #include "components/DlgContactChainsEdit.h"
 #include "frame/NoScrollComboBox.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
 #include "host/model.h"
@@ -52,7 +53,7 @@ protected:
     void setChains(const QString& chains)
     {
         dataConfig = QStringList(25, QString());
-        dataConfig[12] = chains;
+        dataConfig[cfgChains] = chains;
     }
     void storeInAssembly(const std::wstring& name, const std::vector<std::wstring>& rows)
     {

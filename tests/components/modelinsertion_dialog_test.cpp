@@ -5,6 +5,7 @@
 #include "frame/partsearch.h"
 #include "support/casename.h"
 #include "support/qtprinters.h"
+#include "frame/funcAppConfig.h"
 
 #include "host/agent.h"
 
@@ -27,8 +28,8 @@ protected:
             b.child(L"Разъём X1").designate(L"X1");
         });
         ASSERT_TRUE(QFile::rename(built, models + "/relay.qxa"));
-        dataConfig = QStringList(21);
-        dataConfig[0] = models;
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgPath3DModel] = models;
     }
     void place() { dialog->findChild<QAction*>("action_InsertModelToAssembly")->trigger(); }
     int children() const { return top->part()->GetParts()->GetCount(); }

@@ -2,6 +2,7 @@
 // placing it at the far corner of the assembly.
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ModelInsertion.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "support/casename.h"
 #include "support/libraryfixture.h"
@@ -71,8 +72,8 @@ protected:
         LibraryTest::SetUp();
         models = world().root() + "/models";
         QDir().mkpath(models + "/sub");
-        dataConfig = QStringList(21);
-        dataConfig[0] = models;
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgPath3DModel] = models;
     }
     // A model file (a part spanning the box) moved to relative under the models folder.
     QString model(const QString& relative, const std::wstring& name, std::array<double, 3> low,
@@ -106,7 +107,7 @@ TEST_F(ModelInsertionPlacement, FromASubfolderAtTheFarCornerTakenAfterInsertion)
     double x = 0, y = 0, z = 0;
     part->GetPlacement()->GetOrigin(x, y, z);
     EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{100, 20, 5}));
-    EXPECT_EQ(dataConfig[0], QFileInfo(models + "/sub").absoluteFilePath());
+    EXPECT_EQ(dataConfig[cfgPath3DModel], QFileInfo(models + "/sub").absoluteFilePath());
     EXPECT_EQ(dialogs(), 0u);
 
     // The next search starts in sub/: a file beside the models root is no longer found there.
@@ -143,7 +144,7 @@ TEST_F(ModelInsertionPlacement, TheDialogSuggestsTheRowNameAndACancelChangesNoth
     ASSERT_EQ(dialogs(), 1u);
     const QString asked = QString::fromStdWString(world().calls("OpenFile").front().arguments);
     EXPECT_TRUE(asked.contains(" .qxa *.qxa||*.qxp " + models + "/Разъём 2 4.qxa 6 1")) << asked.toStdString();
-    EXPECT_EQ(dataConfig[0], models);
+    EXPECT_EQ(dataConfig[cfgPath3DModel], models);
     EXPECT_EQ(children(top), 0);
 }
 
@@ -186,10 +187,10 @@ TEST_P(ModelInsertionCatalogue, AFreshIntegratorPerInsertionAndTheGrownCountAsFa
     standin::SetCatalogueAvailable(true);
     const QString file = model("Cat.qxp", L"Каталожный", {0, 0, 0}, {3, 4, 5});
     standin::SetModel(L"BOSimple:7", file.toStdWString(), GetParam().insertion);
-    dataConfig[13] = "Склад";
-    dataConfig[14] = "ivanov";
-    dataConfig[15] = "dummy-pass";
-    dataConfig[20] = "1";
+    dataConfig[cfgStorage] = "Склад";
+    dataConfig[cfgUser] = "ivanov";
+    dataConfig[cfgPassword] = "dummy-pass";
+    dataConfig[cfgIdWindows] = "1";
     qxhost::PartBuilder top = scene().assembly("a.qxa");
 
     for (int round = 1; round <= 2; ++round) {

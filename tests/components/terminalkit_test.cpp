@@ -5,6 +5,7 @@
 #include "designationsfixture.h"
 #include "frame/partsearch.h"
 #include "support/qtprinters.h"
+#include "frame/funcAppConfig.h"
 
 #include "host/agent.h"
 #include "host/files.h"
@@ -60,8 +61,8 @@ protected:
         DesignationsTest::SetUp();
         models = world().root() + "/models";
         QDir().mkpath(models);
-        dataConfig = QStringList(21);
-        dataConfig[0] = models;
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgPath3DModel] = models;
         folder = QFileInfo(QString::fromStdWString(top->document().path())).absolutePath();
     }
     // A terminal model with mating surfaces and one conjunctive-point contact at (0, 0, 5).

@@ -4,6 +4,7 @@
 #include "connection_table/ContactPairing.h"
 #include "connection_table/DlgAddConnect.h"
 #include "settings/DlgCablesAndWires.h"
+#include "frame/funcAppConfig.h"
 
 #include "ui_DlgAddConnect.h"
 
@@ -412,7 +413,7 @@ TEST_F(ConnectionFormingDialog, BlockRowsFromTheThreeSources)
                                                     {"Число жил", "1"}})
                                            .toStdWString());
     standin::SetDescription(L"bare", Description({{"Наименование", "Шнур"}}).toStdWString());
-    dataConfig = QStringList(21);
+    dataConfig = QStringList(settingsEntryCount);
     ui().radioButton_FromManual->setChecked(true);
     standin::QueuePick(L"tabbed");
     ui().pushButton_SelectAdd->click();
@@ -672,7 +673,7 @@ TEST_F(ConnectionFormingDialog, AMarkHoldingTheNamesSeparatorComesWithABlank)
                                                 {"Наружный диаметр", "0.0012"},
                                                 {"Число жил", "1"}})
                                        .toStdWString());
-    dataConfig = QStringList(21);
+    dataConfig = QStringList(settingsEntryCount);
     ui().radioButton_FromManual->setChecked(true);
     standin::QueuePick(L"m2");
     ui().pushButton_SelectAdd->click();

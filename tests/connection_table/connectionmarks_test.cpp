@@ -5,6 +5,7 @@
 #include "frame/pins.h"
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
+#include "frame/funcAppConfig.h"
 
 #include "support/catalogue.h"
 #include "support/modalscript.h"
@@ -328,9 +329,9 @@ TEST_F(ConnectionTips, ASeparatorInATipNameIsStoredAndShownFullWidth)
 TEST_F(ConnectionTips, ACatalogueTipCarriesItsLocationAndIsFavouredWithEightFields)
 {
     standin::SetCatalogueAvailable(true);
-    dataConfig = QStringList(21);
-    dataConfig[13] = "Склад";
-    dataConfig[20] = "0";
+    dataConfig = QStringList(settingsEntryCount);
+    dataConfig[cfgStorage] = "Склад";
+    dataConfig[cfgIdWindows] = "0";
     standin::SetDescription(L"lug-tab", Description({{"Наименование", "Наконечник\tНКИ 2,5 ГОСТ 1"},
                                                      {"Обозначение стандарта", "ГОСТ 1"},
                                                      {"Масса", "1,5"}})

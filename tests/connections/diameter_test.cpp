@@ -1,5 +1,6 @@
 #include "connections/diameter.h"
-#include "frame/globals.h"
+
+#include "connections/records.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,27 @@ namespace {
 class BundleDiametr : public ::testing::Test {
 protected:
     void SetUp() override { setFactors("1", "3"); }
-    void TearDown() override { dataConfig = {}; }
 
-    static void setFactors(const QString& kd, const QString& kr)
+    // The factors as their caller reads them from the settings' texts.
+    void setFactors(const QString& kd, const QString& kr)
     {
-        dataConfig = QStringList(21);
-        dataConfig[7] = kd;
-        dataConfig[8] = kr;
+        kd_ = kd.toFloat();
+        kr_ = kr.toFloat();
     }
 
-    static std::pair<float, float> compute(const QString& cables, const QMap<int, int>& shared)
+    std::pair<float, float> compute(const QString& cables, const QMap<int, int>& shared) const
     {
-        std::vector<QString> params(8);
-        params[3] = cables;
+        std::vector<QString> params(recordParamCount);
+        params[prmCables] = cables;
         float d = -1.0f;
         float r = -1.0f;
-        GetConnectionDiametr(params, shared, &d, &r);
+        GetConnectionDiametr(params, shared, kd_, kr_, &d, &r);
         return {d, r};
     }
+
+private:
+    float kd_ = 0;
+    float kr_ = 0;
 };
 
 // Fields 1 (wires), 5 (outer diameter) and 9 (cable id) of a cable entry.

@@ -2,6 +2,7 @@
 #include "connections/records.h"
 #include "support/casename.h"
 #include "support/qtprinters.h"
+#include "frame/funcAppConfig.h"
 
 #include "support/libraryfixture.h"
 
@@ -16,9 +17,9 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        dataConfig = QStringList(21);
-        dataConfig[5] = "0.3";
-        dataConfig[10] = "5";
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgDopmData] = "0.3";
+        dataConfig[cfgPData] = "5";
         harness = std::make_unique<PartBuilder>(scene().assembly("a.qxa").child(L"W1"));
     }
     void TearDown() override

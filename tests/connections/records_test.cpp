@@ -154,13 +154,145 @@ TEST(CableList, SkipsEmptyEntriesAndPadsFields)
     EXPECT_EQ(GetCablesList(params), QStringList({"a$1", "b$2"}));
     EXPECT_TRUE(GetCablesList({"m", "0", "1"}).isEmpty());
 
-    const QStringList padded = GetCableParams("0$1$2$3$4$5$6$7$8");
-    ASSERT_EQ(padded.size(), 14);
-    EXPECT_EQ(padded[8], "8");
-    EXPECT_EQ(padded[9], QString());
-    const QStringList sixteen = GetCableParams("0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15");
-    ASSERT_EQ(sixteen.size(), 14);
-    EXPECT_EQ(sixteen[13], "13");
+    const CableEntry padded = GetCableParams(u"0$1$2$3$4$5$6$7$8");
+    EXPECT_EQ(padded.sagAllowance, "8");
+    EXPECT_EQ(padded.id, QString());
+    EXPECT_EQ(padded.wireDiametr, QString());
+    const CableEntry sixteen = GetCableParams(u"0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15");
+    EXPECT_EQ(sixteen.wireDiametr, "13");
+}
+
+// The stored forms a table may hold: what the builders write, older and hand-edited records, and
+// garbled ones. Each is read into named fields and written back byte for byte.
+TEST(StoredFormats, RecordsWriteBackAsStored)
+{
+    const struct {
+        const char* what;
+        QString text;
+        int fields;
+    } cases[] = {
+        {"as the builder writes a contact record",
+         "A1*X1:3#W1*P1:1#A2*X2:4#W1*P2:2#m1; m2#255#7#М$1$$$$1.2$$0.1$5$3$$0$1$1.2&К$1$$2$$4$$0.1$5$4$$1$2$4#10$20#1#ch#Л$Т$0.5$Детали$id$1&$",
+         12},
+        {"a block-to-block record", "D1#W1*#D2#W1*#m#0#1#c###ch#$&$", 12},
+        {"empty", "", 1},
+        {"one field", "A1", 1},
+        {"the addresses only", "D1:3#W1*X2:1#D2*X5:7#W1*X3:2", 4},
+        {"short of the lugs", "D1#W1*#D2#W1*#m#0#1#c$1", 8},
+        {"padded with empty fields", "A#B#C#D################", 20},
+        {"extra fields past the lugs", "D1#W1*#D2#W1*#m#0#1#c###ch#$&$#x##y", 15},
+        {"separators only", "###########", 12},
+        {"garbled addresses", "A**B::C#*#:#**#m", 5},
+        {"an empty last field", "D1#W1*#D2#W1*#m#0#1#c###ch#$&$#", 13},
+        {"blanks kept", " A1 # W1 * # A2 #W1*#  m  #0#1#####", 12},
+    };
+    for (const auto& c : cases) {
+        const ConnectionRecord fields = ParseConnectionRecord(c.text);
+        EXPECT_EQ(fields.fieldCount, c.fields) << c.what;
+        EXPECT_EQ(FormatConnectionRecord(fields), c.text) << c.what;
+    }
+}
+
+TEST(StoredFormats, RecordFieldsAreNamed)
+{
+    const ConnectionRecord fields = ParseConnectionRecord(u"A1*X1:3#W1*P1:1#A2#W1*P2:2#m#255#7#c#10$20#1#ch#$&$#x");
+    EXPECT_EQ(fields.beginAddress, "A1*X1:3");
+    EXPECT_EQ(fields.cordBeginAddress, "W1*P1:1");
+    EXPECT_EQ(fields.endAddress, "A2");
+    EXPECT_EQ(fields.cordEndAddress, "W1*P2:2");
+    EXPECT_EQ(fields.marks, "m");
+    EXPECT_EQ(fields.color, "255");
+    EXPECT_EQ(fields.id, "7");
+    EXPECT_EQ(fields.cables, "c");
+    EXPECT_EQ(fields.exchangeIds, "10$20");
+    EXPECT_EQ(fields.type, "1");
+    EXPECT_EQ(fields.chain, "ch");
+    EXPECT_EQ(fields.lugs, "$&$");
+    EXPECT_EQ(fields.beyond, QStringList({"x"}));
+    // The parameters read as GetConnectionParams gives them.
+    const std::vector<QString> params = GetConnectionParams(FormatConnectionRecord(fields));
+    EXPECT_EQ(params[prmId], fields.id);
+    EXPECT_EQ(params[prmLugs], fields.lugs);
+
+    // A short record lacks the fields it does not reach; setting one writes the empty ones before it.
+    ConnectionRecord shortOne = ParseConnectionRecord(u"D1#W1*#D2#W1*");
+    EXPECT_TRUE(shortOne.holds(recCordEndAddress));
+    EXPECT_FALSE(shortOne.holds(RecordFieldOf(prmMarks)));
+    shortOne.chain = "ch";
+    EXPECT_EQ(FormatConnectionRecord(shortOne), "D1#W1*#D2#W1*#######ch");
+    shortOne.chain.clear();
+    shortOne.reach(RecordFieldOf(prmLugs));
+    EXPECT_EQ(FormatConnectionRecord(shortOne), "D1#W1*#D2#W1*########");
+    // A record made from nothing has its twelve fields.
+    EXPECT_EQ(FormatConnectionRecord({.id = "5"}), "######5#####");
+}
+
+TEST(StoredFormats, CableEntriesWriteBackAsStored)
+{
+    const struct {
+        const char* what;
+        QString text;
+        int fields;
+    } cases[] = {
+        {"as the dialog writes it", "МГТФ 0,35$1$ТУ 16$1$$1.2$0.004$0.1$5$3$mat$0$1$mat", 14},
+        {"as the import writes it", "KG 3x2.5$1$$3$$9.8$0.15$0.2$5$5$1207$1$2$3.1", 14},
+        {"an older one of nine fields", "М$1$$$$1.6$$0.1$5", 9},
+        {"upgraded to fifteen fields", "М$1$$1$$1.6$$0.1$5$4$$0$$$", 15},
+        {"extra fields", "0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15", 16},
+        {"empty", "", 1},
+        {"a mark alone", "М", 1},
+        {"separators only", "$$$$$$$$$$$$$", 14},
+        {"garbled with other separators", "A#B&C*D:E$1$$;$", 5},
+        {"an empty last field", "М$1$$$$1.6$$0.1$5$4$$0$1$$", 15},
+    };
+    for (const auto& c : cases) {
+        const CableEntry entry = GetCableParams(c.text);
+        EXPECT_EQ(entry.fieldCount, c.fields) << c.what;
+        EXPECT_EQ(FormatCableEntry(entry), c.text) << c.what;
+    }
+
+    CableEntry entry = GetCableParams(u"0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15");
+    EXPECT_EQ(entry.mark, "0");
+    EXPECT_EQ(entry.wireCount, "1");
+    EXPECT_EQ(entry.document, "2");
+    EXPECT_EQ(entry.coreCount, "3");
+    EXPECT_EQ(entry.section, "4");
+    EXPECT_EQ(entry.diametr, "5");
+    EXPECT_EQ(entry.mass, "6");
+    EXPECT_EQ(entry.mountAllowance, "7");
+    EXPECT_EQ(entry.sagAllowance, "8");
+    EXPECT_EQ(entry.id, "9");
+    EXPECT_EQ(entry.materialId, "10");
+    EXPECT_EQ(entry.kind, "11");
+    EXPECT_EQ(entry.coreNumber, "12");
+    EXPECT_EQ(entry.wireDiametr, "13");
+    EXPECT_EQ(entry.beyond, QStringList({"14", "15"}));
+    EXPECT_EQ(CableIdOf(u"0$1$2$3$4$5$6$7$8$9$10$11$12$13$14$15"), entry.id);
+    // An edit of one field keeps every other as it was.
+    entry.id = "42";
+    EXPECT_EQ(FormatCableEntry(entry), "0$1$2$3$4$5$6$7$8$42$10$11$12$13$14$15");
+
+    // A field set past the stored ones is written with the empty ones before it.
+    CableEntry older = GetCableParams(u"М$1");
+    older.coreNumber = "1";
+    EXPECT_EQ(FormatCableEntry(older), "М$1$$$$$$$$$$$1");
+    older = GetCableParams(u"М$1");
+    older.reach(cabSagAllowance);
+    EXPECT_EQ(FormatCableEntry(older), "М$1$$$$$$$");
+}
+
+TEST(StoredFormats, CableEditsLeaveTheRestOfTheRecordAsStored)
+{
+    // Empty entries between and after the '&' stay; an entry the edit leaves alone keeps its text.
+    const QString rec = "D1#W1*#D2#W1*#m#0#1#a$1$$$$1$$$$3&&b$1$$$$2$$$$4$x$y&#10$20#0#ch#$&$#extra";
+    EXPECT_EQ(WithCableEntries(rec, [](CableEntry&) {}), rec);
+    EXPECT_EQ(WithCableEntries(rec, [](CableEntry& e) {
+                  if (e.id == "4")
+                      e.id = "5";
+              }),
+              "D1#W1*#D2#W1*#m#0#1#a$1$$$$1$$$$3&&b$1$$$$2$$$$5$x$y&#10$20#0#ch#$&$#extra");
+    // A record that does not reach its cable list is kept whole.
+    EXPECT_EQ(WithCableEntries("D1#W1*#D2", [](CableEntry& e) { e.id = "1"; }), "D1#W1*#D2");
 }
 
 TEST(CreateConnectionString, WorkedExamples)
@@ -221,14 +353,14 @@ TEST(RenameInConnectionRecord, RenamesTheDesignationOnlyWhereItStandsForThatElem
 TEST(CreateCableList, AppendsEntriesInCallOrder)
 {
     QString target;
-    CreateCableList(QStringList(14), &target);
+    CreateCableList(CableEntry(), &target);
     EXPECT_EQ(target, QString(13, u'$'));
     target = "A";
-    CreateCableList(QStringList(14), &target);
+    CreateCableList(CableEntry(), &target);
     EXPECT_EQ(target, "A&" + QString(13, u'$'));
     target.clear();
-    CreateCableList({"M", "1", "", "", "", "2.5"}, &target);
-    EXPECT_EQ(GetCableParams(target)[cabDiametr], "2.5");
+    CreateCableList({.mark = "M", .wireCount = "1", .diametr = "2.5"}, &target);
+    EXPECT_EQ(GetCableParams(target).diametr, "2.5");
     EXPECT_EQ(target.count(u'$'), 13);
 }
 

@@ -2,6 +2,7 @@
 // the harnesses of an assembly.
 #include "documents/WireRows.h"
 
+#include "frame/funcAppConfig.h"
 #include "connections/records.h"
 
 #include "frame/globals.h"
@@ -46,9 +47,9 @@ TEST(WireListStrings, CutLengths)
 TEST(WireListStrings, CutLengthsTakeTheSettingsForAnAllowanceBelowZeroOrEndless)
 {
     const QStringList saved = dataConfig;
-    dataConfig = QStringList(21);
-    dataConfig[5] = "0.1";
-    dataConfig[10] = "5";
+    dataConfig = QStringList(settingsEntryCount);
+    dataConfig[cfgDopmData] = "0.1";
+    dataConfig[cfgPData] = "5";
     EXPECT_EQ(CutLengthText(2, "-1", "", "-150"), "2.300");
     EXPECT_EQ(CutLengthText(2, "inf", "-0.5", "nan"), "2.300");
     dataConfig = saved;

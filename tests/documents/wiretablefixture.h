@@ -17,7 +17,7 @@
 #include <memory>
 
 // One cable entry of a contour: mark, cable id, core number.
-struct CableEntry {
+struct ContourCable {
     std::wstring mark;
     std::wstring id;
     std::wstring core;
@@ -26,7 +26,7 @@ struct CableEntry {
 // The connection rows of one contour that the wire table reads.
 struct WireRowsIn {
     std::wstring begin, end, beginBlock, endBlock, cord, chain;
-    std::vector<CableEntry> cables;
+    std::vector<ContourCable> cables;
 };
 
 class WireTableFixture : public LibraryTest {

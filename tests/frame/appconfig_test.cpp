@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 // A settings file in a folder of its own, removed with the test.
@@ -58,6 +61,17 @@ TEST(ConfigFile, EveryEntryComesFromItsOwnKey)
                                   "1.2",     "3.5", "1",     "5",     "1",     "A1$B2$C3", "Каталог",
                                   "ivanov",  "dummy", "1",   "0",     "srv",   "5432",  "0"};
     EXPECT_EQ(config, expected);
+    // Each name of the list reads its own key.
+    const std::pair<SettingsEntry, const char*> named[] = {
+        {cfgPath3DModel, "/models"}, {cfgColor, "255"},        {cfgColorBody, "65280"}, {cfgDiamBodyControl, "1.0"},
+        {cfgDopm, "1"},              {cfgDopmData, "0.1"},     {cfgDopp, "0"},          {cfgKd, "1.2"},
+        {cfgKr, "3.5"},              {cfgLocalPart, "1"},      {cfgPData, "5"},         {cfgRebuildCords, "1"},
+        {cfgChains, "A1$B2$C3"},     {cfgStorage, "Каталог"},  {cfgUser, "ivanov"},     {cfgPassword, "dummy"},
+        {cfgLocalServer, "1"},       {cfgRemoteServer, "0"},   {cfgRemoteAdr, "srv"},   {cfgRemotePort, "5432"},
+        {cfgIdWindows, "0"}};
+    ASSERT_EQ(std::size(named), std::size_t(settingsEntryCount));
+    for (const auto& [entry, value] : named)
+        EXPECT_EQ(config.value(entry), QString::fromUtf8(value)) << entry;
 }
 
 TEST(ConfigFile, ColoursBecomeCodes)
@@ -74,8 +88,8 @@ TEST(ConfigFile, ColoursBecomeCodes)
         const QStringList config =
             configOf(QByteArray("<Root color=\"") + c.colour + "\" colorBody=\"" + c.colour + "\"/>");
         ASSERT_EQ(config.size(), 21);
-        EXPECT_EQ(config[1], c.code);
-        EXPECT_EQ(config[2], c.code);
+        EXPECT_EQ(config[cfgColor], c.code);
+        EXPECT_EQ(config[cfgColorBody], c.code);
     }
 }
 
@@ -113,8 +127,8 @@ TEST(ConfigFile, ChainNames)
         SCOPED_TRACE(c.chains);
         const QStringList config = configOf(QByteArray("<Root kd=\"1\">") + c.chains + "</Root>");
         ASSERT_EQ(config.size(), 21);
-        EXPECT_EQ(config[12], c.entry);
-        EXPECT_EQ(config[7], "1");
+        EXPECT_EQ(config[cfgChains], c.entry);
+        EXPECT_EQ(config[cfgKd], "1");
     }
 }
 
@@ -124,8 +138,8 @@ TEST(ConfigFile, FirstRootAnywhereIsUsed)
         configOf("<Settings><Group><Root kd=\"2\"><Chains><Chain Name=\"N1\"/></Chains></Root></Group>"
                  "<Root kd=\"3\"/></Settings>");
     ASSERT_EQ(config.size(), 21);
-    EXPECT_EQ(config[7], "2");
-    EXPECT_EQ(config[12], "N1");
+    EXPECT_EQ(config[cfgKd], "2");
+    EXPECT_EQ(config[cfgChains], "N1");
 }
 
 TEST(ConfigFile, UnreadableFileGivesTwentyFiveEmptyEntries)
@@ -146,9 +160,9 @@ TEST(ConfigFile, KeysAreCaseSensitive)
 {
     const QStringList config = configOf("<Root KD=\"9\" Kr=\"8\" kr=\"3.5\" COLOR=\"#ff0000\"/>");
     ASSERT_EQ(config.size(), 21);
-    EXPECT_EQ(config[7], "");
-    EXPECT_EQ(config[8], "3.5");
-    EXPECT_EQ(config[1], "0");
+    EXPECT_EQ(config[cfgKd], "");
+    EXPECT_EQ(config[cfgKr], "3.5");
+    EXPECT_EQ(config[cfgColor], "0");
 }
 
 TEST(ConfigFile, NodeHelpers)
@@ -196,10 +210,10 @@ TEST(ConfigFile, ShippedSettingsFileIsComplete)
 {
     const QStringList config = GetConfigFromFile(QStringLiteral(VIVEV_LIB_DIR "/vuror3U.ini"));
     ASSERT_EQ(config.size(), 21);
-    EXPECT_NE(config[7], "");
-    EXPECT_NE(config[8], "");
-    EXPECT_NE(config[12], "");
-    EXPECT_EQ(config[15], "");
+    EXPECT_NE(config[cfgKd], "");
+    EXPECT_NE(config[cfgKr], "");
+    EXPECT_NE(config[cfgChains], "");
+    EXPECT_EQ(config[cfgPassword], "");
 }
 
 // The password: the owner-only file in the default settings folder wins over the settings file.
@@ -222,8 +236,8 @@ TEST_F(PasswordTest, SecretFileWinsOverTheLegacyAttribute)
     ASSERT_EQ(GetPasswordSecretPath(), defaultDir_ + "/vuror3U.secret");
     ASSERT_TRUE(writeFile(GetPasswordSecretPath(), "dummy-secret\n"));
     const QStringList config = GetConfigFromFile(file.path());
-    EXPECT_EQ(config[15], "dummy-secret");
-    EXPECT_EQ(config[14], "u");
+    EXPECT_EQ(config[cfgPassword], "dummy-secret");
+    EXPECT_EQ(config[cfgUser], "u");
     EXPECT_EQ(config.size(), 21);
 
     // An empty secret is still the stored password.

@@ -1,5 +1,6 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 
 #include "host/files.h"
@@ -62,19 +63,19 @@ TEST_F(CommandTest, WithoutSettingsNoCommandRunsAndTheNextOneTriesAgain)
 TEST_F(CommandTest, AnOpenModelessWindowBlocksCommandsButNotTheLibraryFlag)
 {
     RunCommand(941, qxapi::qxRunCommandDefault);
-    dataConfig[11] = "1";
+    dataConfig[cfgRebuildCords] = "1";
     flStartNoModalDlg = true;
     const int finishes = assembly->finishes;
 
     RunCommand(300, qxapi::qxRunCommandDefault);
-    EXPECT_EQ(dataConfig[11], "1");
+    EXPECT_EQ(dataConfig[cfgRebuildCords], "1");
     EXPECT_EQ(assembly->finishes, finishes);
     EXPECT_EQ(libraryFlags(), 0u);
 
     RunCommand(800, qxapi::qxRunCommandDefault);
     EXPECT_EQ(world().app().libraries().libraries.front()->flagLog, std::vector<bool>{true});
     EXPECT_EQ(assembly->finishes, finishes);
-    EXPECT_EQ(dataConfig[11], "1");
+    EXPECT_EQ(dataConfig[cfgRebuildCords], "1");
 }
 
 TEST_F(CommandTest, AnyIdClosesOtherHarnessDocumentsAndRunsTheClosingSequence)
@@ -148,9 +149,9 @@ TEST_F(CommandTest, TheActiveHarnessDocumentItselfIsNeverClosed)
 TEST_F(CommandTest, EntryElevenIsZeroOnlyWhileACommandRuns)
 {
     RunCommand(941, qxapi::qxRunCommandDefault);
-    dataConfig[11] = "1";
+    dataConfig[cfgRebuildCords] = "1";
     RunCommand(941, qxapi::qxRunCommandDefault);
-    EXPECT_EQ(dataConfig[11], "1");
+    EXPECT_EQ(dataConfig[cfgRebuildCords], "1");
 }
 
 TEST_F(CommandTest, AComponentEditedInPlaceStopsTheCommand)

@@ -99,7 +99,7 @@ TEST_F(WorkingFilesTest, SecondRunKeepsUserEditsAndCopiesNothing)
     EXPECT_EQ(readAll(redirectFile()), defaultDir_.toUtf8());
     EXPECT_EQ(readAll(defaultDir_ + "/vuror3U_cab.loa"), editedCables);
     EXPECT_EQ(readAll(defaultDir_ + "/vuror3U.ini"), QByteArray("<Root kd=\"7\"/>"));
-    EXPECT_EQ(dataConfig[7], "7");
+    EXPECT_EQ(dataConfig[cfgKd], "7");
     EXPECT_EQ(dictionary.get(), firstDictionary);
     EXPECT_EQ(QDir(defaultDir_).entryList(QDir::Files).size(), 7);
 }
@@ -115,7 +115,7 @@ TEST_F(WorkingFilesTest, RedirectToAnotherFolder)
     EXPECT_EQ(CopyWorkingFiles(), QString());
 
     EXPECT_EQ(settingsDir, other);
-    EXPECT_EQ(dataConfig[7], "8");
+    EXPECT_EQ(dataConfig[cfgKd], "8");
     // Missing files are completed there; the existing one is kept.
     for (const QString& name : workingFiles().mid(1))
         EXPECT_EQ(readAll(other + "/" + name), readAll(master(name))) << name.toStdString();
@@ -215,11 +215,11 @@ TEST_F(WorkingFilesTest, SecretPasswordLivesInTheDefaultFolderOnly)
     ASSERT_TRUE(writeFile(other + "/vuror3U.secret", "not this one"));
 
     EXPECT_EQ(CopyWorkingFiles(), QString());
-    EXPECT_EQ(dataConfig[15], "legacy");
+    EXPECT_EQ(dataConfig[cfgPassword], "legacy");
 
     ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U.secret", "dummy-secret"));
     EXPECT_EQ(CopyWorkingFiles(), QString());
-    EXPECT_EQ(dataConfig[15], "dummy-secret");
+    EXPECT_EQ(dataConfig[cfgPassword], "dummy-secret");
 }
 
 TEST_F(WorkingFilesTest, WithoutApplicationNothingChanges)

@@ -1,6 +1,7 @@
 // Filling one harness subassembly from an exchange file: its own rows, their models, the move of
 // the first one, and the caller's element list kept on every path.
 #include "frame/MaterialTables.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "host/files.h"
@@ -45,8 +46,8 @@ protected:
         top.insert(w1).rows({{L"cord_name", L"W1", L"БЦО Жгута"}});
         top.insert(w7).rows({{L"cord_name", L"W7", L"БЦО Жгута"}});
         assembly = &top.document();
-        dataConfig = QStringList(21);
-        dataConfig[0] = world_->documentsDir();
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgPath3DModel] = world_->documentsDir();
         tableElements = callerList;
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 // The pure builders of an import: element-list rows, counterparts, ids, wire, lug and cable parameters.
 #include "connections/records.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "import/ImportRecords.h"
 #include "support/filebytes.h"
@@ -22,9 +23,7 @@ QString stored(const QString& harness, const QString& from, const QString& to, c
 
 QString cable(const QString& id)
 {
-    QStringList fields(cableFieldCount);
-    fields[cabId] = id;
-    return fields.join(u'$');
+    return FormatCableEntry({.id = id});
 }
 
 } // namespace
@@ -267,9 +266,9 @@ TEST(ImportRecords, LugsResolveBothEndsByTheirIds)
 
 TEST(ImportRecords, CablesOfOneNumberShareTheirId)
 {
-    dataConfig = QStringList(21);
-    dataConfig[5] = "0.2";
-    dataConfig[10] = "5";
+    dataConfig = QStringList(settingsEntryCount);
+    dataConfig[cfgDopmData] = "0.2";
+    dataConfig[cfgPData] = "5";
     int counter = 4;
     QMap<QString, QString> numbers;
     const ImportRecord core2{{"CableType", "KG 3x2.5"}, {"DiameterCable", "9.8"}, {"DiameterWireExt", "3.1"},
@@ -281,20 +280,20 @@ TEST(ImportRecords, CablesOfOneNumberShareTheirId)
     core3["NumberWire"] = "3";
     core3["DRAVON_ID"] = "88";
     core3["DiameterWireExt"] = "9.80";
-    const QStringList again = GetCableParams(GetParamsCable(core3, &counter, numbers));
-    EXPECT_EQ(again[cabId], "5");
-    EXPECT_EQ(again[cabMaterialId], "88");
-    EXPECT_EQ(again[cabKind], "1") << "9.80 against 9.8";
+    const CableEntry again = GetCableParams(GetParamsCable(core3, &counter, numbers));
+    EXPECT_EQ(again.id, "5");
+    EXPECT_EQ(again.materialId, "88");
+    EXPECT_EQ(again.kind, "1") << "9.80 against 9.8";
     EXPECT_EQ(counter, 5);
 
     const std::pair<const char*, const char*> other[] = {{"W5 ", "6"}, {"w5", "7"}, {"", "8"}, {"", "9"}};
     for (const auto& [number, id] : other)
-        EXPECT_EQ(GetCableParams(GetParamsCable({{"NumberCable", number}}, &counter, numbers))[cabId], id)
+        EXPECT_EQ(GetCableParams(GetParamsCable({{"NumberCable", number}}, &counter, numbers)).id, id)
             << '"' << number << '"';
     EXPECT_EQ(counter, 9);
     EXPECT_EQ(GetParamsCable({}, &counter, numbers), "$1$$$$$$0.2$5$10$$0$$");
     ImportRecord same{{"DiameterCable", "4"}, {"DiameterWireExt", "4"}};
-    EXPECT_EQ(GetCableParams(GetParamsCable(same, &counter, numbers))[cabKind], "0");
+    EXPECT_EQ(GetCableParams(GetParamsCable(same, &counter, numbers)).kind, "0");
     dataConfig.clear();
 }
 

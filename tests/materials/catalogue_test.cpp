@@ -3,6 +3,7 @@
 #include "frame/CatalogueConnection.h"
 #include "frame/CatalogueReaders.h"
 #include "frame/DescriptionXml.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "support/bytesread.h"
 #include "support/catalogue.h"
@@ -42,11 +43,11 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        dataConfig = QStringList(21);
-        dataConfig[13] = "Склад";
-        dataConfig[14] = "ivanov";
-        dataConfig[15] = password;
-        dataConfig[20] = "0";
+        dataConfig = QStringList(settingsEntryCount);
+        dataConfig[cfgStorage] = "Склад";
+        dataConfig[cfgUser] = "ivanov";
+        dataConfig[cfgPassword] = password;
+        dataConfig[cfgIdWindows] = "0";
         settingsDir = world().root() + "/settings";
         QDir().mkpath(settingsDir);
         captionMessage = "Вельтрон";
@@ -88,10 +89,10 @@ TEST_F(ReferenceCatalogueTest, ConnectionStringIsRemoteOnlyForExactlyOne)
         {"1", " a b ", " h ", " 1 ", "Storage= a b ;Address= h ;Port= 1 "},
     };
     for (const ConnectionCase& c : cases) {
-        dataConfig[17] = c.remoteServer;
-        dataConfig[13] = c.storage;
-        dataConfig[18] = c.address;
-        dataConfig[19] = c.port;
+        dataConfig[cfgRemoteServer] = c.remoteServer;
+        dataConfig[cfgStorage] = c.storage;
+        dataConfig[cfgRemoteAdr] = c.address;
+        dataConfig[cfgRemotePort] = c.port;
         EXPECT_EQ(GetConnectionString(), QString::fromUtf8(c.expected)) << '"' << c.remoteServer << '"';
     }
 }
@@ -114,10 +115,10 @@ TEST_F(ReferenceCatalogueTest, WithoutCatalogueNothingIsPickedAndTheFavouritesKe
 
 TEST_F(ReferenceCatalogueTest, ReadersFollowTheCatalogueStepsInOrder)
 {
-    dataConfig[17] = "1";
-    dataConfig[18] = "srv";
-    dataConfig[19] = "5432";
-    dataConfig[20] = "1";
+    dataConfig[cfgRemoteServer] = "1";
+    dataConfig[cfgRemoteAdr] = "srv";
+    dataConfig[cfgRemotePort] = "5432";
+    dataConfig[cfgIdWindows] = "1";
     standin::QueuePick(L"lug");
     EXPECT_FALSE(GetLugFromLibrary(QStringLiteral("Наконечники")).isEmpty());
     const std::vector<standin::Call> calls = standin::Calls();
@@ -363,7 +364,7 @@ TEST_F(ReferenceCatalogueTest, ATabOrLineBreakFromTheCatalogueDoesNotSplitTheFav
 
 TEST_F(ReferenceCatalogueTest, TheInserterLogsInWithTheSettingsAndIsNewAfterReset)
 {
-    dataConfig[20] = "2";
+    dataConfig[cfgIdWindows] = "2";
     standin::SetAccount(L"ivanov", password.toStdWString());
     DRSessionHolder& holder = Singleton<DRSessionHolder>::Instance();
     const std::shared_ptr<BaseDRIntegrator> first = holder.GetIntegrator();
@@ -380,8 +381,8 @@ TEST_F(ReferenceCatalogueTest, TheInserterLogsInWithTheSettingsAndIsNewAfterRese
     EXPECT_EQ(standin::IntegratorsMade(), 2);
 
     // A wrong password is refused by the catalogue's account check.
-    dataConfig[20] = "no";
-    dataConfig[15] = "wrong";
+    dataConfig[cfgIdWindows] = "no";
+    dataConfig[cfgPassword] = "wrong";
     const CatalogueLogIn wrong = GetCatalogueLogIn();
     EXPECT_FALSE(wrong.integrated);
     EXPECT_FALSE(second->Connect(GetConnectionString().toStdWString(), wrong.integrated, wrong.user.toStdWString(),

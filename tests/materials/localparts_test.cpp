@@ -4,6 +4,7 @@
 #include "frame/MaterialTables.h"
 #include "frame/MaterialTube.h"
 #include "frame/PropertyList.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/agent.h"
 #include "host/files.h"
@@ -70,9 +71,9 @@ TEST(LocalPartsTexts, TheQuantityOfAWire)
 TEST(LocalPartsTexts, AnAllowanceBelowZeroOrEndlessReadsAsTheSettings)
 {
     const QStringList saved = dataConfig;
-    dataConfig = QStringList(21);
-    dataConfig[5] = "0.1";
-    dataConfig[10] = "5";
+    dataConfig = QStringList(settingsEntryCount);
+    dataConfig[cfgDopmData] = "0.1";
+    dataConfig[cfgPData] = "5";
     struct Case {
         RouteAllowances allowances;
         QString quantity;

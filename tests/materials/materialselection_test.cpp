@@ -2,6 +2,7 @@
 // user: its panel, materials from the table, its favourites and the catalogue, typed and measured
 // quantities, tubes in the model, and how each way of ending leaves the document.
 #include "materialselectionfixture.h"
+#include "frame/funcAppConfig.h"
 
 #include "frame/MaterialNumbers.h"
 #include "frame/MaterialTube.h"
@@ -390,10 +391,10 @@ TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTub
 TEST_F(MaterialSelectionTest, ACatalogueMaterialWithoutSizesIsDrawnOverTheBundle)
 {
     namespace standin = qxequip::standin;
-    dataConfig[13] = "Склад";
-    dataConfig[14] = "ivanov";
-    dataConfig[15] = "dummy-pass";
-    dataConfig[20] = "0";
+    dataConfig[cfgStorage] = "Склад";
+    dataConfig[cfgUser] = "ivanov";
+    dataConfig[cfgPassword] = "dummy-pass";
+    dataConfig[cfgIdWindows] = "0";
     standin::SetCatalogueAvailable(true);
     standin::SetDescription(L"bare", L"<object/>");
     standin::QueuePick(L"bare");

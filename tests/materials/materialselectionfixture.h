@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/attributes.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/agent.h"
 #include "host/object.h"
@@ -24,8 +25,8 @@ protected:
         LibraryTest::SetUp();
         top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
         harness = std::make_unique<qxhost::PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
-        dataConfig = QStringList(21, QString());
-        dataConfig[7] = QStringLiteral("1.0");
+        dataConfig = QStringList(settingsEntryCount, QString());
+        dataConfig[cfgKd] = QStringLiteral("1.0");
         frameEvents = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
         frameEvents->AddMouseMoveHandler(L"probe", [this](const qxapi::IPressedKeysPtr&, int, int) {
             if (!probes.empty()) {

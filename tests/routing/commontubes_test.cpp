@@ -134,7 +134,7 @@ TEST_F(CommonTubes, ABundleOfNoFiniteDiameterGivesNoTube)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dataConfig[7] = c.kd;
+        dataConfig[cfgKd] = c.kd;
         const Ref<ModelObj> a = route({r2}, L"1", c.diam, 1), b = route({r2}, L"2", c.diam, 1);
         openRouted({"1", "2"});
         buildCord.CreateCommonAreas();
@@ -151,7 +151,7 @@ TEST_F(CommonTubes, ABundleOfNoFiniteDiameterGivesNoTube)
 TEST_F(CommonTubes, ARouteThroughTwoStretchesTakesTheLargerOnceAndALargerRadiusStays)
 {
     // R1 is shared by routes 1 and 2, R2 by routes 1 and 3. With kr 1 the wider bend fits R1.
-    dataConfig[8] = "1";
+    dataConfig[cfgKr] = "1";
     const Ref<ModelObj> one = route({r1, r2}, L"1", L"4", 1);
     const Ref<ModelObj> two = route({r1}, L"2", L"4", 50);
     const Ref<ModelObj> three = route({r2}, L"3", L"12", 1);
@@ -235,8 +235,8 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
 TEST_F(CommonTubes, ABendTooWideForAShortLegKeepsItsRadiusAndEveryLengthAfterReopening)
 {
     // A 12 mm leg after a right-angle bend: the bundle's bend radius (kr 4) cannot fit there.
-    dataConfig[7] = "1.3";
-    dataConfig[8] = "4";
+    dataConfig[cfgKd] = "1.3";
+    dataConfig[cfgKr] = "4";
     const Ref<ModelObj> d = harness->spline(L"D", {{300, 40, 20}, {300, 180, 10}});
     const Ref<ModelObj> a = harness->spline(L"A", {{0, 60, 20}, {12, 60, 20}});
     const Ref<ModelObj> b = harness->spline(L"B", {{12, 60, 20}, {12, 160, 20}});

@@ -4,16 +4,17 @@
 
 #include "harnesspanelfixture.h"
 #include "routereaders.h"
+#include "frame/funcAppConfig.h"
 
 class FormingFixture : public HarnessPanelFixture, protected RouteReaders {
 protected:
     void SetUp() override
     {
         HarnessPanelFixture::SetUp();
-        dataConfig = QStringList(21, QString());
-        dataConfig[1] = "255";
-        dataConfig[7] = "1";
-        dataConfig[8] = "2";
+        dataConfig = QStringList(settingsEntryCount, QString());
+        dataConfig[cfgColor] = "255";
+        dataConfig[cfgKd] = "1";
+        dataConfig[cfgKr] = "2";
     }
     // One wire of the diameter with the cable id in field 9.
     static QString wire(const QString& diameter, const QString& id = "7", const QString& count = "1")

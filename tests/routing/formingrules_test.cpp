@@ -5,6 +5,7 @@
 #include "routing/formingrules.h"
 
 #include "connections/records.h"
+#include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "routing/connectionroute.h"
 
@@ -185,10 +186,10 @@ TEST(FormingRules, TheChosenHarnessPart)
 TEST(FormingRules, TheFormingSettings)
 {
     const auto settings = [](const QString& colour, const QString& kd, const QString& kr) {
-        QStringList config(21);
-        config[1] = colour;
-        config[7] = kd;
-        config[8] = kr;
+        QStringList config(settingsEntryCount);
+        config[cfgColor] = colour;
+        config[cfgKd] = kd;
+        config[cfgKr] = kr;
         return config;
     };
     const struct {
@@ -297,9 +298,9 @@ TEST(FormingRules, TheRouteEndAContactSegmentJoins)
 // A cable the panel's counts do not hold is sized as carried by its connection alone.
 TEST(FormingRules, ACableMissingFromTheCountsIsSizedAlone)
 {
-    dataConfig = QStringList(21);
-    dataConfig[7] = "1";
-    dataConfig[8] = "2";
+    dataConfig = QStringList(settingsEntryCount);
+    dataConfig[cfgKd] = "1";
+    dataConfig[cfgKr] = "2";
     std::vector<QString> params(recordParamCount);
     params[prmCables] = "ПВ$1$$$$4.5$$$$7$$$$";
     for (const QMap<int, int>& counts : {QMap<int, int>{}, QMap<int, int>{{7, 1}}}) {

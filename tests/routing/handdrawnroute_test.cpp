@@ -1,6 +1,7 @@
 // The drawing process "Построить траекторию": its panel and start in both modes, the cursor, the
 // picks, taking a point back, Enter and Esc, the preview and every way it ends.
 #include "handdrawnroutefixture.h"
+#include "frame/funcAppConfig.h"
 
 #include "frame/attributes.h"
 #include "host/panel.h"
@@ -384,7 +385,7 @@ TEST_F(HandDrawnRoute, TakingThePointBack)
 
 TEST_F(HandDrawnRoute, EnterInConnectionModeBuildsTheRoute)
 {
-    dataConfig = QStringList(21, QString());
+    dataConfig = QStringList(settingsEntryCount, QString());
     const struct {
         const char* what;
         QString colour;

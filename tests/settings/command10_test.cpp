@@ -45,8 +45,8 @@ TEST_F(SettingsCommandTest, OkLocksTheHostWhileOpenAndTheConfigurationFollowsThe
     EXPECT_EQ(world().interfaceSwitchLog, std::vector<bool>({false, true}));
     EXPECT_EQ(dataConfig.size(), 21);
     EXPECT_EQ(dataConfig, GetConfigFromFile(ini()));
-    EXPECT_EQ(dataConfig.value(7), "2.5");
-    EXPECT_EQ(dataConfig.value(15), "p1");
+    EXPECT_EQ(dataConfig.value(cfgKd), "2.5");
+    EXPECT_EQ(dataConfig.value(cfgPassword), "p1");
     EXPECT_FALSE(readBytes(ini()).contains("Password"));
     EXPECT_EQ(assembly->finishes, 1);
 }
@@ -73,7 +73,7 @@ TEST_F(SettingsCommandTest, ASetupThatCouldNotWriteIsToldAndDoneAgainAtTheNextCo
     for (const char* name : workingFileNames)
         EXPECT_TRUE(QFileInfo::exists(defaultDir() + "/" + name)) << name;
     EXPECT_TRUE(readBytes(ini()).contains("kd=\"1.4\""));
-    EXPECT_EQ(dataConfig.value(7), "1.4");
+    EXPECT_EQ(dataConfig.value(cfgKd), "1.4");
 }
 
 TEST_F(SettingsCommandTest, CancelWritesNothingButTheConfigurationIsReadAgain)
@@ -83,15 +83,15 @@ TEST_F(SettingsCommandTest, CancelWritesNothingButTheConfigurationIsReadAgain)
     QByteArray changed = readBytes(ini());
     changed.replace("kd=\"1.2\"", "kd=\"7\"").replace("rebuildCords=\"1\"", "rebuildCords=\"0\"");
     writeBytes(ini(), changed);
-    ASSERT_NE(dataConfig.value(7), "7");
-    ASSERT_EQ(dataConfig.value(11), "1");
+    ASSERT_NE(dataConfig.value(cfgKd), "7");
+    ASSERT_EQ(dataConfig.value(cfgRebuildCords), "1");
 
     world().agent() << Step::qtSetText("lineEdit_D", "9") << Step::qtClick("pushButton_Reject");
     run();
     EXPECT_EQ(readBytes(ini()), changed);
-    EXPECT_EQ(dataConfig.value(7), "7");
+    EXPECT_EQ(dataConfig.value(cfgKd), "7");
     // The value just read outlives the command, where other commands put back the one they found.
-    EXPECT_EQ(dataConfig.value(11), "0");
+    EXPECT_EQ(dataConfig.value(cfgRebuildCords), "0");
 }
 
 TEST_F(SettingsCommandTest, ClosingTheWindowCancels)
@@ -109,7 +109,7 @@ TEST_F(SettingsCommandTest, NoDocumentLeftAfterTheDialogSkipsTheClosingSequence)
     QByteArray changed = readBytes(ini());
     changed.replace("rebuildCords=\"1\"", "rebuildCords=\"0\"");
     writeBytes(ini(), changed);
-    ASSERT_EQ(dataConfig.value(11), "1");
+    ASSERT_EQ(dataConfig.value(cfgRebuildCords), "1");
     const int finishes = assembly->finishes;
     const int clears = world().app().error().clears;
 
@@ -126,7 +126,7 @@ TEST_F(SettingsCommandTest, NoDocumentLeftAfterTheDialogSkipsTheClosingSequence)
     EXPECT_TRUE(assembly->closed());
     EXPECT_EQ(assembly->finishes, finishes);
     EXPECT_EQ(world().app().error().clears, clears);
-    EXPECT_EQ(dataConfig.value(11), "0");
+    EXPECT_EQ(dataConfig.value(cfgRebuildCords), "0");
 }
 
 } // namespace

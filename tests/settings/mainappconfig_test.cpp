@@ -299,11 +299,11 @@ TEST_F(MainAppConfigTest, MissingAttributesComeUpEmptyAndAreWrittenEmpty)
     edit("lineEdit_User")->setText("u");
     press("pushButton_Accept");
     const QStringList config = GetConfigFromFile(ini());
-    EXPECT_EQ(config.value(7), "2");
-    EXPECT_EQ(config.value(8), "");
-    EXPECT_EQ(config.value(12), " ");
-    EXPECT_EQ(config.value(14), "u");
-    EXPECT_EQ(config.value(20), "1");
+    EXPECT_EQ(config.value(cfgKd), "2");
+    EXPECT_EQ(config.value(cfgKr), "");
+    EXPECT_EQ(config.value(cfgChains), " ");
+    EXPECT_EQ(config.value(cfgUser), "u");
+    EXPECT_EQ(config.value(cfgIdWindows), "1");
 }
 
 TEST_F(MainAppConfigTest, DeletingTheBlankChainWritesAnEmptyList)
@@ -374,8 +374,8 @@ TEST_F(MainAppConfigTest, CoefficientsThatAreNoNumberAboveZeroAreTakenAsTheDefau
     const QByteArray bad = QByteArray(fixtureIni).replace("kd=\"1.4\" kr=\"4\"", "kd=\"nan\" kr=\"-5\"");
     writeBytes(ini(), bad);
     const QStringList config = GetConfigFromFile(ini());
-    EXPECT_EQ(config.value(7), "1.2");
-    EXPECT_EQ(config.value(8), "3.5");
+    EXPECT_EQ(config.value(cfgKd), "1.2");
+    EXPECT_EQ(config.value(cfgKr), "3.5");
     {
         redirectTo(folder());
         ModalScript script(world());
@@ -430,9 +430,9 @@ TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaul
         QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"nan\"").replace("dopmData=\"0.2\"", "dopmData=\"inf\"");
     writeBytes(ini(), bad);
     const QStringList config = GetConfigFromFile(ini());
-    EXPECT_EQ(config.value(5), "0.1");
-    EXPECT_EQ(config.value(10), "5");
-    EXPECT_EQ(config.value(3), "2.0");
+    EXPECT_EQ(config.value(cfgDopmData), "0.1");
+    EXPECT_EQ(config.value(cfgPData), "5");
+    EXPECT_EQ(config.value(cfgDiamBodyControl), "2.0");
     {
         ModalScript script(world());
         script.answerMessage().answerMessage();
