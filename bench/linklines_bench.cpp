@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 using namespace qxapi;
 
@@ -132,20 +133,28 @@ void RawLinkLinesBaseline(benchmark::State& state)
 
 } // namespace
 
-// Two clicks a run, the first drawing the lines and the second replacing them. Three repetitions,
-// each on a fresh fixture: a run of a tenth of a second weighs the process's first dialog and the
-// machine's other work as much as the job.
-BENCHMARK(LibraryLinkLines)->Arg(500)->Arg(1000)->Iterations(2)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLinkLinesBaseline)->Arg(500)->Arg(1000)->Iterations(2)->Repetitions(3)->Unit(benchmark::kMillisecond);
+// Twenty clicks a run, the first drawing the lines and the rest replacing them (a click after the
+// first costs the same in a run of ten clicks as of forty), so that a run of the smaller baseline
+// takes about a quarter of a second; five runs, each on a fresh fixture. Runs of two clicks took a
+// few hundredths of a second, and a spell of the machine's other work could double one: under load
+// two bench processes in six failed their spread check.
+constexpr int clicksPerRun = 20;
+constexpr int runs = 5;
+BENCHMARK(LibraryLinkLines)->Arg(500)->Arg(1000)->Iterations(clicksPerRun)->Repetitions(runs)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLinkLinesBaseline)->Arg(500)->Arg(1000)->Iterations(clicksPerRun)->Repetitions(runs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto name = [](const char* job, int size) {
+        return std::string(job) + "/" + std::to_string(size) + "/iterations:" + std::to_string(clicksPerRun) +
+               "/repeats:" + std::to_string(runs);
+    };
     return runWithRatios(argc, argv,
-                         {{"LibraryLinkLines/500/iterations:2/repeats:3", "RawLinkLinesBaseline/500/iterations:2/repeats:3"},
-                          {"LibraryLinkLines/1000/iterations:2/repeats:3", "RawLinkLinesBaseline/1000/iterations:2/repeats:3"},
-                          {"LibraryLinkLines/1000/iterations:2/repeats:3", "LibraryLinkLines/500/iterations:2/repeats:3"},
-                          {"RawLinkLinesBaseline/1000/iterations:2/repeats:3", "RawLinkLinesBaseline/500/iterations:2/repeats:3"}});
+                         {{name("LibraryLinkLines", 500), name("RawLinkLinesBaseline", 500)},
+                          {name("LibraryLinkLines", 1000), name("RawLinkLinesBaseline", 1000)},
+                          {name("LibraryLinkLines", 1000), name("LibraryLinkLines", 500)},
+                          {name("RawLinkLinesBaseline", 1000), name("RawLinkLinesBaseline", 500)}});
 }

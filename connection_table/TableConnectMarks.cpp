@@ -11,6 +11,7 @@
 #include "connection_table/TableConnectRules.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routeupkeep.h"
 #include "frame/CatalogueReaders.h"
 #include "frame/PropertyPanels.h"
 #include "frame/ReferenceTableFiles.h"
@@ -65,17 +66,8 @@ QHash<QString, std::vector<IModelObjectPtr>> routeContours(const IPartPtr& part)
 // and gives each such contour the "color" row.
 void colourContours(const std::vector<IModelObjectPtr>& contours, const QString& code)
 {
-    const auto colour = static_cast<std::uint32_t>(code.toInt());
     for (const IModelObjectPtr& contour : contours) {
-        for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
-            if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
-                continue;
-            if (QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
-                continue;
-            if (IColorParamPtr param = related->GetColorParam())
-                param->SetColor(colour);
-            related->Update();
-        }
+        ColourRouteTubes(contour, code);
         // The record holds the colour, and the route's rows are written from the record when it is
         // built again; a row the host refuses here keeps the earlier colour until then.
         (void)AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));

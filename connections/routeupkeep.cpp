@@ -9,6 +9,8 @@
 
 #include <QMap>
 
+#include <cstdint>
+
 using namespace qxapi;
 
 RouteTraces RouteTracesOf(const IPartPtr& part, const QStringList& ids, bool links)
@@ -59,17 +61,25 @@ namespace {
 bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>>& names)
 {
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    bool written = false;
+    bool anyWritten = false;
     for (const auto& [part, name] : GetCords(QString(), nullptr)) {
         const auto ofHarness = names.constFind(name);
         if (!part || name.isEmpty() || ofHarness == names.cend())
             continue;
         part->BeginEdit(param);
-        for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ofHarness->keys()))
-            written |= WriteConnectionNameRows(IContour3DPtr(object), ofHarness->value(id));
+        for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ofHarness->keys())) {
+            const QMap<QString, QString> rows = ofHarness->value(id);
+            // The tube shows the colour the contour's row names, as the table's colour gives it.
+            QString colour;
+            ReadRowAttribute(ApiObject(object), 0, QStringLiteral("color"), &colour);
+            const bool written = WriteConnectionNameRows(IContour3DPtr(object), rows);
+            if (written && rows.contains(QStringLiteral("color")) && rows.value(QStringLiteral("color")) != colour)
+                ColourRouteTubes(object, rows.value(QStringLiteral("color")));
+            anyWritten |= written;
+        }
         part->EndEdit(false);
     }
-    return written;
+    return anyWritten;
 }
 
 } // namespace
@@ -143,6 +153,22 @@ QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits)
         if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
             doc->Refresh();
     return rewired.isEmpty() ? QStringList() : DeleteRouteTraces(rewired, TracesTaken::EveryRoute);
+}
+
+void ColourRouteTubes(const IModelObjectPtr& contour, const QString& code)
+{
+    if (!contour)
+        return;
+    const auto colour = static_cast<std::uint32_t>(code.toInt());
+    for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
+        if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
+            continue;
+        if (QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
+            continue;
+        if (IColorParamPtr param = related->GetColorParam())
+            param->SetColor(colour);
+        related->Update();
+    }
 }
 
 QString RoutesDroppedText()

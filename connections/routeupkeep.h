@@ -52,5 +52,9 @@ struct RecordEdit {
 // asking to form them again.
 QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits);
 
+// Gives the tubes laid along a route contour the colour code (a decimal integer, 0 when it is none);
+// the tubes of shared stretches ("Common") keep theirs.
+void ColourRouteTubes(const qxapi::IModelObjectPtr& contour, const QString& code);
+
 // The text that tells the user routes of changed wires were deleted, before the harnesses' names.
 QString RoutesDroppedText();

@@ -130,20 +130,6 @@ void WriteColumns(const ISpecificationBaseObjectPtr& row, const std::vector<Keyw
     }
 }
 
-// The ids of the records whose wire is a core of a multi-core cable: their last cable entry says so
-// (its kind), whatever the cable's number of cores; a record carrying the whole cable is no core.
-QSet<int> CoreConnectionIds(const std::vector<QString>& table)
-{
-    QSet<int> ids;
-    for (const QString& record : table) {
-        const ConnectionMatchFields fields = GetConnectionMatchFields(record);
-        const QList<QStringView> cables = fields.cables.split(u'&', Qt::SkipEmptyParts);
-        if (!fields.id.isEmpty() && !cables.isEmpty() && GetCableParams(cables.last().toString())[cabKind] == u"1")
-            ids.insert(ConnectionIdValue(fields.id.toString()));
-    }
-    return ids;
-}
-
 } // namespace
 
 CCreateWireTable::CCreateWireTable() : CProcessPanel(L"CCreateWireTable")
@@ -226,7 +212,6 @@ void CCreateWireTable::GetConnections()
     const std::vector<QString> table =
         doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     unroutedConnections.clear();
-    const QSet<int> cores = CoreConnectionIds(table);
     int row = 1;
     for (const auto& [harness, name] : GetCords(QString(), nullptr)) {
         const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
@@ -256,6 +241,9 @@ void CCreateWireTable::GetConnections()
         }
         if (!name.isEmpty())
             unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed));
+        // A core's number comes from the harness's records, routed or not: it does not change with
+        // the routes there are.
+        const QHash<QString, QString> cores = RecordCoreNumbers(table, name);
         for (const Wire& wire : wires) {
             const std::vector<QString>& p = wire.params;
             const IMathCurve3DPtr curve = wire.contour ? wire.contour->GetMathCurve() : IMathCurve3DPtr();
@@ -277,8 +265,9 @@ void CCreateWireTable::GetConnections()
             idCables.push_back(entries.cableId);
             namesignals.push_back(p[pathChain]);
             countCables.push_back(counts.value(entries.cableId, 0));
-            numberWire.push_back(entries.coreNumber);
-            cableCores.push_back(cores.contains(ConnectionIdValue(p[pathId])));
+            const auto core = cores.constFind(p[pathId]);
+            numberWire.push_back(core != cores.cend() ? *core : entries.coreNumber);
+            cableCores.push_back(core != cores.cend());
             ++row;
         }
     }

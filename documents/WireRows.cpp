@@ -1,5 +1,6 @@
 #include "documents/WireRows.h"
 
+#include "connections/records.h"
 #include "frame/funcAppConfig.h"
 
 #include <QHash>
@@ -71,6 +72,45 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
         next.insert(cableIds[i], number + 1);
         coreNumbers[i] = QString::number(number);
     }
+}
+
+QHash<QString, QString> RecordCoreNumbers(const std::vector<QString>& table, const QString& harness)
+{
+    struct Record {
+        QString id;
+        int cable = 0;
+        bool core = false;
+    };
+    std::vector<Record> records;
+    // Element 0 of the lists NumberCores takes is a placeholder.
+    std::vector<int> cables{-1};
+    std::vector<QString> numbers{QString()};
+    QHash<int, int> carriers;
+    for (const QString& text : table) {
+        const ConnectionMatchFields fields = GetConnectionMatchFields(text);
+        const QList<QStringView> entries = fields.cables.split(u'&', Qt::SkipEmptyParts);
+        if (fields.cord != harness || fields.id.isEmpty() || entries.isEmpty())
+            continue;
+        const QStringList last = GetCableParams(entries.last().toString());
+        const int cable = last[cabId].toInt();
+        // A cable without an id is no cable its records could share.
+        if (cable > 0)
+            ++carriers[cable];
+        records.push_back({fields.id.toString(), cable, last[cabKind] == u"1"});
+        cables.push_back(cable);
+        numbers.push_back(last[cabCoreNumber]);
+    }
+    std::vector<int> counts{0};
+    for (Record& record : records) {
+        record.core = record.core || (record.cable > 0 && carriers.value(record.cable) > 1);
+        counts.push_back(record.core ? 2 : 1);
+    }
+    NumberCores(cables, counts, numbers);
+    QHash<QString, QString> out;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].core)
+            out.insert(records[i].id, numbers[i + 1]);
+    return out;
 }
 
 QString WireTablePath(const QString& assemblyPath)

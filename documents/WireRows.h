@@ -3,6 +3,7 @@
 // assembly. Qt Core only, so that the fuzz target exercises them without a host.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -26,6 +27,13 @@ QString CutLengthText(double routeMetres, const QString& connectionAllowance, co
 // order, skipping the numbers the cable's other rows carry. The lists are indexed alike; element 0 is
 // the heading row's placeholder and takes no part.
 void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& counts, std::vector<QString>& coreNumbers);
+
+// The core numbers of a harness's records in the table of connections, by connection id. A record is
+// a core of a cable when its last cable entry says so (its kind) or another record of the harness
+// carries the same cable id; per cable id, in table order, a core keeps the number its record
+// carries and one without is given 1, 2, ... skipping those numbers, whether any of them has a route
+// or not. Records that are no core, and records without an id, are not listed.
+QHash<QString, QString> RecordCoreNumbers(const std::vector<QString>& table, const QString& harness);
 
 // The wire table's path beside the assembly: a trailing ".qxa" becomes "_TC.qxs". Empty when the path
 // has no such suffix, so that the assembly itself is never taken for the table.

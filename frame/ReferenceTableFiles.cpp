@@ -57,26 +57,30 @@ QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int col
     return rows;
 }
 
-bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns)
+bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
 {
     // Beyond any cable, tip or material: a value this large is a damaged row, and sums of it overflow.
     constexpr double most = 1e6;
-    for (const ReferenceNumberColumn& number : columns) {
-        QString text = row.cell(number.column).trimmed().toString();
-        if (text.isEmpty() && !number.emptyAllowed)
+    text = text.trimmed();
+    if (text.isEmpty())
+        return number.emptyAllowed;
+    if (number.dashAllowed && text == QLatin1String("-"))
+        return true;
+    if (number.commaAllowed)
+        text.replace(u',', u'.');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok && number.textAllowed)
+        return true;
+    return ok && std::isfinite(value) && value <= most && value >= number.least &&
+           (number.leastIncluded || value != number.least);
+}
+
+bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns)
+{
+    for (const ReferenceNumberColumn& number : columns)
+        if (!ReferenceNumberFits(row.cell(number.column).toString(), number))
             return false;
-        if (text.isEmpty() || (number.dashAllowed && text == QLatin1String("-")))
-            continue;
-        if (number.commaAllowed)
-            text.replace(u',', u'.');
-        bool ok = false;
-        const double value = QLocale::c().toDouble(text, &ok);
-        if (!ok && number.textAllowed)
-            continue;
-        if (!ok || !std::isfinite(value) || value > most || value < number.least ||
-            (!number.leastIncluded && value == number.least))
-            return false;
-    }
     return true;
 }
 

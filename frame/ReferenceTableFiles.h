@@ -44,6 +44,8 @@ struct ReferenceNumberColumn {
     bool emptyAllowed = true;
 };
 
+// Whether a cell's text is what the column allows.
+bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number);
 // Whether every number cell of the row holds what its column allows.
 bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns);
 

@@ -334,6 +334,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<QString> cores{QString(), text, QString(), text.left(3), QString()};
     NumberCores({-1, wireEntries.cableId, wireEntries.cableId, 0, 0}, {0, 2, 2, 1, 2}, cores);
     require(!cores[2].isEmpty() && cores[3] == text.left(3) && !cores[4].isEmpty());
+    // The text as records of a table of connections: every core listed carries a number.
+    for (const QString& number : RecordCoreNumbers({text, text, text.left(text.size() / 2)}, RecordCordName(text)))
+        require(!number.isEmpty());
     const QString tablePath = WireTablePath(text);
     require(tablePath.isEmpty() || (tablePath.endsWith(QStringLiteral("_TC.qxs")) && tablePath != text));
     // The text as a wire-brush object name and node item: a node item gives back its own number,

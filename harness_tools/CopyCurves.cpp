@@ -1,6 +1,7 @@
 #include "harness_tools/CopyCurves.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/vertexparams.h"
@@ -235,12 +236,16 @@ bool CCopyCurves::ControlCommand(const IPropertyControlPtr& control, int button_
             SelectCheckedCurve();
         return false;
     }
-    if (id == idCopyCurves)
-        CopyListedCurves();
-    else if (id == idHiddenCurves)
+    if (id == idCopyCurves) {
+        // Neither the copies nor the deletion of the sources go into a harness file two harnesses show.
+        if (!RefuseSharedHarnessFile(PanelListText(listBoxCord1)) &&
+            !(butRemove && butRemove->IsChecked() && RefuseSharedHarnessFile(PanelListText(listBoxCord))))
+            CopyListedCurves();
+    } else if (id == idHiddenCurves) {
         ToggleHiddenCurves();
-    else if (id == idSelectAllSplines)
+    } else if (id == idSelectAllSplines) {
         SelectAllSplines();
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "connections/pinsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/PropertyPanels.h"
 #include "frame/MaterialTube.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -163,6 +164,10 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
 {
     if (!control || control->GetId() != idCutSpline)
         return false;
+    if (RefuseSharedHarnessFile(PanelListText(cordList))) {
+        ClearPicks();
+        return false;
+    }
     const CutOutcome outcome = CutSpline();
     if (outcome == CutOutcome::Made) {
         OnEndProcess();
@@ -227,6 +232,9 @@ void CCutSpline::ChangeControlValue(const IPropertyControlPtr& control)
         editedPart->EndEdit(true);
         editedPart = {};
     }
+    // A harness file that two harnesses show is not opened: a cut in it would change both.
+    if (RefuseSharedHarnessFile(PanelListText(cordList)))
+        return;
     if (!BeginEditPart(partCord))
         return;
     editedPart = partCord;

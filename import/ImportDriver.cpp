@@ -351,6 +351,19 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
 
 namespace {
 
+// Notes the numbers of a row that are refused, with the table and the row (counted from 1) they
+// stand in; true when there are any.
+bool NumbersRefused(const QString& table, const QString& key, const QStringList& faults, ImportCounts& counts)
+{
+    if (faults.isEmpty())
+        return false;
+    counts.numbersRefused << translateTextToQString(L"%1, строка %2: %3")
+                                 .arg(table)
+                                 .arg(key.toLongLong() + 1)
+                                 .arg(faults.join(QStringLiteral(", ")));
+    return true;
+}
+
 // The record with the id of each cable entry that ids gives another id for replaced by that id.
 QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
 {
@@ -395,7 +408,8 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     QSet<QString> takenCableIds;
     // The stored record each replacement replaces, by its position in added.
     std::vector<std::pair<int, std::size_t>> replacements;
-    for (const ImportRecord& connection : connections) {
+    for (auto row = connections.cbegin(); row != connections.cend(); ++row) {
+        const ImportRecord& connection = row.value();
         if (GetHarness(connection).isEmpty() || connection.value(QStringLiteral("From")).isEmpty() ||
             connection.value(QStringLiteral("To")).isEmpty()) {
             ++counts.connectionsSkipped;
@@ -403,6 +417,11 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
         }
         const QStringList adress = GetCordCounterPart(connection, apparatus);
         if (!CounterPartDesignationsAllowed(adress)) {
+            ++counts.connectionsSkipped;
+            continue;
+        }
+        // Checked before any id is given: a row not taken uses none.
+        if (NumbersRefused(QStringLiteral("Connections"), row.key(), ConnectionNumberFaults(connection), counts)) {
             ++counts.connectionsSkipped;
             continue;
         }
@@ -543,7 +562,12 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
 {
     // Each part's tables are read once, when its first material comes.
     QHash<QString, MaterialOwner> owners;
-    for (const ImportRecord& material : tables.materials) {
+    for (auto row = tables.materials.cbegin(); row != tables.materials.cend(); ++row) {
+        const ImportRecord& material = row.value();
+        if (NumbersRefused(QStringLiteral("Materials"), row.key(), MaterialNumberFaults(material), counts)) {
+            ++counts.materialsSkipped;
+            continue;
+        }
         const QString designation = material.value(QStringLiteral("BCO apparatus"));
         auto owner = owners.find(designation);
         if (owner == owners.end()) {
@@ -608,6 +632,25 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
     }
 }
 
+namespace {
+
+// The lines that name the rows not taken for their numbers, each ending in a line break; the first
+// ones only when there are many, so that the message stays readable.
+QString RefusedNumbersText(const QStringList& rows)
+{
+    constexpr qsizetype named = 10;
+    if (rows.isEmpty())
+        return {};
+    QString text = translateTextToQString(L"Недопустимые числа, строки не взяты:") + u'\n';
+    for (qsizetype i = 0; i < rows.size() && i < named; ++i)
+        text += rows[i] + u'\n';
+    if (rows.size() > named)
+        text += translateTextToQString(L"и ещё строк: %1").arg(rows.size() - named) + u'\n';
+    return text;
+}
+
+} // namespace
+
 QString ImportSummary(const ImportCounts& counts)
 {
     const int added = counts.rowsAdded + counts.connectionsAdded + counts.materialsAdded;
@@ -622,7 +665,7 @@ QString ImportSummary(const ImportCounts& counts)
         head += u'\n' + message;
     return head + u'\n' +
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
-           translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
+           translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' + RefusedNumbersText(counts.numbersRefused) +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
            (counts.elementsRenamed > 0
                 ? u'\n' + translateTextToQString(L"Элементов переименовано: %1").arg(counts.elementsRenamed)

@@ -36,9 +36,13 @@
 //   the first table of this import not yet rewritten that has no "maksId" and the row's mark, name
 //   and designation ("Mark", "Name", "Number"; not all three empty). The columns go to the keys as
 //   importMaterialColumns says.
+// - Numbers: a connection or material row with a number that no cable or material has (not finite,
+//   or out of the range the reference tables allow: a cable's outer diameter given and above 0, a
+//   mass from 0, a count from 1, ...) is not taken, and nothing is written from it; it counts with
+//   the rows skipped and the final message names its values.
 // - Every store is written once per import; one final message gives the records added and
-//   replaced, the rows skipped and the values altered to keep the stored formats whole, and the
-//   elements renamed when there are any.
+//   replaced, the rows skipped (with the numbers that were refused) and the values altered to keep
+//   the stored formats whole, and the elements renamed when there are any.
 #pragma once
 
 #include "connections/routeupkeep.h"
@@ -76,6 +80,8 @@ struct ImportCounts {
     int materialsAdded = 0;
     int materialsRewritten = 0;
     int materialsSkipped = 0;
+    // The rows not taken for a number no cable or material has: the table, the row and the values.
+    QStringList numbersRefused;
     int valuesAltered = 0;
     bool placed = false; // the connections were placed: the counts below are told
     PlacementCounts placement;

@@ -2,11 +2,13 @@
 
 #include "components/ElementRows.h"
 #include "connections/records.h"
+#include "frame/ReferenceTableFiles.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
 #include "import/ImportSanitize.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -39,7 +41,46 @@ int readId(QStringView text)
 // The key of a stored harness end: the connector, and ':' with the contact when there is one.
 QString endKey(const QString& part, const QString& pin) { return pin.isEmpty() ? part : part + u':' + pin; }
 
+// A number column of an import table and what it allows.
+struct ImportNumberColumn {
+    const char* column;
+    ReferenceNumberColumn allowed;
+};
+
+QStringList numberFaults(const ImportRecord& record, std::initializer_list<ImportNumberColumn> columns)
+{
+    // A value from outside is shown as far as a message line can hold it.
+    constexpr qsizetype shownChars = 32;
+    QStringList faults;
+    for (const ImportNumberColumn& number : columns) {
+        const QString value = record.value(QLatin1String(number.column));
+        if (!ReferenceNumberFits(value, number.allowed))
+            faults << QStringLiteral("%1 «%2»")
+                          .arg(QLatin1String(number.column),
+                               value.size() > shownChars ? value.left(shownChars) + u'…' : value);
+    }
+    return faults;
+}
+
+// A number above 0, which the row must give when required; a number from least on, or none.
+constexpr ReferenceNumberColumn aboveZero(bool required) { return {0, 0, false, false, false, false, !required}; }
+constexpr ReferenceNumberColumn fromValue(double least) { return {0, least, true, false, false, false, true}; }
+
 } // namespace
+
+QStringList ConnectionNumberFaults(const ImportRecord& connection)
+{
+    return numberFaults(connection, {{"DiameterCable", aboveZero(true)},
+                                     {"DiameterWireExt", aboveZero(false)},
+                                     {"Massa", fromValue(0)},
+                                     {"NumberWireMax", fromValue(1)},
+                                     {"NumberWire", fromValue(1)}});
+}
+
+QStringList MaterialNumberFaults(const ImportRecord& material)
+{
+    return numberFaults(material, {{"Quantity", fromValue(0)}, {"Count", fromValue(1)}, {"Massa", fromValue(0)}});
+}
 
 QString GetHarness(const ImportRecord& record)
 {

@@ -22,6 +22,16 @@ QString CreateElementString(ImportRecord record);
 // empty designation names nothing and passes.
 bool ImportedDesignationAllowed(const QString& designation);
 
+// The numbers of a row that no cable or material has, each as the column and its value
+// ("DiameterCable «nan»"), in the order checked; empty when all fit. They are checked as the
+// reference tables check theirs: a finite number up to a million, within the column's range; an
+// empty cell only where its readers take it as none. A connection: the cable's outer diameter
+// ("DiameterCable", given, > 0), the wire's ("DiameterWireExt", > 0), the mass ("Massa", >= 0), the
+// number of cores ("NumberWireMax", >= 1) and the core's number ("NumberWire", >= 1).
+QStringList ConnectionNumberFaults(const ImportRecord& connection);
+// A material: the quantity ("Quantity", >= 0), the count ("Count", >= 1) and the mass ("Massa", >= 0).
+QStringList MaterialNumberFaults(const ImportRecord& material);
+
 // Indexes of a counterpart list.
 enum CounterPartIndex : int {
     cpHarness = 0,

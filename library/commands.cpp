@@ -53,6 +53,10 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         funcTableConnectDlg();
         break;
     case 201:
+        // The composition writes the materials of every harness it lists, and their tubes: a file
+        // two harnesses show would take both harnesses' materials.
+        if (RefuseSharedHarnessFile(QString()))
+            break;
         adviseAppEvent = CAdviseAppEvent();
         funcDlgCompositionWisp();
         break;

@@ -287,7 +287,7 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
     DeletePhantomEdges(phantomEdges);
     // A harness file shown by two harnesses holds the routes of both: building one would delete or
     // double the other's.
-    if ((id == idCreateSelectPath || id == idCreateAllPath || id == idCreateCord || id == idBuildRoute) &&
+    if ((id == idCreateSelectPath || id == idCreateAllPath || id == idCreateCord || id == idBuildRoute || id == idGetRoute) &&
         RefuseSharedHarnessFile(PanelListText(cordList)))
         return false;
     switch (id) {

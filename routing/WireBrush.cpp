@@ -398,7 +398,8 @@ bool CWireBrush::SelectObjects(const IQuorixAPIObjectPtr& object)
 
 bool CWireBrush::ControlCommand(const IPropertyControlPtr& control, int)
 {
-    if (control && control->GetId() == brushButtonId)
+    // Splines drawn into a harness file that two harnesses show would belong to both.
+    if (control && control->GetId() == brushButtonId && !RefuseSharedHarnessFile(PanelListText(cordList)))
         CreateWireBrush();
     return false;
 }

@@ -2,6 +2,8 @@
 // the harnesses of an assembly.
 #include "documents/WireRows.h"
 
+#include "connections/records.h"
+
 #include "frame/globals.h"
 
 #include "support/qtprinters.h"
@@ -72,6 +74,43 @@ TEST(WireListStrings, CoresAreNumberedPerCableSkippingTheNumbersItsCoresCarry)
         NumberCores(c.ids, c.counts, c.cores);
         EXPECT_EQ(c.cores, c.expected);
     }
+}
+
+namespace {
+
+// A record of harness with id whose last cable entry has the cable id, kind and core number.
+QString coreRecord(const QString& harness, const QString& id, const QString& cable, const QString& kind, const QString& core)
+{
+    QStringList entry(cableFieldCount);
+    entry[cabMark] = "МКШ 4х0,5";
+    entry[cabId] = cable;
+    entry[cabKind] = kind;
+    entry[cabCoreNumber] = core;
+    return CreateConnectionString({"A1", "X1:1", "A2", "X2:1", harness, "XS1:" + id, "XS2:" + id, "МКШ 4х0,5", "0", id,
+                                   "ПВ-3$1$$1$$2.5$$$$99$$0$$&" + entry.join(u'$'), "", "1", "", ""});
+}
+
+} // namespace
+
+// A core's number comes from all the harness's records of its cable, in table order, whichever of
+// them have a route: a record without a number takes the next one its cable's records do not carry.
+TEST(WireListStrings, CoresAreNumberedOverTheHarnesssRecordsOfTheirCable)
+{
+    const std::vector<QString> table = {
+        coreRecord("W1", "4", "7", "1", ""),  coreRecord("W1", "5", "7", "1", "1"),
+        coreRecord("W2", "20", "7", "1", ""), coreRecord("W1", "6", "7", "1", ""),
+        // The cable of one core in the harness: still a core, numbered.
+        coreRecord("W1", "8", "9", "1", ""),
+        // Two records of one cable id are its cores, whatever their kind; a wire of its own is none.
+        coreRecord("W1", "10", "11", "0", "3"), coreRecord("W1", "11", "11", "0", ""), coreRecord("W1", "12", "12", "0", ""),
+        // A record without an id or without a cable id is no core of a cable.
+        coreRecord("W1", "", "7", "1", "2"),   coreRecord("W1", "13", "", "0", ""), coreRecord("W1", "14", "", "0", ""),
+        QString(), QStringLiteral("###"),
+    };
+    const QHash<QString, QString> expected{{"4", "2"}, {"5", "1"}, {"6", "3"}, {"8", "1"}, {"10", "3"}, {"11", "1"}};
+    EXPECT_EQ(RecordCoreNumbers(table, "W1"), expected);
+    EXPECT_EQ(RecordCoreNumbers(table, "W2"), (QHash<QString, QString>{{"20", "1"}}));
+    EXPECT_TRUE(RecordCoreNumbers(table, "W3").isEmpty());
 }
 
 TEST(WireListStrings, TheTableLiesBesideTheAssembly)

@@ -12,7 +12,10 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
@@ -89,6 +92,23 @@ protected:
         SessionRun result = runSession(options);
         EXPECT_EQ(result.status, qxhost::ExitOk) << result.err.toStdString() << result.out.toStdString();
         return result;
+    }
+    // The generated project with W1.qxa placed a second time as the harness W5, exported into
+    // folder "shared".
+    void exportSharedScene() const
+    {
+        QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray documents = scene["documents"].toArray();
+        QJsonObject cabinet = documents[0].toObject();
+        QJsonArray children = cabinet["children"].toArray();
+        children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
+                                    {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
+        cabinet["children"] = children;
+        documents[0] = cabinet;
+        scene["documents"] = documents;
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("shared"), &written, &error)) << error.toStdString();
     }
     // The project imported and formed, then imported again with connection 1's wire changed and
     // formed again, its wire table made.
@@ -186,18 +206,7 @@ TEST_F(RoutedRecords, TheOpenPanelFollowsTheTableStoredByItsOk)
 // objects and the unfolding of W5 are refused with the message, and the shared file gets nothing.
 TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
 {
-    QJsonObject scene = qxhost::generatedHarnessScene(10);
-    QJsonArray documents = scene["documents"].toArray();
-    QJsonObject cabinet = documents[0].toObject();
-    QJsonArray children = cabinet["children"].toArray();
-    children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
-                                {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
-    cabinet["children"] = children;
-    documents[0] = cabinet;
-    scene["documents"] = documents;
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("shared"), &written, &error)) << error.toStdString();
+    exportSharedScene();
 
     const SessionRun refused = run("refused",
                                    {QJsonObject{{"command", 940}},
@@ -224,4 +233,212 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     EXPECT_EQ(objectsOf("refused/W1.qxa"), objectsOf("shared/W1.qxa"));
     EXPECT_EQ(objectsOf("refused/W1.qxa").size(), 3);
     EXPECT_FALSE(refused.out.contains("wire table"));
+}
+
+// Every command that writes routes, tubes, "Common" tubes, materials or specification objects into a
+// harness file refuses W1.qxa shown again as W5 before it writes: the message once, and W1.qxa byte
+// for byte as the steps before the command left it.
+TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBeforeItWrites)
+{
+    exportSharedScene();
+    const QString message =
+        QStringLiteral("Файл жгута W1.qxa используется жгутами W1 и W5: у каждого жгута должен быть свой файл.");
+    const auto onPanel = [](QJsonObject step) {
+        step["on"] = harnessPanel;
+        return step;
+    };
+    // The harness panel on W5, and in its forming mode.
+    const QJsonArray panel{QJsonObject{{"command", 940}}, onPanel({{"chooseItem", 1}, {"text", "W5"}})};
+    const QJsonArray forming = joined({panel, QJsonArray{onPanel({{"pressControl", 6}})}});
+    const auto command = [](int id, const QJsonArray& user = {}) { return QJsonObject{{"command", id}, {"user", user}}; };
+    struct Case {
+        const char* name;
+        QJsonArray before; // the steps whose writes the refused command finds
+        QJsonObject refused;
+    } cases[] = {
+        {"Сформировать выбранную трассу", forming, onPanel({{"pressControl", 61}})},
+        {"Сформировать все трассы", forming, onPanel({{"pressControl", 62}})},
+        {"Сформировать жгут", forming, onPanel({{"pressControl", 64}})},
+        {"Построить трассу", panel, onPanel({{"pressControl", 7}})},
+        // The route picking, with its "Создать провода" and its own "Сформировать жгут", never opens.
+        {"Указать маршрут", panel, onPanel({{"pressControl", 8}})},
+        // On W1, whose connectors the assembly designates: the file is W5's as well.
+        {"the wire brush", {},
+         command(595, {QJsonObject{{"chooseItem", 0}, {"text", "W1"}}, QJsonObject{{"chooseItem", 1}, {"index", 0}},
+                       QJsonObject{{"chooseItem", 5}, {"text", "Connect:1"}}, QJsonObject{{"pressControl", 8}}})},
+        // The composition with its material measure.
+        {"the composition", {}, command(201)},
+        {"the spline cut", {}, command(907, {QJsonObject{{"chooseItem", 0}, {"text", "W5"}}})},
+        {"the curve copy into W5", {}, command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W1"}}, QJsonObject{{"pressControl", 3}},
+                                                     QJsonObject{{"chooseItem", 5}, {"text", "W5"}}, QJsonObject{{"pressControl", 7}}})},
+        {"the curve copy out of W5, deleting", {},
+         command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W5"}}, QJsonObject{{"pressControl", 3}},
+                       QJsonObject{{"setCheck", 6}, {"checked", true}}, QJsonObject{{"pressControl", 7}}})},
+    };
+    // W1.qxa as a session saved it, its own folder's name left out.
+    const auto savedHarness = [this](const QString& out) {
+        return readBytes(dir.filePath(out + "/W1.qxa")).replace(dir.filePath(out).toUtf8(), "<out>");
+    };
+    // What the steps before each command leave in W1.qxa (the panel's opening shows its curves);
+    // the panel's forming mode writes nothing more.
+    for (const auto& [out, steps] : {std::pair{QStringLiteral("idle"), QJsonArray()}, std::pair{QStringLiteral("opened"), forming}}) {
+        const SessionRun before = run(out, steps, "shared");
+        ASSERT_FALSE(before.out.contains(message)) << before.out.toStdString();
+    }
+    const QByteArray untouched = savedHarness("idle");
+    const QByteArray afterPanel = savedHarness("opened");
+    ASSERT_FALSE(untouched.isEmpty());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = QStringLiteral("refused%1").arg(++n);
+        const SessionRun refused = run(out, joined({c.before, QJsonArray{c.refused}}), "shared");
+        EXPECT_EQ(refused.out.count(message), 1) << refused.out.toStdString();
+        EXPECT_EQ(savedHarness(out), c.before.isEmpty() ? untouched : afterPanel);
+    }
+}
+
+namespace {
+
+// The exchange file's cable columns of connection k (its anchor, then what it becomes).
+std::pair<QString, QString> cableOf(int k, const QString& columns)
+{
+    const QString anchor =
+        QStringLiteral("<column name=\"Number PU\" value=\"Цепь %1\"/><column name=\"DiameterCable\" value=\"2.5\"/>").arg(k);
+    return {"value=\"ПВ-3 0,5\"/>" + anchor, columns.arg(k)};
+}
+
+// The text after "Данные: " on the last wire-table row of the report that starts at that end;
+// empty when there is none.
+QString dataOfRow(const QString& report, const QString& from)
+{
+    const qsizetype at = report.lastIndexOf("Откуда: " + from + ";");
+    if (at < 0)
+        return {};
+    const QString line = report.mid(at, report.indexOf(u'\n', at) - at);
+    const qsizetype data = line.indexOf("Данные: ");
+    return data < 0 ? QString() : line.mid(data + 8);
+}
+
+} // namespace
+
+// The four cores of К2 (МКШ 4х0,5) are connections 4 to 7, only connection 5 numbered 1 in the
+// file; connection 9 is the one core of К3 in the harness. The wire table numbers the cores over
+// the records: 2, 1, 3, 4, and the lone core 1; a re-import that changes connection 5's wire drops
+// its route, and the other cores keep their numbers.
+TEST_F(RoutedRecords, CoreNumbersComeFromTheRecordsWhicheverOfThemHaveARoute)
+{
+    const QString core = QStringLiteral(
+        "value=\"МКШ 4х0,5\"/><column name=\"Number PU\" value=\"Цепь %1\"/><column name=\"DiameterCable\" value=\"6.2\"/>"
+        "<column name=\"DiameterWireExt\" value=\"1.4\"/><column name=\"NumberCable\" value=\"К2\"/>"
+        "<column name=\"NumberWireMax\" value=\"4\"/>");
+    const QString numbered = core + "<column name=\"NumberWire\" value=\"1\"/><column name=\"Massa\" value=\"%2\"/>";
+    const auto cores = [&](const QString& mass) {
+        return QList<std::pair<QString, QString>>{
+            cableOf(4, core), cableOf(5, QString(numbered).replace("%2", mass)), cableOf(6, core), cableOf(7, core),
+            cableOf(9, QStringLiteral("value=\"МКШ 2х0,5\"/><column name=\"Number PU\" value=\"Цепь %1\"/>"
+                                      "<column name=\"DiameterCable\" value=\"5.1\"/><column name=\"DiameterWireExt\" "
+                                      "value=\"1.4\"/><column name=\"NumberCable\" value=\"К3\"/>"))};
+    };
+    writeExchange("cores-a.xml", cores("0.04"));
+    writeExchange("cores-b.xml", cores("0.05"));
+    const SessionRun formed = run("cores", joined({importSteps("cores-a.xml"), formingSteps(), wireTableSteps()}));
+    const QString& first = formed.out;
+    const QStringList ends{"XS1:4", "XS1:5", "XS2:1", "XS2:2", "XS2:4"};
+    QStringList numbers;
+    for (const QString& from : ends)
+        numbers << dataOfRow(first, from);
+    EXPECT_EQ(numbers, QStringList({"2", "1", "3", "4", "1"})) << first.toStdString();
+
+    QFile::copy(project() + "/cores-b.xml", dir.filePath("cores/cores-b.xml"));
+    const SessionRun again = run("reimported", joined({importSteps("cores-b.xml"), wireTableSteps()}), "cores");
+    const QString& report = again.out;
+    ASSERT_TRUE(report.contains(formAgain)) << report.toStdString();
+    const QString table = report.mid(report.lastIndexOf("wire table"));
+    EXPECT_FALSE(table.contains("Откуда: XS1:5;")) << table.toStdString();
+    numbers.clear();
+    for (const QString from : {"XS1:4", "XS2:1", "XS2:2", "XS2:4"})
+        numbers << dataOfRow(table, from);
+    EXPECT_EQ(numbers, QStringList({"2", "3", "4", "1"})) << table.toStdString();
+}
+
+// Numbers no cable or material has in the exchange file: the rows are not taken, the final message
+// names them, and the records, the routes formed and the specification objects keep what was there.
+TEST_F(RoutedRecords, AnImportTakesNoNumberNoCableOrMaterialHas)
+{
+    const QString materials = QStringLiteral(
+        "<table name=\"Materials\"><rows>\n"
+        "<row><columns><column name=\"Name\" value=\"Трубка ТУТ 6/3\"/><column name=\"BCO apparatus\" value=\"W1\"/>"
+        "<column name=\"Unit\" value=\"м\"/><column name=\"Count\" value=\"1\"/><column name=\"Quantity\" value=\"inf\"/>"
+        "<column name=\"Massa\" value=\"0.02\"/><column name=\"MaksId\" value=\"801\"/></columns></row>\n"
+        "<row><columns><column name=\"Name\" value=\"Лента ЛЭС\"/><column name=\"BCO apparatus\" value=\"W1\"/>"
+        "<column name=\"Unit\" value=\"м\"/><column name=\"Count\" value=\"-7\"/><column name=\"Quantity\" value=\"0.5\"/>"
+        "<column name=\"Massa\" value=\"0.01\"/><column name=\"MaksId\" value=\"802\"/></columns></row>\n"
+        "<row><columns><column name=\"Name\" value=\"Бирка\"/><column name=\"BCO apparatus\" value=\"W1\"/>"
+        "<column name=\"Unit\" value=\"шт\"/><column name=\"Count\" value=\"2\"/><column name=\"Quantity\" value=\"1\"/>"
+        "<column name=\"Massa\" value=\"0.001\"/><column name=\"MaksId\" value=\"803\"/></columns></row>\n"
+        "</rows></table>\n</tables>");
+    const QString pu = QStringLiteral("<column name=\"Number PU\" value=\"Цепь %1\"/>");
+    writeExchange("hostile.xml",
+                  {{pu.arg(1) + "<column name=\"DiameterCable\" value=\"2.5\"/>",
+                    pu.arg(1) + "<column name=\"DiameterCable\" value=\"nan\"/><column name=\"Massa\" value=\"-1e308\"/>"},
+                   {pu.arg(2) + "<column name=\"DiameterCable\" value=\"2.5\"/>", pu.arg(2) + "<column name=\"DiameterCable\" value=\"-4\"/>"},
+                   {"</tables>", materials}});
+    const SessionRun imported =
+        run("hostile", joined({importSteps("hostile.xml"), formingSteps(),
+                               {QJsonObject{{"command", 540}, {"user", QJsonArray{QJsonObject{{"pressControl", 1}}}}}}}));
+    const QString& report = imported.out;
+    // Two connections and two materials.
+    EXPECT_TRUE(report.contains("Строк пропущено: 4")) << report.toStdString();
+    for (const char* named : {"Connections, строка 1: DiameterCable «nan», Massa «-1e308»", "Connections, строка 2: DiameterCable «-4»",
+                              "Materials, строка 1: Quantity «inf»", "Materials, строка 2: Count «-7»"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(named))) << named << "\n" << report.toStdString();
+    // The stored records of connections 1 and 2 stay: every route is formed with their diameter.
+    const QJsonArray objects = QJsonDocument::fromJson(readBytes(dir.filePath("hostile/W1.qxa"))).object()["objects"].toArray();
+    int tubes = 0;
+    for (const auto& value : objects) {
+        const QJsonObject data = value.toObject()["data"].toObject();
+        if (!data.contains("trajectory") || value.toObject()["name"].toString().contains("Comm"))
+            continue;
+        ++tubes;
+        EXPECT_NE(data["diameter"].toDouble(), 3.0) << value.toObject()["name"].toString().toStdString();
+    }
+    EXPECT_EQ(tubes, 10);
+    const qsizetype spc = report.lastIndexOf("SpcObjects in W1");
+    ASSERT_GE(spc, 0) << report.toStdString();
+    const QString parts = report.mid(spc, report.indexOf(u'\n', spc) - spc);
+    // The material taken, named by its empty mark and document.
+    EXPECT_TRUE(parts.contains(": quantity 2.000, mass 0.002")) << parts.toStdString();
+    for (const char* wrong : {"mass -", "nan", "inf", "quantity -"})
+        EXPECT_FALSE(parts.contains(QString::fromUtf8(wrong))) << wrong << ": " << parts.toStdString();
+}
+
+// A colour the import changes on a formed route is written into the route and its tube alike.
+TEST_F(RoutedRecords, AnImportedColourRecoloursTheRouteTube)
+{
+    writeExchange("plain.xml");
+    writeExchange("blue.xml", {{"<column name=\"Number PU\" value=\"Цепь 3\"/>",
+                                "<column name=\"Number PU\" value=\"Цепь 3\"/><column name=\"Color\" value=\"Синий\"/>"}});
+    const SessionRun coloured = run("coloured", joined({importSteps("plain.xml"), formingSteps(), importSteps("blue.xml")}));
+    EXPECT_FALSE(coloured.out.contains(formAgain)) << coloured.out.toStdString();
+    const QJsonArray objects = QJsonDocument::fromJson(readBytes(dir.filePath("coloured/W1.qxa"))).object()["objects"].toArray();
+    // Each contour's "color" row by the contour's id and name, and the colour of the tube laid along it.
+    QMap<int, QString> rows, names;
+    QMap<int, qint64> tubes;
+    for (const auto& value : objects) {
+        const QJsonObject object = value.toObject();
+        const QJsonArray trajectory = object["data"].toObject()["trajectory"].toArray();
+        if (!trajectory.isEmpty() && !object["name"].toString().contains("Comm"))
+            tubes[trajectory.first().toObject()["id"].toInt()] = object["color"].toInteger();
+        for (const auto& row : object["tables"].toArray().at(0).toObject()["rows"].toArray())
+            if (row.toArray().at(0).toString() == "color") {
+                rows[object["id"].toInt()] = row.toArray().at(1).toString();
+                names[object["id"].toInt()] = object["name"].toString();
+            }
+    }
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_NE(names.key("Трасса_XS1:3_XS2:8", -1), -1);
+    EXPECT_NE(rows.value(names.key("Трасса_XS1:3_XS2:8")).toLongLong(), 0);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        EXPECT_EQ(tubes.value(it.key(), -1), it.value().toLongLong()) << names[it.key()].toStdString();
 }

@@ -297,3 +297,62 @@ TEST(ImportRecords, CablesOfOneNumberShareTheirId)
     EXPECT_EQ(GetCableParams(GetParamsCable(same, &counter, numbers))[cabKind], "0");
     dataConfig.clear();
 }
+
+// The numbers of a row are checked as the reference tables check theirs: a value that is no finite
+// number, or lies outside what a cable or material has, is named with its column; an empty cell
+// passes only where it stands for none.
+TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
+{
+    const ImportRecord good{{"DiameterCable", "2.5"}, {"DiameterWireExt", "1.2"}, {"Massa", "0"}, {"NumberWireMax", "4"},
+                            {"NumberWire", "1"}};
+    const auto with = [&good](const QString& column, const QString& value) {
+        ImportRecord row = good;
+        row.insert(column, value);
+        return row;
+    };
+    struct Case {
+        ImportRecord row;
+        QStringList faults;
+    } cases[] = {
+        {good, {}},
+        {{{"DiameterCable", " 7.2 "}}, {}},
+        {with("DiameterCable", "nan"), {"DiameterCable «nan»"}},
+        {with("DiameterCable", "-4"), {"DiameterCable «-4»"}},
+        {with("DiameterCable", "0"), {"DiameterCable «0»"}},
+        {with("DiameterCable", "inf"), {"DiameterCable «inf»"}},
+        // A decimal comma would be read as 0 by every reader of the record.
+        {with("DiameterCable", "2,5"), {"DiameterCable «2,5»"}},
+        {with("DiameterCable", "1e7"), {"DiameterCable «1e7»"}},
+        // The cable's outer diameter must be given; the others may be left out.
+        {{{"CableType", "ПВ-3"}}, {"DiameterCable «»"}},
+        {with("DiameterWireExt", ""), {}},
+        {with("DiameterWireExt", "0"), {"DiameterWireExt «0»"}},
+        {with("Massa", "-1e308"), {"Massa «-1e308»"}},
+        {with("Massa", ""), {}},
+        {with("NumberWireMax", "0"), {"NumberWireMax «0»"}},
+        {with("NumberWire", "-7"), {"NumberWire «-7»"}},
+        {with("NumberWire", "первая"), {"NumberWire «первая»"}},
+        {[&] {
+             ImportRecord row = with("DiameterCable", "nan");
+             row.insert("Massa", "-1e308");
+             return row;
+         }(),
+         {"DiameterCable «nan»", "Massa «-1e308»"}},
+        // A long value is named by its start.
+        {with("Massa", QString(40, u'9')), {"Massa «" + QString(32, u'9') + "…»"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectionNumberFaults(c.row), c.faults) << c.row.value("DiameterCable").toStdString();
+
+    const ImportRecord material{{"Quantity", "0.5"}, {"Count", "1"}, {"Massa", "0.02"}};
+    EXPECT_EQ(MaterialNumberFaults(material), QStringList());
+    EXPECT_EQ(MaterialNumberFaults({}), QStringList());
+    ImportRecord hostile = material;
+    hostile.insert("Quantity", "inf");
+    hostile.insert("Count", "-7");
+    EXPECT_EQ(MaterialNumberFaults(hostile), QStringList({"Quantity «inf»", "Count «-7»"}));
+    hostile = material;
+    hostile.insert("Count", "0");
+    hostile.insert("Massa", "-0.1");
+    EXPECT_EQ(MaterialNumberFaults(hostile), QStringList({"Count «0»", "Massa «-0.1»"}));
+}

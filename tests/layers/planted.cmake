@@ -1,65 +1,142 @@
-# The layer check on a copy of the library's folders: the copy as it is passes; each include planted
-# against the order of the layers fails it, naming the planted file; includes the order allows
-# still pass. Run as cmake -DROOT=<source folder> -DWORK=<scratch folder> -P planted.cmake
+# The layer check on a copy of the library's folders, its forms and the host's headers: the copy as
+# it is passes; with faults planted against the order of the layers, each in a file of its own, it
+# fails and names every one of those files; with what the order allows planted instead, it passes.
+# Three runs of the check in all. Run as
+#   cmake -DROOT=<source folder> -DWORK=<scratch folder> -P planted.cmake
 
 cmake_minimum_required(VERSION 3.24)
 
+include(${ROOT}/cmake/Layers.cmake)
 set(check ${ROOT}/cmake/LayerCheck.cmake)
 file(REMOVE_RECURSE ${WORK})
-foreach(folder frame src connections components connection_table routing harness_tools materials documents import
-        settings library)
+foreach(folder IN LISTS VIVEV_LAYER_FOLDERS ITEMS qxapi qxequip host)
   file(COPY ${ROOT}/${folder} DESTINATION ${WORK} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")
 endforeach()
+file(COPY ${ROOT}/forms DESTINATION ${WORK} FILES_MATCHING PATTERN "*.ui")
+# Folders that stand in no layer: a new one beside the layers, and one inside a layer. Included by
+# nobody, they leave the copy passing.
+file(WRITE ${WORK}/wiring/Harness.h "#pragma once\n")
+file(WRITE ${WORK}/connections/detail/Pins.h "#pragma once\n")
 
 set(failures 0)
-# Runs the check on the copy with planted (a file relative to the copy) holding text; expect is
-# "pass" or "fail".
-function(expect_check planted text expect)
-  if(planted)
-    file(WRITE ${WORK}/${planted} "${text}\n")
-  endif()
+set(planted)
+set(faults)
+# Plants text in a file of the copy (relative to it), to be removed after the next run.
+function(plant file text)
+  file(WRITE ${WORK}/${file} "${text}\n")
+  set(planted ${planted} ${file} PARENT_SCOPE)
+endfunction()
+# Plants a fault: the check must fail and name the file.
+function(fault file text)
+  plant(${file} "${text}")
+  set(planted ${planted} PARENT_SCOPE)
+  set(faults ${faults} ${file} PARENT_SCOPE)
+  set(text_${file} "${text}" PARENT_SCOPE)
+endfunction()
+# Runs the check on the copy with what is planted, expecting it to pass, or to fail naming each
+# planted fault, and removes what was planted.
+function(run_check what)
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${check} RESULT_VARIABLE result OUTPUT_VARIABLE out
                   ERROR_VARIABLE out)
-  if(planted)
-    file(REMOVE ${WORK}/${planted})
+  foreach(file IN LISTS planted)
+    file(REMOVE ${WORK}/${file})
+  endforeach()
+  set(wrong 0)
+  if(NOT faults AND NOT result EQUAL 0)
+    message("${what}: the check failed:\n${out}")
+    set(wrong 1)
+  elseif(faults AND result EQUAL 0)
+    message("${what}: the check passed")
+    set(wrong 1)
   endif()
-  set(fault "")
-  if(expect STREQUAL "pass" AND NOT result EQUAL 0)
-    set(fault "the check failed")
-  elseif(expect STREQUAL "fail" AND result EQUAL 0)
-    set(fault "the check passed")
-  elseif(expect STREQUAL "fail" AND NOT out MATCHES "layers: ${planted} includes")
-    set(fault "the check did not name the planted file")
+  foreach(file IN LISTS faults)
+    if(NOT out MATCHES "layers: ${file} ")
+      message("${what}: the check did not name ${file} [${text_${file}}]")
+      math(EXPR wrong "${wrong} + 1")
+    endif()
+  endforeach()
+  if(wrong GREATER 0 AND faults)
+    message("the check said:\n${out}")
   endif()
-  if(fault)
-    message("planted ${planted} [${text}]: expected to ${expect}, but ${fault}:\n${out}")
-    math(EXPR count "${failures} + 1")
-    set(failures ${count} PARENT_SCOPE)
-  endif()
+  math(EXPR count "${failures} + ${wrong}")
+  set(failures ${count} PARENT_SCOPE)
+  set(planted "" PARENT_SCOPE)
+  set(faults "" PARENT_SCOPE)
 endfunction()
 
-expect_check("" "" pass)
+run_check("the copy as it is")
+
 # Upward, with its folder, in either form, or by a path from the includer.
-expect_check(connection_table/Planted.cpp "#include \"settings/DlgTableColor.h\"" fail)
-expect_check(routing/Planted.h "#include <import/ImportDriver.h>" fail)
-expect_check(materials/Planted.cpp "#include \"../documents/CCableScanning.h\"" fail)
+fault(connection_table/Up1.cpp "#include \"settings/DlgTableColor.h\"")
+fault(routing/Up2.h "#include <import/ImportDriver.h>")
+fault(materials/Up3.cpp "#include \"../documents/CCableScanning.h\"")
 # frame/ and src/ include no subsystem, and no subsystem the top.
-expect_check(frame/Planted.cpp "#include \"connections/records.h\"" fail)
-expect_check(src/Planted.cpp "  #  include \"components/ElementRows.h\"" fail)
-expect_check(settings/Planted.cpp "#include \"library/commands.h\"" fail)
-# The stand-in never enters the library, its top included.
-expect_check(library/Planted.cpp "#include \"host/world.h\"" fail)
+fault(frame/Up4.cpp "#include \"connections/records.h\"")
+fault(src/Up5.cpp "  #  include \"components/ElementRows.h\"")
+fault(settings/Up6.cpp "#include \"library/commands.h\"")
 # A bare name an include path may find in a higher folder.
-expect_check(components/Planted.cpp "#include \"DlgTableColor.h\"" fail)
+fault(components/Up7.cpp "#include \"DlgTableColor.h\"")
+
+# A folder that stands in no layer, new beside them or inside one, by its path or from the includer.
+fault(routing/NoLayer1.cpp "#include \"wiring/Harness.h\"")
+fault(routing/NoLayer2.cpp "#include \"../wiring/Harness.h\"")
+fault(frame/NoLayer3.h "#include <connections/detail/Pins.h>")
+fault(library/NoLayer4.cpp "#include \"wiring/NotThereYet.h\"")
+
+# The stand-in never enters the library, its top included: neither host/ nor the equipment
+# library's stand-in, by its include path or by its place in the tree.
+fault(library/StandIn1.cpp "#include \"host/world.h\"")
+fault(components/StandIn2.cpp "#include <qxequip/standin.h>")
+fault(frame/StandIn3.cpp "#include \"qxequip/standin_internal.h\"")
+
+# A form's widget header is held to the floor of the lowest folder that uses the form.
+set(form "<ui version=\"4.0\">\n <class>@class@</class>\n <customwidgets>\n  <customwidget>\n   <class>Picker</class>\n   <extends>QWidget</extends>\n   <header>@header@</header>\n  </customwidget>\n </customwidgets>\n</ui>")
+# Plants forms/<name>.ui naming one widget header, with plant or as a fault (how), and in each
+# folder given a file that includes the form's generated header.
+function(plant_form how name header)
+  string(REPLACE "@class@" "${name}" text "${form}")
+  string(REPLACE "@header@" "${header}" text "${text}")
+  cmake_language(CALL ${how} forms/${name}.ui "${text}")
+  foreach(folder IN LISTS ARGN)
+    plant(${folder}/${name}.cpp "#include \"ui_${name}.h\"")
+  endforeach()
+  set(planted ${planted} PARENT_SCOPE)
+  set(faults ${faults} PARENT_SCOPE)
+  set(text_forms/${name}.ui "${text}" PARENT_SCOPE)
+endfunction()
+plant_form(fault DlgAbove settings/DlgTableColor.h connection_table)
+plant_form(fault DlgBeside connection_table/TableConnectDlg.h connection_table components)
+plant_form(fault DlgStandIn host/agent.h library)
+
+# A function or a variable declared by hand that a higher folder defines: at the top of a file or
+# inside a function, in a source or a header.
+fault(frame/ByHand1.cpp "void RunSettingsDialog();\nvoid openSettings() { RunSettingsDialog(); }")
+fault(connections/ByHand2.cpp "void pick()\n{\n    bool ShowPlanted(QWidget* parent, int row = 0);\n    ShowPlanted(nullptr);\n}")
+plant(routing/ShowPlanted.cpp "bool ShowPlanted(QWidget* parent, int row)\n{\n    return parent && row;\n}")
+fault(src/ByHand3.h "#pragma once\nconst QStringList& plantedNames(\n    bool sorted);")
+plant(materials/PlantedNames.cpp "const QStringList& plantedNames(bool sorted)\n{\n    static QStringList names;\n    return names;\n}")
+fault(components/ByHand4.cpp "extern QString plantedTitle;")
+plant(documents/PlantedTitle.cpp "QString plantedTitle = \"x\";")
+
+list(LENGTH faults planted_faults)
+run_check("${planted_faults} planted faults")
+
 # What the order allows: lower folders, the own floor, a bare name beside the includer, the host's
-# interface, forms and Qt.
-expect_check(routing/Planted.cpp
-             "#include \"connections/records.h\"\n#include \"frame/globals.h\"\n#include \"src/ColumnFit.h\"\n#include \"routing/BuildCord.h\"\n#include \"BuildCord.h\"\n#include \"ui_DlgAddConnect.h\"\n#include <qxapi/qxapi.h>\n#include <QString>"
-             pass)
-expect_check(frame/Planted.cpp "#include \"src/ColumnFit.h\"" pass)
+# interfaces, forms and Qt; a form's header at or below its users' floor; declarations of what the
+# declarer's floor or a lower one defines.
+plant(routing/Allowed1.cpp
+      "#include \"connections/records.h\"\n#include \"frame/globals.h\"\n#include \"src/ColumnFit.h\"\n#include \"routing/BuildCord.h\"\n#include \"BuildCord.h\"\n#include \"ui_DlgAddConnect.h\"\n#include <qxapi/qxapi.h>\n#include <qxequip/equipment.h>\n#include <QString>\n#include <sys/stat.h>")
+plant(frame/Allowed2.cpp "#include \"src/ColumnFit.h\"")
+plant_form(plant DlgBelow frame/MultiSelectComboBox.h connection_table)
+plant_form(plant DlgBeside connection_table/TableConnectDlg.h connection_table settings)
+plant(materials/Allowed3.cpp "void RunPlantedDialog();\nvoid openPlanted() { RunPlantedDialog(); }")
+plant(materials/RunPlantedDialog.cpp "void RunPlantedDialog() {}")
+plant(settings/Allowed4.cpp "void RunPlantedDialog();\nextern QString plantedTitle;")
+plant(documents/PlantedTitle.cpp "QString plantedTitle = \"x\";")
+run_check("what the order allows")
 
 file(REMOVE_RECURSE ${WORK})
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) of the layer check went wrong")
 endif()
-message("layer check: every planted include failed it, the rest passed")
+message("layer check: each of ${planted_faults} planted faults was named, what the order allows passed")
