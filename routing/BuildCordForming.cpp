@@ -333,9 +333,7 @@ void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, l
 void CBuildCord::DrawContactsByHand(const IPartPtr& part)
 {
     CWireBrush brush;
-    brush.isCreateSelectPath = true;
-    brush.selectRefDesCord = PanelListText(cordList);
-    brush.CreatePanel();
+    brush.CreatePanel({true, PanelListText(cordList)});
     // The brush ends its own edits of the harness; where that ended the harness's edit as well, it
     // is opened again for the rest of the build.
     const IPartPtr inEdit = doc ? doc->GetPartInEdit() : IPartPtr();

@@ -72,8 +72,11 @@ CWireBrush::CWireBrush() : CProcessPanel(L"CWireBrush") {}
 
 CWireBrush::~CWireBrush() = default;
 
-void CWireBrush::CreatePanel()
+void CWireBrush::CreatePanel(const WireBrushInput& input)
 {
+    isCreateSelectPath = input.fixedHarness;
+    selectRefDesCord = input.harness;
+    drawn = {};
     if (!PrepareProcess(wireBrushCaption, pnEscHelp))
         return;
     // The nodes get a highlight group of their own, so that moving the node leaves the pins lit.
@@ -468,7 +471,10 @@ void CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPt
     }
     // A spline the host cannot build (no vertices, or a pin on the node itself) is not left behind.
     const IModelObjectPtr object(spline);
-    if (object && !(first && last && object->Update()) && doc)
+    const bool built = object && first && last && object->Update();
+    if (built)
+        drawn.splines.push_back(object);
+    else if (object && doc)
         doc->DeleteObjects({brushApiObject(object)});
     partCord->EndEdit(true);
 }
@@ -476,6 +482,5 @@ void CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPt
 void CreateWireBrushCommand()
 {
     CWireBrush brush;
-    brush.isCreateSelectPath = false;
     brush.CreatePanel();
 }
