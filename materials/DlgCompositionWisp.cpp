@@ -370,20 +370,17 @@ void DlgCompositionWisp::on_pushButton_Add_clicked()
     }
     flgAddMaterial = true;
     selectedMaterials.clear();
-    {
-        CProcessSelectMaterial process;
-        if (const IPartPtr harness = shownHarnessPart()) {
-            const int largestId = static_cast<int>(highestMaterialIdInUse(harness));
-            m_activateEvent = false;
-            ShowWindow(window(), false);
-            process.CreatePanel({harness, largestId});
-            selectedMaterials = process.Result().materials;
-            for (const QString& id : process.Result().ids)
-                tubesLaid.emplace_back(harness, id);
-            ShowWindow(window(), true);
-            m_activateEvent = true;
-            appendPickedMaterials();
-        }
+    if (const IPartPtr harness = shownHarnessPart()) {
+        CProcessSelectMaterial process({harness, static_cast<int>(highestMaterialIdInUse(harness))});
+        m_activateEvent = false;
+        ShowWindow(window(), false);
+        process.CreatePanel();
+        selectedMaterials = process.Result().materials;
+        for (const QString& id : process.Result().ids)
+            tubesLaid.emplace_back(harness, id);
+        ShowWindow(window(), true);
+        m_activateEvent = true;
+        appendPickedMaterials();
     }
     flgAddMaterial = false;
 }

@@ -43,7 +43,10 @@ QStringList selectMaterialRecord(QStringList fields)
 
 } // namespace
 
-CProcessSelectMaterial::CProcessSelectMaterial() : CProcessPanel(L"CProcessSelectMaterial") {}
+CProcessSelectMaterial::CProcessSelectMaterial(const MaterialPickInput& input)
+    : CProcessPanel(L"CProcessSelectMaterial"), partCord(input.harness), maxIdMaterial(input.largestId)
+{
+}
 
 CProcessSelectMaterial::~CProcessSelectMaterial() = default;
 
@@ -63,10 +66,8 @@ int CProcessSelectMaterial::CurrentIndex(const IPropertyListPtr& list)
     return list ? list->IndexOf(list->GetCurrentText()) : -1;
 }
 
-void CProcessSelectMaterial::CreatePanel(const MaterialPickInput& input)
+void CProcessSelectMaterial::CreatePanel()
 {
-    partCord = input.harness;
-    maxIdMaterial = input.largestId;
     if (!partCord || !PrepareProcess(selectMaterialCaption, pnEnter))
         return;
     drawMode = doc->GetDrawMode();

@@ -49,12 +49,12 @@ public:
     static constexpr int tableFields = 8;
     static constexpr int recordFields = 12;
 
-    CProcessSelectMaterial();
+    explicit CProcessSelectMaterial(const MaterialPickInput& input);
     ~CProcessSelectMaterial() override;
 
-    // Builds the panel, registers the handlers and runs the process over input; returns when it has
-    // ended. Nothing runs without a harness part or an active 3D document.
-    void CreatePanel(const MaterialPickInput& input);
+    // Builds the panel, registers the handlers and runs the process; returns when it has ended.
+    // Nothing runs without a harness part or an active 3D document.
+    void CreatePanel();
     // What the last run handed back.
     const MaterialPickResult& Result() const { return added; }
     // The segments of the last measurement, while the process runs.

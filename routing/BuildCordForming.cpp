@@ -332,8 +332,8 @@ void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, l
 
 void CBuildCord::DrawContactsByHand(const IPartPtr& part)
 {
-    CWireBrush brush;
-    brush.CreatePanel({true, PanelListText(cordList)});
+    CWireBrush brush({true, PanelListText(cordList)});
+    brush.CreatePanel();
     // The brush ends its own edits of the harness; where that ended the harness's edit as well, it
     // is opened again for the rest of the build.
     const IPartPtr inEdit = doc ? doc->GetPartInEdit() : IPartPtr();

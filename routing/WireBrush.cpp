@@ -68,14 +68,15 @@ void constrainBrushEnd(const ISpline3DPtr& spline, int index, const IModelObject
 
 } // namespace
 
-CWireBrush::CWireBrush() : CProcessPanel(L"CWireBrush") {}
+CWireBrush::CWireBrush(const WireBrushInput& input)
+    : CProcessPanel(L"CWireBrush"), isCreateSelectPath(input.fixedHarness), selectRefDesCord(input.harness)
+{
+}
 
 CWireBrush::~CWireBrush() = default;
 
-void CWireBrush::CreatePanel(const WireBrushInput& input)
+void CWireBrush::CreatePanel()
 {
-    isCreateSelectPath = input.fixedHarness;
-    selectRefDesCord = input.harness;
     drawn = {};
     if (!PrepareProcess(wireBrushCaption, pnEscHelp))
         return;

@@ -42,12 +42,11 @@ public:
         brushButtonId = 8,
     };
 
-    CWireBrush();
+    explicit CWireBrush(const WireBrushInput& input = {});
     ~CWireBrush() override;
 
-    // Builds the panel, fills its lists and runs the process with the preset of input; returns when
-    // it has ended. The preset holds for this run only.
-    void CreatePanel(const WireBrushInput& input = {});
+    // Builds the panel, fills its lists and runs the process; returns when it has ended.
+    void CreatePanel();
     // What the last run drew.
     const WireBrushResult& Result() const { return drawn; }
 
@@ -101,7 +100,7 @@ private:
     void ChooseComponent();
     void ChooseNode();
 
-    // The preset of the run; cleared at its end.
+    // The preset of the input; cleared at the end of a run.
     bool isCreateSelectPath = false;
     QString selectRefDesCord;
 

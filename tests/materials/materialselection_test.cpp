@@ -71,12 +71,12 @@ protected:
     // Runs the process over W1 (largest id 4) with the steps, then the ending (none: the steps end it).
     void run(std::vector<Step> steps, std::optional<Step> ending = Step::pressButton(pbEsc))
     {
-        process = std::make_unique<CProcessSelectMaterial>();
+        process = std::make_unique<CProcessSelectMaterial>(MaterialPickInput{harness->part(), 4});
         for (Step& s : steps)
             agent() << std::move(s);
         if (ending)
             agent() << *ending;
-        process->CreatePanel({harness->part(), 4});
+        process->CreatePanel();
         EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
         EXPECT_FALSE(agent().failed());
     }

@@ -220,13 +220,13 @@ TEST_F(WireBrush, TheBuildersPresetFixesTheHarnessListAndIsClearedAtTheEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CWireBrush brush;
-        brush.CreatePanel({c.preset, c.name});
+        CWireBrush brush({c.preset, c.name});
+        brush.CreatePanel();
         EXPECT_EQ(list(CWireBrush::brushCordListId)->GetCurrent(), c.current);
         EXPECT_EQ(list(CWireBrush::brushCordListId)->IsEnabled(), c.enabled);
         EXPECT_TRUE(SameObject(brush.Harness(), c.current == 0 ? w1->part() : w2->part()));
         EXPECT_EQ(world().liveHandlers(brushOwner), 0);
-        // The preset is gone with its run: the next run of the same brush fixes nothing.
+        // The preset is cleared at the end: the next run of the same brush fixes nothing.
         brush.CreatePanel();
         EXPECT_EQ(list(CWireBrush::brushCordListId)->GetCurrent(), 0);
         EXPECT_TRUE(list(CWireBrush::brushCordListId)->IsEnabled());
