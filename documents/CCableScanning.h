@@ -56,11 +56,16 @@ public:
     // built (cancel, an unfolding already open, a refusal).
     qxapi::IQuorixDocument3DPtr BuildScanCord(QString harnessFile);
 
-    // The titles of the harness part's routes that an unfolding of it holds (those with segments),
-    // in the host's order; empty, with *broken the title, at the first whose segments do not join
-    // end to end. With chains, each route's curves as its walk passes them, by name.
-    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, QString* broken,
-                                         QList<RouteCurveChain>* chains = nullptr);
+    // The routes of a harness part as the model holds them, in the host's order: each one's length,
+    // its segments with their ends, its walk over the part's own route curves (the placeholder for a
+    // route without segments) and, for a route with a walk, its "name" row.
+    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part);
+    // The titles of the routes (ReadHarnessRoutes of the harness part, titled from paramsCord) that
+    // an unfolding of it holds (those with segments), in the host's order; empty, with *broken the
+    // title, at the first whose segments do not join end to end. With chains, each route's curves
+    // as its walk passes them, by name.
+    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, const std::vector<RouteLayoutReading>& routes,
+                                         QString* broken, QList<RouteCurveChain>* chains = nullptr);
     // The rebuild of an unfolding chosen in the open dialog from partCord: branch ends moved to the
     // route lengths, "SpcObjects" replaced, material tubes laid again; the unfolding is left open
     // and unsaved. Nothing changes when the dialog is cancelled, the file is no unfolding of it, a

@@ -73,39 +73,34 @@ ContourSegments readSegments(const IModelObjectPtr& contour)
             out.append(SegmentInfo());
             continue;
         }
-        out.append(SegmentInfo{QString::fromStdWString(segment->GetName()), curveLength(segment)});
+        SegmentInfo info{QString::fromStdWString(segment->GetName()), curveLength(segment)};
+        info.hasEnds = SplineEndIndex::readEnds(segment, info.first, info.last);
+        out.append(info);
     }
     return out;
 }
 
-// The routes as the harness in the model holds them, in the host's order: their lengths and their
-// segments. The copy of its file cannot evaluate the splines bound to connector pins through the
-// assembly, so they are read here.
-std::vector<RouteLayoutReading> readHarnessRoutes(const IPartPtr& partCord)
-{
-    std::vector<RouteLayoutReading> routes;
-    const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
-    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
-        RouteLayoutReading route;
-        route.length = curveLength(contour);
-        route.segments = readSegments(contour);
-        routes.push_back(std::move(route));
-    }
-    return routes;
-}
-
-// The route ends whose connector stands elsewhere on the unfolding, as the user is told them: the
-// route's title and the connector's designation. Read while the routes still stand.
-QStringList unplacedConnectorEnds(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
+// What the user is told of route ends without their connector, read while the routes still stand:
+// a connector the unfolding could not place at all, by its route; then the connectors that stand
+// elsewhere, with the routes that end without them. Empty when there is none.
+QString unplacedConnectorsMessage(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
                                   const std::vector<QString>& paramsCord)
 {
-    QStringList ends;
+    QStringList nowhere, elsewhere;
     for (const UnplacedConnector& end : unplaced) {
         const auto i = std::size_t(end.route);
-        ends << (i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString()) + ": " +
-                    end.designation;
+        const QString route = i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString();
+        if (end.nowhere)
+            nowhere << QStringLiteral("Разъём %1 не размещён на развертке: трасса %2 не заканчивается в его точке подключения.")
+                           .arg(end.designation, route);
+        else
+            elsewhere << route + ": " + end.designation;
     }
-    return ends;
+    if (!elsewhere.isEmpty())
+        nowhere << QStringLiteral("Развертка построена, но соединитель, поставленный на развертке в другом месте, не поставлен на "
+                                  "концы трасс:\n%1")
+                       .arg(elsewhere.join('\n'));
+    return nowhere.join('\n');
 }
 
 } // namespace
@@ -223,6 +218,28 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
     return started ? ChainWalk(segments, start) : PlaceholderWalk();
 }
 
+std::vector<RouteLayoutReading> CCableScanning::ReadHarnessRoutes(const IPartPtr& part)
+{
+    std::vector<RouteLayoutReading> routes;
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return routes;
+    // The walks over the part's own route curves, their ends read once for every route.
+    const SplineEndIndex freeEnds(part);
+    for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
+        RouteLayoutReading route;
+        route.length = curveLength(contour);
+        route.segments = readSegments(contour);
+        const IContour3DPtr shape(contour);
+        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
+        route.walk = edges.empty() ? PlaceholderWalk() : WalkContour(ActiveDocument3D(), edges, &freeEnds);
+        if (!IsPlaceholderWalk(route.walk))
+            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &route.commonLine);
+        routes.push_back(std::move(route));
+    }
+    return routes;
+}
+
 void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contours, Walks listContours, int num1,
                                              int num2, int* numStart, int* numEnd)
 {
@@ -244,14 +261,22 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
         partCord->BeginEdit(docParam);
     RenameSameNamesSplines(partCord);
     partCord->EndEdit(true);
+    // The routes as the harness in the model holds them. The copy of its file cannot evaluate the
+    // splines bound to connector pins through the assembly, so their lengths and ends are read here.
+    std::vector<RouteLayoutReading> readings = ReadHarnessRoutes(partCord);
+    // The harness's designation, for a refusal.
+    QString cord;
+    ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &cord);
+    // Routes over a loop of branches cannot be laid flat, in whatever order they come: refused
+    // before anything is asked, copied or made.
+    if (const QStringList loop = RoutesBranchLoop(readings); !loop.isEmpty()) {
+        ShowHarnessError(BranchLoopMessage(cord, loop));
+        return {};
+    }
     // The unfolding is copied with the harness's bill of materials as it now stands.
     CreateLocalDetailsForMaterials(partCord);
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);
-    std::vector<RouteLayoutReading> readings = readHarnessRoutes(partCord);
-    // The harness's designation, for a refusal told once the copy is the active document.
-    QString cord;
-    ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &cord);
 
     const QString defaultPath = UnfoldingDefaultPath(harnessFile);
     const QString chosen =
@@ -335,6 +360,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
         if (!edges.empty() && !WalkCoversSegments(reading.walk, int(edges.size())))
             return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
                               .arg(UnfoldingRouteTitle(contour, paramsCord[k])));
+        reading.commonLine.clear();
         if (!IsPlaceholderWalk(reading.walk))
             ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &reading.commonLine);
     }
@@ -358,11 +384,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
         qCDebug(vivevLog) << "unfolding route" << i << listScans[i];
 
     // A layout the later phases cannot read stops here, before any part is made.
+    if (!layout.loop.isEmpty())
+        return giveUp(BranchLoopMessage(cord, layout.loop));
     if (const int bad = layout.unreadable; bad >= 0) {
-        if (!layout.loop.isEmpty()) {
-            return giveUp(QStringLiteral("Развертка не построена: трассы жгута %1 проходят по замкнутому контуру ветвей (%2).")
-                              .arg(cord, layout.loop.join(QStringLiteral(", "))));
-        }
         const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
         return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
                       : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
@@ -384,17 +408,14 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
     FanOutBranches(&unfolding);
-    const QStringList unplaced = unplacedConnectorEnds(PlaceUnfoldingConnectors(&unfolding, contours, listContours),
-                                                      contours, paramsCord);
+    const QString unplaced =
+        unplacedConnectorsMessage(PlaceUnfoldingConnectors(&unfolding, contours, listContours), contours, paramsCord);
     if (!FinishScanCord(docCord))
         return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
     const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
     if (placed && !unplaced.isEmpty() && quorixApp)
-        quorixApp->MessageBox(translateTextToWString(QStringLiteral("Развертка построена, но соединитель, поставленный на "
-                                                                    "развертке в другом месте, не поставлен на концы трасс:\n%1")
-                                                         .arg(unplaced.join('\n'))
-                                                         .toStdWString()),
-                              captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
+        quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
+                              qxButtonSetOk, 1);
     return placed;
 }
 

@@ -202,6 +202,7 @@ bool CTurnBranches::SelectObjects(const IQuorixAPIObjectPtr& object)
     top->ConvertPoint(a.x, a.y, a.z, owner);
     top->ConvertPoint(b.x, b.y, b.z, owner);
     const int count = parts->GetCount();
+    bool ownerMatched = false;
     for (int i = 0; i < count; ++i) {
         const IPartPtr part = parts->GetItem(i);
         const IPolyLinePtr line = BranchPolyline(part);
@@ -209,8 +210,11 @@ bool CTurnBranches::SelectObjects(const IQuorixAPIObjectPtr& object)
             continue;
         const Point3D v0 = turnVertexInTop(top, part, line->GetVertexParam(0));
         const Point3D v1 = turnVertexInTop(top, part, line->GetVertexParam(1));
-        if ((turnPointsMeet(a, v0) && turnPointsMeet(b, v1)) || (turnPointsMeet(b, v0) && turnPointsMeet(a, v1)))
+        // Of branches lying on one another, the one whose edge was picked is the one meant.
+        if (((turnPointsMeet(a, v0) && turnPointsMeet(b, v1)) || (turnPointsMeet(b, v0) && turnPointsMeet(a, v1))) && !ownerMatched) {
             segmentPart = part;
+            ownerMatched = SameObject(part, owner);
+        }
     }
     if (!segmentPart)
         return true;
@@ -282,7 +286,10 @@ void CTurnBranches::TurnBranch()
         angle->SetText(text);
     const Point3D pivot = turnVertexInTop(top, segmentPart, vertexLine);
     if (const IComponentPositionerPtr positioner = doc->GetComponentPositioner()) {
-        positioner->SetAxis(pivot.x, 0, pivot.z, pivot.x, 10, pivot.z);
+        // The axis through the vertex square to the board: every branch part is held parallel to the
+        // top plane XOY, and the branches fan out in it, so a turn about any other axis would lift
+        // the branch out of the unfolding's plane.
+        positioner->SetAxis(pivot.x, pivot.y, pivot.z, pivot.x, pivot.y, pivot.z + 10);
         positioner->SetPart(segmentPart, pnRotate);
         positioner->Rotate(TurnAngleRadians(text));
         positioner->Finish();

@@ -362,6 +362,9 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
     ConnectorPlaces places(*unfolding, contours);
     const ISymbols3DContainerPtr symbols3DCont(partTop);
     LeaderNames leaderNames(symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr());
+    // The connectors each route's ends reached, and those that stand at an end.
+    std::set<std::pair<int, QString>> reached;
+    QSet<QString> standing;
     for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
         const Walk& mapSplines = listContours[i];
         if (IsPlaceholderWalk(mapSplines) || mapSplines.size() < 2)
@@ -416,17 +419,36 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
             const std::wstring name = IModelObjectPtr(spline)->GetName();
             QString data;
             ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QStringLiteral("refdes_1"), &data);
+            reached.emplace(i, data);
             // A connector already standing where this end cannot reach keeps its place.
             if (!places.place(part, {name, atStart ? 0 : 1})) {
                 unplaced.push_back({i, data});
                 continue;
             }
+            standing.insert(data);
             part->SetFixed(false);
             if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
                 mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
             if (!leaderNames.contains(data))
                 AddPosLeaderBlock(part);
         }
+    }
+    // The connectors the routes name at their ends that none of their ends reached (an end curve
+    // dragged off its connector): the unfolding cannot place them there.
+    QSet<QString> connectors;
+    for (int k = 0; k < parts->GetCount(); ++k)
+        if (const QString designation = ReadPartMark(parts->GetItem(k), "refdes_1"); !designation.isEmpty())
+            connectors.insert(designation);
+    for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
+        if (IsPlaceholderWalk(listContours[i]) || listContours[i].size() < 2)
+            continue;
+        QStringList ends;
+        ReadRowsAttribute(IQuorixAPIObjectPtr(contours[std::size_t(i)]), 0, {QStringLiteral("refdes_1_3"), QStringLiteral("refdes_2_3")},
+                          &ends);
+        ends.removeDuplicates();
+        for (const QString& designation : ends)
+            if (!designation.isEmpty() && connectors.contains(designation) && !reached.count({i, designation}))
+                unplaced.push_back({i, designation, !standing.contains(designation)});
     }
     return unplaced;
 }
@@ -492,6 +514,17 @@ QString ContactTableText(const std::vector<QString>& contacts)
     return text;
 }
 
+QString ContactTableName(const QString& designation)
+{
+    return designation + "_" + QString::fromStdWString(translateTextToWString(L"табл"));
+}
+
+bool ContactTablePlacement(const IPartPtr& part, const std::vector<QString>& contacts, LeaderPlacement* placement)
+{
+    // A connector without a part, an axis or a box has nowhere to hold its table.
+    return !contacts.empty() && PartLeaderPlacement(part, placement) && placement->boxed;
+}
+
 void CreateContactTables(const IPartPtr& part, const std::vector<QString>& paramsParts, const std::vector<QString>& paramsCord)
 {
     const IPartsPtr parts = part ? part->GetParts() : IPartsPtr();
@@ -501,19 +534,14 @@ void CreateContactTables(const IPartPtr& part, const std::vector<QString>& param
         return;
     // Adding leaders edits no storage: one walk over the storages answers every connector.
     const StoragesReader storages(ActiveDocument3D());
-    const QString suffix = QString::fromStdWString(translateTextToWString(L"табл"));
     for (std::size_t i = 0; i < paramsParts.size(); ++i) {
         const QString& designation = paramsParts[i];
         if (designation.isEmpty() || i > std::size_t(std::numeric_limits<int>::max()))
             continue;
         const std::vector<QString> contacts = storages.read(ContactStorageName(designation));
-        if (contacts.empty())
-            continue;
         LeaderPlacement placement;
-        // A connector without a part, an axis or a box has nowhere to hold its table.
-        if (!PartLeaderPlacement(parts->GetItem(int(i)), &placement) || !placement.boxed)
-            continue;
-        AddLeader3D(leaders, placement, ContactTableText(contacts), designation + "_" + suffix);
+        if (ContactTablePlacement(parts->GetItem(int(i)), contacts, &placement))
+            AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(designation));
     }
 
     const IModelContainerPtr container = part->GetModelContainer();

@@ -5,6 +5,8 @@
 
 #include "documents/UnfoldingBranches.h"
 
+#include "components/PosLeaders.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QList>
@@ -12,11 +14,12 @@
 
 #include <vector>
 
-// A route end whose connector stands elsewhere on the unfolding: the route's position in contours
-// and the connector's designation.
+// A route end without its connector: the route's position in contours and the connector's
+// designation; the connector stands elsewhere on the unfolding, or (nowhere) at no route's end.
 struct UnplacedConnector {
     int route = 0;
     QString designation;
+    bool nowhere = false;
 };
 
 // At both ends of every route with a walk: the point of a marked part on the end node (conjunctive
@@ -25,7 +28,8 @@ struct UnplacedConnector {
 // point, its polyline parallel to the point's edge), and one position leader per designation. A
 // connector stands at the first end that takes it; a later end of it that the unfolding lays
 // farther from that one than the harness does (the harness's loop was cut between them) gets no
-// mates and is returned.
+// mates and is returned. So is every connector of the unfolding a route names at an end (its rows
+// "refdes_1_3" and "refdes_2_3") that no end of the route reached: standing elsewhere, or nowhere.
 std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding,
                                                        const std::vector<qxapi::IModelObjectPtr>& contours,
                                                        const Walks& listContours);
@@ -50,3 +54,8 @@ void CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>
 
 // The text of a connector's table: the heading line, then one line per contact with a chain.
 QString ContactTableText(const std::vector<QString>& contacts);
+// The name of the contact table of the connector of that designation: designation + "_табл".
+QString ContactTableName(const QString& designation);
+// Where the table of a connector part with these contacts stands; false when it gets none: no
+// contacts, or a part without an axis or a box to hold it.
+bool ContactTablePlacement(const qxapi::IPartPtr& part, const std::vector<QString>& contacts, LeaderPlacement* placement);

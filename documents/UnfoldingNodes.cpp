@@ -2,6 +2,7 @@
 
 #include "connections/splineends.h"
 #include "frame/geometry.h"
+#include "frame/pointgrid.h"
 #include "frame/tolerances.h"
 
 #include <QHash>
@@ -361,23 +362,45 @@ QStringList BranchLoop(const Walks& walks, const QList<ContourSegments>& segment
             node = parent[std::size_t(node)] = parent[std::size_t(parent[std::size_t(node)])];
         return node;
     };
+    // The ends a walk goes on from, with their points where the segments' ends were read.
+    std::vector<PointGrid<int>::Item> junctionEnds;
+    const auto passed = [&](const SegmentInfo& segment, int end, int node) {
+        if (segment.hasEnds)
+            junctionEnds.push_back({end == 0 ? segment.first : segment.last, node});
+    };
     for (int r = 0; r < walks.size(); ++r) {
         const Walk& walk = walks[r];
         if (IsPlaceholderWalk(walk))
             continue;
         for (int b = 0; b + 2 < walk.size(); ++b) {
-            const QString here = segmentAt(segments, r, walk[b].first).name;
-            const QString next = segmentAt(segments, r, walk[b + 1].first).name;
-            if (here.isEmpty() || next.isEmpty() || here == next)
+            const SegmentInfo here = segmentAt(segments, r, walk[b].first);
+            const SegmentInfo next = segmentAt(segments, r, walk[b + 1].first);
+            if (here.name.isEmpty() || next.name.isEmpty() || here.name == next.name)
                 continue;
             // The walk leaves this segment by the end it did not enter at.
-            const int out = endNode(here, walk[b].second == 0 ? 1 : 0);
-            const int in = endNode(next, walk[b + 1].second == 0 ? 0 : 1);
+            const int outEnd = walk[b].second == 0 ? 1 : 0;
+            const int inEnd = walk[b + 1].second == 0 ? 0 : 1;
+            const int out = endNode(here.name, outEnd);
+            const int in = endNode(next.name, inEnd);
             parent[std::size_t(find(out))] = find(in);
+            passed(here, outEnd, out);
+            passed(next, inEnd, in);
         }
         for (int b = 0; b + 1 < walk.size(); ++b)
             if (const QString name = segmentAt(segments, r, walk[b].first).name; !name.isEmpty())
                 endNode(name, 0);
+    }
+    // One junction however the routes pass it: the ends walks go on from at one point meet there,
+    // though no single walk steps from one to the other.
+    {
+        PointGrid<int> byPoint(pointsCoincideTolerance);
+        for (const PointGrid<int>::Item& end : junctionEnds) {
+            byPoint.near(end.at, pointsCoincideTolerance, [&](const std::array<double, 3>& at, int node) {
+                if (PointsMeet(at, end.at, pointsCoincideTolerance))
+                    parent[std::size_t(find(node))] = find(end.value);
+            });
+            byPoint.add(end.at, end.value);
+        }
     }
     // The segments as edges between junctions, added one by one to a forest: the first whose
     // junctions the forest already joins closes a loop, which is the forest's path between them.
@@ -558,8 +581,24 @@ UnfoldingLayout LayOutRoutes(const std::vector<RouteLayoutReading>& routes)
     }
     layout.listScans = BuildNodeLists(layout.listContours, layout.segments);
     layout.unreadable = UnreadableNodeList(layout.listContours, layout.listScans);
-    // Routes on both sides of a loop of branches cannot lie on one line: the loop is the cause.
-    if (layout.unreadable > 0)
-        layout.loop = BranchLoop(layout.listContours, layout.segments);
+    // Routes on both sides of a loop of branches cannot lie on one line, in whatever order they come.
+    layout.loop = BranchLoop(layout.listContours, layout.segments);
     return layout;
+}
+
+QStringList RoutesBranchLoop(const std::vector<RouteLayoutReading>& routes)
+{
+    Walks walks, commons;
+    QList<ContourSegments> segments;
+    for (const RouteLayoutReading& route : routes) {
+        FileWalk(route.walk, route.commonLine, &walks, &commons);
+        segments.append(route.segments);
+    }
+    return BranchLoop(walks, segments);
+}
+
+QString BranchLoopMessage(const QString& cord, const QStringList& loop)
+{
+    return QStringLiteral("Развертка не построена: трассы жгута %1 проходят по замкнутому контуру ветвей (%2).")
+        .arg(cord, loop.join(QStringLiteral(", ")));
 }

@@ -19,10 +19,13 @@ using WalkPair = QPair<int, int>;
 using Walk = QList<WalkPair>;
 using Walks = QList<Walk>;
 
-// What the layout reads of a segment of a route contour.
+// What the layout reads of a segment of a route contour; where its curve was read, its first and
+// last vertex (hasEnds), by which segments whose ends meet are found.
 struct SegmentInfo {
     QString name;
     double length = 0;
+    bool hasEnds = false;
+    std::array<double, 3> first{}, last{};
 };
 // A contour's segments by their position in its segment list.
 using ContourSegments = QList<SegmentInfo>;
@@ -81,9 +84,11 @@ Walk ChainWalk(const std::vector<WalkSegment>& segments, WalkPair start);
 QList<int> RouteOrder(const QList<double>& lengths, const QList<QStringList>& laidNames = {});
 
 // The branches of a closed loop that the walks pass, in order round it: segments are joined where a
-// walk goes from one to the next, and a segment whose ends are already joined closes a loop. Empty
-// when the walks make a tree. Segments are known by name; placeholder walks and unnamed segments
-// join nothing.
+// walk goes from one to the next, and at a point where walks go on from one segment to the next the
+// ends that walks go on from there meet too (the routes of other branches through that junction),
+// whatever the order of the routes. A segment whose ends are already joined closes a loop. The ends
+// of the routes, at their connectors, join only as their walks do. Empty when the walks make a tree.
+// Segments are known by name; placeholder walks and unnamed segments join nothing.
 QStringList BranchLoop(const Walks& walks, const QList<ContourSegments>& segments);
 
 // Files the walk of the next contour: into listContours when the contour carries no name
@@ -134,11 +139,18 @@ struct UnfoldingLayout {
     Walks listContoursCommons;
     QList<ContourSegments> segments;
     QList<QStringList> listScans;
-    // The route (in laid order) whose node list cannot be read, -1 when none (UnreadableNodeList);
-    // for a later route than the first, the loop of branches that is the cause, when there is one.
+    // The route (in laid order) whose node list cannot be read, -1 when none (UnreadableNodeList).
     int unreadable = -1;
+    // The loop of branches the routes pass (BranchLoop), which no line can lay: empty for a tree.
     QStringList loop;
 };
 
 // The routes ordered, their walks filed and their node lists built and checked.
 UnfoldingLayout LayOutRoutes(const std::vector<RouteLayoutReading>& routes);
+
+// The loop of branches of the routes that lay branches (BranchLoop over their walks as the layout
+// files them); empty for a tree.
+QStringList RoutesBranchLoop(const std::vector<RouteLayoutReading>& routes);
+
+// The refusal of a harness whose routes pass a loop of branches, naming the harness and the loop.
+QString BranchLoopMessage(const QString& cord, const QStringList& loop);

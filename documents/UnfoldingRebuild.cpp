@@ -6,15 +6,22 @@
 #include "documents/UnfoldingFinishing.h"
 #include "documents/UnfoldingTarget.h"
 
+#include "components/PosLeaders.h"
 #include "components/SetAsCord.h"
+#include "connections/contacts.h"
+#include "connections/pinsearch.h"
+#include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
+#include "routing/routeends.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +110,40 @@ QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCor
     return laid;
 }
 
+// The first route of the harness part whose connection (its record in the table of connections,
+// by the route's id) it no longer ends at, as "<title>" with *connector the connector of the end
+// missed; empty when every route with a record still does.
+QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& table, const std::vector<QString>& paramsCord,
+                              QString* connector)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container || table.empty())
+        return {};
+    QHash<QString, const QString*> recordOf;
+    for (const QString& record : table) {
+        const std::vector<QString> params = GetConnectionParams(record);
+        if (std::size_t(prmId) < params.size() && !params[prmId].isEmpty() && !recordOf.contains(params[prmId]))
+            recordOf.insert(params[prmId], &record);
+    }
+    // Designations and route curves are read once for all routes.
+    const PartsPinsSearchScope samePartsForEveryRoute;
+    const SplineEndScope sameSplinesForEveryRoute;
+    const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const IContour3DPtr route(contours[k]);
+        QString id;
+        if (!route || !ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("trassa_id"), &id) ||
+            !recordOf.contains(id))
+            continue;
+        const std::vector<QString> adress = GetConnectionAdress(*recordOf.value(id));
+        if (IsJumper(adress))
+            continue;
+        if (!ChainEndsAtConnection(part, adress, route->GetSegments(), connector))
+            return UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
+    }
+    return {};
+}
+
 } // namespace
 
 QString UnfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding)
@@ -140,39 +181,34 @@ QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChai
     return {};
 }
 
-QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, QString* broken, QList<RouteCurveChain>* chains)
+QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, const std::vector<RouteLayoutReading>& routes,
+                                                     QString* broken, QList<RouteCurveChain>* chains)
 {
-    QStringList routes;
+    QStringList titles;
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return routes;
-    // The walks of the build, over the harness's own ends.
-    const SplineEndIndex freeEnds(part);
+        return titles;
     const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-        const IContour3DPtr contour(contours[k]);
-        const std::vector<IModelObjectPtr> edges = contour ? contour->GetSegments() : std::vector<IModelObjectPtr>();
-        if (edges.empty())
+    for (std::size_t k = 0; k < contours.size() && k < routes.size(); ++k) {
+        const RouteLayoutReading& route = routes[k];
+        if (route.segments.isEmpty())
             continue;
         const QString title = UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
-        const Walk walk = WalkContour(ActiveDocument3D(), edges, &freeEnds);
-        if (!WalkCoversSegments(walk, int(edges.size()))) {
+        if (!WalkCoversSegments(route.walk, int(route.segments.size()))) {
             *broken = title;
             return {};
         }
-        routes << title;
+        titles << title;
         if (!chains)
             continue;
         // The pairs but the closing one, which stands on the last segment again.
         RouteCurveChain chain;
-        for (qsizetype b = 0; b + 1 < walk.size(); ++b)
-            chain.curves << QString::fromStdWString(edges[std::size_t(walk[b].first)]->GetName());
-        QString commonLine;
-        chain.named = ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("name"), &commonLine) &&
-                      !commonLine.isEmpty();
+        for (qsizetype b = 0; b + 1 < route.walk.size(); ++b)
+            chain.curves << route.segments.value(route.walk[b].first).name;
+        chain.named = !route.commonLine.isEmpty();
         chains->append(chain);
     }
-    return routes;
+    return titles;
 }
 
 QList<QPair<QString, double>> RouteSplineLengths(const IPartPtr& partCord)
@@ -402,6 +438,182 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
     return int(rebuildMaterialTubes(partTop).size());
 }
 
+HarnessOwnConnectors ReadHarnessOwnConnectors(const IPartPtr& partCord, const std::vector<QString>& designations)
+{
+    HarnessOwnConnectors out;
+    if (!partCord || !quorixApp)
+        return out;
+    // A model the user has open is read as it stands and left open; otherwise it is opened hidden
+    // and closed again.
+    const QString file = QString::fromStdWString(partCord->GetSourceFileName());
+    const bool openBefore = !file.isEmpty() && OpenDocumentOfFile(file);
+    const IQuorixDocumentPtr active = quorixApp->GetActiveDocument();
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    if (param)
+        param->SetInPlace(false);
+    const IQuorixDocument3DPtr own = partCord->BeginEdit(param);
+    const IPartPtr top = own ? own->GetTopPart() : IPartPtr();
+    if (const IPartsPtr children = top ? top->GetParts() : IPartsPtr()) {
+        out.read = true;
+        for (int i = 0; i < children->GetCount(); ++i) {
+            HarnessOwnConnectors::Child child;
+            if (const IPartPtr part = children->GetItem(i)) {
+                child.source = QFileInfo(QString::fromStdWString(part->GetSourceFileName())).fileName();
+                child.name = QString::fromStdWString(part->GetName());
+                child.rows = ReadAttributeRowsForDocument(own, IQuorixAPIObjectPtr(part), 0);
+            }
+            out.children.push_back(std::move(child));
+        }
+        const StoragesReader storages(own);
+        for (const QString& designation : designations)
+            if (!designation.isEmpty() && !out.contacts.contains(designation))
+                out.contacts.insert(designation, storages.read(ContactStorageName(designation)));
+    }
+    if (own && !openBefore)
+        IQuorixDocumentPtr(own)->Close(qxCloseDiscard);
+    if (active && !SameObject(quorixApp->GetActiveDocument(), active))
+        active->Activate();
+    return out;
+}
+
+namespace {
+
+// A connector of the unfolding: its position among the top part's children, the part and the
+// designation its first table holds.
+struct UnfoldingConnector {
+    int child = 0;
+    IPartPtr part;
+    QString designation;
+};
+
+std::vector<UnfoldingConnector> unfoldingConnectors(const IPartPtr& partTop)
+{
+    std::vector<UnfoldingConnector> out;
+    const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
+    for (int i = 0; parts && i < parts->GetCount(); ++i) {
+        const IPartPtr part = parts->GetItem(i);
+        if (const QString designation = ReadPartMark(part, "refdes_1"); !designation.isEmpty())
+            out.push_back({i, part, designation});
+    }
+    return out;
+}
+
+// The value of the last row of a key, as ReadRowAttribute reads it.
+QString rowValue(const std::vector<AttributeRow>& rows, const QString& key)
+{
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->code == key)
+            return it->data;
+    return {};
+}
+
+bool sameRows(const std::vector<AttributeRow>& a, const std::vector<AttributeRow>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AttributeRow& x, const AttributeRow& y) {
+        return x.code == y.code && x.data == y.data && x.descript == y.descript;
+    });
+}
+
+// The leaders of the unfolding's top part by name, read before any is renamed.
+QHash<QString, std::vector<IModelObjectPtr>> leadersByName(const ILeaders3DPtr& leaders)
+{
+    QHash<QString, std::vector<IModelObjectPtr>> out;
+    for (int k = 0; leaders && k < leaders->GetCount(); ++k)
+        if (const IModelObjectPtr leader{leaders->GetItem(k)})
+            out[QString::fromStdWString(leader->GetName())].push_back(leader);
+    return out;
+}
+
+// A leader given a name and a text, each only when it differs; true when either did.
+bool relabel(const IModelObjectPtr& leader, const QString& name, const QString& text)
+{
+    bool changed = false;
+    if (const ILeaderPtr arrows{leader})
+        if (const ITextPtr label = arrows->GetText(); label && QString::fromStdWString(label->GetString()) != text) {
+            label->SetString(text.toStdWString());
+            changed = true;
+        }
+    if (QString::fromStdWString(leader->GetName()) != name) {
+        leader->SetName(name.toStdWString());
+        changed = true;
+    }
+    if (changed)
+        leader->Update();
+    return changed;
+}
+
+} // namespace
+
+QString UnmatchedUnfoldingConnector(const IPartPtr& partTop, const HarnessOwnConnectors& harness)
+{
+    for (const UnfoldingConnector& connector : unfoldingConnectors(partTop)) {
+        const auto i = std::size_t(connector.child);
+        if (!harness.read || i >= harness.children.size() ||
+            QFileInfo(QString::fromStdWString(connector.part->GetSourceFileName())).fileName() != harness.children[i].source ||
+            QString::fromStdWString(connector.part->GetName()) != harness.children[i].name)
+            return connector.designation;
+    }
+    return {};
+}
+
+int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
+                              const std::vector<QString>& designations, bool tables)
+{
+    const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
+    const ISymbols3DContainerPtr symbols(partTop);
+    const ILeaders3DPtr leaders = symbols ? symbols->GetLeaders() : ILeaders3DPtr();
+    if (!partTop || !harness.read)
+        return 0;
+    const std::vector<UnfoldingConnector> connectors = unfoldingConnectors(partTop);
+    const QHash<QString, std::vector<IModelObjectPtr>> byName = leadersByName(leaders);
+    std::vector<IQuorixAPIObjectPtr> gone;
+    int changed = 0;
+    for (const UnfoldingConnector& connector : connectors) {
+        const auto i = std::size_t(connector.child);
+        if (i >= harness.children.size())
+            continue;
+        bool touched = false;
+        const IQuorixAPIObjectPtr object(connector.part);
+        // The rows the harness's own model gives the connector, the designation among them.
+        const std::vector<AttributeRow>& rows = harness.children[i].rows;
+        if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows) &&
+            ReplaceAttributeRowsForDocument(docCord, object, 0, rows))
+            touched = true;
+        const QString designation = rowValue(rows, QStringLiteral("refdes_1"));
+        // Its position leader, named and labelled by the designation; none without one.
+        for (const IModelObjectPtr& leader : byName.value(connector.designation)) {
+            if (designation.isEmpty()) {
+                gone.emplace_back(leader);
+                touched = true;
+            } else {
+                touched = relabel(leader, designation, designation) || touched;
+            }
+        }
+        // Its contact table, under the designation the assembly gives it.
+        const QString tableDesignation = i < designations.size() ? designations[i] : QString();
+        const std::vector<QString> contacts = harness.contacts.value(tableDesignation);
+        LeaderPlacement placement;
+        const bool table = tables && !tableDesignation.isEmpty() && ContactTablePlacement(connector.part, contacts, &placement);
+        const std::vector<IModelObjectPtr> held = byName.value(ContactTableName(connector.designation));
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            if (table && k == 0) {
+                touched = relabel(held[k], ContactTableName(tableDesignation), ContactTableText(contacts)) || touched;
+                continue;
+            }
+            gone.emplace_back(held[k]);
+            touched = true;
+        }
+        if (table && held.empty()) {
+            AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(tableDesignation));
+            touched = true;
+        }
+        changed += touched ? 1 : 0;
+    }
+    if (!gone.empty())
+        docCord->DeleteObjects(gone);
+    return changed;
+}
+
 UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 {
     UnfoldingRebuildResult result;
@@ -410,13 +622,31 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     ReadParamsCord(partCord);
     // The unfolding follows the harness's routes only while each joins end to end, as a build
     // would lay it.
+    const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord);
     QString broken;
     QList<RouteCurveChain> chains;
-    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, &broken, &chains);
+    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, routes, &broken, &chains);
     if (!broken.isEmpty()) {
         ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
         return result;
     }
+    // Nor over a loop of branches, which no build lays.
+    if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
+        ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
+        return result;
+    }
+    // Nor a route that no longer ends where its connection does, which forming drops.
+    QString connector;
+    if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
+                                                  paramsCord, &connector);
+        !off.isEmpty()) {
+        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
+                                        "сформируйте жгут и постройте развертку заново")
+                             .arg(off, connector));
+        return result;
+    }
+    // What a build would copy of the harness's connectors: their rows and contact lists.
+    const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
     CreateLocalDetailsForMaterials(partCord);
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
     QList<QString> namePropertyes;
@@ -474,6 +704,10 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
             !moved.isEmpty())
             problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
     }
+    // A connector of the unfolding is followed only into the harness connector it was copied from.
+    if (problem.isEmpty())
+        if (const QString lost = UnmatchedUnfoldingConnector(docCord->GetTopPart(), ownConnectors); !lost.isEmpty())
+            problem = QStringLiteral("Развертку обновить нельзя: разъём %1 не найден в жгуте; постройте развертку заново").arg(lost);
     if (!problem.isEmpty()) {
         if (openedHere)
             docScan->Close(qxCloseDiscard);
@@ -495,6 +729,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     else
         result.specificationKept = true;
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
+    result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable);
     if (result.specificationKept)
         ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
                              .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));

@@ -3,8 +3,11 @@
 // replaced and the material tubes laid again in the unfolding.
 #pragma once
 
+#include "frame/attributes.h"
+
 #include <qxapi/qxapi.h>
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -95,6 +98,36 @@ int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const s
 int RelayUnfoldingMaterialTubes(const qxapi::IQuorixDocument3DPtr& docCord,
                                 const std::vector<QList<QString>>& pipesParams);
 
+// What a build copies of a harness's own model for its connectors: per child part of its top part
+// the first table, the source file and the name, in the children's order; and the contact lists of
+// the designations asked. read is false when the model could not be had.
+struct HarnessOwnConnectors {
+    struct Child {
+        QString source;
+        QString name;
+        std::vector<AttributeRow> rows;
+    };
+    bool read = false;
+    std::vector<Child> children;
+    QHash<QString, std::vector<QString>> contacts;
+};
+
+// The harness's own model read hidden (or as the user has it open), with the contact lists of
+// designations; nothing in it is changed.
+HarnessOwnConnectors ReadHarnessOwnConnectors(const qxapi::IPartPtr& partCord, const std::vector<QString>& designations);
+
+// The designation of the first connector of the unfolding (a child of its top part whose first
+// table has a "refdes_1" row) that is no copy of the harness's child at its position (the same
+// source file and name); empty when every one is.
+QString UnmatchedUnfoldingConnector(const qxapi::IPartPtr& partTop, const HarnessOwnConnectors& harness);
+
+// Gives every connector of the unfolding what a build gives it from the harness as it is now: the
+// first table of its harness child, its position leader's name and text (in place), and its contact
+// table under designations[i] (the assembly's designation of child i) when tables are asked for:
+// rewritten in place, made or removed. Returns the number of connectors changed.
+int UpdateUnfoldingConnectors(const qxapi::IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
+                              const std::vector<QString>& designations, bool tables);
+
 // What one rebuild did, for whoever reports it; updated is false when no unfolding was touched.
 struct UnfoldingRebuildResult {
     bool updated = false;
@@ -105,4 +138,5 @@ struct UnfoldingRebuildResult {
     // The harness's list could not be copied whole: the unfolding kept its own.
     bool specificationKept = false;
     int materialTubes = 0;
+    int connectorsChanged = 0;
 };

@@ -309,13 +309,14 @@ bool CBuildCord::ControlCommand(const IPropertyControlPtr& control, int button_i
         break;
     case idCreateCord: {
         ReadStoredTable();
-        // Rows still without a route are built first, all of them afresh. That build has told of
-        // the rows it could not lay and laid a formed harness's shared stretches again: neither is
-        // done twice for one press.
+        // Rows still without a route are built first, all of them afresh, and so are the routes
+        // when one of them no longer ends where its connection does: that build drops such a route
+        // as "Сформировать все трассы" does. It has told of the rows it could not lay and laid a
+        // formed harness's shared stretches again: neither is done twice for one press.
         bool marked = false;
         for (int r = 1; gridCord && r < gridCord->GetRowCount() && !marked; ++r)
             marked = !gridCord->GetCellText(r, 0).empty();
-        if (marked) {
+        if (marked || KeptRouteLeftItsEnds()) {
             const bool formedBefore = IsFormed(ChosenHarnessPart());
             if (!CreateAllPath() || formedBefore)
                 break;

@@ -99,6 +99,9 @@ public:
     bool CreateAllPath();
     // The harness part the rows are built in: the last listed part of the chosen name.
     qxapi::IPartPtr ChosenHarnessPart() const;
+    // True when a row's route kept from an earlier forming no longer ends at the row's connection
+    // points (an end curve dragged away): forming cannot keep it, as building all routes finds.
+    bool KeptRouteLeftItsEnds();
     // Forms the harness: "Common" tubes along the stretches that several routes share, the bend
     // radii of the routes through them widened. Stops with the report while a row has no route.
     void CreateCommonAreas();

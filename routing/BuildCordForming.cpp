@@ -22,6 +22,7 @@
 #include "routing/cordlisting.h"
 #include "routing/routecontour.h"
 #include "routing/routename.h"
+#include "routing/routeends.h"
 #include "routing/routesearch.h"
 #include "routing/WireBrush.h"
 
@@ -267,18 +268,6 @@ private:
     std::unordered_map<const void*, Route> routes_;
 };
 
-// The end points of the chain's curves, those whose ends can be read.
-std::vector<CurveEnds> ChainEnds(const std::vector<IModelObjectPtr>& chain)
-{
-    std::vector<CurveEnds> ends;
-    for (const IModelObjectPtr& curve : chain) {
-        CurveEnds e{};
-        if (SplineEndIndex::readEnds(curve, e[0], e[1]))
-            ends.push_back(e);
-    }
-    return ends;
-}
-
 } // namespace
 
 bool CBuildCord::IsCreatedPath(int first, int end)
@@ -454,6 +443,32 @@ IPartPtr CBuildCord::ChosenHarnessPart() const
 {
     const int chosen = ChosenHarnessEntry(partCords, PanelListText(cordList));
     return chosen < 0 ? IPartPtr() : partCords[std::size_t(chosen)].first;
+}
+
+bool CBuildCord::KeptRouteLeftItsEnds()
+{
+    const IPartPtr part = ChosenHarnessPart();
+    const IModelContainerPtr modCord = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!modCord || !gridCord)
+        return false;
+    // Designations and route curves are read once for all routes.
+    const PartsPinsSearchScope samePartsForEveryRoute;
+    const SplineEndScope sameSplinesForEveryRoute;
+    for (const IModelObjectPtr& contour : modCord->GetObjects(qx3d_Contour3D)) {
+        const IContour3DPtr route(contour);
+        QString id;
+        if (!route || !ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &id))
+            continue;
+        for (const int row : RowsOfRouteId(rows, tableConnections, id)) {
+            // A marked row is formed again anyway.
+            if (!gridCord->GetCellText(row, 0).empty())
+                continue;
+            const std::optional<RowConnection> connection = RowConnectionOf(rows, tableConnections, row);
+            if (connection && !IsJumper(connection->adress) && !ChainEndsAtConnection(part, connection->adress, route->GetSegments()))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool CBuildCord::CreateAllPath()

@@ -60,6 +60,8 @@ using FormingPoint = std::array<double, 3>;
 // The two end points of a curve.
 using CurveEnds = std::array<FormingPoint, 2>;
 
+// True when some curve of the chain has an end at the point.
+bool ChainReaches(const std::vector<CurveEnds>& chain, const FormingPoint& point);
 // True when a kept chain still reaches both ends of its row: some curve of it has an end at each.
 bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& from, const FormingPoint& to);
 

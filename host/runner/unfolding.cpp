@@ -112,8 +112,8 @@ auto branchOf(Branches& branches, const std::optional<Target>& t) -> decltype(&b
 }
 
 // The turn of a branch part's placement in the picture, in degrees, from the direction of its x
-// axis: the unfolding lies in XY, and a turn about Y that branch turning gives a part is unfolded
-// into it, the angle off +x kept (a turn of +a about Y draws as one of +a about Z).
+// axis: the unfolding lies in XY, where branch turning turns a part about Z; a turn a positioner
+// gives a part about Y is unfolded into it, the angle off +x kept (+a about Y draws as +a about Z).
 double placementTurn(const std::array<double, 3>& x)
 {
     const double off = std::hypot(x[1], x[2]);
@@ -279,18 +279,30 @@ void layOutFrom(UnfoldingView* view, LaidBranch& b)
     spreadFromPlaced(view, std::move(acting));
 }
 
-// The host solves no mates, so the picture lays the branches out itself: the first fixed branch
-// where it stands and all joined to it from there, then the next one left; then the branch the
-// positioner turned last, which stands where the turn put it when nothing fixed holds it; then the
-// unfixed rest.
+// The host solves no mates, so the picture lays the branches out itself, from a branch whose
+// placement stands where its mates hold it: the first fixed branch that no angle mate turns (a
+// branch the library fanned out by an angle mate keeps the placement it had on the layout line;
+// fixed by a turn, it stands where the mates held it, not there), and all joined to it from there;
+// when nothing is fixed, the branch the positioner turned last, which stands where the turn put it;
+// else the first branch that no angle mate turns. Then the rest, each with those joined to it.
 void layOut(UnfoldingView* view, const std::vector<int>& lastTurned)
 {
-    for (auto& [i, b] : view->branches)
-        if (!b.placed && b.fixed)
+    std::set<const LaidBranch*> fanned;
+    for (const ViewMate& m : view->mates)
+        if (m.data->type == qxapi::mc_Angle && m.b)
+            fanned.insert(m.b);
+    bool anyFixed = false;
+    for (auto& [i, b] : view->branches) {
+        anyFixed = anyFixed || b.fixed;
+        if (!b.placed && b.fixed && !fanned.count(&b))
             layOutFrom(view, b);
-    if (lastTurned.size() == 1)
+    }
+    if (!anyFixed && lastTurned.size() == 1)
         if (const auto it = view->branches.find(lastTurned.front()); it != view->branches.end() && !it->second.placed)
             layOutFrom(view, it->second);
+    for (auto& [i, b] : view->branches)
+        if (!b.placed && !fanned.count(&b))
+            layOutFrom(view, b);
     for (auto& [i, b] : view->branches)
         if (!b.placed)
             layOutFrom(view, b);

@@ -262,11 +262,15 @@ TEST_F(BranchTurning, PicksFindTheBranchByItsEnds)
     }
 }
 
-TEST_F(BranchTurning, OfTwoMatchingBranchesTheLaterWins)
+TEST_F(BranchTurning, OfBranchesLyingOnOneAnotherThePickedOneIsTaken)
 {
     PartBuilder top(*unfolding, {});
     const IPartPtr twin = branch(top, L"Двойник", 200, 150);
+    // The edge of a branch: that branch, though a later one lies on it.
     run({Step::pick(edgeOf(leg1))});
+    EXPECT_TRUE(SameObject(turn->segmentPart, leg1));
+    // An edge of no branch over both: the later.
+    run({Step::pick(edgeAt({200, 0, 0}, {350, 0, 0}))});
     EXPECT_TRUE(SameObject(turn->segmentPart, twin));
 }
 
@@ -306,9 +310,10 @@ TEST_F(BranchTurning, TheAngleTextIsDegreesInTheCLocale)
     const std::vector<double> done = turns();
     ASSERT_EQ(done.size(), 3u);
     EXPECT_DOUBLE_EQ(done[0], 0.08726646259971647);
-    // Two presses of 45 and the 5 before: the far end stands at 95° about +Y from +x.
+    // Two presses of 45 and the 5 before: the far end stands at 95° about +Z from +x, in the
+    // unfolding's plane.
     const double a = 95 * std::numbers::pi / 180;
-    expectNear(vertexInTop(leg2, 1), {200 + 100 * std::cos(a), 0, -100 * std::sin(a)});
+    expectNear(vertexInTop(leg2, 1), {200 + 100 * std::cos(a), 100 * std::sin(a), 0});
     expectNear(vertexInTop(leg2, 0), {200, 0, 0});
 }
 
@@ -341,9 +346,10 @@ TEST_F(BranchTurning, TheTurnFixesOnlyTheNeighbourAndSwitchesOffTheOtherMatesOfT
             EXPECT_EQ(IFeaturePtr(mates->GetItem(k))->IsExcluded(), c.excluded[std::size_t(k)]) << k;
         EXPECT_EQ(turns(), std::vector<double>{std::numbers::pi / 2});
     }
-    // The trunk turned about its junction end, then about its free end, which stayed where it was.
-    expectNear(vertexInTop(trunk, 0), {200, 0, 200});
-    expectNear(vertexInTop(trunk, 1), {0, 0, 200});
+    // The trunk turned about its junction end, then about its free end, which stayed where it was,
+    // both times in the unfolding's plane.
+    expectNear(vertexInTop(trunk, 0), {200, -200, 0});
+    expectNear(vertexInTop(trunk, 1), {0, -200, 0});
 }
 
 TEST_F(BranchTurning, ThePictureAfterATurnDrawsTheTurnedLegWhereItsPlacementPutsIt)

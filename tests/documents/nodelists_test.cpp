@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <tuple>
+#include <array>
 
 namespace {
 
@@ -18,6 +20,15 @@ ContourSegments segs(std::initializer_list<std::pair<const char*, double>> list)
     ContourSegments out;
     for (const auto& [name, length] : list)
         out.append(SegmentInfo{QString::fromUtf8(name), length});
+    return out;
+}
+
+// Segments with the points of their first and last vertex.
+ContourSegments placed(std::initializer_list<std::tuple<const char*, std::array<double, 3>, std::array<double, 3>>> list)
+{
+    ContourSegments out;
+    for (const auto& [name, first, end] : list)
+        out.append(SegmentInfo{QString::fromUtf8(name), 1, true, first, end});
     return out;
 }
 
@@ -253,6 +264,37 @@ TEST(NodeLists, TheLoopTheWalksCloseIsNamedRoundIt)
         {"none", {}, {}, {}},
     };
     for (const auto& c : cases)
+        EXPECT_EQ(BranchLoop(c.walks, c.segments), c.loop) << c.what;
+
+    // Where the segments' ends are known, routes that go on from one point by other branches pass
+    // one junction there; route ends at one point (a connector's) join nothing.
+    const std::array<double, 3> j1{100, 0, 0}, j2{400, 0, 0}, m{250, 200, 0};
+    const auto trunk = std::make_tuple("Ствол", std::array<double, 3>{0, 0, 0}, j1);
+    const auto straight = std::make_tuple("Прямой", j1, j2);
+    const auto loop1 = std::make_tuple("Петля 1", j1, m);
+    const auto loop2 = std::make_tuple("Петля 2", m, j2);
+    const auto legA = std::make_tuple("Отвод А", j2, std::array<double, 3>{500, 0, 0});
+    const auto legB = std::make_tuple("Отвод Б", j2, std::array<double, 3>{400, -100, 0});
+    const Walk three{{0, 0}, {1, 0}, {2, 0}, {2, last}};
+    const Walk four{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, last}};
+    const Walk toEnd{{0, 0}, {1, 0}, {1, last}};
+    const Walk threeToEnd{{0, 0}, {1, 0}, {2, 0}, {2, last}};
+    const struct {
+        const char* what;
+        Walks walks;
+        QList<ContourSegments> segments;
+        QStringList loop;
+    } placedCases[] = {
+        {"on by two legs", {four, three}, {placed({trunk, loop1, loop2, legB}), placed({trunk, straight, legA})},
+         {"Петля 1", "Петля 2", "Прямой"}},
+        {"the other order", {three, four}, {placed({trunk, straight, legA}), placed({trunk, loop1, loop2, legB})},
+         {"Петля 1", "Прямой", "Петля 2"}},
+        // Both sides end at J2, where a connector stands: the loop closes at route ends only.
+        {"closed at route ends", {toEnd, threeToEnd}, {placed({trunk, straight}), placed({trunk, loop1, loop2})}, {}},
+        // One route goes on at J2, the other ends there.
+        {"one goes on, one ends", {three, threeToEnd}, {placed({trunk, straight, legA}), placed({trunk, loop1, loop2})}, {}},
+    };
+    for (const auto& c : placedCases)
         EXPECT_EQ(BranchLoop(c.walks, c.segments), c.loop) << c.what;
 }
 

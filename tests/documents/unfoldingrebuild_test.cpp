@@ -54,6 +54,12 @@ protected:
         }
         return names;
     }
+    // The route curve of W9 of that name.
+    qxhost::Ref<qxhost::ModelObj> curve(const wchar_t* name) const
+    {
+        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
+        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
+    }
     // The user drags the end vertex of "Отвод 1" in W9 to x.
     void stretchLeg(double x)
     {
@@ -508,10 +514,6 @@ TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
     const QByteArray saved = buildClosed(target);
     ASSERT_FALSE(saved.isEmpty());
     PartBuilder harness(*assembly, {0});
-    const auto curve = [this](const wchar_t* name) {
-        const IModelObjectPtr c = at({0})->FindObjectByName(name, qx3d_spline, true, false);
-        return qxhost::Ref<qxhost::ModelObj>(dynamic_cast<qxhost::ModelObj*>(c.get()));
-    };
     // Route XS10-XS11 (Ствол, Отвод 1) laid again, under its name and id, over these curves.
     const auto relay = [&](const std::vector<qxhost::Ref<qxhost::ModelObj>>& curves) {
         const IModelObjectPtr old = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
@@ -560,6 +562,111 @@ TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
     ASSERT_TRUE(again) << (messages().empty() ? std::string() : QString::fromStdWString(messages().back()).toStdString());
     EXPECT_TRUE(again->GetTopPart()->GetParts()->FindByName(L"Перемычка"));
     EXPECT_NE(bytes(target), saved);
+}
+
+TEST_F(UnfoldingRebuild, RoutesOverALoopOfBranchesAreRefusedBeforeAnythingChanges)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
+    // A tail on from Отвод 1's end, reached over Отвод 1 and over a bow beside it.
+    PartBuilder harness(*assembly, {0});
+    auto tail = harness.spline(L"Хвост", {{350, 0, 0}, {450, 0, 0}});
+    UnfoldingFixture::route(harness, L"XS10-XS13", {curve(L"Ствол"), curve(L"Отвод 1"), tail}, L"4");
+    UnfoldingFixture::route(harness, L"XS10-XS14",
+                            {curve(L"Ствол"), harness.spline(L"Обход 1", {{200, 0, 0}, {275, 80, 0}}),
+                             harness.spline(L"Обход 2", {{275, 80, 0}, {350, 0, 0}}), tail},
+                            L"5");
+    world().noteEdit();
+    const IModelObjectPtr spc = at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
+    ASSERT_TRUE(spc);
+    const std::size_t parts = IMacroObject3DPtr(spc)->GetObjects().size();
+
+    // No file is asked for.
+    scanning.SetHarness(at({0}));
+    EXPECT_FALSE(scanning.ReBuildScanCord(QString::fromStdWString(at({0})->GetSourceFileName())).updated);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{
+                              L"Развертка не построена: трассы жгута W9 проходят по замкнутому контуру ветвей (Обход 1, Отвод 1, Обход 2)."});
+    // Nothing asked, nothing opened, the harness's list not made again, the file as it was.
+    EXPECT_EQ(openDocuments(), 1);
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_TRUE(qxapi::SameObject(at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false), spc));
+    EXPECT_EQ(IMacroObject3DPtr(spc)->GetObjects().size(), parts);
+    EXPECT_EQ(bytes(target), saved);
+}
+
+TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGone)
+{
+    // A harness with the connectors XS1 and XS2 of one component file, a route between them and a
+    // contact list for each.
+    const QString connector = scene().file("Разъем.qxp", L"Разъем", [](PartBuilder& top) { top.point(L"Connect", {0, 0, 0}); }, true);
+    const QString harnessFile = scene().file("WK.qxa", L"Жгут WK", [&connector](PartBuilder& top) {
+        top.rows({{L"cord_name", L"WK", {}}});
+        top.insert(connector).designate(L"XS1").origin(0, 0, 0);
+        top.insert(connector).designate(L"XS2").origin(100, 0, 0);
+        route(top, L"XS1-XS2", {top.spline(L"Прямая", {{0, 0, 0}, {100, 0, 0}})}, L"1");
+        qxhost::Scene::storage(top.document(), L"ContactXS1", {L"XS1#1#1#K1#2#"});
+        qxhost::Scene::storage(top.document(), L"ContactXS2", {L"XS2#1#1#K1#2#"});
+    });
+    PartBuilder(*assembly, {}).insert(harnessFile).rows({{L"cord_name", L"WK", {}}, {L"refdes", L"WK", {}}, {L"refdes_1", L"WK", {}}});
+    PartBuilder(*assembly, {2, 0}).designate(L"WK", L"XS1");
+    PartBuilder(*assembly, {2, 1}).designate(L"WK", L"XS2");
+    const QString target = file("Развертка_WK.qxa");
+    if (const IQuorixDocument3DPtr u = build(at({2}), target))
+        IQuorixDocumentPtr(u)->Close(qxCloseDiscard);
+    doc()->Activate();
+    const QByteArray saved = bytes(target);
+    ASSERT_FALSE(saved.isEmpty());
+    const auto update = [this, &target] {
+        scanning.SetHarness(at({2}));
+        agent() << qxhost::Step::openFile(target.toStdWString());
+        return scanning.ReBuildScanCord(QString::fromStdWString(at({2})->GetSourceFileName()));
+    };
+    const auto leaders = [](const IQuorixDocument3DPtr& u) {
+        QStringList out;
+        const ILeaders3DPtr all = ISymbols3DContainerPtr(u->GetTopPart())->GetLeaders();
+        for (int i = 0; i < all->GetCount(); ++i)
+            out << QString::fromStdWString(IModelObjectPtr(all->GetItem(i))->GetName()) + ": " +
+                       QString::fromStdWString(ILeaderPtr(all->GetItem(i))->GetText()->GetString());
+        out.sort();
+        return out;
+    };
+    const auto inHarness = [this, &harnessFile](const std::function<void(qxhost::Document&)>& edit) {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(harnessFile.toStdWString());
+        edit(*own);
+        own->Close(qxCloseSave);
+        doc()->Activate();
+    };
+
+    // XS1's chain 1 is K9 now: its table is written in place, as a new build has it.
+    inHarness([](qxhost::Document& own) {
+        for (const auto& collection : own.definition()->collections)
+            for (const auto& storage : collection ? collection->storages : decltype(collection->storages)())
+                if (storage && storage->name == L"ContactXS1")
+                    storage->values = {L"XS1#1#1#K9#2#"};
+        own.markChanged();
+    });
+    const UnfoldingRebuildResult result = update();
+    ASSERT_TRUE(result.updated);
+    EXPECT_EQ(result.connectorsChanged, 1);
+    const QStringList updated = leaders(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
+    EXPECT_TRUE(updated.contains("XS1_табл: Конт. - Цепь\n1 - K9\n")) << updated.join(" | ").toStdString();
+    IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
+    doc()->Activate();
+    const IQuorixDocument3DPtr fresh = build(at({2}), file("Развертка_WK2.qxa"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(updated, leaders(fresh));
+    IQuorixDocumentPtr(fresh)->Close(qxCloseDiscard);
+    doc()->Activate();
+    world_->messages.clear();
+
+    // XS2's part is gone from the harness: the unfolding's XS2 is copied from no part of it.
+    inHarness([](qxhost::Document& own) { own.DeleteObjects({IQuorixAPIObjectPtr(PartBuilder(own, {1}).part())}); });
+    EXPECT_FALSE(update().updated);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертку обновить нельзя: разъём XS2 не найден в жгуте; постройте развертку заново"});
+    EXPECT_EQ(bytes(target), saved);
+    EXPECT_TRUE(assemblyActive());
+    EXPECT_EQ(openDocuments(), 1);
 }
 
 TEST_F(UnfoldingRebuild, NonNumericQuantityTextsReadAsZero)

@@ -118,27 +118,51 @@ TEST_F(UnfoldingWalks, LayoutsThatCannotBeReadAreRefusedBeforeAnythingIsBuilt)
     }
 }
 
-TEST_F(UnfoldingWalks, RoutesOnBothSidesOfALoopAreRefusedNamingTheLoop)
+TEST_F(UnfoldingWalks, RoutesOverALoopOfBranchesAreRefusedNamingTheLoopWhateverTheirOrder)
 {
-    // Two routes from the trunk to the branch, one over each side of a loop.
-    const QString looped = scene().file("looped.qxa", L"Петля", [](qxhost::PartBuilder& top) {
-        auto trunk = top.spline(L"Ствол", {{0, 0, 0}, {100, 0, 0}});
-        auto straight = top.spline(L"Петля 1", {{100, 0, 0}, {200, 0, 0}});
-        auto bow = top.spline(L"Петля 2", {{100, 0, 0}, {150, 60, 0}, {200, 0, 0}});
-        auto branch = top.spline(L"Ветвь", {{200, 0, 0}, {300, 0, 0}});
-        route(top, L"Прямо", {trunk, straight, branch}, L"1");
-        route(top, L"В обход", {trunk, bow, branch}, L"2");
-    });
-    qxhost::PartBuilder(*assembly, {}).insert(looped).rows({{L"cord_name", L"W10", {}}});
-    const QString target = file("Развертка_looped.qxa");
-    const int open = openDocuments();
-    EXPECT_FALSE(build(at({2}), target));
-    ASSERT_FALSE(world_->messages.empty());
-    EXPECT_EQ(qxhost::qs(world_->messages.back().text),
-              "Развертка не построена: трассы жгута W10 проходят по замкнутому контуру ветвей (Петля 2, Петля 1).");
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_EQ(openDocuments(), open);
-    EXPECT_TRUE(assemblyActive());
+    // Between the junctions J1 (100, 0) and J2 (400, 0): "Прямой" one way, "Петля 1" and "Петля 2"
+    // the other; from J2 the legs "Отвод А" and "Отвод Б".
+    const auto looped = [this](const QString& file, bool straightLonger, bool oneLeg) {
+        return scene().file(file, L"Петля", [=](qxhost::PartBuilder& top) {
+            auto trunk = top.spline(L"Ствол", {{0, 0, 0}, {100, 0, 0}});
+            auto straight = straightLonger ? top.spline(L"Прямой", {{100, 0, 0}, {250, -400, 0}, {400, 0, 0}})
+                                           : top.spline(L"Прямой", {{100, 0, 0}, {400, 0, 0}});
+            auto loop1 = top.spline(L"Петля 1", {{100, 0, 0}, {250, 200, 0}});
+            auto loop2 = top.spline(L"Петля 2", {{250, 200, 0}, {400, 0, 0}});
+            auto legA = top.spline(L"Отвод А", {{400, 0, 0}, {500, 0, 0}});
+            auto legB = top.spline(L"Отвод Б", {{400, 0, 0}, {400, -100, 0}});
+            route(top, L"Прямо", {trunk, straight, legA}, L"1");
+            route(top, L"В обход", {trunk, loop1, loop2, oneLeg ? legA : legB}, L"2");
+        });
+    };
+    const struct {
+        const char* what;
+        QString file;
+    } cases[] = {
+        // The route round the loop is the longest, and it leaves J2 by another leg than the
+        // straight one: no route is without a longer one to be laid against.
+        {"the longest round the loop", looped("round.qxa", false, false)},
+        {"the shortest round the loop", looped("straight.qxa", true, false)},
+        {"both on to one leg", looped("oneleg.qxa", false, true)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring cord = L"W1" + std::to_wstring(n++);
+        qxhost::PartBuilder(*assembly, {}).insert(c.file).rows({{L"cord_name", cord, {}}});
+        const QString target = file("Развертка_" + c.file);
+        const int open = openDocuments();
+        world_->messages.clear();
+        // Refused before the user is asked for a file.
+        scanning.SetHarness(at({n + 1}));
+        scanning.ReadParamsCord(at({n + 1}));
+        EXPECT_FALSE(scanning.BuildScanCord(QString::fromStdWString(at({n + 1})->GetSourceFileName())));
+        EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертка не построена: трассы жгута " + cord +
+                                                        L" проходят по замкнутому контуру ветвей (Петля 1, Прямой, Петля 2)."});
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(openDocuments(), open);
+        EXPECT_TRUE(assemblyActive());
+    }
 }
 
 TEST_F(UnfoldingWalks, TheSampleLoomUnfoldsOntoOneLine)

@@ -2,7 +2,9 @@
 // (A1 and A2, the harness W1 with XS1 and XS2) driven through the module as a user would: an import
 // that changes a wire drops its route and says so, one that renames a harness connector or a chain
 // writes the new names into the routes, the open harness panel follows the stored table, and a
-// harness file shown by two harnesses is refused.
+// harness file shown by two harnesses is refused; a harness connector renamed after the harness was
+// unfolded, by the import or by the designations dialog, reaches the unfolding by its update as a
+// new build has it.
 #include "host/runner/generate.h"
 #include "host/runner/project.h"
 #include "support/filebytes.h"
@@ -441,4 +443,97 @@ TEST_F(RoutedRecords, AnImportedColourRecoloursTheRouteTube)
     EXPECT_NE(rows.value(names.key("Трасса_XS1:3_XS2:8")).toLongLong(), 0);
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         EXPECT_EQ(tubes.value(it.key(), -1), it.value().toLongLong()) << names[it.key()].toStdString();
+}
+
+namespace {
+
+const QString unfoldPanel = QStringLiteral("Создать/обновить развертку жгута/кабеля");
+
+QJsonObject unfold(int button, const QString& file)
+{
+    return QJsonObject{{"command", 500},
+                       {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", unfoldPanel}},
+                                           QJsonObject{{"pressControl", button}, {"on", unfoldPanel}},
+                                           QJsonObject{{"openFile", file}}}}};
+}
+
+// What an unfolding document holds for its connectors, each as one line, sorted: every leader
+// (labels and contact tables) by name and text, and the rows of every part's tables.
+QStringList connectorsOf(const QString& path)
+{
+    const QJsonObject doc = QJsonDocument::fromJson(readBytes(path)).object();
+    QStringList lines;
+    for (const QJsonValue& value : doc["objects"].toArray()) {
+        const QJsonObject object = value.toObject();
+        if (object["kind"].toInt() == 86)
+            lines << "leader " + object["name"].toString() + ": " + object["data"].toObject()["leader"].toObject()["text"].toString();
+    }
+    const QJsonObject tables = doc["occurrenceTables"].toObject();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        QStringList rows;
+        for (const QJsonValue& table : it.value().toArray())
+            for (const QJsonValue& row : table.toObject()["rows"].toArray()) {
+                QStringList cells;
+                for (const QJsonValue& cell : row.toArray())
+                    cells << cell.toString();
+                rows << cells.join('=');
+            }
+        if (!it.key().isEmpty())
+            lines << "part " + it.key() + " " + rows.join("; ");
+    }
+    lines.sort();
+    return lines;
+}
+
+// The project imported, formed and unfolded, then renamed, the unfolding updated, and unfolded anew
+// into "Развертка_new.qxa"; the report.
+class RenamedAfterUnfolding : public RoutedRecords {
+protected:
+    QString renamed(const QJsonArray& rename)
+    {
+        writeExchange("exchange-a.xml");
+        const QJsonObject cabinet{{"activate", "cabinet.qxa"}};
+        return run("unfolded",
+                   joined({importSteps("exchange-a.xml"), formingSteps(),
+                           {QJsonObject{{"pressButton", "esc"}, {"on", harnessPanel}}, unfold(2, "Развертка_W1.qxa"), cabinet},
+                           rename,
+                           {unfold(3, "Развертка_W1.qxa"), QJsonObject{{"close", "Развертка_W1.qxa"}, {"options", 1}}, cabinet,
+                            unfold(2, "Развертка_new.qxa")}}))
+            .out;
+    }
+    QStringList updated() const { return connectorsOf(dir.filePath("unfolded/Развертка_W1.qxa")); }
+    QStringList built() const { return connectorsOf(dir.filePath("unfolded/Развертка_new.qxa")); }
+};
+
+} // namespace
+
+TEST_F(RenamedAfterUnfolding, AConnectorRenamedByTheImportIsUpdatedAsANewBuildHasIt)
+{
+    // XS2 is XS9 in the electrical design now, its "MaksId" kept.
+    writeExchange("exchange-b.xml", {{"value=\"XS2", "value=\"XS9"}});
+    const QString report = renamed(importSteps("exchange-b.xml"));
+    ASSERT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
+    ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
+    const QStringList now = updated();
+    EXPECT_EQ(now, built());
+    // The new name in the label and the row; none of the old one. Its contacts stay under the old
+    // designation in the harness, so neither has a table for it.
+    EXPECT_TRUE(now.contains("leader XS9: XS9")) << now.join('\n').toStdString();
+    EXPECT_TRUE(now.contains("part 1# refdes_1=XS9=БЦО блока; name=Розетка 2РМ22=Наименование")) << now.join('\n').toStdString();
+    EXPECT_TRUE(now.contains("leader XS1_табл: Конт. - Цепь\n")) << now.join('\n').toStdString();
+    EXPECT_FALSE(now.join('\n').contains("XS2")) << now.join('\n').toStdString();
+}
+
+TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedAsANewBuildHasIt)
+{
+    // The dialog renames the element list's row: a harness connector's marking stays, and its
+    // records stay under the old name.
+    const QString report =
+        renamed({QJsonObject{{"command", 300}},
+                 QJsonObject{{"qt", "editCell"}, {"name", "treeWidget"}, {"row", "XS2"}, {"column", 2}, {"text", "XS8"}, {"on", designations}},
+                 QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", designations}, {"user", QJsonArray{QJsonObject{{"answer", "ok"}}}}}});
+    ASSERT_TRUE(report.contains("Записи таблицы соединений остались под прежним БЦО: | XS2: 10")) << report.toStdString();
+    ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
+    EXPECT_EQ(updated(), built());
+    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n")) << updated().join('\n').toStdString();
 }

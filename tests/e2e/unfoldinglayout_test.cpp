@@ -299,3 +299,102 @@ TEST_F(UnfoldingJunction, AJumperBetweenTwoLegsLeavesNoLegOnAnother)
     }
     EXPECT_EQ(angles, 1);
 }
+
+TEST_F(UnfoldingJunction, ABranchTurnedAtAJunctionOfEqualLegsIsDrawnWhereTheDocumentHoldsIt)
+{
+    // The trunk "Ствол" to J1; from J1 "Ветвь А" to J2 and "Ветвь Б" to XS5; from J2 three legs of
+    // 150 mm: "Отвод XS2" straight on, "Отвод XS3" at 90°, "Отвод XS4" at 53.13°. The longest route,
+    // XS5 – XS2, lays Ветвь Б, Ветвь А and Отвод XS2 on the line; the other legs are fanned at J2.
+    // "Отвод XS3" turned 30° about J2: with Ветвь А the neighbour there, it turns; with a route
+    // XS3 – XS4 as well, Отвод XS4 is the neighbour, and Отвод XS3's angle to Ветвь А still holds it.
+    const struct {
+        const char* what;
+        bool legToLeg;
+        double turned;
+    } cases[] = {{"Ветвь А the neighbour", false, 30}, {"Отвод XS4 the neighbour", true, 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("W6%1").arg(n++);
+        const QString harness = scene().file(name + ".qxa", L"Жгут", [&c, &name](PartBuilder& top) {
+            top.harness(name.toStdWString());
+            auto trunk = top.spline(L"Ствол", {{0, 0, 0}, {200, 0, 0}});
+            auto a = top.spline(L"Ветвь А", {{200, 0, 0}, {450, 0, 0}});
+            auto b = top.spline(L"Ветвь Б", {{200, 0, 0}, {200, -260, 0}});
+            auto xs2 = top.spline(L"Отвод XS2", {{450, 0, 0}, {600, 0, 0}});
+            auto xs3 = top.spline(L"Отвод XS3", {{450, 0, 0}, {450, 150, 0}});
+            auto xs4 = top.spline(L"Отвод XS4", {{450, 0, 0}, {540, 120, 0}});
+            const auto route = [&top](const std::wstring& title, const std::vector<Ref<ModelObj>>& curves, const std::wstring& id) {
+                Ref<ModelObj> r = top.route(title, curves, id);
+                PartBuilder::rows(*r, {{L"diam", L"2", {}}, {L"color", L"255", {}}, {L"chain", L"K" + id, {}}});
+            };
+            route(L"Трасса_XS5_XS2", {b, a, xs2}, L"1");
+            route(L"Трасса_XS5_XS3", {b, a, xs3}, L"2");
+            route(L"Трасса_XS5_XS4", {b, a, xs4}, L"3");
+            route(L"Трасса_XS1_XS5", {trunk, b}, L"4");
+            route(L"Трасса_XS1_XS2", {trunk, a, xs2}, L"5");
+            if (c.legToLeg)
+                route(L"Трасса_XS3_XS4", {xs3, xs4}, L"6");
+        });
+        PartBuilder top = scene().assembly(name + "-стол.qxa", L"Стол");
+        top.insert(harness).rows({{L"cord_name", name.toStdWString(), {}}, {L"refdes", name.toStdWString(), {}}});
+        qxapi::IQuorixDocumentPtr(&top.document())->Activate();
+        if (n == 1) {
+            ASSERT_NO_FATAL_FAILURE(loadModule());
+        }
+        const QString target = QDir(world().documentsDir()).filePath("Развертка_" + name + ".qxa");
+        world().agent() << Step::pressControl(2) << Step::openFile(target.toStdWString());
+        module.run(500);
+        const qxapi::IQuorixDocumentPtr active = world().application().GetActiveDocument();
+        ASSERT_TRUE(active && QDir::cleanPath(QString::fromStdWString(active->GetFilePath())) == QDir::cleanPath(target));
+        auto& unfolding = dynamic_cast<qxhost::Document&>(*active.get());
+        const auto drawn = [&unfolding] {
+            std::map<QString, PictureBranch> byName;
+            for (const PictureBranch& b : pictureBranches(qxhost::unfoldingSvg(unfolding)))
+                byName[b.name] = b;
+            return byName;
+        };
+        const std::map<QString, PictureBranch> before = drawn();
+        ASSERT_EQ(before.size(), 6u);
+
+        // The user picks an edge of Отвод XS3, which lies on the other legs until the mates fan them
+        // out, and turns it 30° about its first vertex, at J2.
+        const qxapi::IPartPtr leg = qxapi::IQuorixDocument3DPtr(active)->GetTopPart()->GetParts()->FindByName(L"Отвод XS3");
+        const qxapi::IModelObjectPtr line = leg->GetModelContainer()->GetObjects(qxapi::qx3d_polyline).front();
+        Step angle = Step::typeText(qxapi::qxNoControlId, L"30");
+        angle.caption = L"Угол поворота";
+        world().agent() << Step::pick(line->GetFeature()->GetObjects({qxapi::qx3d_edge}).at(0)) << Step::chooseItem(2, L"1") << angle
+                        << Step::pressControl(1) << Step::pressButton(2);
+        module.run(501);
+        for (const auto& m : world().messages)
+            ADD_FAILURE() << QString::fromStdWString(m.text).toStdString();
+
+        // The turn stays in the unfolding's plane: the leg's far end turned about J2 within it.
+        double x = 0, y = 0, z = 0, r = 0;
+        qxapi::IPolyLinePtr(line)->GetVertexParam(1)->GetPoint(x, y, z, r);
+        qxapi::IQuorixDocument3DPtr(active)->GetTopPart()->ConvertPoint(x, y, z, leg);
+        EXPECT_NEAR(z, 0, 1e-6);
+        EXPECT_NEAR(std::hypot(x - 510, y), 150, 1e-6);
+        EXPECT_GT(std::abs(y), 1);
+
+        const std::map<QString, PictureBranch> after = drawn();
+        ASSERT_EQ(after.size(), 6u);
+        std::vector<PictureBranch> all;
+        for (const auto& [b, drawnAfter] : after)
+            all.push_back(drawnAfter);
+        EXPECT_EQ(overlappingBranches(all), QStringList());
+        // Every other branch where it was; the turned leg from J2 at the angle the document holds.
+        for (const auto& [b, was] : before) {
+            const PictureBranch& now = after.at(b);
+            EXPECT_NEAR(now.from[0], was.from[0], 1e-3) << b.toStdString();
+            EXPECT_NEAR(now.from[1], was.from[1], 1e-3) << b.toStdString();
+            if (b == "Отвод XS3") {
+                EXPECT_NEAR(angleBetween(now, was), c.turned, 1e-3);
+                continue;
+            }
+            EXPECT_NEAR(now.to[0], was.to[0], 1e-3) << b.toStdString();
+            EXPECT_NEAR(now.to[1], was.to[1], 1e-3) << b.toStdString();
+        }
+        world().messages.clear();
+    }
+}
