@@ -75,10 +75,11 @@ void LibraryOpenAddConnection(benchmark::State& state)
 {
     Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
-        DlgAddConnect dialog;
-        dialog.tableConnections = f.data;
+        AddConnectInput input;
+        input.records = f.data;
+        DlgAddConnect dialog(std::move(input));
         dialog.initDlgAddConnect();
-        benchmark::DoNotOptimize(dialog.numRowInTableConnections);
+        benchmark::DoNotOptimize(dialog.storedRowCount());
     }
 }
 

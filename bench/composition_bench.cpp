@@ -91,7 +91,7 @@ void OpenCompositionDialog(benchmark::State& state)
     for (auto _ : state) {
         DlgCompositionWisp dialog;
         dialog.funcInitUI();
-        benchmark::DoNotOptimize(dialog.mapDataTable.size());
+        benchmark::DoNotOptimize(dialog.cachedRows().size());
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();

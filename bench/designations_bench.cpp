@@ -133,7 +133,7 @@ void LibraryLoadTree(benchmark::State& state)
     // One untimed pass first: the first pass of a run pays for fresh memory and caches.
     const auto once = [&] {
         DlgPosDesignationsAndContacts dialog;
-        benchmark::DoNotOptimize(dialog.countRow);
+        benchmark::DoNotOptimize(dialog.loadedRowCount());
     };
     once();
     for (auto _ : state)
@@ -258,7 +258,7 @@ void LibraryFilter(benchmark::State& state)
     once();
     for (auto _ : state)
         once();
-    benchmark::DoNotOptimize(dialog.countRow);
+    benchmark::DoNotOptimize(dialog.loadedRowCount());
 }
 
 void BareFilter(benchmark::State& state)

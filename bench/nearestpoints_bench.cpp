@@ -26,7 +26,8 @@ constexpr int connections = 200;
 
 struct Fixture {
     qxhost::World world;
-    CProcessGetRoute process;
+    IPartPtr harness;
+    std::unique_ptr<CProcessGetRoute> process;
     std::array<double, 3> pin1{}, pin2{};
 
     explicit Fixture(int splines)
@@ -51,16 +52,16 @@ struct Fixture {
         for (int c = 0; c < connections; ++c)
             records.push_back(QStringList{"A1*X1:1", "W1*", "A2*X2:1", "W1*", "ПВ-3 0,5", "255", QString::number(c), "", "", "", "", ""}
                                   .join('#'));
-        process.partCord = cord.part();
-        process.tableConnections = records;
+        harness = cord.part();
+        process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, records});
         pin1 = {2.5, 0, 0};
         pin2 = {2002.5, 0, 0};
         quorixApp = &world.application();
     }
     ~Fixture()
     {
-        process.partCord = {};
-        process.PartsPins.clear();
+        process.reset();
+        harness = {};
         quorixApp = nullptr;
     }
 };
@@ -79,7 +80,7 @@ void FindNearestPoints(benchmark::State& state)
     Fixture& f = fixture(int(state.range(0)));
     int n[4] = {};
     for (auto _ : state) {
-        const bool found = f.process.FindNearestPoints(QStringLiteral("Связь 100"), &n[0], &n[1], &n[2], &n[3]);
+        const bool found = f.process->FindNearestPoints(QStringLiteral("Связь 100"), &n[0], &n[1], &n[2], &n[3]);
         benchmark::DoNotOptimize(found);
         state.PauseTiming();
         f.world.clearCalls();
@@ -97,7 +98,7 @@ void PlainNearestEnds(benchmark::State& state)
     for (auto _ : state) {
         double d1 = std::numeric_limits<double>::max(), d2 = d1;
         int n1 = -1, n2 = -1;
-        const std::vector<IModelObjectPtr> curves = f.process.partCord->GetModelContainer()->GetObjects(qx3d_spline);
+        const std::vector<IModelObjectPtr> curves = f.harness->GetModelContainer()->GetObjects(qx3d_spline);
         for (std::size_t i = 0; i < curves.size(); ++i) {
             const ISpline3DPtr spline(curves[i]);
             const int count = spline ? spline->GetVertexCount() : 0;

@@ -27,12 +27,13 @@ constexpr int curveCount = 50;
 
 struct WiresFixture {
     qxhost::World world;
-    CProcessGetRoute process;
+    IPartPtr harness;
+    std::vector<QString> records;
+    std::unique_ptr<CProcessGetRoute> process;
     std::vector<std::wstring> curveNames, linkNames;
     std::vector<IModelObjectPtr> curves, links;
     // Per link: its two pins.
     std::vector<std::pair<IModelObjectPtr, IModelObjectPtr>> pins;
-    IPropertyTabPtr tab;
 
     explicit WiresFixture(int linkCount)
     {
@@ -54,7 +55,6 @@ struct WiresFixture {
             curves.push_back(IModelObjectPtr(static_cast<IModelObject*>(cord.spline(curveNames.back(), {p, q}).get())));
             p = q;
         }
-        std::vector<QString> records;
         for (int k = 1; k <= linkCount; ++k) {
             const QString pin = QString::number(k), id = QString::number(k);
             pins.emplace_back(x1.contact(pinNames[std::size_t(k - 1)]), x2.contact(pinNames[std::size_t(k - 1)]));
@@ -65,25 +65,15 @@ struct WiresFixture {
                                           QString("ПВ$1$$$$1.5$$$$%1$$$$").arg(id), "", "", "", ""}
                                   .join('#'));
         }
-        process.partCord = cord.part();
-        process.tableConnections = records;
-        process.doc = IQuorixDocument3DPtr(world.application().GetActiveDocument());
-        // The panel's two lists, made without running the process.
-        process.processParam = world.application().CreateProcessParam();
-        tab = process.processParam->GetTabs()->AddTab(L"Указать маршрут");
-        const IPropertyControlsPtr controls = tab->GetControls();
-        process.listLink = IPropertyEditListPtr(controls->AddControl(qxControlEditList));
-        process.listSpline = IPropertyEditListPtr(controls->AddControl(qxControlEditList));
+        harness = cord.part();
+        // Called without running the process: the document it deletes its temporaries in is given.
+        process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, records});
+        process->doc = IQuorixDocument3DPtr(world.application().GetActiveDocument());
     }
     ~WiresFixture()
     {
-        process.partCord = {};
-        process.PartsPins.clear();
-        process.listLink = {};
-        process.listSpline = {};
-        process.doc = {};
-        process.processParam = {};
-        tab = {};
+        process.reset();
+        harness = {};
         curves.clear();
         links.clear();
         pins.clear();
@@ -91,15 +81,10 @@ struct WiresFixture {
         quorixApp = nullptr;
     }
 
-    void fillLists()
-    {
-        process.listSpline->AddItems(curveNames);
-        process.listLink->AddItems(linkNames);
-    }
     // Deletes the routes, tubes and connecting splines a run made.
     void takeAway()
     {
-        const IModelContainerPtr container = process.partCord->GetModelContainer();
+        const IModelContainerPtr container = harness->GetModelContainer();
         std::vector<IQuorixAPIObjectPtr> made;
         for (const IModelObjectPtr& o : container->GetObjects(qx3d_PipeElement))
             made.emplace_back(o);
@@ -108,7 +93,7 @@ struct WiresFixture {
         for (const IModelObjectPtr& o : container->GetObjects(qx3d_spline))
             if (QString::fromStdWString(o->GetName()).startsWith(QStringLiteral("Контакт_")))
                 made.emplace_back(o);
-        process.doc->DeleteObjects(made);
+        process->doc->DeleteObjects(made);
         for (const IModelObjectPtr& link : links)
             link->SetHidden(false);
         vecPath.clear();
@@ -129,11 +114,10 @@ void CreateCables(benchmark::State& state)
 {
     WiresFixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
+        const bool built = f.process->CreateCables(f.linkNames, f.curveNames);
         state.PauseTiming();
-        f.fillLists();
-        state.ResumeTiming();
-        f.process.CreateCables();
-        state.PauseTiming();
+        if (!built)
+            state.SkipWithError("a link ended the run");
         f.takeAway();
         state.ResumeTiming();
     }
@@ -143,7 +127,7 @@ void CreateCables(benchmark::State& state)
 void RawCablesBaseline(benchmark::State& state)
 {
     WiresFixture& f = fixture(int(state.range(0)));
-    const IModelContainerPtr container = f.process.partCord->GetModelContainer();
+    const IModelContainerPtr container = f.harness->GetModelContainer();
     const IModelObjectPtr chainStart = ISpline3DPtr(f.curves.front())->GetVertexParam(0)->GetVertexObject();
     const IModelObjectPtr chainEnd = ISpline3DPtr(f.curves.back())->GetVertexParam(1)->GetVertexObject();
     // A spline from a pin to a chain end.
@@ -159,7 +143,7 @@ void RawCablesBaseline(benchmark::State& state)
     for (auto _ : state) {
         std::size_t built = 0;
         for (std::size_t k = 0; k < f.links.size(); ++k) {
-            const QStringList fields = f.process.tableConnections[k].split(u'#');
+            const QStringList fields = f.records[k].split(u'#');
             const IModelObjectPtr first = connect(f.pins[k].first, chainStart, "Контакт_" + fields[0]);
             const IModelObjectPtr last = connect(f.pins[k].second, chainEnd, "Контакт_" + fields[2]);
             const IModelObjectPtr object = container->CreateObject(qx3d_Contour3D);

@@ -5,6 +5,7 @@
 #include "ratio.h"
 
 #include "frame/globals.h"
+#include "host/agent.h"
 #include "host/scene.h"
 #include "host/world.h"
 #include "routing/WireBrush.h"
@@ -44,10 +45,11 @@ struct BrushFixture {
         }
         device = big.part();
         quorixApp = &world.application();
-        // No script: the host ends the process at once and the panel's controls stay for the calls.
+        // The device chosen in the connector list, then Esc: the panel's controls stay for the calls.
+        world.agent() << qxhost::Step::chooseItem(CWireBrush::brushApparatListId, L"A" + std::to_wstring(brushDevices) + L":Клеммник")
+                             .on(L"Построить кисточку")
+                      << qxhost::Step::pressButton(pbEsc);
         brush.CreatePanel();
-        brush.selectBlock = {};
-        brush.selectApparat = device;
     }
     ~BrushFixture()
     {
@@ -66,14 +68,18 @@ BrushFixture& brushFixture(int index)
 void LibraryPinsConnect(benchmark::State& state)
 {
     BrushFixture& f = brushFixture(static_cast<int>(state.range(0)));
+    if (!SameObject(f.brush.ChosenDevice(), f.device)) {
+        state.SkipWithError("the device was not chosen");
+        return;
+    }
     for (auto _ : state) {
         f.brush.GetPinsConnect();
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();
     }
-    state.counters["pins"] = double(f.brush.selectedPins.size());
-    state.counters["nodes"] = double(f.brush.selectedConnections.size());
+    state.counters["pins"] = double(f.brush.ListedPins().size());
+    state.counters["nodes"] = double(f.brush.ListedNodes().size());
 }
 
 void PlainNameLoop(benchmark::State& state)

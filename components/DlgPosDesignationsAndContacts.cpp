@@ -137,20 +137,20 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     // in one walk of the assembly: a second pass over its parts would find them gone from the cache.
     PartList harnesses;
     const QHash<QString, IPartPtr> blocks = topPart ? FirstPartsByDesignation(topPart, &harnesses) : QHash<QString, IPartPtr>();
-    // A row asks whether any harness carries its designation: one set, not a pass over the harnesses.
+    // A row asks whether a block or a harness carries its designation: one set each, not a pass over
+    // the parts.
+    QSet<QString> blockDesignations;
+    blockDesignations.reserve(blocks.size());
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
+        if (it.value())
+            blockDesignations.insert(it.key());
     QSet<QString> harnessDesignations;
     for (const auto& harness : harnesses)
         harnessDesignations.insert(harness.second);
+    const ElementListing listing = ListElements(rows, blockDesignations, harnessDesignations);
     const QString markPlaced = QString::fromStdWString(translateTextToWString(L"Да"));
     const QString markHarness = QString::fromStdWString(translateTextToWString(L"Да(*)"));
 
-    // The lists keep their first-come order; the sets answer "listed already" without a walk.
-    QStringList names;
-    QSet<QString> namesSeen;
-    QStringList harnessEntries;
-    QSet<QString> harnessEntriesSeen;
-    QSet<QString> harnessNames;
-    QStringList markings;
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& fields = rows.at(i);
@@ -158,35 +158,13 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
         const QString marking = fields.at(ElementMarking);
         const QString designation = fields.at(ElementDesignation);
         auto* item = new QTreeWidgetItem();
-        QString mark;
-
+        const ElementPlacement placement = listing.placements.at(i);
+        const QString mark = placement == ElementPlacement::Harness ? markHarness
+                             : placement == ElementPlacement::Placed ? markPlaced
+                                                                     : QString();
         // An empty designation is carried by no part.
-        IPartPtr block;
-        if (!designation.isEmpty() && topPart) {
-            block = blocks.value(designation);
-            if (block) {
-                mark = markPlaced;
-                listParts.emplace_back(block, designation);
-            }
-            if (harnessDesignations.contains(designation)) {
-                mark = markHarness;
-                const QString entry = name + QLatin1Char(' ') + marking;
-                if (!harnessEntriesSeen.contains(entry)) {
-                    harnessEntriesSeen.insert(entry);
-                    harnessEntries.append(entry);
-                }
-                if (!name.isEmpty())
-                    harnessNames.insert(name);
-            }
-        }
-        if (!name.isEmpty() && !namesSeen.contains(name) && !harnessNames.contains(name)) {
-            namesSeen.insert(name);
-            names.append(name);
-        }
-        if (!block)
-            listParts.emplace_back(IPartPtr(), designation);
-        if (!marking.isEmpty())
-            markings.append(marking);
+        const IPartPtr block = !designation.isEmpty() && topPart ? blocks.value(designation) : IPartPtr();
+        listParts.emplace_back(block, designation);
 
         item->setText(0, name);
         item->setText(1, marking);
@@ -226,7 +204,7 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
         if (const IPartPtr block = designation.isEmpty() ? IPartPtr() : blocks.value(designation))
             listParts.emplace_back(block, designation);
     ui->treeWidget->addTopLevelItems(items);
-    fillComponentUI(names, harnessEntries, markings);
+    fillComponentUI(listing.names, listing.harnesses, listing.markings);
     if (!openingTaken) {
         openingTaken = true;
         partsAtOpening.clear();
@@ -368,26 +346,25 @@ void DlgPosDesignationsAndContacts::onDataChanged(const QModelIndex& index, cons
     QTreeWidgetItem* item = tree->itemFromIndex(index);
     if (!item || item->parent())
         return;
-    if (newValue.isEmpty()) {
+    QStringList designations;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r)
+        designations.append(tree->topLevelItem(r)->text(2));
+    const DesignationEdit edit = CheckEditedDesignation(newValue, designations, tree->indexOfTopLevelItem(item));
+    switch (edit.verdict) {
+    case DesignationEdit::Empty:
         item->setText(index.column(), oldValue);
         warn(MsgWarningEmptyBCOInTree);
         return;
-    }
-    // A separator or a refused character would break the element-list row and the marking rows.
-    if (!CheckDesignation(newValue)) {
+    case DesignationEdit::Refused:
         item->setText(index.column(), oldValue);
         warn(translateTextToQString(L"Недопустимые символы БЦО ") + newValue);
         return;
+    case DesignationEdit::Taken:
+        break;
     }
-    const int own = tree->indexOfTopLevelItem(item);
-    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
-        if (r == own)
-            continue;
-        QTreeWidgetItem* other = tree->topLevelItem(r);
-        if (other->text(2) == newValue) {
-            other->setSelected(true);
-            warn(MsgWarningBCOInTree);
-        }
+    for (const int r : edit.sameRows) {
+        tree->topLevelItem(r)->setSelected(true);
+        warn(MsgWarningBCOInTree);
     }
     item->setText(index.column(), newValue);
 }

@@ -4,6 +4,7 @@
 // designations into the model or take back what was marked since the dialog opened.
 #pragma once
 
+#include "components/DesignationRules.h"
 #include "components/SetAsCord.h"
 #include "frame/partsearch.h"
 
@@ -46,8 +47,8 @@ public:
     // Fills the three filter combo boxes, each list sorted, with its "all" entry in front.
     void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
     // Creates a harness subassembly through its panel (the texts preset it) and lists it in the tree,
-    // the harness filter and the element list; false when none was made.
-    bool CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation);
+    // the harness filter and the element list; the subassembly made, empty when none was.
+    qxapi::IPartPtr CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation);
     // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
@@ -56,29 +57,24 @@ public:
     // model, its reference ("ID PartLib") onto the part.
     static void SetPropertiesPart(qxapi::IPartPtr part, QString stringParam);
     // The menu "Импорт": source 0 an exchange file, 1 also the project of the other library. The
-    // dialog is hidden while importDatas, set by the library's top layer, does the work.
+    // dialog is hidden while the import set by the library's top layer does the work.
     void ImportDatasFromXML(int source);
-    static std::function<void(DlgPosDesignationsAndContacts& dialog, int source)> importDatas;
+    using Import = std::function<void(DlgPosDesignationsAndContacts& dialog, int source)>;
+    // Set by the library's top layer at load; the import menu waits for it.
+    static void SetImport(Import import);
     // After an import has stored the element list (rewritten: the stored rows it rewrote, before
     // and after): the tree shows the list anew, with the rows deleted in this opening still left out
     // and the designations typed in other rows and not yet confirmed still typed. What this opening
     // added, linked and deleted stays for OK to apply and for Cancel to take back.
     void ElementListImported(const std::vector<std::pair<QString, QString>>& rewritten);
 
-    QStringList titleTable;
-    int countRow = 0;
-    QList<int> editableColumns;
-    bool dlgFlAddPosLeader = false;
-    QVector<QString> tableElementsOld;
-    QString MsgWarningSelectOneElementTree;
-    QString MsgWarningEmptyBCOInTree;
-    QString MsgWarningBCOInTree;
-    std::vector<std::pair<qxapi::IPartPtr, QString>> listParts;
-    Ui::DlgPosDesignationsAndContacts* ui;
-    bool m_handlingNavigation = false;
-    qxapi::ISelectionManagerPtr select;
-    qxapi::IQuorixDocument3DPtr doc;
-    bool m_activateEvent = true;
+    // Per entry the part a row stands for (empty without one) and the designation it carries; a
+    // top-level row carries its entry's index.
+    const std::vector<std::pair<qxapi::IPartPtr, QString>>& entries() const { return listParts; }
+    // The rows loaded from the stored list by the last fill.
+    int loadedRowCount() const { return countRow; }
+    // The stored element list as the dialog first read it.
+    const QVector<QString>& openingElementList() const { return tableElementsOld; }
 
 public slots:
     void onDataChanged(const QModelIndex& index, const QString& oldValue, const QString& newValue);
@@ -152,6 +148,24 @@ private:
     // After renames (old designation to new): one message with the records of the table of
     // connections that still name each old designation, when there are any.
     void reportRecordsLeftBehind(const QStringList& designationsLeft);
+    // The entries as OK weighs them: each one's part by identity and its designation.
+    std::vector<EntryPart> entryParts() const;
+
+    static Import importDatas;
+    QStringList titleTable;
+    int countRow = 0;
+    QList<int> editableColumns;
+    bool dlgFlAddPosLeader = false;
+    QVector<QString> tableElementsOld;
+    QString MsgWarningSelectOneElementTree;
+    QString MsgWarningEmptyBCOInTree;
+    QString MsgWarningBCOInTree;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> listParts;
+    Ui::DlgPosDesignationsAndContacts* ui;
+    bool m_handlingNavigation = false;
+    qxapi::ISelectionManagerPtr select;
+    qxapi::IQuorixDocument3DPtr doc;
+    bool m_activateEvent = true;
 
     struct AddedEntry {
         qxapi::IPartPtr part;

@@ -55,8 +55,6 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
 {
     QTreeWidget* tree = ui->treeWidget;
     const int count = tree->topLevelItemCount();
-    // The first row whose designation comes again, and the next row that repeats it; counted in one
-    // pass, so that long lists are not compared pair by pair.
     // Each row's designation and listParts index read once: the checks and the rows written all
     // take them, and a long tree read again would come back from memory, not from the cache.
     QStringList designations;
@@ -68,32 +66,17 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         designations.append(item->text(2));
         entries.append(partIndexOf(item));
     }
-    QHash<QString, int> uses;
-    uses.reserve(count);
-    for (const QString& designation : std::as_const(designations))
-        ++uses[designation];
-    for (int i = 0; i < count; ++i) {
-        const QString& designation = designations.at(i);
-        if (uses.value(designation) < 2)
-            continue;
-        for (int j = i + 1; j < count; ++j) {
-            if (designations.at(j) == designation) {
-                tree->topLevelItem(i)->setSelected(true);
-                tree->topLevelItem(j)->setSelected(true);
-                warn(MsgWarningBCOInTree);
-                return;
-            }
-        }
+    const DesignationCheck check = CheckRowDesignations(designations);
+    if (check.verdict == DesignationCheck::Repeated) {
+        for (const int r : check.rows)
+            tree->topLevelItem(r)->setSelected(true);
+        warn(MsgWarningBCOInTree);
+        return;
     }
     doc = ActiveDocument3D();
-    bool anyEmpty = false;
-    for (int i = 0; i < count; ++i) {
-        if (designations.at(i).isEmpty()) {
-            tree->topLevelItem(i)->setSelected(true);
-            anyEmpty = true;
-        }
-    }
-    if (anyEmpty) {
+    if (check.verdict == DesignationCheck::Empty) {
+        for (const int r : check.rows)
+            tree->topLevelItem(r)->setSelected(true);
         warn(MsgWarningEmptyBCOInTree);
         return;
     }
@@ -136,28 +119,12 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     }
 
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
-    QSet<QString> vecRefdes;
-    vecRefdes.reserve(count);
-    QSet<const void*> rowParts;
-    rowParts.reserve(count);
-    std::vector<QString> tableElementsNew;
-    tableElementsNew.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        const QString& refdesItem = designations.at(i);
-        const int num = entries.at(i);
-        if (num >= 0 && listParts[static_cast<std::size_t>(num)].first)
-            rowParts.insert(identityOf(listParts[static_cast<std::size_t>(num)].first));
-        vecRefdes.insert(refdesItem);
-        QStringList listElement = item->data(1, Qt::UserRole).toStringList();
-        if (!listElement.isEmpty()) {
-            while (listElement.size() <= ElementDesignation)
-                listElement.append(QString());
-            listElement[ElementDesignation] = refdesItem;
-            tableElementsNew.push_back(JoinElementRow(listElement));
-        }
-    }
-    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), tableElementsNew))
+    const QSet<QString> vecRefdes(designations.cbegin(), designations.cend());
+    QList<QStringList> rowFields;
+    rowFields.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rowFields.append(tree->topLevelItem(i)->data(1, Qt::UserRole).toStringList());
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), ElementListOfRows(rowFields, designations)))
         return refused(StoragesNotSavedMessage(ActiveDocument3D()));
     if (dlgFlAddPosLeader)
         for (int i = 0; i < count; ++i) {
@@ -169,9 +136,10 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         }
     // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
     // part; leaders of a designation a remaining row carries are that row's.
-    for (const auto& entry : listParts)
-        if (entry.first && !rowParts.contains(identityOf(entry.first)))
-            RemoveBlockAsElectricalComponent(entry.first, entry.second, !vecRefdes.contains(entry.second));
+    for (const std::size_t n : EntriesLeftWithoutRow(entryParts(), entries)) {
+        const auto& entry = listParts[n];
+        RemoveBlockAsElectricalComponent(entry.first, entry.second, !vecRefdes.contains(entry.second));
+    }
     if (doc) {
         doc->Activate();
         doc->Rebuild();
@@ -202,71 +170,38 @@ QHash<QString, std::vector<IPartPtr>> DlgPosDesignationsAndContacts::designation
     return carriers;
 }
 
+std::vector<EntryPart> DlgPosDesignationsAndContacts::entryParts() const
+{
+    std::vector<EntryPart> parts;
+    parts.reserve(listParts.size());
+    for (const auto& [part, designation] : listParts)
+        parts.push_back({identityOf(part), designation});
+    return parts;
+}
+
 QTreeWidgetItem* DlgPosDesignationsAndContacts::rowTakingACarriedDesignation(const QStringList& designations,
                                                                              const QList<int>& entries) const
 {
-    const qsizetype count = entries.size();
+    const std::vector<EntryPart> parts = entryParts();
     // Rows whose designation this OK changes; only those are weighed: what was loaded stays as it is.
-    std::vector<qsizetype> changed;
-    for (qsizetype i = 0; i < count; ++i) {
-        const int num = entries.at(i);
-        if (num >= 0 && listParts[static_cast<std::size_t>(num)].second != designations.at(i))
-            changed.push_back(i);
-    }
-    if (changed.empty())
+    const QList<int> renamed = RowsRenamed(designations, entries, parts);
+    if (renamed.isEmpty())
         return nullptr;
-    QSet<const void*> rowParts;
-    rowParts.reserve(count);
-    for (const int num : entries)
-        if (num >= 0 && listParts[static_cast<std::size_t>(num)].first)
-            rowParts.insert(identityOf(listParts[static_cast<std::size_t>(num)].first));
-    // A part this OK moves to another designation, or unmarks with its deleted row, gives its own up.
-    QSet<const void*> released = rowParts;
-    for (const auto& entry : listParts)
-        if (entry.first && !rowParts.contains(identityOf(entry.first)))
-            released.insert(identityOf(entry.first));
-    const QHash<QString, std::vector<IPartPtr>> carriers = designationCarriers();
-    for (const qsizetype row : changed) {
-        const auto it = carriers.constFind(designations.at(row));
-        if (it == carriers.cend())
-            continue;
-        for (const IPartPtr& carrier : *it)
-            if (!released.contains(identityOf(carrier)))
-                return ui->treeWidget->topLevelItem(static_cast<int>(row));
-    }
-    return nullptr;
+    QHash<QString, std::vector<const void*>> carriers;
+    const QHash<QString, std::vector<IPartPtr>> carrying = designationCarriers();
+    for (auto it = carrying.cbegin(); it != carrying.cend(); ++it)
+        for (const IPartPtr& part : it.value())
+            carriers[it.key()].push_back(identityOf(part));
+    const int row = RowTakingACarriedDesignation(renamed, designations, entries, parts, carriers);
+    return row < 0 ? nullptr : ui->treeWidget->topLevelItem(row);
 }
 
 void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& designationsLeft)
 {
     if (designationsLeft.isEmpty())
         return;
-    const std::vector<QString> records =
-        GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
-    if (records.empty())
-        return;
-    QSet<QString> wanted(designationsLeft.begin(), designationsLeft.end());
-    // An empty designation names nothing, not the records whose fields are empty.
-    wanted.remove(QString());
-    QHash<QString, int> counts;
-    for (const QString& record : records) {
-        const std::vector<QString> adress = GetConnectionAdress(record);
-        if (adress.size() < static_cast<std::size_t>(adressCount))
-            continue;
-        // A record through one block at both ends, or through a harness or harness connector of the
-        // same name, counts once.
-        QSet<QString> named;
-        for (int field : {adrBeginBlock, adrEndBlock, adrCord, adrCordBeginPart, adrCordEndPart})
-            if (wanted.contains(adress[static_cast<std::size_t>(field)]))
-                named.insert(adress[static_cast<std::size_t>(field)]);
-        for (const QString& designation : named)
-            ++counts[designation];
-    }
-    QStringList lines;
-    for (const QString& designation : designationsLeft)
-        if (counts.value(designation) > 0)
-            lines << designation + QStringLiteral(": ") + QString::number(counts.value(designation));
-    lines.removeDuplicates();
+    const QStringList lines =
+        RecordsLeftBehind(designationsLeft, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
     if (lines.isEmpty())
         return;
     QMessageBox::information(this, captionMessage,
@@ -353,16 +288,8 @@ void DlgPosDesignationsAndContacts::undoAdded()
         // refuses is told by the save itself, and Cancel closes all the same.
         (void)RestoreHarnessMarking(added.part, added.ownBefore);
     }
-    // The rows were appended: the last equal row of the stored list is each one's.
-    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     bool dropped = false;
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        const auto at = std::find(stored.rbegin(), stored.rend(), *row);
-        if (at == stored.rend())
-            continue;
-        stored.erase(std::next(at).base());
-        dropped = true;
-    }
+    const std::vector<QString> stored = WithoutAddedRows(GetStoragesData(ActiveDocument3D(), ElementListStorage()), rows, &dropped);
     if (dropped && !SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
         ShowStoragesNotSaved(ActiveDocument3D());
     addedEntries.clear();

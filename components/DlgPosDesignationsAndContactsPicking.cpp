@@ -29,16 +29,6 @@ QString markInAssembly() { return translateTextToQString(L"Да"); }
 QString partName(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetName()) : QString(); }
 QString partMarking(const IPartPtr& part) { return part ? QString::fromStdWString(part->GetMarking()) : QString(); }
 
-// "RefDes N" from N on, the first that nothing carries yet.
-QString generatedDesignation(std::size_t n, const QSet<QString>& taken)
-{
-    QString designation;
-    do
-        designation = QStringLiteral("RefDes ") + QString::number(n++);
-    while (taken.contains(designation));
-    return designation;
-}
-
 } // namespace
 
 void DlgPosDesignationsAndContacts::enablePickingActions()
@@ -151,7 +141,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
             if (!takenKnown)
                 taken = designationsInUse();
             takenKnown = true;
-            designation = generatedDesignation(listParts.size() + 1, taken);
+            designation = GeneratedDesignation(listParts.size() + 1, taken);
         }
         taken.insert(designation);
 

@@ -25,7 +25,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggere
     ShowWindow(this, true);
 }
 
-bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation)
+IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation)
 {
     CCreateCordAssembly process;
     process.name = name;
@@ -33,7 +33,7 @@ bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QS
     process.refdes = refdes;
     process.CreatePanel();
     if (!process.createdCord)
-        return false;
+        return {};
 
     listParts.emplace_back(process.createdCord, process.refdes);
     process.createdCord->SetPartFlag(true);
@@ -56,7 +56,7 @@ bool DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QS
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);
     ui->treeWidget->viewport()->update();
-    return true;
+    return process.createdCord;
 }
 
 void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
@@ -88,7 +88,9 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
     tree->viewport()->update();
 }
 
-std::function<void(DlgPosDesignationsAndContacts&, int)> DlgPosDesignationsAndContacts::importDatas;
+DlgPosDesignationsAndContacts::Import DlgPosDesignationsAndContacts::importDatas;
+
+void DlgPosDesignationsAndContacts::SetImport(Import import) { importDatas = std::move(import); }
 
 void DlgPosDesignationsAndContacts::on_action_ImportFromQuorixElectric_triggered() { ImportDatasFromXML(0); }
 
@@ -106,23 +108,15 @@ void DlgPosDesignationsAndContacts::ImportDatasFromXML(int source)
 void DlgPosDesignationsAndContacts::ElementListImported(const std::vector<std::pair<QString, QString>>& rewritten)
 {
     // A row the import rewrote stays deleted, and an element it renamed keeps what was typed for it.
-    QHash<QString, QString> renamed;
-    for (const auto& [before, after] : rewritten) {
-        for (QString& row : deletedRows)
-            if (row == before)
-                row = after;
-        if (const QString from = ElementRowDesignation(before), to = ElementRowDesignation(after); from != to)
-            renamed.insert(from, to);
-    }
+    FollowRewrittenRows(deletedRows, rewritten);
     // Designations typed and not yet confirmed, by the designation their row is stored under.
     QTreeWidget* tree = ui->treeWidget;
-    QHash<QString, QStringList> typed;
+    QList<std::pair<QString, QString>> shown;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = tree->topLevelItem(i);
-        const QString stored = item->data(1, Qt::UserRole).toStringList().value(ElementDesignation);
-        if (item->text(2) != stored)
-            typed[renamed.value(stored, stored)].append(item->text(2));
+        shown.append({item->data(1, Qt::UserRole).toStringList().value(ElementDesignation), item->text(2)});
     }
+    QHash<QString, QStringList> typed = TypedDesignationsAfterImport(shown, rewritten);
     tree->clear();
     fillInitConnectTable();
     for (int i = 0; i < tree->topLevelItemCount() && !typed.isEmpty(); ++i) {

@@ -194,8 +194,8 @@ QString createStr(QString startAdr, QString endAdr)
     return endAdr.isEmpty() ? startAdr : startAdr + "*" + endAdr;
 }
 
-DlgAddConnect::DlgAddConnect(QWidget* parent)
-    : QDialog(parent)
+DlgAddConnect::DlgAddConnect(AddConnectInput input, QWidget* parent)
+    : QDialog(parent), given(std::move(input)), numCable(given.largestWireId), numConnect(given.largestConnectionId)
 {
     titleBlock = translated({L"Марка", L"Кол-во", L"Документ", L"Кол-во жил", L"Диаметр, мм"});
     titleContact = translated({L"Жгут", L"В жгуте, откуда", L"В жгуте, куда", L"Соединение", L"Цепь",
@@ -292,14 +292,14 @@ void DlgAddConnect::initDlgAddConnect()
     designationIndex.clear();
     fitColumns(ui->tableWidget_newConnect);
 
-    numRowInTableConnections = int(tableConnections.size());
+    numRowInTableConnections = int(given.records.size());
     added->setRowCount(numRowInTableConnections);
     // The view learns of the stored rows once, after the last, rather than of each cell as it lands.
     QAbstractItemModel* model = added->model();
     const bool modelWasBlocked = model->blockSignals(true);
     added->ensurePolished();
     WidestTexts widest(added->font(), added->columnCount());
-    const auto* stored = new StoredRecords(tableConnections, model);
+    const auto* stored = new StoredRecords(given.records, model);
     for (int r = 0; r < numRowInTableConnections; ++r) {
         const StoredRowTexts row(stored->records[size_t(r)]);
         // The table was cleared above: every cell is new, made whole before it joins the table.
@@ -363,6 +363,18 @@ void DlgAddConnect::onRadioButtonTypeConnectToggled(int id, bool checked)
 }
 
 void DlgAddConnect::onCheckBox_AutoToggled(bool) {}
+
+void DlgAddConnect::showWireRows(const QList<QStringList>& rows)
+{
+    ListBlockData = rows;
+    fillTableBlock();
+}
+
+void DlgAddConnect::showContactRows(const QList<QStringList>& rows)
+{
+    ListContactData = rows;
+    fillTableContact();
+}
 
 void DlgAddConnect::fillTableContact()
 {

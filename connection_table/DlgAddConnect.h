@@ -26,20 +26,68 @@ class DlgAddConnect;
 // A block and its part joined into one record address: "A1*X1", "A1", or "" without a block.
 QString createStr(QString startAdr, QString endAdr);
 
+// What the table of connections hands the dialog.
+struct AddConnectInput {
+    // The connections stored: shown greyed beneath those formed, which must differ from them.
+    std::vector<QString> records;
+    // For a Change: the records it reads back, of the stored type ("0" block to block, "1" contact
+    // by contact). An Add has none.
+    std::vector<QString> changed;
+    QString changedType;
+    // The largest connection and wire ids in use: new ones are numbered on from them.
+    unsigned largestConnectionId = 0;
+    unsigned largestWireId = 0;
+    // The settings file and the colours file.
+    QString configFile;
+    QString coloursFile;
+};
+
+// What the dialog hands back: the records of the connections formed, in order, once OK accepted
+// them; empty otherwise.
+struct AddConnectResult {
+    QStringList records;
+};
+
 class DlgAddConnect : public QDialog {
     Q_OBJECT
 
 public:
     enum TypeProcessAddByButton { ContactBlock = 0, ContactCable = 1, ContactWire = 2 };
 
-    explicit DlgAddConnect(QWidget* parent = nullptr);
+    explicit DlgAddConnect(AddConnectInput input, QWidget* parent = nullptr);
     ~DlgAddConnect() override;
 
     bool event(QEvent* e) override;
 
+    // Fills the dialog for an Add over the stored records.
     void initDlgAddConnect();
-    // Reads tableChangeConnections back into the dialog for a change of connections of that type.
-    void initDlgChangeConnect(QString typeConnect);
+    // Reads the changed records of the input back into the dialog for a change of connections of
+    // their type.
+    void initDlgChangeConnect();
+
+    const AddConnectInput& input() const { return given; }
+    const AddConnectResult& outcome() const { return handedBack; }
+    // Ends the dialog accepted with records as its outcome.
+    void acceptRecords(const QStringList& records);
+
+    // The largest connection and wire ids in use so far: those of the input, counted on as wires
+    // and connections are numbered.
+    unsigned largestConnectionId() const { return numConnect; }
+    unsigned largestWireId() const { return numCable; }
+    // The rows being composed: the wire rows of a block connection (wireRowFieldCount fields), the
+    // contact rows (contactRowFieldCount fields), and the rows formed into the list beneath the
+    // stored ones.
+    const QList<QStringList>& wireRows() const { return ListBlockData; }
+    const QList<QStringList>& contactRows() const { return ListContactData; }
+    const QList<QStringList>& formedRows() const { return ListAddData; }
+    // The stored rows above the formed ones in the list.
+    int storedRowCount() const { return numRowInTableConnections; }
+    // Whether the dialog opened in a harness's own document, which offers its own harness only.
+    bool inHarnessDocument() const { return contextCord; }
+
+    // The wire rows or the contact rows taken as those being composed and shown in the upper table.
+    void showWireRows(const QList<QStringList>& rows);
+    void showContactRows(const QList<QStringList>& rows);
     void fillTableBlock();
     void fillTableContact();
     // Makes the item of that text current, else "---", appending "---" when absent; -1 without a combo.
@@ -51,37 +99,6 @@ public:
     // Contact items "n:chain" of an end, falling back on the harness-side connector.
     QStringList dataToRange(QString block, QString part, bool start);
     void GetPinsForAdress(bool start);
-
-    unsigned int numCable = 0;
-    unsigned int numConnect = 0;
-    QString pathToConfigFile;
-    bool flgAddConnect = true;
-    QString IDChangeBlock;
-    QString pathColoursFile;
-    int numRowInTableConnections = 0;
-    std::vector<QString> tableChangeConnections;
-    std::vector<QString> tableConnections;
-    QButtonGroup* buttonGroupTypeConnect = nullptr;
-    QButtonGroup* buttonGroupAddContacts = nullptr;
-    QStringList titleBlock;
-    QStringList titleContact;
-    QStringList titleAddContactTable;
-    QList<QStringList> ListBlockData;
-    QList<QStringList> ListContactData;
-    QList<QStringList> ListAddData;
-    QStringList listStrAddConnect;
-    QString MsgWarningSelectWire;
-    QString MsgWarningSelectCable;
-    QString MsgWarningNoSelectRows;
-    QString MsgWarningAdrParam;
-    QString MsgWarningAddListIsEmpty;
-    QString MsgWarningNoCable;
-    QString MsgWarningNoCableOrWire;
-    QString MsgWarningNumVein;
-    std::vector<std::pair<qxapi::IPartPtr, QString>> blocks;
-    bool contextCord = false;
-    bool m_activateEvent = true;
-    Ui::DlgAddConnect* ui;
 
     // Taking the ends from the model: the connectors below a component, and the seven picked
     // entries (block, connector at each end; harness; harness-side connector at each end) put into
@@ -138,6 +155,35 @@ private:
     // The two end addresses of a pair of contacts, as its connection name joins them.
     std::pair<QString, QString> connectionEnds(const QString& startContact, const QString& endContact) const;
     std::vector<std::pair<QString, QString>> pinsOf(const QString& block, const QString& part);
+
+    const AddConnectInput given;
+    AddConnectResult handedBack;
+    unsigned int numCable = 0;
+    unsigned int numConnect = 0;
+    // False for a Change.
+    bool flgAddConnect = true;
+    QString IDChangeBlock;
+    int numRowInTableConnections = 0;
+    QButtonGroup* buttonGroupTypeConnect = nullptr;
+    QButtonGroup* buttonGroupAddContacts = nullptr;
+    QStringList titleBlock;
+    QStringList titleContact;
+    QStringList titleAddContactTable;
+    QList<QStringList> ListBlockData;
+    QList<QStringList> ListContactData;
+    QList<QStringList> ListAddData;
+    QString MsgWarningSelectWire;
+    QString MsgWarningSelectCable;
+    QString MsgWarningNoSelectRows;
+    QString MsgWarningAdrParam;
+    QString MsgWarningAddListIsEmpty;
+    QString MsgWarningNoCable;
+    QString MsgWarningNoCableOrWire;
+    QString MsgWarningNumVein;
+    std::vector<std::pair<qxapi::IPartPtr, QString>> blocks;
+    bool contextCord = false;
+    bool m_activateEvent = true;
+    Ui::DlgAddConnect* ui;
 
     // The first part of every designation, from the walk of GetBlocksAndCords; trusted only while
     // the dialog opens, since the assembly may change under an open dialog.

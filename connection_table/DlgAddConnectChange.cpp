@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
+void DlgAddConnect::initDlgChangeConnect()
 {
+    const QString& typeConnect = given.changedType;
+    flgAddConnect = false;
     numRowInTableConnections = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui->comboBox_StartAdrLeft, ui->comboBox_StartAdrRight, ui->comboBox_NameWispLeft, ui->comboBox_NameWispMid,
@@ -25,7 +27,7 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
     setupTable(ui->tableWidget_addConnect, titleAddContactTable);
     fitColumns(ui->tableWidget_addConnect);
 
-    const QStringList colourRows = readRowsColoursFile(pathColoursFile);
+    const QStringList colourRows = readRowsColoursFile(given.coloursFile);
     auto colourName = [&](const QString& record) {
         bool ok = false;
         const int code = ParseConnectionRecord(record).color.toInt(&ok);
@@ -39,10 +41,10 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
         ui->pushButton_SelectWire->setEnabled(true);
         ui->pushButton_SelectCable->setEnabled(true);
         ui->pushButton_SelectAdd->setEnabled(false);
-        ListContactData.clear();
-        for (const QString& record : tableChangeConnections)
-            ListContactData.append(RestoredContactRow(record, colourName(record)));
-        fillTableContact();
+        QList<QStringList> rows;
+        for (const QString& record : given.changed)
+            rows.append(RestoredContactRow(record, colourName(record)));
+        showContactRows(rows);
         return;
     }
     if (typeConnect != QLatin1String("0"))
@@ -57,9 +59,9 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
                                                       ui->checkBox_Auto, ui->radioButton_byContactName,
                                                       ui->radioButton_byTargetName})
         w->hide();
-    if (tableChangeConnections.size() != 1)
+    if (given.changed.size() != 1)
         return;
-    const QString record = tableChangeConnections.front();
+    const QString record = given.changed.front();
     std::vector<QString> adress = GetConnectionAdress(record);
     // An empty record gives no address at all.
     adress.resize(adressCount);
@@ -84,8 +86,9 @@ void DlgAddConnect::initDlgChangeConnect(QString typeConnect)
     }
 
     const QString colour = colourName(record);
+    QList<QStringList> rows;
     for (int i = 0; i < RecordCableCount(record); ++i)
-        ListBlockData.append(RestoredWireRow(record, i, colour));
+        rows.append(RestoredWireRow(record, i, colour));
     IDChangeBlock = RecordConnectionId(record);
-    fillTableBlock();
+    showWireRows(rows);
 }

@@ -486,7 +486,7 @@ void DlgAddConnect::on_pushButton_Delete_Connect_clicked()
 
 QString DlgAddConnect::createCableString(QStringList row)
 {
-    const QStringList config = GetConfigFromFile(pathToConfigFile);
+    const QStringList config = GetConfigFromFile(given.configFile);
     return FormedRowCableString(row, config.value(cfgDopmData), config.value(cfgPData));
 }
 
@@ -499,20 +499,24 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
             return;
         }
     }
-    listStrAddConnect.clear();
+    QStringList records;
     const QList<QStringList> formedRows = ListAddData;
     for (const QStringList& row : formedRows) {
         // Both files are read anew for every row: an edit between two rows shows in the later one.
-        const QStringList colours = readRowsColoursFile(pathColoursFile);
+        const QStringList colours = readRowsColoursFile(given.coloursFile);
         const QString colourName = row.value(formedColour);
         const QString colourCode = colourName.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colours, colourName);
-        listStrAddConnect.append(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
+        records.append(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
     }
     // A harness whose file cannot take the contacts keeps the dialog open: nothing is added.
-    for (int i : FirstRecordOfEachKey(listStrAddConnect))
-        if (!ReWriteContacts(GetConnectionAdress(listStrAddConnect[i]))) {
-            listStrAddConnect.clear();
+    for (int i : FirstRecordOfEachKey(records))
+        if (!ReWriteContacts(GetConnectionAdress(records[i])))
             return;
-        }
+    acceptRecords(records);
+}
+
+void DlgAddConnect::acceptRecords(const QStringList& records)
+{
+    handedBack.records = records;
     accept();
 }

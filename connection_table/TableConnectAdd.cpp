@@ -22,20 +22,21 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(false);
     {
-        DlgAddConnect dialog(this);
+        AddConnectInput input;
+        input.records = tableConnections;
+        input.largestConnectionId = LargestConnectionId(tableConnections);
+        input.largestWireId = LargestCableId(tableConnections);
+        input.configFile = settingsDir + QStringLiteral("/vuror3U.ini");
+        input.coloursFile = pathColoursFile;
+        DlgAddConnect dialog(std::move(input), this);
         if (!titlesDialog.contains(dialog.windowTitle()))
             titlesDialog.append(dialog.windowTitle());
-        dialog.numConnect = LargestConnectionId(tableConnections);
-        dialog.numCable = LargestCableId(tableConnections);
-        dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
-        dialog.pathColoursFile = pathColoursFile;
         // Written before the dialog opens, whatever its outcome.
         if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections))
             ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr());
-        dialog.tableConnections = tableConnections;
         dialog.initDlgAddConnect();
         if (dialog.exec() == QDialog::Accepted) {
-            const QStringList added = dialog.listStrAddConnect;
+            const QStringList added = dialog.outcome().records;
             // The dialog wrote these contacts before it accepted; a harness file refused now is told
             // by ReWriteContacts itself and keeps what the dialog wrote.
             for (int i : FirstRecordOfEachKey(added))

@@ -103,19 +103,20 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
     // The harnesses whose routes the Change took, told once the table is back.
     QStringList rerouted;
     {
-        DlgAddConnect dialog(this);
-        dialog.numCable = LargestCableId(tableConnections);
-        dialog.tableChangeConnections = request.records;
-        dialog.flgAddConnect = false;
-        dialog.pathToConfigFile = settingsDir + QStringLiteral("/vuror3U.ini");
-        dialog.pathColoursFile = pathColoursFile;
-        dialog.tableConnections = tableConnections;
-        dialog.initDlgChangeConnect(request.type);
+        AddConnectInput input;
+        input.records = tableConnections;
+        input.changed = request.records;
+        input.changedType = request.type;
+        input.largestWireId = LargestCableId(tableConnections);
+        input.configFile = settingsDir + QStringLiteral("/vuror3U.ini");
+        input.coloursFile = pathColoursFile;
+        DlgAddConnect dialog(std::move(input), this);
+        dialog.initDlgChangeConnect();
         if (dialog.exec() == QDialog::Accepted) {
             const QStringList colourRows = readRowsColoursFile(pathColoursFile);
             // Every record changed, as stored and as kept: its route follows it.
             std::vector<RecordEdit> edits;
-            for (const QString& changed : std::as_const(dialog.listStrAddConnect)) {
+            for (const QString& changed : dialog.outcome().records) {
                 const QString id = RecordConnectionId(changed);
                 const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
                 if (row < 0)
@@ -130,7 +131,7 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // what follows the stored table reads the routes as they are left.
             rerouted = KeepRoutesTrue(edits);
             storeAccepted();
-            fillInitConnectTable(HarnessesOfRecords(dialog.listStrAddConnect));
+            fillInitConnectTable(HarnessesOfRecords(dialog.outcome().records));
         }
         m_activateEvent = true;
         ShowWindow(this, true);

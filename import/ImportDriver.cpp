@@ -323,7 +323,8 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
         }
         const qsizetype rowsBefore = tableElements.size();
-        if (!dialog.CreateSelectOfCableOrWisp(harness, name, mark) || dialog.listParts.empty()) {
+        const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark);
+        if (!part) {
             ++counts.harnessesSkipped;
             continue;
         }
@@ -333,7 +334,6 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             firstRows.insert(harness, static_cast<int>(stored.size()));
             stored.push_back(tableElements.last());
         }
-        const IPartPtr part = dialog.listParts.back().first;
         if (const auto row = firstRows.constFind(harness); row != firstRows.cend())
             DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]);
         else

@@ -143,7 +143,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.documentClosing = &RunSpcObjectsPanel;
     hooks.pickReference = &RunReferencePick;
     hooks.pickColour = &RunColourPick;
-    DlgPosDesignationsAndContacts::importDatas = &ImportDatasFromXML;
+    DlgPosDesignationsAndContacts::SetImport(&ImportDatasFromXML);
     return hooks;
 }
 

@@ -370,22 +370,17 @@ void DlgCompositionWisp::on_pushButton_Add_clicked()
     }
     flgAddMaterial = true;
     selectedMaterials.clear();
-    {
-        CProcessSelectMaterial process;
-        process.maxIdMaterial = static_cast<int>(GetMaxIDMaterialFromWisp());
-        if (const IPartPtr harness = shownHarnessPart()) {
-            process.maxIdMaterial = static_cast<int>(highestMaterialIdInUse(harness));
-            m_activateEvent = false;
-            ShowWindow(window(), false);
-            process.partCord = harness;
-            process.CreatePanel();
-            selectedMaterials = process.selectedMaterials;
-            for (const QString& id : process.idMaterials)
-                tubesLaid.emplace_back(harness, id);
-            ShowWindow(window(), true);
-            m_activateEvent = true;
-            appendPickedMaterials();
-        }
+    if (const IPartPtr harness = shownHarnessPart()) {
+        CProcessSelectMaterial process({harness, static_cast<int>(highestMaterialIdInUse(harness))});
+        m_activateEvent = false;
+        ShowWindow(window(), false);
+        process.CreatePanel();
+        selectedMaterials = process.Result().materials;
+        for (const QString& id : process.Result().ids)
+            tubesLaid.emplace_back(harness, id);
+        ShowWindow(window(), true);
+        m_activateEvent = true;
+        appendPickedMaterials();
     }
     flgAddMaterial = false;
 }

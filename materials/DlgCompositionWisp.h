@@ -44,32 +44,10 @@ public:
     // Mode 0: the other harnesses; mode 1: the other connectors of the harness nameWisp.
     void fillComboBox_ApplyTo(int mode, const QString& nameWisp);
 
-    QStringList titleTable;
-    const QList<int> colNoChange = {0, 1, 6, 7};
-    const QList<int> colNum = {2, 3, 5};
-    QStringList titleTree;
-    QStringList listComboBox;
-    bool isSelectionTreeItem = false;
-    QTreeWidgetItem* lastClickedItem = nullptr;
-    std::pair<QString, QString> pairNameWisp;
-    std::pair<QString, QString> pairNameConnector;
-    bool contextCord = false;
-    CompositionTree listDataTree;
-    CompositionMap mapDataTable;
-    std::vector<QString> selectedCord;
-    QString MsgWarningNoSelectElementTree;
-    QString MsgWarningNoSelectRowTable;
-    QString MsgWarningNoSelect;
+    // The materials per harness and connector as this opening edits them: what OK writes.
+    const CompositionMap& cachedRows() const { return mapDataTable; }
     // A material pick runs: the window refuses to close and steps aside on activation changes.
-    bool flgAddMaterial = false;
-    bool m_activateEvent = true;
-    // The records handed back by the last material pick.
-    std::vector<QStringList> selectedMaterials;
-    // What this opening did to the tubes in the model, taken back when it closes without OK: the
-    // materials whose tubes its Adds laid, and the tubes its Dels removed.
-    std::vector<std::pair<qxapi::IPartPtr, QString>> tubesLaid;
-    std::vector<std::pair<qxapi::IPartPtr, MaterialTubeLaying>> tubesRemoved;
-    Ui::DlgCompositionWisp* ui;
+    bool materialPickRunning() const { return flgAddMaterial; }
 
 public slots:
     // Cancel, Esc and the frame's close: the tube changes of this opening are taken back.
@@ -90,6 +68,32 @@ private slots:
     void on_pushButton_Cancel_clicked();
 
 private:
+    QStringList titleTable;
+    const QList<int> colNoChange = {0, 1, 6, 7};
+    const QList<int> colNum = {2, 3, 5};
+    QStringList titleTree;
+    QStringList listComboBox;
+    bool isSelectionTreeItem = false;
+    QTreeWidgetItem* lastClickedItem = nullptr;
+    std::pair<QString, QString> pairNameWisp;
+    std::pair<QString, QString> pairNameConnector;
+    bool contextCord = false;
+    CompositionTree listDataTree;
+    CompositionMap mapDataTable;
+    std::vector<QString> selectedCord;
+    QString MsgWarningNoSelectElementTree;
+    QString MsgWarningNoSelectRowTable;
+    QString MsgWarningNoSelect;
+    bool flgAddMaterial = false;
+    bool m_activateEvent = true;
+    // The records handed back by the last material pick.
+    std::vector<QStringList> selectedMaterials;
+    // What this opening did to the tubes in the model, taken back when it closes without OK: the
+    // materials whose tubes its Adds laid, and the tubes its Dels removed.
+    std::vector<std::pair<qxapi::IPartPtr, QString>> tubesLaid;
+    std::vector<std::pair<qxapi::IPartPtr, MaterialTubeLaying>> tubesRemoved;
+    Ui::DlgCompositionWisp* ui;
+
     void closeDialog();
     // Deletes the tubes this opening's Adds laid and lays again those its Dels removed.
     void takeBackTubeChanges();

@@ -42,7 +42,10 @@ QStringList selectMaterialRecord(QStringList fields)
 
 } // namespace
 
-CProcessSelectMaterial::CProcessSelectMaterial() : CProcessPanel(L"CProcessSelectMaterial") {}
+CProcessSelectMaterial::CProcessSelectMaterial(const MaterialPickInput& input)
+    : CProcessPanel(L"CProcessSelectMaterial"), partCord(input.harness), maxIdMaterial(input.largestId)
+{
+}
 
 CProcessSelectMaterial::~CProcessSelectMaterial() = default;
 
@@ -166,9 +169,9 @@ bool CProcessSelectMaterial::OnEndProcess()
     // Only "Завершить" (or Enter) hands materials back: any other ending takes back what this run
     // drew, so that no tube is left with an id that no material carries.
     if (!completed) {
-        DeleteMaterialTubes(partCord, idMaterials);
-        selectedMaterials.clear();
-        idMaterials.clear();
+        DeleteMaterialTubes(partCord, added.ids);
+        added.materials.clear();
+        added.ids.clear();
         modelMeasures.clear();
     }
     return true;
@@ -296,9 +299,9 @@ void CProcessSelectMaterial::SelectMaterial()
             gridMaterials->SetRowCount(row + 2);
             gridMaterials->Refresh();
         }
-        selectedMaterials.push_back(material);
+        added.materials.push_back(material);
         ++maxIdMaterial;
-        idMaterials.push_back(QString::number(maxIdMaterial));
+        added.ids.push_back(QString::number(maxIdMaterial));
         // Only a length measured and left as measured, with a tube along each measured segment to
         // show where, can be measured again when the curves change.
         const bool measured = byLength && IsPanelBoxChecked(butFromModel) && !measuredLength.isEmpty() && value == measuredLength;
@@ -334,15 +337,15 @@ void CProcessSelectMaterial::FinishSelection()
     SetEditText(squareBox, {});
     SetEditText(diametrBox, {});
     const int rows = gridMaterials ? gridMaterials->GetRowCount() : 0;
-    for (int i = 1; i <= rows - 2 && i - 1 < static_cast<int>(selectedMaterials.size()); ++i) {
+    for (int i = 1; i <= rows - 2 && i - 1 < static_cast<int>(added.materials.size()); ++i) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
-        QStringList record = selectMaterialRecord(selectedMaterials[k]);
+        QStringList record = selectMaterialRecord(added.materials[k]);
         record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 1)));
         record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 2)));
         record[3] = QString::fromStdWString(gridMaterials->GetCellText(i, 3));
-        record.append(k < idMaterials.size() ? idMaterials[k] : QString());
+        record.append(k < added.ids.size() ? added.ids[k] : QString());
         record.append(k < modelMeasures.size() ? modelMeasures[k] : QString());
-        selectedMaterials[k] = record;
+        added.materials[k] = record;
     }
     completed = true;
     OnEndProcess();

@@ -1,7 +1,7 @@
 // The host process "Выбор материалов": the user picks materials for one harness from the materials
 // table, its favourites or the reference catalogue, types their quantity or measures it on the
 // model by picking route segments, and may have each shown as a tube along the picked segments.
-// The composition dialog runs it on its stack and reads selectedMaterials afterwards.
+// The composition dialog runs it on its stack with its input and reads its result afterwards.
 #pragma once
 
 #include "frame/ProcessPanel.h"
@@ -12,6 +12,21 @@
 #include <QStringList>
 
 #include <vector>
+
+// What the composition dialog hands the process: the harness part the materials are for and the
+// largest material id in use there; each material added takes the next id.
+struct MaterialPickInput {
+    qxapi::IPartPtr harness;
+    int largestId = 0;
+};
+
+// What the process hands back: one record per material added, twelve fields once "Завершить" or
+// Enter completed them, and the ids its tubes were drawn under. Any other ending leaves both empty
+// and deletes the tubes drawn.
+struct MaterialPickResult {
+    std::vector<QStringList> materials;
+    std::vector<QString> ids;
+};
 
 class CProcessSelectMaterial : public CProcessPanel {
 public:
@@ -34,12 +49,16 @@ public:
     static constexpr int tableFields = 8;
     static constexpr int recordFields = 12;
 
-    CProcessSelectMaterial();
+    explicit CProcessSelectMaterial(const MaterialPickInput& input);
     ~CProcessSelectMaterial() override;
 
     // Builds the panel, registers the handlers and runs the process; returns when it has ended.
-    // Nothing runs without partCord or an active 3D document.
+    // Nothing runs without a harness part or an active 3D document.
     void CreatePanel();
+    // What the last run handed back.
+    const MaterialPickResult& Result() const { return added; }
+    // The segments of the last measurement, while the process runs.
+    const std::vector<qxapi::ISpline3DPtr>& MeasuredSegments() const { return selectedEdges; }
 
     bool OnEndProcess();
     bool OnStopProcess();
@@ -60,32 +79,6 @@ public:
     int CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
                             double rmax, long color);
 
-    qxapi::IPropertyControlsPtr pControls;
-    qxapi::IPropertyEditPtr lengthBox, squareBox, diametrBox;
-    qxapi::IPropertyEditPtr noteBox1, noteBox2, noteBox3;
-    qxapi::IPropertyTextButtonPtr buttonSelectMaterial, buttonClose;
-    qxapi::IPropertyCheckBoxPtr butFromModel, butInModel;
-    qxapi::IPropertyListPtr listSource, listParams;
-    qxapi::IPropertyColorPtr colorBox;
-    qxapi::IPropertySpinEditPtr spinBox;
-    qxapi::IPropertyGridPtr gridMaterials;
-
-    // Set by the caller: the harness part and the largest material id in use.
-    qxapi::IPartPtr partCord;
-    int maxIdMaterial = 0;
-
-    // The segments of the last measurement.
-    std::vector<qxapi::ISpline3DPtr> selectedEdges;
-    // One record per material added, twelve fields once "Завершить" or Enter completed them; any
-    // other ending of the process empties them and deletes the tubes drawn.
-    std::vector<QStringList> selectedMaterials;
-    std::vector<QString> idMaterials;
-    // Per material added: the model measure's mark when its value is the length measured along the
-    // tubes it drew, so that the bill of materials measures it again; empty otherwise.
-    std::vector<QString> modelMeasures;
-    // The document's display mode before measuring.
-    int drawMode = 0;
-
 private:
     void SelectMaterial();
     void FinishSelection();
@@ -98,6 +91,30 @@ private:
     static QString EditText(const qxapi::IPropertyEditPtr& edit);
     static void SetEditText(const qxapi::IPropertyEditPtr& edit, const QString& text);
 
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertyEditPtr lengthBox, squareBox, diametrBox;
+    qxapi::IPropertyEditPtr noteBox1, noteBox2, noteBox3;
+    qxapi::IPropertyTextButtonPtr buttonSelectMaterial, buttonClose;
+    qxapi::IPropertyCheckBoxPtr butFromModel, butInModel;
+    qxapi::IPropertyListPtr listSource, listParams;
+    qxapi::IPropertyColorPtr colorBox;
+    qxapi::IPropertySpinEditPtr spinBox;
+    qxapi::IPropertyGridPtr gridMaterials;
+
+    // From the input: the harness part, and the largest material id in use, counted on as
+    // materials are added.
+    qxapi::IPartPtr partCord;
+    int maxIdMaterial = 0;
+
+    // The segments of the last measurement.
+    std::vector<qxapi::ISpline3DPtr> selectedEdges;
+    // The materials added and their ids, completed by "Завершить" or Enter.
+    MaterialPickResult added;
+    // Per material added: the model measure's mark when its value is the length measured along the
+    // tubes it drew, so that the bill of materials measures it again; empty otherwise.
+    std::vector<QString> modelMeasures;
+    // The document's display mode before measuring.
+    int drawMode = 0;
     // The length the last measurement wrote (metres, three decimals); empty without one.
     QString measuredLength;
     // The in-place edit of partCord that measuring opened, and the measuring state itself.

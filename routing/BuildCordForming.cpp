@@ -321,9 +321,7 @@ void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, l
 
 void CBuildCord::DrawContactsByHand(const IPartPtr& part)
 {
-    CWireBrush brush;
-    brush.isCreateSelectPath = true;
-    brush.selectRefDesCord = PanelListText(cordList);
+    CWireBrush brush({true, PanelListText(cordList)});
     brush.CreatePanel();
     // The brush ends its own edits of the harness; where that ended the harness's edit as well, it
     // is opened again for the rest of the build.

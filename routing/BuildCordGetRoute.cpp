@@ -19,10 +19,7 @@ void CBuildCord::GetRoute()
         if (!IsHarnessEntry(entry, cord))
             continue;
         const IPartPtr& part = entry.first;
-        CProcessGetRoute getRoute;
-        getRoute.mapIdCable = mapIdCable;
-        getRoute.partCord = part;
-        getRoute.tableConnections = tableConnections;
+        CProcessGetRoute getRoute({part, mapIdCable, tableConnections});
         HiddenModels(part, {qx3d_spline}, false);
         HiddenModels(part, {qx3d_Contour3D}, true);
         getRoute.CreatePanel();
@@ -39,7 +36,7 @@ void CBuildCord::GetRoute()
         }
         if (gridCord)
             gridCord->Refresh();
-        if (getRoute.flCreateCord) {
+        if (getRoute.Result().formHarness) {
             if (propertyMng)
                 propertyMng->SetEnabled(true);
             CreateCommonAreas();

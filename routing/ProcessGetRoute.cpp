@@ -29,7 +29,10 @@ void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& ob
 
 } // namespace
 
-CProcessGetRoute::CProcessGetRoute() : CProcessPanel(L"CProcessGetRoute") {}
+CProcessGetRoute::CProcessGetRoute(const RoutePickInput& input)
+    : CProcessPanel(L"CProcessGetRoute"), partCord(input.harness), mapIdCable(input.cableIds), tableConnections(input.records)
+{
+}
 
 bool CProcessGetRoute::PinPoint(const IPartPtr& part, const IModelObjectPtr& pin, double* x, double* y, double* z)
 {
@@ -194,7 +197,7 @@ bool CProcessGetRoute::ControlCommand(const IPropertyControlPtr& control, int bu
         RepeatSelection();
         break;
     case idCreateCord:
-        flCreateCord = true;
+        result.formHarness = true;
         OnEndProcess();
         return true;
     case idPathAsRoute:

@@ -2,7 +2,8 @@
 // user picks links (the curves that stand for connections), route curves and two end points; a
 // link's connection gets the chain of route curves between the route ends nearest to its two
 // contacts, and two end points get the shortest chain between them. The chain is listed and
-// selected. The object lives on its caller's stack for one run of CreatePanel.
+// selected. The object lives on its caller's stack for one run of CreatePanel: the caller gives it
+// its input and reads its result afterwards.
 #pragma once
 
 #include "frame/ProcessPanel.h"
@@ -16,6 +17,19 @@
 
 #include <map>
 #include <vector>
+
+// What the harness panel hands the process: the harness part to pick in, the wire counts per cable
+// id that a route's size reads, and the records of the table of connections.
+struct RoutePickInput {
+    qxapi::IPartPtr harness;
+    QMap<int, int> cableIds;
+    std::vector<QString> records;
+};
+
+// What the process hands back: whether "Сформировать жгут" ended it.
+struct RoutePickResult {
+    bool formHarness = false;
+};
 
 class CProcessGetRoute : public CProcessPanel {
 public:
@@ -35,12 +49,13 @@ public:
     // The command code of an edit list that removes its ticked items.
     static constexpr int codeRemoveItems = 2;
 
-    CProcessGetRoute();
+    explicit CProcessGetRoute(const RoutePickInput& input);
     ~CProcessGetRoute() override;
 
-    // Builds the panel in partCord, registers the handlers and runs the process; returns when it
-    // has ended. Without a harness part or a 3D document nothing runs.
+    // Builds the panel in the harness part, registers the handlers and runs the process; returns
+    // when it has ended. Without a harness part or a 3D document nothing runs.
     void CreatePanel();
+    const RoutePickResult& Result() const { return result; }
 
     // The handlers.
     bool OnEndProcess();
@@ -66,7 +81,7 @@ public:
     // selected. Both temporaries go again when no chain joins them.
     void RouteBuilding(QString nameLink);
     // For the link named nameLink: its connection (by the link's "id" row, the first record with
-    // that id) goes into strConnection, params, adress and PartsPins, and the route ends nearest to
+    // that id) is looked up, and the route ends nearest to
     // its start pin (numLine1, numVertex1) and end pin (numLine2, numVertex2) are found among the
     // part's splines by index and vertex 0 or count - 1. False when any of it is missing; the four
     // integers stay as they were when the link or its record is not found.
@@ -82,35 +97,20 @@ public:
     // picks are forgotten. Curves that make no chain build nothing; a link without a connection is
     // skipped; a link without pins ends the run with the lists kept.
     void CreateCables();
+    // The same for the named links along the named route curves, the lists left as they are; false
+    // when a link without pins ended it.
+    bool CreateCables(const std::vector<std::wstring>& links, const std::vector<std::wstring>& curves);
 
-    qxapi::IPropertyControlsPtr pControls;
-    qxapi::IPropertyTextButtonPtr buttonSelect, buttonPathAsRoute;
-    qxapi::IPropertyEditListPtr listLink, listSpline;
-    qxapi::IPropertyListPtr typeBuilding;
-    qxapi::IPropertyCheckBoxPtr butAutoRoute;
-    qxapi::IPropertyEditCheckBoxPtr firstPoint, secondPoint;
-    qxapi::IPropertyTextButtonPtr buttonRepeat, buttonCreate, buttonCreateCord;
+    // The connection looked up last: its record (empty when none), its fields and its six parts and
+    // pins.
+    const QString& LookedUpRecord() const { return strConnection; }
+    const std::vector<QString>& LookedUpParams() const { return params; }
+    const std::vector<qxapi::IModelObjectPtr>& LookedUpPins() const { return PartsPins; }
+    // The end points placed, in the order picked; empty until placed.
+    const qxapi::IControlPointPtr& FirstPoint() const { return point1; }
+    const qxapi::IControlPointPtr& SecondPoint() const { return point2; }
     // The route curve singled out last: unselected and highlighted.
-    qxapi::IQuorixAPIObjectPtr unSelectObject;
-
-    // Set by the caller before CreatePanel.
-    qxapi::IPartPtr partCord;
-    QMap<int, int> mapIdCable;
-    std::vector<QString> tableConnections;
-
-    // The connection being worked on.
-    std::vector<QString> adress;
-    std::vector<QString> params;
-    std::vector<qxapi::IModelObjectPtr> PartsPins;
-    QString strConnection;
-
-    // Only "Сформировать жгут" sets it.
-    bool flCreateCord = false;
-
-    // The picked end points, where they lie in the harness part, and the curves that end at each.
-    qxapi::IControlPointPtr point1, point2;
-    RoutePoint at1, at2;
-    std::vector<qxapi::IModelObjectPtr> splines1, splines2;
+    const qxapi::IQuorixAPIObjectPtr& SingledOutCurve() const { return unSelectObject; }
 
 private:
     // The connection of a link object: the first record carrying the link's non-empty "id" goes into
@@ -161,6 +161,34 @@ private:
     // Deletes the end points placed (the handles stay).
     void DeletePoints();
 
+    qxapi::IPropertyControlsPtr pControls;
+    qxapi::IPropertyTextButtonPtr buttonSelect, buttonPathAsRoute;
+    qxapi::IPropertyEditListPtr listLink, listSpline;
+    qxapi::IPropertyListPtr typeBuilding;
+    qxapi::IPropertyCheckBoxPtr butAutoRoute;
+    qxapi::IPropertyEditCheckBoxPtr firstPoint, secondPoint;
+    qxapi::IPropertyTextButtonPtr buttonRepeat, buttonCreate, buttonCreateCord;
+    // The route curve singled out last: unselected and highlighted.
+    qxapi::IQuorixAPIObjectPtr unSelectObject;
+
+    // From the input.
+    qxapi::IPartPtr partCord;
+    QMap<int, int> mapIdCable;
+    std::vector<QString> tableConnections;
+
+    // The connection being worked on.
+    std::vector<QString> adress;
+    std::vector<QString> params;
+    std::vector<qxapi::IModelObjectPtr> PartsPins;
+    QString strConnection;
+
+    // Only "Сформировать жгут" sets its flag.
+    RoutePickResult result;
+
+    // The picked end points, where they lie in the harness part, and the curves that end at each.
+    qxapi::IControlPointPtr point1, point2;
+    RoutePoint at1, at2;
+    std::vector<qxapi::IModelObjectPtr> splines1, splines2;
     // The harness part's in-place edit, open while the process runs.
     qxapi::IQuorixDocument3DPtr docCord;
 };

@@ -213,23 +213,36 @@ void CProcessGetRoute::UseConnectionAsRoute()
 
 void CProcessGetRoute::CreateCables()
 {
-    if (!listLink || listLink->GetCount() == 0 || !partCord || !listSpline)
+    if (!listLink || !listSpline)
         return;
+    std::vector<std::wstring> links, curves;
+    for (int i = 0; i < listLink->GetCount(); ++i)
+        links.push_back(listLink->GetItemText(i));
+    for (int i = 0; i < listSpline->GetCount(); ++i)
+        curves.push_back(listSpline->GetItemText(i));
+    if (CreateCables(links, curves))
+        RepeatSelection();
+}
+
+bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, const std::vector<std::wstring>& curves)
+{
+    if (links.empty() || !partCord)
+        return false;
     PickedChain chain;
     chain.modCord = partCord->GetModelContainer();
     if (!chain.modCord)
-        return;
+        return false;
 
     // A temporary contour of the picked curves gives the two free ends of their chain.
     std::vector<IModelObjectPtr> picked;
-    for (int i = 0; i < listSpline->GetCount(); ++i)
-        if (const IModelObjectPtr curve = partCord->FindObjectByName(listSpline->GetItemText(i), qx3d_spline, true, false))
+    for (const std::wstring& name : curves)
+        if (const IModelObjectPtr curve = partCord->FindObjectByName(name, qx3d_spline, true, false))
             picked.push_back(curve);
     const IModelObjectPtr temporary = chain.modCord->CreateObject(qx3d_Contour3D);
     const IContour3DPtr path(temporary);
     if (!path) {
         deleteWireObjects(doc, {temporary});
-        return;
+        return false;
     }
     path->SetBuildingType(qxCBTEdges);
     path->SetContourType(qxCTSpace);
@@ -241,7 +254,7 @@ void CProcessGetRoute::CreateCables()
     if (!curve || !curve->GetPointAt(curve->GetParamMin(), first.x, first.y, first.z) ||
         !curve->GetPointAt(curve->GetParamMax(), last.x, last.y, last.z)) {
         deleteWireObjects(doc, {temporary});
-        return;
+        return false;
     }
 
     // The picked curve ends at the contour's ends; on a branching pick the later curve wins.
@@ -271,18 +284,18 @@ void CProcessGetRoute::CreateCables()
     deleteWireObjects(doc, {temporary});
     partCord->SetUpdateEnabled(true);
     if (!chain.vpStart || !chain.vpEnd)
-        return;
+        return false;
     chain.routes = ReadRoutes();
     chain.splineEnds.emplace(partCord);
 
-    for (int i = 0; i < listLink->GetCount(); ++i)
-        if (!CreateCable(chain, listLink->GetItemText(i)))
-            return;
+    for (const std::wstring& link : links)
+        if (!CreateCable(chain, link))
+            return false;
 
     partCord->Update();
     if (const IQuorixDocument3DPtr active = ActiveDocument3D())
         active->Refresh();
-    RepeatSelection();
+    return true;
 }
 
 bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameLink)

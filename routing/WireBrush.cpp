@@ -68,12 +68,16 @@ void constrainBrushEnd(const ISpline3DPtr& spline, int index, const IModelObject
 
 } // namespace
 
-CWireBrush::CWireBrush() : CProcessPanel(L"CWireBrush") {}
+CWireBrush::CWireBrush(const WireBrushInput& input)
+    : CProcessPanel(L"CWireBrush"), isCreateSelectPath(input.fixedHarness), selectRefDesCord(input.harness)
+{
+}
 
 CWireBrush::~CWireBrush() = default;
 
 void CWireBrush::CreatePanel()
 {
+    drawn = {};
     if (!PrepareProcess(wireBrushCaption, pnEscHelp))
         return;
     // The nodes get a highlight group of their own, so that moving the node leaves the pins lit.
@@ -468,7 +472,10 @@ void CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPt
     }
     // A spline the host cannot build (no vertices, or a pin on the node itself) is not left behind.
     const IModelObjectPtr object(spline);
-    if (object && !(first && last && object->Update()) && doc)
+    const bool built = object && first && last && object->Update();
+    if (built)
+        drawn.splines.push_back(object);
+    else if (object && doc)
         doc->DeleteObjects({brushApiObject(object)});
     partCord->EndEdit(true);
 }
@@ -476,6 +483,5 @@ void CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPt
 void CreateWireBrushCommand()
 {
     CWireBrush brush;
-    brush.isCreateSelectPath = false;
     brush.CreatePanel();
 }

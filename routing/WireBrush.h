@@ -15,6 +15,18 @@
 
 #include <vector>
 
+// The harness builder's preset: the harness list fixed to the harness of that name (the first one
+// when the list holds no such name). Command 595 gives none.
+struct WireBrushInput {
+    bool fixedHarness = false;
+    QString harness;
+};
+
+// What a run drew: the splines of every press of the button, in order.
+struct WireBrushResult {
+    std::vector<qxapi::IModelObjectPtr> splines;
+};
+
 class CWireBrush : public CProcessPanel {
 public:
     // Ids of the panel's controls.
@@ -30,11 +42,24 @@ public:
         brushButtonId = 8,
     };
 
-    CWireBrush();
+    explicit CWireBrush(const WireBrushInput& input = {});
     ~CWireBrush() override;
 
     // Builds the panel, fills its lists and runs the process; returns when it has ended.
     void CreatePanel();
+    // What the last run drew.
+    const WireBrushResult& Result() const { return drawn; }
+
+    // The harness part of the harness list's current name (the top part without one).
+    const qxapi::IPartPtr& Harness() const { return partCord; }
+    // The connector or device chosen in the connector list; empty when its text names none.
+    const qxapi::IPartPtr& ChosenDevice() const { return selectApparat; }
+    // The pins and nodes listed, entry i standing for item i of its list, and the current node.
+    const std::vector<qxapi::IModelObjectPtr>& ListedPins() const { return selectedPins; }
+    const std::vector<qxapi::IModelObjectPtr>& ListedNodes() const { return selectedConnections; }
+    const qxapi::IModelObjectPtr& CurrentNode() const { return selectedConnection; }
+    // The highlight group of the nodes; the pins' is the base's choose.
+    const qxapi::IChooseManagerPtr& NodeHighlight() const { return chooseConnect; }
 
     bool OnEndProcess();
     bool OnStopProcess() { return true; }
@@ -71,7 +96,11 @@ public:
     void CreateSplineBrush(qxapi::IVertexPtr vertex1, qxapi::IEdgePtr edge1, qxapi::IVertexPtr vertex2,
                            qxapi::IEdgePtr edge2);
 
-    // Preset of the harness builder: the harness list fixed to that harness. Cleared at the end.
+private:
+    void ChooseComponent();
+    void ChooseNode();
+
+    // The preset of the input; cleared at the end of a run.
     bool isCreateSelectPath = false;
     QString selectRefDesCord;
 
@@ -91,10 +120,7 @@ public:
     // Entry i stands for item i of listPins (of connectList).
     std::vector<qxapi::IModelObjectPtr> selectedPins, selectedConnections;
     qxapi::IModelObjectPtr selectedConnection;
-
-private:
-    void ChooseComponent();
-    void ChooseNode();
+    WireBrushResult drawn;
 };
 
 // The handler of command 595.

@@ -142,7 +142,7 @@ TEST_F(ComponentPickingTest, AnEmptyDesignationIsNumberedAfterTheListAndAMarkedP
 {
     list({L"Шкаф#1#D1", L"Шкаф#2#D2", L"Шкаф#3#D3", L"Шкаф#4#D4"});
     open();
-    ASSERT_EQ(dialog->listParts.size(), 4u);
+    ASSERT_EQ(dialog->entries().size(), 4u);
     agent() << Step::select({faceOf(fan)}) << Step::pressControl(idAdd) << Step::pressControl(idReturn);
     trigger("action_AddToListItems");
     EXPECT_NE(rowOf("RefDes 5"), nullptr);
@@ -286,7 +286,7 @@ TEST_F(ComponentPickingTest, RemovingRowsTakesBlockRowsOnlyAndLeavesTheModelAlon
     list({L"Блок 1##A1", L"Блок 2##A2", L"Блок 3##A3"});
     open();
     ASSERT_EQ(tree()->topLevelItemCount(), 3);
-    const auto partsBefore = dialog->listParts;
+    const auto partsBefore = dialog->entries();
 
     // Only connector rows: nothing changes.
     tree()->clearSelection();
@@ -309,7 +309,7 @@ TEST_F(ComponentPickingTest, RemovingRowsTakesBlockRowsOnlyAndLeavesTheModelAlon
     trigger("action_DelFromListItems");
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
     EXPECT_TRUE(tableElements.isEmpty());
-    EXPECT_EQ(dialog->listParts.size(), partsBefore.size());
+    EXPECT_EQ(dialog->entries().size(), partsBefore.size());
     EXPECT_EQ(FindParts({}, {}, {}, false).size(), 3u);
     EXPECT_EQ(comboTexts("comboBox_Names").filter("Блок").size(), 0);
 }
@@ -479,7 +479,7 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
              EXPECT_EQ(top->part()->GetParts()->GetCount(), parts);
              EXPECT_EQ(rowOf("A1")->text(3), "Да");
              EXPECT_EQ(children(rowOf("A1")), QStringList{"X1"});
-             EXPECT_TRUE(qxapi::SameObject(dialog->listParts.at(0).first, a1));
+             EXPECT_TRUE(qxapi::SameObject(dialog->entries().at(0).first, a1));
              click("pushButton_Cancel");
          }},
         {"a name and a marking with '#' from the host", three,
@@ -495,7 +495,7 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
              trigger("action_DelFromListItems");
              click("pushButton_Ok");
              open();
-             ASSERT_EQ(dialog->listParts.size(), 2u);
+             ASSERT_EQ(dialog->entries().size(), 2u);
              add(faceOf(fan), L"");
              EXPECT_EQ(ReadPartMark(fan, "refdes_1"), "RefDes 4");
              click("pushButton_Ok");

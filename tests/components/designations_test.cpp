@@ -145,11 +145,11 @@ TEST_F(DesignationsTest, LoadingOrdersRowsNaturallyAndMarksWhatTheAssemblyHolds)
 
     EXPECT_EQ(column(2), QStringList({"A1", "R2", "r3", "R10"}));
     EXPECT_EQ(column(3), QStringList({"Да(*)", "", "", "Да"}));
-    EXPECT_EQ(dialog->countRow, 4);
-    ASSERT_EQ(dialog->listParts.size(), 4u);
-    EXPECT_TRUE(dialog->listParts[0].first);
-    EXPECT_EQ(dialog->listParts[0].second, "A1");
-    EXPECT_FALSE(dialog->listParts[1].first);
+    EXPECT_EQ(dialog->loadedRowCount(), 4);
+    ASSERT_EQ(dialog->entries().size(), 4u);
+    EXPECT_TRUE(dialog->entries()[0].first);
+    EXPECT_EQ(dialog->entries()[0].second, "A1");
+    EXPECT_FALSE(dialog->entries()[1].first);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(row(i)->data(0, Qt::UserRole).toInt(), i);
     EXPECT_EQ(row(0)->data(1, Qt::UserRole).toStringList().size(), 7);
@@ -184,14 +184,14 @@ TEST_F(DesignationsTest, AReloadKeepsTheListAsItWasAtOpening)
 {
     list({L"Блок#B.1#A1#", L"Блок#B.1#A2#"});
     open();
-    const QVector<QString> first = dialog->tableElementsOld;
+    const QVector<QString> first = dialog->openingElementList();
     EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), L"Перечень_элементов", std::vector<QString>{"Блок#B.1#A3#"}));
     dialog->fillInitConnectTable();
-    EXPECT_EQ(dialog->tableElementsOld, first);
+    EXPECT_EQ(dialog->openingElementList(), first);
     EXPECT_EQ(tableElements, QVector<QString>({"Блок#B.1#A3#"}));
     // The loader adds rows; its callers clear the tree first.
     EXPECT_EQ(tree()->topLevelItemCount(), 3);
-    EXPECT_EQ(dialog->listParts.size(), 1u);
+    EXPECT_EQ(dialog->entries().size(), 1u);
 }
 
 TEST_F(DesignationsTest, ShortRowsAndEmptyValuesLoadWithoutWritingAnything)
@@ -201,11 +201,11 @@ TEST_F(DesignationsTest, ShortRowsAndEmptyValuesLoadWithoutWritingAnything)
     const std::vector<QString> before = stored();
     open();
     EXPECT_EQ(tree()->topLevelItemCount(), 4);
-    EXPECT_EQ(dialog->listParts.size(), 4u);
+    EXPECT_EQ(dialog->entries().size(), 4u);
     // Empty designations match no part, not the first block of the assembly.
     for (int i = 0; i < tree()->topLevelItemCount(); ++i) {
         if (row(i)->text(2).isEmpty()) {
-            EXPECT_FALSE(dialog->listParts[static_cast<std::size_t>(row(i)->data(0, Qt::UserRole).toInt())].first);
+            EXPECT_FALSE(dialog->entries()[static_cast<std::size_t>(row(i)->data(0, Qt::UserRole).toInt())].first);
         }
     }
     EXPECT_EQ(rowOf("A1")->text(3), "Да");

@@ -155,7 +155,8 @@ TEST_F(HarnessSubassemblyPanel, TheDialogListsACreatedHarnessOnceInTheFilter)
     const int before = tree->topLevelItemCount();
     agent() << Step::pressControl(CCreateCordAssembly::createButtonId).on(L"Создать подсборку жгута")
             << Step::openFile(file("W3.qxa").toStdWString());
-    ASSERT_TRUE(dialog.CreateSelectOfCableOrWisp("W3", "Кабель", "ИЗД.03"));
+    const qxapi::IPartPtr w3 = dialog.CreateSelectOfCableOrWisp("W3", "Кабель", "ИЗД.03");
+    ASSERT_TRUE(w3);
     agent() << Step::pressControl(CCreateCordAssembly::createButtonId).on(L"Создать подсборку жгута")
             << Step::openFile(file("W5.qxa").toStdWString());
     ASSERT_TRUE(dialog.CreateSelectOfCableOrWisp("W5", "Кабель", "ИЗД.03"));
@@ -168,8 +169,10 @@ TEST_F(HarnessSubassemblyPanel, TheDialogListsACreatedHarnessOnceInTheFilter)
     EXPECT_EQ(item->text(2), "W3");
     EXPECT_EQ(item->text(3), "Да(*)");
     const int index = item->data(0, Qt::UserRole).toInt();
-    ASSERT_EQ(static_cast<std::size_t>(index), dialog.listParts.size() - 2);
-    EXPECT_EQ(dialog.listParts[static_cast<std::size_t>(index)].second, "W3");
+    ASSERT_EQ(static_cast<std::size_t>(index), dialog.entries().size() - 2);
+    EXPECT_EQ(dialog.entries()[static_cast<std::size_t>(index)].second, "W3");
+    // The subassembly handed back is the one the row stands for.
+    EXPECT_TRUE(qxapi::SameObject(dialog.entries()[static_cast<std::size_t>(index)].first, w3));
     EXPECT_EQ(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ASSERT_EQ(tableElements.size(), 2);
     EXPECT_EQ(tableElements[0], "Кабель#ИЗД.03#W3####");

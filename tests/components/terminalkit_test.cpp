@@ -181,14 +181,14 @@ TEST_F(TerminalKit, ThreeMatedTerminalsBecomeOneKitBesideTheAssembly)
         EXPECT_EQ(QString::fromStdWString(mate->GetSecondObject()->GetName()), "MTG_2");
     }
     kitDoc->Close(0);
-    EXPECT_EQ(dialog->doc->GetMateConstraints()->GetCount(), 0);
+    EXPECT_EQ(qxapi::IQuorixDocument3DPtr(static_cast<qxapi::IQuorixDocument3D*>(&top->document()))->GetMateConstraints()->GetCount(), 0);
 
     // The dialog: the terminal rows are gone, the kit is one row of the element list.
     EXPECT_EQ(column(2), (QStringList{"K1", "X1"}));
     EXPECT_EQ(rowOf("X1")->text(3), "Да");
     EXPECT_EQ(tableElements.last(), "Клеммник наборный X1##X1####");
     EXPECT_EQ(rowOf("X1")->data(1, Qt::UserRole).toStringList().size(), 7);
-    EXPECT_EQ(dialog->listParts.back().second, "X1");
+    EXPECT_EQ(dialog->entries().back().second, "X1");
     EXPECT_TRUE(dialog->isEnabled());
 }
 

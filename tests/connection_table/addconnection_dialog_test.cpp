@@ -1,6 +1,6 @@
 #include "connection_table/DlgAddConnect.h"
 
-#include "ui_DlgAddConnect.h"
+#include "addconnectwidgets.h"
 
 #include "support/libraryfixture.h"
 
@@ -46,11 +46,15 @@ protected:
     }
     void open(std::vector<QString> records = {})
     {
-        dialog = std::make_unique<DlgAddConnect>();
-        dialog->tableConnections = std::move(records);
+        AddConnectInput input;
+        input.records = std::move(records);
+        dialog = std::make_unique<DlgAddConnect>(std::move(input));
         dialog->initDlgAddConnect();
     }
-    Ui::DlgAddConnect& ui() { return *dialog->ui; }
+
+    // The dialog's widgets by their object names.
+    QComboBox* combo(const char* name) const { return addconnect::combo(dialog.get(), name); }
+    QAbstractButton* button(const char* name) const { return addconnect::button(dialog.get(), name); }
 
     std::unique_ptr<DlgAddConnect> dialog;
 };
@@ -59,17 +63,17 @@ TEST_F(AddConnectionDialog, OpensInContactModeWithStoredRecordsGreyed)
 {
     open({"A1*X1:1#W1*XS1:1#A2*X1:2#W1*XS2:2#m#c#1#A$1$d&B$1$d#e#1#Ц1#", "A1*X1:3#W1*XS1:3#A2*X1:4#W1*XS2:4#m#c#2##e#1#Ц2#",
           "", "garbage"});
-    EXPECT_TRUE(ui().radioButton_Contact->isChecked());
-    EXPECT_TRUE(ui().radioButton_byContactName->isChecked());
-    EXPECT_TRUE(ui().radioButton_byContactName->isEnabled());
-    EXPECT_TRUE(ui().radioButton_byTargetName->isEnabled());
-    EXPECT_FALSE(ui().pushButton_SelectAdd->isEnabled());
-    EXPECT_TRUE(ui().pushButton_SelectWire->isEnabled());
+    EXPECT_TRUE(button("radioButton_Contact")->isChecked());
+    EXPECT_TRUE(button("radioButton_byContactName")->isChecked());
+    EXPECT_TRUE(button("radioButton_byContactName")->isEnabled());
+    EXPECT_TRUE(button("radioButton_byTargetName")->isEnabled());
+    EXPECT_FALSE(button("pushButton_SelectAdd")->isEnabled());
+    EXPECT_TRUE(button("pushButton_SelectWire")->isEnabled());
 
-    QTableWidget* added = ui().tableWidget_addConnect;
+    QTableWidget* added = addconnect::table(dialog.get(), "tableWidget_addConnect");
     EXPECT_EQ(added->columnCount(), 7);
     ASSERT_EQ(added->rowCount(), 4);
-    EXPECT_EQ(dialog->numRowInTableConnections, 4);
+    EXPECT_EQ(dialog->storedRowCount(), 4);
     EXPECT_EQ(added->item(0, 0)->text(), "W1");
     EXPECT_EQ(added->item(0, 5)->text(), "A;B");
     EXPECT_EQ(added->item(0, 6)->text(), "Ц1");
@@ -88,7 +92,7 @@ TEST_F(AddConnectionDialog, OpensInContactModeWithStoredRecordsGreyed)
 TEST_F(AddConnectionDialog, StoredCellsKeepTheirTextsWhenSetCopiedOrStreamed)
 {
     open({"A1*X1:1#W1*XS1:1#A2*X1:2#W1*W1*XS2:2#m#c#1#A$1$d&B$1$d#e#1#Ц1#"});
-    QTableWidget* added = ui().tableWidget_addConnect;
+    QTableWidget* added = addconnect::table(dialog.get(), "tableWidget_addConnect");
     EXPECT_EQ(added->item(0, 4)->text(), "XS2:2");
     EXPECT_EQ(added->item(0, 5)->text(), "A;B");
 
@@ -129,7 +133,7 @@ TEST_F(AddConnectionDialog, StoredColumnsAreAsWideAsTheirWidestTextInAnyRow)
     // A few rows: the widths that fitting to contents gives.
     open({storedRecord("A1*X1:1", "ПВ", 1), storedRecord("ШШШШ*Ж1:1", "МГТФ 0,35", 2),
           storedRecord("iiiiiiiiiiii*X1:1", "ПВ;ПВ", 3), storedRecord("", "", 4)});
-    added = ui().tableWidget_addConnect;
+    added = addconnect::table(dialog.get(), "tableWidget_addConnect");
     const QList<int> fitted = widthsOf(added);
     added->horizontalHeader()->setStretchLastSection(false);
     added->resizeColumnsToContents();
@@ -144,7 +148,7 @@ TEST_F(AddConnectionDialog, StoredColumnsAreAsWideAsTheirWidestTextInAnyRow)
     records[1300] = storedRecord("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii*X1:1", "ПВ", 1300);
     dialog.reset();
     open(records);
-    added = ui().tableWidget_addConnect;
+    added = addconnect::table(dialog.get(), "tableWidget_addConnect");
     for (int c = 0; c + 1 < added->columnCount(); ++c)
         for (int r : {0, 1200, 1300, 1499})
             EXPECT_GE(added->columnWidth(c), added->sizeHintForIndex(added->model()->index(r, c)).width())
@@ -154,33 +158,31 @@ TEST_F(AddConnectionDialog, StoredColumnsAreAsWideAsTheirWidestTextInAnyRow)
 TEST_F(AddConnectionDialog, EachModeKeepsItsRows)
 {
     open();
-    dialog->ListContactData = {{"W1", "XS1:1", "XS2:1", "A2*X1:1", "Ц1", "ПВ", "0", "0"},
-                               {"W1", "XS1:2", "XS2:2", "A2*X1:2", "Ц2", "КАБ", "3", "1"}};
-    dialog->fillTableContact();
-    QTableWidget* table = ui().tableWidget_newConnect;
+    dialog->showContactRows({{"W1", "XS1:1", "XS2:1", "A2*X1:1", "Ц1", "ПВ", "0", "0"},
+                             {"W1", "XS1:2", "XS2:2", "A2*X1:2", "Ц2", "КАБ", "3", "1"}});
+    QTableWidget* table = addconnect::table(dialog.get(), "tableWidget_newConnect");
     EXPECT_FALSE(table->item(0, 6)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(table->item(1, 6)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(table->item(1, 5)->flags() & Qt::ItemIsEditable);
 
-    ui().radioButton_Block->click();
-    EXPECT_FALSE(ui().groupBox_8->isVisibleTo(dialog.get()));
-    EXPECT_FALSE(ui().pushButton_ContactCreate->isEnabled());
-    EXPECT_TRUE(ui().pushButton_SelectAdd->isEnabled());
-    dialog->ListBlockData = {{"ПВ", "1", "doc", "1", "1.5", "x"}};
-    dialog->fillTableBlock();
+    button("radioButton_Block")->click();
+    EXPECT_FALSE(addconnect::widget(dialog.get(), "groupBox_8")->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(button("pushButton_ContactCreate")->isEnabled());
+    EXPECT_TRUE(button("pushButton_SelectAdd")->isEnabled());
+    dialog->showWireRows({{"ПВ", "1", "doc", "1", "1.5", "x"}});
     ASSERT_EQ(table->columnCount(), 5);
     EXPECT_TRUE(table->item(0, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
     table->item(0, 1)->setText("4");
 
-    ui().radioButton_Contact->click();
+    button("radioButton_Contact")->click();
     EXPECT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->item(1, 5)->text(), "КАБ");
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->item(0, 1)->text(), "4");
     // Fields past the table's columns survive the round trip.
-    EXPECT_EQ(dialog->ListBlockData[0].value(5), "x");
+    EXPECT_EQ(dialog->wireRows()[0].value(5), "x");
 }
 
 TEST_F(AddConnectionDialog, SelectOrAddDashAndCreateStr)
@@ -207,29 +209,29 @@ TEST_F(AddConnectionDialog, ListsBlocksAndHarnessesOfTheAssembly)
 {
     open();
     const QStringList blocks{"---", "A2", "A10"};
-    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrLeft), blocks);
-    EXPECT_EQ(itemsOf(ui().comboBox_EndAdrLeft), blocks);
-    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrRight), QStringList{"---"});
-    EXPECT_EQ(itemsOf(ui().comboBox_NameWispMid), QStringList{"W1"});
+    EXPECT_EQ(itemsOf(combo("comboBox_StartAdrLeft")), blocks);
+    EXPECT_EQ(itemsOf(combo("comboBox_EndAdrLeft")), blocks);
+    EXPECT_EQ(itemsOf(combo("comboBox_StartAdrRight")), QStringList{"---"});
+    EXPECT_EQ(itemsOf(combo("comboBox_NameWispMid")), QStringList{"W1"});
     const QStringList harnessSide{"XS1", "XS2", "---"};
-    EXPECT_EQ(itemsOf(ui().comboBox_NameWispLeft), harnessSide);
-    EXPECT_EQ(itemsOf(ui().comboBox_NameWispRight), harnessSide);
-    EXPECT_FALSE(dialog->contextCord);
+    EXPECT_EQ(itemsOf(combo("comboBox_NameWispLeft")), harnessSide);
+    EXPECT_EQ(itemsOf(combo("comboBox_NameWispRight")), harnessSide);
+    EXPECT_FALSE(dialog->inHarnessDocument());
 }
 
 TEST_F(AddConnectionDialog, ChoosingABlockListsItsConnectorsAndContacts)
 {
     open();
     // No block chosen: each end falls back on its harness-side connector's contacts.
-    EXPECT_EQ(itemsOf(ui().comboBox_LeftNumContact), QStringList{"1:"});
-    EXPECT_EQ(itemsOf(ui().comboBox_RightNumContact), QStringList{"1:"});
-    ui().comboBox_StartAdrLeft->setCurrentText("A2");
-    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrRight), (QStringList{"X1", "---"}));
-    ui().comboBox_StartAdrRight->setCurrentText("---");
-    EXPECT_EQ(itemsOf(ui().comboBox_LeftNumContact), (QStringList{"G:Ц7", "H:Ц8"}));
-    EXPECT_TRUE(ui().pushButton_ContactCreate->isEnabled());
-    ui().comboBox_LeftNumContact->clear();
-    EXPECT_FALSE(ui().pushButton_ContactCreate->isEnabled());
+    EXPECT_EQ(itemsOf(combo("comboBox_LeftNumContact")), QStringList{"1:"});
+    EXPECT_EQ(itemsOf(combo("comboBox_RightNumContact")), QStringList{"1:"});
+    combo("comboBox_StartAdrLeft")->setCurrentText("A2");
+    EXPECT_EQ(itemsOf(combo("comboBox_StartAdrRight")), (QStringList{"X1", "---"}));
+    combo("comboBox_StartAdrRight")->setCurrentText("---");
+    EXPECT_EQ(itemsOf(combo("comboBox_LeftNumContact")), (QStringList{"G:Ц7", "H:Ц8"}));
+    EXPECT_TRUE(button("pushButton_ContactCreate")->isEnabled());
+    combo("comboBox_LeftNumContact")->clear();
+    EXPECT_FALSE(button("pushButton_ContactCreate")->isEnabled());
 }
 
 // Each test builds its own assembly.
@@ -248,12 +250,12 @@ TEST_F(AddConnectionOwnAssembly, HarnessDocumentListsOnlyItsOwnHarness)
     top.harness(L"W7");
     top.connector(L"XS2", {L"pin_1"}).designate(L"XS2");
     top.connector(L"XS1", {L"pin_1"}).designate(L"XS1");
-    auto dialog = std::make_unique<DlgAddConnect>();
+    auto dialog = std::make_unique<DlgAddConnect>(AddConnectInput());
     dialog->initDlgAddConnect();
-    EXPECT_TRUE(dialog->contextCord);
-    EXPECT_EQ(itemsOf(dialog->ui->comboBox_NameWispMid), QStringList{"W7"});
-    EXPECT_EQ(itemsOf(dialog->ui->comboBox_StartAdrLeft), QStringList{"---"});
-    EXPECT_EQ(itemsOf(dialog->ui->comboBox_EndAdrLeft), QStringList{"---"});
+    EXPECT_TRUE(dialog->inHarnessDocument());
+    EXPECT_EQ(itemsOf(addconnect::combo(dialog.get(), "comboBox_NameWispMid")), QStringList{"W7"});
+    EXPECT_EQ(itemsOf(addconnect::combo(dialog.get(), "comboBox_StartAdrLeft")), QStringList{"---"});
+    EXPECT_EQ(itemsOf(addconnect::combo(dialog.get(), "comboBox_EndAdrLeft")), QStringList{"---"});
     dialog.reset();
 }
 
@@ -263,9 +265,9 @@ TEST_F(AddConnectionOwnAssembly, TwiceCarriedDesignationListsTheLaterBlocksConne
     PartBuilder top = scene().assembly("a.qxa");
     top.block(L"Блок", L"A1").connector(L"X1", {L"pin_1"}).designate(L"A1", L"X1");
     top.block(L"Блок копия", L"A1").connector(L"X5", {L"pin_1"}).designate(L"A1", L"X5");
-    auto dialog = std::make_unique<DlgAddConnect>();
+    auto dialog = std::make_unique<DlgAddConnect>(AddConnectInput());
     dialog->initDlgAddConnect();
-    EXPECT_EQ(itemsOf(dialog->ui->comboBox_StartAdrLeft), (QStringList{"---", "A1", "A1"}));
+    EXPECT_EQ(itemsOf(addconnect::combo(dialog.get(), "comboBox_StartAdrLeft")), (QStringList{"---", "A1", "A1"}));
     EXPECT_EQ(dialog->dataToAdrRight("A1"), QStringList{"X5"});
     // A text no block carries is looked for in the whole assembly.
     EXPECT_TRUE(dialog->dataToAdrRight("A9").isEmpty());

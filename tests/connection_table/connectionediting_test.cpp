@@ -3,7 +3,7 @@
 // and link lines of the harness parts.
 #include "connection_table/DlgAddConnect.h"
 
-#include "ui_DlgAddConnect.h"
+#include "addconnectwidgets.h"
 
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
@@ -116,10 +116,10 @@ TEST_F(ConnectionEditingTable, ChangeWithoutAnEditGivesTheRecordsBack)
     ModalScript script(world());
     for (int i = 0; i < 2; ++i)
         script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
-            EXPECT_FALSE(d.ui->comboBox_StartAdrLeft->isEnabled());
-            EXPECT_FALSE(d.ui->radioButton_Block->isEnabled());
-            EXPECT_EQ(d.numCable, 4u);
-            d.ui->pushButton_Ok->click();
+            EXPECT_FALSE(addconnect::combo(&d, "comboBox_StartAdrLeft")->isEnabled());
+            EXPECT_FALSE(addconnect::button(&d, "radioButton_Block")->isEnabled());
+            EXPECT_EQ(d.largestWireId(), 4u);
+            addconnect::button(&d, "pushButton_Ok")->click();
         });
     select({row("W1", 0)});
     click("pushButton_Connect_Change");
@@ -168,8 +168,8 @@ TEST_F(ConnectionEditingTable, ChangeRefusesOrNarrowsItsSelection)
     // Two of the four cores of one cable: the four records once each, in table order.
     std::vector<QString> handed;
     script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
-        handed = d.tableChangeConnections;
-        EXPECT_EQ(d.ui->tableWidget_newConnect->rowCount(), 4);
+        handed = d.input().changed;
+        EXPECT_EQ(addconnect::table(&d, "tableWidget_newConnect")->rowCount(), 4);
         d.reject();
     });
     select({row("W2", 2), row("W2", 0)});
@@ -178,8 +178,8 @@ TEST_F(ConnectionEditingTable, ChangeRefusesOrNarrowsItsSelection)
 
     // A harness row alone opens the dialog empty.
     script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
-        handed = d.tableChangeConnections;
-        EXPECT_EQ(d.ui->tableWidget_newConnect->rowCount(), 0);
+        handed = d.input().changed;
+        EXPECT_EQ(addconnect::table(&d, "tableWidget_newConnect")->rowCount(), 0);
         d.reject();
     });
     select({tree()->topLevelItem(1)});
@@ -197,8 +197,7 @@ TEST_F(ConnectionEditingTable, ChangedRecordsReplaceTheirNumbersAndUnknownOnesAr
     open();
     ModalScript script(world());
     script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
-        d.listStrAddConnect = {"A1#W1*#A2#W1*#НОВ#0#1#" + wire("5") + "##0#Ц#$&$", "X#W9*#Y#W9*#Z#0#99#" + wire("1") + "##0##"};
-        d.accept();
+        d.acceptRecords({"A1#W1*#A2#W1*#НОВ#0#1#" + wire("5") + "##0#Ц#$&$", "X#W9*#Y#W9*#Z#0#99#" + wire("1") + "##0##"});
     });
     select({row("W1", 0)});
     click("pushButton_Connect_Change");
@@ -206,9 +205,9 @@ TEST_F(ConnectionEditingTable, ChangedRecordsReplaceTheirNumbersAndUnknownOnesAr
 
     // A wire chosen while changing is numbered on from the largest stored wire id, never from 0.
     script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
-        EXPECT_EQ(d.numCable, 30u);
-        EXPECT_EQ(d.ListContactData.value(0).value(16), "30");
-        EXPECT_EQ(d.ListContactData.value(0).value(17), "7");
+        EXPECT_EQ(d.largestWireId(), 30u);
+        EXPECT_EQ(d.contactRows().value(0).value(16), "30");
+        EXPECT_EQ(d.contactRows().value(0).value(17), "7");
         d.reject();
     });
     select({row("W2", 0)});
@@ -232,10 +231,9 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     const QStringList routes = {"Контур пользователя", "Трасса 1", "Трасса 1б", "Трасса 2"};
 
     // Nothing edited, or the chain alone: the wires are the same and the routes stay.
-    change(row("W1", 0), [](DlgAddConnect& d) { d.ui->pushButton_Ok->click(); });
+    change(row("W1", 0), [](DlgAddConnect& d) { addconnect::button(&d, "pushButton_Ok")->click(); });
     change(row("W1", 0), [&](DlgAddConnect& d) {
-        d.listStrAddConnect = {QString(records[0]).replace("#Ц1#", "#Ц9#")};
-        d.accept();
+        d.acceptRecords({QString(records[0]).replace("#Ц1#", "#Ц9#")});
     });
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), routes);
     EXPECT_TRUE(script.messages().empty());
@@ -248,8 +246,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     change(
         row("W1", 0),
         [&](DlgAddConnect& d) {
-            d.listStrAddConnect = {rewired};
-            d.accept();
+            d.acceptRecords({rewired});
         },
         true);
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 2"}));
@@ -272,8 +269,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
 
     // A connection without a route changes its wire without a word.
     change(row("W1", 0), [&](DlgAddConnect& d) {
-        d.listStrAddConnect = {contactRecord("W1", 1, "1", wire("10"))};
-        d.accept();
+        d.acceptRecords({contactRecord("W1", 1, "1", wire("10"))});
     });
     EXPECT_EQ(script.messages().size(), 1u);
 }

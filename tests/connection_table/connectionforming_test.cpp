@@ -6,7 +6,7 @@
 #include "settings/DlgCablesAndWires.h"
 #include "frame/funcAppConfig.h"
 
-#include "ui_DlgAddConnect.h"
+#include "addconnectwidgets.h"
 
 #include "host/files.h"
 #include "support/filebytes.h"
@@ -217,17 +217,20 @@ protected:
     }
     static QString file(const char* name) { return settingsDir + "/" + name; }
 
-    void open(std::vector<QString> records = {})
+    // The dialog over the stored records, new ids numbered on from connection and wire.
+    void open(std::vector<QString> records = {}, unsigned connection = 0, unsigned wire = 0)
     {
-        dialog = std::make_unique<DlgAddConnect>();
-        dialog->tableConnections = std::move(records);
-        dialog->pathToConfigFile = file("vuror3U.ini");
-        dialog->pathColoursFile = file("vuror3U_colours.loa");
+        AddConnectInput input;
+        input.records = std::move(records);
+        input.largestConnectionId = connection;
+        input.largestWireId = wire;
+        input.configFile = file("vuror3U.ini");
+        input.coloursFile = file("vuror3U_colours.loa");
+        dialog = std::make_unique<DlgAddConnect>(std::move(input));
         dialog->initDlgAddConnect();
     }
-    Ui::DlgAddConnect& ui() { return *dialog->ui; }
-    QTableWidget* upper() { return ui().tableWidget_newConnect; }
-    QTableWidget* formed() { return ui().tableWidget_addConnect; }
+    QTableWidget* upper() { return addconnect::table(dialog.get(), "tableWidget_newConnect"); }
+    QTableWidget* formed() { return addconnect::table(dialog.get(), "tableWidget_addConnect"); }
 
     static void set(QComboBox* combo, const QString& text)
     {
@@ -239,18 +242,18 @@ protected:
     // Start A1*X1 and end A2*X1 through W1's XS1 and XS2, with the given contact items.
     void ends(const QStringList& start, const QStringList& end)
     {
-        set(ui().comboBox_StartAdrLeft, "A1");
-        set(ui().comboBox_StartAdrRight, "X1");
-        set(ui().comboBox_EndAdrLeft, "A2");
-        set(ui().comboBox_EndAdrRight, "X1");
-        set(ui().comboBox_NameWispMid, "W1");
-        set(ui().comboBox_NameWispLeft, "XS1");
-        set(ui().comboBox_NameWispRight, "XS2");
-        for (auto [combo, items] : {std::pair(ui().comboBox_LeftNumContact, start),
-                                    std::pair(ui().comboBox_RightNumContact, end)}) {
+        set(combo("comboBox_StartAdrLeft"), "A1");
+        set(combo("comboBox_StartAdrRight"), "X1");
+        set(combo("comboBox_EndAdrLeft"), "A2");
+        set(combo("comboBox_EndAdrRight"), "X1");
+        set(combo("comboBox_NameWispMid"), "W1");
+        set(combo("comboBox_NameWispLeft"), "XS1");
+        set(combo("comboBox_NameWispRight"), "XS2");
+        for (auto [contacts, items] : {std::pair(combo("comboBox_LeftNumContact"), start),
+                                       std::pair(combo("comboBox_RightNumContact"), end)}) {
             // Unblocked, as when the lists follow the addresses: the pairing button follows them.
-            combo->clear();
-            combo->addItems(items);
+            contacts->clear();
+            contacts->addItems(items);
         }
     }
     // The reference dialog's row of that mark chosen.
@@ -273,6 +276,10 @@ protected:
     }
     void selectAll() { upper()->selectAll(); }
 
+    // The dialog's widgets by their object names.
+    QComboBox* combo(const char* name) const { return addconnect::combo(dialog.get(), name); }
+    QAbstractButton* button(const char* name) const { return addconnect::button(dialog.get(), name); }
+
     std::unique_ptr<DlgAddConnect> dialog;
 };
 
@@ -280,42 +287,40 @@ TEST_F(ConnectionFormingDialog, ContactPairsInTheDialogAndAutoSwitchedOffAfterEa
 {
     open();
     ends({"1:", "2:Ц1", "3:"}, {"2:", "3:", "4:"});
-    ui().checkBox_Auto->setChecked(true);
-    ui().pushButton_ContactCreate->click();
-    EXPECT_FALSE(ui().checkBox_Auto->isChecked());
+    button("checkBox_Auto")->setChecked(true);
+    button("pushButton_ContactCreate")->click();
+    EXPECT_FALSE(button("checkBox_Auto")->isChecked());
     EXPECT_EQ(column(upper(), 3), QStringList({"A1*X1:2 - A2*X1:2", "A1*X1:3 - A2*X1:3"}));
     EXPECT_EQ(column(upper(), 1), QStringList({"XS1:2", "XS1:3"}));
     EXPECT_EQ(column(upper(), 2), QStringList({"XS2:2", "XS2:3"}));
     EXPECT_EQ(column(upper(), 4), QStringList({"", ""}));
-    ASSERT_EQ(dialog->ListContactData.size(), 2);
-    EXPECT_EQ(dialog->ListContactData[1].size(), 21);
+    ASSERT_EQ(dialog->contactRows().size(), 2);
+    EXPECT_EQ(dialog->contactRows()[1].size(), 21);
     for (int c = 0; c < 7; ++c)
         EXPECT_FALSE(upper()->item(0, c)->flags() & Qt::ItemIsEditable) << c;
 
     // By hand, the current items 3 and 3 again: no second row, the first is selected.
-    ui().comboBox_LeftNumContact->setCurrentIndex(2);
-    ui().comboBox_RightNumContact->setCurrentIndex(1);
-    ui().pushButton_ContactCreate->click();
+    combo("comboBox_LeftNumContact")->setCurrentIndex(2);
+    combo("comboBox_RightNumContact")->setCurrentIndex(1);
+    button("pushButton_ContactCreate")->click();
     EXPECT_EQ(upper()->rowCount(), 2);
     ASSERT_EQ(upper()->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(upper()->selectionModel()->selectedRows().front().row(), 1);
 
     // By chains, by hand: 1 and 4 outside any chain make a row.
-    ui().radioButton_byTargetName->setChecked(true);
-    ui().comboBox_LeftNumContact->setCurrentIndex(0);
-    ui().comboBox_RightNumContact->setCurrentIndex(2);
-    ui().pushButton_ContactCreate->click();
+    button("radioButton_byTargetName")->setChecked(true);
+    combo("comboBox_LeftNumContact")->setCurrentIndex(0);
+    combo("comboBox_RightNumContact")->setCurrentIndex(2);
+    button("pushButton_ContactCreate")->click();
     EXPECT_EQ(column(upper(), 3).value(2), "A1*X1:1 - A2*X1:4");
 }
 
 TEST_F(ConnectionFormingDialog, CablesNumberTheirCoresAndWiresGetTheirOwnIds)
 {
-    open();
-    dialog->numCable = 40;
-    dialog->numConnect = 12;
+    open({}, 12, 40);
     ends({"1:", "2:", "3:"}, {"1:", "2:", "3:"});
-    ui().checkBox_Auto->setChecked(true);
-    ui().pushButton_ContactCreate->click();
+    button("checkBox_Auto")->setChecked(true);
+    button("pushButton_ContactCreate")->click();
     ASSERT_EQ(upper()->rowCount(), 3);
 
     ModalScript script(world());
@@ -323,41 +328,41 @@ TEST_F(ConnectionFormingDialog, CablesNumberTheirCoresAndWiresGetTheirOwnIds)
     selectAll();
     chooseRow(script, "КАБ-2");
     script.answerMessage();
-    ui().pushButton_SelectCable->click();
+    button("pushButton_SelectCable")->click();
     EXPECT_EQ(column(upper(), 5), QStringList({"", "", ""}));
-    EXPECT_EQ(dialog->numCable, 40u);
+    EXPECT_EQ(dialog->largestWireId(), 40u);
 
     // A four-core cable: cores 1 to 3 from the top down, one wire id, editable core cells.
     selectAll();
     chooseRow(script, "КАБ-4");
-    ui().pushButton_SelectCable->click();
+    button("pushButton_SelectCable")->click();
     EXPECT_EQ(column(upper(), 5), QStringList({"КАБ-4", "КАБ-4", "КАБ-4"}));
     EXPECT_EQ(column(upper(), 6), QStringList({"1", "2", "3"}));
     EXPECT_TRUE(upper()->item(0, 6)->flags() & Qt::ItemIsEditable);
-    for (const QStringList& row : dialog->ListContactData) {
+    for (const QStringList& row : dialog->contactRows()) {
         EXPECT_EQ(row.value(7), "1");
         EXPECT_EQ(row.value(16), "41");
         EXPECT_EQ(row.mid(8, 8), QStringList({"КАБ-4", "ГОСТ 1", "4", "4.5", "0.1", "Красный", "p4", "1"}));
     }
-    EXPECT_EQ(dialog->ListContactData[0].value(17), "15");
-    EXPECT_EQ(dialog->numConnect, 15u);
+    EXPECT_EQ(dialog->contactRows()[0].value(17), "15");
+    EXPECT_EQ(dialog->largestConnectionId(), 15u);
 
     // A wire on two pairs: core 1 each, not editable, an id each.
     upper()->clearSelection();
     upper()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 6), true);
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectWire->click();
+    button("pushButton_SelectWire")->click();
     EXPECT_EQ(column(upper(), 6), QStringList({"1", "1", "1"}));
     EXPECT_FALSE(upper()->item(2, 6)->flags() & Qt::ItemIsEditable);
-    EXPECT_EQ(dialog->ListContactData[2].value(16), "42");
-    EXPECT_EQ(dialog->ListContactData[1].value(16), "43");
-    EXPECT_EQ(dialog->ListContactData[1].value(7), "0");
+    EXPECT_EQ(dialog->contactRows()[2].value(16), "42");
+    EXPECT_EQ(dialog->contactRows()[1].value(16), "43");
+    EXPECT_EQ(dialog->contactRows()[1].value(7), "0");
 
     // A cable whose name says wire: assigned, then told.
     selectAll();
     chooseRow(script, "Провод МГ");
     script.answerMessage();
-    ui().pushButton_SelectCable->click();
+    button("pushButton_SelectCable")->click();
     EXPECT_EQ(column(upper(), 5).value(0), "Провод МГ");
     const std::vector<ShownMessage>& shown = script.messages();
     ASSERT_EQ(shown.size(), 2u);
@@ -377,14 +382,14 @@ TEST_F(ConnectionFormingDialog, CablesNumberTheirCoresAndWiresGetTheirOwnIds)
 TEST_F(ConnectionFormingDialog, BlockRowsFromTheThreeSources)
 {
     open();
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ModalScript script(world());
 
     chooseRow(script, "КАБ-4");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     ASSERT_EQ(upper()->rowCount(), 1);
     EXPECT_EQ(column(upper(), 4), QStringList({"4.5"}));
-    EXPECT_EQ(dialog->ListBlockData[0],
+    EXPECT_EQ(dialog->wireRows()[0],
               QStringList({"КАБ-4", "1", "ГОСТ 1", "4", "", "4.5", "0.1", "Красный", "p4", "1", "0", "1", "", ""}));
     EXPECT_TRUE(upper()->item(0, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(upper()->item(0, 4)->flags() & Qt::ItemIsEditable);
@@ -392,15 +397,15 @@ TEST_F(ConnectionFormingDialog, BlockRowsFromTheThreeSources)
 
     // The same mark again: no second row, the first selected, the favourites' bytes kept.
     chooseRow(script, "КАБ-4");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     EXPECT_EQ(upper()->rowCount(), 1);
     EXPECT_EQ(upper()->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), afterFirst);
 
     // From the favourites: a row, the file untouched.
-    ui().radioButton_FromTableConnect->setChecked(true);
+    button("radioButton_FromTableConnect")->setChecked(true);
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4", "ПВ"}));
     EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), afterFirst);
 
@@ -414,28 +419,28 @@ TEST_F(ConnectionFormingDialog, BlockRowsFromTheThreeSources)
                                            .toStdWString());
     standin::SetDescription(L"bare", Description({{"Наименование", "Шнур"}}).toStdWString());
     dataConfig = QStringList(settingsEntryCount);
-    ui().radioButton_FromManual->setChecked(true);
+    button("radioButton_FromManual")->setChecked(true);
     standin::QueuePick(L"tabbed");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     standin::QueuePick(L"bare");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     standin::QueuePick(std::nullopt);
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4", "ПВ", "Провод МГТФ "}));
     EXPECT_EQ(column(upper(), 4).value(2), "1.200");
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages.front().text, L"Не задан диаметр провода/кабеля");
     EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), afterFirst + "\nПровод МГТФ \tТУ 3\t1\t1.200\t0.000\t\ttabbed\t");
-    EXPECT_EQ(dialog->numCable, 3u);
+    EXPECT_EQ(dialog->largestWireId(), 3u);
 
     // Deleting rows 0 and 2 takes their records with them.
     upper()->clearSelection();
     upper()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 4), true);
     upper()->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 4), true);
-    ui().pushButton_Delete->click();
+    button("pushButton_Delete")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"ПВ"}));
-    ASSERT_EQ(dialog->ListBlockData.size(), 1);
-    EXPECT_EQ(dialog->ListBlockData[0].value(0), "ПВ");
+    ASSERT_EQ(dialog->wireRows().size(), 1);
+    EXPECT_EQ(dialog->wireRows()[0].value(0), "ПВ");
 }
 
 TEST_F(ConnectionFormingDialog, AnUnreadableFavouritesFileIsNeverRewritten)
@@ -443,30 +448,29 @@ TEST_F(ConnectionFormingDialog, AnUnreadableFavouritesFileIsNeverRewritten)
     const QByteArray damaged("\xff\xfe\tnot text\n");
     writeBytes(file("vuror3U_cab.sel"), damaged);
     open();
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ModalScript script(world());
     chooseRow(script, "КАБ-4");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4"}));
     EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), damaged);
 }
 
 TEST_F(ConnectionFormingDialog, OkBuildsTheRecordsOfBlockAndContactConnections)
 {
-    open({"A9#W1*#A8#W1*#ПВ#0#7##"});
-    dialog->numConnect = 7;
+    open({"A9#W1*#A8#W1*#ПВ#0#7##"}, 7);
     ModalScript script(world());
     // Block to block, two wires: A1*X1 to A2 through W1's XS1.
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ends({}, {});
-    set(ui().comboBox_EndAdrRight, "---");
-    set(ui().comboBox_NameWispRight, "---");
+    set(combo("comboBox_EndAdrRight"), "---");
+    set(combo("comboBox_NameWispRight"), "---");
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     chooseRow(script, "КАБ-4");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     upper()->item(0, 1)->setText("3");
-    ui().pushButton_FormConnect->click();
+    button("pushButton_FormConnect")->click();
     EXPECT_EQ(upper()->rowCount(), 0);
     ASSERT_EQ(formed()->rowCount(), 2);
     EXPECT_EQ(formed()->item(1, 5)->text(), "ПВ; КАБ-4");
@@ -474,28 +478,28 @@ TEST_F(ConnectionFormingDialog, OkBuildsTheRecordsOfBlockAndContactConnections)
 
     // Contact by contact: rows 1 and 2 on a two-core cable of unknown colour (after it was refused
     // for all three), row 3 on a wire without colour.
-    ui().radioButton_Contact->click();
+    button("radioButton_Contact")->click();
     ends({"1:", "2:", "3:"}, {"1:", "2:", "3:"});
-    ui().checkBox_Auto->setChecked(true);
-    ui().pushButton_ContactCreate->click();
+    button("checkBox_Auto")->setChecked(true);
+    button("pushButton_ContactCreate")->click();
     selectAll();
     chooseRow(script, "КАБ-2");
     script.answerMessage();
-    ui().pushButton_SelectCable->click();
-    ui().radioButton_FromTxtFile->setChecked(true);
+    button("pushButton_SelectCable")->click();
+    button("radioButton_FromTxtFile")->setChecked(true);
     upper()->clearSelection();
     upper()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 6), true);
     chooseRow(script, "КАБ-2");
-    ui().pushButton_SelectCable->click();
+    button("pushButton_SelectCable")->click();
     upper()->clearSelection();
     upper()->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 6), true);
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectWire->click();
-    ui().pushButton_FormConnect->click();
-    ui().pushButton_Ok->click();
+    button("pushButton_SelectWire")->click();
+    button("pushButton_FormConnect")->click();
+    button("pushButton_Ok")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
-    const QStringList& records = dialog->listStrAddConnect;
+    const QStringList& records = dialog->outcome().records;
     ASSERT_EQ(records.size(), 4);
     const QStringList block = records[0].split('#');
     ASSERT_EQ(block.size(), 12);
@@ -527,14 +531,14 @@ TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDia
     PartBuilder(*world().app().active(), {}).insert(cordFile).harness(L"W5").designate(L"W5");
     open();
     ModalScript script(world());
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ends({}, {});
-    set(ui().comboBox_NameWispMid, "W5");
-    set(ui().comboBox_EndAdrRight, "---");
-    set(ui().comboBox_NameWispRight, "---");
+    set(combo("comboBox_NameWispMid"), "W5");
+    set(combo("comboBox_EndAdrRight"), "---");
+    set(combo("comboBox_NameWispRight"), "---");
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectAdd->click();
-    ui().pushButton_FormConnect->click();
+    button("pushButton_SelectAdd")->click();
+    button("pushButton_FormConnect")->click();
     ASSERT_EQ(formed()->rowCount(), 1);
 
     const QByteArray before = readBytes(cordFile);
@@ -543,46 +547,46 @@ TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDia
     {
         const qxhost::FileSizeLimit full(0);
         ASSERT_TRUE(full.active());
-        ui().pushButton_Ok->click();
+        button("pushButton_Ok")->click();
     }
     EXPECT_NE(dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(dialog->listStrAddConnect.isEmpty());
+    EXPECT_TRUE(dialog->outcome().records.isEmpty());
     ASSERT_EQ(world().messages.size(), 1u);
     const QString told = QString::fromStdWString(world().messages[0].text);
     EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W5.qxa».")) << told.toStdString();
     EXPECT_EQ(readBytes(cordFile), before);
     EXPECT_EQ(formed()->rowCount(), 1);
 
-    ui().pushButton_Ok->click();
+    button("pushButton_Ok")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
-    EXPECT_EQ(dialog->listStrAddConnect[0].section('#', 1, 1), "W5*XS1");
+    ASSERT_EQ(dialog->outcome().records.size(), 1);
+    EXPECT_EQ(dialog->outcome().records[0].section('#', 1, 1), "W5*XS1");
     EXPECT_EQ(world().messages.size(), 1u);
 }
 
 TEST_F(ConnectionFormingDialog, OkWithNothingFormedWarnsAndStaysOpen)
 {
     open();
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ModalScript script(world());
     script.answerMessage().answerMessage();
     dialog->show();
-    ui().pushButton_Ok->click();
+    button("pushButton_Ok")->click();
     ASSERT_EQ(script.messages().size(), 2u);
     EXPECT_EQ(script.messages()[0].text, "Выберите провод!");
     EXPECT_EQ(script.messages()[1].text, "Нет сформированных связей!");
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->listStrAddConnect.isEmpty());
+    EXPECT_TRUE(dialog->outcome().records.isEmpty());
 
     // An end with nothing chosen: the address warning, nothing formed.
-    for (QComboBox* c : {ui().comboBox_StartAdrLeft, ui().comboBox_StartAdrRight, ui().comboBox_EndAdrLeft,
-                         ui().comboBox_EndAdrRight, ui().comboBox_NameWispLeft, ui().comboBox_NameWispRight})
+    for (QComboBox* c : {combo("comboBox_StartAdrLeft"), combo("comboBox_StartAdrRight"), combo("comboBox_EndAdrLeft"),
+                         combo("comboBox_EndAdrRight"), combo("comboBox_NameWispLeft"), combo("comboBox_NameWispRight")})
         set(c, "---");
-    set(ui().comboBox_EndAdrLeft, "A2");
+    set(combo("comboBox_EndAdrLeft"), "A2");
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     script.answerMessage();
-    ui().pushButton_FormConnect->click();
+    button("pushButton_FormConnect")->click();
     EXPECT_EQ(script.messages().back().text, "Некорректные параметры адресации!");
     EXPECT_EQ(formed()->rowCount(), 0);
 }
@@ -591,42 +595,42 @@ TEST_F(ConnectionFormingDialog, DuplicatesStayInTheUpperTableAndFormedRowsAreDel
 {
     open({"A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ#0#1##"});
     ends({"1:", "2:", "3:"}, {"1:", "2:", "3:"});
-    ui().checkBox_Auto->setChecked(true);
-    ui().pushButton_ContactCreate->click();
+    button("checkBox_Auto")->setChecked(true);
+    button("pushButton_ContactCreate")->click();
     selectAll();
     ModalScript script(world());
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectWire->click();
-    ui().pushButton_FormConnect->click();
+    button("pushButton_SelectWire")->click();
+    button("pushButton_FormConnect")->click();
     // Row 2 stands among the stored connections: it stays, the others are formed in order.
     EXPECT_EQ(column(upper(), 3), QStringList({"A1*X1:2 - A2*X1:2"}));
-    EXPECT_EQ(dialog->ListContactData.size(), 1);
+    EXPECT_EQ(dialog->contactRows().size(), 1);
     EXPECT_EQ(column(formed(), 1), QStringList({"A1*X1:2", "A1*X1:1", "A1*X1:3"}));
-    ASSERT_EQ(dialog->ListAddData.size(), 2);
-    EXPECT_EQ(dialog->ListAddData[1].value(formedFrom), "A1*X1:3");
+    ASSERT_EQ(dialog->formedRows().size(), 2);
+    EXPECT_EQ(dialog->formedRows()[1].value(formedFrom), "A1*X1:3");
 
     // A range reaching into the stored row deletes only formed ones.
     formed()->clearSelection();
     formed()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 6), true);
-    ui().pushButton_Delete_Connect->click();
+    button("pushButton_Delete_Connect")->click();
     EXPECT_EQ(column(formed(), 1), QStringList({"A1*X1:2", "A1*X1:3"}));
-    ASSERT_EQ(dialog->ListAddData.size(), 1);
-    EXPECT_EQ(dialog->ListAddData[0].value(formedFrom), "A1*X1:3");
+    ASSERT_EQ(dialog->formedRows().size(), 1);
+    EXPECT_EQ(dialog->formedRows()[0].value(formedFrom), "A1*X1:3");
 }
 
 TEST_F(ConnectionFormingDialog, AContactNameHoldingTheNameSeparatorKeepsBothWholeEnds)
 {
     open();
     ends({"1 - 2:"}, {"1 - 2:"});
-    ui().pushButton_ContactCreate->click();
+    button("pushButton_ContactCreate")->click();
     EXPECT_EQ(column(upper(), 3), QStringList({"A1*X1:1 - 2 - A2*X1:1 - 2"}));
     selectAll();
     ModalScript script(world());
     chooseRow(script, "ПВ");
-    ui().pushButton_SelectWire->click();
-    ui().pushButton_Ok->click();
-    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
-    const QStringList record = dialog->listStrAddConnect[0].split('#');
+    button("pushButton_SelectWire")->click();
+    button("pushButton_Ok")->click();
+    ASSERT_EQ(dialog->outcome().records.size(), 1);
+    const QStringList record = dialog->outcome().records[0].split('#');
     EXPECT_EQ(record.mid(0, 4), QStringList({"A1*X1:1 - 2", "W1*XS1:1 - 2", "A2*X1:1 - 2", "W1*XS2:1 - 2"}));
 }
 
@@ -636,20 +640,20 @@ TEST_F(ConnectionFormingDialog, SeparatorsInNamesFromTheReferenceFilesBecomeThei
     writeBytes(file("vuror3U_cab.sel"), QString("Провод A$B\tГОСТ 1\t1\t1.5\t0.02\t\t").toUtf8());
     writeBytes(file("vuror3U_cab.loa"), QString("Кабель К$Л&М 2х0,5\tГОСТ 2\t2\t3\t0.05\t\t").toUtf8());
     open();
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ModalScript script(world());
-    ui().radioButton_FromTableConnect->setChecked(true);
+    button("radioButton_FromTableConnect")->setChecked(true);
     chooseRow(script, "Провод A$B");
-    ui().pushButton_SelectAdd->click();
-    ui().radioButton_FromTxtFile->setChecked(true);
+    button("pushButton_SelectAdd")->click();
+    button("radioButton_FromTxtFile")->setChecked(true);
     chooseRow(script, "Кабель К$Л&М 2х0,5");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"Провод A＄B", "Кабель К＄Л＆М 2х0,5"}));
 
     ends({}, {});
-    ui().pushButton_Ok->click();
-    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
-    const QStringList record = dialog->listStrAddConnect[0].split('#');
+    button("pushButton_Ok")->click();
+    ASSERT_EQ(dialog->outcome().records.size(), 1);
+    const QStringList record = dialog->outcome().records[0].split('#');
     const QStringList cables = record.value(7).split('&', Qt::SkipEmptyParts);
     ASSERT_EQ(cables.size(), 2) << record.value(7).toStdString();
     EXPECT_EQ(cables[0].section('$', 0, 0), "Провод A＄B");
@@ -662,10 +666,10 @@ TEST_F(ConnectionFormingDialog, AMarkHoldingTheNamesSeparatorComesWithABlank)
                                                 "М2\tГОСТ 1\t1\t1.2\t0.01\t\t")
                                             .toUtf8());
     open();
-    ui().radioButton_Block->click();
+    button("radioButton_Block")->click();
     ModalScript script(world());
     chooseRow(script, "ПВ1;1,5");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     standin::Reset();
     standin::SetCatalogueAvailable(true);
     standin::SetDescription(L"m2", Description({{"Наименование", "М2;Ф ТУ 3"},
@@ -674,17 +678,17 @@ TEST_F(ConnectionFormingDialog, AMarkHoldingTheNamesSeparatorComesWithABlank)
                                                 {"Число жил", "1"}})
                                        .toStdWString());
     dataConfig = QStringList(settingsEntryCount);
-    ui().radioButton_FromManual->setChecked(true);
+    button("radioButton_FromManual")->setChecked(true);
     standin::QueuePick(L"m2");
-    ui().pushButton_SelectAdd->click();
+    button("pushButton_SelectAdd")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"ПВ1 1,5", "М2 Ф "}));
     // The favourites learn the marks as the connection names them.
     EXPECT_TRUE(readBytes(file("vuror3U_cab.sel")).startsWith(QString("ПВ\tГОСТ 6323\t1\t1.5\t0.02\t\t\nПВ1 1,5\t").toUtf8()));
 
     ends({}, {});
-    ui().pushButton_Ok->click();
-    ASSERT_EQ(dialog->listStrAddConnect.size(), 1);
-    const QStringList record = dialog->listStrAddConnect[0].split('#');
+    button("pushButton_Ok")->click();
+    ASSERT_EQ(dialog->outcome().records.size(), 1);
+    const QStringList record = dialog->outcome().records[0].split('#');
     EXPECT_EQ(record.value(4), "ПВ1 1,5; М2 Ф ");
     EXPECT_EQ(record.value(7).split('&').value(1).section('$', 0, 0), "М2 Ф");
 }

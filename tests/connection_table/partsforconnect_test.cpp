@@ -3,7 +3,7 @@
 #include "connection_table/CGetPartsForConnect.h"
 #include "connection_table/DlgAddConnect.h"
 
-#include "ui_DlgAddConnect.h"
+#include "addconnectwidgets.h"
 
 #include "support/libraryfixture.h"
 #include "support/probestep.h"
@@ -305,7 +305,7 @@ class PartsForConnectDialog : public PartsForConnect {
 protected:
     void open()
     {
-        dialog = std::make_unique<DlgAddConnect>();
+        dialog = std::make_unique<DlgAddConnect>(AddConnectInput());
         dialog->initDlgAddConnect();
     }
     void TearDown() override
@@ -313,12 +313,11 @@ protected:
         dialog.reset();
         PartsForConnect::TearDown();
     }
-    Ui::DlgAddConnect& ui() { return *dialog->ui; }
     QList<QComboBox*> combos()
     {
-        return {ui().comboBox_StartAdrLeft,  ui().comboBox_StartAdrRight,  ui().comboBox_NameWispLeft,
-                ui().comboBox_NameWispMid,   ui().comboBox_NameWispRight,  ui().comboBox_EndAdrLeft,
-                ui().comboBox_EndAdrRight,   ui().comboBox_LeftNumContact, ui().comboBox_RightNumContact};
+        return {combo("comboBox_StartAdrLeft"),  combo("comboBox_StartAdrRight"),  combo("comboBox_NameWispLeft"),
+                combo("comboBox_NameWispMid"),   combo("comboBox_NameWispRight"),  combo("comboBox_EndAdrLeft"),
+                combo("comboBox_EndAdrRight"),   combo("comboBox_LeftNumContact"), combo("comboBox_RightNumContact")};
     }
     // Items and current text of every address and contact combo.
     QList<QStringList> state()
@@ -328,6 +327,10 @@ protected:
             out << (itemsOf(c) << "current:" + c->currentText());
         return out;
     }
+    // The dialog's widgets by their object names.
+    QComboBox* combo(const char* name) const { return addconnect::combo(dialog.get(), name); }
+    QAbstractButton* button(const char* name) const { return addconnect::button(dialog.get(), name); }
+
     std::unique_ptr<DlgAddConnect> dialog;
 };
 
@@ -336,20 +339,20 @@ TEST_F(PartsForConnectDialog, PickedEndsFillTheAddressCombos)
     open();
     agent() << Step::pick(pinA1) << Step::pick(pinXS1) << Step::pick(pinA2) << Step::pick(pinXS2)
             << Step::pressButton(pbEnter);
-    ui().pushButton_SelectInAssembly->click();
+    button("pushButton_SelectInAssembly")->click();
 
-    EXPECT_EQ(ui().comboBox_StartAdrLeft->currentText(), "A1");
-    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrRight), (QStringList{"---", "X1"}));
-    EXPECT_EQ(ui().comboBox_StartAdrRight->currentText(), "X1");
-    EXPECT_EQ(ui().comboBox_NameWispMid->currentText(), "W1");
-    EXPECT_EQ(itemsOf(ui().comboBox_NameWispLeft), (QStringList{"---", "XS1", "XS2"}));
-    EXPECT_EQ(ui().comboBox_NameWispLeft->currentText(), "XS1");
-    EXPECT_EQ(ui().comboBox_NameWispRight->currentText(), "XS2");
-    EXPECT_EQ(ui().comboBox_EndAdrLeft->currentText(), "A2");
-    EXPECT_EQ(ui().comboBox_EndAdrRight->currentText(), "X1");
-    EXPECT_EQ(itemsOf(ui().comboBox_LeftNumContact), (QStringList{"1:", "2:"}));
-    EXPECT_EQ(itemsOf(ui().comboBox_RightNumContact), (QStringList{"1:", "2:"}));
-    EXPECT_TRUE(ui().pushButton_ContactCreate->isEnabled());
+    EXPECT_EQ(combo("comboBox_StartAdrLeft")->currentText(), "A1");
+    EXPECT_EQ(itemsOf(combo("comboBox_StartAdrRight")), (QStringList{"---", "X1"}));
+    EXPECT_EQ(combo("comboBox_StartAdrRight")->currentText(), "X1");
+    EXPECT_EQ(combo("comboBox_NameWispMid")->currentText(), "W1");
+    EXPECT_EQ(itemsOf(combo("comboBox_NameWispLeft")), (QStringList{"---", "XS1", "XS2"}));
+    EXPECT_EQ(combo("comboBox_NameWispLeft")->currentText(), "XS1");
+    EXPECT_EQ(combo("comboBox_NameWispRight")->currentText(), "XS2");
+    EXPECT_EQ(combo("comboBox_EndAdrLeft")->currentText(), "A2");
+    EXPECT_EQ(combo("comboBox_EndAdrRight")->currentText(), "X1");
+    EXPECT_EQ(itemsOf(combo("comboBox_LeftNumContact")), (QStringList{"1:", "2:"}));
+    EXPECT_EQ(itemsOf(combo("comboBox_RightNumContact")), (QStringList{"1:", "2:"}));
+    EXPECT_TRUE(button("pushButton_ContactCreate")->isEnabled());
     EXPECT_DOUBLE_EQ(dialog->windowOpacity(), 1.0);
     ASSERT_FALSE(world().interfaceSwitchLog.empty());
     EXPECT_FALSE(world().interfaceSwitchLog.back());
@@ -360,21 +363,21 @@ TEST_F(PartsForConnectDialog, PickedEndsFillTheAddressCombos)
 TEST_F(PartsForConnectDialog, ABlockAloneAndACancelledPick)
 {
     open();
-    ui().comboBox_EndAdrLeft->setCurrentText("A2");
+    combo("comboBox_EndAdrLeft")->setCurrentText("A2");
     const QList<QStringList> before = state();
     agent() << Step::pick(pinA1) << Step::pick(pinXS1) << Step::pressButton(pbEsc);
-    ui().pushButton_SelectInAssembly->click();
+    button("pushButton_SelectInAssembly")->click();
     EXPECT_EQ(state(), before);
 
     // A block without its connector: the connector combo stays on "---"; the end, picked in no way,
     // goes back to "---"; the harness combo, which holds no "---", keeps its harness.
     agent() << Step::pick(api(a1Body)) << Step::pressButton(pbEnter);
-    ui().pushButton_SelectInAssembly->click();
-    EXPECT_EQ(ui().comboBox_StartAdrLeft->currentText(), "A1");
-    EXPECT_EQ(itemsOf(ui().comboBox_StartAdrRight), (QStringList{"---", "X1"}));
-    EXPECT_EQ(ui().comboBox_StartAdrRight->currentText(), "---");
-    EXPECT_EQ(ui().comboBox_EndAdrLeft->currentText(), "---");
-    EXPECT_EQ(ui().comboBox_NameWispMid->currentText(), "W1");
+    button("pushButton_SelectInAssembly")->click();
+    EXPECT_EQ(combo("comboBox_StartAdrLeft")->currentText(), "A1");
+    EXPECT_EQ(itemsOf(combo("comboBox_StartAdrRight")), (QStringList{"---", "X1"}));
+    EXPECT_EQ(combo("comboBox_StartAdrRight")->currentText(), "---");
+    EXPECT_EQ(combo("comboBox_EndAdrLeft")->currentText(), "---");
+    EXPECT_EQ(combo("comboBox_NameWispMid")->currentText(), "W1");
     EXPECT_FALSE(agent().failed());
 }
 

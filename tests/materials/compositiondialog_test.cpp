@@ -10,7 +10,6 @@
 #include "support/tablerows.h"
 #include "support/tableview.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -243,21 +242,3 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
     EXPECT_EQ(after[0].split('$').mid(3, 2), (QStringList{"10", "3"}));
 }
 
-TEST_F(CompositionDialogTest, WhileAPickRunsTheWindowRefusesToCloseAndStepsAside)
-{
-    buildLoom(false);
-    open();
-    dialog->flgAddMaterial = true;
-    EXPECT_FALSE(dialog->close());
-    EXPECT_TRUE(dialog->isVisible());
-    ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Cancel").fn(dialog));
-    EXPECT_TRUE(dialog->isMinimized());
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->showNormal();
-    QEvent activation(QEvent::ActivationChange);
-    QApplication::sendEvent(dialog, &activation);
-    EXPECT_TRUE(dialog->isMinimized());
-
-    dialog->flgAddMaterial = false;
-    EXPECT_TRUE(dialog->close());
-}

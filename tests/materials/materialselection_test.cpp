@@ -8,6 +8,7 @@
 #include "frame/MaterialTube.h"
 #include "host/agent.h"
 #include "host/docruntime.h"
+#include "host/panel.h"
 #include "materials/MaterialMeasure.h"
 #include "materials/ProcessSelectMaterial.h"
 
@@ -71,9 +72,7 @@ protected:
     // Runs the process over W1 (largest id 4) with the steps, then the ending (none: the steps end it).
     void run(std::vector<Step> steps, std::optional<Step> ending = Step::pressButton(pbEsc))
     {
-        process = std::make_unique<CProcessSelectMaterial>();
-        process->partCord = harness->part();
-        process->maxIdMaterial = 4;
+        process = std::make_unique<CProcessSelectMaterial>(MaterialPickInput{harness->part(), 4});
         for (Step& s : steps)
             agent() << std::move(s);
         if (ending)
@@ -82,12 +81,19 @@ protected:
         EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
         EXPECT_FALSE(agent().failed());
     }
+    // The running process's panel and its controls by id.
+    qxhost::PanelBase* panel() { return world().findPanel(L"Выбор материалов"); }
+    template <class Control>
+    Control control(int id)
+    {
+        return Control(panel()->control(id));
+    }
     QString box(const IPropertyEditPtr& edit) const { return QString::fromStdWString(edit->GetText()); }
-    QStringList gridRow(int row) const
+    QStringList gridRow(int row)
     {
         QStringList cells;
         for (int col = 0; col < 4; ++col)
-            cells << QString::fromStdWString(process->gridMaterials->GetCellText(row, col));
+            cells << QString::fromStdWString(control<IPropertyGridPtr>(Ids::idGrid)->GetCellText(row, col));
         return cells;
     }
     // The document as the process found it: display mode, no part in edit, no handler of the process.
@@ -126,10 +132,10 @@ TEST_F(MaterialSelectionTest, ThePanelOfTwelveControlsAndItsHint)
             {Ids::idGrid, qxControlGrid, nullptr, true},
             {Ids::idFinish, qxControlTextButton, L"Завершить", true},
         };
-        const IPropertyControlsPtr all = process->pControls;
-        ASSERT_EQ(all->GetCount(), 15); // three hidden note edits follow
+        const std::vector<IPropertyControlPtr> all = panel()->controls();
+        ASSERT_EQ(all.size(), 15u); // three hidden note edits follow
         for (int i = 0; i < 12; ++i) {
-            const IPropertyControlPtr control = all->GetItem(i);
+            const IPropertyControlPtr control = all[std::size_t(i)];
             EXPECT_EQ(control->GetId(), controls[i].id) << i;
             EXPECT_EQ(control->GetType(), controls[i].kind) << i;
             if (controls[i].caption) {
@@ -137,20 +143,20 @@ TEST_F(MaterialSelectionTest, ThePanelOfTwelveControlsAndItsHint)
             }
             EXPECT_EQ(control->IsVisible(), controls[i].shown) << i;
         }
-        for (int i = 12; i < 15; ++i)
-            EXPECT_FALSE(all->GetItem(i)->IsVisible());
-        EXPECT_EQ(process->listSource->GetCurrentText(), L"Текстовый файл");
-        EXPECT_EQ(process->listParams->GetCurrentText(), L"Длина");
-        EXPECT_EQ(process->spinBox->GetValue(), 1.0);
+        for (std::size_t i = 12; i < 15; ++i)
+            EXPECT_FALSE(all[i]->IsVisible());
+        EXPECT_EQ(control<IPropertyListPtr>(Ids::idSource)->GetCurrentText(), L"Текстовый файл");
+        EXPECT_EQ(control<IPropertyListPtr>(Ids::idParameter)->GetCurrentText(), L"Длина");
+        EXPECT_EQ(control<IPropertySpinEditPtr>(Ids::idLayers)->GetValue(), 1.0);
         EXPECT_EQ(gridRow(0), (QStringList{"Наименование", "Значение", "Количество", "Ед. изм."}));
-        EXPECT_EQ(process->gridMaterials->GetRowCount(), 2);
+        EXPECT_EQ(control<IPropertyGridPtr>(Ids::idGrid)->GetRowCount(), 2);
     })});
     const auto hints = world().calls("SetHint");
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints.front().arguments,
               L"Внимание\nЗначение длины вводить в М\nЗначение площади вводить в КВ.М\nЗначение массы вводить в КГ");
     EXPECT_EQ(world().calls("Prepare").size(), 1u);
-    EXPECT_TRUE(process->selectedMaterials.empty());
+    EXPECT_TRUE(process->Result().materials.empty());
     expectDocumentRestored("Esc");
 }
 
@@ -163,7 +169,7 @@ TEST_F(MaterialSelectionTest, TypedQuantitiesComeBackWithIdsInTheOrderAdded)
     for (Step& s : choose({}))
         steps.push_back(std::move(s));
     steps.push_back(probe([this] {
-        EXPECT_EQ(process->gridMaterials->GetRowCount(), 4);
+        EXPECT_EQ(control<IPropertyGridPtr>(Ids::idGrid)->GetRowCount(), 4);
         EXPECT_EQ(gridRow(1).mid(1), (QStringList{"", "1", "м"}));
         EXPECT_EQ(gridRow(2).mid(1), (QStringList{"", "1", "кг"}));
         EXPECT_EQ(gridRow(3), (QStringList{"", "", "", ""}));
@@ -174,16 +180,16 @@ TEST_F(MaterialSelectionTest, TypedQuantitiesComeBackWithIdsInTheOrderAdded)
     steps.push_back(Step::pressControl(Ids::idFinish));
     run(std::move(steps), std::nullopt);
 
-    ASSERT_EQ(process->selectedMaterials.size(), 2u);
-    const QStringList& first = process->selectedMaterials[0];
+    ASSERT_EQ(process->Result().materials.size(), 2u);
+    const QStringList& first = process->Result().materials[0];
     ASSERT_EQ(first.size(), 12);
     EXPECT_TRUE(first[0].startsWith("ТУТ 10/5"));
     // Typed quantities carry no mark of the model measure.
     EXPECT_EQ(first.mid(1), (QStringList{"ТУТ 10/5", "ТУ 2247", "м", "0.011", "10", "5", "термоусаживаемая", "2.5", "1", "5", ""}));
-    const QStringList& second = process->selectedMaterials[1];
+    const QStringList& second = process->Result().materials[1];
     ASSERT_EQ(second.size(), 12);
     EXPECT_EQ(second.mid(3), (QStringList{"г", "0.5", "-", "-", "", "", "3", "6", ""}));
-    EXPECT_EQ(process->maxIdMaterial, 6);
+    EXPECT_EQ(process->Result().ids, (std::vector<QString>{"5", "6"}));
     // Each pick from the full table joined the favourites once, name left out.
     EXPECT_EQ(QString::fromUtf8(settingsFile("vuror3U_mat.sel")), "ТУТ 10/5\tТУ 2247\tм\t0.011\t10\t5\tтермоусаживаемая\nЛЭС 0,2х20\tГОСТ 1\tкг\t0.5\t-\t-\t");
     expectDocumentRestored("Завершить");
@@ -201,28 +207,28 @@ TEST_F(MaterialSelectionTest, FavouritesAreReadAndWrittenOnlyWhenThatIsSafe)
     for (Step& s : choose("ТУТ 10/5"))
         steps.push_back(std::move(s));
     run(std::move(steps), Step::pressButton(pbEnter));
-    ASSERT_EQ(process->selectedMaterials.size(), 2u);
-    EXPECT_EQ(process->selectedMaterials[0].value(5), "10");
+    ASSERT_EQ(process->Result().materials.size(), 2u);
+    EXPECT_EQ(process->Result().materials[0].value(5), "10");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), favourites);
 
     // A favourites file that could not be read whole is never rewritten; the pick still counts.
     const QByteArray unreadable = "ТУТ\t\xff\xfe broken\n";
     writeSettingsFile("vuror3U_mat.sel", unreadable);
     run(choose("ТУТ 16/8"), Step::pressButton(pbEnter));
-    ASSERT_EQ(process->selectedMaterials.size(), 1u);
-    EXPECT_EQ(process->selectedMaterials[0].value(6), "8");
+    ASSERT_EQ(process->Result().materials.size(), 1u);
+    EXPECT_EQ(process->Result().materials[0].value(6), "8");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), unreadable);
     // Enter completes the record as "Завершить" does.
-    EXPECT_EQ(process->selectedMaterials[0].size(), 12);
+    EXPECT_EQ(process->Result().materials[0].size(), 12);
 }
 
 TEST_F(MaterialSelectionTest, AreaTimesLayersGivesTheValue)
 {
     std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::chooseItem(Ids::idParameter, L"Площадь"),
                             probe([this] {
-                                EXPECT_TRUE(process->squareBox->IsVisible());
-                                EXPECT_TRUE(process->spinBox->IsVisible());
-                                EXPECT_FALSE(process->lengthBox->IsVisible());
+                                EXPECT_TRUE(control<IPropertyEditPtr>(Ids::idArea)->IsVisible());
+                                EXPECT_TRUE(control<IPropertySpinEditPtr>(Ids::idLayers)->IsVisible());
+                                EXPECT_FALSE(control<IPropertyEditPtr>(Ids::idLength)->IsVisible());
                             }),
                             Step::typeText(Ids::idArea, L"0.2"), Step::typeText(Ids::idLayers, L"3")};
     for (Step& s : choose("ЛЭС 0,2х20"))
@@ -234,7 +240,7 @@ TEST_F(MaterialSelectionTest, AreaTimesLayersGivesTheValue)
     steps.push_back(probe([this] {
         EXPECT_EQ(gridRow(1).value(1), "0.60");
         EXPECT_EQ(gridRow(2).value(1), "0.00");
-        EXPECT_EQ(process->spinBox->GetValue(), 1.0);
+        EXPECT_EQ(control<IPropertySpinEditPtr>(Ids::idLayers)->GetValue(), 1.0);
     }));
     run(std::move(steps));
 }
@@ -245,53 +251,53 @@ TEST_F(MaterialSelectionTest, PicksMeasureTheChainOfSegments)
     run({
         Step::setCheck(Ids::idFromModel, true),
         probe([this] {
-            EXPECT_TRUE(process->diametrBox->IsVisible());
-            EXPECT_TRUE(process->lengthBox->IsVisible());
-            EXPECT_FALSE(process->squareBox->IsVisible());
-            EXPECT_TRUE(process->butInModel->IsVisible());
-            EXPECT_FALSE(process->colorBox->IsVisible());
+            EXPECT_TRUE(control<IPropertyEditPtr>(Ids::idDiameter)->IsVisible());
+            EXPECT_TRUE(control<IPropertyEditPtr>(Ids::idLength)->IsVisible());
+            EXPECT_FALSE(control<IPropertyEditPtr>(Ids::idArea)->IsVisible());
+            EXPECT_TRUE(control<IPropertyCheckBoxPtr>(Ids::idInModel)->IsVisible());
+            EXPECT_FALSE(control<IPropertyColorPtr>(Ids::idColour)->IsVisible());
             EXPECT_EQ(ActiveDocument3D()->GetDrawMode(), 0);
             EXPECT_TRUE(SameObject(ActiveDocument3D()->GetPartInEdit(), harness->part()));
             EXPECT_TRUE(mo(r1)->IsHidden());
         }),
         // "Отобразить в модели" with nothing measured unticks itself.
         Step::setCheck(Ids::idInModel, true),
-        probe([this] { EXPECT_FALSE(process->butInModel->IsChecked()); }),
+        probe([this] { EXPECT_FALSE(control<IPropertyCheckBoxPtr>(Ids::idInModel)->IsChecked()); }),
         Step::pick(api(a)),
         probe([this] {
-            EXPECT_EQ(box(process->lengthBox), "2.500");
-            EXPECT_EQ(box(process->squareBox), "0.056");
-            EXPECT_EQ(box(process->diametrBox), "7.071");
-            EXPECT_EQ(process->selectedEdges.size(), 1u);
+            EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idLength)), "2.500");
+            EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idArea)), "0.056");
+            EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idDiameter)), "7.071");
+            EXPECT_EQ(process->MeasuredSegments().size(), 1u);
         }),
         Step::setCheck(Ids::idInModel, true),
         probe([this] {
-            EXPECT_TRUE(process->butInModel->IsChecked());
-            EXPECT_TRUE(process->colorBox->IsVisible());
+            EXPECT_TRUE(control<IPropertyCheckBoxPtr>(Ids::idInModel)->IsChecked());
+            EXPECT_TRUE(control<IPropertyColorPtr>(Ids::idColour)->IsVisible());
         }),
         // The same segment again leaves the selection; with none left the tube box is unticked.
         Step::pick(api(a)),
         probe([this] {
-            EXPECT_TRUE(process->selectedEdges.empty());
-            EXPECT_FALSE(process->butInModel->IsChecked());
+            EXPECT_TRUE(process->MeasuredSegments().empty());
+            EXPECT_FALSE(control<IPropertyCheckBoxPtr>(Ids::idInModel)->IsChecked());
         }),
         // A vertex at the junction of A and B stands for B, the later segment.
         Step::pick(junction),
         probe([this] {
-            ASSERT_EQ(process->selectedEdges.size(), 1u);
-            EXPECT_TRUE(SameObject(process->selectedEdges.front(), mo(b)));
-            EXPECT_EQ(box(process->lengthBox), "1.000");
+            ASSERT_EQ(process->MeasuredSegments().size(), 1u);
+            EXPECT_TRUE(SameObject(process->MeasuredSegments().front(), mo(b)));
+            EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idLength)), "1.000");
         }),
         // Unticking ends the edit and restores the display mode.
         Step::setCheck(Ids::idFromModel, false),
         probe([this] {
             EXPECT_EQ(ActiveDocument3D()->GetDrawMode(), 3);
             EXPECT_TRUE(SameObject(ActiveDocument3D()->GetPartInEdit(), ActiveDocument3D()->GetTopPart()));
-            EXPECT_FALSE(process->diametrBox->IsVisible());
+            EXPECT_FALSE(control<IPropertyEditPtr>(Ids::idDiameter)->IsVisible());
         }),
         // A pick while measuring is off changes nothing.
         Step::pick(api(a)),
-        probe([this] { EXPECT_EQ(process->selectedEdges.size(), 1u); }),
+        probe([this] { EXPECT_EQ(process->MeasuredSegments().size(), 1u); }),
     });
     expectDocumentRestored("Esc after measuring");
 }
@@ -303,8 +309,8 @@ TEST_F(MaterialSelectionTest, ALargerSegmentDiameterIsAskedAbout)
         run({Step::setCheck(Ids::idFromModel, true), Step::pick(api(c)), Step::pick(api(d)), Step::answer(answer),
              probe([this, answer] {
                  const double kept = answer == qxAnswerYes ? 5.0 : 7.0;
-                 EXPECT_EQ(box(process->diametrBox), MeasuredText(kept));
-                 EXPECT_EQ(box(process->squareBox), MeasuredText(LateralArea(5, 1000) + LateralArea(kept, 2000)));
+                 EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idDiameter)), MeasuredText(kept));
+                 EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idArea)), MeasuredText(LateralArea(5, 1000) + LateralArea(kept, 2000)));
              })});
         ASSERT_EQ(world().messages.size(), messages + 1);
         EXPECT_EQ(world().messages.back().text, L"Диаметр указанного участка 7.000 > 5.000 Оставить меньшее значение?");
@@ -328,8 +334,8 @@ TEST_F(MaterialSelectionTest, AChosenMaterialIsShownAlongTheMeasuredSegments)
     steps.push_back(Step::qtClick("pushButton_Accept"));
     steps.push_back(probe([this] {
         EXPECT_EQ(gridRow(1).value(1), "3.500");
-        EXPECT_TRUE(process->selectedEdges.empty());
-        EXPECT_EQ(box(process->diametrBox), "");
+        EXPECT_TRUE(process->MeasuredSegments().empty());
+        EXPECT_EQ(box(control<IPropertyEditPtr>(Ids::idDiameter)), "");
     }));
     steps.push_back(Step::pressControl(Ids::idFinish));
     run(std::move(steps), std::nullopt);
@@ -341,10 +347,10 @@ TEST_F(MaterialSelectionTest, AChosenMaterialIsShownAlongTheMeasuredSegments)
         EXPECT_EQ(row(pipe, "rmin"), "3.5355");
         EXPECT_EQ(row(pipe, "rmax"), "8");
     }
-    ASSERT_EQ(process->selectedMaterials.size(), 1u);
-    EXPECT_EQ(process->selectedMaterials[0].value(8), "3.500");
+    ASSERT_EQ(process->Result().materials.size(), 1u);
+    EXPECT_EQ(process->Result().materials[0].value(8), "3.500");
     // Measured along the tubes it drew: the bill of materials measures it again.
-    EXPECT_EQ(process->selectedMaterials[0].value(11), "model:3.500");
+    EXPECT_EQ(process->Result().materials[0].value(11), "model:3.500");
     expectDocumentRestored("Завершить after measuring");
 }
 
@@ -361,13 +367,13 @@ TEST_F(MaterialSelectionTest, AMeasuredLengthTypedOverOrChangedInTheGridIsNoLong
     steps.push_back(Step::typeCell(Ids::idGrid, 2, 1, L"0.5"));
     steps.push_back(Step::pressControl(Ids::idFinish));
     run(std::move(steps), std::nullopt);
-    ASSERT_EQ(process->selectedMaterials.size(), 2u);
-    EXPECT_EQ(process->selectedMaterials[0].mid(8, 1), QStringList{"4"});
-    EXPECT_EQ(process->selectedMaterials[0].value(11), "");
+    ASSERT_EQ(process->Result().materials.size(), 2u);
+    EXPECT_EQ(process->Result().materials[0].mid(8, 1), QStringList{"4"});
+    EXPECT_EQ(process->Result().materials[0].value(11), "");
     // The grid's value is what the record keeps; the mark still names the measured 3.500, which
     // the bill of materials takes for a typed quantity since the two differ.
-    EXPECT_EQ(process->selectedMaterials[1].mid(8, 1), QStringList{"0.5"});
-    EXPECT_EQ(process->selectedMaterials[1].value(11), "model:3.500");
+    EXPECT_EQ(process->Result().materials[1].mid(8, 1), QStringList{"0.5"});
+    EXPECT_EQ(process->Result().materials[1].value(11), "model:3.500");
 }
 
 TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTubeAndMaterial)
@@ -378,8 +384,8 @@ TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTub
                             Step::qtSelectRows("tableWidget", 1, {"Тр$убка 16/8"}), Step::qtClick("pushButton_Accept"),
                             Step::pressControl(Ids::idFinish)};
     run(std::move(steps), std::nullopt);
-    ASSERT_EQ(process->selectedMaterials.size(), 1u);
-    const QString material = process->selectedMaterials[0].value(0);
+    ASSERT_EQ(process->Result().materials.size(), 1u);
+    const QString material = process->Result().materials[0].value(0);
     EXPECT_TRUE(material.contains("Тр＄убка")) << material.toStdString();
     EXPECT_FALSE(material.contains('$'));
     const auto built = pipes();
@@ -401,9 +407,9 @@ TEST_F(MaterialSelectionTest, ACatalogueMaterialWithoutSizesIsDrawnOverTheBundle
     run({Step::setCheck(Ids::idFromModel, true), Step::pick(api(a)), Step::setCheck(Ids::idInModel, true),
          Step::chooseItem(Ids::idSource, L"Справочник"), Step::pressControl(Ids::idSelect)},
         Step::pressButton(pbEnter));
-    ASSERT_EQ(process->selectedMaterials.size(), 1u);
+    ASSERT_EQ(process->Result().materials.size(), 1u);
     // The record keeps the outer size as the catalogue gave it.
-    EXPECT_EQ(process->selectedMaterials[0].value(5), "");
+    EXPECT_EQ(process->Result().materials[0].value(5), "");
     const auto built = pipes();
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(row(built.front(), "rmax"), "3.5355");
@@ -429,11 +435,11 @@ TEST_F(MaterialSelectionTest, OnlyFinishOrEnterHandMaterialsBackAndEveryEndingRe
             steps.push_back(std::move(s));
         steps.push_back(Step::typeCell(Ids::idGrid, 1, 2, L"2"));
         run(std::move(steps), ending.ending);
-        ASSERT_EQ(process->selectedMaterials.size(), ending.records) << ending.how;
-        EXPECT_EQ(process->idMaterials.size(), ending.records) << ending.how;
+        ASSERT_EQ(process->Result().materials.size(), ending.records) << ending.how;
+        EXPECT_EQ(process->Result().ids.size(), ending.records) << ending.how;
         if (ending.records > 0) {
             // Measured, but drawn nowhere: nothing to measure again along.
-            EXPECT_EQ(process->selectedMaterials[0].mid(8), (QStringList{"2.500", "2", "5", ""})) << ending.how;
+            EXPECT_EQ(process->Result().materials[0].mid(8), (QStringList{"2.500", "2", "5", ""})) << ending.how;
         }
         expectDocumentRestored(ending.how);
     }
@@ -455,7 +461,7 @@ TEST_F(MaterialSelectionTest, AnEndingWithoutFinishTakesBackTheTubesItDrew)
             steps.push_back(std::move(s));
         steps.push_back(probe([this] { EXPECT_EQ(pipes().size(), 4u); }));
         run(std::move(steps), ending);
-        EXPECT_TRUE(process->selectedMaterials.empty());
+        EXPECT_TRUE(process->Result().materials.empty());
         const auto left = pipes();
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(row(left.front(), "id"), "4");

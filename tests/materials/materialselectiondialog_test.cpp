@@ -75,7 +75,7 @@ protected:
     QStringList ids(const CompositionKey& key) const
     {
         QStringList out;
-        for (const QStringList& r : dialog->mapDataTable.value(key))
+        for (const QStringList& r : dialog->cachedRows().value(key))
             out << r.value(compositionIdEntry);
         return out;
     }
@@ -97,7 +97,7 @@ TEST_F(MaterialSelectionDialogTest, AddOnAConnectorKeepsTheRowsThereAndTheTubesI
     ASSERT_TRUE(click("pushButton_Add"));
     EXPECT_FALSE(world().agent().failed());
     EXPECT_EQ(runs(), 1);
-    EXPECT_FALSE(dialog->flgAddMaterial);
+    EXPECT_FALSE(dialog->materialPickRunning());
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(dialog->windowOpacity(), 1.0);
 
@@ -126,7 +126,7 @@ TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterw
                     << Step::qtClick("pushButton_Accept");
     // While the process runs the dialog is disabled; a close is refused and Cancel only minimises it.
     world().agent() << probe([this] {
-        EXPECT_TRUE(dialog->flgAddMaterial);
+        EXPECT_TRUE(dialog->materialPickRunning());
         EXPECT_FALSE(dialog->isEnabled());
         EXPECT_FALSE(dialog->close());
         ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "on_pushButton_Cancel_clicked"));
@@ -142,6 +142,27 @@ TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterw
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()), before);
     EXPECT_TRUE(MaterialTubes(harness->part(), "5").empty());
+}
+
+TEST_F(MaterialSelectionDialogTest, WhileAPickRunsTheWindowRefusesToCloseAndStepsAside)
+{
+    open();
+    world().agent() << probe([this] {
+        EXPECT_TRUE(dialog->materialPickRunning());
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "on_pushButton_Cancel_clicked"));
+        EXPECT_TRUE(dialog->isMinimized());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->close());
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->showNormal();
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(dialog, &activation);
+        EXPECT_TRUE(dialog->isMinimized());
+    }) << Step::pressButton(pbEsc);
+    ASSERT_TRUE(click("pushButton_Add"));
+    EXPECT_FALSE(world().agent().failed());
+    EXPECT_FALSE(dialog->materialPickRunning());
+    EXPECT_TRUE(dialog->close());
 }
 
 TEST_F(MaterialSelectionDialogTest, DelRemovesTheRowAndExactlyTheTubesOfItsId)
@@ -268,13 +289,13 @@ TEST_F(MaterialSelectionDialogTest, ApplyToCopiesRowsAndUnsavedEditsWithTheirIds
     model->item(0)->setCheckState(Qt::Checked);
     ASSERT_EQ(combo->selectedItems(), QStringList{"XS2 (Plug)"});
     ASSERT_TRUE(click("pushButton_ApplyTo"));
-    const CompositionRows copied = dialog->mapDataTable.value({"W1", "XS2"});
+    const CompositionRows copied = dialog->cachedRows().value({"W1", "XS2"});
     ASSERT_EQ(copied.size(), 1);
     EXPECT_EQ(copied[0].value(7), "Кольцо");
     EXPECT_EQ(copied[0].value(3), "7");
     EXPECT_EQ(copied[0].value(compositionIdEntry), "3");
     // The source's own cache is written only when the user leaves it.
-    EXPECT_EQ(dialog->mapDataTable.value({"W1", "XS1"})[0].value(3), "4");
+    EXPECT_EQ(dialog->cachedRows().value({"W1", "XS1"})[0].value(3), "4");
 
     // A single harness offers no other harness: the button is off and does nothing.
     clickRow("W1");

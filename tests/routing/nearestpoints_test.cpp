@@ -49,9 +49,7 @@ TEST_F(NearestPoints, EndsNearestToBothContacts)
         {"a record whose pins are missing", L"9", {{L"G", straight}}, false, {-1, 7, -1, 7}},
     };
     records.push_back(record("A1*X7:1", "A2*X8:1", "9"));
-    CProcessGetRoute process;
-    process.partCord = harness->part();
-    process.tableConnections = records;
+    CProcessGetRoute process({harness->part(), {}, records});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         emptyHarness();
@@ -73,18 +71,16 @@ TEST_F(NearestPoints, EachLookupStartsFromNoConnection)
     link(L"1");
     const Ref<ModelObj> unknown = link(L"5", 2);
     const Ref<ModelObj> noId = harness->splineBetween(L"Без id", pin(*x1, 2), pin(*x2, 2), {}, 0xFF00FFFF);
-    CProcessGetRoute process;
-    process.partCord = harness->part();
-    process.tableConnections = {records[1], records[0], record("A1*X1:2", "A2*X2:2", "1")};
+    CProcessGetRoute process({harness->part(), {}, {records[1], records[0], record("A1*X1:2", "A2*X2:2", "1")}});
     int n[4] = {};
     ASSERT_TRUE(process.FindNearestPoints("Связь 1", &n[0], &n[1], &n[2], &n[3]));
     // The first record of the id.
-    EXPECT_EQ(process.strConnection, records[0]);
-    EXPECT_EQ(process.params[2], "1");
-    EXPECT_EQ(process.PartsPins.size(), std::size_t(partsPinsCount));
+    EXPECT_EQ(process.LookedUpRecord(), records[0]);
+    EXPECT_EQ(process.LookedUpParams()[2], "1");
+    EXPECT_EQ(process.LookedUpPins().size(), std::size_t(partsPinsCount));
     for (const char* name : {"Связь 5", "Без id"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(process.FindNearestPoints(QString::fromUtf8(name), &n[0], &n[1], &n[2], &n[3]));
-        EXPECT_TRUE(process.strConnection.isEmpty());
+        EXPECT_TRUE(process.LookedUpRecord().isEmpty());
     }
 }

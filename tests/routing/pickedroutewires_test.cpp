@@ -105,14 +105,14 @@ TEST_F(PickedRouteWires, TwoLinksAlongThreeCurvesInAnyOrder)
     };
     std::map<QString, Built> first;
     const std::vector<std::vector<Ref<ModelObj>>> orders = {{s1, s2, s3}, {s3, s1, s2}};
+    // Cable 7 is not among the harness's counts: its share counts once.
+    cableIds = {{9, 2}};
     for (const auto& order : orders) {
         SCOPED_TRACE(QString::fromStdWString(mo(order.front())->GetName()).toStdString());
         clearBuilt();
         std::vector<Step> steps = picks(order);
         steps.push_back(Step::pick(api(l1)));
         steps.push_back(Step::pick(api(l2)));
-        // Cable 7 is not among the harness's counts: its share counts once.
-        steps.push_back(probe([&] { route->mapIdCable = {{9, 2}}; }));
         steps.push_back(Step::pressControl(Ids::idCreateCables));
         steps.push_back(probe([&] {
             EXPECT_TRUE(links().empty());

@@ -58,10 +58,10 @@ TEST_F(RoutePicking, ThePanelAndEscAtOnce)
         {qxapi::qxControlTextButton, L"Повторить выбор", 9, true},
         {qxapi::qxControlTextButton, L"Сформировать жгут", 10, true},
     };
-    ASSERT_EQ(route->pControls->GetCount(), int(std::size(table)));
+    ASSERT_EQ(panel()->controls().size(), std::size(table));
     for (int i = 0; i < int(std::size(table)); ++i) {
         SCOPED_TRACE(i);
-        const qxapi::IPropertyControlPtr c = route->pControls->GetItem(i);
+        const qxapi::IPropertyControlPtr c = panel()->controls()[std::size_t(i)];
         EXPECT_EQ(c->GetType(), table[i].kind);
         EXPECT_EQ(c->GetCaption(), table[i].caption);
         EXPECT_EQ(c->GetId(), table[i].id);
@@ -70,15 +70,15 @@ TEST_F(RoutePicking, ThePanelAndEscAtOnce)
             EXPECT_EQ(list->listType, qxapi::qxCheckList);
         }
     }
-    EXPECT_TRUE(route->butAutoRoute->IsChecked());
-    EXPECT_EQ(route->typeBuilding->GetCurrentText(), L"Маршрутом");
-    EXPECT_EQ(route->typeBuilding->GetCount(), 3);
-    EXPECT_TRUE(route->typeBuilding->IsReadOnly());
-    EXPECT_EQ(route->firstPoint->GetText(), L"Укажите вершину");
-    EXPECT_TRUE(route->firstPoint->IsReadOnly() && route->secondPoint->IsReadOnly());
+    EXPECT_TRUE(qxapi::IPropertyCheckBoxPtr(panel()->control(L"Автопостроение маршрута"))->IsChecked());
+    EXPECT_EQ(control<qxapi::IPropertyListPtr>(Ids::idTypeBuilding)->GetCurrentText(), L"Маршрутом");
+    EXPECT_EQ(control<qxapi::IPropertyListPtr>(Ids::idTypeBuilding)->GetCount(), 3);
+    EXPECT_TRUE(control<qxapi::IPropertyListPtr>(Ids::idTypeBuilding)->IsReadOnly());
+    EXPECT_EQ(control<qxapi::IPropertyEditCheckBoxPtr>(Ids::idFirstPoint)->GetText(), L"Укажите вершину");
+    EXPECT_TRUE(control<qxapi::IPropertyEditCheckBoxPtr>(Ids::idFirstPoint)->IsReadOnly() && control<qxapi::IPropertyEditCheckBoxPtr>(Ids::idSecondPoint)->IsReadOnly());
 
     // Esc at once: no flag, contours hidden again, the edit ended, no handler left.
-    EXPECT_FALSE(route->flCreateCord);
+    EXPECT_FALSE(route->Result().formHarness);
     EXPECT_TRUE(mo(contour)->IsHidden());
     EXPECT_EQ(world().calls("EndEdit").size(), 1u);
     EXPECT_EQ(world().liveHandlers(owner), 0);
@@ -103,14 +103,14 @@ TEST_F(RoutePicking, OnlyFormingTheHarnessSetsTheFlag)
         SCOPED_TRACE(c.what);
         const std::size_t edits = world().calls("EndEdit").size();
         run(c.steps, c.esc);
-        EXPECT_EQ(route->flCreateCord, c.flag);
+        EXPECT_EQ(route->Result().formHarness, c.flag);
         EXPECT_EQ(world().calls("EndEdit").size(), edits + 1);
         EXPECT_EQ(world().liveHandlers(owner), 0);
     }
     // The result of the command handler tells the ending.
     run({probe([&] {
-        EXPECT_FALSE(route->ControlCommand(route->pControls->GetItem(9), Ids::idRepeat));
-        EXPECT_FALSE(route->ControlCommand(route->pControls->GetItem(1), Ids::idSelectAll));
+        EXPECT_FALSE(route->ControlCommand(panel()->controls()[9], Ids::idRepeat));
+        EXPECT_FALSE(route->ControlCommand(panel()->controls()[1], Ids::idSelectAll));
     })});
 }
 
@@ -121,7 +121,7 @@ TEST_F(RoutePicking, SelectAllStillRoutesUnderATranslatingDictionary)
     world().setDictionaryMap({{L"Маршрутом", L"By route"}, {L"Выбрать все", L"Select all"}});
     dictionary = quorixApp->GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
     run({Step::pressControl(Ids::idSelectAll)});
-    EXPECT_EQ(route->typeBuilding->GetCurrentText(), L"By route");
+    EXPECT_EQ(control<qxapi::IPropertyListPtr>(Ids::idTypeBuilding)->GetCurrentText(), L"By route");
     EXPECT_EQ(links(), std::vector<std::wstring>{L"Связь 1"});
     EXPECT_EQ(sorted(curves()), (std::vector<std::wstring>{L"R1", L"R2", L"R3"}));
 }
@@ -161,11 +161,11 @@ TEST_F(RoutePicking, TheSameLinkTwiceTicksOneItemAndRoutesOnce)
     run({Step::pick(api(l1)), probe([&] {
              EXPECT_EQ(curves().size(), 3u);
              EXPECT_TRUE(selectedExactly({mo(r1), mo(r2), mo(r3), mo(l1)}));
-             route->listSpline->Clear();
+             curveList()->Clear();
          }),
          Step::pick(api(l1)), probe([&] {
              EXPECT_EQ(links(), std::vector<std::wstring>{L"Связь 1"});
-             EXPECT_EQ(ticks(route->listLink), std::vector<bool>{true});
+             EXPECT_EQ(ticks(linkList()), std::vector<bool>{true});
              EXPECT_TRUE(curves().empty());
          })});
 }
@@ -186,7 +186,7 @@ TEST_F(RoutePicking, TheAutomaticRouteOnlyWithTheBoxOnAndNoRouteCurveListed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Step> steps;
-        steps.push_back(probe([&] { route->butAutoRoute->SetChecked(c.box); }));
+        steps.push_back(probe([&] { qxapi::IPropertyCheckBoxPtr(panel()->control(L"Автопостроение маршрута"))->SetChecked(c.box); }));
         if (c.curveFirst)
             steps.push_back(Step::pick(api(r2)));
         steps.push_back(Step::pick(api(l1)));
@@ -204,11 +204,11 @@ TEST_F(RoutePicking, TheRouteCurvePickedLastIsHighlighted)
              EXPECT_EQ(groupColour(), 255);
              EXPECT_TRUE(selectedExactly({mo(r2)}));
              EXPECT_EQ(curves(), (std::vector<std::wstring>{L"R1", L"R2"}));
-             EXPECT_EQ(ticks(route->listSpline), (std::vector<bool>{true, false}));
+             EXPECT_EQ(ticks(curveList()), (std::vector<bool>{true, false}));
              // A name listed twice: the later item is ticked.
-             route->listSpline->AddItem(L"R2");
+             curveList()->AddItem(L"R2");
          }),
-         Step::pick(api(r2)), probe([&] { EXPECT_EQ(ticks(route->listSpline), (std::vector<bool>{false, false, true})); })});
+         Step::pick(api(r2)), probe([&] { EXPECT_EQ(ticks(curveList()), (std::vector<bool>{false, false, true})); })});
 }
 
 TEST_F(RoutePicking, VertexPicksMakeAtMostTwoPointsAndOnlyAtCurveEnds)
@@ -217,14 +217,14 @@ TEST_F(RoutePicking, VertexPicksMakeAtMostTwoPointsAndOnlyAtCurveEnds)
     const Ref<ModelObj> discarded = harness->spline(L"Deleted", {{200, 0, 0}, {210, 0, 0}});
     run({Step::pick(vertexOf(bent, 1)), Step::pick(vertexOf(discarded, 0)), probe([&] {
              EXPECT_EQ(controlPoints(), 0);
-             EXPECT_FALSE(route->point1);
+             EXPECT_FALSE(route->FirstPoint());
          }),
          Step::pick(vertexOf(r1, 0)), probe([&] { EXPECT_EQ(controlPoints(), 1); }), Step::pick(vertexOf(r3, 1)),
          Step::pick(vertexOf(r2, 0)), probe([&] {
              EXPECT_EQ(controlPoints(), 2);
              EXPECT_EQ(sorted(curves()), (std::vector<std::wstring>{L"R1", L"R2", L"R3"}));
-             EXPECT_TRUE(selectedExactly({mo(r1), mo(r2), mo(r3), qxapi::IModelObjectPtr(route->point1),
-                                          qxapi::IModelObjectPtr(route->point2)}));
+             EXPECT_TRUE(selectedExactly({mo(r1), mo(r2), mo(r3), qxapi::IModelObjectPtr(route->FirstPoint()),
+                                          qxapi::IModelObjectPtr(route->SecondPoint())}));
              EXPECT_TRUE(highlighted().empty());
          })});
     // The ending deletes both points; no temporary spline is left.
@@ -275,8 +275,8 @@ TEST_F(RoutePicking, TwoEndPointsListTheShortestChain)
         run({Step::pick(vertexOf(built.front(), 0)), Step::pick(vertexOf(built.back(), last)), probe([&] {
                  // In order from the first end point.
                  EXPECT_EQ(curves(), c.listed);
-                 std::vector<qxapi::IModelObjectPtr> expected{qxapi::IModelObjectPtr(route->point1),
-                                                              qxapi::IModelObjectPtr(route->point2)};
+                 std::vector<qxapi::IModelObjectPtr> expected{qxapi::IModelObjectPtr(route->FirstPoint()),
+                                                              qxapi::IModelObjectPtr(route->SecondPoint())};
                  for (const std::wstring& name : c.listed)
                      expected.push_back(harness->part()->FindObjectByName(name, qxapi::qx3d_spline, true, false));
                  EXPECT_TRUE(selectedExactly(expected));
@@ -356,7 +356,7 @@ TEST_F(RoutePicking, CommandsOnTheLists)
          probe([&] {
              EXPECT_EQ(curves().size(), 2u);
              EXPECT_TRUE(highlighted().empty());
-             EXPECT_FALSE(route->unSelectObject);
+             EXPECT_FALSE(route->SingledOutCurve());
          }),
          // The last link clears the curves, the selection and the highlighting.
          Step::pick(api(r1)), Step::pressControl(Ids::idListLink, CProcessGetRoute::codeRemoveItems), probe([&] {
@@ -380,7 +380,7 @@ TEST_F(RoutePicking, SelectAllListsVisibleLinksAndRoutesOnce)
              EXPECT_EQ(links(), (std::vector<std::wstring>{L"Связь 1", L"Связь 2"}));
              EXPECT_EQ(curves(), std::vector<std::wstring>{L"R2"});
              EXPECT_TRUE(selectedExactly({mo(l1), mo(l2)}));
-             route->listSpline->Clear();
+             curveList()->Clear();
          }),
          Step::pressControl(Ids::idSelectAll), probe([&] {
              EXPECT_EQ(sorted(curves()), (std::vector<std::wstring>{L"R1", L"R2", L"R3"}));

@@ -9,6 +9,7 @@
 
 #include "host/docruntime.h"
 #include "host/document.h"
+#include "host/panel.h"
 
 #include <deque>
 #include <functional>
@@ -51,9 +52,7 @@ protected:
     // Runs the process over W1 with the steps and then Esc (unless it ended before).
     void run(std::vector<qxhost::Step> steps, bool esc = true)
     {
-        route = std::make_unique<CProcessGetRoute>();
-        route->partCord = harness->part();
-        route->tableConnections = records;
+        route = std::make_unique<CProcessGetRoute>(RoutePickInput{harness->part(), cableIds, records});
         const auto frame = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
         frame->AddMouseMoveHandler(probeOwner, [this](const qxapi::IPressedKeysPtr&, int, int) {
             if (!probes.empty()) {
@@ -87,8 +86,17 @@ protected:
             out.push_back(list->IsItemChecked(i));
         return out;
     }
-    std::vector<std::wstring> links() const { return items(route->listLink); }
-    std::vector<std::wstring> curves() const { return items(route->listSpline); }
+    // The panel of the process and its controls by id.
+    qxhost::PanelBase* panel() { return world().findPanel(L"Указать маршрут"); }
+    template <class Control>
+    Control control(int id)
+    {
+        return Control(panel()->control(id));
+    }
+    qxapi::IPropertyEditListPtr linkList() { return control<qxapi::IPropertyEditListPtr>(Ids::idListLink); }
+    qxapi::IPropertyEditListPtr curveList() { return control<qxapi::IPropertyEditListPtr>(Ids::idListSpline); }
+    std::vector<std::wstring> links() { return items(linkList()); }
+    std::vector<std::wstring> curves() { return items(curveList()); }
     int groupColour() const
     {
         const auto& colours = top->document().runtime().groupColors;
@@ -102,6 +110,8 @@ protected:
 
     static constexpr const wchar_t* probeOwner = L"RoutePickingProbe";
     std::vector<QString> records;
+    // The wire counts per cable id the next run is given.
+    QMap<int, int> cableIds;
     std::unique_ptr<CProcessGetRoute> route;
     std::deque<std::function<void()>> probes;
 };

@@ -39,7 +39,7 @@ protected:
         xs5 = std::make_unique<PartBuilder>(w1->connector(L"Кабельная розетка", {L"pin_1", L"pin_2", L"pin_3"}));
         xs5->designate(L"W1", L"XS5");
         trunk = w1->spline(L"Ствол", {{0, 0, 0}, {0, 50, 0}});
-        top->harnessPart(L"Жгут 2", L"W2");
+        w2 = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут 2", L"W2"));
         a1 = std::make_unique<PartBuilder>(top->block(L"Блок управления", L"A1"));
         a1->origin(0, 100, 0);
         a1->connector(L"Розетка", {L"pin_1", L"pin_2", L"pin_3"}).designate(L"A1", L"XS1");
@@ -55,6 +55,7 @@ protected:
         trunk.reset();
         xs5.reset();
         w1.reset();
+        w2.reset();
         a1.reset();
         a2.reset();
         top.reset();
@@ -63,6 +64,9 @@ protected:
 
     UserAgent& agent() { return world().agent(); }
     PanelBase* panel() { return world().findPanel(brushCaption); }
+    // The brush's lists by their ids, and its pin list.
+    IPropertyListPtr list(int id) { return IPropertyListPtr(panel()->control(id)); }
+    IPropertyEditListPtr pinList() { return IPropertyEditListPtr(panel()->control(CWireBrush::brushPinListId)); }
     static std::vector<std::wstring> items(const IPropertyListPtr& list)
     {
         std::vector<std::wstring> out;
@@ -120,7 +124,7 @@ protected:
     }
     std::size_t calls(const char* method) { return world().calls(method).size(); }
 
-    std::unique_ptr<PartBuilder> top, w1, xs5, a1, a2;
+    std::unique_ptr<PartBuilder> top, w1, w2, xs5, a1, a2;
     Ref<ModelObj> trunk;
     QWidget probeWindow;
 };
@@ -194,8 +198,8 @@ TEST_F(WireBrush, ThePanelHoldsItsNineControlsAndEndsWithoutAHandlerOrPreset)
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(boxes, std::vector<bool>(3, false));
     EXPECT_EQ(toolBar, pnEscHelp);
-    EXPECT_EQ(items(brush.cordList), (std::vector<std::wstring>{L"W1", L"W2"}));
-    EXPECT_EQ(brush.cordList->GetCurrent(), 0);
+    EXPECT_EQ(items(list(CWireBrush::brushCordListId)), (std::vector<std::wstring>{L"W1", L"W2"}));
+    EXPECT_EQ(list(CWireBrush::brushCordListId)->GetCurrent(), 0);
     EXPECT_EQ(world().liveHandlers(brushOwner), 0);
     EXPECT_TRUE(top->document().runtime().highlight.empty());
 }
@@ -216,16 +220,16 @@ TEST_F(WireBrush, TheBuildersPresetFixesTheHarnessListAndIsClearedAtTheEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CWireBrush brush;
-        brush.isCreateSelectPath = c.preset;
-        brush.selectRefDesCord = c.name;
+        CWireBrush brush({c.preset, c.name});
         brush.CreatePanel();
-        EXPECT_EQ(brush.cordList->GetCurrent(), c.current);
-        EXPECT_EQ(brush.cordList->IsEnabled(), c.enabled);
-        EXPECT_TRUE(SameObject(brush.partCord, c.current == 0 ? w1->part() : brush.partCords[1].first));
-        EXPECT_FALSE(brush.isCreateSelectPath);
-        EXPECT_TRUE(brush.selectRefDesCord.isEmpty());
+        EXPECT_EQ(list(CWireBrush::brushCordListId)->GetCurrent(), c.current);
+        EXPECT_EQ(list(CWireBrush::brushCordListId)->IsEnabled(), c.enabled);
+        EXPECT_TRUE(SameObject(brush.Harness(), c.current == 0 ? w1->part() : w2->part()));
         EXPECT_EQ(world().liveHandlers(brushOwner), 0);
+        // The preset is cleared at the end: the next run of the same brush fixes nothing.
+        brush.CreatePanel();
+        EXPECT_EQ(list(CWireBrush::brushCordListId)->GetCurrent(), 0);
+        EXPECT_TRUE(list(CWireBrush::brushCordListId)->IsEnabled());
     }
 }
 
@@ -240,8 +244,8 @@ TEST_F(WireBrush, TheListsOfferConnectorsThenDevicesTheirComponentsPinsAndNodes)
     CWireBrush brush;
     auto see = [&](Seen& s) {
         return probe([&] {
-            s = {items(brush.apparatList), items(brush.partList), items(brush.listPins), items(brush.connectList),
-                 ticks(brush.listPins), panel()->control(8)->IsEnabled()};
+            s = {items(list(CWireBrush::brushApparatListId)), items(list(CWireBrush::brushPartListId)), items(pinList()), items(list(CWireBrush::brushNodeListId)),
+                 ticks(pinList()), panel()->control(8)->IsEnabled()};
         });
     };
     agent() << see(first) << Step::chooseItem(1, L"A1:Блок управления").on(brushCaption) << see(device)
@@ -285,13 +289,13 @@ TEST_F(WireBrush, TheSameTextAsDeviceAndAsHarnessConnectorTakesTheConnector)
     IPartPtr chosen;
     std::vector<std::wstring> apparats;
     agent() << probe([&] {
-        apparats = items(brush.apparatList);
-        chosen = brush.selectApparat;
+        apparats = items(list(CWireBrush::brushApparatListId));
+        chosen = brush.ChosenDevice();
     });
     brush.CreatePanel();
     EXPECT_EQ(apparats.front(), apparats[3]);
     EXPECT_TRUE(SameObject(chosen, xs5->part()));
-    EXPECT_EQ(items(brush.listPins), (std::vector<std::wstring>{L"pin_1", L"pin_2", L"pin_3"}));
+    EXPECT_EQ(items(pinList()), (std::vector<std::wstring>{L"pin_1", L"pin_2", L"pin_3"}));
 }
 
 TEST_F(WireBrush, WithoutAHarnessEachDeviceIsListedOnceAndAnUnknownTextChoosesNothing)
@@ -303,20 +307,20 @@ TEST_F(WireBrush, WithoutAHarnessEachDeviceIsListedOnceAndAnUnknownTextChoosesNo
     std::vector<std::wstring> harnesses, apparats, parts;
     IPartPtr unknown = bare.part();
     agent() << probe([&] {
-        harnesses = items(brush.cordList);
-        apparats = items(brush.apparatList);
-        brush.apparatList->AddItem(L"Z9:Нет");
+        harnesses = items(list(CWireBrush::brushCordListId));
+        apparats = items(list(CWireBrush::brushApparatListId));
+        list(CWireBrush::brushApparatListId)->AddItem(L"Z9:Нет");
     }) << Step::chooseItem(1, L"Z9:Нет").on(brushCaption)
             << probe([&] {
-                   parts = items(brush.partList);
-                   unknown = brush.selectApparat;
+                   parts = items(list(CWireBrush::brushPartListId));
+                   unknown = brush.ChosenDevice();
                });
     brush.CreatePanel();
     EXPECT_EQ(harnesses, std::vector<std::wstring>{L""});
     EXPECT_EQ(apparats, (std::vector<std::wstring>{L"A7:Блок", L"K1:Реле"}));
     EXPECT_EQ(parts, std::vector<std::wstring>{L"----"});
     EXPECT_FALSE(unknown);
-    EXPECT_TRUE(items(brush.listPins).empty());
+    EXPECT_TRUE(items(pinList()).empty());
 }
 
 TEST_F(WireBrush, PickModesExcludeEachOtherAndStayOnOnceChosen)
@@ -353,16 +357,16 @@ TEST_F(WireBrush, TheButtonNeedsAPinANodeAndATickedPin)
     std::vector<bool> enabled;
     agent() << probe([&] {
         for (const auto& c : cases) {
-            brush.listPins->Clear();
-            brush.connectList->Clear();
+            pinList()->Clear();
+            list(CWireBrush::brushNodeListId)->Clear();
             for (int i = 0; i < c.pins; ++i)
-                brush.listPins->AddItem(L"pin");
+                pinList()->AddItem(L"pin");
             for (int k : c.ticked)
-                brush.listPins->SetItemChecked(k, true);
+                pinList()->SetItemChecked(k, true);
             for (int i = 0; i < c.nodes; ++i)
-                brush.connectList->AddItem(L"Connect:1");
+                list(CWireBrush::brushNodeListId)->AddItem(L"Connect:1");
             brush.CheckEnableCreate();
-            enabled.push_back(brush.butWireBrush->IsEnabled());
+            enabled.push_back(panel()->control(CWireBrush::brushButtonId)->IsEnabled());
         }
     });
     brush.CreatePanel();
@@ -378,9 +382,9 @@ TEST_F(WireBrush, TicksMoveThePinHighlightAndDecideTheButton)
     std::vector<std::size_t> litPins;
     auto look = [&] {
         return probe([&] {
-            button.push_back(brush.butWireBrush->IsEnabled());
+            button.push_back(panel()->control(CWireBrush::brushButtonId)->IsEnabled());
             std::size_t n = 0;
-            for (const auto& pin : brush.selectedPins)
+            for (const auto& pin : brush.ListedPins())
                 n += holds(lit(brush.choose), pin);
             litPins.push_back(n);
         });
@@ -407,10 +411,10 @@ TEST_F(WireBrush, ChoosingANodeItemMovesTheCurrentNodeByItsNumber)
         return probe([&] {
             int k = -1;
             std::vector<bool> on;
-            for (std::size_t i = 0; i < brush.selectedConnections.size(); ++i) {
-                if (SameObject(brush.selectedConnections[i], brush.selectedConnection))
+            for (std::size_t i = 0; i < brush.ListedNodes().size(); ++i) {
+                if (SameObject(brush.ListedNodes()[i], brush.CurrentNode()))
                     k = int(i);
-                on.push_back(holds(lit(brush.chooseConnect), brush.selectedConnections[i]));
+                on.push_back(holds(lit(brush.NodeHighlight()), brush.ListedNodes()[i]));
             }
             current.push_back(k);
             nodesLit.push_back(on);
@@ -419,9 +423,9 @@ TEST_F(WireBrush, ChoosingANodeItemMovesTheCurrentNodeByItsNumber)
     agent() << Step::chooseItem(1, L"A3:Узел").on(brushCaption) << look()
             << Step::chooseItem(5, L"a:b:connect:3").on(brushCaption) << look()
             << Step::chooseItem(5, L"Connect:9:2").on(brushCaption) << look()
-            << probe([&] { brush.connectList->AddItem(L"a:9"); }) << Step::chooseItem(5, L"a:9").on(brushCaption) << look();
+            << probe([&] { list(CWireBrush::brushNodeListId)->AddItem(L"a:9"); }) << Step::chooseItem(5, L"a:9").on(brushCaption) << look();
     brush.CreatePanel();
-    EXPECT_EQ(items(brush.connectList), (std::vector<std::wstring>{L"connect1:1", L"Connect:9:2", L"a:b:connect:3", L"a:9"}));
+    EXPECT_EQ(items(list(CWireBrush::brushNodeListId)), (std::vector<std::wstring>{L"connect1:1", L"Connect:9:2", L"a:b:connect:3", L"a:9"}));
     EXPECT_EQ(current, (std::vector<int>{0, 2, 1, 1}));
     // Every node is lit when listed; a choice takes the light off the node that was current only.
     EXPECT_EQ(nodesLit, (std::vector<std::vector<bool>>{{true, true, true}, {false, true, true}, {false, true, false},
@@ -447,33 +451,33 @@ TEST_F(WireBrush, PicksAddPinsAndNodesByTheVertexTheyResolveTo)
     std::vector<bool> selectedRows, nodesLit;
     auto look = [&] {
         return probe([&] {
-            seen.push_back({items(brush.listPins), items(brush.connectList), brush.selectedPins.size(),
-                            brush.selectedConnections.size(),
-                            brush.selectedPins.empty() ? IModelObjectPtr() : brush.selectedPins.back(),
-                            brush.selectedConnection, brush.butWireBrush->IsEnabled()});
+            seen.push_back({items(pinList()), items(list(CWireBrush::brushNodeListId)), brush.ListedPins().size(),
+                            brush.ListedNodes().size(),
+                            brush.ListedPins().empty() ? IModelObjectPtr() : brush.ListedPins().back(),
+                            brush.CurrentNode(), panel()->control(CWireBrush::brushButtonId)->IsEnabled()});
         });
     };
     agent()
         // 0: neither box: a vertex adds nothing but the button is judged again.
-        << probe([&] { brush.butWireBrush->SetEnabled(false); }) << Step::pick(api(pin2)).on(brushCaption) << look()
+        << probe([&] { panel()->control(CWireBrush::brushButtonId)->SetEnabled(false); }) << Step::pick(api(pin2)).on(brushCaption) << look()
         // 1: a face changes nothing, not even the button.
-        << probe([&] { brush.butWireBrush->SetEnabled(false); }) << Step::pick(api(face)).on(brushCaption) << look()
+        << probe([&] { panel()->control(CWireBrush::brushButtonId)->SetEnabled(false); }) << Step::pick(api(face)).on(brushCaption) << look()
         // 2, 3: pins: an edge gives its curve's first vertex, a conjunctive point its base point.
         << Step::setCheck(4, true).on(brushCaption) << Step::pick(firstEdgeOf(mo(trunk))).on(brushCaption) << look()
         << Step::pick(IQuorixAPIObjectPtr(static_cast<IQuorixAPIObject*>(point.get()))).on(brushCaption) << look()
         // 4: a node picked as a vertex becomes the second node and the current one.
         << Step::setCheck(6, true).on(brushCaption) << Step::pick(api(pin2)).on(brushCaption) << probe([&] {
-               for (int i = 0; i < brush.listPins->GetCount(); ++i)
-                   selectedRows.push_back(holds(lit(brush.choose), i < int(brush.selectedPins.size()) ? brush.selectedPins[std::size_t(i)] : IModelObjectPtr()));
-               EXPECT_EQ(ticks(brush.listPins), std::vector<bool>(5, true));
-               EXPECT_FALSE(holds(lit(brush.chooseConnect), brush.selectedConnections.front()));
-               EXPECT_TRUE(holds(lit(brush.chooseConnect), pin2));
+               for (int i = 0; i < pinList()->GetCount(); ++i)
+                   selectedRows.push_back(holds(lit(brush.choose), i < int(brush.ListedPins().size()) ? brush.ListedPins()[std::size_t(i)] : IModelObjectPtr()));
+               EXPECT_EQ(ticks(pinList()), std::vector<bool>(5, true));
+               EXPECT_FALSE(holds(lit(brush.NodeHighlight()), brush.ListedNodes().front()));
+               EXPECT_TRUE(holds(lit(brush.NodeHighlight()), pin2));
            })
         << look()
         // 5: a third node: only the node current before loses its light.
         << Step::chooseItem(1, L"A2:Датчик").on(brushCaption) << Step::pick(api(pin2)).on(brushCaption) << probe([&] {
-               nodesLit = {holds(lit(brush.chooseConnect), brush.selectedConnections[0]),
-                           holds(lit(brush.chooseConnect), brush.selectedConnections[1]), holds(lit(brush.chooseConnect), pin2)};
+               nodesLit = {holds(lit(brush.NodeHighlight()), brush.ListedNodes()[0]),
+                           holds(lit(brush.NodeHighlight()), brush.ListedNodes()[1]), holds(lit(brush.NodeHighlight()), pin2)};
            })
         << look();
     brush.CreatePanel();
@@ -495,7 +499,7 @@ TEST_F(WireBrush, PicksAddPinsAndNodesByTheVertexTheyResolveTo)
     EXPECT_EQ(selectedRows, std::vector<bool>(5, true));
     EXPECT_EQ(seen[5].nodes, (std::vector<std::wstring>{L"Connector pin 1:1", L"X1 MAIN PORT:2", L"pin_2:3"}));
     EXPECT_TRUE(SameObject(seen[5].node, pin2));
-    EXPECT_EQ(brush.connectList->GetCurrent(), 2);
+    EXPECT_EQ(list(CWireBrush::brushNodeListId)->GetCurrent(), 2);
     EXPECT_EQ(nodesLit, (std::vector<bool>{false, true, true}));
 }
 
@@ -521,9 +525,12 @@ TEST_F(WireBrush, TheButtonDrawsOneSplinePerTickedPinFromTheNodeEachPress)
     ASSERT_EQ(afterFirst, before + 2);
     const std::vector<IModelObjectPtr> all = splines();
     ASSERT_EQ(all.size(), before + 4);
+    // The result names the four, in the order drawn.
+    ASSERT_EQ(brush.Result().splines.size(), 4u);
     const std::vector<std::wstring> pins{L"pin_1", L"pin_3", L"pin_1", L"pin_3"};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
+        EXPECT_TRUE(SameObject(brush.Result().splines[i], all[before + i]));
         const ISpline3DPtr s(all[before + i]);
         ASSERT_EQ(s->GetVertexCount(), 2);
         EXPECT_EQ(bound(s, 0), L"Connect");
@@ -563,7 +570,7 @@ TEST_F(WireBrush, EachTangentEndKeepsTheShorterSenseAndATieKeepsItReversed)
         CWireBrush brush;
         ISpline3DPtr made;
         agent() << probe([&] {
-            brush.enterSmoothly->SetChecked(c.smooth);
+            IPropertyCheckBoxPtr(panel()->control(CWireBrush::brushSmoothId))->SetChecked(c.smooth);
             IVertexPtr v1, v2;
             IEdgePtr e1, e2;
             CWireBrush::GetVertexEdgeObject(node, v1, e1);
@@ -602,13 +609,16 @@ TEST_F(WireBrush, ObjectsWithoutAPointOrAListChangedBehindThePanelSkipThatPinOnl
     agent() << Step::chooseItem(1, L"A4:Неполный").on(brushCaption) << Step::pressControl(8).on(brushCaption)
             << probe([&] { afterBadNode = splines().size(); }) << Step::chooseItem(1, L"A5:Разъём").on(brushCaption)
             << probe([&] {
-                   brush.listPins->AddItem(L"чужой");
-                   brush.listPins->SetItemChecked(brush.listPins->GetCount() - 1, true);
+                   pinList()->AddItem(L"чужой");
+                   pinList()->SetItemChecked(pinList()->GetCount() - 1, true);
                })
             << Step::checkItem(3, 3, true).on(brushCaption) << Step::pressControl(8).on(brushCaption);
     brush.CreatePanel();
     EXPECT_EQ(afterBadNode, before);
     ASSERT_EQ(splines().size(), before + 1);
+    // A spline the host could not build is not in the result.
+    ASSERT_EQ(brush.Result().splines.size(), 1u);
+    EXPECT_TRUE(SameObject(brush.Result().splines[0], splines().back()));
     EXPECT_EQ(bound(ISpline3DPtr(splines().back()), 1), L"pin_2");
     EXPECT_EQ(calls("BeginEdit"), calls("EndEdit"));
     EXPECT_EQ(calls("BeginEdit"), 1u);

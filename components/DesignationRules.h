@@ -1,0 +1,106 @@
+// What the designations dialog decides, as plain functions over plain values: the marks and filter
+// lists of the element list it loads, an edited designation, the checks and the stored list of OK,
+// the parts OK unmarks or may not take a designation from, the records a rename leaves behind, the
+// designations it makes up, what Cancel drops and what an import's rewriting makes of the rows. The
+// dialog keeps the host calls and the widgets.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+// Whether a row's element stands in the assembly: not at all, as a block, or as a harness.
+enum class ElementPlacement { NotPlaced, Placed, Harness };
+
+// How the tree lists the stored rows.
+struct ElementListing {
+    // Per row, in order.
+    QList<ElementPlacement> placements;
+    // The filter lists: the names (each once, first come; a name an earlier harness row bears is
+    // left out), "name marking" of the harness rows (each once), and every marking given.
+    QStringList names;
+    QStringList harnesses;
+    QStringList markings;
+};
+// rows: the stored rows' fields (ElementRows' order). blocks and harnesses: the designations a block,
+// and a harness, of the assembly carry.
+ElementListing ListElements(const QList<QStringList>& rows, const QSet<QString>& blocks, const QSet<QString>& harnesses);
+
+// What becomes of a designation typed into a row.
+struct DesignationEdit {
+    enum Verdict {
+        // Taken; the rows in sameRows carry it as well and are pointed out, one warning each.
+        Taken,
+        // Refused, the old text put back: nothing typed, or a character no designation may hold.
+        Empty,
+        Refused,
+    };
+    Verdict verdict = Taken;
+    QList<int> sameRows;
+};
+// designations: every top-level row's, in tree order; own: the edited row's place.
+DesignationEdit CheckEditedDesignation(const QString& typed, const QStringList& designations, int own);
+
+// What OK finds wrong with the rows' designations (every top-level row's, in tree order), in the
+// order it looks.
+struct DesignationCheck {
+    enum Verdict {
+        Accepted,
+        // A designation comes twice: rows holds the first row whose designation comes again and the
+        // next row carrying it.
+        Repeated,
+        // rows holds every row without a designation.
+        Empty,
+    };
+    Verdict verdict = Accepted;
+    QList<int> rows;
+};
+DesignationCheck CheckRowDesignations(const QStringList& designations);
+
+// The element list OK stores: each row's stored fields with its designation as shown, padded to
+// hold one; a row without stored fields is left out.
+std::vector<QString> ElementListOfRows(const QList<QStringList>& rowFields, const QStringList& designations);
+
+// An entry of the dialog as OK weighs it: the part a row stands for, by its identity (null without
+// one), and the designation it carries.
+struct EntryPart {
+    const void* part = nullptr;
+    QString designation;
+};
+// The entries whose parts no row holds any more (rowEntries: each top-level row's entry, -1 for
+// none), in entry order: OK unmarks them.
+std::vector<std::size_t> EntriesLeftWithoutRow(const std::vector<EntryPart>& entries, const QList<int>& rowEntries);
+// The rows whose designation differs from the one their entry carries, in tree order.
+QList<int> RowsRenamed(const QStringList& designations, const QList<int>& rowEntries, const std::vector<EntryPart>& entries);
+// The first of the renamed rows whose new designation a part of the assembly carries (carriers: the
+// parts carrying each designation, by identity), other than a part this OK takes its designation
+// from: one a row holds, or one left without a row. -1 when none.
+int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& designations, const QList<int>& rowEntries,
+                                 const std::vector<EntryPart>& entries,
+                                 const QHash<QString, std::vector<const void*>>& carriers);
+
+// After renames (old designations, in order): "designation: n" for each old designation, once, that
+// n records of the table of connections still name as a block, a harness or a harness connector at
+// either end. A record counts once per designation; an empty designation names nothing.
+QStringList RecordsLeftBehind(const QStringList& designationsLeft, const std::vector<QString>& records);
+
+// "RefDes n" from n on: the first that taken does not hold.
+QString GeneratedDesignation(std::size_t n, const QSet<QString>& taken);
+
+// The stored element list without the rows this opening appended: for each of them, latest first,
+// the last equal stored row goes. dropped tells whether any went.
+std::vector<QString> WithoutAddedRows(std::vector<QString> stored, const std::vector<QString>& added, bool* dropped);
+
+// An import rewrote stored rows (before, after), in order: the dialog's rows deleted in this opening
+// follow each rewriting.
+void FollowRewrittenRows(QStringList& rows, const std::vector<std::pair<QString, QString>>& rewritten);
+// The designations typed and not yet confirmed, keyed by the designation their row is stored under
+// once the import renamed it: rows holds each top-level row's stored designation and shown one.
+QHash<QString, QStringList> TypedDesignationsAfterImport(const QList<std::pair<QString, QString>>& rows,
+                                                         const std::vector<std::pair<QString, QString>>& rewritten);
