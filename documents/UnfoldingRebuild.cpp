@@ -121,9 +121,9 @@ QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& 
         return {};
     QHash<QString, const QString*> recordOf;
     for (const QString& record : table) {
-        const std::vector<QString> params = GetConnectionParams(record);
-        if (std::size_t(prmId) < params.size() && !params[prmId].isEmpty() && !recordOf.contains(params[prmId]))
-            recordOf.insert(params[prmId], &record);
+        const QString id = ParseConnectionRecord(record).id;
+        if (!id.isEmpty() && !recordOf.contains(id))
+            recordOf.insert(id, &record);
     }
     // Designations and route curves are read once for all routes.
     const PartsPinsSearchScope samePartsForEveryRoute;
@@ -557,7 +557,7 @@ QString UnmatchedUnfoldingConnector(const IPartPtr& partTop, const HarnessOwnCon
 }
 
 int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
-                              const std::vector<QString>& designations, bool tables)
+                              const std::vector<QString>& designations, bool tables, QStringList* refused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const ISymbols3DContainerPtr symbols(partTop);
@@ -576,9 +576,16 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         const IQuorixAPIObjectPtr object(connector.part);
         // The rows the harness's own model gives the connector, the designation among them.
         const std::vector<AttributeRow>& rows = harness.children[i].rows;
-        if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows) &&
-            ReplaceAttributeRowsForDocument(docCord, object, 0, rows))
+        if (const std::vector<AttributeRow> before = ReadAttributeRowsForDocument(docCord, object, 0); !sameRows(before, rows)) {
+            if (!ReplaceAttributeRowsForDocument(docCord, object, 0, rows)) {
+                // The host refused a row: the connector keeps its rows and, with them, its labels.
+                (void)ReplaceAttributeRowsForDocument(docCord, object, 0, before);
+                if (refused)
+                    refused->append(connector.designation);
+                continue;
+            }
             touched = true;
+        }
         const QString designation = rowValue(rows, QStringLiteral("refdes_1"));
         // Its position leader, named and labelled by the designation; none without one.
         for (const IModelObjectPtr& leader : byName.value(connector.designation)) {
@@ -729,7 +736,10 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     else
         result.specificationKept = true;
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
-    result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable);
+    result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept);
+    if (!result.connectorsKept.isEmpty())
+        ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
+                             .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", "))));
     if (result.specificationKept)
         ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
                              .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));

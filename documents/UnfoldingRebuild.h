@@ -124,9 +124,10 @@ QString UnmatchedUnfoldingConnector(const qxapi::IPartPtr& partTop, const Harnes
 // Gives every connector of the unfolding what a build gives it from the harness as it is now: the
 // first table of its harness child, its position leader's name and text (in place), and its contact
 // table under designations[i] (the assembly's designation of child i) when tables are asked for:
-// rewritten in place, made or removed. Returns the number of connectors changed.
+// rewritten in place, made or removed. Returns the number of connectors changed. A connector whose
+// rows the host refuses keeps its rows and labels, and its designation is added to *refused.
 int UpdateUnfoldingConnectors(const qxapi::IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
-                              const std::vector<QString>& designations, bool tables);
+                              const std::vector<QString>& designations, bool tables, QStringList* refused = nullptr);
 
 // What one rebuild did, for whoever reports it; updated is false when no unfolding was touched.
 struct UnfoldingRebuildResult {
@@ -139,4 +140,6 @@ struct UnfoldingRebuildResult {
     bool specificationKept = false;
     int materialTubes = 0;
     int connectorsChanged = 0;
+    // The connectors whose rows the host refused: they keep what the unfolding held.
+    QStringList connectorsKept;
 };

@@ -3,6 +3,7 @@
 // chosen file is left alone.
 #include "unfoldingfixture.h"
 
+#include "support/filebytes.h"
 #include "support/temporaryroot.h"
 
 #include "documents/UnfoldingRebuild.h"
@@ -658,6 +659,66 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
     EXPECT_EQ(updated, leaders(fresh));
     IQuorixDocumentPtr(fresh)->Close(qxCloseDiscard);
     doc()->Activate();
+    world_->messages.clear();
+
+    // A row added to XS1 in the harness, the host refusing a row at every point of the update in
+    // turn: the unfolding's XS1 either takes the row or keeps the rows it had, and the user is told.
+    const auto rowsOfXS1 = [](const IQuorixDocument3DPtr& u) {
+        const IPartsPtr parts = u->GetTopPart()->GetParts();
+        for (int i = 0; i < parts->GetCount(); ++i) {
+            const std::vector<AttributeRow> rows = ReadAttributeRowsForDocument(u, IQuorixAPIObjectPtr(parts->GetItem(i)), 0);
+            if (std::any_of(rows.begin(), rows.end(), [](const AttributeRow& r) { return r.code == "refdes_1" && r.data == "XS1"; })) {
+                QStringList out;
+                for (const AttributeRow& r : rows)
+                    out << r.code + '=' + r.data;
+                return out;
+            }
+        }
+        return QStringList();
+    };
+    const QByteArray start = bytes(target);
+    QStringList before;
+    {
+        qxhost::Ref<qxhost::Document> u = world().openDocument(target.toStdWString());
+        before = rowsOfXS1(IQuorixDocument3DPtr(u.get()));
+        u->Close(qxCloseDiscard);
+        doc()->Activate();
+    }
+    ASSERT_FALSE(before.isEmpty());
+    inHarness([](qxhost::Document& own) { PartBuilder(own, {0}).rows({{L"note", L"экран", {}}}); });
+    int refusals = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 400);
+        writeBytes(target, start);
+        world_->messages.clear();
+        world().hooks().addRowCalls = 0;
+        world().hooks().failAddRowAtCall = n;
+        const UnfoldingRebuildResult r = update();
+        const bool reached = world().hooks().addRowCalls >= n;
+        world().hooks().failAddRowAtCall = 0;
+        if (r.updated) {
+            const QStringList rows = rowsOfXS1(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
+            if (r.connectorsKept.isEmpty()) {
+                EXPECT_EQ(rows, QStringList(before) << "note=экран");
+            } else {
+                ++refusals;
+                EXPECT_EQ(r.connectorsKept, QStringList{"XS1"});
+                EXPECT_EQ(rows, before);
+                const std::vector<std::wstring> told = messages();
+                EXPECT_NE(std::find(told.begin(), told.end(),
+                                    L"Разъёмы развертки " + r.unfoldingFile.toStdWString() +
+                                        L" не обновлены: не удалось записать их строки (XS1)."),
+                          told.end());
+            }
+            IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
+        }
+        doc()->Activate();
+        if (!reached)
+            break;
+    }
+    EXPECT_GT(refusals, 0);
+    writeBytes(target, start);
     world_->messages.clear();
 
     // XS2's part is gone from the harness: the unfolding's XS2 is copied from no part of it.
