@@ -348,7 +348,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             line->Update();
 
             const IQuorixAPIObjectPtr object = ApiObject(line);
-            bool described = CreateAttribute(object);
+            Written described = CreateAttribute(object);
             const QList<std::pair<QString, QString>> rows = {
                 {QStringLiteral("id"), id},
                 {QStringLiteral("connect line"), QStringLiteral("1")},

@@ -45,12 +45,12 @@ public:
     bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
     {
         doc->Activate();
-        bool stored = true;
+        Written stored = true;
         for (const auto& [storage, rows] : lists)
             stored &= SaveStoragesData(doc, storage, rows);
         // Named while the document is open: a closed one names nothing.
         if (!stored)
-            ShowStoragesNotSaved(doc);
+            ShowStoragesNotSaved(doc, StoredList::Contacts);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
@@ -205,7 +205,7 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(IPartPtr block, QString 
     return pinsOfBlock(block, refBlock, refPart, fullTable, allRows, visits);
 }
 
-bool ReWriteContacts(std::vector<QString> vecAdress)
+Written ReWriteContacts(std::vector<QString> vecAdress)
 {
     if (vecAdress.size() < static_cast<std::size_t>(adressCount))
         vecAdress.resize(adressCount);

@@ -2,6 +2,8 @@
 // ("designation#number#name#chain#check state#marking"), and the pins named in a connector's model.
 #pragma once
 
+#include "frame/Written.h"
+
 #include "connections/contactrow.h"
 
 #include <qxapi/qxapi.h>
@@ -36,4 +38,4 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(qxapi::IPartPtr block, Q
 // both ends into the harness's own document, under the designations of the harness connectors that
 // meet them. The document active on entry is active again afterwards. False, after the message
 // naming it, when a list or the harness's file could not be written.
-[[nodiscard]] bool ReWriteContacts(std::vector<QString> vecAdress);
+Written ReWriteContacts(std::vector<QString> vecAdress);

@@ -72,10 +72,10 @@ bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>
             // The tube shows the colour the contour's row names, as the table's colour gives it.
             QString colour;
             ReadRowAttribute(ApiObject(object), 0, QStringLiteral("color"), &colour);
-            const bool written = WriteConnectionNameRows(IContour3DPtr(object), rows);
+            const Written written = WriteConnectionNameRows(IContour3DPtr(object), rows);
             if (written && rows.contains(QStringLiteral("color")) && rows.value(QStringLiteral("color")) != colour)
                 ColourRouteTubes(object, rows.value(QStringLiteral("color")));
-            anyWritten |= written;
+            anyWritten = anyWritten || written;
         }
         part->EndEdit(false);
     }

@@ -14,6 +14,7 @@
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/SafeFiles.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
@@ -333,7 +334,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     const IModelContainerPtr modCord = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
     if (partTop) {
-        DeleteAllAttributes(IQuorixAPIObjectPtr(partTop));
+        // The copy must not pass for the harness it was made from.
+        if (!DeleteAllAttributes(IQuorixAPIObjectPtr(partTop)))
+            return giveUp(NotWrittenMessage(docScan));
         // The harness's file may not hold its new names yet (a host may write an ended edit only when
         // the assembly is saved); the same renaming of the same names gives the copy the same ones.
         RenameSameNamesSplines(partTop);

@@ -5,6 +5,8 @@
 // field 2) and is not stored; column k shows stored field k. A record has N - 1 stored fields.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -57,7 +59,7 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records);
 // line of the file already equals it exactly. The file is created when missing; one that exists
 // but could not be read whole is left alone. True when the file holds the record afterwards; a
 // write that fails is told (ShowNotSaved) and keeps the file as it was.
-[[nodiscard]] bool AddRecordToFavourites(const QString& path, const QStringList& fields);
+Written AddRecordToFavourites(const QString& path, const QStringList& fields);
 // The same for a record the user has just picked: the pick stands whether or not the favourites
 // take it, a failed write being told.
 void AddPickToFavourites(const QString& path, const QStringList& fields);

@@ -101,7 +101,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     docCord->Activate();
 
     if (!rowsCord.isEmpty() && !SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord))
-        ShowStoragesNotSaved(docCord);
+        ShowStoragesNotSaved(docCord, StoredList::ElementList);
     // A harness whose file cannot take its list gets none of its components either.
     if (!IQuorixDocumentPtr(docCord)->Save()) {
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
@@ -142,10 +142,14 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         docCord->Rebuild();
         docCord->Activate();
     }
+    // A property the host refuses leaves its part short of it: the import tells which document.
+    Written described = true;
     for (std::size_t i = 0; i < insertParts.size(); ++i)
-        DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
+        described &= DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
+    if (!described)
+        ShowNotWritten(docCord);
 
-    const bool saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
+    const Written saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
     doc->Activate();
     tableElements = restore.saved;
     if (saved)
@@ -190,9 +194,9 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
                 row = rows.value(to, row);
     }
     if (!SaveStoragesData(docCord, listName, list))
-        ShowStoragesNotSaved(docCord);
+        ShowStoragesNotSaved(docCord, StoredList::ElementList);
     docCord->Rebuild();
-    const bool saved = SaveOwnDocument(docCord);
+    const Written saved = SaveOwnDocument(docCord);
     doc->Activate();
     if (saved)
         RefreshHarnessInAssembly(doc, cordPart, refdes);

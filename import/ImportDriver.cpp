@@ -213,7 +213,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         if (!rerouted.contains(harness))
             rerouted.append(harness);
     if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
-        ShowStoragesNotSaved(doc);
+        ShowStoragesNotSaved(doc, StoredList::Connections);
 }
 
 } // namespace
@@ -334,9 +334,11 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             firstRows.insert(harness, static_cast<int>(stored.size()));
             stored.push_back(tableElements.last());
         }
-        if (const auto row = firstRows.constFind(harness); row != firstRows.cend())
-            DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]);
-        else
+        if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
+            // The import goes on; what the harness's properties lack ends it "not completed".
+            if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]))
+                ShowNotWritten(ActiveDocument3D());
+        } else
             counts.listed << harness;
         if (!harnessRowsMade) {
             harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
@@ -346,7 +348,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         counts.harnessesCreated << harness;
     }
     if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D());
+        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
 }
 
 namespace {
@@ -479,7 +481,7 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
                 counts.rerouted.append(harness);
         stored.insert(stored.end(), added.begin(), added.end());
         if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
-            ShowStoragesNotSaved(doc);
+            ShowStoragesNotSaved(doc, StoredList::Connections);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(added);
@@ -611,7 +613,9 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         }
         if (!whole) {
             if (fresh) {
-                DeleteAttribute(object, stored->table);
+                // A short table the host keeps has no other way out; the message below tells the
+                // material was not stored.
+                (void)DeleteAttribute(object, stored->table);
                 owner->materials.pop_back();
                 --owner->largestNumber;
                 --counts.materialsAdded;

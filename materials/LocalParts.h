@@ -63,11 +63,14 @@ private:
 // parts of partCord that carry no attribute tables of their own (a designed part, such as a
 // connector, always does, and is never taken for a local part). A new part's file is written into
 // files, or without it into a folder of the call's own. With amounts, the item adds those (not the
-// rounded texts of propParams) to the part's quantity, length and mass.
+// rounded texts of propParams) to the part's quantity, length and mass. When the host refuses a
+// property or an update of the part, the part is given all the same and *refused (when given) is set:
+// the caller takes the part away again.
 qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
                                       QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
                                       QMap<QString, QString> propParams, LocalPartIndex* index = nullptr,
-                                      LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr);
+                                      LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr,
+                                      bool* refused = nullptr);
 
 // Brings the local parts of a harness up to date inside its in-place editing: the wires, materials
 // and lugs of the harness become local parts (an item finds only the parts this run made), which
@@ -75,7 +78,9 @@ qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart
 // connector whose definition serves it alone gets its designation as positional designation and
 // note. When any part cannot be made, the parts of this run go again and the harness keeps the
 // bill of materials it had, after the message "Объекты спецификации жгута <W> не обновлены: не
-// удалось записать файл «<file>».". Does nothing for a null part or one that cannot be edited.
+// удалось записать файл «<file>»." (a property or part the host refused: "… не обновлены: не удалось
+// записать изменения в документ <document>."). A connector's designation the host refuses is told
+// with NotWrittenMessage. Does nothing for a null part or one that cannot be edited.
 void CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are

@@ -40,7 +40,11 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
     IContour3DPtr path = CreatePath(part, curves, radius, RoutePathName(adress));
     if (!path)
         return {};
-    AddConnectionParams(path, params, adress, double(diametr));
+    // A contour without its rows is no route: it goes, and the record stays without one.
+    if (!AddConnectionParams(path, params, adress, double(diametr))) {
+        DeletePath(part, path);
+        return {};
+    }
     bool colourOk = false;
     const long colour = params[prmColor].toLong(&colourOk, 10);
     CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);

@@ -131,7 +131,7 @@ TEST_F(MarkingTest, ReDesignatingABlockLeavesItsContactsUnderTheOldDesignation)
     qxhost::Scene::storage(*assembly, L"ContactA1", contacts);
     EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
 
-    RemoveBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A2"));
 
     EXPECT_EQ(storage(L"ContactA1"), contacts);
@@ -149,7 +149,7 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
     AddPosLeaderBlock(a1());
     AddPosLeaderConnectors(a1());
 
-    RemoveBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
 
     EXPECT_EQ(tableCount(L"0#"), 0);
     EXPECT_EQ(tableCount(L"0#0#"), 0);
@@ -160,7 +160,7 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
     EXPECT_TRUE(assembly->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).empty());
 
     // Twice: nothing left to delete, nothing else touched.
-    RemoveBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_EQ(rows(L"0#1#"), (Rows{{L"refdes_1", L"A2", L""}}));
     EXPECT_EQ(world().calls("DeleteObjects").size(), 2u);
 }
@@ -172,7 +172,7 @@ TEST_F(MarkingTest, AnEmptyDesignationRemovesOnlyThePartsOwnTables)
     AddPosLeaderBlock(a1());
     world().clearCalls();
 
-    RemoveBlockAsElectricalComponent(a1(), "");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), ""));
 
     EXPECT_EQ(tableCount(L"0#"), 0);
     EXPECT_EQ(rows(L"0#1#"), (Rows{{L"refdes_1", L"A2", L""}}));

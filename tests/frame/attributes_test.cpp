@@ -158,15 +158,15 @@ TEST_F(AttributesTest, DeletingByNumberGoesDownAndSkipsMissingIndexes)
     for (int t = 0; t < 4; ++t)
         qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
     IModelObjectPtr model(obj());
-    DeleteAttributesByNumber(model, 2, 1); // end before begin: nothing
+    EXPECT_TRUE(DeleteAttributesByNumber(model, 2, 1)); // end before begin: nothing
     EXPECT_EQ(GetCountAttributes(obj()), 4);
-    DeleteAttributesByNumber(model, 2, 9); // 9..4 do not exist, 3 and 2 go
+    EXPECT_TRUE(DeleteAttributesByNumber(model, 2, 9)); // 9..4 do not exist, 3 and 2 go
     ASSERT_EQ(GetCountAttributes(obj()), 2);
     EXPECT_EQ(read(obj(), 1, "t"), "1");
-    DeleteAttributesByNumber(model, 1, GetCountAttributes(obj()) - 1);
+    EXPECT_TRUE(DeleteAttributesByNumber(model, 1, GetCountAttributes(obj()) - 1));
     ASSERT_EQ(GetCountAttributes(obj()), 1);
     EXPECT_EQ(read(obj(), 0, "t"), "0");
-    DeleteAllAttributes(obj());
+    EXPECT_TRUE(DeleteAllAttributes(obj()));
     EXPECT_EQ(GetCountAttributes(obj()), 0);
 }
 
@@ -184,16 +184,16 @@ TEST_F(AttributesTest, DeletionsGoFromTheHighestIndexDown)
     for (int t = 0; t < 3; ++t)
         qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
     world().clearCalls();
-    DeleteAllAttributes(obj());
+    EXPECT_TRUE(DeleteAllAttributes(obj()));
     EXPECT_EQ(deletedPositions(), (std::vector<std::wstring>{L"2", L"1", L"0"}));
 
     for (int t = 0; t < 4; ++t)
         qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
     world().clearCalls();
-    DeleteAttributesByNumber(IModelObjectPtr(obj()), 1, 5);
+    EXPECT_TRUE(DeleteAttributesByNumber(IModelObjectPtr(obj()), 1, 5));
     EXPECT_EQ(deletedPositions(), (std::vector<std::wstring>{L"3", L"2", L"1"}));
-    DeleteAttribute(obj(), 1);
-    DeleteAttribute(obj(), -1);
+    EXPECT_TRUE(DeleteAttribute(obj(), 1));
+    EXPECT_TRUE(DeleteAttribute(obj(), -1));
     EXPECT_TRUE(deletedPositions().empty());
     EXPECT_EQ(read(obj(), 0, "t"), "0");
 }

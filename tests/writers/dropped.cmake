@@ -1,6 +1,7 @@
 # Builds the target of a file that drops writers' results (dropped_results.cpp) and expects the
 # compiler to refuse it: every line marked "dropped: <name>" must be named in a refusal to ignore a
-# returned value, and nothing else may be wrong with the file. Run as
+# returned value (GCC says "returned value", clang "return value"), and nothing else may be wrong
+# with the file. Run as
 # cmake -DBUILD=<build folder> -DTARGET=<target> -DSOURCE=<file> -P dropped.cmake
 
 cmake_minimum_required(VERSION 3.24)
@@ -10,7 +11,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET} RES
 if(result EQUAL 0)
   message(FATAL_ERROR "${SOURCE} compiled although it drops the results of writers")
 endif()
-if(NOT out MATCHES "ignoring return value")
+if(NOT out MATCHES "ignoring return(ed)? value")
   message(FATAL_ERROR "the build failed for another reason than a dropped result:\n${out}")
 endif()
 
@@ -32,7 +33,7 @@ endforeach()
 string(REGEX MATCHALL "error: [^\n]*" errors "${out}")
 set(other "")
 foreach(error IN LISTS errors)
-  if(NOT error MATCHES "ignoring return value")
+  if(NOT error MATCHES "ignoring return(ed)? value")
     list(APPEND other "${error}")
   endif()
 endforeach()
