@@ -601,6 +601,48 @@ TEST_F(LocalPartsHarness, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAsItWas
     EXPECT_TRUE(noTemporaryFiles());
 }
 
+// A run with the host refusing a property ("Количество" among them) or an update of a part, each in
+// turn, new parts and a part an item adds to alike: the call says so once and the harness keeps the
+// parts and the "SpcObjects" it had; the run the host takes whole then gives them anew.
+TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsAsItWas)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    build();
+    const Members before = members();
+    ASSERT_EQ(before.size(), 1u);
+    route(3, {{L"C", L"1", L"ТУ-3", L"0.2", L"3"}});
+    // The second tape adds to the part the first one makes.
+    const QString tape = "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$";
+    ASSERT_TRUE(SaveParamsMaterialsPart(harness->part(), {tape, tape}));
+    const QString told = "Объекты спецификации жгута W1 не обновлены: не удалось записать изменения в документ ";
+    for (const qxhost::Write kind : {qxhost::Write::SetProperty, qxhost::Write::UpdatePart}) {
+        const Members was = members();
+        const int children = childCount();
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            build();
+            world().writes().disarm();
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_TRUE(world().messages.empty());
+                EXPECT_EQ(members().size(), 3u);
+                EXPECT_EQ(childCount(), 3);
+                break;
+            }
+            ASSERT_EQ(world().messages.size(), 1u);
+            const QString text = QString::fromStdWString(world().messages[0].text);
+            EXPECT_TRUE(text.startsWith(told)) << text.toStdString();
+            EXPECT_EQ(members(), was);
+            EXPECT_EQ(macroCount(), 1);
+            EXPECT_EQ(childCount(), children);
+        }
+    }
+    EXPECT_NE(members(), before);
+}
+
 TEST_F(LocalPartsHarness, GarbageGivesZerosOrNoPartNeverACrash)
 {
     Ref<ModelObj> curve = harness->spline(L"S", {{0, 0, 0}, {1000, 0, 0}});
