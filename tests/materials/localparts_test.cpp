@@ -414,6 +414,38 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
     }
 }
 
+// The measured length rewritten with the host refusing a cell, each in turn: the stored value and
+// its measured mark never part (a mark left behind would make the value read as typed from then on),
+// unless the user is told.
+TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
+{
+    const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
+    const IModelObjectPtr curve = mo(branch);
+    ASSERT_EQ(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1), 1);
+    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
+    const QString measured = "ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$";
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, qxhost::Write::SetCell);
+        build();
+        world().writes().disarm();
+        const QStringList stored = GetParamsMaterialsPart(harness->part()).at(0).split('$');
+        const QString value = stored.value(3);
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_EQ(value, "0.180");
+            EXPECT_EQ(stored.value(10), "model:0.180");
+            break;
+        }
+        if (world().messages.empty()) {
+            EXPECT_EQ(stored.value(10), "model:" + value);
+        }
+    }
+}
+
 TEST_F(LocalPartsHarness, ADesignedPartNamedLikeAnItemIsNeverMatchedChangedOrDeleted)
 {
     route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"1", L"ТУ-2", L"0", L"2"}});
