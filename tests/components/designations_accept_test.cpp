@@ -209,6 +209,22 @@ TEST_F(DesignationsAcceptTest, AnOkWhoseUnmarkingTheHostRefusesKeepsEveryBlockAn
     EXPECT_TRUE(FindParts(a2.part(), "A2", "", true).empty());
 }
 
+TEST_F(DesignationsAcceptTest, AListTheHostRefusesAtOkIsToldAsTheElementList)
+{
+    auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    list({L"Блок 1#M.1#A1##"});
+    open();
+    edit(rowOf("A1"), "A3");
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить перечень элементов документа cabinet.qxa.");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+}
+
 TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
 {
     auto a1 = top->block(L"Блок 1", L"A1");
