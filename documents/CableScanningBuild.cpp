@@ -406,7 +406,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
         return giveUp(problem);
     docScan->Activate();
-    MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding);
+    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding))
+        return giveUp(NotWrittenMessage(docScan));
     MakeJunctionMates(&unfolding, listScans, listContours);
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
@@ -435,8 +436,10 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     docCord->Rebuild();
     if (isRounding)
         SetRadiusNodes(false);
-    // The tubes are laid while the route splines still stand.
-    MakeUnfoldingMaterialTubes(partTop, pipesParams);
+    // The tubes are laid while the route splines still stand; an unfolding short of a tube's row is
+    // not saved.
+    if (!MakeUnfoldingMaterialTubes(partTop, pipesParams))
+        return false;
     if (const IModelContainerPtr modelContLines = partTop->GetModelContainer()) {
         // Each list is taken before its first deletion and goes in one call: a call per object made
         // every deletion scan the whole model again, quadratic in the harness.
@@ -454,15 +457,15 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     return IQuorixDocumentPtr(docCord)->Save();
 }
 
-bool CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObjectPtr> path, double rmin, double rmax,
-                                         long color, QString name)
+Written CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObjectPtr> path, double rmin, double rmax,
+                                            long color, QString name)
 {
     return CreateUnfoldingMaterialTube(part, path, rmin, rmax, color, name);
 }
 
 void CCableScanning::CreateTablesContacts(IPartPtr part) { CreateContactTables(part, paramsParts, paramsCord); }
 
-bool CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
+Written CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
 {
     return CreateUnfoldingTube(part, path, r, color, name);
 }

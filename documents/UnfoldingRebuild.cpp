@@ -18,6 +18,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
@@ -374,7 +375,7 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
 }
 
 int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<IModelObjectPtr>& contours,
-                             const std::vector<QString>& paramsCord)
+                             const std::vector<QString>& paramsCord, bool* refused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
@@ -415,16 +416,19 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     }
     if (!old.empty())
         docCord->DeleteObjects(old);
+    Written whole = true;
     for (const auto& [line, params] : lines) {
-        LayRouteTube(partTop, line, params);
-        // A refused row keeps the line's earlier diameter until the next rebuild writes it.
-        (void)AddRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), params.section('#', 0, 0),
-                              QStringLiteral("diam"));
+        whole &= LayRouteTube(partTop, line, params);
+        whole &= AddRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), params.section('#', 0, 0),
+                                 QStringLiteral("diam"));
     }
+    if (refused && !whole)
+        *refused = true;
     return int(lines.size());
 }
 
-int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::vector<QList<QString>>& pipesParams)
+int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::vector<QList<QString>>& pipesParams,
+                                bool* refused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     if (!partTop)
@@ -434,7 +438,8 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
         pipesMaterial.emplace_back(pipe);
     if (!pipesMaterial.empty())
         docCord->DeleteObjects(pipesMaterial);
-    MakeUnfoldingMaterialTubes(partTop, pipesParams);
+    if (!MakeUnfoldingMaterialTubes(partTop, pipesParams) && refused)
+        *refused = true;
     return int(rebuildMaterialTubes(partTop).size());
 }
 
@@ -728,14 +733,14 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();
     result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength);
     const IModelContainerPtr harness = partCord->GetModelContainer();
-    result.routeTubes =
-        RelayUnfoldingRouteTubes(docCord, harness ? harness->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>(), paramsCord);
+    result.routeTubes = RelayUnfoldingRouteTubes(
+        docCord, harness ? harness->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>(), paramsCord, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
     if (copies.unwritten.isEmpty())
         result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
     else
         result.specificationKept = true;
-    result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
+    result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept);
     if (!result.connectorsKept.isEmpty())
         ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
@@ -743,5 +748,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     if (result.specificationKept)
         ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
                              .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));
+    // A route's diameter or a tube's mark the host did not take is what a later rebuild reads wrong.
+    if (result.rowsRefused)
+        ShowNotWritten(docScan);
     return result;
 }

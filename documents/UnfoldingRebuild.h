@@ -89,14 +89,16 @@ int ReplaceUnfoldingSpecification(const qxapi::IQuorixDocument3DPtr& docCord, co
 // Lays the tube of every route polyline of the unfolding again from its route's entry of the harness
 // snapshot (the diameter and colour the route now has), and writes that diameter into the
 // polyline's row "diam". A polyline is its route's by title (name, else "№" and id); the harness's
-// contours and their snapshot entries are in the same order. Returns the number of tubes laid.
+// contours and their snapshot entries are in the same order. Returns the number of tubes laid;
+// *refused (when given) is set when the host refused a polyline's row.
 int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<qxapi::IModelObjectPtr>& contours,
-                             const std::vector<QString>& paramsCord);
+                             const std::vector<QString>& paramsCord, bool* refused = nullptr);
 
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes
-// again from the pipe parameters. Returns the number of material tubes afterwards.
+// again from the pipe parameters. Returns the number of material tubes afterwards; *refused (when
+// given) is set when the host refused a tube's row.
 int RelayUnfoldingMaterialTubes(const qxapi::IQuorixDocument3DPtr& docCord,
-                                const std::vector<QList<QString>>& pipesParams);
+                                const std::vector<QList<QString>>& pipesParams, bool* refused = nullptr);
 
 // What a build copies of a harness's own model for its connectors: per child part of its top part
 // the first table, the source file and the name, in the children's order; and the contact lists of
@@ -142,4 +144,6 @@ struct UnfoldingRebuildResult {
     int connectorsChanged = 0;
     // The connectors whose rows the host refused: they keep what the unfolding held.
     QStringList connectorsKept;
+    // A row of a route polyline or of a tube the host refused: told with the unfolding's name.
+    bool rowsRefused = false;
 };
