@@ -22,8 +22,9 @@ Written SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> mater
 // The material tables of parts (each part once), each replaced by its records, for all of them
 // together: every part's new tables are written after its old ones, and the old ones go only once
 // all the new ones are whole. Otherwise the new ones go again and every part keeps the tables it had;
-// so too when the host refuses to delete an old one: the tables deleted before it are written again.
-// False then, with the index in parts of the one whose tables could not be replaced in *failed.
+// so too when the host refuses to delete an old one: the tables deleted before it are written again
+// (as far as the host lets the putting back too). False then, with the index in parts of the one
+// whose tables could not be replaced in *failed.
 using PartMaterials = std::pair<qxapi::IPartPtr, std::vector<QString>>;
 Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed = nullptr);
 

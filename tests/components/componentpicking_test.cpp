@@ -386,6 +386,25 @@ TEST_F(ComponentPickingTest, AnAddOrALinkWhoseMarkingTheHostRefusesChangesNothin
     EXPECT_EQ(ReadPartMark(fan, "refdes_1"), QString("M1"));
 }
 
+// Cancel after an add, the host refusing to take the added part's marking away: Cancel closes all
+// the same, and the user is told once what stayed.
+TEST_F(ComponentPickingTest, ACancelWhoseUnmarkingTheHostRefusesIsTold)
+{
+    open();
+    agent() << Step::select({faceOf(unit)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"A2")
+            << Step::pressControl(idReturn);
+    trigger("action_AddToListItems");
+    ASSERT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
+    world().messages.clear();
+    world().writes().refuseEvery(qxhost::Write::DeleteTable);
+    click("pushButton_Cancel");
+    world().writes().disarm();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
+}
+
 TEST_F(ComponentPickingTest, LinkingMarksThePickedPartAndBlanksOnlyTheRowThatCarriedItsDesignation)
 {
     block("b1.qxa", L"Блок 1", L"A1", L"X1");
