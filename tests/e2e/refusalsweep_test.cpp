@@ -4,19 +4,19 @@
 // show, or a partial state with such a message and without the step's report of success.
 #include "support/samplerun.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -196,6 +196,7 @@ public:
         std::uint64_t refusedBefore = 0;
         bool reached = false;
         std::optional<StoredState> state;
+        std::optional<StoredState> atStep;
         int stoppedAt = 0;
         qxhost::SessionOptions options = sampleOptions(outDir_);
         options.stepHooks.before = [&](int step, const QString&, qxhost::World& world) {
@@ -212,12 +213,12 @@ public:
                 reached = world.writes().refused() > refusedBefore;
             }
             stoppedAt = step;
-            // The state is judged where the run ends, the dialog's OK or a step where the script
-            // stopped; what the step itself left is told beside.
+            // The state is judged right after the step and where the run ends: the dialog's OK, or
+            // a step where the script stopped.
             if (step >= p.step)
                 state = qxhost::storedState(world, outDir_);
-            if (step == p.step && step < last)
-                o.afterStep = qxhost::storedDifferences(baseline_.steps[static_cast<std::size_t>(step - 1)].after, *state);
+            if (step == p.step)
+                atStep = state;
             return step < last;
         };
         const SessionRun run = runSession(options);
@@ -230,6 +231,18 @@ public:
             o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0));
         const StoredState& before = p.step == 1 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(p.step - 2)].after;
         judge(before, baseline_.steps[static_cast<std::size_t>(stoppedAt - 1)].after, *state, o);
+        if (stoppedAt > p.step) {
+            // Inside a dialog or a panel the step itself must be sound too: a later step may cover
+            // what it lost without a word.
+            Outcome itself;
+            judge(before, baseline_.steps[static_cast<std::size_t>(p.step - 1)].after, *atStep, itself);
+            o.afterStep = itself.differences;
+            if (itself.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
+                o.why += QString(o.why.isEmpty() ? "" : "; ") + "silent right after the step, " + verdictName(o.verdict) + " after step " +
+                         QString::number(stoppedAt);
+                o.verdict = Verdict::Silent;
+            }
+        }
         return o;
     }
 
