@@ -100,8 +100,9 @@ bool question(const QString& message)
 }
 
 // Judges the state a refused run stored against the state before the step and the successful
-// run's at the same step.
-void judge(const StoredState& before, const StoredState& success, const StoredState& refused, Outcome& o)
+// run's at the same step; the step's report of success is what the successful run showed in the
+// step itself (later steps of its dialog report their own work).
+void judge(const StoredState& before, const StoredState& afterStep, const StoredState& success, const StoredState& refused, Outcome& o)
 {
     o.differences = qxhost::storedDifferences(success, refused);
     o.newMessages = messagesBeyond(refused.messages, success.messages);
@@ -119,7 +120,7 @@ void judge(const StoredState& before, const StoredState& success, const StoredSt
     }
     // A partial result told as a success is no better than an untold one.
     const QStringList told = messagesBeyond(refused.messages, before.messages);
-    for (const QString& m : messagesBeyond(success.messages, before.messages))
+    for (const QString& m : messagesBeyond(afterStep.messages, before.messages))
         if (!question(m) && told.contains(m)) {
             o.why += QString(o.why.isEmpty() ? "" : "; ") + "told as a success: " + m;
             o.verdict = Verdict::Silent;
@@ -230,12 +231,13 @@ public:
         if (stoppedAt < last)
             o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0));
         const StoredState& before = p.step == 1 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(p.step - 2)].after;
-        judge(before, baseline_.steps[static_cast<std::size_t>(stoppedAt - 1)].after, *state, o);
+        const StoredState& afterStep = baseline_.steps[static_cast<std::size_t>(p.step - 1)].after;
+        judge(before, afterStep, baseline_.steps[static_cast<std::size_t>(stoppedAt - 1)].after, *state, o);
         if (stoppedAt > p.step) {
             // Inside a dialog or a panel the step itself must be sound too: a later step may cover
             // what it lost without a word.
             Outcome itself;
-            judge(before, baseline_.steps[static_cast<std::size_t>(p.step - 1)].after, *atStep, itself);
+            judge(before, afterStep, afterStep, *atStep, itself);
             o.afterStep = itself.differences;
             if (itself.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
                 o.why += QString(o.why.isEmpty() ? "" : "; ") + "silent right after the step, " + verdictName(o.verdict) + " after step " +
@@ -354,10 +356,14 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Outcome o;
-        judge(before, success, c.refused, o);
+        judge(before, success, success, c.refused, o);
         EXPECT_EQ(o.verdict, c.verdict);
         EXPECT_EQ(o.differences.isEmpty(), c.verdict == Verdict::Done);
     }
+    // A success a later step of the dialog reports is that step's own.
+    Outcome later;
+    judge(before, state("a", {asked}), success, state("a-", {failed, done}), later);
+    EXPECT_EQ(later.verdict, Verdict::Partial);
 }
 
 // Two plays of the scenario store the same after every step and make the same writes: what the
