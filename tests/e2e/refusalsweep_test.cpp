@@ -300,6 +300,7 @@ struct SamplePoint {
 const SamplePoint samplePoints[] = {
     {7, "closes W1.qxa", Write::DeleteRow, 1},
     {9, "action_AddToListItems", Write::AddRow, 1},
+    {9, "action_AddToListItems", Write::SetCell, 0},
     {11, "action_SpecModelInAssembly", Write::CreateAttribute, 1},
     {12, "pushButton_Ok", Write::AddStorage, 1},
     {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
