@@ -37,8 +37,11 @@ bool WriteGate::pass(Write kind, const void* target)
     }
     // A refusal of the n-th write is spent once it is past.
     std::erase_if(rules_, [](const Rule& r) { return r.nth > 0 && r.seen >= r.nth; });
-    if (refuse)
+    if (refuse) {
         ++refused_;
+        if (onRefusal)
+            onRefusal(kind);
+    }
     return !refuse;
 }
 

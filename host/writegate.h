@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     void refuseEvery(Write kind, const void* target = nullptr);
     // Drops every armed refusal.
     void disarm() { rules_.clear(); }
+
+    // Called with each write refused, while the refused call is under way (a test sees who asked).
+    std::function<void(Write kind)> onRefusal;
 
 private:
     struct Rule {

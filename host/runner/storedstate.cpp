@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 
@@ -148,10 +147,8 @@ QString documentDifferences(const QByteArray& before, const QByteArray& after)
     const QJsonObject was = QJsonDocument::fromJson(before).object();
     const QJsonObject now = QJsonDocument::fromJson(after).object();
     QStringList parts;
-    QSet<QString> keys;
-    for (const QString& k : was.keys() + now.keys())
-        keys.insert(k);
-    QStringList sorted = keys.values();
+    QStringList sorted = was.keys() + now.keys();
+    sorted.removeDuplicates();
     sorted.sort();
     for (const QString& key : sorted) {
         if (was.value(key) == now.value(key))
@@ -176,10 +173,12 @@ QString documentDifferences(const QByteArray& before, const QByteArray& after)
             const QJsonObject a = was.value(key).toObject();
             const QJsonObject b = now.value(key).toObject();
             QStringList what;
-            for (const QString& k : QSet<QString>(a.keys().begin(), a.keys().end()).unite(QSet<QString>(b.keys().begin(), b.keys().end())).values())
+            QStringList names = a.keys() + b.keys();
+            names.removeDuplicates();
+            names.sort();
+            for (const QString& k : names)
                 if (a.value(k) != b.value(k))
                     what << k;
-            what.sort();
             parts << "part " + what.join(", ");
         } else {
             parts << key;
@@ -222,10 +221,9 @@ StoredState storedState(World& world, const QString& outDir)
         if (file.open(QIODevice::ReadOnly))
             s.entries.insert("file " + out.relativeFilePath(file.fileName()), withoutFolder(file.readAll(), outDir));
     }
-    for (const MessageRecord& m : world.messages)
-        s.messages << describeMessage(m);
-    for (const MessageRecord& m : world.qtMessages)
-        s.messages << describeMessage(m);
+    for (const auto* list : {&world.messages, &world.qtMessages})
+        for (const MessageRecord& m : *list)
+            s.messages << QString::fromUtf8(withoutFolder(describeMessage(m).toUtf8(), outDir));
     return s;
 }
 

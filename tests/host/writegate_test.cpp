@@ -97,6 +97,8 @@ TEST_F(WriteGateTest, EveryKindIsCountedAndARefusedWriteChangesNothing)
     };
     ASSERT_EQ(writes.size(), static_cast<std::size_t>(writeKinds));
     WriteGate& gate = world().writes();
+    std::vector<Write> heard;
+    gate.onRefusal = [&heard](Write kind) { heard.push_back(kind); };
     for (const auto& [kind, write] : writes) {
         const std::string name(writeName(kind));
         SCOPED_TRACE(name);
@@ -122,8 +124,10 @@ TEST_F(WriteGateTest, EveryKindIsCountedAndARefusedWriteChangesNothing)
         EXPECT_EQ(gate.count(kind), ofKind + 2);
         if (kind == Write::BeginEdit)
             child->part()->EndEdit(false);
+        EXPECT_EQ(heard.back(), kind);
     }
     EXPECT_EQ(gate.refused(), static_cast<std::uint64_t>(writeKinds));
+    EXPECT_EQ(heard.size(), static_cast<std::size_t>(writeKinds));
     EXPECT_FALSE(writeNamed("Delete"));
 }
 
