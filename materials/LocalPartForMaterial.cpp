@@ -187,9 +187,11 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     const IDocumentsPtr docs = quorixApp->GetDocuments();
     const IQuorixDocument3DPtr doc(docs ? docs->Create(qxDocumentPart, false) : IQuorixDocumentPtr());
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    // A part the host makes no document for is a part short of the bill of materials.
     if (!top) {
         if (doc)
             doc->Close(qxCloseDiscard);
+        *refused = true;
         return {};
     }
     top->SetName(ws(namePart));
@@ -217,6 +219,8 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         files->noteUnwritten(nameLocalPart);
     doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
+    if (saved && !part)
+        *refused = true;
     // The embedded part no longer needs its file; the next part is written under the same name.
     QFile::remove(nameLocalPart);
     if (const IPropertyKeeperPtr keeper{part})

@@ -65,7 +65,8 @@ private:
 // files, or without it into a folder of the call's own. With amounts, the item adds those (not the
 // rounded texts of propParams) to the part's quantity, length and mass. When the host refuses a
 // property or an update of the part, the part is given all the same and *refused (when given) is set:
-// the caller takes the part away again.
+// the caller takes the part away again; so is it, with no part, when the host makes no document for
+// a new part or does not take it into partCord.
 qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
                                       QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
                                       QMap<QString, QString> propParams, LocalPartIndex* index = nullptr,

@@ -633,9 +633,10 @@ TEST_F(LocalPartsHarness, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAsItWas
     EXPECT_TRUE(noTemporaryFiles());
 }
 
-// A run with the host refusing a property ("Количество" among them) or an update of a part, each in
-// turn, new parts and a part an item adds to alike: the call says so once and the harness keeps the
-// parts and the "SpcObjects" it had; the run the host takes whole then gives them anew.
+// A run with the host refusing a property ("Количество" among them), an update of a part, a new
+// part's document or its taking into the harness, each in turn, new parts and a part an item adds to
+// alike: the call says so once and the harness keeps the parts and the "SpcObjects" it had; the run
+// the host takes whole then gives them anew.
 TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsAsItWas)
 {
     route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
@@ -647,7 +648,8 @@ TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsA
     const QString tape = "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$";
     ASSERT_TRUE(SaveParamsMaterialsPart(harness->part(), {tape, tape}));
     const QString told = "Объекты спецификации жгута W1 не обновлены: не удалось записать изменения в документ ";
-    for (const qxhost::Write kind : {qxhost::Write::SetProperty, qxhost::Write::UpdatePart}) {
+    for (const qxhost::Write kind : {qxhost::Write::SetProperty, qxhost::Write::UpdatePart, qxhost::Write::CreateDocument,
+                                     qxhost::Write::AddComponent}) {
         const Members was = members();
         const int children = childCount();
         for (int n = 1;; ++n) {
