@@ -574,7 +574,10 @@ TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
     world().writes().refuseEvery(qxhost::Write::CreateDocument);
     const int open = openDocuments();
     EXPECT_FALSE(build(at({0}), file("Развертка_W9.qxa")));
-    EXPECT_EQ(messages().size(), 1u);
+    // The harness's bill of materials, which the build brings up to date first, stays as it was too,
+    // and is told before the build's own refusal.
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].rfind(L"Объекты спецификации жгута W9 не обновлены: ", 0), 0u);
     EXPECT_EQ(openDocuments(), open);
     EXPECT_TRUE(assemblyActive());
     EXPECT_FALSE(QFile::exists(file("Развертка_W9.qxa")));
