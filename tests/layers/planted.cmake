@@ -87,7 +87,7 @@ fault(library/NoLayer4.cpp "#include \"wiring/NotThereYet.h\"")
 # library's stand-in, by its include path or by its place in the tree.
 fault(library/StandIn1.cpp "#include \"host/world.h\"")
 fault(components/StandIn2.cpp "#include <qxequip/standin.h>")
-fault(frame/StandIn3.cpp "#include \"qxequip/standin_internal.h\"")
+fault(frame/StandIn3.cpp "#include \"qxequip/holders_internal.h\"")
 
 # A form's widget header is held to the floor of the lowest folder that uses the form.
 set(form "<ui version=\"4.0\">\n <class>@class@</class>\n <customwidgets>\n  <customwidget>\n   <class>Picker</class>\n   <extends>QWidget</extends>\n   <header>@header@</header>\n  </customwidget>\n </customwidgets>\n</ui>")
