@@ -15,6 +15,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,8 @@ QString ColourValue(const QColor& colour)
     return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black), ui(new Ui::DlgTableColor)
+DlgTableColor::DlgTableColor(QString coloursFile, QWidget* parent)
+    : QDialog(parent), PathConfigFile(std::move(coloursFile)), color(Qt::black), ui(new Ui::DlgTableColor)
 {
     ui->setupUi(this);
     setWindowTitle(translateTextToQString(L"Таблица цветов"));
@@ -71,6 +73,7 @@ DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black
     ui->tableWidget->setModel(rows);
     SetupSettingsTable(ui->tableWidget, QAbstractItemView::SingleSelection);
     setWidgetTextsUI(this);
+    fillingTable();
 }
 
 DlgTableColor::~DlgTableColor() { delete ui; }

@@ -317,9 +317,7 @@ void MainAppConfig::on_pushButton_BodyColor_clicked() { chooseColour(colorBody, 
 
 void MainAppConfig::on_pushButton_TableColor_clicked()
 {
-    DlgTableColor colours(this);
-    colours.PathConfigFile = joinPath(settingsDirectory, QString::fromLatin1(coloursFileName));
-    colours.fillingTable();
+    DlgTableColor colours(joinPath(settingsDirectory, QString::fromLatin1(coloursFileName)), this);
     colours.exec();
     colours.close();
 }
@@ -328,7 +326,7 @@ void MainAppConfig::on_pushButton_AddChain_clicked()
 {
     DlgListChains chains;
     if (chains.exec() == QDialog::Accepted)
-        ui->comboBox_Chain->addItems(chains.listChains);
+        ui->comboBox_Chain->addItems(chains.outcome());
     chains.close();
 }
 
@@ -340,27 +338,21 @@ void MainAppConfig::on_pushButton_DelChain_clicked()
 
 void MainAppConfig::on_pushButton_Materials_clicked()
 {
-    DlgStructCableMaterials materials(this);
-    materials.pathVuror3U = settingsDirectory;
-    materials.ReadParams(true);
+    DlgStructCableMaterials materials({.folder = settingsDirectory, .editing = true}, this);
     materials.exec();
     materials.close();
 }
 
 void MainAppConfig::on_pushButton_Wires_clicked()
 {
-    DlgCablesAndWires cables(this);
-    cables.pathVuror3U = settingsDirectory;
-    cables.fillData(true);
+    DlgCablesAndWires cables({.folder = settingsDirectory, .editing = true}, this);
     cables.exec();
     cables.close();
 }
 
 void MainAppConfig::on_pushButton_Tips_clicked()
 {
-    DlgTipsAndClamps tips(this);
-    tips.pathVuror3U = settingsDirectory;
-    tips.fillData(true);
+    DlgTipsAndClamps tips({.folder = settingsDirectory, .editing = true}, this);
     tips.exec();
     tips.close();
 }

@@ -22,10 +22,7 @@ protected:
     }
     std::unique_ptr<DlgTableColor> openExisting()
     {
-        auto dialog = std::make_unique<DlgTableColor>();
-        dialog->PathConfigFile = coloursFile();
-        dialog->fillingTable();
-        return dialog;
+        return std::make_unique<DlgTableColor>(coloursFile());
     }
     static QTableView* table(DlgTableColor& d) { return d.findChild<QTableView*>("tableWidget"); }
     static QPushButton* swatch(DlgTableColor& d, int row)
@@ -41,7 +38,7 @@ TEST_F(TableColorTest, TheFileOpensAsRowsWithSwatches)
 {
     auto dialog = open(twoColours);
     ASSERT_EQ(RowCount(table(*dialog)), 2);
-    EXPECT_EQ(dialog->countRow, 2u);
+    EXPECT_EQ(dialog->colourCount(), 2u);
     EXPECT_EQ(CellText(table(*dialog), 0, 0), "Красный");
     EXPECT_EQ(CellText(table(*dialog), 1, 1), "2");
     EXPECT_EQ(swatch(*dialog, 0)->styleSheet(), "background-color:#ff0000");
@@ -80,7 +77,7 @@ TEST_F(TableColorTest, OkAfterAnEditWritesEveryRowInItsOwnForm)
         SetCellText(table(*dialog), 0, 0, old);
         press(*dialog, "pushButton_Ok");
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog->currentRowTableColor.isEmpty());
+        EXPECT_TRUE(dialog->outcome().isEmpty());
         EXPECT_EQ(readBytes(coloursFile()), c.after);
     }
 }
@@ -98,7 +95,7 @@ TEST_F(TableColorTest, OkHandsBackTheSelectedRow)
     table(*dialog)->selectRow(1);
     press(*dialog, "pushButton_Ok");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->currentRowTableColor, QStringList({"Синий", "2", "0,0,255"}));
+    EXPECT_EQ(dialog->outcome(), QStringList({"Синий", "2", "0,0,255"}));
 }
 
 TEST_F(TableColorTest, AddedRowsAreWrittenWithPlaceholdersInTheOrderAdded)
