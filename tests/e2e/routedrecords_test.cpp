@@ -96,10 +96,26 @@ protected:
         return result;
     }
     // The generated project with W1.qxa placed a second time as the harness W5, exported into
-    // folder "shared".
-    void exportSharedScene() const
+    // folder "shared"; routed, W1.qxa holds a route contour and its tube for every connection.
+    void exportSharedScene(bool routed = false) const
     {
         QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray files = scene["files"].toArray();
+        for (qsizetype i = 0; routed && i < files.size(); ++i) {
+            QJsonObject file = files[i].toObject();
+            if (file["file"] != "W1.qxa")
+                continue;
+            QJsonArray objects = file["objects"].toArray();
+            for (int k = 1; k <= 10; ++k) {
+                const QString route = QStringLiteral("Трасса_%1").arg(k);
+                objects.append(QJsonObject{{"kind", "contour"}, {"name", route}, {"segments", QJsonArray{"Ствол 1"}},
+                                           {"rows", QJsonArray{QJsonArray{"trassa_id", QString::number(k), ""}, QJsonArray{"color", "0", "color"}}}});
+                objects.append(QJsonObject{{"kind", "pipe"}, {"name", "Трубка_" + route}, {"trajectory", QJsonArray{route}}, {"diameter", 2.5}});
+            }
+            file["objects"] = objects;
+            files[i] = file;
+        }
+        scene["files"] = files;
         QJsonArray documents = scene["documents"].toArray();
         QJsonObject cabinet = documents[0].toObject();
         QJsonArray children = cabinet["children"].toArray();
@@ -237,12 +253,12 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     EXPECT_FALSE(refused.out.contains("wire table"));
 }
 
-// Every command that writes routes, tubes, "Common" tubes, materials or specification objects into a
-// harness file refuses W1.qxa shown again as W5 before it writes: the message once, and W1.qxa byte
-// for byte as the steps before the command left it.
+// Every command that writes routes, tubes, their colours, "Common" tubes, materials or specification
+// objects into a harness file refuses W1.qxa shown again as W5 before it writes: the message once,
+// and W1.qxa byte for byte as the steps before the command left it.
 TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBeforeItWrites)
 {
-    exportSharedScene();
+    exportSharedScene(true);
     const QString message =
         QStringLiteral("Файл жгута W1.qxa используется жгутами W1 и W5: у каждого жгута должен быть свой файл.");
     const auto onPanel = [](QJsonObject step) {
@@ -253,6 +269,7 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     const QJsonArray panel{QJsonObject{{"command", 940}}, onPanel({{"chooseItem", 1}, {"text", "W5"}})};
     const QJsonArray forming = joined({panel, QJsonArray{onPanel({{"pressControl", 6}})}});
     const auto command = [](int id, const QJsonArray& user = {}) { return QJsonObject{{"command", id}, {"user", user}}; };
+    const QString table = QStringLiteral("Таблица соединений");
     struct Case {
         const char* name;
         QJsonArray before; // the steps whose writes the refused command finds
@@ -276,6 +293,11 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
         {"the curve copy out of W5, deleting", {},
          command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W5"}}, QJsonObject{{"pressControl", 3}},
                        QJsonObject{{"setCheck", 6}, {"checked", true}}, QJsonObject{{"pressControl", 7}}})},
+        // A connection of W1 coloured in the table of connections: no colour is asked for.
+        {"the colour of connections",
+         {QJsonObject{{"command", 200}},
+          QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
     };
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {
@@ -296,7 +318,7 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
         const QString out = QStringLiteral("refused%1").arg(++n);
         const SessionRun refused = run(out, joined({c.before, QJsonArray{c.refused}}), "shared");
         EXPECT_EQ(refused.out.count(message), 1) << refused.out.toStdString();
-        EXPECT_EQ(savedHarness(out), c.before.isEmpty() ? untouched : afterPanel);
+        EXPECT_EQ(savedHarness(out), c.before.contains(QJsonObject{{"command", 940}}) ? afterPanel : untouched);
     }
 }
 
