@@ -322,6 +322,55 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     }
 }
 
+// A stored record whose marks field holds a million characters, through command 200 and "Цвет" as
+// a user goes: the session lives on, and OK stores the colour with the marks whole.
+TEST_F(RoutedRecords, AMillionCharacterMarksFieldGoesThroughTheTableAndItsColour)
+{
+    const QString marks(1000000, QChar(u'Ж'));
+    QJsonObject scene = qxhost::generatedHarnessScene(10);
+    QJsonArray documents = scene["documents"].toArray();
+    QJsonObject cabinet = documents[0].toObject();
+    QJsonObject storages = cabinet["storages"].toObject();
+    QJsonArray records = storages["Таблица соединений"].toArray();
+    QStringList first = records[0].toString().split('#');
+    first[4] = marks;
+    records[0] = first.join('#');
+    storages["Таблица соединений"] = records;
+    cabinet["storages"] = storages;
+    documents[0] = cabinet;
+    scene["documents"] = documents;
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("long"), &written, &error)) << error.toStdString();
+
+    const QString table = QStringLiteral("Таблица соединений");
+    const QString colours = QStringLiteral("Таблица цветов");
+    const SessionRun coloured = run(
+        "coloured",
+        {QJsonObject{{"command", 200}},
+         QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}},
+         QJsonObject{{"qt", "click"},
+                     {"name", "pushButton_Connect_Color"},
+                     {"on", table},
+                     {"user", QJsonArray{QJsonObject{{"qt", "selectRows"}, {"name", "tableWidget"}, {"column", 0},
+                                                     {"texts", QJsonArray{"Синий"}}, {"on", colours}},
+                                         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", colours}}}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", table}}},
+        "long");
+    EXPECT_EQ(coloured.status, qxhost::ExitOk);
+    QStringList stored;
+    for (const QJsonValue& storage : QJsonDocument::fromJson(readBytes(dir.filePath("coloured/cabinet.qxa"))).object()["storages"].toArray().at(0).toArray())
+        if (storage.toObject()["name"] == table)
+            for (const QJsonValue& value : storage.toObject()["values"].toArray())
+                stored << value.toString();
+    ASSERT_EQ(stored.size(), 10);
+    const QStringList fields = stored[0].split('#');
+    ASSERT_GT(fields.size(), 6);
+    EXPECT_EQ(fields[4], marks);
+    EXPECT_NE(fields[5], "0");
+    EXPECT_EQ(fields[6], "1");
+}
+
 namespace {
 
 // The exchange file's cable columns of connection k (its anchor, then what it becomes).

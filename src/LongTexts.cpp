@@ -1,0 +1,91 @@
+#include "src/LongTexts.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Characters a combo box of stored texts is sized by once its longest item is longer.
+constexpr int storedComboLength = 24;
+
+QString cutAt(const QString& text, qsizetype length)
+{
+    // A character of two code units is kept whole.
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+QRect availableScreen(const QScreen* screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+} // namespace
+
+QString ShownText(const QString& text)
+{
+    if (text.size() <= shownTextLength)
+        return text;
+    return cutAt(text, shownTextLength) + QChar(0x2026);
+}
+
+QString WholeTextTip(const QString& text)
+{
+    if (text.size() <= shownTextLength)
+        return {};
+    const QRect screen = availableScreen(nullptr);
+    const QFontMetrics metrics(QToolTip::font());
+    const int widest = std::max({metrics.maxWidth(), metrics.horizontalAdvance(QChar(u'Ж')), 1});
+    const qsizetype perLine = std::max(20, screen.width() * 4 / 5 / widest);
+    const qsizetype lines = std::max(1, screen.height() * 4 / 5 / std::max(metrics.lineSpacing(), 1) - 1);
+    QStringList rows;
+    qsizetype at = 0;
+    while (at < text.size() && rows.size() < lines) {
+        const QString row = cutAt(text.mid(at, perLine + 1), perLine);
+        rows << row;
+        at += row.size();
+    }
+    if (at < text.size())
+        rows.last() = cutAt(rows.last(), rows.last().size() - 1) + QChar(0x2026);
+    // Plain text, whatever marks it holds, on the lines made here.
+    return Qt::convertFromPlainText(rows.join(u'\n'), Qt::WhiteSpacePre);
+}
+
+void AddStoredTextItems(QComboBox* combo, const QStringList& texts)
+{
+    qsizetype longest = 0;
+    for (const QString& text : texts) {
+        combo->addItem(ShownText(text), text);
+        if (text.size() > shownTextLength)
+            combo->setItemData(combo->count() - 1, WholeTextTip(text), Qt::ToolTipRole);
+        longest = std::max(longest, text.size());
+    }
+    if (longest > storedComboLength) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(storedComboLength);
+    }
+}
+
+QString CurrentStoredText(const QComboBox* combo)
+{
+    const QVariant whole = combo->currentData(Qt::UserRole);
+    return whole.typeId() == QMetaType::QString ? whole.toString() : combo->currentText();
+}
+
+void KeepWithinScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect screen = availableScreen(window->screen());
+    const QSize bounded = window->size().boundedTo(screen.size());
+    if (bounded != window->size())
+        window->resize(bounded);
+}
