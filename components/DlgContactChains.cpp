@@ -12,6 +12,7 @@
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include "ui_DlgContactChains.h"
 
@@ -129,6 +130,7 @@ DlgContactChains::DlgContactChains(QWidget* parent)
       ui(new Ui::DlgContactChains)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     ui->lineEdit_numContacts->setValidator(new QIntValidator(1, 10000, this));
@@ -154,7 +156,7 @@ void DlgContactChains::funcInitUI(QString posBlock, QString posPart)
     QString title = translateTextToQString(L"Контакты:") + posBlock;
     if (!posPart.isEmpty())
         title += u'*' + posPart;
-    setWindowTitle(title);
+    setWindowTitle(ShownText(title));
     globNameContact = posBlock;
     if (!dataConfig.isEmpty())
         listChains = dataConfig.value(cfgChains).split(u'$', Qt::KeepEmptyParts);

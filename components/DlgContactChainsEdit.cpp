@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include "ui_DlgContactChainsEdit.h"
 
@@ -12,6 +13,7 @@ DlgContactChainsEdit::DlgContactChainsEdit(QWidget* parent)
       ui(new Ui::DlgContactChainsEdit)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     setWindowTitle(translateTextToQString(L"Редактировать контакты"));

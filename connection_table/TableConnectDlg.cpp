@@ -66,6 +66,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     saveTableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
 
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица соединений"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -135,8 +136,6 @@ bool TableConnectDlg::event(QEvent* e)
 {
     if (m_activateEvent && e->type() == QEvent::WindowDeactivate)
         raise();
-    if (e->type() == QEvent::Show)
-        KeepWithinScreen(this);
     return QDialog::event(e);
 }
 

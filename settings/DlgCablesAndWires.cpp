@@ -6,6 +6,7 @@
 #include "frame/ReferenceTableFiles.h"
 #include "settings/DlgTableColor.h"
 #include "settings/SettingsTableModel.h"
+#include "src/LongTexts.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -19,6 +20,7 @@ constexpr int colourColumn = 6;
 DlgCablesAndWires::DlgCablesAndWires(QWidget* parent) : DlgReferenceTable(parent), ui(new Ui::DlgCablesAndWires)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setTable(cablesFileName, cablesFavouritesFileName,
              {L"Наименование", L"Марка", L"Документ", L"Количество жил", L"Диаметр, мм", L"Масса пог. м, кг", L"Цвет",
               L"Доп. параметры"});

@@ -6,6 +6,7 @@
 #include "frame/ReferenceTableFiles.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QDoubleValidator>
 #include <QLocale>
@@ -29,6 +30,7 @@ DlgStructCableMaterials::DlgStructCableMaterials(QWidget* parent)
     : DlgReferenceTable(parent), ui(new Ui::DlgStructCableMaterials)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setTable(materialsFileName, materialsFavouritesFileName,
              {L"Наименование", L"Марка", L"Документ", L"Ед.измерения", L"Масса ед. изм., кг", L"Внешний размер",
               L"Внутренний размер", L"Доп. параметры"});

@@ -6,6 +6,7 @@
 #include "frame/TextTableFile.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ QString ColourValue(const QColor& colour)
 DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black), ui(new Ui::DlgTableColor)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица цветов"));
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -4,10 +4,12 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/ReferenceTableFiles.h"
+#include "src/LongTexts.h"
 
 DlgTipsAndClamps::DlgTipsAndClamps(QWidget* parent) : DlgReferenceTable(parent), ui(new Ui::DlgTipsAndClamps)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setTable(tipsFileName, tipsFavouritesFileName,
              {L"Наименование", L"Типоразмер", L"Документ", L"Номинальное сечение наконечника, кв.мм",
               L"Диаметр контактного стержня, мм", L"Масса, кг", L"Доп. параметры"});

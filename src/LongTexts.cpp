@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -26,6 +28,22 @@ QRect availableScreen(const QScreen* screen)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+// The views under the window that paint with the plain delegate paint with one that cuts, and no
+// column is fitted wider than half the screen.
+void cutInPlainViews(QWidget* window)
+{
+    const int widest = std::max(availableScreen(window->screen()).width() / 2, 100);
+    for (QHeaderView* header : window->findChildren<QHeaderView*>())
+        if (header->orientation() == Qt::Horizontal && header->maximumSectionSize() > widest)
+            header->setMaximumSectionSize(widest);
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QAbstractItemDelegate* delegate = view->itemDelegate();
+        if (delegate && delegate->metaObject() == &QStyledItemDelegate::staticMetaObject &&
+            !dynamic_cast<CutLongTexts<QStyledItemDelegate>*>(delegate))
+            view->setItemDelegate(new CutLongTexts<QStyledItemDelegate>(view));
+    }
 }
 
 } // namespace
@@ -84,8 +102,42 @@ void KeepWithinScreen(QWidget* window)
 {
     if (!window)
         return;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        qsizetype longest = 0;
+        for (int i = 0; i < combo->count() && longest <= storedComboLength; ++i)
+            longest = std::max(longest, combo->itemText(i).size());
+        if (longest > storedComboLength && combo->sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(storedComboLength);
+        }
+    }
+    cutInPlainViews(window);
     const QRect screen = availableScreen(window->screen());
     const QSize bounded = window->size().boundedTo(screen.size());
     if (bounded != window->size())
         window->resize(bounded);
+}
+
+namespace {
+
+class ShowWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            KeepWithinScreen(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void KeepWithinScreenWhenShown(QWidget* window)
+{
+    if (!window)
+        return;
+    // Before the first fill fits any column to its texts.
+    cutInPlainViews(window);
+    window->installEventFilter(new ShowWatch(window));
 }

@@ -32,8 +32,14 @@ void AddStoredTextItems(QComboBox* combo, const QStringList& texts);
 // The whole text of the current item of such a combo box (of any combo box).
 QString CurrentStoredText(const QComboBox* combo);
 
-// Keeps a window within the available geometry of its screen.
+// Keeps a window of stored texts within the available geometry of its screen: its combo boxes with
+// long items take a width of a few characters, the views that paint with the plain delegate paint
+// and measure their texts cut, no column is fitted wider than half the screen, and the window is no
+// larger than the screen. A title made of stored texts is cut where it is made (ShownText): the
+// library finds its windows by their titles.
 void KeepWithinScreen(QWidget* window);
+// The same each time the window is shown.
+void KeepWithinScreenWhenShown(QWidget* window);
 
 // A delegate of a view of stored texts: its cells painted and measured with the text cut, the whole
 // text in the tooltip.

@@ -322,8 +322,8 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     }
 }
 
-// A stored record whose marks field holds a million characters, through command 200 and "Цвет" as
-// a user goes: the session lives on, and OK stores the colour with the marks whole.
+// A stored record whose marks field holds a million characters, through command 200, "Цвет" and the
+// change dialog as a user goes: the session lives on, and OK stores the colour with the marks whole.
 TEST_F(RoutedRecords, AMillionCharacterMarksFieldGoesThroughTheTableAndItsColour)
 {
     const QString marks(1000000, QChar(u'Ж'));
@@ -355,6 +355,11 @@ TEST_F(RoutedRecords, AMillionCharacterMarksFieldGoesThroughTheTableAndItsColour
                      {"user", QJsonArray{QJsonObject{{"qt", "selectRows"}, {"name", "tableWidget"}, {"column", 0},
                                                      {"texts", QJsonArray{"Синий"}}, {"on", colours}},
                                          QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", colours}}}}},
+         // The change dialog shows the record too, and is left as it was.
+         QJsonObject{{"qt", "click"},
+                     {"name", "pushButton_Connect_Change"},
+                     {"on", table},
+                     {"user", QJsonArray{QJsonObject{{"qt", "click"}, {"name", "pushButton_Cancel"}, {"on", table}}}}},
          QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", table}}},
         "long");
     EXPECT_EQ(coloured.status, qxhost::ExitOk);
