@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -95,38 +96,54 @@ protected:
         EXPECT_EQ(result.status, qxhost::ExitOk) << result.err.toStdString() << result.out.toStdString();
         return result;
     }
-    // The generated project with W1.qxa placed a second time as the harness W5, exported into
-    // folder "shared"; routed, W1.qxa holds a route contour and its tube for every connection.
-    void exportSharedScene(bool routed = false) const
+    // The generated project exported into folder, its cabinet and its files first changed by the
+    // edits.
+    void exportEditedScene(const QString& folder, const std::function<void(QJsonObject&)>& editCabinet,
+                           const std::function<void(QJsonArray&)>& editFiles = {}) const
     {
         QJsonObject scene = qxhost::generatedHarnessScene(10);
         QJsonArray files = scene["files"].toArray();
-        for (qsizetype i = 0; routed && i < files.size(); ++i) {
-            QJsonObject file = files[i].toObject();
-            if (file["file"] != "W1.qxa")
-                continue;
-            QJsonArray objects = file["objects"].toArray();
-            for (int k = 1; k <= 10; ++k) {
-                const QString route = QStringLiteral("Трасса_%1").arg(k);
-                objects.append(QJsonObject{{"kind", "contour"}, {"name", route}, {"segments", QJsonArray{"Ствол 1"}},
-                                           {"rows", QJsonArray{QJsonArray{"trassa_id", QString::number(k), ""}, QJsonArray{"color", "0", "color"}}}});
-                objects.append(QJsonObject{{"kind", "pipe"}, {"name", "Трубка_" + route}, {"trajectory", QJsonArray{route}}, {"diameter", 2.5}});
-            }
-            file["objects"] = objects;
-            files[i] = file;
-        }
+        if (editFiles)
+            editFiles(files);
         scene["files"] = files;
         QJsonArray documents = scene["documents"].toArray();
         QJsonObject cabinet = documents[0].toObject();
-        QJsonArray children = cabinet["children"].toArray();
-        children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
-                                    {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
-        cabinet["children"] = children;
+        editCabinet(cabinet);
         documents[0] = cabinet;
         scene["documents"] = documents;
         QStringList written;
         QString error;
-        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("shared"), &written, &error)) << error.toStdString();
+        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath(folder), &written, &error)) << error.toStdString();
+    }
+    // The generated project with W1.qxa placed a second time as the harness W5, exported into
+    // folder "shared"; routed, W1.qxa holds a route contour and its tube for every connection.
+    void exportSharedScene(bool routed = false) const
+    {
+        exportEditedScene(
+            "shared",
+            [](QJsonObject& cabinet) {
+                QJsonArray children = cabinet["children"].toArray();
+                children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
+                                            {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
+                cabinet["children"] = children;
+            },
+            [routed](QJsonArray& files) {
+                for (qsizetype i = 0; routed && i < files.size(); ++i) {
+                    QJsonObject file = files[i].toObject();
+                    if (file["file"] != "W1.qxa")
+                        continue;
+                    QJsonArray objects = file["objects"].toArray();
+                    for (int k = 1; k <= 10; ++k) {
+                        const QString route = QStringLiteral("Трасса_%1").arg(k);
+                        objects.append(QJsonObject{{"kind", "contour"}, {"name", route}, {"segments", QJsonArray{"Ствол 1"}},
+                                                   {"rows", QJsonArray{QJsonArray{"trassa_id", QString::number(k), ""},
+                                                                       QJsonArray{"color", "0", "color"}}}});
+                        objects.append(QJsonObject{{"kind", "pipe"}, {"name", "Трубка_" + route}, {"trajectory", QJsonArray{route}}, {"diameter", 2.5}});
+                    }
+                    file["objects"] = objects;
+                    files[i] = file;
+                }
+            });
     }
     // The project imported and formed, then imported again with connection 1's wire changed and
     // formed again, its wire table made.
@@ -327,21 +344,15 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
 TEST_F(RoutedRecords, AMillionCharacterMarksFieldGoesThroughTheTableAndItsColour)
 {
     const QString marks(1000000, QChar(u'Ж'));
-    QJsonObject scene = qxhost::generatedHarnessScene(10);
-    QJsonArray documents = scene["documents"].toArray();
-    QJsonObject cabinet = documents[0].toObject();
-    QJsonObject storages = cabinet["storages"].toObject();
-    QJsonArray records = storages["Таблица соединений"].toArray();
-    QStringList first = records[0].toString().split('#');
-    first[4] = marks;
-    records[0] = first.join('#');
-    storages["Таблица соединений"] = records;
-    cabinet["storages"] = storages;
-    documents[0] = cabinet;
-    scene["documents"] = documents;
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("long"), &written, &error)) << error.toStdString();
+    exportEditedScene("long", [&marks](QJsonObject& cabinet) {
+        QJsonObject storages = cabinet["storages"].toObject();
+        QJsonArray records = storages["Таблица соединений"].toArray();
+        QStringList first = records[0].toString().split('#');
+        first[4] = marks;
+        records[0] = first.join('#');
+        storages["Таблица соединений"] = records;
+        cabinet["storages"] = storages;
+    });
 
     const QString table = QStringLiteral("Таблица соединений");
     const QString colours = QStringLiteral("Таблица цветов");
