@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolTip>
 
 using namespace qxhost;
 namespace standin = qxequip::standin;
@@ -589,6 +590,15 @@ TEST_F(ConnectionColour, AMillionCharacterMarksFieldIsShownCutAndColouredWithinT
     EXPECT_EQ(row("W1", 0)->text(5), marks);
     tree()->resizeColumnToContents(5);
     EXPECT_LT(tree()->columnWidth(5), screen.width());
+    // Its tooltip holds as much of the text as the screen does.
+    tree()->expandAll();
+    const QModelIndex cell = tree()->model()->index(0, 5, tree()->model()->index(0, 0));
+    tree()->scrollTo(cell);
+    const QPoint at = tree()->visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), WholeTextTip(marks));
+    QToolTip::hideText();
     auto* cables = dialog->findChild<QComboBox*>("comboBox_Filter_ByCable");
     ASSERT_EQ(cables->count(), 2);
     EXPECT_EQ(cables->itemText(0), marks.left(shownTextLength) + QChar(0x2026));
