@@ -30,6 +30,15 @@ QRect availableScreen(const QScreen* screen)
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
+// A combo box whose longest item is longer than a few characters is sized by those few.
+void boundCombo(QComboBox* combo, qsizetype longest)
+{
+    if (longest <= storedComboLength || combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon)
+        return;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(storedComboLength);
+}
+
 // The views under the window that paint with the plain delegate paint with one that cuts, and no
 // column is fitted wider than half the screen.
 void cutInPlainViews(QWidget* window)
@@ -39,6 +48,8 @@ void cutInPlainViews(QWidget* window)
         if (header->orientation() == Qt::Horizontal && header->maximumSectionSize() > widest)
             header->setMaximumSectionSize(widest);
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (qobject_cast<QHeaderView*>(view))
+            continue;
         QAbstractItemDelegate* delegate = view->itemDelegate();
         if (delegate && delegate->metaObject() == &QStyledItemDelegate::staticMetaObject &&
             !dynamic_cast<CutLongTexts<QStyledItemDelegate>*>(delegate))
@@ -86,10 +97,7 @@ void AddStoredTextItems(QComboBox* combo, const QStringList& texts)
             combo->setItemData(combo->count() - 1, WholeTextTip(text), Qt::ToolTipRole);
         longest = std::max(longest, text.size());
     }
-    if (longest > storedComboLength) {
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(storedComboLength);
-    }
+    boundCombo(combo, longest);
 }
 
 QString CurrentStoredText(const QComboBox* combo)
@@ -106,10 +114,7 @@ void KeepWithinScreen(QWidget* window)
         qsizetype longest = 0;
         for (int i = 0; i < combo->count() && longest <= storedComboLength; ++i)
             longest = std::max(longest, combo->itemText(i).size());
-        if (longest > storedComboLength && combo->sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            combo->setMinimumContentsLength(storedComboLength);
-        }
+        boundCombo(combo, longest);
     }
     cutInPlainViews(window);
     const QRect screen = availableScreen(window->screen());
