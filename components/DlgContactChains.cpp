@@ -12,6 +12,7 @@
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include "ui_DlgContactChains.h"
 
@@ -148,6 +149,7 @@ DlgContactChains::DlgContactChains(ContactChainsInput input, QWidget* parent)
       ui(new Ui::DlgContactChains)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     ui->lineEdit_numContacts->setValidator(new QIntValidator(1, 10000, this));
@@ -168,7 +170,7 @@ DlgContactChains::DlgContactChains(ContactChainsInput input, QWidget* parent)
     QString title = translateTextToQString(L"Контакты:") + given.block;
     if (!given.connector.isEmpty())
         title += u'*' + given.connector;
-    setWindowTitle(title);
+    setWindowTitle(ShownText(title));
     if (!dataConfig.isEmpty())
         listChains = dataConfig.value(cfgChains).split(u'$', Qt::KeepEmptyParts);
     partSelect = given.part;

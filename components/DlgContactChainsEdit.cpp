@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include "ui_DlgContactChainsEdit.h"
 
@@ -32,6 +33,7 @@ DlgContactChainsEdit::DlgContactChainsEdit(std::uint32_t first, std::uint32_t la
       ui(new Ui::DlgContactChainsEdit)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     setWindowTitle(translateTextToQString(L"Редактировать контакты"));

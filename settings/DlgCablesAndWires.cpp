@@ -5,6 +5,8 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/ReferenceTableFiles.h"
 #include "settings/DlgTableColor.h"
+#include "settings/SettingsTableModel.h"
+#include "src/LongTexts.h"
 
 #include <utility>
 
@@ -18,6 +20,7 @@ DlgCablesAndWires::DlgCablesAndWires(ReferenceTableInput input, QWidget* parent)
     : DlgReferenceTable(std::move(input), parent), ui(new Ui::DlgCablesAndWires)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setUp({.file = cablesFileName,
            .favourites = cablesFavouritesFileName,
            .titles = {L"Наименование", L"Марка", L"Документ", L"Количество жил", L"Диаметр, мм", L"Масса пог. м, кг",

@@ -5,6 +5,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/ReferenceTableFiles.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QDoubleValidator>
 #include <QLocale>
@@ -42,6 +43,7 @@ DlgStructCableMaterials::DlgStructCableMaterials(ReferenceTableInput input, QWid
     : DlgReferenceTable(std::move(input), parent), ui(new Ui::DlgStructCableMaterials)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setUp({.file = materialsFileName,
            .favourites = materialsFavouritesFileName,
            .titles = {L"Наименование", L"Марка", L"Документ", L"Ед.измерения", L"Масса ед. изм., кг",

@@ -6,6 +6,7 @@
 #include "frame/TextTableFile.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -61,6 +62,7 @@ DlgTableColor::DlgTableColor(QString coloursFile, QWidget* parent)
     : QDialog(parent), PathConfigFile(std::move(coloursFile)), color(Qt::black), ui(new Ui::DlgTableColor)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица цветов"));
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -4,6 +4,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/ReferenceTableFiles.h"
+#include "src/LongTexts.h"
 
 #include <utility>
 
@@ -11,6 +12,7 @@ DlgTipsAndClamps::DlgTipsAndClamps(ReferenceTableInput input, QWidget* parent)
     : DlgReferenceTable(std::move(input), parent), ui(new Ui::DlgTipsAndClamps)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setUp({.file = tipsFileName,
            .favourites = tipsFavouritesFileName,
            .titles = {L"Наименование", L"Типоразмер", L"Документ", L"Номинальное сечение наконечника, кв.мм",

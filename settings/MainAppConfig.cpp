@@ -15,6 +15,7 @@
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -50,6 +51,7 @@ MainAppConfig::MainAppConfig(QWidget* parent)
     MsgWarningNoDir = translateTextToQString(L"Выбранная для записи файла директория не существует!");
 
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Настройки"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -95,22 +96,54 @@ protected:
         EXPECT_EQ(result.status, qxhost::ExitOk) << result.err.toStdString() << result.out.toStdString();
         return result;
     }
-    // The generated project with W1.qxa placed a second time as the harness W5, exported into
-    // folder "shared".
-    void exportSharedScene() const
+    // The generated project exported into folder, its cabinet and its files first changed by the
+    // edits.
+    void exportEditedScene(const QString& folder, const std::function<void(QJsonObject&)>& editCabinet,
+                           const std::function<void(QJsonArray&)>& editFiles = {}) const
     {
         QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray files = scene["files"].toArray();
+        if (editFiles)
+            editFiles(files);
+        scene["files"] = files;
         QJsonArray documents = scene["documents"].toArray();
         QJsonObject cabinet = documents[0].toObject();
-        QJsonArray children = cabinet["children"].toArray();
-        children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
-                                    {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
-        cabinet["children"] = children;
+        editCabinet(cabinet);
         documents[0] = cabinet;
         scene["documents"] = documents;
         QStringList written;
         QString error;
-        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("shared"), &written, &error)) << error.toStdString();
+        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath(folder), &written, &error)) << error.toStdString();
+    }
+    // The generated project with W1.qxa placed a second time as the harness W5, exported into
+    // folder "shared"; routed, W1.qxa holds a route contour and its tube for every connection.
+    void exportSharedScene(bool routed = false) const
+    {
+        exportEditedScene(
+            "shared",
+            [](QJsonObject& cabinet) {
+                QJsonArray children = cabinet["children"].toArray();
+                children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
+                                            {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
+                cabinet["children"] = children;
+            },
+            [routed](QJsonArray& files) {
+                for (qsizetype i = 0; routed && i < files.size(); ++i) {
+                    QJsonObject file = files[i].toObject();
+                    if (file["file"] != "W1.qxa")
+                        continue;
+                    QJsonArray objects = file["objects"].toArray();
+                    for (int k = 1; k <= 10; ++k) {
+                        const QString route = QStringLiteral("Трасса_%1").arg(k);
+                        objects.append(QJsonObject{{"kind", "contour"}, {"name", route}, {"segments", QJsonArray{"Ствол 1"}},
+                                                   {"rows", QJsonArray{QJsonArray{"trassa_id", QString::number(k), ""},
+                                                                       QJsonArray{"color", "0", "color"}}}});
+                        objects.append(QJsonObject{{"kind", "pipe"}, {"name", "Трубка_" + route}, {"trajectory", QJsonArray{route}}, {"diameter", 2.5}});
+                    }
+                    file["objects"] = objects;
+                    files[i] = file;
+                }
+            });
     }
     // The project imported and formed, then imported again with connection 1's wire changed and
     // formed again, its wire table made.
@@ -237,12 +270,12 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     EXPECT_FALSE(refused.out.contains("wire table"));
 }
 
-// Every command that writes routes, tubes, "Common" tubes, materials or specification objects into a
-// harness file refuses W1.qxa shown again as W5 before it writes: the message once, and W1.qxa byte
-// for byte as the steps before the command left it.
+// Every command that writes routes, tubes, their colours, "Common" tubes, materials or specification
+// objects into a harness file refuses W1.qxa shown again as W5 before it writes: the message once,
+// and W1.qxa byte for byte as the steps before the command left it.
 TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBeforeItWrites)
 {
-    exportSharedScene();
+    exportSharedScene(true);
     const QString message =
         QStringLiteral("Файл жгута W1.qxa используется жгутами W1 и W5: у каждого жгута должен быть свой файл.");
     const auto onPanel = [](QJsonObject step) {
@@ -253,6 +286,7 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     const QJsonArray panel{QJsonObject{{"command", 940}}, onPanel({{"chooseItem", 1}, {"text", "W5"}})};
     const QJsonArray forming = joined({panel, QJsonArray{onPanel({{"pressControl", 6}})}});
     const auto command = [](int id, const QJsonArray& user = {}) { return QJsonObject{{"command", id}, {"user", user}}; };
+    const QString table = QStringLiteral("Таблица соединений");
     struct Case {
         const char* name;
         QJsonArray before; // the steps whose writes the refused command finds
@@ -276,6 +310,11 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
         {"the curve copy out of W5, deleting", {},
          command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W5"}}, QJsonObject{{"pressControl", 3}},
                        QJsonObject{{"setCheck", 6}, {"checked", true}}, QJsonObject{{"pressControl", 7}}})},
+        // A connection of W1 coloured in the table of connections: no colour is asked for.
+        {"the colour of connections",
+         {QJsonObject{{"command", 200}},
+          QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
     };
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {
@@ -296,8 +335,56 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
         const QString out = QStringLiteral("refused%1").arg(++n);
         const SessionRun refused = run(out, joined({c.before, QJsonArray{c.refused}}), "shared");
         EXPECT_EQ(refused.out.count(message), 1) << refused.out.toStdString();
-        EXPECT_EQ(savedHarness(out), c.before.isEmpty() ? untouched : afterPanel);
+        EXPECT_EQ(savedHarness(out), c.before.contains(QJsonObject{{"command", 940}}) ? afterPanel : untouched);
     }
+}
+
+// A stored record whose marks field holds a million characters, through command 200, "Цвет" and the
+// change dialog as a user goes: the session lives on, and OK stores the colour with the marks whole.
+TEST_F(RoutedRecords, AMillionCharacterMarksFieldGoesThroughTheTableAndItsColour)
+{
+    const QString marks(1000000, QChar(u'Ж'));
+    exportEditedScene("long", [&marks](QJsonObject& cabinet) {
+        QJsonObject storages = cabinet["storages"].toObject();
+        QJsonArray records = storages["Таблица соединений"].toArray();
+        QStringList first = records[0].toString().split('#');
+        first[4] = marks;
+        records[0] = first.join('#');
+        storages["Таблица соединений"] = records;
+        cabinet["storages"] = storages;
+    });
+
+    const QString table = QStringLiteral("Таблица соединений");
+    const QString colours = QStringLiteral("Таблица цветов");
+    const SessionRun coloured = run(
+        "coloured",
+        {QJsonObject{{"command", 200}},
+         QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}},
+         QJsonObject{{"qt", "click"},
+                     {"name", "pushButton_Connect_Color"},
+                     {"on", table},
+                     {"user", QJsonArray{QJsonObject{{"qt", "selectRows"}, {"name", "tableWidget"}, {"column", 0},
+                                                     {"texts", QJsonArray{"Синий"}}, {"on", colours}},
+                                         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", colours}}}}},
+         // The change dialog shows the record too, and is left as it was.
+         QJsonObject{{"qt", "click"},
+                     {"name", "pushButton_Connect_Change"},
+                     {"on", table},
+                     {"user", QJsonArray{QJsonObject{{"qt", "click"}, {"name", "pushButton_Cancel"}, {"on", table}}}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", table}}},
+        "long");
+    EXPECT_EQ(coloured.status, qxhost::ExitOk);
+    QStringList stored;
+    for (const QJsonValue& storage : QJsonDocument::fromJson(readBytes(dir.filePath("coloured/cabinet.qxa"))).object()["storages"].toArray().at(0).toArray())
+        if (storage.toObject()["name"] == table)
+            for (const QJsonValue& value : storage.toObject()["values"].toArray())
+                stored << value.toString();
+    ASSERT_EQ(stored.size(), 10);
+    const QStringList fields = stored[0].split('#');
+    ASSERT_GT(fields.size(), 6);
+    EXPECT_EQ(fields[4], marks);
+    EXPECT_NE(fields[5], "0");
+    EXPECT_EQ(fields[6], "1");
 }
 
 namespace {

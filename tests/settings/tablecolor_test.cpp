@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include "support/tableview.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -191,3 +194,16 @@ TEST_F(TableColorTest, ANameOrCodeThatWouldSplitTheRecordIsRefused)
 }
 
 } // namespace
+
+TEST_F(TableColorTest, AColourOfAMillionCharactersIsShownCutWithinTheScreen)
+{
+    const QString name(1000000, QChar(u'Ж'));
+    auto dialog = open((name + "\t1\t255,0,0\nСиний\t2\t0,0,255").toUtf8());
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), QSize(430, 430));
+    // The cell keeps the whole name; it is measured cut.
+    EXPECT_EQ(CellText(table(*dialog), 0, 0), name);
+    table(*dialog)->resizeColumnsToContents();
+    EXPECT_LT(table(*dialog)->columnWidth(0), QGuiApplication::primaryScreen()->availableGeometry().width());
+}
