@@ -125,7 +125,7 @@ qxapi::IQuorixDocumentPtr Documents::Open(const std::wstring& path, bool visible
 qxapi::IQuorixDocumentPtr Documents::Create(int documentType, bool visible)
 {
     app_.world().record("Documents", "Create", std::to_wstring(documentType));
-    if (documentType == qxapi::qxDocumentSpecification || app_.world().hooks().failCreateDocument)
+    if (documentType == qxapi::qxDocumentSpecification || !app_.world().writes().pass(Write::CreateDocument))
         return {};
     Ref<Document> doc = app_.create(documentType == qxapi::qxDocumentPart, visible);
     return qxapi::IQuorixDocumentPtr(doc.get());

@@ -120,6 +120,8 @@ qxapi::IPartPtr Parts::CreateComponentInFile(const std::wstring& fileName, const
     Document& doc = part_->document();
     World& world = doc.world();
     world.record("Parts", "CreateComponentInFile", fileName);
+    if (!world.writes().pass(Write::AddComponent))
+        return {};
     // The component is placed on a base plane of this part: its own frame is the part's.
     auto* base = dynamic_cast<ModelObj*>(plane.get());
     if (!base || base->documentOrNull() != &doc || base->path() != part_->path() || base->id() != PlaneXOYId) {

@@ -528,7 +528,7 @@ bool BodyObj::Update()
     if (!read("IBody::Update", &entry))
         return false;
     doc_->world().record("Body", "Update", ws(entry.value("name").toString()));
-    return true;
+    return doc_->world().writes().pass(Write::UpdateObject);
 }
 
 qxapi::IQuorixAPIObjectPtr BodyObj::GetParent()
@@ -568,7 +568,7 @@ qxapi::IQuorixDocument3DPtr PartOcc::BeginEdit(const qxapi::IOpenDocumentParamPt
         return {};
     const bool inPlace = !param || param->GetInPlace();
     doc_->world().record("Part", "BeginEdit", pathKey(path_) + (inPlace ? L" 1" : L" 0"));
-    if (doc_->world().hooks().failEveryBeginEdit || doc_->world().hooks().failBeginEdit.count(identity()) > 0)
+    if (!doc_->world().writes().pass(Write::BeginEdit, identity()))
         return {};
     if (!inPlace) {
         // The part's own model as a separate hidden document: a component file's, or a copy of an

@@ -889,25 +889,30 @@ std::vector<qxapi::IModelObjectPtr> dependantsOf(Document& doc, const Target& ta
 
 namespace {
 
-// Hooks name objects by the identity every handle of the object shares.
+// Refusals name objects by the identity every handle of the object shares.
 template <class I>
-void hookIdentity(std::set<const void*>& hooked, const qxapi::SmartPtr<I>& object)
+const void* identityOf(const qxapi::SmartPtr<I>& object)
 {
     if (!object)
-        return;
+        return nullptr;
     qxapi::IAPIObject* identity = object->QueryInterface(qxapi::IAPIObject::IID);
-    hooked.insert(identity);
     identity->Release();
+    return identity;
 }
 
 } // namespace
 
 void failNextUpdate(World& world, const qxapi::IModelObjectPtr& object)
 {
-    hookIdentity(world.hooks().failNextUpdate, object);
+    if (const void* target = identityOf(object))
+        world.writes().refuseNth(1, std::nullopt, target);
 }
 
-void failBeginEdit(World& world, const qxapi::IPartPtr& part) { hookIdentity(world.hooks().failBeginEdit, part); }
+void failBeginEdit(World& world, const qxapi::IPartPtr& part)
+{
+    if (const void* target = identityOf(part))
+        world.writes().refuseEvery(Write::BeginEdit, target);
+}
 
 // ---------------------------------------------------------------- curves of model objects
 

@@ -47,8 +47,9 @@ bool Attribute::SetCell(const std::wstring&, int row, int column, const qxapi::A
 {
     if (!alive("SetCell"))
         return false;
-    const bool refusedNow = ++table_->setCellCalls == table_->refuseSetCellAtCall;
-    if (table_->refuseSetCell || refusedNow || row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns)
+    ++table_->setCellCalls;
+    if (row < 0 || row >= GetRowCount() || column < 0 || column >= table_->columns ||
+        !doc_->world().writes().pass(Write::SetCell, table_.get()))
         return false;
     table_->setCell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), value.GetProperty().GetString());
     doc_->touch(owner_);
@@ -59,9 +60,7 @@ bool Attribute::AddRow(const std::wstring&, int position)
 {
     if (!alive("AddRow"))
         return false;
-    Hooks& hooks = doc_->world().hooks();
-    const bool refusedNow = hooks.failAddRowAtCall > 0 && ++hooks.addRowCalls == hooks.failAddRowAtCall;
-    if (table_->refuseAddRow || refusedNow || position < 0 || position > GetRowCount())
+    if (position < 0 || position > GetRowCount() || !doc_->world().writes().pass(Write::AddRow, table_.get()))
         return false;
     table_->insertRow(static_cast<std::size_t>(position));
     doc_->touch(owner_);
@@ -70,7 +69,8 @@ bool Attribute::AddRow(const std::wstring&, int position)
 
 bool Attribute::DeleteRow(const std::wstring&, int position)
 {
-    if (!alive("DeleteRow") || position < 0 || position >= GetRowCount())
+    if (!alive("DeleteRow") || position < 0 || position >= GetRowCount() ||
+        !doc_->world().writes().pass(Write::DeleteRow, table_.get()))
         return false;
     doc_->world().record("Attribute", "DeleteRow", std::to_wstring(position));
     table_->eraseRow(static_cast<std::size_t>(position));
@@ -90,7 +90,7 @@ bool Attribute::Delete(const std::wstring&, const std::vector<qxapi::IQuorixAPIO
     if (!tables)
         return false;
     auto it = std::find(tables->begin(), tables->end(), table_);
-    if (it == tables->end())
+    if (it == tables->end() || !doc_->world().writes().pass(Write::DeleteTable, table_.get()))
         return false;
     doc_->world().record("Attribute", "Delete", std::to_wstring(it - tables->begin()));
     tables->erase(it);
@@ -172,7 +172,7 @@ qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
     if (!alive("Add"))
         return {};
     doc_->world().record("UserDataStorages", "Add", name);
-    if (doc_->world().hooks().failStorageAdd)
+    if (!doc_->world().writes().pass(Write::AddStorage))
         return {};
     auto data = std::make_shared<StorageData>();
     data->name = name;
@@ -285,7 +285,7 @@ bool Document::Save()
     if (!alive("Save"))
         return false;
     world_.record("Document", "Save", path_);
-    if (path_.empty())
+    if (path_.empty() || !world_.writes().pass(Write::Save))
         return false;
     bool ok = true;
     const std::vector<Definition*> used = usedDefinitions();
@@ -307,7 +307,7 @@ bool Document::SaveAs(const std::wstring& path)
     if (!alive("SaveAs"))
         return false;
     world_.record("Document", "SaveAs", path);
-    if (path.empty() || world_.hooks().failSaveAs)
+    if (path.empty() || !world_.writes().pass(Write::SaveAs))
         return false;
     if (!world_.writeDefinition(def_, path)) {
         world_.record("Document", "SaveFailed", path);
@@ -798,12 +798,10 @@ qxapi::IAttributePtr Document::CreateAttribute(std::uint64_t typeKey, const std:
     Tables* tables = tablesOf(objects.front(), "CreateAttribute");
     if (!tables)
         return {};
-    const Hooks& hooks = world_.hooks();
-    const int call = ++createCalls_[ws(QString::fromStdString(dynamic_cast<RefCounted*>(objects.front().get())->describe()))];
-    if (hooks.failCreateAttributeAlways || (hooks.failCreateAttributeAtCall > 0 && call == hooks.failCreateAttributeAtCall))
+    if (!world_.writes().pass(Write::CreateAttribute))
         return {};
     auto t = std::make_shared<TableData>();
-    t->columns = hooks.attributeColumns;
+    t->columns = world_.hooks().attributeColumns;
     tables->push_back(t);
     touch(objects.front());
     return qxapi::IAttributePtr(attribute(t, objects.front()));

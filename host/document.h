@@ -287,7 +287,6 @@ private:
     std::unordered_map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;
     std::map<CollectionData*, Ref<StorageCollection>> collectionHandles_;
-    std::map<std::wstring, int> createCalls_;
     std::map<std::wstring, DefinitionPtr> placeholders_;
     std::unique_ptr<DocumentRuntime> runtime_;
     // definitionAt's answers for paths that lead to a part of a readable file or an embedded one,

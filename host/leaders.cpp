@@ -73,7 +73,7 @@ qxapi::IBaseLeader3DPtr Leaders3D::AddLeader(int type)
     if (!def)
         return {};
     part_->document().world().record("Leaders", "AddLeader", std::to_wstring(type));
-    if (!isLeaderKind(type))
+    if (!isLeaderKind(type) || !part_->document().world().writes().pass(Write::CreateObject))
         return {};
     ObjectData& data = def->addObject(type);
     data.extra.insert("leader", QJsonObject{{"option", 0},

@@ -163,6 +163,8 @@ bool MateObj::Update()
     if (!d)
         return false;
     doc_->world().record("Mate", "Update", std::to_wstring(id_));
+    if (!doc_->world().writes().pass(Write::UpdateMate))
+        return false;
     // Nothing is solved; the mate holds when both of its objects exist.
     return resolveRelative(*doc_, {}, d->first) && resolveRelative(*doc_, {}, d->second);
 }
@@ -211,6 +213,8 @@ qxapi::IMateConstraint3DPtr MateConstraints::AddMate(int type)
     if (!doc_->alive("IMateConstraints3D::AddMate"))
         return {};
     doc_->world().record("Mates", "AddMate", std::to_wstring(type));
+    if (!doc_->world().writes().pass(Write::AddMate))
+        return {};
     const int id = appendMate(*doc_->definition(), type).id;
     doc_->markChanged();
     const Ref<MateObj> mate = doc_->mate(id);

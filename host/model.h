@@ -51,11 +51,7 @@ private:
 struct TableData {
     int columns = 3;
     bool deleted = false;
-    // Failure hooks set by tests.
-    bool refuseAddRow = false;
-    bool refuseSetCell = false;
-    // SetCell refuses its n-th call on this table (1-based, counted from 0 in setCellCalls); 0 never.
-    int refuseSetCellAtCall = 0;
+    // SetCell calls on this table, refused ones too: a reader tells a table written again by it.
     int setCellCalls = 0;
     // The handle the document that asked last made of the table, found again without a lookup;
     // that document forgets it when it lets its handles go.

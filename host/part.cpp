@@ -156,6 +156,8 @@ qxapi::IPartPtr Parts::AddFromFile(const std::wstring& path, bool external, bool
         return {};
     World& world = part_->document().world();
     world.record("Parts", "AddFromFile", path + (external ? L" external" : L" embedded") + (option ? L" 1" : L" 0"));
+    if (!world.writes().pass(Write::AddComponent))
+        return {};
     std::wstring resolved;
     DefinitionPtr source = world.loadDefinition(path, {}, &resolved);
     if (!source)
@@ -239,7 +241,7 @@ std::vector<qxapi::IModelObjectPtr> ModelContainer::GetObjects(int type)
 qxapi::IModelObjectPtr ModelContainer::CreateObject(int type)
 {
     Definition* def = part_->definition("IModelContainer::CreateObject");
-    if (!def)
+    if (!def || !part_->document().world().writes().pass(Write::CreateObject))
         return {};
     const int id = def->addObject(type).id;
     part_->document().markObjectChanged(part_->path(), id);
@@ -498,7 +500,7 @@ bool PartOcc::Update()
     if (!definition("IPart::Update"))
         return false;
     doc_->world().record("Part", "Update", pathKey(path_));
-    return true;
+    return doc_->world().writes().pass(Write::UpdatePart, identity());
 }
 
 bool PartOcc::IsHidden()
@@ -638,20 +640,21 @@ void ModelObj::SetHidden(bool hidden)
 
 bool ModelObj::Update()
 {
+    WriteGate& gate = doc_->world().writes();
     if (isDefault())
-        return owner("IModelObject::Update") != nullptr;
+        return owner("IModelObject::Update") != nullptr && gate.pass(Write::UpdateObject, identity());
     ObjectData* d = data("IModelObject::Update");
     if (!d)
         return false;
-    if (doc_->world().hooks().failNextUpdate.erase(identity()) > 0)
+    const int kind = GetType();
+    if (!gate.pass(kind == qxapi::qx3d_Contour3D ? Write::UpdateContour : Write::UpdateObject, identity()))
         return false;
     if (isConstructionPoint(*d))
         return updatePoint(*this);
     if (isCurve())
         return rebuildCurve();
-    const int kind = GetType();
     if (kind == qxapi::qx3d_Contour3D)
-        return !doc_->world().hooks().failContourUpdates && rebuildContour();
+        return rebuildContour();
     if (kind == qxapi::qx3d_PipeElement)
         return rebuildPipe();
     return true;

@@ -116,6 +116,8 @@ bool PartOcc::SetValue(const qxapi::IPropertyPtr& property, const qxapi::Propert
     if (!name)
         return false;
     doc_->world().record("PropertyKeeper", "SetValue", *name + L"=" + value.GetString());
+    if (!doc_->world().writes().pass(Write::SetProperty))
+        return false;
     PropertyData& p = def->properties[*name];
     p.value = value.GetString();
     p.set = true;

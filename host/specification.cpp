@@ -406,7 +406,7 @@ bool SpecificationDocument::Save()
     if (!alive("Save"))
         return false;
     world().record("Document", "Save", path());
-    if (path().empty())
+    if (path().empty() || !world().writes().pass(Write::Save))
         return false;
     if (write(path()))
         return true;

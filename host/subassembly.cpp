@@ -296,6 +296,8 @@ qxapi::IPartPtr Parts::FormSubassembly(const std::vector<qxapi::IPartPtr>& parts
     Document& doc = part_->document();
     World& world = doc.world();
     world.record("Parts", "FormSubassembly", fileName + L" " + std::to_wstring(parts.size()));
+    if (!world.writes().pass(Write::AddComponent))
+        return {};
     const std::vector<int> base = part_->path();
 
     // Every listed part must be a live child of this part, listed once; otherwise nothing is done.

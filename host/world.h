@@ -4,6 +4,7 @@
 
 #include "host/model.h"
 #include "host/object.h"
+#include "host/writegate.h"
 
 #include <qxapi/qxapi.h>
 
@@ -37,20 +38,12 @@ enum class DictionaryMode { Identity, Map, Mark };
 // Failure and set-up hooks that the edge cases of the library need.
 struct Hooks {
     int attributeColumns = 3;
-    bool failCreateAttributeAlways = false;
-    // CreateAttribute fails at this call number (1-based) on any one object; 0 never.
-    int failCreateAttributeAtCall = 0;
-    // AddRow fails at this call number (1-based), counted in addRowCalls over every table while the
-    // hook is set; 0 never.
-    int failAddRowAtCall = 0;
-    int addRowCalls = 0;
     bool noLibraryManager = false;
     bool noCurrentLibrary = false;
     bool noDictionary = false;
     bool noSystemSettings = false;
     bool emptyLibraryPath = false;
     std::set<int> unmappedFolderKinds;
-    bool failStorageAdd = false;
     std::set<std::wstring> failOpen;
     // A host message box without a scripted answer fails the script instead of taking the default.
     bool strictMessages = false;
@@ -59,21 +52,10 @@ struct Hooks {
     // The library's own Select and UnselectAll fire selection-changed too, as a host that reports
     // every change of the selection would.
     bool librarySelectFires = false;
-    // Objects (by identity) whose next Update fails once.
-    std::set<const void*> failNextUpdate;
-    // Parts (by identity) whose BeginEdit is recorded and returns empty.
-    std::set<const void*> failBeginEdit;
-    // Every contour update fails while set.
-    bool failContourUpdates = false;
     // Contour segments chain where their ends lie this close on every axis.
     double contourTolerance = 1e-3;
     // FormSubassembly adds a coincidence mate fixing the new component, last among the parent's mates.
     bool subassemblyMate = true;
-    // Every BeginEdit gives no document: no part can be edited.
-    bool failEveryBeginEdit = false;
-    // Documents::Create answers no document, Document::SaveAs fails.
-    bool failCreateDocument = false;
-    bool failSaveAs = false;
 };
 
 // One recorded host call whose effect the host keeps to itself.
@@ -114,6 +96,8 @@ public:
     qxapi::IApplication& application();
     Application& app() { return *app_; }
     Hooks& hooks() { return hooks_; }
+    // The writes the host may refuse: counted, and refused where a test arms it.
+    WriteGate& writes() { return writes_; }
     Scene scene();
 
     QString root() const { return root_; }
@@ -233,6 +217,7 @@ private:
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString root_;
     Hooks hooks_;
+    WriteGate writes_;
     Ref<Application> app_;
     DictionaryMode dictionaryMode_ = DictionaryMode::Identity;
     std::map<std::wstring, std::wstring> dictionaryMap_;

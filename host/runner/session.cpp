@@ -13,6 +13,7 @@
 #include "host/runner/module.h"
 #include "host/runner/project.h"
 #include "host/runner/script.h"
+#include "host/runner/storedstate.h"
 #include "host/runner/unfolding.h"
 #include "host/runner/windows.h"
 #include "host/specification.h"
@@ -116,29 +117,6 @@ QStringList specificationFileRows(const QString& path)
     return specificationRowTexts(spec);
 }
 
-QString answerName(int answer)
-{
-    switch (answer) {
-    case qxapi::qxAnswerOk:
-        return QStringLiteral("OK");
-    case qxapi::qxAnswerYes:
-        return QStringLiteral("Yes");
-    case qxapi::qxAnswerNo:
-        return QStringLiteral("No");
-    case 2:
-        return QStringLiteral("Cancel");
-    default:
-        return QStringLiteral("closed");
-    }
-}
-
-// A message box as the user saw it, on one line: "message Внимание!: Дублирование БЦО! → OK".
-QString describeMessage(const MessageRecord& m)
-{
-    const QStringList lines = qs(m.text).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
-    return "message " + qs(m.caption) + ": " + lines.join(" | ") + QString::fromUtf8(" \u2192 ") + answerName(m.answer);
-}
-
 // The path a recorded open asked for, without its flags ("visible" or "hidden", then "readonly").
 QString openedPath(const QString& args)
 {
@@ -217,9 +195,11 @@ public:
                 status = fail(ExitModule, error);
             if (status == ExitOk) {
                 out_ << "loaded: LoadQuorixLibrary\n";
-                for (std::size_t i = 0; i < script.steps.size() && status == ExitOk; ++i)
-                    status = play(module, script.steps[i], static_cast<int>(i) + 1);
-                saveTouchedDocuments();
+                bool goOn = true;
+                for (std::size_t i = 0; i < script.steps.size() && status == ExitOk && goOn; ++i)
+                    status = play(module, script.steps[i], static_cast<int>(i) + 1, &goOn);
+                if (goOn)
+                    saveTouchedDocuments();
                 fileSizeLimit_.reset();
             }
             module.unload();
@@ -404,12 +384,23 @@ private:
         return s;
     }
 
-    int play(Module& module, const ScriptStep& step, int index)
+    int play(Module& module, const ScriptStep& step, int index, bool* goOn)
+    {
+        const QString action = describeAction(step.action);
+        if (options_.stepHooks.before)
+            options_.stepHooks.before(index, action, *world_);
+        const int status = playStep(module, step, index, action);
+        if (options_.stepHooks.after)
+            *goOn = options_.stepHooks.after(index, action, *world_);
+        return status;
+    }
+
+    int playStep(Module& module, const ScriptStep& step, int index, const QString& described)
     {
         UserAgent& agent = world_->agent();
         agent.restartClock();
         QString error;
-        out_ << "step " << index << ": " << describeAction(step.action) << "\n";
+        out_ << "step " << index << ": " << described << "\n";
         world_->endedPanels.clear();
         const Snapshot before = snapshot();
         importing_ = step.action.name == "qt" && step.action.json.value("name").toString().startsWith("action_Import");

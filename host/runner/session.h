@@ -5,9 +5,21 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
 #include <vector>
 
 namespace qxhost {
+
+class World;
+
+// Calls around each top-level step of the script, for a test that arms the host before a step and
+// reads the world after it: the step's number (from 1), what it is as the report names it, and the
+// world. after runs once the step is reported, also after a step that failed; false ends the
+// session there, leaving its documents unsaved.
+struct StepHooks {
+    std::function<void(int step, const QString& action, World& world)> before;
+    std::function<bool(int step, const QString& action, World& world)> after;
+};
 
 struct SessionOptions {
     QString modulePath;
@@ -20,6 +32,7 @@ struct SessionOptions {
     // The script; commands given on the command line run after its steps.
     QString scriptPath;
     std::vector<unsigned int> commands;
+    StepHooks stepHooks;
 };
 
 enum ExitStatus : int {

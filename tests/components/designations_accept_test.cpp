@@ -115,10 +115,9 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
         edit(rowOf("W1"), "W2");
 
         world().messages.clear();
-        world().hooks().addRowCalls = 0;
-        world().hooks().failAddRowAtCall = n;
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
         click("pushButton_Ok");
-        world().hooks().failAddRowAtCall = 0;
+        world().writes().disarm();
 
         EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
         EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
@@ -252,10 +251,9 @@ TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
     tree()->clearSelection();
     rowOf("W2")->setSelected(true);
     world().messages.clear();
-    world().hooks().addRowCalls = 0;
-    world().hooks().failAddRowAtCall = 1;
+    world().writes().refuseNth(1, qxhost::Write::AddRow);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
-    world().hooks().failAddRowAtCall = 0;
+    world().writes().disarm();
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить материалы жгута W1.");
     EXPECT_EQ(TableRowsOf(harness.part(), 0), tables);

@@ -166,11 +166,10 @@ TEST_F(HarnessSubassemblyTest, ARowTheHostRefusesLeavesNoHarness)
             SCOPED_TRACE(std::to_string(copy) + " " + std::to_string(n));
             const QString target = file(copy ? "W4.qxa" : "W3.qxa");
             world().messages.clear();
-            world().hooks().addRowCalls = 0;
-            world().hooks().failAddRowAtCall = n;
+            world().writes().refuseNth(n, qxhost::Write::AddRow);
             const IPartPtr made = copy ? MakeHarnessSubassembly(doc(), target, "W4", "Жгут 4", "ИЗД.04", w1())
                                        : MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr());
-            world().hooks().failAddRowAtCall = 0;
+            world().writes().disarm();
             if (made) {
                 // The refusal point lay beyond this marking: it is whole.
                 EXPECT_TRUE(world().messages.empty());

@@ -131,10 +131,9 @@ TEST_F(SetAsCordTest, AMarkingRowTheHostRefusesLeavesBothPlacesAsTheyWere)
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(n);
         world().messages.clear();
-        world().hooks().addRowCalls = 0;
-        world().hooks().failAddRowAtCall = n;
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
         EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
-        world().hooks().failAddRowAtCall = 0;
+        world().writes().disarm();
         expectToldAndLeftAsItWas(fileBefore, nameBefore);
     }
     world().messages.clear();

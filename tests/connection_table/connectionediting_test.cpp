@@ -385,7 +385,7 @@ TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAnd
     ASSERT_EQ(dialog->records(), std::vector<QString>{records[1]});
 
     world().messages.clear();
-    world().hooks().failStorageAdd = true;
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
     click("pushButton_Ok");
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить таблицу соединений документа cabinet.qxa.");
@@ -395,7 +395,7 @@ TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAnd
     EXPECT_EQ(harnessRows(), QStringList({"W1"}));
     EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 1);
 
-    world().hooks().failStorageAdd = false;
+    world().writes().disarm();
     click("pushButton_Ok");
     EXPECT_EQ(world().messages.size(), 1u);
     EXPECT_FALSE(dialog->isVisible());

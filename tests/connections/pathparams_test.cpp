@@ -170,7 +170,7 @@ TEST_F(PathParams, ExchangeIdsGoIntoEveryCableTable)
 TEST_F(PathParams, RefusedCableTableSkipsOnlyThatCable)
 {
     // Table 0 is the first creation on the contour, the second cable's table the third.
-    world().hooks().failCreateAttributeAtCall = 3;
+    world().writes().refuseNth(3, qxhost::Write::CreateAttribute);
     Ref<ModelObj> o = write(fullCable("A", "1") + "&" + fullCable("B", "2") + "&" + fullCable("C", "3"));
     ASSERT_EQ(tableCount(*o), 3u);
     EXPECT_EQ(rows(*o, 0)[0][1], L"17");
@@ -181,7 +181,7 @@ TEST_F(PathParams, RefusedCableTableSkipsOnlyThatCable)
 
 TEST_F(PathParams, RefusedTableZeroWritesNothingMore)
 {
-    world().hooks().failCreateAttributeAtCall = 1;
+    world().writes().refuseNth(1, qxhost::Write::CreateAttribute);
     Ref<ModelObj> o = write(fullCable("A", "1"));
     EXPECT_EQ(tableCount(*o), 0u);
     EXPECT_TRUE(GetConnectionPathParams(contour(o)).empty());

@@ -148,8 +148,8 @@ TEST_F(BranchParts, APartThatCannotBeMadeStopsWithAMessageAndLeavesNoFile)
     const QStringList before = folderEntries();
     for (bool failCreate : {true, false}) {
         SCOPED_TRACE(failCreate ? "create" : "save");
-        world().hooks().failCreateDocument = failCreate;
-        world().hooks().failSaveAs = !failCreate;
+        world().writes().disarm();
+        world().writes().refuseEvery(failCreate ? qxhost::Write::CreateDocument : qxhost::Write::SaveAs);
         UnfoldingAssembly fresh = OpenUnfoldingAssembly(unfolding.docCord);
         EXPECT_FALSE(MakeBranchParts(&fresh, exampleLists(), target()).isEmpty());
         EXPECT_EQ(unfolding.partTop->GetParts()->GetCount(), 0);
@@ -539,7 +539,7 @@ TEST_F(BranchParts, TheLoomHarnessUnfoldsIntoThreeJoinedBranches)
 TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
 {
     doc()->Activate();
-    world().hooks().failCreateDocument = true;
+    world().writes().refuseEvery(qxhost::Write::CreateDocument);
     const int open = openDocuments();
     EXPECT_FALSE(build(at({0}), file("Развертка_W9.qxa")));
     EXPECT_EQ(messages().size(), 1u);

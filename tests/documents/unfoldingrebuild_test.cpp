@@ -692,11 +692,11 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
         ASSERT_LT(n, 400);
         writeBytes(target, start);
         world_->messages.clear();
-        world().hooks().addRowCalls = 0;
-        world().hooks().failAddRowAtCall = n;
+        const std::uint64_t refusedBefore = world().writes().refused();
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
         const UnfoldingRebuildResult r = update();
-        const bool reached = world().hooks().addRowCalls >= n;
-        world().hooks().failAddRowAtCall = 0;
+        const bool reached = world().writes().refused() > refusedBefore;
+        world().writes().disarm();
         if (r.updated) {
             const QStringList rows = rowsOfXS1(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
             if (r.connectorsKept.isEmpty()) {

@@ -158,10 +158,11 @@ TEST_F(UnfoldingTarget, AnEarlierUnfoldingComesBackAfterARefusalOrAFailure)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(earlier);
         }
-        world().hooks().failCreateDocument = c.failPart;
+        if (c.failPart)
+            world().writes().refuseEvery(qxhost::Write::CreateDocument);
         const std::size_t told = world_->messages.size();
         EXPECT_FALSE(build(at(c.harness), target));
-        world().hooks().failCreateDocument = false;
+        world().writes().disarm();
         EXPECT_EQ(world_->messages.size(), told + 1);
         EXPECT_EQ(bytes(target), earlier);
         EXPECT_EQ(openDocuments(), 1);

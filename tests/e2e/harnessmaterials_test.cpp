@@ -373,8 +373,7 @@ TEST_F(HarnessMaterialsModule, ARefusedRowKeepsTheStoredMaterialAndTheDialog)
     ASSERT_NO_FATAL_FAILURE(loadModule());
     module.run(201);
     ASSERT_TRUE(table());
-    world().hooks().addRowCalls = 0;
-    world().hooks().failAddRowAtCall = 7;
+    world().writes().refuseNth(7, qxhost::Write::AddRow);
     play(Step::qtClick("pushButton_Ok"));
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить материалы жгута W1.");

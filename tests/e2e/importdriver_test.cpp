@@ -223,9 +223,9 @@ TEST_F(ImportDriver, AFileThatCannotBeWrittenLeavesTheImportIncomplete)
 TEST_F(ImportDriver, ATableOfConnectionsTheHostDoesNotStoreLeavesTheImportIncomplete)
 {
     const QStringList before = records();
-    world().hooks().failStorageAdd = true;
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
     import(0, {Step::openFile(sample.toStdWString())}, {Step::checkItem(3, 0, false)});
-    world().hooks().failStorageAdd = false;
+    world().writes().disarm();
     EXPECT_EQ(records(), before);
     const QString told = QString::fromStdWString(lastMessage());
     EXPECT_TRUE(told.startsWith("Импорт не завершён\nНе удалось сохранить таблицу соединений документа stand.qxa.\n"))

@@ -228,13 +228,13 @@ TEST_F(AttributesTest, OnlyTheLastThreeColumnsAreUsed)
 TEST_F(AttributesTest, ARefusedRowAddWritesNothing)
 {
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}, {L"b", L"2", L""}});
-    table(0).refuseAddRow = true;
+    world().writes().refuseEvery(qxhost::Write::AddRow, &table(0));
     EXPECT_FALSE(AddRowAttribute(obj(), 0, "c", "3", ""));
     ASSERT_EQ(table(0).rows().size(), 2u);
     EXPECT_EQ(table(0).rows()[1], (std::vector<std::wstring>{L"b", L"2", L""}));
 
-    table(0).refuseAddRow = false;
-    table(0).refuseSetCell = true;
+    world().writes().disarm();
+    world().writes().refuseEvery(qxhost::Write::SetCell, &table(0));
     EXPECT_FALSE(AddRowAttribute(obj(), 0, "a", "9", ""));
     EXPECT_EQ(read(obj(), 0, "a"), "1");
 }
@@ -259,9 +259,10 @@ TEST_F(AttributesTest, ARefusedCellWriteLeavesTheTableAsItWas)
     const auto before = table(0).rows();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        table(0).refuseSetCell = c.refuseEvery;
-        table(0).refuseSetCellAtCall = c.refuseAtCall;
-        table(0).setCellCalls = 0;
+        world().writes().disarm();
+        if (c.refuseEvery)
+            world().writes().refuseEvery(qxhost::Write::SetCell, &table(0));
+        world().writes().refuseNth(c.refuseAtCall, qxhost::Write::SetCell, &table(0));
 
         EXPECT_FALSE(AddRowAttribute(obj(), 0, c.key, "9", "новое"));
 
@@ -269,8 +270,7 @@ TEST_F(AttributesTest, ARefusedCellWriteLeavesTheTableAsItWas)
         EXPECT_EQ(GetCountAttributes(obj()), 1);
     }
     // With the host willing again the same call succeeds.
-    table(0).refuseSetCell = false;
-    table(0).refuseSetCellAtCall = 0;
+    world().writes().disarm();
     EXPECT_TRUE(AddRowAttribute(obj(), 0, "c", "9", "новое"));
     EXPECT_EQ(table(0).rows().back(), (std::vector<std::wstring>{L"c", L"9", L"новое"}));
 }
@@ -279,12 +279,12 @@ TEST_F(AttributesTest, ARefusedTableIsSkippedWhenCopying)
 {
     qxhost::PartBuilder::rows(*contour, {{L"a", L"1", L""}});
     qxhost::PartBuilder::rows(*contour, {{L"b", L"2", L""}}, 1);
-    world().hooks().failCreateAttributeAtCall = 1;
+    world().writes().refuseNth(1, qxhost::Write::CreateAttribute);
     EXPECT_FALSE(CopyAttributes(obj(), part()));
     ASSERT_EQ(GetCountAttributes(part()), 1);
     EXPECT_EQ(read(part(), 0, "b"), "2");
 
-    world().hooks().failCreateAttributeAlways = true;
+    world().writes().refuseEvery(qxhost::Write::CreateAttribute);
     EXPECT_FALSE(CreateAttribute(obj()));
     EXPECT_EQ(GetCountAttributes(obj()), 2);
 }
@@ -350,8 +350,7 @@ TEST_F(AttributesTest, ARefusedRewriteAfterACopyLeavesTheRowAsItWas)
     const auto before = table(0).rows();
     for (const int call : {1, 2, 3}) {
         SCOPED_TRACE(call);
-        table(0).refuseSetCellAtCall = call;
-        table(0).setCellCalls = 0;
+        world().writes().refuseNth(call, qxhost::Write::SetCell, &table(0));
         EXPECT_FALSE(CopyAttributesRewritingRow(IQuorixAPIObjectPtr(IModelObjectPtr(static_cast<IModelObject*>(source.get()))),
                                                 obj(), 0, "cord_name", "W9", "БЦО"));
         EXPECT_EQ(table(0).rows(), before);
@@ -369,8 +368,7 @@ TEST_F(AttributesTest, SeveralRowsWrittenTogetherAreWrittenAsOneByOne)
     EXPECT_EQ(GetCountAttributes(obj()), 0);
     EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "1", "d"}}, true), 1);
     qxhost::PartBuilder::rows(*contour, {{L"c", L"0", L""}, {L"a", L"0", L""}}, 0);
-    table(0).refuseSetCellAtCall = 4;
-    table(0).setCellCalls = 0;
+    world().writes().refuseNth(4, qxhost::Write::SetCell, &table(0));
     EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "2", "x"}, {"b", "3", "y"}, {"a", "4", "z"}, {"e", "5", "w"}}, true), 3);
     EXPECT_EQ(table(0).rows(), (std::vector<std::vector<std::wstring>>{
                                  {L"a", L"1", L"d"}, {L"c", L"0", L""}, {L"a", L"4", L"z"}, {L"e", L"5", L"w"}}));

@@ -123,7 +123,7 @@ TEST_F(StoragesTest, ADocumentWithoutAUsableLastCollectionGetsItsOwn)
 TEST_F(StoragesTest, ARefusedStorageKeepsTheOldList)
 {
     EXPECT_TRUE(SaveStoragesData(handle(), table, std::vector<QString>{"old1", "old2"}));
-    world().hooks().failStorageAdd = true;
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
     EXPECT_FALSE(SaveStoragesData(handle(), table, std::vector<QString>{"new"}));
     EXPECT_EQ(read(table), (std::vector<QString>{"old1", "old2"}));
 }

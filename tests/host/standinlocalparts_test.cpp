@@ -50,9 +50,9 @@ TEST_F(StandinLocalParts, BeginEditGivesNothingWhileTheHookIsSet)
     PartBuilder top = scene().assembly("cabinet.qxa");
     PartBuilder harness = top.harnessPart(L"Жгут", L"W1");
     IOpenDocumentParamPtr param = world().application().GetDocuments()->CreateOpenDocumentParam();
-    world().hooks().failEveryBeginEdit = true;
+    world().writes().refuseEvery(qxhost::Write::BeginEdit);
     EXPECT_FALSE(harness.part()->BeginEdit(param));
-    world().hooks().failEveryBeginEdit = false;
+    world().writes().disarm();
     EXPECT_TRUE(harness.part()->BeginEdit(param));
     harness.part()->EndEdit(true);
 }

@@ -206,10 +206,9 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(n);
         const NotSavedFiles gathered;
-        world().hooks().addRowCalls = 0;
-        world().hooks().failAddRowAtCall = n;
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
         RefreshHarnessInAssembly(ActiveDocument3D(), w7, "W7");
-        world().hooks().failAddRowAtCall = 0;
+        world().writes().disarm();
         EXPECT_EQ(TableRowsOf(w7, 1), materials);
         if (gathered.notStored().isEmpty())
             continue;

@@ -93,11 +93,10 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
         ASSERT_TRUE(world().agent().play(
             qxhost::Step::activate(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())))));
         world().messages.clear();
-        world().hooks().addRowCalls = 0;
-        world().hooks().failAddRowAtCall = n;
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
         // The next command closes the harness document beside the assembly.
         RunCommand(4242, qxapi::qxRunCommandDefault);
-        world().hooks().failAddRowAtCall = 0;
+        world().writes().disarm();
 
         const qxapi::IPartPtr part = occurrence.part();
         EXPECT_EQ(TableRowsOf(part, 1), materials);

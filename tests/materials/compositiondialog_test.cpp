@@ -220,10 +220,9 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
         SetCellText(table(), 0, 3, "3");
 
         world().messages.clear();
-        world().hooks().addRowCalls = 0;
-        world().hooks().failAddRowAtCall = n;
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
         ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
-        world().hooks().failAddRowAtCall = 0;
+        world().writes().disarm();
 
         ASSERT_EQ(world().messages.size(), 1u);
         EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);

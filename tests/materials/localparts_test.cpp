@@ -502,7 +502,7 @@ TEST_F(LocalPartsHarness, NothingHappensWithoutAPartOrWithoutEditing)
     CreateLocalDetailsForMaterials({});
     EXPECT_TRUE(world().calls().empty());
 
-    world().hooks().failEveryBeginEdit = true;
+    world().writes().refuseEvery(qxhost::Write::BeginEdit);
     build();
     EXPECT_EQ(childCount(), 0);
     EXPECT_EQ(macroCount(), 0);

@@ -95,14 +95,14 @@ TEST_F(MaterialTablesTest, AShortRecordIsPaddedAndExtraFieldsAreDropped)
 TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTable)
 {
     const Rows own = rows(*harness, 0);
-    world().hooks().failCreateAttributeAlways = true;
+    world().writes().refuseEvery(qxhost::Write::CreateAttribute);
     EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cable}));
     EXPECT_EQ(tables(*harness).size(), 1u);
     EXPECT_EQ(rows(*harness, 0), own);
 
     // The second of three tables refused on another harness: records 1 and 3 stand in tables 1 and 2.
-    world().hooks().failCreateAttributeAlways = false;
-    world().hooks().failCreateAttributeAtCall = 2;
+    world().writes().disarm();
+    world().writes().refuseNth(2, qxhost::Write::CreateAttribute);
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
     const Rows otherOwn = rows(other, 0);
     EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {"A", "B", "C"}));
@@ -116,22 +116,21 @@ TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTa
 TEST_F(MaterialTablesTest, ARefusedRowEndsTheWriteAndItsTableGoes)
 {
     const Rows own = rows(*harness, 0);
-    world().hooks().failAddRowAtCall = 7;
+    world().writes().refuseNth(7, qxhost::Write::AddRow);
     EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cable}));
     EXPECT_EQ(tables(*harness).size(), 1u);
     EXPECT_EQ(rows(*harness, 0), own);
 
     // Row 7 of the second record: the first stands whole, the third is not written.
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
-    world().hooks().addRowCalls = 0;
-    world().hooks().failAddRowAtCall = 15 + 7;
+    world().writes().refuseNth(15 + 7, qxhost::Write::AddRow);
     EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {"A", "B", "C"}));
     const std::vector<QString> read = GetParamsMaterialsPart(other.part());
     ASSERT_EQ(read.size(), 1u);
     EXPECT_TRUE(read[0].startsWith("A$"));
     EXPECT_EQ(rows(other, 1).size(), 15u);
 
-    world().hooks().failAddRowAtCall = 0;
+    world().writes().disarm();
     EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {"D"}));
     EXPECT_EQ(GetParamsMaterialsPart(other.part()).size(), 2u);
 }

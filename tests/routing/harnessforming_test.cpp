@@ -289,11 +289,12 @@ TEST_F(HarnessForming, MissingPinsOrAFailedContourLeaveNothingBehindAndKeepTheMa
         openPanel({c.record});
         box(idCreateBrush)->SetChecked(true);
         list(idListBrush)->SetCurrent(0);
-        world().hooks().failContourUpdates = c.failContours;
+        if (c.failContours)
+            world().writes().refuseEvery(qxhost::Write::UpdateContour);
         const int before = messageCount();
         const auto splines = objects(*harness, qxapi::qx3d_spline).size();
         buildCord.CreateSelectPath();
-        world().hooks().failContourUpdates = false;
+        world().writes().disarm();
         EXPECT_TRUE(contours(*harness).empty());
         EXPECT_TRUE(tubes(*harness).empty());
         EXPECT_EQ(objects(*harness, qxapi::qx3d_spline).size(), splines);

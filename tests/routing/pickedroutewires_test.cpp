@@ -385,9 +385,10 @@ TEST_F(PickedRouteWires, BadInputBuildsNothing)
     const int splines = splineCount();
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.what);
-        world().hooks().failContourUpdates = cs.failContours;
+        if (cs.failContours)
+            world().writes().refuseEvery(qxhost::Write::UpdateContour);
         createCables(cs.curves, {cs.link});
-        world().hooks().failContourUpdates = false;
+        world().writes().disarm();
         EXPECT_EQ(names(contours(*harness)), std::vector<std::wstring>{L"Трасса_2"});
         EXPECT_EQ(tubes(*harness).size(), 1u);
         EXPECT_EQ(splineCount(), splines);

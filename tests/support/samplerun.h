@@ -1,8 +1,12 @@
 // Runs of the stand-in host's session on the shipped sample project, as the demo runs it.
 #pragma once
 
+#include "host/panel.h"
 #include "host/runner/session.h"
+#include "host/runner/storedstate.h"
+#include "host/world.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,8 +18,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,6 +47,51 @@ inline SessionRun runSession(const qxhost::SessionOptions& options)
 
 inline QString samples(const QString& name) { return QStringLiteral(VIVEV_SOURCE_DIR "/samples/") + name; }
 
+// What a session stored before its first step and after each step, with each step's writes and
+// whether a window of the library (a dialog, a panel) stayed open after it.
+struct RecordedStep {
+    QString action;
+    std::array<std::uint64_t, qxhost::writeKinds> writes{};
+    bool windowOpen = false;
+    qxhost::StoredState after;
+};
+struct RecordedRun {
+    qxhost::StoredState start;
+    std::vector<RecordedStep> steps;
+};
+
+// A dialog or window of the library shown, or a panel the user can act on.
+inline bool libraryWindowOpen(qxhost::World& world)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    const auto& panels = world.registry()->panels;
+    return std::any_of(panels.begin(), panels.end(), [](const qxhost::PanelBase* p) { return p->open(); });
+}
+
+// Sets the options' step hooks to record the run into run.
+inline void recordSteps(qxhost::SessionOptions& options, RecordedRun& run)
+{
+    auto counts = std::make_shared<std::array<std::uint64_t, qxhost::writeKinds>>();
+    const QString outDir = options.outDir;
+    options.stepHooks.before = [&run, counts, outDir](int step, const QString&, qxhost::World& world) {
+        if (step == 1)
+            run.start = qxhost::storedState(world, outDir);
+        for (int k = 0; k < qxhost::writeKinds; ++k)
+            (*counts)[static_cast<std::size_t>(k)] = world.writes().count(static_cast<qxhost::Write>(k));
+    };
+    options.stepHooks.after = [&run, counts, outDir](int, const QString& action, qxhost::World& world) {
+        RecordedStep& s = run.steps.emplace_back();
+        s.action = action;
+        for (int k = 0; k < qxhost::writeKinds; ++k)
+            s.writes[static_cast<std::size_t>(k)] = world.writes().count(static_cast<qxhost::Write>(k)) - (*counts)[static_cast<std::size_t>(k)];
+        s.windowOpen = libraryWindowOpen(world);
+        s.after = qxhost::storedState(world, outDir);
+        return true;
+    };
+}
+
 // The module on the sample cabinet with a script (the sample scenario unless given), its output
 // documents in outDir.
 inline qxhost::SessionOptions sampleOptions(const QString& outDir, const QString& script = samples("scenario.json"))
@@ -59,6 +112,7 @@ inline constexpr char sampleRunSuitePrefix[] = "SampleRun";
 struct SampleScenarioRun {
     SessionRun run;
     QString outDir;
+    RecordedRun recorded;
     // Every file of the samples folder as it was before the run, by its path below the folder.
     QMap<QString, QByteArray> samplesBefore;
     QString out(const QString& name) const { return outDir + "/" + name; }
@@ -89,7 +143,9 @@ inline const SampleScenarioRun& sampleScenario()
         SampleScenarioRun s;
         s.outDir = dir.filePath("out");
         s.samplesBefore = filesBelow(samples(""));
-        s.run = runSession(sampleOptions(s.outDir));
+        qxhost::SessionOptions options = sampleOptions(s.outDir);
+        recordSteps(options, s.recorded);
+        s.run = runSession(options);
         return s;
     }();
     return shared;
