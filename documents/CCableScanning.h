@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -58,14 +59,18 @@ public:
 
     // The routes of a harness part as the model holds them, in the host's order: each one's length,
     // its segments with their ends, its walk over the part's own route curves (the placeholder for a
-    // route without segments) and, for a route with a walk, its "name" row.
-    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part);
-    // The titles of the routes (ReadHarnessRoutes of the harness part, titled from paramsCord) that
-    // an unfolding of it holds (those with segments), in the host's order; empty, with *broken the
-    // title, at the first whose segments do not join end to end. With chains, each route's curves
-    // as its walk passes them, by name.
-    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, const std::vector<RouteLayoutReading>& routes,
-                                         QString* broken, QList<RouteCurveChain>* chains = nullptr);
+    // route without segments) and, for a route with a walk, its "name" row. The walks use the spline
+    // ends of an open SplineEndScope where there is one. With objects (the update, which lays out no
+    // route) no length is read, and the contours and their segments are kept there.
+    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part, HarnessRouteObjects* objects = nullptr);
+    // The routes of the harness that an unfolding of it holds (those with segments; readings and
+    // contours as ReadHarnessRoutes gives them, titled and keyed from paramsCord) in the host's
+    // order, with the position of each one's contour in *positions; empty, with *broken the title, at
+    // the first whose segments do not join end to end. With chains, each route's curves as its walk
+    // passes them, by name.
+    QList<UpdateRoute> HarnessRoutesOfUnfolding(const std::vector<RouteLayoutReading>& routes,
+                                                const std::vector<qxapi::IModelObjectPtr>& contours, QString* broken,
+                                                QList<RouteCurveChain>* chains, QList<std::size_t>* positions);
     // The rebuild of an unfolding chosen in the open dialog from partCord: branch ends moved to the
     // route lengths, "SpcObjects" replaced, material tubes laid again; the unfolding is left open
     // and unsaved. Nothing changes when the dialog is cancelled, the file is no unfolding of it, a
