@@ -48,8 +48,9 @@ public:
     void ReadCord(std::vector<QString> connections = {});
 
     // The snapshot of a harness: per route contour its parameters and the material tubes on its
-    // segments, and per child part its connector designation.
-    void ReadParamsCord(qxapi::IPartPtr part);
+    // segments, and per child part its connector designation. With kept (the update), the route
+    // contours, their segments and "name" rows read for it are kept there.
+    void ReadParamsCord(qxapi::IPartPtr part, HarnessRouteObjects* kept = nullptr);
 
     // The build: the guarded copy of the harness file, the routes ordered and walked, the node lists
     // laid out and checked, the branches made, joined and fanned out, the connectors placed, and the
@@ -59,10 +60,12 @@ public:
 
     // The routes of a harness part as the model holds them, in the host's order: each one's length,
     // its segments with their ends, its walk over the part's own route curves (the placeholder for a
-    // route without segments) and, for a route with a walk, its "name" row. The walks use the spline
-    // ends of an open SplineEndScope where there is one. With objects (the update, which lays out no
-    // route) no length is read, and the contours and their segments are kept there.
-    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part, HarnessRouteObjects* objects = nullptr);
+    // route without segments) and, for a route with a walk, its "name" row.
+    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part);
+    // The same for the update, which lays out no route, over the contours, segments and "name" rows
+    // ReadParamsCord kept: no length is read, and the walks use the spline ends of an open
+    // SplineEndScope where there is one.
+    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part, const HarnessRouteObjects& kept);
     // The routes of the harness that an unfolding of it holds (those with segments; readings and
     // contours as ReadHarnessRoutes gives them, titled and keyed from paramsCord) in the host's
     // order, with the position of each one's contour in *positions; empty, with *broken the title, at

@@ -224,37 +224,45 @@ Walk CCableScanning::WalkContour(const IQuorixDocument3DPtr& document, const std
     return started ? ChainWalk(segments, start) : PlaceholderWalk();
 }
 
-std::vector<RouteLayoutReading> CCableScanning::ReadHarnessRoutes(const IPartPtr& part, HarnessRouteObjects* objects)
+std::vector<RouteLayoutReading> CCableScanning::ReadHarnessRoutes(const IPartPtr& part)
 {
     std::vector<RouteLayoutReading> routes;
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
         return routes;
-    // The walks over the part's own route curves, their ends read once for every route (and for
-    // whatever else the open scope serves).
+    // The walks over the part's own route curves, their ends read once for every route.
+    const SplineEndIndex freeEnds(part);
+    const IQuorixDocument3DPtr document = ActiveDocument3D();
+    for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
+        RouteLayoutReading route;
+        const std::vector<IModelObjectPtr> edges = contourSegments(contour);
+        route.length = curveLength(contour);
+        route.segments = readSegments(edges);
+        route.walk = edges.empty() ? PlaceholderWalk() : WalkContour(document, edges, &freeEnds);
+        if (!IsPlaceholderWalk(route.walk))
+            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &route.commonLine);
+        routes.push_back(std::move(route));
+    }
+    return routes;
+}
+
+std::vector<RouteLayoutReading> CCableScanning::ReadHarnessRoutes(const IPartPtr& part, const HarnessRouteObjects& kept)
+{
+    std::vector<RouteLayoutReading> routes;
     std::unique_ptr<SplineEndIndex> own;
     const SplineEndIndex* freeEnds = SplineEndScope::indexFor(part);
     if (!freeEnds)
         freeEnds = (own = std::make_unique<SplineEndIndex>(part)).get();
-    // Only the build lays routes out by their lengths.
-    const bool lengths = !objects;
     const IQuorixDocument3DPtr document = ActiveDocument3D();
-    const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
-    for (const IModelObjectPtr& contour : contours) {
+    for (std::size_t k = 0; k < kept.contours.size() && k < kept.segments.size(); ++k) {
         RouteLayoutReading route;
-        std::vector<IModelObjectPtr> edges = contourSegments(contour);
-        if (lengths)
-            route.length = curveLength(contour);
-        route.segments = readSegments(edges, lengths);
+        const std::vector<IModelObjectPtr>& edges = kept.segments[k];
+        route.segments = readSegments(edges, false);
         route.walk = edges.empty() ? PlaceholderWalk() : WalkContour(document, edges, freeEnds);
-        if (!IsPlaceholderWalk(route.walk))
-            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &route.commonLine);
+        if (!IsPlaceholderWalk(route.walk) && k < kept.commonLines.size())
+            route.commonLine = kept.commonLines[k];
         routes.push_back(std::move(route));
-        if (objects)
-            objects->segments.push_back(std::move(edges));
     }
-    if (objects)
-        objects->contours = contours;
     return routes;
 }
 

@@ -81,7 +81,8 @@ QStringList unfoldingRouteBranches(const IModelObjectPtr& line)
 {
     QStringList branches;
     const IPolyLinePtr polyline(line);
-    for (int v = 0; polyline && v < polyline->GetVertexCount(); ++v) {
+    const int count = polyline ? polyline->GetVertexCount() : 0;
+    for (int v = 0; v < count; ++v) {
         const ICurveVertexParamPtr vertex = polyline->GetVertexParam(v);
         const IModelObjectPtr bound = vertex ? vertex->GetAssociatedObject() : IModelObjectPtr();
         const IPartPtr branch = bound ? bound->GetPart() : IPartPtr();
@@ -640,16 +641,16 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     UnfoldingRebuildResult result;
     if (!partCord || !quorixApp)
         return result;
-    ReadParamsCord(partCord);
-    // The harness's routes are read once, for the checks and the work alike; the spline ends once
-    // for their walks and their ends.
+    // The harness's routes are read once, with the snapshot, for the checks and the work alike; the
+    // spline ends once for their walks and their ends.
     HarnessRouteObjects harness;
+    ReadParamsCord(partCord, &harness);
     QList<UpdateRoute> harnessRoutes;
     QList<std::size_t> contourOf;
     QList<RouteCurveChain> chains;
     {
         const SplineEndScope sameSplinesForEveryCheck;
-        const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord, &harness);
+        const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord, harness);
         // The unfolding follows the harness's routes only while each joins end to end, as a build
         // would lay it.
         QString broken;

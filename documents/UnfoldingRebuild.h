@@ -60,11 +60,12 @@ QString UnfoldingRoutesProblem(const QList<UpdateRoute>& harness, const QList<Up
 QString RouteOnOtherCurves(const QList<UpdateRoute>& harness, const QList<RouteCurveChain>& chains,
                            const QList<LaidUnfoldingRoute>& laid, const QList<int>& pairs, const QSet<QString>& branchNames);
 
-// The route contours of a harness in the host's order and each one's segments, read once by the
-// update for its checks and its work.
+// The route contours of a harness in the host's order with each one's segments and "name" row, read
+// once by the update for its checks and its work.
 struct HarnessRouteObjects {
     std::vector<qxapi::IModelObjectPtr> contours;
     std::vector<std::vector<qxapi::IModelObjectPtr>> segments;
+    std::vector<QString> commonLines;
 };
 
 // (name, length) of every route spline of the harness part in the host's order: connection lines
