@@ -576,7 +576,7 @@ TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUp
     // XS2 is XS9 in the electrical design now, its "MaksId" kept, and connection 1 has another wire:
     // forming lays the routes again under the new names.
     writeExchange("exchange-b.xml", {changedWire, {"value=\"XS2", "value=\"XS9"}});
-    const QString report = renamed(joined({importSteps("exchange-b.xml"), QJsonArray{QJsonObject{{"command", 940}}}, formingSteps()}));
+    const QString report = renamed(joined({importSteps("exchange-b.xml"), formingSteps()}));
     ASSERT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
     ASSERT_TRUE(report.contains("route contour added to W1: Трасса_XS1:1_XS9:6")) << report.toStdString();
     EXPECT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
