@@ -4,7 +4,7 @@
 // writes the new names into the routes, the open harness panel follows the stored table, and a
 // harness file shown by two harnesses is refused; a harness connector renamed after the harness was
 // unfolded, by the import or by the designations dialog, reaches the unfolding by its update as a
-// new build has it.
+// new build has it, also when forming has laid its routes again under the new name.
 #include "host/runner/generate.h"
 #include "host/runner/project.h"
 #include "support/filebytes.h"
@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -572,6 +573,38 @@ QStringList connectorsOf(const QString& path)
     return lines;
 }
 
+// What an unfolding document holds for its routes, each as one line, sorted: every route polyline by
+// name and record, every branch by name and length, and every specification part with its length
+// and quantity.
+QStringList routesAndLengthsOf(const QString& path)
+{
+    const QJsonObject doc = QJsonDocument::fromJson(readBytes(path)).object();
+    QStringList lines;
+    for (const QJsonValue& value : doc["objects"].toArray())
+        for (const QJsonValue& row : value.toObject()["tables"].toArray().at(0).toObject()["rows"].toArray())
+            if (row.toArray().at(0).toString() == "trassa_id")
+                lines << "route " + value.toObject()["name"].toString() + " of record " + row.toArray().at(1).toString();
+    for (const QJsonValue& child : doc["children"].toArray()) {
+        const QJsonObject embedded = child.toObject()["embedded"].toObject();
+        const QJsonObject properties = embedded["top"].toObject()["properties"].toObject();
+        if (!properties.isEmpty())
+            lines << "part " + embedded["top"].toObject()["name"].toString() + ": Длина " +
+                         properties["Длина"].toObject()["value"].toString() + ", Количество " +
+                         properties["Количество"].toObject()["value"].toString();
+        for (const QJsonValue& object : embedded["objects"].toArray()) {
+            const QJsonArray vertices = object.toObject()["data"].toObject()["vertices"].toArray();
+            if (vertices.size() != 2)
+                continue;
+            const QJsonArray a = vertices[0].toObject()["point"].toArray(), b = vertices[1].toObject()["point"].toArray();
+            const double length = std::hypot(b[0].toDouble() - a[0].toDouble(), b[1].toDouble() - a[1].toDouble(),
+                                             b[2].toDouble() - a[2].toDouble());
+            lines << "branch " + object.toObject()["name"].toString() + ": " + QString::number(length, 'f', 3);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
 // The project imported, formed and unfolded, then renamed, the unfolding updated, and unfolded anew
 // into "Развертка_new.qxa"; the report.
 class RenamedAfterUnfolding : public RoutedRecords {
@@ -623,4 +656,26 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedA
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     EXPECT_EQ(updated(), built());
     EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n")) << updated().join('\n').toStdString();
+}
+
+TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUpdatedByTheirRecords)
+{
+    // XS2 is XS9 in the electrical design now, its "MaksId" kept, and connection 1 has another wire:
+    // forming lays the routes again under the new names.
+    writeExchange("exchange-b.xml", {changedWire, {"value=\"XS2", "value=\"XS9"}});
+    const QString report = renamed(joined({importSteps("exchange-b.xml"), formingSteps()}));
+    ASSERT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
+    ASSERT_TRUE(report.contains("route contour added to W1: Трасса_XS1:1_XS9:6")) << report.toStdString();
+    EXPECT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Развертку обновить нельзя")) << report.toStdString();
+    // The connector labelled with its new name, the routes under theirs, and the branch lengths and
+    // the parts list (the new wire among them) as a new build has them.
+    EXPECT_EQ(updated(), built());
+    EXPECT_TRUE(updated().contains("leader XS9: XS9")) << updated().join('\n').toStdString();
+    const QStringList laid = routesAndLengthsOf(dir.filePath("unfolded/Развертка_W1.qxa"));
+    EXPECT_EQ(laid, routesAndLengthsOf(dir.filePath("unfolded/Развертка_new.qxa")));
+    EXPECT_TRUE(laid.contains("route Трасса_XS1:1_XS9:6 of record 1")) << laid.join('\n').toStdString();
+    EXPECT_TRUE(laid.contains("part ПВ-30,75: Длина 0.369, Количество 0.369")) << laid.join('\n').toStdString();
+    // The curves keep their names; no route keeps the old one.
+    EXPECT_FALSE(laid.join('\n').contains("_XS2:")) << laid.join('\n').toStdString();
 }
