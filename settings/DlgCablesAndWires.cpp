@@ -25,8 +25,10 @@ DlgCablesAndWires::DlgCablesAndWires(QWidget* parent) : DlgReferenceTable(parent
     saveOnAccept = true;
     markColumn = 1;
     // Cores, diameter, mass of a metre; an empty mass reads as 0, an empty count or diameter as nothing
-    // a route could be laid with.
-    numberColumns = {{3, 1, true, false, false, false, false}, {4, 0, false, false, false, false, false}, {5, 0}};
+    // a route could be laid with. The bundle reads the diameter in single precision.
+    numberColumns = {{3, 1, true, false, false, false, false},
+                     {4, 0, false, false, false, false, false, StoredNumberKind::Single},
+                     {5, 0}};
     bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
                 {ui->pushButton_Color, ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save},
                 QAbstractItemView::SingleSelection);

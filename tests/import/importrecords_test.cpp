@@ -1,4 +1,5 @@
 // The pure builders of an import: element-list rows, counterparts, ids, wire, lug and cable parameters.
+#include "connections/diameter.h"
 #include "connections/records.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
@@ -322,6 +323,14 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
         // A decimal comma would be read as 0 by every reader of the record.
         {with("DiameterCable", "2,5"), {"DiameterCable «2,5»"}},
         {with("DiameterCable", "1e7"), {"DiameterCable «1e7»"}},
+        // Finite and above 0, but the bundle's single precision takes them as 0 (or denormal); a
+        // group separator is no number to the readers.
+        {with("DiameterCable", "1e-300"), {"DiameterCable «1e-300»"}},
+        {with("DiameterCable", "4.9e-324"), {"DiameterCable «4.9e-324»"}},
+        {with("DiameterCable", "1e-40"), {"DiameterCable «1e-40»"}},
+        {with("DiameterCable", "1,000"), {"DiameterCable «1,000»"}},
+        {with("DiameterWireExt", "1e-300"), {"DiameterWireExt «1e-300»"}},
+        {with("DiameterCable", "1e-30"), {}},
         // The cable's outer diameter must be given; the others may be left out.
         {{{"CableType", "ПВ-3"}}, {"DiameterCable «»"}},
         {with("DiameterWireExt", ""), {}},
@@ -331,6 +340,12 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
         {with("NumberWireMax", "0"), {"NumberWireMax «0»"}},
         {with("NumberWire", "-7"), {"NumberWire «-7»"}},
         {with("NumberWire", "первая"), {"NumberWire «первая»"}},
+        // Counts the readers take as whole numbers: a fraction or an exponent reads as 0.
+        {with("NumberWireMax", "2.5"), {"NumberWireMax «2.5»"}},
+        {with("NumberWire", "1e0"), {"NumberWire «1e0»"}},
+        // A mass may be 0: one read as 0 is taken, a negative one read as 0 is 0 too.
+        {with("Massa", "4.9e-324"), {}},
+        {with("Massa", "-4.9e-324"), {}},
         {[&] {
              ImportRecord row = with("DiameterCable", "nan");
              row.insert("Massa", "-1e308");
@@ -354,4 +369,19 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
     hostile.insert("Count", "0");
     hostile.insert("Massa", "-0.1");
     EXPECT_EQ(MaterialNumberFaults(hostile), QStringList({"Count «0»", "Massa «-0.1»"}));
+}
+
+// A cable diameter the import takes is one the bundle reads above 0: what the check lets through,
+// forming never lays as no diameter at all.
+TEST(ImportRecords, ADiameterTheImportTakesIsOneTheBundleReads)
+{
+    for (const char* text : {"2.5", " 7.2 ", "1e-30", "1e-37", "1e-38", "1e-40", "1e-45", "1e-300", "4.9e-324", "1,000", "2,5",
+                             "+3", ".5", "5.", "0x10", "nan", "inf", "-0", "999999.9"}) {
+        const bool taken = ConnectionNumberFaults({{"DiameterCable", QString::fromUtf8(text)}}).isEmpty();
+        float diameter = -1;
+        float radius = -1;
+        GetConnectionDiametr({"", "", "", FormatCableEntry({.wireCount = "1", .diametr = QString::fromUtf8(text), .id = "1"})},
+                             {}, 1, 1, &diameter, &radius);
+        EXPECT_EQ(taken, diameter > 0) << text << " read as " << diameter;
+    }
 }
