@@ -353,13 +353,13 @@ namespace {
 
 // Notes the numbers of a row that are refused, with the table and the row (counted from 1) they
 // stand in; true when there are any.
-bool NumbersRefused(const QString& table, const QString& key, const QStringList& faults, ImportCounts& counts)
+bool NumbersRefused(const QString& table, int row, const QStringList& faults, ImportCounts& counts)
 {
     if (faults.isEmpty())
         return false;
     counts.numbersRefused << translateTextToQString(L"%1, строка %2: %3")
                                  .arg(table)
-                                 .arg(key.toLongLong() + 1)
+                                 .arg(qint64(row) + 1)
                                  .arg(faults.join(QStringLiteral(", ")));
     return true;
 }
@@ -449,16 +449,19 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     }
     for (QString& record : added)
         record = WithCableIds(record, keptCableIds);
-    if (replaced)
-        for (const auto& [found, at] : replacements)
-            replaced->push_back({stored[static_cast<std::size_t>(found)], added[at]});
-    // The records replaced go at once, the others keep their order.
-    std::vector<QString> kept;
-    kept.reserve(stored.size());
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        if (!storedEnds.taken(i))
-            kept.push_back(std::move(stored[i]));
-    stored = std::move(kept);
+    // A replaced record keeps its row, so that the rows of a cable the file leaves as it was stay
+    // where they stood; the new ones follow the last row in the file's order.
+    std::vector<bool> replacing(added.size(), false);
+    for (const auto& [found, at] : replacements) {
+        QString& row = stored[static_cast<std::size_t>(found)];
+        if (replaced)
+            replaced->push_back({row, added[at]});
+        row = added[at];
+        replacing[at] = true;
+    }
+    for (std::size_t at = 0; at < added.size(); ++at)
+        if (!replacing[at])
+            stored.push_back(added[at]);
     return added;
 }
 
@@ -477,7 +480,6 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
         for (const QString& harness : KeepRoutesTrue(replaced))
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
-        stored.insert(stored.end(), added.begin(), added.end());
         if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
             ShowStoragesNotSaved(doc);
     }

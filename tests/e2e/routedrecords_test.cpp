@@ -4,10 +4,11 @@
 // writes the new names into the routes, the open harness panel follows the stored table, and a
 // harness file shown by two harnesses is refused; a harness connector renamed after the harness was
 // unfolded, by the import or by the designations dialog, reaches the unfolding by its update as a
-// new build has it.
+// new build has it; an import that leaves a cable as it was leaves its cores' numbers as they were.
 #include "host/runner/generate.h"
 #include "host/runner/project.h"
 #include "support/filebytes.h"
+#include "support/qtprinters.h"
 #include "support/samplerun.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -362,6 +364,60 @@ TEST_F(RoutedRecords, CoreNumbersComeFromTheRecordsWhicheverOfThemHaveARoute)
     for (const QString from : {"XS1:4", "XS2:1", "XS2:2", "XS2:4"})
         numbers << dataOfRow(table, from);
     EXPECT_EQ(numbers, QStringList({"2", "3", "4", "1"})) << table.toStdString();
+}
+
+// Connections 2, 4, 6 and 8 are the four cores of К2, none numbered, imported and formed: the wire
+// table numbers them 1 to 4 in the table's order. The same connections imported again in the
+// opposite order change nothing for the cable, nor does one more wire first in the file: the
+// records keep their rows and the cores their numbers.
+TEST_F(RoutedRecords, CoresKeepTheirNumbersAcrossImportsThatLeaveTheirCableAsItWas)
+{
+    const QString core = QStringLiteral(
+        "value=\"МКШ 4х0,5\"/><column name=\"Number PU\" value=\"Цепь %1\"/><column name=\"DiameterCable\" value=\"6.2\"/>"
+        "<column name=\"DiameterWireExt\" value=\"1.4\"/><column name=\"NumberCable\" value=\"К2\"/>"
+        "<column name=\"NumberWireMax\" value=\"4\"/>");
+    const QList<std::pair<QString, QString>> cores{cableOf(2, core), cableOf(4, core), cableOf(6, core), cableOf(8, core)};
+    writeExchange("cores.xml", cores);
+    // The connections' rows of the file in the opposite order, with a row put before them, as path.
+    const auto reordered = [this](const QString& path, const QString& first) {
+        QString xml = QString::fromUtf8(readBytes(project() + "/cores.xml"));
+        const QString head = "<table name=\"Connections\"><rows>\n";
+        const qsizetype from = xml.indexOf(head) + head.size();
+        const qsizetype to = xml.indexOf("</rows>", from);
+        QStringList rows = xml.mid(from, to - from).split('\n', Qt::SkipEmptyParts);
+        std::reverse(rows.begin(), rows.end());
+        if (!first.isEmpty())
+            rows.prepend(first);
+        xml.replace(from, to - from, rows.join('\n') + '\n');
+        writeBytes(dir.filePath(path), xml.toUtf8());
+    };
+    const QStringList ends{"XS1:2", "XS1:4", "XS2:1", "XS2:3"};
+    const auto numbers = [&ends](const QString& report) {
+        const QString table = report.mid(report.lastIndexOf("wire table"));
+        QStringList out;
+        for (const QString& from : ends)
+            out << dataOfRow(table, from);
+        return out;
+    };
+    const SessionRun formed = run("cores", joined({importSteps("cores.xml"), formingSteps(), wireTableSteps()}));
+    ASSERT_EQ(numbers(formed.out), QStringList({"1", "2", "3", "4"})) << formed.out.toStdString();
+
+    reordered("cores/reversed.xml", {});
+    const SessionRun same = run("reversed", joined({importSteps("reversed.xml"), wireTableSteps()}), "cores");
+    EXPECT_TRUE(same.out.contains("Записей добавлено: 0, заменено: 15")) << same.out.toStdString();
+    EXPECT_FALSE(same.out.contains(formAgain)) << same.out.toStdString();
+    EXPECT_EQ(numbers(same.out), QStringList({"1", "2", "3", "4"})) << same.out.toStdString();
+
+    reordered("reversed/added.xml",
+              "<row><columns><column name=\"BCO harness\" value=\"W1\"/><column name=\"From\" value=\"XS1:11\"/>"
+              "<column name=\"To\" value=\"XS2:11\"/><column name=\"CableType\" value=\"ПВ-3 0,5\"/>"
+              "<column name=\"Number PU\" value=\"Цепь 11\"/><column name=\"DiameterCable\" value=\"2.5\"/></columns></row>");
+    const SessionRun added =
+        run("added", joined({importSteps("added.xml"), QJsonArray{QJsonObject{{"command", 940}}}, formingSteps(), wireTableSteps()}),
+            "reversed");
+    EXPECT_TRUE(added.out.contains("Записей добавлено: 1, заменено: 15")) << added.out.toStdString();
+    EXPECT_TRUE(added.out.contains("Откуда: XS1:11;")) << added.out.toStdString();
+    EXPECT_EQ(numbers(added.out), QStringList({"1", "2", "3", "4"})) << added.out.toStdString();
 }
 
 // Numbers no cable or material has in the exchange file: the rows are not taken, the final message
