@@ -172,7 +172,7 @@ qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
     if (!alive("Add"))
         return {};
     doc_->world().record("UserDataStorages", "Add", name);
-    if (doc_->world().hooks().failStorageAdd)
+    if (doc_->world().hooks().failStorageAdd || doc_->world().hooks().failStorageAddNamed.contains(name))
         return {};
     auto data = std::make_shared<StorageData>();
     data->name = name;

@@ -51,6 +51,8 @@ struct Hooks {
     bool emptyLibraryPath = false;
     std::set<int> unmappedFolderKinds;
     bool failStorageAdd = false;
+    // Storages of these names are refused as failStorageAdd refuses every one.
+    std::set<std::wstring> failStorageAddNamed;
     std::set<std::wstring> failOpen;
     // A host message box without a scripted answer fails the script instead of taking the default.
     bool strictMessages = false;

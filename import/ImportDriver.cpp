@@ -3,6 +3,7 @@
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
 #include "components/UpdateContentBlock.h"
+#include "connections/contacts.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
@@ -183,17 +184,22 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
                  [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
+    bool contactsMoved = true;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
             if (!UpdateContentBlock(doc, rename.from, rename.to))
                 ShowMaterialsNotSaved(rename.from);
+            // A block's own contacts are stored in the assembly under its designation.
+            contactsMoved &= RenameContactStorage(doc, rename.from, rename.to);
             continue;
         }
         if (!components.contains(rename.harness))
             harnesses << rename.harness;
         components[rename.harness].emplace_back(rename.from, rename.to);
     }
+    if (!contactsMoved)
+        ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
     for (const QString& harness : harnesses)
         RenameHarnessComponents(harness, components.value(harness), rowsOf);
 

@@ -22,8 +22,9 @@
 //   first row so designated. A row whose "MaksId" a stored row of another designation carries (not
 //   yet rewritten by this import) renames that element: its row is replaced, its part re-marked (a
 //   block or harness of the assembly as "Обновить" does it, a harness's component in the harness's
-//   own document, the harness then refreshed) and the records through it renamed, so that the
-//   connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
+//   own document, the harness then refreshed), its contacts storage moved to the new designation
+//   with its chains (a write refused names the file), and the records through it renamed, so that
+//   the connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
 //   created through the harness panel with the file's designation, name and marking; a created one
 //   gets its row's properties and is filled with its own components; a cancelled one is skipped.
 // - Rows of every table are taken in the file's order (their row numbers).

@@ -3,8 +3,9 @@
 // that changes a wire drops its route and says so, one that renames a harness connector or a chain
 // writes the new names into the routes, the open harness panel follows the stored table, and a
 // harness file shown by two harnesses is refused; a harness connector renamed after the harness was
-// unfolded, by the import or by the designations dialog, reaches the unfolding by its update as a
-// new build has it; an import that leaves a cable as it was leaves its cores' numbers as they were.
+// unfolded, by the import (with its contacts) or by the designations dialog, reaches the unfolding
+// by its update as a new build has it; an import that leaves a cable as it was leaves its cores'
+// numbers as they were.
 #include "host/runner/generate.h"
 #include "host/runner/project.h"
 #include "support/filebytes.h"
@@ -541,10 +542,49 @@ QStringList connectorsOf(const QString& path)
     return lines;
 }
 
+// The rows of each storage of that name in a document file, in order; empty when it has none.
+QStringList storedIn(const QString& path, const QString& name)
+{
+    QStringList rows;
+    for (const QJsonValue& collection : QJsonDocument::fromJson(readBytes(path)).object()["storages"].toArray())
+        for (const QJsonValue& storage : collection.toArray())
+            if (storage.toObject()["name"].toString() == name)
+                for (const QJsonValue& row : storage.toObject()["values"].toArray())
+                    rows << row.toString();
+    return rows;
+}
+
 // The project imported, formed and unfolded, then renamed, the unfolding updated, and unfolded anew
 // into "Развертка_new.qxa"; the report.
 class RenamedAfterUnfolding : public RoutedRecords {
 protected:
+    // XS2's contacts in W1.qxa, those of its wires carrying their chains.
+    void SetUp() override
+    {
+        RoutedRecords::SetUp();
+        QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray files = scene["files"].toArray();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QJsonObject file = files[i].toObject();
+            if (file["file"].toString() != "W1.qxa")
+                continue;
+            QJsonObject storages = file["storages"].toObject();
+            QJsonArray contacts;
+            for (int pin = 1; pin <= 12; ++pin)
+                contacts.append(xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS2"));
+            storages["ContactXS2"] = contacts;
+            file["storages"] = storages;
+            files[i] = file;
+        }
+        scene["files"] = files;
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(qxhost::exportScene(scene, project(), &written, &error)) << error.toStdString();
+    }
+    static QString xs2Contact(int pin, const QString& chain, const QString& designation)
+    {
+        return QStringLiteral("%1#%2#%2#%3##").arg(designation).arg(pin).arg(chain);
+    }
     QString renamed(const QJsonArray& rename)
     {
         writeExchange("exchange-a.xml");
@@ -572,12 +612,20 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedByTheImportIsUpdatedAsANewBuildHa
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     const QStringList now = updated();
     EXPECT_EQ(now, built());
-    // The new name in the label and the row; none of the old one. Its contacts stay under the old
-    // designation in the harness, so neither has a table for it.
+    // The new name in the label, the row and the contact table, with the chains its contacts carry
+    // under the old name; none of the old name.
     EXPECT_TRUE(now.contains("leader XS9: XS9")) << now.join('\n').toStdString();
     EXPECT_TRUE(now.contains("part 1# refdes_1=XS9=БЦО блока; name=Розетка 2РМ22=Наименование")) << now.join('\n').toStdString();
+    EXPECT_TRUE(now.contains("leader XS9_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+        << now.join('\n').toStdString();
     EXPECT_TRUE(now.contains("leader XS1_табл: Конт. - Цепь\n")) << now.join('\n').toStdString();
     EXPECT_FALSE(now.join('\n').contains("XS2")) << now.join('\n').toStdString();
+    // The harness file holds the contacts under the new name alone.
+    QStringList contacts;
+    for (int pin = 1; pin <= 12; ++pin)
+        contacts << xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS9");
+    EXPECT_EQ(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS9"), contacts);
+    EXPECT_TRUE(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS2").isEmpty());
 }
 
 TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedAsANewBuildHasIt)
@@ -591,5 +639,6 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedA
     ASSERT_TRUE(report.contains("Записи таблицы соединений остались под прежним БЦО: | XS2: 10")) << report.toStdString();
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     EXPECT_EQ(updated(), built());
-    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n")) << updated().join('\n').toStdString();
+    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+        << updated().join('\n').toStdString();
 }
