@@ -4,7 +4,6 @@
 
 #include "frame/pickedobjects.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringView>
 
@@ -69,7 +68,7 @@ bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
     if (number.commaAllowed)
         text.replace(u',', u'.');
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = StoredNumberValue(text, number.kind, &ok);
     if (!ok && number.textAllowed)
         return true;
     return ok && std::isfinite(value) && value <= most && value >= number.least &&

@@ -26,8 +26,10 @@ DlgCablesAndWires::DlgCablesAndWires(ReferenceTableInput input, QWidget* parent)
            .titles = {L"Наименование", L"Марка", L"Документ", L"Количество жил", L"Диаметр, мм", L"Масса пог. м, кг",
                       L"Цвет", L"Доп. параметры"},
            // Cores, diameter, mass of a metre; an empty mass reads as 0, an empty count or diameter as
-           // nothing a route could be laid with.
-           .numberColumns = {{3, 1, true, false, false, false, false}, {4, 0, false, false, false, false, false}, {5, 0}},
+           // nothing a route could be laid with. The bundle reads the diameter in single precision.
+           .numberColumns = {{3, 1, true, false, false, false, false},
+                             {4, 0, false, false, false, false, false, StoredNumberKind::Single},
+                             {5, 0}},
            .saveOnAccept = true,
            .markColumn = 1},
           ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,

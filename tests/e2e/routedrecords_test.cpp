@@ -3,11 +3,13 @@
 // that changes a wire drops its route and says so, one that renames a harness connector or a chain
 // writes the new names into the routes, the open harness panel follows the stored table, and a
 // harness file shown by two harnesses is refused; a harness connector renamed after the harness was
-// unfolded, by the import or by the designations dialog, reaches the unfolding by its update as a
-// new build has it, also when forming has laid its routes again under the new name.
+// unfolded, by the import (with its contacts) or by the designations dialog, reaches the unfolding
+// by its update as a new build has it, also when forming has laid its routes again under the new
+// name; an import that leaves a cable as it was leaves its cores' numbers as they were.
 #include "host/runner/generate.h"
 #include "host/runner/project.h"
 #include "support/filebytes.h"
+#include "support/qtprinters.h"
 #include "support/samplerun.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -452,6 +455,60 @@ TEST_F(RoutedRecords, CoreNumbersComeFromTheRecordsWhicheverOfThemHaveARoute)
     EXPECT_EQ(numbers, QStringList({"2", "3", "4", "1"})) << table.toStdString();
 }
 
+// Connections 2, 4, 6 and 8 are the four cores of К2, none numbered, imported and formed: the wire
+// table numbers them 1 to 4 in the table's order. The same connections imported again in the
+// opposite order change nothing for the cable, nor does one more wire first in the file: the
+// records keep their rows and the cores their numbers.
+TEST_F(RoutedRecords, CoresKeepTheirNumbersAcrossImportsThatLeaveTheirCableAsItWas)
+{
+    const QString core = QStringLiteral(
+        "value=\"МКШ 4х0,5\"/><column name=\"Number PU\" value=\"Цепь %1\"/><column name=\"DiameterCable\" value=\"6.2\"/>"
+        "<column name=\"DiameterWireExt\" value=\"1.4\"/><column name=\"NumberCable\" value=\"К2\"/>"
+        "<column name=\"NumberWireMax\" value=\"4\"/>");
+    const QList<std::pair<QString, QString>> cores{cableOf(2, core), cableOf(4, core), cableOf(6, core), cableOf(8, core)};
+    writeExchange("cores.xml", cores);
+    // The connections' rows of the file in the opposite order, with a row put before them, as path.
+    const auto reordered = [this](const QString& path, const QString& first) {
+        QString xml = QString::fromUtf8(readBytes(project() + "/cores.xml"));
+        const QString head = "<table name=\"Connections\"><rows>\n";
+        const qsizetype from = xml.indexOf(head) + head.size();
+        const qsizetype to = xml.indexOf("</rows>", from);
+        QStringList rows = xml.mid(from, to - from).split('\n', Qt::SkipEmptyParts);
+        std::reverse(rows.begin(), rows.end());
+        if (!first.isEmpty())
+            rows.prepend(first);
+        xml.replace(from, to - from, rows.join('\n') + '\n');
+        writeBytes(dir.filePath(path), xml.toUtf8());
+    };
+    const QStringList ends{"XS1:2", "XS1:4", "XS2:1", "XS2:3"};
+    const auto numbers = [&ends](const QString& report) {
+        const QString table = report.mid(report.lastIndexOf("wire table"));
+        QStringList out;
+        for (const QString& from : ends)
+            out << dataOfRow(table, from);
+        return out;
+    };
+    const SessionRun formed = run("cores", joined({importSteps("cores.xml"), formingSteps(), wireTableSteps()}));
+    ASSERT_EQ(numbers(formed.out), QStringList({"1", "2", "3", "4"})) << formed.out.toStdString();
+
+    reordered("cores/reversed.xml", {});
+    const SessionRun same = run("reversed", joined({importSteps("reversed.xml"), wireTableSteps()}), "cores");
+    EXPECT_TRUE(same.out.contains("Записей добавлено: 0, заменено: 15")) << same.out.toStdString();
+    EXPECT_FALSE(same.out.contains(formAgain)) << same.out.toStdString();
+    EXPECT_EQ(numbers(same.out), QStringList({"1", "2", "3", "4"})) << same.out.toStdString();
+
+    reordered("reversed/added.xml",
+              "<row><columns><column name=\"BCO harness\" value=\"W1\"/><column name=\"From\" value=\"XS1:11\"/>"
+              "<column name=\"To\" value=\"XS2:11\"/><column name=\"CableType\" value=\"ПВ-3 0,5\"/>"
+              "<column name=\"Number PU\" value=\"Цепь 11\"/><column name=\"DiameterCable\" value=\"2.5\"/></columns></row>");
+    const SessionRun added =
+        run("added", joined({importSteps("added.xml"), QJsonArray{QJsonObject{{"command", 940}}}, formingSteps(), wireTableSteps()}),
+            "reversed");
+    EXPECT_TRUE(added.out.contains("Записей добавлено: 1, заменено: 15")) << added.out.toStdString();
+    EXPECT_TRUE(added.out.contains("Откуда: XS1:11;")) << added.out.toStdString();
+    EXPECT_EQ(numbers(added.out), QStringList({"1", "2", "3", "4"})) << added.out.toStdString();
+}
+
 // Numbers no cable or material has in the exchange file: the rows are not taken, the final message
 // names them, and the records, the routes formed and the specification objects keep what was there.
 TEST_F(RoutedRecords, AnImportTakesNoNumberNoCableOrMaterialHas)
@@ -605,10 +662,49 @@ QStringList routesAndLengthsOf(const QString& path)
     return lines;
 }
 
+// The rows of each storage of that name in a document file, in order; empty when it has none.
+QStringList storedIn(const QString& path, const QString& name)
+{
+    QStringList rows;
+    for (const QJsonValue& collection : QJsonDocument::fromJson(readBytes(path)).object()["storages"].toArray())
+        for (const QJsonValue& storage : collection.toArray())
+            if (storage.toObject()["name"].toString() == name)
+                for (const QJsonValue& row : storage.toObject()["values"].toArray())
+                    rows << row.toString();
+    return rows;
+}
+
 // The project imported, formed and unfolded, then renamed, the unfolding updated, and unfolded anew
 // into "Развертка_new.qxa"; the report.
 class RenamedAfterUnfolding : public RoutedRecords {
 protected:
+    // XS2's contacts in W1.qxa, those of its wires carrying their chains.
+    void SetUp() override
+    {
+        RoutedRecords::SetUp();
+        QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray files = scene["files"].toArray();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QJsonObject file = files[i].toObject();
+            if (file["file"].toString() != "W1.qxa")
+                continue;
+            QJsonObject storages = file["storages"].toObject();
+            QJsonArray contacts;
+            for (int pin = 1; pin <= 12; ++pin)
+                contacts.append(xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS2"));
+            storages["ContactXS2"] = contacts;
+            file["storages"] = storages;
+            files[i] = file;
+        }
+        scene["files"] = files;
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(qxhost::exportScene(scene, project(), &written, &error)) << error.toStdString();
+    }
+    static QString xs2Contact(int pin, const QString& chain, const QString& designation)
+    {
+        return QStringLiteral("%1#%2#%2#%3##").arg(designation).arg(pin).arg(chain);
+    }
     QString renamed(const QJsonArray& rename)
     {
         writeExchange("exchange-a.xml");
@@ -636,12 +732,20 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedByTheImportIsUpdatedAsANewBuildHa
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     const QStringList now = updated();
     EXPECT_EQ(now, built());
-    // The new name in the label and the row; none of the old one. Its contacts stay under the old
-    // designation in the harness, so neither has a table for it.
+    // The new name in the label, the row and the contact table, with the chains its contacts carry
+    // under the old name; none of the old name.
     EXPECT_TRUE(now.contains("leader XS9: XS9")) << now.join('\n').toStdString();
     EXPECT_TRUE(now.contains("part 1# refdes_1=XS9=БЦО блока; name=Розетка 2РМ22=Наименование")) << now.join('\n').toStdString();
+    EXPECT_TRUE(now.contains("leader XS9_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+        << now.join('\n').toStdString();
     EXPECT_TRUE(now.contains("leader XS1_табл: Конт. - Цепь\n")) << now.join('\n').toStdString();
     EXPECT_FALSE(now.join('\n').contains("XS2")) << now.join('\n').toStdString();
+    // The harness file holds the contacts under the new name alone.
+    QStringList contacts;
+    for (int pin = 1; pin <= 12; ++pin)
+        contacts << xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS9");
+    EXPECT_EQ(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS9"), contacts);
+    EXPECT_TRUE(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS2").isEmpty());
 }
 
 TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedAsANewBuildHasIt)
@@ -655,7 +759,8 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedA
     ASSERT_TRUE(report.contains("Записи таблицы соединений остались под прежним БЦО: | XS2: 10")) << report.toStdString();
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     EXPECT_EQ(updated(), built());
-    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n")) << updated().join('\n').toStdString();
+    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+        << updated().join('\n').toStdString();
 }
 
 TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUpdatedByTheirRecords)
