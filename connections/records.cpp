@@ -1,5 +1,7 @@
 #include "connections/records.h"
 
+#include "frame/ReferenceTableFiles.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -378,6 +380,49 @@ QString WithCableEntries(const QString& record, const std::function<void(CableEn
     }
     fields.cables = cables.join(u'&');
     return FormatConnectionRecord(fields);
+}
+
+namespace {
+
+// A number above 0, which the field must hold when required; a number from least on, or none.
+constexpr ReferenceNumberColumn aboveZero(bool required) { return {0, 0, false, false, false, false, !required}; }
+constexpr ReferenceNumberColumn fromValue(double least, bool dash = false) { return {0, least, true, dash, false, false, true}; }
+
+void noteFault(QStringList* faults, const char16_t* field, QStringView value, const ReferenceNumberColumn& allowed)
+{
+    // A stored value is shown as far as a message line can hold it.
+    constexpr qsizetype shownChars = 32;
+    if (ReferenceNumberFits(value.toString(), allowed))
+        return;
+    const QString shown = value.size() > shownChars ? value.left(shownChars).toString() + u'…' : value.toString();
+    const QString fault = QString::fromUtf16(field) + QStringLiteral(" «") + shown + u'»';
+    if (!faults->contains(fault))
+        faults->append(fault);
+}
+
+} // namespace
+
+QStringList RecordNumberFaults(QStringView record)
+{
+    QStringList faults;
+    for (QStringView text : RecordFieldView(record, RecordFieldOf(prmCables)).split(u'&', Qt::SkipEmptyParts)) {
+        const CableEntry cable = GetCableParams(text);
+        noteFault(&faults, u"количество проводов", cable.wireCount, fromValue(1));
+        noteFault(&faults, u"количество жил", cable.coreCount, fromValue(1));
+        noteFault(&faults, u"диаметр", cable.diametr, aboveZero(true));
+        noteFault(&faults, u"масса", cable.mass, fromValue(0));
+    }
+    enum LugEnd { start, finish, endCount };
+    QStringView ends[endCount];
+    leadingFields(RecordFieldView(record, RecordFieldOf(prmLugs)), u'&', ends);
+    for (QStringView lug : ends) {
+        QStringView fields[lugFieldCount];
+        leadingFields(lug, u'$', fields);
+        // A mass the catalogue gives as "-" is none.
+        noteFault(&faults, u"масса наконечника", fields[lugMass], fromValue(0, true));
+        noteFault(&faults, u"количество наконечников", fields[lugCount], fromValue(1));
+    }
+    return faults;
 }
 
 bool SameWiresAndCables(const QString& a, const QString& b)

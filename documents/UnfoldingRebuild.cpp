@@ -21,7 +21,7 @@
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
-#include "routing/routeends.h"
+#include "routing/usableroutes.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,28 +119,13 @@ QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& 
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container || table.empty())
         return {};
-    QHash<QString, const QString*> recordOf;
-    for (const QString& record : table) {
-        const QString id = ParseConnectionRecord(record).id;
-        if (!id.isEmpty() && !recordOf.contains(id))
-            recordOf.insert(id, &record);
-    }
-    // Designations and route curves are read once for all routes.
-    const PartsPinsSearchScope samePartsForEveryRoute;
-    const SplineEndScope sameSplinesForEveryRoute;
+    UsableRoutes usable(part, table);
     const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-        const IContour3DPtr route(contours[k]);
-        QString id;
-        if (!route || !ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("trassa_id"), &id) ||
-            !recordOf.contains(id))
-            continue;
-        const std::vector<QString> adress = GetConnectionAdress(*recordOf.value(id));
-        if (IsJumper(adress))
-            continue;
-        if (!ChainEndsAtConnection(part, adress, route->GetSegments(), connector))
+    for (std::size_t k = 0; k < contours.size(); ++k)
+        if (const UsableRoutes::Verdict verdict = usable.ask(contours[k]); verdict.fault == UsableRoutes::Fault::offEnds) {
+            *connector = verdict.connector;
             return UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
-    }
+        }
     return {};
 }
 

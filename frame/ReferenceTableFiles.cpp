@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <limits>
 
 QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
 {
@@ -69,11 +70,16 @@ bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
     if (number.commaAllowed)
         text.replace(u',', u'.');
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    double value = QLocale::c().toDouble(text, &ok);
     if (!ok && number.textAllowed)
         return true;
-    return ok && std::isfinite(value) && value <= most && value >= number.least &&
-           (number.leastIncluded || value != number.least);
+    if (!ok || !std::isfinite(value) || value > most)
+        return false;
+    // The readers take some of these numbers as floats: one too small for a float is 0 to them, and
+    // is judged as 0 is.
+    if (std::fabs(value) < std::numeric_limits<float>::min())
+        value = 0;
+    return value >= number.least && (number.leastIncluded || value != number.least);
 }
 
 bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns)

@@ -31,7 +31,8 @@ QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns);
 
 // A column of a reference table that holds a number: a cell must hold a finite number (with '.' as
-// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to a million;
+// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to a million,
+// one below the smallest normal float counting as 0 (the readers that take it as a float see 0);
 // or "-" where that stands for none; or, where its readers take any text that is no number as
 // none, such a text. An empty cell passes only where its readers take it as none (emptyAllowed).
 struct ReferenceNumberColumn {
