@@ -322,6 +322,10 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
         // A decimal comma would be read as 0 by every reader of the record.
         {with("DiameterCable", "2,5"), {"DiameterCable «2,5»"}},
         {with("DiameterCable", "1e7"), {"DiameterCable «1e7»"}},
+        // Too small for a float: the readers take it as 0, and so does the check.
+        {with("DiameterCable", "1e-300"), {"DiameterCable «1e-300»"}},
+        {with("DiameterCable", "4.9e-324"), {"DiameterCable «4.9e-324»"}},
+        {with("Massa", "1e-300"), {}},
         // The cable's outer diameter must be given; the others may be left out.
         {{{"CableType", "ПВ-3"}}, {"DiameterCable «»"}},
         {with("DiameterWireExt", ""), {}},
