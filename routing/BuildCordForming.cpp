@@ -272,6 +272,13 @@ private:
 
 } // namespace
 
+QString CBuildCord::GridRowLine(int row) const
+{
+    return gridCord ? QString::fromStdWString(gridCord->GetCellText(row, 1)) + QStringLiteral(" - ") +
+                          QString::fromStdWString(gridCord->GetCellText(row, 2))
+                    : QString();
+}
+
 bool CBuildCord::IsCreatedPath(int first, int end)
 {
     // A row whose numbers cannot be used is named for them alone: it has no gap to look for.
@@ -279,12 +286,10 @@ bool CBuildCord::IsCreatedPath(int first, int end)
     for (int r = first; gridCord && r < end; ++r) {
         if (gridCord->GetCellText(r, 0).empty())
             continue;
-        const QString line = QString::fromStdWString(gridCord->GetCellText(r, 1)) + QStringLiteral(" - ") +
-                             QString::fromStdWString(gridCord->GetCellText(r, 2));
         if (const QStringList faults = RecordNumberFaults(RowRecord(rows, tableConnections, r)); !faults.isEmpty())
-            badNumbers << line + QStringLiteral(": ") + faults.join(QStringLiteral(", "));
+            badNumbers << NumberFaultsLine(GridRowLine(r), faults);
         else
-            lines << line;
+            lines << GridRowLine(r);
     }
     if (lines.isEmpty() && badNumbers.isEmpty())
         return true;

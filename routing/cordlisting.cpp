@@ -53,10 +53,14 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
     return listing;
 }
 
+QString NumberFaultsLine(const QString& row, const QStringList& faults)
+{
+    return row + QStringLiteral(": ") + faults.join(QStringLiteral(", "));
+}
+
 QString NumberFaultsLine(const CordRow& row)
 {
-    return row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd] + QStringLiteral(": ") +
-           row.numberFaults.join(QStringLiteral(", "));
+    return NumberFaultsLine(row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd], row.numberFaults);
 }
 
 QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed,

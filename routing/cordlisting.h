@@ -65,4 +65,5 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
 QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed,
                                 QStringList* badNumbers = nullptr);
 // How a row whose numbers cannot be used is named: "start - end: faults".
+QString NumberFaultsLine(const QString& row, const QStringList& faults);
 QString NumberFaultsLine(const CordRow& row);
