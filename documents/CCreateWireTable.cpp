@@ -232,10 +232,8 @@ void CCreateWireTable::GetConnections()
         QSet<int> routed;
         UsableRoutes usable(harness, table);
         for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
-            if (!usable.usable(object))
-                continue;
             std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
-            if (params.size() < pathParamCount)
+            if (params.size() < pathParamCount || usable.ask(object, params[pathId]).fault != UsableRoutes::Fault::none)
                 continue;
             CountPathCableIds(params[pathCables], &counts);
             if (!params[pathId].isEmpty())

@@ -37,8 +37,6 @@ struct LocalPartsRun {
     QList<IPropertyPtr> propertyes;
     IQuorixDocument3DPtr docMain;
     std::vector<IModelObjectPtr> contours;
-    // Those of the contours whose record can use them.
-    std::vector<IModelObjectPtr> usableContours;
     QVector<IPartPtr> spcobjects;
     // The parts of this run: an item finds its part here, never among the designed parts of the
     // harness, and each part is listed once as it is made.
@@ -95,36 +93,33 @@ LeftOutRows WireParts(LocalPartsRun& run)
     QSet<int> routed;
     {
         UsableRoutes usable(run.partCord, run.table);
-        for (const IModelObjectPtr& contour : run.contours)
-            if (const UsableRoutes::Verdict verdict = usable.ask(contour); verdict.fault == UsableRoutes::Fault::none) {
-                if (!verdict.id.isEmpty())
-                    routed.insert(ConnectionIdValue(verdict.id));
-                run.usableContours.push_back(contour);
+        for (const IModelObjectPtr& contour : run.contours) {
+            Route route;
+            route.params = GetConnectionPathParams(IContour3DPtr(contour));
+            if (route.params.size() < pathParamCount ||
+                usable.ask(contour, route.params[pathId]).fault != UsableRoutes::Fault::none)
+                continue;
+            if (!route.params[pathId].isEmpty())
+                routed.insert(ConnectionIdValue(route.params[pathId]));
+            // How many routes carry each cable, from the same read.
+            CountPathCableIds(route.params[pathCables], &run.mapIdCable);
+            if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
+                route.length = curve->GetLength(qxLUnM);
+            route.cables = route.params[pathCables].split(u'&');
+            for (const QString& entry : std::as_const(route.cables)) {
+                if (entry.isEmpty())
+                    continue;
+                QStringList cable = entry.split(u'$');
+                cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
+                double& length = longest[CableId(cable[pathCableId])];
+                length = std::max(length, route.length);
             }
+            routes.push_back(std::move(route));
+        }
     }
     LeftOutRows left;
     if (!run.cord.isEmpty())
         left.unrouted = UnroutedConnections(run.table, run.cord, routed, &left.badNumbers);
-    for (const IModelObjectPtr& contour : run.usableContours) {
-        Route route;
-        route.params = GetConnectionPathParams(IContour3DPtr(contour));
-        if (route.params.size() < pathParamCount)
-            continue;
-        // How many routes carry each cable, from the same read.
-        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
-        if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
-            route.length = curve->GetLength(qxLUnM);
-        route.cables = route.params[pathCables].split(u'&');
-        for (const QString& entry : std::as_const(route.cables)) {
-            if (entry.isEmpty())
-                continue;
-            QStringList cable = entry.split(u'$');
-            cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
-            double& length = longest[CableId(cable[pathCableId])];
-            length = std::max(length, route.length);
-        }
-        routes.push_back(std::move(route));
-    }
     // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
     for (std::vector<QString>& params : JumperPathParams(run.table, run.cord)) {
         Route route;

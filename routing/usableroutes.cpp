@@ -2,7 +2,6 @@
 
 #include "connections/records.h"
 #include "frame/attributes.h"
-#include "routing/cordlisting.h"
 #include "routing/routeends.h"
 
 using namespace qxapi;
@@ -36,10 +35,18 @@ const std::unordered_map<const void*, CurveEnds>& UsableRoutes::curves()
 
 UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour)
 {
+    QString id;
+    // Without records there is no route to judge.
+    if (records_.isEmpty() || !ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &id))
+        return {};
+    return ask(contour, id);
+}
+
+UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const QString& id)
+{
     Verdict verdict;
-    if (!ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &verdict.id) || verdict.id.isEmpty())
-        return verdict;
-    const QString* record = records_.value(verdict.id);
+    verdict.id = id;
+    const QString* record = id.isEmpty() ? nullptr : records_.value(id);
     if (!record)
         return verdict;
     const std::vector<QString> adress = GetConnectionAdress(*record);
@@ -68,14 +75,4 @@ UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour)
     if (!EndsAtConnection(part_, adress, ends, &verdict.connector))
         verdict.fault = Fault::offEnds;
     return verdict;
-}
-
-QSet<int> UsableRoutes::usableIds()
-{
-    QSet<int> ids;
-    const IModelContainerPtr container = part_ ? part_->GetModelContainer() : IModelContainerPtr();
-    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>())
-        if (const Verdict verdict = ask(contour); verdict.fault == Fault::none && !verdict.id.isEmpty())
-            ids.insert(ConnectionIdValue(verdict.id));
-    return ids;
 }

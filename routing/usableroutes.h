@@ -14,7 +14,6 @@
 #include <qxapi/qxapi.h>
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -32,19 +31,16 @@ public:
         QString connector;
     };
 
-    // The records of the table by their id. The harness part's curves and connectors are read once,
-    // when first asked, for every route asked while this lives: nothing may add, move or delete a
-    // curve meanwhile.
+    // The records of the table by their id; the table must outlive this. The harness part's curves
+    // and connectors are read once, when first asked, for every route asked while this lives: nothing
+    // may add, move or delete a curve or rename a connector meanwhile.
     UsableRoutes(qxapi::IPartPtr part, const std::vector<QString>& table);
     UsableRoutes(const UsableRoutes&) = delete;
     UsableRoutes& operator=(const UsableRoutes&) = delete;
 
     Verdict ask(const qxapi::IModelObjectPtr& contour);
-    bool usable(const qxapi::IModelObjectPtr& contour) { return ask(contour).fault == Fault::none; }
-
-    // The connection ids, as numbers, that the part's usable route contours carry (a contour without
-    // an id carries none).
-    QSet<int> usableIds();
+    // The same for a route whose id its caller has read already.
+    Verdict ask(const qxapi::IModelObjectPtr& contour, const QString& id);
 
 private:
     // The ends of the part's curves by their identity, read from the search's index once.
