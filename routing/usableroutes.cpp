@@ -4,6 +4,8 @@
 #include "frame/attributes.h"
 #include "routing/routeends.h"
 
+#include <utility>
+
 using namespace qxapi;
 
 UsableRoutes::UsableRoutes(IPartPtr part, const std::vector<QString>& table) : part_(std::move(part))

@@ -1,7 +1,8 @@
 // The sample's W1 formed and unfolded, then the XS3 end of "Трасса 2" dragged 40 mm off the connector,
 // through the loaded module as a user plays it: the route no longer ends where its connection does,
-// so both forming buttons drop it and name it, the update of the unfolding refuses it, and a new
-// build names the connector it cannot place.
+// so both forming buttons drop it and name it, the update of the unfolding refuses it, a new build
+// names the connector it cannot place, and the wire table and the bill of materials leave its wire
+// out and name its row until the end is back and the harness formed.
 #include "support/samplerun.h"
 
 #include <QJsonArray>
