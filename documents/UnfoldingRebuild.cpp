@@ -21,7 +21,7 @@
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
-#include "routing/routeends.h"
+#include "routing/usableroutes.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,24 +123,13 @@ QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& 
 {
     if (!part || table.empty())
         return {};
-    QHash<QString, const QString*> recordOf;
-    for (const QString& record : table) {
-        const QString id = ParseConnectionRecord(record).id;
-        if (!id.isEmpty() && !recordOf.contains(id))
-            recordOf.insert(id, &record);
-    }
-    // Designations are read once for all routes; the curves' ends come from the open scope.
-    const PartsPinsSearchScope samePartsForEveryRoute;
-    for (std::size_t k = 0; k < harness.contours.size() && k < harness.segments.size() && k < paramsCord.size(); ++k) {
-        const QString* record = recordOf.value(snapshotRecord(paramsCord[k]));
-        if (!record || !IContour3DPtr(harness.contours[k]))
-            continue;
-        const std::vector<QString> adress = GetConnectionAdress(*record);
-        if (IsJumper(adress))
-            continue;
-        if (!ChainEndsAtConnection(part, adress, harness.segments[k], connector))
+    UsableRoutes usable(part, table);
+    for (std::size_t k = 0; k < harness.contours.size() && k < paramsCord.size(); ++k)
+        if (const UsableRoutes::Verdict verdict = usable.ask(harness.contours[k], snapshotRecord(paramsCord[k]));
+            verdict.fault == UsableRoutes::Fault::offEnds) {
+            *connector = verdict.connector;
             return UnfoldingRouteTitle(harness.contours[k], paramsCord[k]);
-    }
+        }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <limits>
 
 QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
 {

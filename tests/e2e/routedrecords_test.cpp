@@ -784,3 +784,101 @@ TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUp
     // The curves keep their names; no route keeps the old one.
     EXPECT_FALSE(laid.join('\n').contains("_XS2:")) << laid.join('\n').toStdString();
 }
+
+// Numbers already stored in records of the formed project, as an earlier version or an edit outside
+// left them: forming, the wire table and the bill of materials leave those records out and name them
+// once each, nothing is sized or weighed from them, and the other records are as with clean data.
+TEST_F(RoutedRecords, StoredNumbersTheReadersCannotUseLeaveTheirRecordsOutNamedOnce)
+{
+    writeExchange("plain.xml");
+    const QJsonArray spc{QJsonObject{{"activate", "cabinet.qxa"}},
+                         QJsonObject{{"command", 540}, {"user", QJsonArray{QJsonObject{{"pressControl", 1}}}}}};
+    const QString clean = run("clean", joined({importSteps("plain.xml"), formingSteps(), wireTableSteps(), spc})).out;
+
+    // Record k's cable entry field set to the value, and the fault it is named by.
+    const struct {
+        int record;
+        int field;
+        const char* value;
+        const char* named;
+    } cases[] = {
+        {1, 6, "-1e308", "XS1:1 - XS2:6: масса «-1e308»"},
+        {2, 5, "nan", "XS1:2 - XS2:7: диаметр «nan»"},
+        {3, 5, "-4", "XS1:3 - XS2:8: диаметр «-4»"},
+        {4, 5, "1e-300", "XS1:4 - XS2:9: диаметр «1e-300»"},
+        {5, 5, "", "XS1:5 - XS2:10: диаметр «»"},
+        {6, 1, "-1", "XS2:1 - XS1:6: количество проводов «-1»"},
+        {7, 1, "2000000000", "XS2:2 - XS1:7: количество проводов «2000000000»"},
+    };
+    const QString saved = dir.filePath("clean/cabinet.qxa");
+    QJsonObject document = QJsonDocument::fromJson(readBytes(saved)).object();
+    QJsonArray storages = document["storages"].toArray();
+    QJsonArray lists = storages[0].toArray();
+    QJsonObject connections = lists[0].toObject();
+    ASSERT_EQ(connections["name"].toString(), "Таблица соединений");
+    QJsonArray records = connections["values"].toArray();
+    ASSERT_EQ(records.size(), 10);
+    QString message = "message Вельтрон: Недопустимые числа в записях соединений:";
+    for (const auto& c : cases) {
+        QStringList fields = records[c.record - 1].toString().split('#');
+        QStringList cable = fields[7].split('$');
+        cable[c.field] = c.value;
+        fields[7] = cable.join('$');
+        records[c.record - 1] = fields.join('#');
+        message += QStringLiteral(" | ") + QString::fromUtf8(c.named);
+    }
+    message += " → OK";
+    connections["values"] = records;
+    lists[0] = connections;
+    storages[0] = lists;
+    document["storages"] = storages;
+    writeBytes(saved, QJsonDocument(document).toJson());
+
+    const QString report = run("hostile", joined({formingSteps(), wireTableSteps(), spc}), "clean").out;
+    const QString forming = reportOfStep(report, 3);
+    EXPECT_EQ(forming.count(message), 1) << forming.toStdString();
+    // No gap is named, and no route is laid of the fallback size.
+    EXPECT_FALSE(report.contains("Не созданы трассы")) << forming.toStdString();
+    EXPECT_FALSE(report.contains("Ø 3.0")) << forming.toStdString();
+    EXPECT_EQ(forming.count("route contour removed"), 10) << forming.toStdString();
+    EXPECT_EQ(forming.count("route contour added"), 3) << forming.toStdString();
+    EXPECT_TRUE(forming.contains("harness panel on W1: 7 of 10 rows without route")) << forming.toStdString();
+
+    // The wire table and the bill of materials: the three clean records as the clean project has them,
+    // each cut to its route as formed now (the shared stretches carry three wires, their bends are
+    // narrower), from the allowances of the settings: 0.1 m at each end and 5 %.
+    const QString table = reportOfStep(report, 4);
+    EXPECT_EQ(table.count(message), 1) << table.toStdString();
+    EXPECT_FALSE(table.contains("Не у всех")) << table.toStdString();
+    EXPECT_TRUE(table.contains("wire table cabinet_TC.qxs: 3 rows added")) << table.toStdString();
+    double cut = 0;
+    for (int k = 8; k <= 10; ++k) {
+        const QString route = QStringLiteral("route Трасса_XS2:%1_XS1:%2 of record %2, A2*X1 – A1*X1: ").arg(k - 5).arg(k);
+        const qsizetype at = forming.indexOf(route);
+        ASSERT_GE(at, 0) << route.toStdString();
+        const double millimetres = forming.mid(at + route.size()).section(' ', 0, 0).toDouble();
+        const QString row = QStringLiteral("Жгут: W1; Откуда: XS2:%1; Куда: XS1:%2; Длина, м: %3; Маркировка: Цепь %2; Данные: ПВ-3 0,5")
+                                .arg(k - 5)
+                                .arg(k);
+        EXPECT_TRUE(clean.contains(row.arg("0.369"))) << row.toStdString();
+        const QString head = row.section("%3", 0, 0), tail = row.section("%3", 1);
+        const qsizetype listed = table.indexOf(head);
+        ASSERT_GE(listed, 0) << head.toStdString() << "\n" << table.toStdString();
+        const QString length = table.mid(listed + head.size()).section(';', 0, 0);
+        EXPECT_TRUE(table.contains(head + length + tail)) << table.toStdString();
+        // The route is told to a tenth of a millimetre.
+        EXPECT_NEAR(length.toDouble(), (millimetres * 1.05 + 200) / 1000, 0.0006) << length.toStdString();
+        cut += length.toDouble();
+    }
+    const QString bill = reportOfStep(report, 6);
+    EXPECT_EQ(bill.count(message), 1) << bill.toStdString();
+    const qsizetype spcAt = report.lastIndexOf("SpcObjects in W1");
+    ASSERT_GE(spcAt, 0) << report.toStdString();
+    const QString parts = report.mid(spcAt, report.indexOf(u'\n', spcAt) - spcAt);
+    for (const char* wrong : {"mass -", "nan", "inf", "quantity -"})
+        EXPECT_FALSE(parts.contains(QString::fromUtf8(wrong))) << wrong << ": " << parts.toStdString();
+    // The wire of the three records alone.
+    const QString wire = "ПВ-30,5: quantity ";
+    ASSERT_TRUE(parts.contains(wire)) << parts.toStdString();
+    EXPECT_NEAR(parts.section(wire, 1).section(',', 0, 0).toDouble(), cut, 0.002) << parts.toStdString();
+}

@@ -332,6 +332,7 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
         {with("DiameterCable", "1,000"), {"DiameterCable «1,000»"}},
         {with("DiameterWireExt", "1e-300"), {"DiameterWireExt «1e-300»"}},
         {with("DiameterCable", "1e-30"), {}},
+        {with("Massa", "1e-300"), {}},
         // The cable's outer diameter must be given; the others may be left out.
         {{{"CableType", "ПВ-3"}}, {"DiameterCable «»"}},
         {with("DiameterWireExt", ""), {}},
