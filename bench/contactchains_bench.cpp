@@ -67,8 +67,7 @@ void LibraryFillAndRefresh(benchmark::State& state)
     // One untimed pass first: the first tables of a run pay for fresh memory and caches, which a
     // repetition of a pass or two would count as its own.
     const auto once = [&] {
-        DlgContactChains dialog;
-        dialog.funcInitUI(QStringLiteral("A1"), QString());
+        DlgContactChains dialog({.block = QStringLiteral("A1")});
         QMetaObject::invokeMethod(&dialog, "on_pushButton_Update_clicked");
         rows += dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"))->rowCount();
     };

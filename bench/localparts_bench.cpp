@@ -43,8 +43,11 @@ struct Fixture {
 
     explicit Fixture(int connections)
     {
-        const QString four = world.scene().file("connector_4pin.qxp", L"Вилка 4", [](PartBuilder&) {}, true);
-        const QString two = world.scene().file("connector_2pin.qxp", L"Вилка 2", [](PartBuilder&) {}, true);
+        // Each connector's connection point at its origin, where its leg ends: every route ends at
+        // its connection's connectors, as forming laid it.
+        const auto connectionPoint = [](PartBuilder& p) { p.pin(L"Connect", {0, 0, 0}); };
+        const QString four = world.scene().file("connector_4pin.qxp", L"Вилка 4", connectionPoint, true);
+        const QString two = world.scene().file("connector_2pin.qxp", L"Вилка 2", connectionPoint, true);
         PartBuilder top = world.scene().assembly("cabinet.qxa");
         PartBuilder cord = top.harnessPart(L"Жгут", L"W1");
         harness = cord.part();
@@ -57,6 +60,8 @@ struct Fixture {
             legs.push_back(cord.spline(L"Отвод " + std::to_wstring(c), {{x, 0, 0}, {x, legLength, 0}}));
             const std::wstring designation = L"XS" + std::to_wstring(c + 1);
             PartBuilder connector = c == 0 ? cord.child(L"Розетка") : cord.insert(c % 2 ? four : two);
+            if (c == 0)
+                connectionPoint(connector);
             connector.designate(L"W1", designation).origin(x, legLength, 0);
             if (c % 10 == 0)
                 connector.rows({{L"mark", L"ТУТ 10/5", {}}, {L"doc", L"ТУ 2247", {}}, {L"value", L"0.05", {}}, {L"count", L"1", {}},
@@ -86,8 +91,11 @@ struct Fixture {
                                {L"ID_Material", L"MAT-" + std::to_wstring(wire), {}}, {L"MaksId", {}, {}},
                                {L"ParentId", {}, {}}, {L"number_thread", {}, {}}},
                               1);
+            const std::wstring cable = L"ПВ-" + std::to_wstring(wire) + L"$1$ТУ 16-505$1$$1.5$0.012$0.05$3$" +
+                                       std::to_wstring(wire + 1) + L"$MAT-" + std::to_wstring(wire) + L"$0$$";
             records.push_back(L"A1*X1:1#W1*XS" + std::to_wstring(a + 1) + L":1#A2*X1:1#W1*XS" + std::to_wstring(b + 1) +
-                              L":1#ПВ#0#" + id + L"#$#$#0#ch#НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$1&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$1");
+                              L":1#ПВ#0#" + id + L"#" + cable +
+                              L"#$#0#ch#НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$1&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$1");
         }
         qxhost::Scene::storage(top.document(), L"Таблица соединений", records);
         quorixApp = &world.application();

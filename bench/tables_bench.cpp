@@ -125,10 +125,8 @@ void OpenColourTable(benchmark::State& state)
 {
     const QString path = colours(int(state.range(0)));
     for (auto _ : state) {
-        DlgTableColor dialog;
-        dialog.PathConfigFile = path;
-        dialog.fillingTable();
-        benchmark::DoNotOptimize(dialog.countRow);
+        DlgTableColor dialog(path);
+        benchmark::DoNotOptimize(dialog.colourCount());
     }
 }
 
@@ -136,9 +134,7 @@ void OpenCablesTable(benchmark::State& state)
 {
     const QString path = cables(int(state.range(0)));
     for (auto _ : state) {
-        DlgCablesAndWires dialog;
-        dialog.pathVuror3U = QFileInfo(path).absolutePath();
-        dialog.fillData(true);
+        DlgCablesAndWires dialog({.folder = QFileInfo(path).absolutePath(), .editing = true});
         benchmark::DoNotOptimize(&dialog);
     }
 }
@@ -157,12 +153,8 @@ int main(int argc, char** argv)
     // The first fill at a size in a process pays the allocator's growth: one untimed fill of each
     // dialog at the largest size takes that out of every repetition.
     {
-        DlgCablesAndWires dialog;
-        dialog.pathVuror3U = QFileInfo(cables(20000)).absolutePath();
-        dialog.fillData(true);
-        DlgTableColor colourDialog;
-        colourDialog.PathConfigFile = colours(20000);
-        colourDialog.fillingTable();
+        DlgCablesAndWires dialog({.folder = QFileInfo(cables(20000)).absolutePath(), .editing = true});
+        DlgTableColor colourDialog(colours(20000));
     }
     return runWithRatios(argc, argv,
                          {{"OpenColourTable/10000", "ColourTableBaseline/10000"},

@@ -1,18 +1,22 @@
 # Fails when a folder of the library reaches above its floor, naming the file. Run as
 #   cmake -DROOT=<source folder> -P LayerCheck.cmake
-# The folders and their order are those of cmake/Layers.cmake. Read from every .h and .cpp of those
-# folders and from the forms:
+# The folders and their order are those of cmake/Layers.cmake. Read from every file of those folders
+# whatever its ending, the build's own (CMakeLists.txt, *.cmake) and hidden ones aside (a source ends
+# in .cpp, .cc, .cxx or .c++; any other file is read as a header), and from the forms:
 # - includes, in both forms, looked up as the compiler looks them up (beside the includer for the
 #   quoted form, then the root and the host's interfaces); a name found nowhere there is taken as any
 #   layered file of that name (an include path could find it there). What they find must lie in the
 #   includer's floor or below, or among the host's interfaces; the stand-in host/ and the equipment
-#   library's stand-in are refused, and so is a folder that stands in no layer;
+#   library's stand-in are refused, and so is a folder that stands in no layer. An include through a
+#   macro, or computed, is refused: the check cannot follow it;
 # - the widget headers of each form (forms/*.ui, <header>), held to the floor of the lowest folder
 #   that includes the form's ui_*.h;
-# - functions and extern variables declared by hand, which a higher folder defines and no folder at
-#   the declarer's floor or below does: at any depth in a .cpp, at the top level of a header. A
-#   definition is a function at the top level of a .cpp or a header, or a variable at the top level
-#   of a .cpp.
+# - functions and extern variables declared by hand, with C linkage or not, which a higher folder
+#   defines and no folder at the declarer's floor or below does: at any depth in a source, at
+#   namespace scope in a header (in any namespace or linkage block, indented or not). A definition is
+#   a function at namespace scope of any file, or a variable at namespace scope of a source;
+# - the equipment library's namespace qxequip opened or named with its members: all that lives there
+#   is the stand-in catalogue and the holders' hook, which the library never declares by hand.
 
 cmake_minimum_required(VERSION 3.24)
 
@@ -45,7 +49,8 @@ endforeach()
 # Every layered file by its bare name, for includes that name no folder.
 set(files)
 foreach(folder IN LISTS VIVEV_LAYER_FOLDERS)
-  file(GLOB found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  file(GLOB found LIST_DIRECTORIES false RELATIVE "${ROOT}" "${ROOT}/${folder}/*")
+  list(FILTER found EXCLUDE REGEX "/CMakeLists\\.txt$|\\.cmake$|/\\.[^/]*$")
   list(APPEND files ${found})
 endforeach()
 foreach(file IN LISTS files)
@@ -109,14 +114,17 @@ endfunction()
 foreach(file IN LISTS files)
   string(REGEX MATCH "^[^/]+" from "${file}")
   get_filename_component(dir "${file}" DIRECTORY)
-  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include(_next)?([^A-Za-z0-9_]|$)")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include(_next)?[ \t]*([<\"])([^>\"]+)[>\"]")
+      string(STRIP "${line}" line)
+      string(REPLACE ";" " " line "${line}")
+      list(APPEND faults "${file} includes through a macro or a computed name (${line}), which the check cannot follow: include the file by its name")
       continue()
     endif()
-    set(included "${CMAKE_MATCH_2}")
+    set(included "${CMAKE_MATCH_3}")
     set(beside "")
-    if(CMAKE_MATCH_1 STREQUAL "\"")
+    if(CMAKE_MATCH_2 STREQUAL "\"")
       set(beside "${dir}")
     endif()
     if(included MATCHES "^ui_(.+)\\.h$")
@@ -170,13 +178,19 @@ endforeach()
 # Declarations and definitions, read from the files with their comments, strings and characters
 # blanked. Semicolons and brackets stand in for other characters, so that no match splits a list.
 string(ASCII 30 semi)
+# A block of braces with all it holds (a class's, a function's, an initializer's), at namespace scope.
+string(ASCII 31 block)
 set(name "[A-Za-z_][A-Za-z0-9_]*")
-# A declaration or definition at the top level: a line that begins with its type.
-set(top "\n[A-Za-z_][^\n${semi}{}()=]*[ \t*&]")
-# A statement at any depth that begins with a type: names, each maybe with template arguments, and
-# the marks of pointers and references.
-set(any "[\n${semi}{}][ \t]*([A-Za-z_][A-Za-z0-9_:]*(<[^\n${semi}{}()=]*>)?[ \t*&]+)+")
-set(parameters "[ \t]*\\([^${semi}{}]*\\)[^${semi}{}()=]*")
+set(source "\\.(cpp|cc|cxx|c\\+\\+)$")
+# A namespace's or a linkage's block, innermost: its braces go, what it holds stays.
+set(scopeBlock "([^A-Za-z0-9_])(namespace([ \t\n][A-Za-z0-9_: \t\n]*)?|extern[ \t\n]*\"\")[ \t\n]*{([^{}]*)}")
+# A declaration or definition at namespace scope: a line that begins with its type.
+set(top "\n[ \t]*[A-Za-z_][^\n${semi}{}()=${block}]*[ \t*&]")
+# A statement at any depth that begins with a type (with C linkage maybe): names, each maybe with
+# template arguments, and the marks of pointers and references.
+set(any "[\n${semi}{}][ \t]*(extern[ \t]*\"\"[ \t]*)?([A-Za-z_][A-Za-z0-9_:]*(<[^\n${semi}{}()=]*>)?[ \t*&]+)+")
+set(parameters "[ \t]*\\([^${semi}{}${block}]*\\)[^${semi}{}()=${block}]*")
+set(external "extern([ \t]+|[ \t]*\"\"[ \t]*)[^${semi}{}()=\"${block}]*[ \t*&]${name}[ \t]*${semi}")
 set(parameterLike "^[ \t\n]*(void[ \t\n]*)?$|[A-Za-z0-9_>][ \t\n*&]+[A-Za-z_]|[A-Za-z0-9_>][ \t\n]*[*&]+[ \t\n]*(,|$)|(^|,)[ \t\n]*(const[ \t\n]+)?(bool|char|short|int|long|unsigned|float|double)[ \t\n]*(,|$)")
 set(declarers)
 foreach(file IN LISTS files)
@@ -189,17 +203,37 @@ foreach(file IN LISTS files)
   string(REPLACE ";" "${semi}" text "\n${text}")
   string(REPLACE "[" "<" text "${text}")
   string(REPLACE "]" ">" text "${text}")
+  string(REGEX REPLACE "\n[ \t]*#[ \t]*include[^\n]*" "" code "${text}")
+  if(code MATCHES "[^A-Za-z0-9_]qxequip[ \t\n]*(::|{)")
+    list(APPEND faults "${file} enters the namespace qxequip, where the equipment library's stand-in lives: the library sees the host through qxapi/ and qxequip/equipment.h alone")
+  endif()
+  # The file at namespace scope, innermost blocks first: a namespace's or a linkage's braces go and
+  # what they hold stays; any other block becomes one mark and what it holds goes.
+  set(scope "${text}")
+  while(scope MATCHES "{")
+    set(was "${scope}")
+    set(flat "")
+    while(NOT flat STREQUAL scope)
+      set(flat "${scope}")
+      string(REGEX REPLACE "${scopeBlock}" "\\1\n\\4\n" scope "${scope}")
+    endwhile()
+    string(REGEX REPLACE "{[^{}]*}" "${block}" scope "${scope}")
+    if(scope STREQUAL was)
+      break()
+    endif()
+  endwhile()
   # Definitions.
-  string(REGEX MATCHALL "${top}~?${name}${parameters}{" found "${text}")
-  if(file MATCHES "\\.cpp$")
-    string(REGEX MATCHALL "${top}${name}[ \t]*(=[^${semi}]*|{[^${semi}]*})?${semi}" variables "${text}")
+  string(REGEX MATCHALL "${top}~?${name}${parameters}${block}" found "${scope}")
+  if(file MATCHES "${source}")
+    string(REGEX MATCHALL "${top}${name}[ \t]*(=[^${semi}]*|${block})?${semi}" variables "${scope}")
     list(APPEND found ${variables})
   endif()
   foreach(match IN LISTS found)
-    if(match MATCHES "^\n(extern|typedef|using|class|struct|enum|union|friend)[^A-Za-z0-9_]")
+    if(match MATCHES "^\n[ \t]*(typedef|using|class|struct|enum|union|friend)[^A-Za-z0-9_]"
+       OR (match MATCHES "^\n[ \t]*extern[^A-Za-z0-9_]" AND NOT match MATCHES "${block}$"))
       continue()
     endif()
-    string(REGEX MATCH "(${name})[ \t]*[(={${semi}]" defined "${match}")
+    string(REGEX MATCH "(${name})[ \t]*[(=${block}${semi}]" defined "${match}")
     set(defined "${CMAKE_MATCH_1}")
     if(NOT DEFINED defined_${defined}_${folder})
       set(defined_${defined}_${folder} "${file}")
@@ -207,12 +241,12 @@ foreach(file IN LISTS files)
     endif()
   endforeach()
   # Declarations.
-  if(file MATCHES "\\.cpp$")
+  if(file MATCHES "${source}")
     string(REGEX MATCHALL "${any}${name}${parameters}${semi}" found "${text}")
-    string(REGEX MATCHALL "[\n${semi}{}][ \t]*extern[ \t]+[^${semi}{}()=\"]*[ \t*&]${name}[ \t]*${semi}" variables "${text}")
+    string(REGEX MATCHALL "[\n${semi}{}][ \t]*${external}" variables "${text}")
   else()
-    string(REGEX MATCHALL "${top}${name}${parameters}${semi}" found "${text}")
-    string(REGEX MATCHALL "\nextern[ \t]+[^${semi}{}()=\"]*[ \t*&]${name}[ \t]*${semi}" variables "${text}")
+    string(REGEX MATCHALL "${top}${name}${parameters}${semi}" found "${scope}")
+    string(REGEX MATCHALL "\n[ \t]*${external}" variables "${scope}")
   endif()
   foreach(match IN LISTS found variables)
     if(match MATCHES "^[\n${semi}{}][ \t]*(return|else|case|default|new|delete|throw|goto|emit|Q_EMIT|co_return|co_yield|public|protected|private)[^A-Za-z0-9_]"
@@ -221,8 +255,8 @@ foreach(file IN LISTS files)
     endif()
     # Inside a function a variable made with arguments reads like a declaration: a declaration's
     # parameters are none, or name a type and its parameter, or end in a pointer or reference, or
-    # are a type of the language alone.
-    if(match MATCHES "^[${semi}{}]|^\n[ \t]" AND match MATCHES "\\((.*)\\)")
+    # are a type of the language alone. A header is read at namespace scope only.
+    if(file MATCHES "${source}" AND match MATCHES "^[${semi}{}]|^\n[ \t]" AND match MATCHES "\\((.*)\\)")
       set(arguments "${CMAKE_MATCH_1}")
       if(arguments MATCHES "[()]|^[ \t\n]*new[ \t\n]" OR NOT arguments MATCHES "${parameterLike}")
         continue()

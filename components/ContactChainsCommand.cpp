@@ -4,6 +4,8 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 
+#include <utility>
+
 using namespace qxapi;
 
 void funcDlgContactChains(const IQuorixDocument3DPtr& docActive)
@@ -21,15 +23,13 @@ void funcDlgContactChains(const IQuorixDocument3DPtr& docActive)
     if (!part)
         return;
 
-    DlgContactChains dialog;
-    QString posNameBlock, posNamePart;
-    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_1", &posNameBlock);
-    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_2", &posNamePart);
+    ContactChainsInput input;
+    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_1", &input.block);
+    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, "refdes_2", &input.connector);
     // A designated component is found by its designations; only an undesignated one is handed over.
-    dialog.partSelect = nullptr;
-    if (posNameBlock.isEmpty())
-        dialog.partSelect = part;
-    dialog.funcInitUI(posNameBlock, posNamePart);
+    if (input.block.isEmpty())
+        input.part = part;
+    DlgContactChains dialog(std::move(input));
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(false);
     dialog.exec();

@@ -12,6 +12,7 @@
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include "ui_DlgContactChains.h"
 
@@ -22,13 +23,14 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace qxapi;
 
 namespace {
 
-enum Column : int { colContact = 0, colName = 1, colChain = 2 };
+enum Column : int { colContact = 0, colName = 1, colChain = 2, colMark = 3 };
 enum MarkMode : int { markByContacts = 1, markByChains = 2, markByHand = 3 };
 
 // A stored check field as a check state: not a number is unchecked, a negative number checked.
@@ -120,8 +122,26 @@ IPartPtr blockOrHarness(const QString& refdes)
 
 } // namespace
 
-DlgContactChains::DlgContactChains(QWidget* parent)
-    : QDialog(parent),
+PinRefresh RefreshWithPins(const QStringList& rowNames, const QStringList& pinNames)
+{
+    const QSet<QString> names(pinNames.begin(), pinNames.end());
+    PinRefresh refresh;
+    QSet<QString> taken;
+    for (int row = static_cast<int>(rowNames.size()) - 1; row >= 0; --row) {
+        const QString& name = rowNames[row];
+        if (names.contains(name) && !taken.contains(name))
+            taken.insert(name);
+        else
+            refresh.removedRows.append(row);
+    }
+    for (int pin = 0; pin < pinNames.size(); ++pin)
+        if (!taken.contains(pinNames[pin]))
+            refresh.appendedPins.append(pin);
+    return refresh;
+}
+
+DlgContactChains::DlgContactChains(ContactChainsInput input, QWidget* parent)
+    : QDialog(parent), given(std::move(input)),
       titleTable{translateTextToQString(L"Контакт"), translateTextToQString(L"Имя контакта"),
                  translateTextToQString(L"Цепь"), translateTextToQString(L"Маркировка")},
       MsgWarningNoSelectRows(translateTextToQString(L"Выберите строки!")),
@@ -129,6 +149,7 @@ DlgContactChains::DlgContactChains(QWidget* parent)
       ui(new Ui::DlgContactChains)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     ui->lineEdit_numContacts->setValidator(new QIntValidator(1, 10000, this));
@@ -145,25 +166,20 @@ DlgContactChains::DlgContactChains(QWidget* parent)
     connect(ui->tableWidget, &QTableWidget::cellChanged, this, &DlgContactChains::onCellChanged);
     ui->checkBox_SaveListChains->setChecked(false);
     setWidgetTextsUI(this);
+
+    QString title = translateTextToQString(L"Контакты:") + given.block;
+    if (!given.connector.isEmpty())
+        title += u'*' + given.connector;
+    setWindowTitle(ShownText(title));
+    if (!dataConfig.isEmpty())
+        listChains = dataConfig.value(cfgChains).split(u'$', Qt::KeepEmptyParts);
+    partSelect = given.part;
+    fillTableContact();
 }
 
 DlgContactChains::~DlgContactChains() { delete ui; }
 
-void DlgContactChains::funcInitUI(QString posBlock, QString posPart)
-{
-    QString title = translateTextToQString(L"Контакты:") + posBlock;
-    if (!posPart.isEmpty())
-        title += u'*' + posPart;
-    setWindowTitle(title);
-    globNameContact = posBlock;
-    if (!dataConfig.isEmpty())
-        listChains = dataConfig.value(cfgChains).split(u'$', Qt::KeepEmptyParts);
-    fillTableContact(posBlock, posPart);
-    posNameBlock = posBlock;
-    posNamePart = posPart;
-}
-
-void DlgContactChains::fillTableContact(QString posBlock, QString posPart)
+void DlgContactChains::fillTableContact()
 {
     QTableWidget* table = ui->tableWidget;
     table->clear();
@@ -175,13 +191,11 @@ void DlgContactChains::fillTableContact(QString posBlock, QString posPart)
     table->setHorizontalHeaderLabels(titleTable);
     table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color:lightgrey }"));
 
-    if (partSelect) {
+    if (partSelect)
         ui->checkBox_SaveListChains->setChecked(true);
-        flagSaveListChains = true;
-    }
     // Every stored row, unchecked ones included: OK writes the table back whole. The rows are made
     // at once: one at a time, each would have the view lay out its rows again.
-    const auto stored = GetPins(posBlock, posPart, true, partSelect, true);
+    const auto stored = GetPins(given.block, given.connector, true, partSelect, true);
     table->setRowCount(static_cast<int>(stored.size()));
     for (std::size_t row = 0; row < stored.size(); ++row)
         buildRow(static_cast<int>(row), RowKind::stored, SplitContactRow(stored[row].first));
@@ -257,7 +271,7 @@ void DlgContactChains::onRadioButtonTypeConnectToggled(int id, bool on)
     for (int row = 0; row < table->rowCount(); ++row) {
         QString marking;
         if (id == markByContacts) {
-            marking = globNameContact + u'*' + cellText(row, colName);
+            marking = given.block + u'*' + cellText(row, colName);
         } else if (id == markByChains) {
             const NoScrollComboBox* combo = chainCombo(row);
             marking = combo ? combo->currentText() : QString();
@@ -279,7 +293,7 @@ void DlgContactChains::onCellChanged(int row, int column)
     // While a row is being built its marking cell does not exist yet: the build gives the marking.
     if (!name || !marking)
         return;
-    marking->setText(globNameContact + u'*' + name->text());
+    marking->setText(given.block + u'*' + name->text());
 }
 
 void DlgContactChains::onComboBoxChanged(int index)
@@ -352,10 +366,9 @@ void DlgContactChains::on_pushButton_EditContacts_clicked()
     }
     const int from = std::min(ranges.front().topRow(), ranges.front().bottomRow());
     const int to = std::max(ranges.front().topRow(), ranges.front().bottomRow());
-    wDlgContactChainsEdit = new DlgContactChainsEdit(this);
-    wDlgContactChainsEdit->funcInitUI({static_cast<std::uint32_t>(from + 1), static_cast<std::uint32_t>(to + 1)});
-    if (wDlgContactChainsEdit->exec() == QDialog::Accepted) {
-        const QStringList& names = wDlgContactChainsEdit->listNameContacts;
+    DlgContactChainsEdit rename(static_cast<std::uint32_t>(from + 1), static_cast<std::uint32_t>(to + 1), this);
+    if (rename.exec() == QDialog::Accepted) {
+        const QStringList& names = rename.outcome();
         for (int k = 0; k < names.size() && from + k <= to && from + k < table->rowCount(); ++k) {
             if (QTableWidgetItem* item = table->item(from + k, colName))
                 item->setText(names[k]);
@@ -364,21 +377,21 @@ void DlgContactChains::on_pushButton_EditContacts_clicked()
         }
         fitColumns();
     }
-    wDlgContactChainsEdit->close();
+    rename.close();
 }
 
 IPartPtr DlgContactChains::componentOfTable(QString* designation) const
 {
-    IPartPtr part = blockOrHarness(posNameBlock);
+    IPartPtr part = blockOrHarness(given.block);
     if (!part)
         return {};
-    *designation = posNameBlock;
-    if (!posNamePart.isEmpty()) {
-        const PartList connectors = FindParts(part, posNameBlock, posNamePart, false);
+    *designation = given.block;
+    if (!given.connector.isEmpty()) {
+        const PartList connectors = FindParts(part, given.block, given.connector, false);
         if (connectors.empty() || !connectors.front().first)
             return {};
         part = connectors.front().first;
-        *designation = posNamePart;
+        *designation = given.connector;
     }
     return part;
 }
@@ -391,28 +404,23 @@ void DlgContactChains::on_pushButton_Update_clicked()
     if (!part)
         return;
     std::vector<QStringList> pinFields;
-    QSet<QString> pinNames;
+    QStringList pinNames;
     for (const QString& pin : GetOnlyPins(part, designation)) {
         pinFields.push_back(SplitContactRow(pin));
-        pinNames.insert(pinFields.back().at(cfName));
+        pinNames.append(pinFields.back().at(cfName));
     }
-
-    // From the bottom up, a row takes every pin of its name; a row that finds none left goes. The
-    // pins that no row took are appended in pin order.
     QTableWidget* table = ui->tableWidget;
-    QSet<QString> taken;
-    for (int row = table->rowCount() - 1; row >= 0; --row) {
-        const QString name = cellText(row, colName);
-        if (pinNames.contains(name) && !taken.contains(name))
-            taken.insert(name);
-        else
-            table->removeRow(row);
-    }
-    std::erase_if(pinFields, [&taken](const QStringList& pin) { return taken.contains(pin.at(cfName)); });
+    QStringList rowNames;
+    for (int row = 0; row < table->rowCount(); ++row)
+        rowNames.append(cellText(row, colName));
+
+    const PinRefresh refresh = RefreshWithPins(rowNames, pinNames);
+    for (int row : refresh.removedRows)
+        table->removeRow(row);
     const int first = table->rowCount();
-    table->setRowCount(first + static_cast<int>(pinFields.size()));
-    for (std::size_t k = 0; k < pinFields.size(); ++k)
-        buildRow(first + static_cast<int>(k), RowKind::pin, pinFields[k]);
+    table->setRowCount(first + static_cast<int>(refresh.appendedPins.size()));
+    for (int k = 0; k < refresh.appendedPins.size(); ++k)
+        buildRow(first + k, RowKind::pin, pinFields[static_cast<std::size_t>(refresh.appendedPins[k])]);
     table->viewport()->update();
 }
 
@@ -420,7 +428,7 @@ bool DlgContactChains::checkTable()
 {
     QTableWidget* table = ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
-        for (const int column : {static_cast<int>(colContact), static_cast<int>(colName), colMark}) {
+        for (const int column : {static_cast<int>(colContact), static_cast<int>(colName), static_cast<int>(colMark)}) {
             const QString text = cellText(row, column);
             if (!CheckContactCell(text, column == colName)) {
                 ShowSettingsWarning(this, translateTextToQString(L"Недопустимые символы контакта ") + text);
@@ -441,57 +449,52 @@ void DlgContactChains::on_pushButton_Ok_clicked()
     if (!checkTable())
         return;
     QTableWidget* table = ui->tableWidget;
+    const QString designation = given.connector.isEmpty() ? given.block : given.connector;
+    std::vector<QString> rows;
+    rows.reserve(static_cast<std::size_t>(table->rowCount()));
     for (int row = 0; row < table->rowCount(); ++row) {
         const QTableWidgetItem* contact = table->item(row, colContact);
         const NoScrollComboBox* combo = chainCombo(row);
-        listContactChains.append({cellText(row, colContact), cellText(row, colName),
-                                  combo ? combo->currentText() : QString(),
-                                  QString::number(contact ? static_cast<int>(contact->checkState()) : 0),
-                                  cellText(row, colMark)});
+        rows.push_back(JoinContactRow({designation, cellText(row, colContact), cellText(row, colName),
+                                       combo ? combo->currentText() : QString(),
+                                       QString::number(contact ? static_cast<int>(contact->checkState()) : 0),
+                                       cellText(row, colMark)}));
     }
-    flagSaveListChains = ui->checkBox_SaveListChains->checkState() != Qt::Unchecked;
+    const bool deviceCopy = ui->checkBox_SaveListChains->checkState() != Qt::Unchecked;
 
-    const QString designation = posNamePart.isEmpty() ? posNameBlock : posNamePart;
     // A write that fails keeps the dialog open with its table, as if OK had not been pressed.
-    const auto notSaved = [this, collected = listContactChains.size() - table->rowCount()] {
-        listContactChains.resize(collected);
-    };
-    std::vector<QString> rows;
-    rows.reserve(static_cast<std::size_t>(listContactChains.size()));
-    for (const QStringList& entry : listContactChains)
-        rows.push_back(JoinContactRow(QStringList{designation} + entry));
-
     if (!rows.empty()) {
         const IQuorixDocument3DPtr assembly = ActiveDocument3D();
-        if (posNamePart.isEmpty()) {
-            if (!SaveStoragesData(assembly, ContactStorageName(posNameBlock), rows)) {
+        if (given.connector.isEmpty()) {
+            if (!SaveStoragesData(assembly, ContactStorageName(given.block), rows)) {
                 ShowStoragesNotSaved(assembly, StoredList::ContactChains);
-                return notSaved();
+                return;
             }
-        } else if (const IPartPtr block = blockOrHarness(posNameBlock)) {
-            if (!saveInOwnDocument(block, ContactStorageName(posNamePart), rows, assembly))
-                return notSaved();
+        } else if (const IPartPtr block = blockOrHarness(given.block)) {
+            if (!saveInOwnDocument(block, ContactStorageName(given.connector), rows, assembly))
+                return;
         }
-        if (flagSaveListChains) {
+        if (deviceCopy) {
             IPartPtr device = partSelect;
             if (!device) {
-                const PartList found = partsOf(posNameBlock, posNamePart);
+                const PartList found = partsOf(given.block, given.connector);
                 if (!found.empty())
                     device = found.front().first;
             }
             if (device && !saveInOwnDocument(device, ContactStorageName(QString()), rows, assembly))
-                return notSaved();
+                return;
         }
-    } else if (!posNameBlock.isEmpty()) {
+    } else if (!given.block.isEmpty()) {
         // Every contact deleted and accepted: the component's stored contacts go with them. A
         // component that had none gets none, and the device copy is left as it is.
         const IQuorixDocument3DPtr assembly = ActiveDocument3D();
-        if (posNamePart.isEmpty())
-            RemoveStoragesData(assembly, ContactStorageName(posNameBlock));
-        else if (const IPartPtr block = blockOrHarness(posNameBlock);
-                 block && !removeInOwnDocument(block, ContactStorageName(posNamePart), assembly))
-            return notSaved();
+        if (given.connector.isEmpty())
+            RemoveStoragesData(assembly, ContactStorageName(given.block));
+        else if (const IPartPtr block = blockOrHarness(given.block);
+                 block && !removeInOwnDocument(block, ContactStorageName(given.connector), assembly))
+            return;
     }
+    storedRows = std::move(rows);
     partSelect = nullptr;
     accept();
 }

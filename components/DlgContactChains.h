@@ -7,41 +7,42 @@
 #include <qxapi/qxapi.h>
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-class DlgContactChainsEdit;
+#include <vector>
+
 class NoScrollComboBox;
 
 namespace Ui {
 class DlgContactChains;
 }
 
+// The component whose contacts the dialog shows: the block's (or harness's) designation, the
+// connector's (empty for the whole block or harness), and a part picked that bears no designation,
+// whose own document then receives the device copy.
+struct ContactChainsInput {
+    QString block{};
+    QString connector{};
+    qxapi::IPartPtr part{};
+};
+
 class DlgContactChains : public QDialog {
     Q_OBJECT
 
 public:
-    explicit DlgContactChains(QWidget* parent = nullptr);
+    // Titles the window after the component, takes the configured chains and fills the table from
+    // the component's contacts storage.
+    explicit DlgContactChains(ContactChainsInput input, QWidget* parent = nullptr);
     ~DlgContactChains() override;
 
-    // Titles the window after the component, takes the configured chains and fills the table from
-    // the component's contacts storage. posPart is empty for a whole block or harness.
-    void funcInitUI(QString posBlock, QString posPart);
-    void fillTableContact(QString posBlock, QString posPart);
-
-    QStringList titleTable;
-    QStringList listChains;
-    QString globNameContact;
-    int colMark = 3;
-    QList<QStringList> listContactChains;
-    bool flagSaveListChains = true;
-    qxapi::IPartPtr partSelect;
-    QString posNameBlock;
-    QString posNamePart;
-    QString MsgWarningNoSelectRows;
-    QString MsgWarningNoSelectRangeFromEnd;
-    DlgContactChainsEdit* wDlgContactChainsEdit = nullptr;
-    Ui::DlgContactChains* ui;
+    // The rows OK stored, in table order, once it accepted them; empty otherwise.
+    const std::vector<QString>& outcome() const { return storedRows; }
+    // The chains of the settings each row's list offers first.
+    const QStringList& chains() const { return listChains; }
+    // The picked part of the input, let go once the dialog ends.
+    const qxapi::IPartPtr& pickedPart() const { return partSelect; }
 
 public slots:
     void onRadioButtonTypeConnectToggled(int id, bool on);
@@ -58,6 +59,7 @@ private slots:
 
 private:
     enum class RowKind { stored, added, pin };
+    void fillTableContact();
     // Builds row (already in the table) from fields of a stored row (or a pin row).
     void buildRow(int row, RowKind kind, const QStringList& fields);
     NoScrollComboBox* chainCombo(int row) const;
@@ -67,7 +69,27 @@ private:
     bool checkTable();
     // The component whose pins "Обновить" compares with, and its designation; empty when none.
     qxapi::IPartPtr componentOfTable(QString* designation) const;
+
+    const ContactChainsInput given;
+    QStringList titleTable;
+    QStringList listChains;
+    std::vector<QString> storedRows;
+    qxapi::IPartPtr partSelect;
+    QString MsgWarningNoSelectRows;
+    QString MsgWarningNoSelectRangeFromEnd;
+    Ui::DlgContactChains* ui;
 };
+
+// What "Обновить" does to a table of contacts with the names rowNames, top to bottom, against a
+// component's pins named pinNames, in pin order: from the bottom up, a row takes every pin of its
+// name, and a row that finds none left goes; the pins that no row took are appended in pin order.
+struct PinRefresh {
+    // The rows that go, bottom up.
+    QList<int> removedRows;
+    // The pins appended, in pin order.
+    QList<int> appendedPins;
+};
+PinRefresh RefreshWithPins(const QStringList& rowNames, const QStringList& pinNames);
 
 // Command 400: the contacts of the component in edit, or of one picked in the assembly, in the
 // contact-chains dialog run modally.

@@ -2,16 +2,38 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include "ui_DlgContactChainsEdit.h"
 
 #include <QIntValidator>
 
-DlgContactChainsEdit::DlgContactChainsEdit(QWidget* parent)
+#include <algorithm>
+
+std::optional<QStringList> RangeContactNames(const QString& textPart, bool numbered, const QString& firstNumber,
+                                             std::uint32_t delta)
+{
+    QStringList names;
+    if (!numbered) {
+        for (std::uint64_t k = 0; k <= delta; ++k)
+            names.append(textPart);
+        return names;
+    }
+    bool ok = false;
+    const int first = firstNumber.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    for (std::uint64_t k = 0; k <= delta; ++k)
+        names.append(textPart + QString::number(static_cast<qint64>(first) + static_cast<qint64>(k)));
+    return names;
+}
+
+DlgContactChainsEdit::DlgContactChainsEdit(std::uint32_t first, std::uint32_t last, QWidget* parent)
     : QDialog(parent), MsgWarningNoString(translateTextToQString(L"В числовой части должны содержаться числа!")),
       ui(new Ui::DlgContactChainsEdit)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setFixedSize(size());
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     setWindowTitle(translateTextToQString(L"Редактировать контакты"));
@@ -26,23 +48,16 @@ DlgContactChainsEdit::DlgContactChainsEdit(QWidget* parent)
 
     connect(ui->lineEdit_numPartLeft, &QLineEdit::textEdited, this, &DlgContactChainsEdit::funcSetTextInNumPartLeft);
     setWidgetTextsUI(this);
+
+    // A reversed range is not a range: it is read as its first contact alone.
+    last = std::max(first, last);
+    deltaRange = last - first;
+    ui->lineEdit_numContact->setText(QString::number(first) + QStringLiteral("--") + QString::number(last));
+    ui->lineEdit_numPartLeft->setText(QString::number(first));
+    ui->lineEdit_numPartRight->setText(QString::number(last));
 }
 
 DlgContactChainsEdit::~DlgContactChainsEdit() { delete ui; }
-
-void DlgContactChainsEdit::funcInitUI(QList<std::uint32_t> range)
-{
-    while (range.size() < 2)
-        range.append(range.isEmpty() ? 0 : range.front());
-    // A reversed range is not a range: it is read as its first contact alone.
-    if (range[1] < range[0])
-        range[1] = range[0];
-    NumContacts = range.mid(0, 2);
-    deltaRange = NumContacts[1] - NumContacts[0];
-    ui->lineEdit_numContact->setText(QString::number(NumContacts[0]) + QStringLiteral("--") + QString::number(NumContacts[1]));
-    ui->lineEdit_numPartLeft->setText(QString::number(NumContacts[0]));
-    ui->lineEdit_numPartRight->setText(QString::number(NumContacts[1]));
-}
 
 void DlgContactChainsEdit::funcSetTextInNumPartLeft()
 {
@@ -63,19 +78,13 @@ void DlgContactChainsEdit::funcSetTextInNumPartLeft()
 void DlgContactChainsEdit::on_pushButton_Ok_clicked()
 {
     const QString textPart = ui->checkBox_TextPart->isChecked() ? ui->lineEdit_TextPart->text() : QString();
-    if (!ui->checkBox_numPart->isChecked()) {
-        for (std::uint32_t k = 0; k <= deltaRange; ++k)
-            listNameContacts.append(textPart);
-    } else {
-        bool ok = false;
-        const int first = ui->lineEdit_numPartLeft->text().toInt(&ok, 10);
-        if (!ok) {
-            ShowSettingsWarning(this, MsgWarningNoString);
-            return;
-        }
-        for (std::uint32_t k = 0; k <= deltaRange; ++k)
-            listNameContacts.append(textPart + QString::number(static_cast<qint64>(first) + k));
+    const std::optional<QStringList> names =
+        RangeContactNames(textPart, ui->checkBox_numPart->isChecked(), ui->lineEdit_numPartLeft->text(), deltaRange);
+    if (!names) {
+        ShowSettingsWarning(this, MsgWarningNoString);
+        return;
     }
+    listNameContacts = *names;
     accept();
 }
 

@@ -13,6 +13,7 @@
 #include "frame/storages.h"
 #include "frame/warnings.h"
 #include "src/EditableColumnDelegate.h"
+#include "src/LongTexts.h"
 
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     MsgWarningBCOInTree = translateTextToQString(L"Дублирование БЦО!");
 
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowTitle(translateTextToQString(L"Позиционные обозначения, контакты и цепи"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -53,7 +55,7 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
 
     fillInitConnectTable();
 
-    auto* delegate = new EditableColumnDelegate(editableColumns, this);
+    auto* delegate = new CutLongTexts<EditableColumnDelegate>(editableColumns, this);
     tree->setItemDelegate(delegate);
     tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 

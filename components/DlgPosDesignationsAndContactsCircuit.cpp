@@ -25,8 +25,7 @@ void DlgPosDesignationsAndContacts::on_action_Circuit_triggered()
         } else {
             posBlock = item->text(2);
         }
-        DlgContactChains dialog;
-        dialog.funcInitUI(posBlock, posPart);
+        DlgContactChains dialog({.block = posBlock, .connector = posPart});
         dialog.exec();
         dialog.close();
     }

@@ -14,6 +14,7 @@
 #include "frame/partsearch.h"
 #include "frame/sortStringList.h"
 #include "src/ColumnFit.h"
+#include "src/LongTexts.h"
 
 #include <QButtonGroup>
 #include <QDataStream>
@@ -213,6 +214,7 @@ DlgAddConnect::DlgAddConnect(AddConnectInput input, QWidget* parent)
 
     ui = new Ui::DlgAddConnect;
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица соединений"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     ui->radioButton_FromTxtFile->setChecked(true);

@@ -8,6 +8,7 @@
 #include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "src/LongTexts.h"
 
 #include <QEvent>
 
@@ -23,6 +24,7 @@ QString asText(const std::wstring& text) { return QString::fromStdWString(text);
 PropertyPartsDlg::PropertyPartsDlg(QWidget* parent) : QDialog(parent), ui(new Ui::PropertyPartsDlg)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     ui->textEdit->clear();
     ui->textEdit->setReadOnly(false);
     setWindowTitle(translateTextToQString(L"Информация"));

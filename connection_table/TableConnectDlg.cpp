@@ -16,6 +16,7 @@
 #include "frame/storages.h"
 #include "frame/warnings.h"
 #include "src/DialogCallables.h"
+#include "src/LongTexts.h"
 #include "src/NumTipsTableConnectDelegate.h"
 #include "src/TextSizeMemo.h"
 
@@ -28,8 +29,9 @@ using namespace qxapi;
 
 namespace {
 
-// Fitting the columns after a fill or a filter measures the same texts again and again.
-using TreeCellDelegate = TextSizeMemo<NumTipsTableConnectDelegate>;
+// Fitting the columns after a fill or a filter measures the same texts again and again; a stored
+// text of any length is measured and painted cut.
+using TreeCellDelegate = TextSizeMemo<CutLongTexts<NumTipsTableConnectDelegate>>;
 
 const QString coloursFile = QStringLiteral("vuror3U_colours.loa");
 
@@ -64,6 +66,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     saveTableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
 
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица соединений"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -241,9 +244,9 @@ void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
         expandTreeWidgetItems(tree, wispExpand);
 
     ui->comboBox_Filter_ByCable->clear();
-    ui->comboBox_Filter_ByCable->addItems(contents.cables);
+    AddStoredTextItems(ui->comboBox_Filter_ByCable, contents.cables);
     ui->comboBox_Filter_ByCircuits->clear();
-    ui->comboBox_Filter_ByCircuits->addItems(contents.chains);
+    AddStoredTextItems(ui->comboBox_Filter_ByCircuits, contents.chains);
 
     // One delegate for every fill: it keeps its measured cell sizes and its one connection.
     if (!dynamic_cast<TreeCellDelegate*>(tree->itemDelegate())) {

@@ -24,6 +24,7 @@
 #include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
+#include "src/LongTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,9 +159,9 @@ void TableConnectDlg::fillFilter()
                 blocks.append(name);
     sortStringList(blocks);
     sortStringList(harnesses);
-    ui->comboBox_Filter_ByBlocks->addItems(blocks);
-    ui->comboBox_Filter_ByWisp->addItems(harnesses);
-    ui->comboBox_Connect_MoveWisp->addItems(harnesses);
+    AddStoredTextItems(ui->comboBox_Filter_ByBlocks, blocks);
+    AddStoredTextItems(ui->comboBox_Filter_ByWisp, harnesses);
+    AddStoredTextItems(ui->comboBox_Connect_MoveWisp, harnesses);
     blockCombos(ui, false);
 }
 
@@ -242,7 +243,7 @@ void TableConnectDlg::filterStateChanged(int state, QComboBox* combo, int kind)
         return;
     }
     combo->setEnabled(true);
-    fillConnectTableWithFilter(kind, combo->currentText());
+    fillConnectTableWithFilter(kind, CurrentStoredText(combo));
 }
 
 void TableConnectDlg::on_checkBox_Filter_ByBlocks_stateChanged(int state)
@@ -252,7 +253,7 @@ void TableConnectDlg::on_checkBox_Filter_ByBlocks_stateChanged(int state)
 
 void TableConnectDlg::on_comboBox_Filter_ByBlocks_currentTextChanged(const QString&)
 {
-    fillConnectTableWithFilter(filterByBlocks, ui->comboBox_Filter_ByBlocks->currentText());
+    fillConnectTableWithFilter(filterByBlocks, CurrentStoredText(ui->comboBox_Filter_ByBlocks));
 }
 
 void TableConnectDlg::on_checkBox_Filter_ByWisp_stateChanged(int state)
@@ -262,7 +263,7 @@ void TableConnectDlg::on_checkBox_Filter_ByWisp_stateChanged(int state)
 
 void TableConnectDlg::on_comboBox_Filter_ByWisp_currentTextChanged(const QString&)
 {
-    fillConnectTableWithFilter(filterByWisp, ui->comboBox_Filter_ByWisp->currentText());
+    fillConnectTableWithFilter(filterByWisp, CurrentStoredText(ui->comboBox_Filter_ByWisp));
 }
 
 void TableConnectDlg::on_checkBox_Filter_ByCircuits_stateChanged(int state)
@@ -272,7 +273,7 @@ void TableConnectDlg::on_checkBox_Filter_ByCircuits_stateChanged(int state)
 
 void TableConnectDlg::on_comboBox_Filter_ByCircuits_currentTextChanged(const QString&)
 {
-    fillConnectTableWithFilter(filterByCircuits, ui->comboBox_Filter_ByCircuits->currentText());
+    fillConnectTableWithFilter(filterByCircuits, CurrentStoredText(ui->comboBox_Filter_ByCircuits));
 }
 
 void TableConnectDlg::on_checkBox_Filter_ByCable_stateChanged(int state)
@@ -282,7 +283,7 @@ void TableConnectDlg::on_checkBox_Filter_ByCable_stateChanged(int state)
 
 void TableConnectDlg::on_comboBox_Filter_ByCable_currentTextChanged(const QString&)
 {
-    fillConnectTableWithFilter(filterByCable, ui->comboBox_Filter_ByCable->currentText());
+    fillConnectTableWithFilter(filterByCable, CurrentStoredText(ui->comboBox_Filter_ByCable));
 }
 
 // ---------------------------------------------------------------- the connection in the model
@@ -543,7 +544,7 @@ void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 {
     const DataChange changing(this);
-    const QString target = ui->comboBox_Connect_MoveWisp->currentText();
+    const QString target = CurrentStoredText(ui->comboBox_Connect_MoveWisp);
     QTreeWidget* tree = ui->treeWidget;
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
     if (selected.isEmpty()) {

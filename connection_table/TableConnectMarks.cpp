@@ -118,6 +118,17 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ShowSettingsWarning(this, MsgWarningNoSelectRows);
         return;
     }
+    // The colour goes into the harness file's routes and tubes: a file that another harness
+    // occurrence shows too is refused before a colour is asked for.
+    QStringList selectedHarnesses;
+    forEachSelectedConnection([&selectedHarnesses](QTreeWidgetItem*, QStringList*, QString* record) {
+        const QString harness = record ? RecordStartHarness(*record) : QString();
+        if (!harness.isEmpty() && !selectedHarnesses.contains(harness))
+            selectedHarnesses.append(harness);
+    });
+    for (const QString& harness : std::as_const(selectedHarnesses))
+        if (RefuseSharedHarnessFile(harness))
+            return;
     const QString colourName = PickColour(pathColoursFile);
     if (colourName.isEmpty())
         return;

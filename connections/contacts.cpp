@@ -117,6 +117,24 @@ QString row(const QString& refPart, int number, const QString& name, bool checke
 
 std::wstring ContactStorageName(const QString& designation) { return (QStringLiteral("Contact") + designation).toStdWString(); }
 
+bool RenameContactStorage(const IQuorixDocument3DPtr& doc, const QString& from, const QString& to)
+{
+    if (!doc || from.isEmpty() || to.isEmpty() || from == to)
+        return true;
+    std::vector<QString> rows = GetStoragesData(doc, ContactStorageName(from));
+    if (rows.empty())
+        return true;
+    // Only the first field is rewritten: the rest of a row, fields beyond the six included, stays.
+    const QString named = from + u'#';
+    for (QString& row : rows)
+        if (row == from || row.startsWith(named))
+            row.replace(0, from.size(), to);
+    if (!SaveStoragesData(doc, ContactStorageName(to), rows))
+        return false;
+    RemoveStoragesData(doc, ContactStorageName(from));
+    return true;
+}
+
 std::vector<QString> GetOnlyPins(IPartPtr part, QString refPart)
 {
     std::vector<QString> rows;

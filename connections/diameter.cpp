@@ -1,6 +1,7 @@
 #include "connections/diameter.h"
 
 #include "connections/records.h"
+#include "frame/StoredNumbers.h"
 
 #include <cmath>
 
@@ -12,10 +13,10 @@ void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable
     qint64 wires = 0;
     for (const QString& cable : GetCablesList(params)) {
         const CableEntry fields = GetCableParams(cable);
-        int n = fields.wireCount.toInt();
+        int n = static_cast<int>(StoredNumberValue(fields.wireCount, StoredNumberKind::Integer));
         if (n == 0)
             n = 1;
-        const float d = fields.diametr.toFloat();
+        const float d = static_cast<float>(StoredNumberValue(fields.diametr, StoredNumberKind::Single));
         // A cable the sharing table does not know counts as carried by this connection alone.
         int shared = mapIdCable.value(fields.id.toInt(), 0);
         if (shared <= 0)

@@ -183,7 +183,9 @@ std::vector<std::vector<QString>> JumperPathParams(const std::vector<QString>& t
         return jumpers;
     for (const QString& record : table) {
         const std::vector<QString> adress = GetConnectionAdress(record);
-        if (adress.size() < std::size_t(adressCount) || adress[adrCord] != cord || !IsJumper(adress))
+        // A record whose numbers cannot be used is left out as a connection without route is.
+        if (adress.size() < std::size_t(adressCount) || adress[adrCord] != cord || !IsJumper(adress) ||
+            !RecordNumberFaults(record).isEmpty())
             continue;
         jumpers.push_back(ConnectionPathParams(GetConnectionParams(record), adress, 0.0));
     }

@@ -66,7 +66,8 @@ Written WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, Q
 // AddConnectionParams has written its set: the same rows, allowances from the settings of now.
 std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr);
 // The connection sets of the jumpers of harness cord in a table of connections, in table order: a
-// jumper has no route contour, yet it is a wire to cut and buy, of route length 0.
+// jumper has no route contour, yet it is a wire to cut and buy, of route length 0. A jumper whose
+// numbers cannot be used (RecordNumberFaults) is left out.
 std::vector<std::vector<QString>> JumperPathParams(const std::vector<QString>& table, const QString& cord);
 // The 19 strings read back from a contour; empty when it carries no table.
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);

@@ -1,5 +1,7 @@
 #include "connections/records.h"
 
+#include "frame/ReferenceTableFiles.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -378,6 +380,51 @@ QString WithCableEntries(const QString& record, const std::function<void(CableEn
     }
     fields.cables = cables.join(u'&');
     return FormatConnectionRecord(fields);
+}
+
+namespace {
+
+// A number above 0, which the field must hold when required; a number from least on, or none.
+// Each as its reader takes it: a diameter in single precision, a count as a whole number.
+constexpr ReferenceNumberColumn diameterAboveZero() { return {0, 0, false, false, false, false, false, StoredNumberKind::Single}; }
+constexpr ReferenceNumberColumn countFromOne() { return {0, 1, true, false, false, false, true, StoredNumberKind::Integer}; }
+constexpr ReferenceNumberColumn massFromZero(bool dash = false) { return {0, 0, true, dash, false, false, true}; }
+
+void noteFault(QStringList* faults, const char16_t* field, QStringView value, const ReferenceNumberColumn& allowed)
+{
+    // A stored value is shown as far as a message line can hold it.
+    constexpr qsizetype shownChars = 32;
+    if (ReferenceNumberFits(value.toString(), allowed))
+        return;
+    const QString shown = value.size() > shownChars ? value.left(shownChars).toString() + u'…' : value.toString();
+    const QString fault = QString::fromUtf16(field) + QStringLiteral(" «") + shown + u'»';
+    if (!faults->contains(fault))
+        faults->append(fault);
+}
+
+} // namespace
+
+QStringList RecordNumberFaults(QStringView record)
+{
+    QStringList faults;
+    for (QStringView text : RecordFieldView(record, RecordFieldOf(prmCables)).split(u'&', Qt::SkipEmptyParts)) {
+        const CableEntry cable = GetCableParams(text);
+        noteFault(&faults, u"количество проводов", cable.wireCount, countFromOne());
+        noteFault(&faults, u"количество жил", cable.coreCount, countFromOne());
+        noteFault(&faults, u"диаметр", cable.diametr, diameterAboveZero());
+        noteFault(&faults, u"масса", cable.mass, massFromZero());
+    }
+    enum LugEnd { start, finish, endCount };
+    QStringView ends[endCount];
+    leadingFields(RecordFieldView(record, RecordFieldOf(prmLugs)), u'&', ends);
+    for (QStringView lug : ends) {
+        QStringView fields[lugFieldCount];
+        leadingFields(lug, u'$', fields);
+        // A mass the catalogue gives as "-" is none.
+        noteFault(&faults, u"масса наконечника", fields[lugMass], massFromZero(true));
+        noteFault(&faults, u"количество наконечников", fields[lugCount], countFromOne());
+    }
+    return faults;
 }
 
 bool SameWiresAndCables(const QString& a, const QString& b)

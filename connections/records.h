@@ -263,6 +263,12 @@ QList<CableEntry> CableEntriesOf(QStringView cables);
 // record that does not reach its cable list is returned as it is. An entry edit leaves alone keeps
 // its text.
 QString WithCableEntries(const QString& record, const std::function<void(CableEntry& entry)>& edit);
+// The numbers of a record its readers cannot use, each as "<field> «<value>»": a cable entry's wire
+// or core count, diameter or mass, or a lug's mass or count, that is no finite number in its range
+// or one the readers would take as 0 where 0 is refused (an entry's diameter is required, the others
+// may be empty). Empty when every number fits. Allowances are not among them (a bad one is read as
+// the settings' value), nor the texts a catalogue may give (core number, the wire's extra field).
+QStringList RecordNumberFaults(QStringView record);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,
 // cores, diameters, masses, wire ids, core numbers and further parameters.
 bool SameWiresAndCables(const QString& a, const QString& b);

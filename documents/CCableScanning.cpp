@@ -163,7 +163,7 @@ void CCableScanning::ReadCord(std::vector<QString>)
     }
 }
 
-void CCableScanning::ReadParamsCord(IPartPtr part)
+void CCableScanning::ReadParamsCord(IPartPtr part, HarnessRouteObjects* kept)
 {
     paramsCord.clear();
     paramsParts.clear();
@@ -173,7 +173,8 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
         return;
 
     const std::vector<IModelObjectPtr> contours = modCord->GetObjects(qx3d_Contour3D);
-    static const QStringList contourKeys{"diam", "color", "refBegin", "refEnd", "chain", "trassa_id"};
+    // The "name" row comes in the same reading, for whoever keeps the routes.
+    static const QStringList contourKeys{"diam", "color", "refBegin", "refEnd", "chain", "trassa_id", "name"};
     for (const IModelObjectPtr& contour : contours) {
         QStringList rows;
         ReadRowsAttribute(IQuorixAPIObjectPtr(contour), 0, contourKeys, &rows);
@@ -184,6 +185,8 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
                     sweep = QString::fromStdWString(related->GetName());
         const IContour3DPtr shape(contour);
         paramsCord.push_back(ParamsCordEntry(rows, sweep, shape ? shape->GetBendRadius() : 0.0));
+        if (kept)
+            kept->commonLines.push_back(rows.value(6));
     }
 
     if (const IPartsPtr children = part->GetParts())
@@ -234,6 +237,10 @@ void CCableScanning::ReadParamsCord(IPartPtr part)
             strPipeParams.append(PipeParamsEntry(tubeRows[on.tube], on.segment,
                                                  QString::fromStdWString(routeSplines[r][std::size_t(on.segment)]->GetName())));
         pipesParams.push_back(strPipeParams);
+    }
+    if (kept) {
+        kept->contours = contours;
+        kept->segments = std::move(routeSplines);
     }
 }
 

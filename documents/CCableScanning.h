@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,9 @@ public:
     void ReadCord(std::vector<QString> connections = {});
 
     // The snapshot of a harness: per route contour its parameters and the material tubes on its
-    // segments, and per child part its connector designation.
-    void ReadParamsCord(qxapi::IPartPtr part);
+    // segments, and per child part its connector designation. With kept (the update), the route
+    // contours, their segments and "name" rows read for it are kept there.
+    void ReadParamsCord(qxapi::IPartPtr part, HarnessRouteObjects* kept = nullptr);
 
     // The build: the guarded copy of the harness file, the routes ordered and walked, the node lists
     // laid out and checked, the branches made, joined and fanned out, the connectors placed, and the
@@ -62,12 +64,18 @@ public:
     // its segments with their ends, its walk over the part's own route curves (the placeholder for a
     // route without segments) and, for a route with a walk, its "name" row.
     std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part);
-    // The titles of the routes (ReadHarnessRoutes of the harness part, titled from paramsCord) that
-    // an unfolding of it holds (those with segments), in the host's order; empty, with *broken the
-    // title, at the first whose segments do not join end to end. With chains, each route's curves
-    // as its walk passes them, by name.
-    QStringList HarnessRoutesOfUnfolding(const qxapi::IPartPtr& part, const std::vector<RouteLayoutReading>& routes,
-                                         QString* broken, QList<RouteCurveChain>* chains = nullptr);
+    // The same for the update, which lays out no route, over the contours, segments and "name" rows
+    // ReadParamsCord kept: no length is read, and the walks use the spline ends of an open
+    // SplineEndScope where there is one.
+    std::vector<RouteLayoutReading> ReadHarnessRoutes(const qxapi::IPartPtr& part, const HarnessRouteObjects& kept);
+    // The routes of the harness that an unfolding of it holds (those with segments; readings and
+    // contours as ReadHarnessRoutes gives them, titled and keyed from paramsCord) in the host's
+    // order, with the position of each one's contour in *positions; empty, with *broken the title, at
+    // the first whose segments do not join end to end. With chains, each route's curves as its walk
+    // passes them, by name.
+    QList<UpdateRoute> HarnessRoutesOfUnfolding(const std::vector<RouteLayoutReading>& routes,
+                                                const std::vector<qxapi::IModelObjectPtr>& contours, QString* broken,
+                                                QList<RouteCurveChain>* chains, QList<std::size_t>* positions);
     // The rebuild of an unfolding chosen in the open dialog from partCord: branch ends moved to the
     // route lengths, "SpcObjects" replaced, material tubes laid again; the unfolding is left open
     // and unsaved. Nothing changes when the dialog is cancelled, the file is no unfolding of it, a

@@ -1,12 +1,9 @@
 #include "documents/CCreateSpcObjectsForCords.h"
 
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "frame/storages.h"
 #include "materials/LocalParts.h"
-#include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
 
 #include <algorithm>
@@ -97,18 +94,18 @@ void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& contro
             OnStopProcess();
             return;
         }
-    const std::vector<QString> table =
-        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     // The specification objects hold the wires of the routes: the user learns which connections
     // they lack.
-    std::vector<std::pair<QString, QStringList>> unrouted;
+    std::vector<std::pair<QString, QStringList>> unrouted, badNumbers;
     for (std::size_t i = 0; i < cords.size(); ++i)
         if (listCords && listCords->IsItemChecked(int(i))) {
-            CreateLocalDetailsForMaterials(cords[i].first);
-            unrouted.emplace_back(cords[i].second, UnroutedConnections(table, cords[i].second, RoutedConnectionIds(cords[i].first)));
+            LeftOutRows left = CreateLocalDetailsForMaterials(cords[i].first);
+            unrouted.emplace_back(cords[i].second, std::move(left.unrouted));
+            badNumbers.emplace_back(cords[i].second, std::move(left.badNumbers));
         }
     if (doc)
         doc->Rebuild();
     OnStopProcess();
+    ReportNumberFaults(badNumbers);
     ReportUnroutedConnections(unrouted);
 }

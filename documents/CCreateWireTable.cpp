@@ -12,6 +12,7 @@
 #include "frame/storages.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
+#include "routing/usableroutes.h"
 
 #include <qxapi/specification.h>
 
@@ -195,6 +196,7 @@ bool CCreateWireTable::ControlCommand(const IPropertyControlPtr& control, int)
     OnEndProcess();
     if (docSpec) {
         // The table holds the wires of the routes: the user learns which connections it lacks.
+        ReportNumberFaults(badNumberConnections);
         ReportUnroutedConnections(unroutedConnections);
         docSpec->Activate();
     }
@@ -212,13 +214,15 @@ void CCreateWireTable::GetConnections()
     const std::vector<QString> table =
         doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
     unroutedConnections.clear();
+    badNumberConnections.clear();
     int row = 1;
     for (const auto& [harness, name] : GetCords(QString(), nullptr)) {
         const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
         if (!container)
             continue;
         // Each contour's set is read once: the counts of the harness's cable ids come from the same
-        // reads. A jumper is a wire of route length 0, after the routes.
+        // reads. A jumper is a wire of route length 0, after the routes. A route its record cannot
+        // use is no route: its wire is left out and its row named.
         struct Wire {
             std::vector<QString> params;
             IModelObjectPtr contour;
@@ -226,9 +230,10 @@ void CCreateWireTable::GetConnections()
         std::vector<Wire> wires;
         QMap<int, int> counts;
         QSet<int> routed;
+        UsableRoutes usable(harness, table);
         for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
             std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
-            if (params.size() < pathParamCount)
+            if (params.size() < pathParamCount || usable.ask(object, params[pathId]).fault != UsableRoutes::Fault::none)
                 continue;
             CountPathCableIds(params[pathCables], &counts);
             if (!params[pathId].isEmpty())
@@ -239,8 +244,11 @@ void CCreateWireTable::GetConnections()
             CountPathCableIds(params[pathCables], &counts);
             wires.push_back({std::move(params), IModelObjectPtr()});
         }
-        if (!name.isEmpty())
-            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed));
+        if (!name.isEmpty()) {
+            QStringList badNumbers;
+            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed, &badNumbers));
+            badNumberConnections.emplace_back(name, badNumbers);
+        }
         // A core's number comes from the harness's records, routed or not: it does not change with
         // the routes there are.
         const QHash<QString, QString> cores = RecordCoreNumbers(table, name);

@@ -49,8 +49,10 @@ public:
     std::vector<QString> numberWire;
     // Per grid row: the row's wire is a core of a multi-core cable.
     std::vector<bool> cableCores;
-    // Per named harness, the rows of its table of connections that have no route.
+    // Per named harness, the rows of its table of connections that have no route its record can use,
+    // and those whose numbers cannot be used; the table has no wire of either.
     std::vector<std::pair<QString, QStringList>> unroutedConnections;
+    std::vector<std::pair<QString, QStringList>> badNumberConnections;
     qxapi::IPropertyGridPtr listConnencts;
     qxapi::IPropertyTextButtonPtr butCreateWireTable;
     qxapi::IQuorixDocumentPtr docSpec;

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <algorithm>
+#include <memory>
 
 using namespace qxapi;
 
@@ -63,22 +64,27 @@ double curveLength(const IModelObjectPtr& object)
     return curve ? curve->GetLength(qxLUnMM) : 0.0;
 }
 
-// Name and length of every segment of a route contour, by position; a segment that is no spline
-// has neither.
-ContourSegments readSegments(const IModelObjectPtr& contour)
+// Name, ends and (when asked) length of every segment of a route contour, by position; a segment
+// that is no spline has none of them.
+ContourSegments readSegments(const std::vector<IModelObjectPtr>& edges, bool lengths = true)
 {
     ContourSegments out;
-    const IContour3DPtr shape(contour);
-    for (const IModelObjectPtr& segment : shape ? shape->GetSegments() : std::vector<IModelObjectPtr>()) {
+    for (const IModelObjectPtr& segment : edges) {
         if (!ISpline3DPtr(segment)) {
             out.append(SegmentInfo());
             continue;
         }
-        SegmentInfo info{QString::fromStdWString(segment->GetName()), curveLength(segment)};
+        SegmentInfo info{QString::fromStdWString(segment->GetName()), lengths ? curveLength(segment) : 0.0};
         info.hasEnds = SplineEndIndex::readEnds(segment, info.first, info.last);
         out.append(info);
     }
     return out;
+}
+
+std::vector<IModelObjectPtr> contourSegments(const IModelObjectPtr& contour)
+{
+    const IContour3DPtr shape(contour);
+    return shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
 }
 
 // What the user is told of route ends without their connector, read while the routes still stand:
@@ -227,15 +233,35 @@ std::vector<RouteLayoutReading> CCableScanning::ReadHarnessRoutes(const IPartPtr
         return routes;
     // The walks over the part's own route curves, their ends read once for every route.
     const SplineEndIndex freeEnds(part);
+    const IQuorixDocument3DPtr document = ActiveDocument3D();
     for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D)) {
         RouteLayoutReading route;
+        const std::vector<IModelObjectPtr> edges = contourSegments(contour);
         route.length = curveLength(contour);
-        route.segments = readSegments(contour);
-        const IContour3DPtr shape(contour);
-        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
-        route.walk = edges.empty() ? PlaceholderWalk() : WalkContour(ActiveDocument3D(), edges, &freeEnds);
+        route.segments = readSegments(edges);
+        route.walk = edges.empty() ? PlaceholderWalk() : WalkContour(document, edges, &freeEnds);
         if (!IsPlaceholderWalk(route.walk))
             ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &route.commonLine);
+        routes.push_back(std::move(route));
+    }
+    return routes;
+}
+
+std::vector<RouteLayoutReading> CCableScanning::ReadHarnessRoutes(const IPartPtr& part, const HarnessRouteObjects& kept)
+{
+    std::vector<RouteLayoutReading> routes;
+    std::unique_ptr<SplineEndIndex> own;
+    const SplineEndIndex* freeEnds = SplineEndScope::indexFor(part);
+    if (!freeEnds)
+        freeEnds = (own = std::make_unique<SplineEndIndex>(part)).get();
+    const IQuorixDocument3DPtr document = ActiveDocument3D();
+    for (std::size_t k = 0; k < kept.contours.size() && k < kept.segments.size(); ++k) {
+        RouteLayoutReading route;
+        const std::vector<IModelObjectPtr>& edges = kept.segments[k];
+        route.segments = readSegments(edges, false);
+        route.walk = edges.empty() ? PlaceholderWalk() : WalkContour(document, edges, freeEnds);
+        if (!IsPlaceholderWalk(route.walk) && k < kept.commonLines.size())
+            route.commonLine = kept.commonLines[k];
         routes.push_back(std::move(route));
     }
     return routes;
@@ -246,7 +272,7 @@ void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contou
 {
     QList<ContourSegments> segments;
     for (std::size_t i = 0; i < contours.size(); ++i)
-        segments.append(int(i) == num1 || int(i) == num2 ? readSegments(contours[i]) : ContourSegments());
+        segments.append(int(i) == num1 || int(i) == num2 ? readSegments(contourSegments(contours[i])) : ContourSegments());
     CopyCommonEntries(&listScans, listContours, segments, num1, num2, numStart, numEnd);
 }
 

@@ -22,7 +22,7 @@
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
-#include "routing/routeends.h"
+#include "routing/usableroutes.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +82,8 @@ QStringList unfoldingRouteBranches(const IModelObjectPtr& line)
 {
     QStringList branches;
     const IPolyLinePtr polyline(line);
-    for (int v = 0; polyline && v < polyline->GetVertexCount(); ++v) {
+    const int count = polyline ? polyline->GetVertexCount() : 0;
+    for (int v = 0; v < count; ++v) {
         const ICurveVertexParamPtr vertex = polyline->GetVertexParam(v);
         const IModelObjectPtr bound = vertex ? vertex->GetAssociatedObject() : IModelObjectPtr();
         const IPartPtr branch = bound ? bound->GetPart() : IPartPtr();
@@ -96,80 +97,86 @@ QStringList unfoldingRouteBranches(const IModelObjectPtr& line)
 }
 
 // The routes an unfolding holds: its top part's route polylines (those with a "trassa_id" row), each
-// as often as it stands there, with the branches they pass when asked.
-QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCord, bool withBranches)
+// as often as it stands there, with the branches they pass; *lines gets the polylines alike.
+QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCord, std::vector<IModelObjectPtr>* lines)
 {
     QList<LaidUnfoldingRoute> laid;
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     for (const IModelObjectPtr& line : container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>()) {
         QString id;
-        if (ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
-            laid.append({UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id),
-                         withBranches ? unfoldingRouteBranches(line) : QStringList()});
+        if (!ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
+            continue;
+        laid.append({{UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id), id}, unfoldingRouteBranches(line)});
+        lines->push_back(line);
     }
     return laid;
 }
 
-// The first route of the harness part whose connection (its record in the table of connections,
-// by the route's id) it no longer ends at, as "<title>" with *connector the connector of the end
-// missed; empty when every route with a record still does.
-QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& table, const std::vector<QString>& paramsCord,
-                              QString* connector)
+// The record of a route by its entry of the harness snapshot: its "trassa_id" row.
+QString snapshotRecord(const QString& params) { return params.split('#').value(6); }
+
+// The route-end check, over what the update has read: the first route of the harness whose
+// connection (its record in the table of connections) it no longer ends at, as its title, with
+// *connector the connector of the end missed; empty when every route with a record still does.
+QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& table, const HarnessRouteObjects& harness,
+                              const std::vector<QString>& paramsCord, QString* connector)
 {
-    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
-    if (!container || table.empty())
+    if (!part || table.empty())
         return {};
-    QHash<QString, const QString*> recordOf;
-    for (const QString& record : table) {
-        const QString id = ParseConnectionRecord(record).id;
-        if (!id.isEmpty() && !recordOf.contains(id))
-            recordOf.insert(id, &record);
-    }
-    // Designations and route curves are read once for all routes.
-    const PartsPinsSearchScope samePartsForEveryRoute;
-    const SplineEndScope sameSplinesForEveryRoute;
-    const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-        const IContour3DPtr route(contours[k]);
-        QString id;
-        if (!route || !ReadRowAttribute(IQuorixAPIObjectPtr(contours[k]), 0, QStringLiteral("trassa_id"), &id) ||
-            !recordOf.contains(id))
-            continue;
-        const std::vector<QString> adress = GetConnectionAdress(*recordOf.value(id));
-        if (IsJumper(adress))
-            continue;
-        if (!ChainEndsAtConnection(part, adress, route->GetSegments(), connector))
-            return UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
-    }
+    UsableRoutes usable(part, table);
+    for (std::size_t k = 0; k < harness.contours.size() && k < paramsCord.size(); ++k)
+        if (const UsableRoutes::Verdict verdict = usable.ask(harness.contours[k], snapshotRecord(paramsCord[k]));
+            verdict.fault == UsableRoutes::Fault::offEnds) {
+            *connector = verdict.connector;
+            return UnfoldingRouteTitle(harness.contours[k], paramsCord[k]);
+        }
     return {};
 }
 
 } // namespace
 
-QString UnfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding)
+QList<int> PairUnfoldingRoutes(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding)
 {
-    QStringList rest = harness;
-    for (const QString& route : unfolding)
-        if (!rest.removeOne(route))
-            return QStringLiteral("Развертку обновить нельзя: трассы %1 развертки нет в жгуте").arg(route);
-    if (!rest.isEmpty())
-        return QStringLiteral("Развертку обновить нельзя: трассы %1 жгута нет в развертке; постройте развертку заново")
-            .arg(rest.front());
+    // A route's key: its record, else its title among the routes without one.
+    const auto key = [](const UpdateRoute& route) {
+        return route.record.isEmpty() ? QStringLiteral("title ") + route.title : QStringLiteral("record ") + route.record;
+    };
+    QHash<QString, QList<int>> waiting;
+    for (qsizetype i = 0; i < unfolding.size(); ++i)
+        waiting[key(unfolding[i])].append(int(i));
+    QList<int> pairs;
+    for (const UpdateRoute& route : harness) {
+        QList<int>& of = waiting[key(route)];
+        pairs.append(of.isEmpty() ? -1 : of.takeFirst());
+    }
+    return pairs;
+}
+
+QString UnfoldingRoutesProblem(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding, const QList<int>& pairs)
+{
+    QList<bool> paired(unfolding.size(), false);
+    for (const int i : pairs)
+        if (i >= 0 && i < paired.size())
+            paired[i] = true;
+    for (qsizetype i = 0; i < unfolding.size(); ++i)
+        if (!paired[i])
+            return QStringLiteral("Развертку обновить нельзя: трассы %1 развертки нет в жгуте").arg(unfolding[i].title);
+    for (qsizetype k = 0; k < harness.size(); ++k)
+        if (pairs.value(k, -1) < 0)
+            return QStringLiteral("Развертку обновить нельзя: трассы %1 жгута нет в развертке; постройте развертку заново")
+                .arg(harness[k].title);
     return {};
 }
 
-QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChain>& chains,
-                           const QList<LaidUnfoldingRoute>& laid, const QSet<QString>& branchNames)
+QString RouteOnOtherCurves(const QList<UpdateRoute>& harness, const QList<RouteCurveChain>& chains,
+                           const QList<LaidUnfoldingRoute>& laid, const QList<int>& pairs, const QSet<QString>& branchNames)
 {
-    QHash<QString, QList<QStringList>> laidByTitle;
-    for (const LaidUnfoldingRoute& route : laid)
-        laidByTitle[route.title].append(route.branches);
-    for (qsizetype k = 0; k < titles.size() && k < chains.size(); ++k) {
-        QList<QStringList>& of = laidByTitle[titles[k]];
-        if (of.isEmpty())
-            return titles[k];
-        const QStringList built = of.takeFirst();
+    for (qsizetype k = 0; k < harness.size() && k < chains.size(); ++k) {
+        const int at = pairs.value(k, -1);
+        if (at < 0 || at >= laid.size())
+            return harness[k].title;
+        const QStringList& built = laid[at].branches;
         QStringList now;
         for (const QString& curve : chains[k].curves)
             if (!chains[k].named || branchNames.contains(curve))
@@ -177,29 +184,28 @@ QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChai
         QStringList back = now;
         std::reverse(back.begin(), back.end());
         if (built != now && built != back)
-            return titles[k];
+            return harness[k].title;
     }
     return {};
 }
 
-QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, const std::vector<RouteLayoutReading>& routes,
-                                                     QString* broken, QList<RouteCurveChain>* chains)
+QList<UpdateRoute> CCableScanning::HarnessRoutesOfUnfolding(const std::vector<RouteLayoutReading>& routes,
+                                                            const std::vector<IModelObjectPtr>& contours, QString* broken,
+                                                            QList<RouteCurveChain>* chains, QList<std::size_t>* positions)
 {
-    QStringList titles;
-    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
-    if (!container)
-        return titles;
-    const std::vector<IModelObjectPtr> contours = container->GetObjects(qx3d_Contour3D);
+    QList<UpdateRoute> out;
     for (std::size_t k = 0; k < contours.size() && k < routes.size(); ++k) {
         const RouteLayoutReading& route = routes[k];
         if (route.segments.isEmpty())
             continue;
-        const QString title = UnfoldingRouteTitle(contours[k], k < paramsCord.size() ? paramsCord[k] : QString());
+        const QString params = k < paramsCord.size() ? paramsCord[k] : QString();
+        const QString title = UnfoldingRouteTitle(contours[k], params);
         if (!WalkCoversSegments(route.walk, int(route.segments.size()))) {
             *broken = title;
             return {};
         }
-        titles << title;
+        out.append({title, snapshotRecord(params)});
+        positions->append(k);
         if (!chains)
             continue;
         // The pairs but the closing one, which stands on the last segment again.
@@ -209,7 +215,7 @@ QStringList CCableScanning::HarnessRoutesOfUnfolding(const IPartPtr& part, const
         chain.named = !route.commonLine.isEmpty();
         chains->append(chain);
     }
-    return titles;
+    return out;
 }
 
 QList<QPair<QString, double>> RouteSplineLengths(const IPartPtr& partCord)
@@ -374,30 +380,18 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
     return int(macroObjects.size());
 }
 
-int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<IModelObjectPtr>& contours,
-                             const std::vector<QString>& paramsCord, bool* refused)
+int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines, QStringList* refused,
+                             bool* rowsRefused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     if (!container)
         return 0;
-    // The harness's routes by the title the unfolding's polylines carry, in the harness's order.
-    QHash<QString, QList<std::size_t>> routeOf;
-    for (std::size_t k = 0; k < contours.size() && k < paramsCord.size(); ++k)
-        routeOf[UnfoldingRouteTitle(contours[k], paramsCord[k])].append(k);
-    std::vector<std::pair<IModelObjectPtr, QString>> lines;
     // The polylines' identities, looked up for every pipe.
     std::vector<IAPIObjectPtr> held;
     std::unordered_set<const IAPIObject*> routeLines;
-    for (const IModelObjectPtr& line : container->GetObjects(qx3d_polyline)) {
-        QString id;
-        if (!ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("trassa_id"), &id))
-            continue;
-        QList<std::size_t>& routes = routeOf[UnfoldingRouteTitle(QString::fromStdWString(line->GetName()), id)];
-        if (routes.isEmpty())
-            continue;
-        lines.emplace_back(line, paramsCord[routes.takeFirst()]);
-        held.push_back(Identity(line));
+    for (const RouteLineUpdate& route : lines) {
+        held.push_back(Identity(route.line));
         routeLines.insert(held.back().get());
     }
     // A route tube runs along its polyline and carries no "material" row.
@@ -417,13 +411,24 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     if (!old.empty())
         docCord->DeleteObjects(old);
     Written whole = true;
-    for (const auto& [line, params] : lines) {
-        whole &= LayRouteTube(partTop, line, params);
-        whole &= AddRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), params.section('#', 0, 0),
+    for (const RouteLineUpdate& route : lines) {
+        // A route renamed with its connector is the same route: its polyline takes the new name, or
+        // keeps the old one when the host refuses it.
+        if (const std::wstring before = route.line->GetName(); QString::fromStdWString(before) != route.name) {
+            route.line->SetName(route.name.toStdWString());
+            if (!route.line->Update()) {
+                route.line->SetName(before);
+                (void)route.line->Update();
+                if (refused)
+                    refused->append(route.name);
+            }
+        }
+        whole &= LayRouteTube(partTop, route.line, route.params);
+        whole &= AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), route.params.section('#', 0, 0),
                                  QStringLiteral("diam"));
     }
-    if (refused && !whole)
-        *refused = true;
+    if (rowsRefused && !whole)
+        *rowsRefused = true;
     return int(lines.size());
 }
 
@@ -631,31 +636,39 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     UnfoldingRebuildResult result;
     if (!partCord || !quorixApp)
         return result;
-    ReadParamsCord(partCord);
-    // The unfolding follows the harness's routes only while each joins end to end, as a build
-    // would lay it.
-    const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord);
-    QString broken;
+    // The harness's routes are read once, with the snapshot, for the checks and the work alike; the
+    // spline ends once for their walks and their ends.
+    HarnessRouteObjects harness;
+    ReadParamsCord(partCord, &harness);
+    QList<UpdateRoute> harnessRoutes;
+    QList<std::size_t> contourOf;
     QList<RouteCurveChain> chains;
-    const QStringList harnessRoutes = HarnessRoutesOfUnfolding(partCord, routes, &broken, &chains);
-    if (!broken.isEmpty()) {
-        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
-        return result;
-    }
-    // Nor over a loop of branches, which no build lays.
-    if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
-        ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
-        return result;
-    }
-    // Nor a route that no longer ends where its connection does, which forming drops.
-    QString connector;
-    if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
-                                                  paramsCord, &connector);
-        !off.isEmpty()) {
-        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
-                                        "сформируйте жгут и постройте развертку заново")
-                             .arg(off, connector));
-        return result;
+    {
+        const SplineEndScope sameSplinesForEveryCheck;
+        const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord, harness);
+        // The unfolding follows the harness's routes only while each joins end to end, as a build
+        // would lay it.
+        QString broken;
+        harnessRoutes = HarnessRoutesOfUnfolding(routes, harness.contours, &broken, &chains, &contourOf);
+        if (!broken.isEmpty()) {
+            ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
+            return result;
+        }
+        // Nor over a loop of branches, which no build lays.
+        if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
+            ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
+            return result;
+        }
+        // Nor a route that no longer ends where its connection does, which forming drops.
+        QString connector;
+        if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
+                                                      harness, paramsCord, &connector);
+            !off.isEmpty()) {
+            ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
+                                            "сформируйте жгут и постройте развертку заново")
+                                 .arg(off, connector));
+            return result;
+        }
     }
     // What a build would copy of the harness's connectors: their rows and contact lists.
     const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
@@ -703,17 +716,20 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     }
     docScan->Activate();
     // An unfolding of other routes than the harness's, or of routes since laid over other curves,
-    // is left as it is (its rows are read in it): only a new build draws them.
-    QStringList unfoldingRoutes;
-    for (const LaidUnfoldingRoute& route : laidUnfoldingRoutes(docCord, false))
-        unfoldingRoutes << route.title;
-    QString problem = UnfoldingRoutesProblem(harnessRoutes, unfoldingRoutes);
+    // is left as it is (its rows are read in it): only a new build draws them. Routes pair by their
+    // records, whatever their names now.
+    std::vector<IModelObjectPtr> lines;
+    const QList<LaidUnfoldingRoute> laid = laidUnfoldingRoutes(docCord, &lines);
+    QList<UpdateRoute> unfoldingRoutes;
+    for (const LaidUnfoldingRoute& route : laid)
+        unfoldingRoutes << route.route;
+    const QList<int> pairs = PairUnfoldingRoutes(harnessRoutes, unfoldingRoutes);
+    QString problem = UnfoldingRoutesProblem(harnessRoutes, unfoldingRoutes, pairs);
     if (problem.isEmpty()) {
         QSet<QString> branchNames;
         for (const QString& name : ChildPartsByName(docCord->GetTopPart()->GetParts()).keys())
             branchNames.insert(name);
-        if (const QString moved = RouteOnOtherCurves(harnessRoutes, chains, laidUnfoldingRoutes(docCord, true), branchNames);
-            !moved.isEmpty())
+        if (const QString moved = RouteOnOtherCurves(harnessRoutes, chains, laid, pairs, branchNames); !moved.isEmpty())
             problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
     }
     // A connector of the unfolding is followed only into the harness connector it was copied from.
@@ -732,9 +748,16 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.updated = true;
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();
     result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength);
-    const IModelContainerPtr harness = partCord->GetModelContainer();
-    result.routeTubes = RelayUnfoldingRouteTubes(
-        docCord, harness ? harness->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>(), paramsCord, &result.rowsRefused);
+    // Each route polyline takes what its route now is: its name, diameter and colour.
+    std::vector<RouteLineUpdate> routeLines;
+    for (qsizetype k = 0; k < pairs.size() && k < contourOf.size(); ++k) {
+        const std::size_t contour = contourOf[k];
+        if (pairs[k] < 0)
+            continue;
+        routeLines.push_back({lines[std::size_t(pairs[k])], QString::fromStdWString(harness.contours[contour]->GetName()),
+                              contour < paramsCord.size() ? paramsCord[contour] : QString()});
+    }
+    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, &result.routeNamesKept, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
     if (copies.unwritten.isEmpty())
         result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
@@ -742,14 +765,15 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         result.specificationKept = true;
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept);
+    // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
+    // wrong.
+    if (!result.routeNamesKept.isEmpty() || result.rowsRefused)
+        ShowHarnessError(QStringLiteral("Не удалось записать изменения в документ %1.").arg(result.unfoldingFile));
     if (!result.connectorsKept.isEmpty())
         ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
                              .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", "))));
     if (result.specificationKept)
         ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
                              .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));
-    // A route's diameter or a tube's mark the host did not take is what a later rebuild reads wrong.
-    if (result.rowsRefused)
-        ShowNotWritten(docScan);
     return result;
 }

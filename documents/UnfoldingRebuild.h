@@ -28,23 +28,45 @@ struct RouteCurveChain {
     bool named = false;
 };
 
-// A route polyline of an unfolding: its route's title and the branches it passes, in order.
-struct LaidUnfoldingRoute {
+// A route on either side of an update: how the user is told it (its name, else "№" and its record)
+// and its record, the connection id of its "trassa_id" row (empty for a route without one).
+struct UpdateRoute {
     QString title;
+    QString record;
+};
+
+// A route polyline of an unfolding: its route and the branches it passes, in order.
+struct LaidUnfoldingRoute {
+    UpdateRoute route;
     QStringList branches;
 };
 
-// Why an unfolding of these routes (titles, each as often as it stands there) cannot be updated from
-// a harness of those: a route of the unfolding the harness no longer has, or one of the harness the
-// unfolding does not have; empty when they are the same.
-QString UnfoldingRoutesProblem(const QStringList& harness, const QStringList& unfolding);
+// The routes of an unfolding paired with a harness's: per harness route the position of its route
+// in the unfolding, -1 for none. A route with a record pairs with the unfolding's route of that
+// record whatever the titles (a route renamed with its connector is the same route); one without
+// pairs by title with one without. Routes of one key pair in order.
+QList<int> PairUnfoldingRoutes(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding);
 
-// The first route of the harness (titles, with the chains of curves its walk passes) whose chain is
-// not the one its unfolding route was laid over, either way along it; empty when every one is. The
-// routes pair up by title, in order. A named route's own segments have no branch: its chain is
-// compared over the curves that name a branch of the unfolding (branchNames).
-QString RouteOnOtherCurves(const QStringList& titles, const QList<RouteCurveChain>& chains,
-                           const QList<LaidUnfoldingRoute>& laid, const QSet<QString>& branchNames);
+// Why an unfolding of these routes cannot be updated from a harness of those, paired so: a route of
+// the unfolding the harness no longer has, or one of the harness the unfolding does not have;
+// empty when each has its pair.
+QString UnfoldingRoutesProblem(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding, const QList<int>& pairs);
+
+// The first route of the harness (with the chains of curves its walk passes) whose chain is not the
+// one its unfolding route was laid over, either way along it, as its title; empty when every one
+// is. A route without a pair counts as moved; one without a chain is not compared. A named route's
+// own segments have no branch: its chain is compared over the curves that name a branch of the
+// unfolding (branchNames).
+QString RouteOnOtherCurves(const QList<UpdateRoute>& harness, const QList<RouteCurveChain>& chains,
+                           const QList<LaidUnfoldingRoute>& laid, const QList<int>& pairs, const QSet<QString>& branchNames);
+
+// The route contours of a harness in the host's order with each one's segments and "name" row, read
+// once by the update for its checks and its work.
+struct HarnessRouteObjects {
+    std::vector<qxapi::IModelObjectPtr> contours;
+    std::vector<std::vector<qxapi::IModelObjectPtr>> segments;
+    std::vector<QString> commonLines;
+};
 
 // (name, length) of every route spline of the harness part in the host's order: connection lines
 // and splines whose name holds "Del" are skipped.
@@ -86,13 +108,21 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const qxapi::IPartPtr& partTop
 int ReplaceUnfoldingSpecification(const qxapi::IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,
                                   const QList<QString>& namePropertyes, const QList<qxapi::IPropertyPtr>& propertyes);
 
-// Lays the tube of every route polyline of the unfolding again from its route's entry of the harness
-// snapshot (the diameter and colour the route now has), and writes that diameter into the
-// polyline's row "diam". A polyline is its route's by title (name, else "№" and id); the harness's
-// contours and their snapshot entries are in the same order. Returns the number of tubes laid;
-// *refused (when given) is set when the host refused a polyline's row.
-int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<qxapi::IModelObjectPtr>& contours,
-                             const std::vector<QString>& paramsCord, bool* refused = nullptr);
+// A route polyline of an unfolding with what its route of the harness now is: its name and its
+// entry of the harness snapshot.
+struct RouteLineUpdate {
+    qxapi::IModelObjectPtr line;
+    QString name;
+    QString params;
+};
+
+// Lays the tube of every route polyline given again from its route's snapshot entry (the diameter
+// and colour the route now has), writes that diameter into the polyline's row "diam" and gives a
+// polyline whose route was renamed the route's name; a polyline whose new name the host refuses keeps
+// its old one, and the route's name is added to *refused. Returns the number of tubes laid;
+// *rowsRefused (when given) is set when the host refused a tube's or a polyline's row.
+int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
+                             QStringList* refused = nullptr, bool* rowsRefused = nullptr);
 
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes
 // again from the pipe parameters. Returns the number of material tubes afterwards; *refused (when
@@ -144,6 +174,8 @@ struct UnfoldingRebuildResult {
     int connectorsChanged = 0;
     // The connectors whose rows the host refused: they keep what the unfolding held.
     QStringList connectorsKept;
+    // The renamed routes whose new name the host refused: their polylines keep the old one.
+    QStringList routeNamesKept;
     // A row of a route polyline or of a tube the host refused: told with the unfolding's name.
     bool rowsRefused = false;
 };

@@ -1,14 +1,14 @@
 #include "frame/LocalPartTexts.h"
 
+#include "frame/StoredNumbers.h"
 #include "frame/funcAppConfig.h"
 
 #include <cmath>
 
 double PlainNumber(const QString& text)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    const double value = StoredNumberValue(text, StoredNumberKind::Double);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 QString NumberText(double value)

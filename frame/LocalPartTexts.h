@@ -5,7 +5,8 @@
 #include <QString>
 
 // A number with a "." decimal point whatever the user's locale, blanks at the ends allowed; 0 when
-// the text is empty or does not read as a finite number.
+// the text is empty or does not read as a finite number, or as one the readers take as 0
+// (StoredNumberValue in double precision).
 double PlainNumber(const QString& text);
 // Fixed-point with three decimals, a "." and no grouping; 0.000 for what is not a finite number.
 QString NumberText(double value);

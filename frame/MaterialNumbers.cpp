@@ -1,5 +1,7 @@
 #include "frame/MaterialNumbers.h"
 
+#include "frame/StoredNumbers.h"
+
 #include <cmath>
 
 QString MaterialSizeText(double value) { return QString::number(value, 'g', 6); }
@@ -10,10 +12,9 @@ QString QuantityText(double value) { return QString::number(value, 'f', 2); }
 
 double MaterialNumber(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = StoredNumberValue(text, StoredNumberKind::Double);
     // "inf" and "nan" read as numbers but must never reach a size or a quantity.
-    return ok && std::isfinite(value) ? value : 0.0;
+    return std::isfinite(value) ? value : 0.0;
 }
 
 bool IsMaterialNumber(const QString& text)

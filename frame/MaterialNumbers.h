@@ -11,8 +11,8 @@ QString MeasuredText(double value);
 // A quantity worked out from an area and its layers: two decimals ("0.60").
 QString QuantityText(double value);
 
-// A number as a material field or an edit holds it, '.' as the decimal point; 0 for an empty text
-// or one that is no number.
+// A number as a material field or an edit holds it, '.' as the decimal point; 0 for an empty text,
+// one that is no finite number, or one the readers take as 0 (StoredNumberValue in double precision).
 double MaterialNumber(const QString& text);
 // Whether the text reads as a number (surrounding blanks allowed).
 bool IsMaterialNumber(const QString& text);

@@ -4,11 +4,11 @@
 
 #include "frame/pickedobjects.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringView>
 
 #include <cmath>
+#include <limits>
 
 QString ReferenceRowName(QStringView field1, QStringView field2, qsizetype room)
 {
@@ -69,7 +69,7 @@ bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
     if (number.commaAllowed)
         text.replace(u',', u'.');
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = StoredNumberValue(text, number.kind, &ok);
     if (!ok && number.textAllowed)
         return true;
     return ok && std::isfinite(value) && value <= most && value >= number.least &&

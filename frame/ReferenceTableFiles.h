@@ -5,6 +5,7 @@
 // field 2) and is not stored; column k shows stored field k. A record has N - 1 stored fields.
 #pragma once
 
+#include "frame/StoredNumbers.h"
 #include "frame/Written.h"
 
 #include <QByteArray>
@@ -33,9 +34,10 @@ QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns);
 
 // A column of a reference table that holds a number: a cell must hold a finite number (with '.' as
-// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to a million;
-// or "-" where that stands for none; or, where its readers take any text that is no number as
-// none, such a text. An empty cell passes only where its readers take it as none (emptyAllowed).
+// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to a million,
+// as its readers take it (kind: a number they take as 0 is 0 here); or "-" where that stands for
+// none; or, where its readers take any text that is no number as none, such a text. An empty cell
+// passes only where its readers take it as none (emptyAllowed).
 struct ReferenceNumberColumn {
     int column = 0;
     double least = 0;
@@ -44,6 +46,7 @@ struct ReferenceNumberColumn {
     bool commaAllowed = false;
     bool textAllowed = false;
     bool emptyAllowed = true;
+    StoredNumberKind kind = StoredNumberKind::Double;
 };
 
 // Whether a cell's text is what the column allows.

@@ -255,11 +255,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(row.id == ConnectionIdValue(row.idText));
         require(row.jumper == row.cells[cordGridRouteMark].isEmpty());
     }
-    // Without a route every row but a jumper is told, each once.
-    qsizetype jumpers = 0;
-    for (const CordRow& row : listing.rows)
-        jumpers += row.jumper;
-    require(UnroutedConnections(table, cord, {}).size() == static_cast<qsizetype>(listing.rows.size()) - jumpers);
+    // Without a route every row but a jumper is told, each once: a row whose numbers cannot be used
+    // among those, any other among the rows without route.
+    qsizetype jumpers = 0, faulty = 0;
+    for (const CordRow& row : listing.rows) {
+        faulty += !row.numberFaults.isEmpty();
+        jumpers += row.jumper && row.numberFaults.isEmpty();
+    }
+    QStringList badNumbers;
+    require(UnroutedConnections(table, cord, {}, &badNumbers).size() ==
+            static_cast<qsizetype>(listing.rows.size()) - jumpers - faulty);
+    require(badNumbers.size() == faulty);
 
     // Editing stored records: a move keeps the field count and puts the harness in both harness
     // addresses; the partner update changes no field count; every gathered record is of the wire.

@@ -172,7 +172,7 @@ qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
     if (!alive("Add"))
         return {};
     doc_->world().record("UserDataStorages", "Add", name);
-    if (!doc_->world().writes().pass(Write::AddStorage))
+    if (!doc_->world().writes().pass(Write::AddStorage, nullptr, name))
         return {};
     auto data = std::make_shared<StorageData>();
     data->name = name;

@@ -24,13 +24,13 @@ std::optional<Write> writeNamed(std::string_view name)
     return static_cast<Write>(it - names.begin());
 }
 
-bool WriteGate::pass(Write kind, const void* target)
+bool WriteGate::pass(Write kind, const void* target, std::wstring_view name)
 {
     ++total_;
     ++perKind_[static_cast<std::size_t>(kind)];
     bool refuse = false;
     for (Rule& r : rules_) {
-        if ((r.kind && *r.kind != kind) || (r.target && r.target != target))
+        if ((r.kind && *r.kind != kind) || (r.target && r.target != target) || (!r.name.empty() && r.name != name))
             continue;
         ++r.seen;
         refuse = refuse || r.nth == 0 || r.seen == r.nth;
@@ -48,9 +48,11 @@ bool WriteGate::pass(Write kind, const void* target)
 void WriteGate::refuseNth(int n, std::optional<Write> kind, const void* target)
 {
     if (n > 0)
-        rules_.push_back({kind, target, n, 0});
+        rules_.push_back({kind, target, {}, n, 0});
 }
 
-void WriteGate::refuseEvery(Write kind, const void* target) { rules_.push_back({kind, target, 0, 0}); }
+void WriteGate::refuseEvery(Write kind, const void* target) { rules_.push_back({kind, target, {}, 0, 0}); }
+
+void WriteGate::refuseEveryNamed(Write kind, std::wstring name) { rules_.push_back({kind, nullptr, std::move(name), 0, 0}); }
 
 } // namespace qxhost

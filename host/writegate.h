@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,8 @@ class WriteGate {
 public:
     // Asks leave for one write of that kind, on target when the write has one (a table, an object,
     // a part: the identity every handle of it shares). Counts it; false when it is refused.
-    bool pass(Write kind, const void* target = nullptr);
+    // A write that makes something named (a storage) gives its name too.
+    bool pass(Write kind, const void* target = nullptr, std::wstring_view name = {});
 
     // Writes asked for since the world began: of every kind, of one kind.
     std::uint64_t count() const { return total_; }
@@ -54,6 +56,8 @@ public:
     void refuseNth(int n, std::optional<Write> kind = std::nullopt, const void* target = nullptr);
     // Refuses every write of the kind (on that target alone when given) until disarmed.
     void refuseEvery(Write kind, const void* target = nullptr);
+    // Refuses every write of the kind that makes something of that name until disarmed.
+    void refuseEveryNamed(Write kind, std::wstring name);
     // Drops every armed refusal.
     void disarm() { rules_.clear(); }
 
@@ -64,6 +68,8 @@ private:
     struct Rule {
         std::optional<Write> kind;
         const void* target = nullptr;
+        // Matches only writes that make something of this name, when not empty.
+        std::wstring name;
         // 0 refuses every write it matches.
         int nth = 0;
         int seen = 0;

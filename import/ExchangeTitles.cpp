@@ -48,9 +48,7 @@ bool tableToRows(ImportTable* table, const QString& name, QList<QList<Item>>& ro
     bool result = false;
     const QStringList* titles = titlesOf(name);
     for (auto it = table->begin(); it != table->end(); ++it) {
-        bool number = false;
-        it.key().toInt(&number);
-        if (!number || !titles || it.value().size() != titles->size())
+        if (!titles || it.value().size() != titles->size())
             break;
         QList<Item> row;
         if (recordToRow(&it.value(), *titles, row, make)) {

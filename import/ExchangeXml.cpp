@@ -94,7 +94,7 @@ bool readTableElement(const QDomElement& tableElement, ImportTable& table)
             forEachNamed(columns, columnTag, [&](const QDomElement& column) {
                 record.insert(column.attribute(nameAttribute), column.attribute(valueAttribute));
             });
-            table.insert(QString::number(rowNumber), record);
+            table.insert(rowNumber, record);
             ++rowNumber;
             stored = true;
         });
@@ -237,12 +237,12 @@ Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<I
                 columnsDepth = -1;
             } else if (depth == rowDepth) {
                 if (rowHasColumns)
-                    current.insert(QString::number(rowNumber++), record);
+                    current.insert(rowNumber++, record);
                 rowDepth = -1;
             } else if (depth == rowsDepth) {
                 rowsDepth = -1;
             } else if (depth == tableDepth) {
-                // A later table of the same name overwrites by key.
+                // A later table of the same name overwrites by row number.
                 for (const qsizetype i : targets) {
                     if (current.isEmpty())
                         continue;

@@ -1,10 +1,10 @@
 // The exchange XML of an electrical-design program: named tables of rows, each row a set of named
-// columns with text values. A table is read into a map from row key (row number as decimal text) to
-// import record (column name to text). The file comes from outside: it must be a regular file within
-// a size bound, without a document type and not nested too deep, or it is refused with a reason.
+// columns with text values. A table is read into a map from row number to import record (column
+// name to text). The file comes from outside: it must be a regular file within a size bound, without
+// a document type and not nested too deep, or it is refused with a reason.
 //
-// The map orders its keys as text, so records come as 0, 1, 10, 11, 2, ... and every importer takes
-// them in that order.
+// The map orders its rows by their numbers, so records come in the file's order (0, 1, 2, ..., 10,
+// 11) and every importer, and whatever lists them, takes them in that order.
 #pragma once
 
 #include <QByteArray>
@@ -16,7 +16,7 @@
 #include <utility>
 
 using ImportRecord = QMap<QString, QString>;
-using ImportTable = QMap<QString, ImportRecord>;
+using ImportTable = QMap<int, ImportRecord>;
 
 // The largest exchange file read; a larger one is refused.
 inline constexpr qint64 maxExchangeFileBytes = 64 * 1024 * 1024;
@@ -40,7 +40,7 @@ enum class ExchangeReadResult {
 
 // Reads the table named tableName out of the exchange XML in bytes into table. When the bytes are
 // refused or not well-formed, table is untouched; otherwise it is emptied first. Two tables of the
-// same name both go into the map, the later overwriting by key.
+// same name both go into the map, the later overwriting by row number.
 bool ReadExchangeTable(const QByteArray& bytes, const QString& tableName, ImportTable& table,
                        ExchangeReadResult* reason = nullptr);
 
@@ -74,12 +74,11 @@ bool readRowTableFromMapToList(ImportRecord* mapRowTable, const QStringList& lis
 bool readRowTableFromMapToPair(ImportRecord* mapRowTable, const QStringList& listTitleCol,
                                QList<std::pair<QString, QString>>& pairRowTable);
 
-// A table to lists in the title order of its name, in key order. Stops at a key that is no number,
-// an unknown table name or a record whose column count differs from the titles; rows converted
+// A table to lists in the title order of its name, in row order. Stops at an unknown table name or a record whose column count differs from the titles; rows converted
 // before a stop stay. False for an empty map (output untouched) or when no row was converted.
 bool getDataFromMapToList(ImportTable* mapDataTable, QString nameTagTable, QList<QList<QString>>& listDataTable);
 bool getDataFromMapToPair(ImportTable* mapDataTable, QString nameTagTable,
                           QList<QList<std::pair<QString, QString>>>& pairDataTable);
 
-// Column key of the record at position num in key order; "" when there is no such record or column.
+// Column key of the record at position num in row order; "" when there is no such record or column.
 QString getDataForKey(ImportTable mapXML, int num, QString key);

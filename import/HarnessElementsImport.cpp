@@ -5,6 +5,7 @@
 #include "components/ModelInsertion.h"
 #include "components/PosLeaders.h"
 #include "components/UpdateContentBlock.h"
+#include "connections/contacts.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/MaterialTables.h"
 #include "frame/globals.h"
@@ -184,15 +185,21 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
+    bool contactsMoved = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
         if (!components.empty() && !RedesignatePart(components.front().first, from, to, docCord))
             ShowMaterialsNotSaved(from);
+        // Its contacts and their chains follow it: the unfolding's contact table reads them by the
+        // new designation.
+        contactsMoved &= RenameContactStorage(docCord, from, to);
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
                 row = rows.value(to, row);
     }
+    if (!contactsMoved)
+        ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
     if (!SaveStoragesData(docCord, listName, list))
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
     docCord->Rebuild();

@@ -37,9 +37,10 @@ void ImportPEForCableFromXML(QString fileXML, QString refdes);
 void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& cordPart, const QString& refdes);
 
 // Components of harness refdes renamed (from, to) in the harness's own document: the part marked
-// from, with its connectors, is marked to, and the row of from in the harness's element list becomes
-// rows[to] (kept when rows has none); then the assembly's copy is refreshed, unless the harness's
-// file could not be written (ShowNotSaved names it). Nothing happens without such a harness or when
-// its document cannot be opened.
+// from, with its connectors, is marked to, its contacts storage moves to the new designation, and
+// the row of from in the harness's element list becomes rows[to] (kept when rows has none); then the
+// assembly's copy is refreshed, unless the harness's file could not be written. A file not written
+// or a contacts storage the host refused is told by naming the harness's file (ShowNotSaved).
+// Nothing happens without such a harness or when its document cannot be opened.
 void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows);

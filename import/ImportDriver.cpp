@@ -3,6 +3,7 @@
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
 #include "components/UpdateContentBlock.h"
+#include "connections/contacts.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
@@ -183,17 +184,22 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
                  [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
+    bool contactsMoved = true;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
             if (!UpdateContentBlock(doc, rename.from, rename.to))
                 ShowMaterialsNotSaved(rename.from);
+            // A block's own contacts are stored in the assembly under its designation.
+            contactsMoved &= RenameContactStorage(doc, rename.from, rename.to);
             continue;
         }
         if (!components.contains(rename.harness))
             harnesses << rename.harness;
         components[rename.harness].emplace_back(rename.from, rename.to);
     }
+    if (!contactsMoved)
+        ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
     for (const QString& harness : harnesses)
         RenameHarnessComponents(harness, components.value(harness), rowsOf);
 
@@ -355,13 +361,13 @@ namespace {
 
 // Notes the numbers of a row that are refused, with the table and the row (counted from 1) they
 // stand in; true when there are any.
-bool NumbersRefused(const QString& table, const QString& key, const QStringList& faults, ImportCounts& counts)
+bool NumbersRefused(const QString& table, int row, const QStringList& faults, ImportCounts& counts)
 {
     if (faults.isEmpty())
         return false;
     counts.numbersRefused << translateTextToQString(L"%1, строка %2: %3")
                                  .arg(table)
-                                 .arg(key.toLongLong() + 1)
+                                 .arg(qint64(row) + 1)
                                  .arg(faults.join(QStringLiteral(", ")));
     return true;
 }
@@ -451,16 +457,19 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     }
     for (QString& record : added)
         record = WithCableIds(record, keptCableIds);
-    if (replaced)
-        for (const auto& [found, at] : replacements)
-            replaced->push_back({stored[static_cast<std::size_t>(found)], added[at]});
-    // The records replaced go at once, the others keep their order.
-    std::vector<QString> kept;
-    kept.reserve(stored.size());
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        if (!storedEnds.taken(i))
-            kept.push_back(std::move(stored[i]));
-    stored = std::move(kept);
+    // A replaced record keeps its row, so that the rows of a cable the file leaves as it was stay
+    // where they stood; the new ones follow the last row in the file's order.
+    std::vector<bool> replacing(added.size(), false);
+    for (const auto& [found, at] : replacements) {
+        QString& row = stored[static_cast<std::size_t>(found)];
+        if (replaced)
+            replaced->push_back({row, added[at]});
+        row = added[at];
+        replacing[at] = true;
+    }
+    for (std::size_t at = 0; at < added.size(); ++at)
+        if (!replacing[at])
+            stored.push_back(added[at]);
     return added;
 }
 
@@ -479,7 +488,6 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
         for (const QString& harness : KeepRoutesTrue(replaced))
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
-        stored.insert(stored.end(), added.begin(), added.end());
         if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
             ShowStoragesNotSaved(doc, StoredList::Connections);
     }

@@ -22,12 +22,15 @@
 //   first row so designated. A row whose "MaksId" a stored row of another designation carries (not
 //   yet rewritten by this import) renames that element: its row is replaced, its part re-marked (a
 //   block or harness of the assembly as "Обновить" does it, a harness's component in the harness's
-//   own document, the harness then refreshed) and the records through it renamed, so that the
-//   connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
+//   own document, the harness then refreshed), its contacts storage moved to the new designation
+//   with its chains (a write refused names the file), and the records through it renamed, so that
+//   the connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
 //   created through the harness panel with the file's designation, name and marking; a created one
 //   gets its row's properties and is filled with its own components; a cancelled one is skipped.
+// - Rows of every table are taken in the file's order (their row numbers).
 // - Connections: rows without harness, "From" or "To" are skipped; a record that joins the same
-//   harness ends is replaced (its id kept), the others are added after the stored ones. Rows of
+//   harness ends is replaced in its row (its id kept), the others are added after the stored ones
+//   in the file's order. Rows of
 //   the same ends take the stored records of those ends in table order, each once. With
 //   "Позиционировать" chosen the records built are placed once the table is stored, also when there
 //   are none, and the final message adds the pairs mated and the ends not placed.
@@ -103,12 +106,13 @@ extern const std::array<ImportMaterialColumn, 14> importMaterialColumns;
 // The element list: rows merged into tableElements, missing harnesses created through dialog and
 // filled with their rows of tables, the element list stored once.
 void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts);
-// The records of the connection rows against the stored table: a stored record joining the same
-// harness ends is taken out of stored (the others keep their order) and its id kept, and the cable
-// id the row gets is the stored record's (every row given the same id takes it too), so that a
-// cable the file leaves as it was stays the same cable; returns the records built, in row order.
-// A row naming a designation the designations dialog would refuse is skipped. Each replaced
-// record as stored and as built goes to replaced when given.
+// The records of the connection rows, in the file's order, against the stored table: a stored
+// record joining the same harness ends is replaced in its row of stored and its id kept, and the
+// cable id the row gets is the stored record's (every row given the same id takes it too), so that
+// a cable the file leaves as it was stays the same cable; the other records are appended to stored
+// in the file's order. Returns the records built, in row order. A row naming a designation the
+// designations dialog would refuse is skipped. Each replaced record as stored and as built goes to
+// replaced when given.
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatus,
                                                const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts,
                                                std::vector<RecordEdit>* replaced = nullptr);

@@ -63,19 +63,26 @@ QStringList numberFaults(const ImportRecord& record, std::initializer_list<Impor
     return faults;
 }
 
-// A number above 0, which the row must give when required; a number from least on, or none.
-constexpr ReferenceNumberColumn aboveZero(bool required) { return {0, 0, false, false, false, false, !required}; }
-constexpr ReferenceNumberColumn fromValue(double least) { return {0, least, true, false, false, false, true}; }
+// A diameter above 0 as the bundle reads it, which the row must give when required; a number from
+// least on as its readers take it, or none.
+constexpr ReferenceNumberColumn diameter(bool required)
+{
+    return {0, 0, false, false, false, false, !required, StoredNumberKind::Single};
+}
+constexpr ReferenceNumberColumn fromValue(double least, StoredNumberKind kind = StoredNumberKind::Double)
+{
+    return {0, least, true, false, false, false, true, kind};
+}
 
 } // namespace
 
 QStringList ConnectionNumberFaults(const ImportRecord& connection)
 {
-    return numberFaults(connection, {{"DiameterCable", aboveZero(true)},
-                                     {"DiameterWireExt", aboveZero(false)},
+    return numberFaults(connection, {{"DiameterCable", diameter(true)},
+                                     {"DiameterWireExt", diameter(false)},
                                      {"Massa", fromValue(0)},
-                                     {"NumberWireMax", fromValue(1)},
-                                     {"NumberWire", fromValue(1)}});
+                                     {"NumberWireMax", fromValue(1, StoredNumberKind::Integer)},
+                                     {"NumberWire", fromValue(1, StoredNumberKind::Integer)}});
 }
 
 QStringList MaterialNumberFaults(const ImportRecord& material)

@@ -24,10 +24,11 @@ bool ImportedDesignationAllowed(const QString& designation);
 
 // The numbers of a row that no cable or material has, each as the column and its value
 // ("DiameterCable «nan»"), in the order checked; empty when all fit. They are checked as the
-// reference tables check theirs: a finite number up to a million, within the column's range; an
-// empty cell only where its readers take it as none. A connection: the cable's outer diameter
-// ("DiameterCable", given, > 0), the wire's ("DiameterWireExt", > 0), the mass ("Massa", >= 0), the
-// number of cores ("NumberWireMax", >= 1) and the core's number ("NumberWire", >= 1).
+// reference tables check theirs: a finite number up to a million, within the column's range as the
+// readers take the number (one they take as 0 is 0); an empty cell only where its readers take it
+// as none. A connection: the cable's outer diameter ("DiameterCable", given, > 0) and the wire's
+// ("DiameterWireExt", > 0) in single precision, the mass ("Massa", >= 0), the number of cores
+// ("NumberWireMax", >= 1) and the core's number ("NumberWire", >= 1) as whole numbers.
 QStringList ConnectionNumberFaults(const ImportRecord& connection);
 // A material: the quantity ("Quantity", >= 0), the count ("Count", >= 1) and the mass ("Massa", >= 0).
 QStringList MaterialNumberFaults(const ImportRecord& material);

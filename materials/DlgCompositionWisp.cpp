@@ -16,6 +16,7 @@
 #include "frame/warnings.h"
 #include "materials/ProcessSelectMaterial.h"
 #include "src/DoubleDelegate.h"
+#include "src/LongTexts.h"
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>
@@ -46,6 +47,7 @@ DlgCompositionWisp::DlgCompositionWisp(QWidget* parent) : QDialog(parent), ui(ne
     MsgWarningNoSelect = translateTextToQString(L"Ничего не выбрано");
 
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setWindowTitle(translateTextToQString(L"Состав жгута"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -14,9 +14,12 @@
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "materials/MaterialMeasure.h"
+#include "routing/cordlisting.h"
+#include "routing/usableroutes.h"
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <optional>
@@ -41,6 +44,8 @@ struct LocalPartsRun {
     LocalPartIndex index;
     LocalPartFiles files;
     QString cord;
+    // The table of connections of the active assembly, read once for the run.
+    std::vector<QString> table;
     // Set when the host refused a property or an update of a part of this run.
     bool refused = false;
 
@@ -77,9 +82,10 @@ int CableId(const QString& field)
     return ok ? id : 0;
 }
 
-// Wires and cables: every non-empty cable entry of every route contour, each contour read once. A
-// cable's length is that of the longest route carrying it anywhere in its list.
-void WireParts(LocalPartsRun& run)
+// Wires and cables: every non-empty cable entry of every route contour its record can use, each
+// contour read once; the harness's rows left without such a route are returned. A cable's length is
+// that of the longest route carrying it anywhere in its list.
+LeftOutRows WireParts(LocalPartsRun& run)
 {
     struct Route {
         std::vector<QString> params;
@@ -88,32 +94,38 @@ void WireParts(LocalPartsRun& run)
     };
     std::vector<Route> routes;
     QHash<int, double> longest;
-    for (const IModelObjectPtr& contour : run.contours) {
-        Route route;
-        route.params = GetConnectionPathParams(IContour3DPtr(contour));
-        if (route.params.size() < pathParamCount)
-            continue;
-        // How many routes carry each cable, from the same read.
-        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
-        if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
-            route.length = curve->GetLength(qxLUnM);
-        route.cables = route.params[pathCables].split(u'&');
-        for (const QString& entry : std::as_const(route.cables)) {
-            if (entry.isEmpty())
+    QSet<int> routed;
+    {
+        UsableRoutes usable(run.partCord, run.table);
+        for (const IModelObjectPtr& contour : run.contours) {
+            Route route;
+            route.params = GetConnectionPathParams(IContour3DPtr(contour));
+            if (route.params.size() < pathParamCount ||
+                usable.ask(contour, route.params[pathId]).fault != UsableRoutes::Fault::none)
                 continue;
-            QStringList cable = entry.split(u'$');
-            cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
-            double& length = longest[CableId(cable[pathCableId])];
-            length = std::max(length, route.length);
+            if (!route.params[pathId].isEmpty())
+                routed.insert(ConnectionIdValue(route.params[pathId]));
+            // How many routes carry each cable, from the same read.
+            CountPathCableIds(route.params[pathCables], &run.mapIdCable);
+            if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
+                route.length = curve->GetLength(qxLUnM);
+            route.cables = route.params[pathCables].split(u'&');
+            for (const QString& entry : std::as_const(route.cables)) {
+                if (entry.isEmpty())
+                    continue;
+                QStringList cable = entry.split(u'$');
+                cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
+                double& length = longest[CableId(cable[pathCableId])];
+                length = std::max(length, route.length);
+            }
+            routes.push_back(std::move(route));
         }
-        routes.push_back(std::move(route));
     }
+    LeftOutRows left;
+    if (!run.cord.isEmpty())
+        left.unrouted = UnroutedConnections(run.table, run.cord, routed, &left.badNumbers);
     // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
-    QString cord;
-    ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &cord);
-    const std::vector<QString> table =
-        run.docMain ? GetStoragesData(run.docMain, ConnectionTableStorage()) : std::vector<QString>();
-    for (std::vector<QString>& params : JumperPathParams(table, cord)) {
+    for (std::vector<QString>& params : JumperPathParams(run.table, run.cord)) {
         Route route;
         route.params = std::move(params);
         CountPathCableIds(route.params[pathCables], &run.mapIdCable);
@@ -152,12 +164,12 @@ void WireParts(LocalPartsRun& run)
             SetIds(propParams, cable[pathCableMaterialId], cable[pathCableMaksId], cable[pathCableParentId], true);
             run.add(name, QString(), propParams, {quantity, quantity, mass});
         }
+    return left;
 }
 
 // Harness materials: those of the harness's connectors first, then the harness's own.
 void MaterialParts(LocalPartsRun& run)
 {
-    ReadRowAttribute(IQuorixAPIObjectPtr(run.partCord), 0, QStringLiteral("cord_name"), &run.cord);
     PartList parts = FindParts(run.partCord, run.cord, QString(), true);
     parts.emplace_back(run.partCord, run.cord);
     const QString details = translateTextToQString(L"Детали");
@@ -211,15 +223,14 @@ void MaterialParts(LocalPartsRun& run)
     }
 }
 
-// Lugs at either end of the connections of this harness in the table of connections.
+// Lugs at either end of the connections of this harness in the table of connections; none of a
+// record whose numbers cannot be used.
 void LugParts(LocalPartsRun& run)
 {
-    const std::vector<QString> tableConnections =
-        run.docMain ? GetStoragesData(run.docMain, ConnectionTableStorage()) : std::vector<QString>();
     QMap<QString, QString> propParams;
-    for (const QString& record : tableConnections) {
+    for (const QString& record : run.table) {
         const std::vector<QString> adress = GetConnectionAdress(record);
-        if (adress.size() <= adrCord || adress[adrCord] != run.cord)
+        if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordNumberFaults(record).isEmpty())
             continue;
         const std::vector<QString> params = GetLugParams(record);
         if (params.size() < lugVectorCount)
@@ -316,10 +327,10 @@ void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectP
     document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
 }
 
-void CreateLocalDetailsForMaterials(IPartPtr partCord)
+LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
 {
     if (!partCord || !quorixApp)
-        return;
+        return {};
     LocalPartsRun run;
     run.partCord = partCord;
     GetPropertyes(run.namePropertyes, run.propertyes);
@@ -328,7 +339,10 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
     const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
     const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
     if (!docPartCord)
-        return;
+        return {};
+    ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
+    if (run.docMain)
+        run.table = GetStoragesData(run.docMain, ConnectionTableStorage());
     const IModelContainerPtr modCont = partCord->GetModelContainer();
     if (modCont)
         run.contours = modCont->GetObjects(qx3d_Contour3D);
@@ -343,7 +357,7 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
 
     // The new parts are made before the earlier ones go: a bill of materials that cannot be made
     // whole leaves the one the harness had.
-    WireParts(run);
+    const LeftOutRows left = WireParts(run);
     MaterialParts(run);
     LugParts(run);
 
@@ -390,4 +404,5 @@ void CreateLocalDetailsForMaterials(IPartPtr partCord)
                       .arg(run.cord, harnessDocument));
     else if (!designated)
         ShowNotStored(NotWrittenMessage(harnessDocument));
+    return left;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -73,6 +74,14 @@ qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart
                                       LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr,
                                       bool* refused = nullptr);
 
+// The rows of a harness's table of connections whose wires a run leaves out: those without a route
+// their record can use ("start - end"), and those whose numbers cannot be used ("start - end:
+// faults"), which have neither wire nor lugs.
+struct LeftOutRows {
+    QStringList unrouted;
+    QStringList badNumbers;
+};
+
 // Brings the local parts of a harness up to date inside its in-place editing: the wires, materials
 // and lugs of the harness become local parts (an item finds only the parts this run made), which
 // replace those of the previous run and its macro object in a new "SpcObjects", and every
@@ -81,8 +90,9 @@ qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart
 // bill of materials it had, after the message "Объекты спецификации жгута <W> не обновлены: не
 // удалось записать файл «<file>»." (a property or part the host refused: "… не обновлены: не удалось
 // записать изменения в документ <document>."). A connector's designation the host refuses is told
-// with NotWrittenMessage. Does nothing for a null part or one that cannot be edited.
-void CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
+// with NotWrittenMessage. Does nothing for a null part or one that cannot be edited. Returns the rows
+// whose wires it left out, for the caller to name.
+LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
 // collected, then the macro object. A member carrying tables of its own is a designed part (a

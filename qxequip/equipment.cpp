@@ -1,6 +1,8 @@
 #include "qxequip/equipment.h"
 
-#include "standin_internal.h"
+#include "holders_internal.h"
+
+#include <utility>
 
 template <class T>
 T& Singleton<T>::Instance()
@@ -12,6 +14,18 @@ T& Singleton<T>::Instance()
 template class Singleton<SessionHolder>;
 template class Singleton<DRSessionHolder>;
 
+namespace {
+
+qxequip::detail::IntegratorMaker& integratorMaker()
+{
+    static qxequip::detail::IntegratorMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void qxequip::detail::SetIntegratorMaker(IntegratorMaker maker) { integratorMaker() = std::move(maker); }
+
 BaseDravonFuncs::~BaseDravonFuncs() = default;
 BaseDRIntegrator::~BaseDRIntegrator() = default;
 
@@ -19,8 +33,8 @@ std::shared_ptr<BaseDravonFuncs> SessionHolder::GetDravon() const { return m_fun
 
 std::shared_ptr<BaseDRIntegrator> DRSessionHolder::GetIntegrator()
 {
-    if (!m_integrator)
-        m_integrator = qxequip::standin::detail::NewIntegrator();
+    if (!m_integrator && integratorMaker())
+        m_integrator = integratorMaker()();
     return m_integrator;
 }
 

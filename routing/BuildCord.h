@@ -118,8 +118,11 @@ public:
     // hand in every harness part of the chosen name, its earlier route contour deleted first; the row
     // is marked by the outcome (a cancelled drawing leaves the row without a route).
     void CreateSelectRout();
-    // True when no row of [first, end) is marked; otherwise one message lists them and false.
+    // True when no row of [first, end) is marked; otherwise false, and the marked rows are named: those
+    // whose record's numbers cannot be used in one message, the others in another.
     bool IsCreatedPath(int first, int end);
+    // A grid row as the reports name it: "start - end".
+    QString GridRowLine(int row) const;
     // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.
     void CreateCommonTube(qxapi::IPartPtr part, qxapi::IEdgePtr edge, double radius, long color);
 

@@ -7,6 +7,8 @@
 #include "frame/attributes.h"
 #include "frame/pickedobjects.h"
 #include "routing/ProcessBuildRoute.h"
+#include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 
 #include <algorithm>
 
@@ -18,6 +20,11 @@ void CBuildCord::CreateSelectRout()
     if (row < 1 || row > int(rows.records.size()))
         return;
     const QString connection = RowRecord(rows, tableConnections, row);
+    // A record whose numbers cannot be used gets no route, drawn or formed: it is named instead.
+    if (const QStringList faults = RecordNumberFaults(connection); !faults.isEmpty()) {
+        ReportNumberFaults({{PanelListText(cordList), {NumberFaultsLine(GridRowLine(row), faults)}}});
+        return;
+    }
     std::vector<QString> params = GetConnectionParams(connection);
     params.resize(std::max<std::size_t>(params.size(), recordParamCount));
     const QString id = params[prmId];

@@ -24,6 +24,8 @@
 #include "routing/routename.h"
 #include "routing/routeends.h"
 #include "routing/routesearch.h"
+#include "routing/unroutedconnections.h"
+#include "routing/usableroutes.h"
 #include "routing/WireBrush.h"
 
 #include <algorithm>
@@ -270,18 +272,31 @@ private:
 
 } // namespace
 
+QString CBuildCord::GridRowLine(int row) const
+{
+    return gridCord ? QString::fromStdWString(gridCord->GetCellText(row, 1)) + QStringLiteral(" - ") +
+                          QString::fromStdWString(gridCord->GetCellText(row, 2))
+                    : QString();
+}
+
 bool CBuildCord::IsCreatedPath(int first, int end)
 {
-    QStringList lines;
-    for (int r = first; gridCord && r < end; ++r)
-        if (!gridCord->GetCellText(r, 0).empty())
-            lines << QString::fromStdWString(gridCord->GetCellText(r, 1)) + QStringLiteral(" - ") +
-                         QString::fromStdWString(gridCord->GetCellText(r, 2));
-    if (lines.isEmpty())
+    // A row whose numbers cannot be used is named for them alone: it has no gap to look for.
+    QStringList lines, badNumbers;
+    for (int r = first; gridCord && r < end; ++r) {
+        if (gridCord->GetCellText(r, 0).empty())
+            continue;
+        if (const QStringList faults = RecordNumberFaults(RowRecord(rows, tableConnections, r)); !faults.isEmpty())
+            badNumbers << NumberFaultsLine(GridRowLine(r), faults);
+        else
+            lines << GridRowLine(r);
+    }
+    if (lines.isEmpty() && badNumbers.isEmpty())
         return true;
-    const QString text = UnroutedRowsMessage(lines);
-    if (quorixApp)
-        quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
+    ReportNumberFaults({{PanelListText(cordList), badNumbers}});
+    if (!lines.isEmpty() && quorixApp)
+        quorixApp->MessageBox(UnroutedRowsMessage(lines).toStdWString(), captionMessage.toStdWString(), qxMessageInformation,
+                              qxButtonSetOk, 1);
     return false;
 }
 
@@ -334,8 +349,9 @@ void CBuildCord::DrawContactsByHand(const IPartPtr& part)
 IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std::vector<IModelObjectPtr>* keptChain)
 {
     const std::optional<RowConnection> connection = part ? RowConnectionOf(rows, tableConnections, row) : std::nullopt;
-    // A jumper on one connector has no route to build.
-    if (!connection || IsJumper(connection->adress))
+    // A jumper on one connector has no route to build; a record whose numbers cannot be used gets
+    // none, so nothing is sized from them.
+    if (!connection || IsJumper(connection->adress) || !RecordNumberFaults(RowRecord(rows, tableConnections, row)).isEmpty())
         return {};
     const std::vector<QString>& adress = connection->adress;
     const std::vector<QString>& params = connection->params;
@@ -451,22 +467,15 @@ bool CBuildCord::KeptRouteLeftItsEnds()
     const IModelContainerPtr modCord = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!modCord || !gridCord)
         return false;
-    // Designations and route curves are read once for all routes.
-    const PartsPinsSearchScope samePartsForEveryRoute;
-    const SplineEndScope sameSplinesForEveryRoute;
+    UsableRoutes usable(part, tableConnections);
     for (const IModelObjectPtr& contour : modCord->GetObjects(qx3d_Contour3D)) {
-        const IContour3DPtr route(contour);
-        QString id;
-        if (!route || !ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &id))
+        const UsableRoutes::Verdict verdict = usable.ask(contour);
+        if (verdict.fault == UsableRoutes::Fault::none)
             continue;
-        for (const int row : RowsOfRouteId(rows, tableConnections, id)) {
-            // A marked row is formed again anyway.
-            if (!gridCord->GetCellText(row, 0).empty())
-                continue;
-            const std::optional<RowConnection> connection = RowConnectionOf(rows, tableConnections, row);
-            if (connection && !IsJumper(connection->adress) && !ChainEndsAtConnection(part, connection->adress, route->GetSegments()))
+        // A marked row is formed again anyway.
+        for (const int row : RowsOfRouteId(rows, tableConnections, verdict.id))
+            if (gridCord->GetCellText(row, 0).empty())
                 return true;
-        }
     }
     return false;
 }
@@ -484,13 +493,19 @@ bool CBuildCord::CreateAllPath()
     IModelContainerPtr modCord = part->GetModelContainer();
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
     // The curves each routed connection's contour ran on, by its id: its route is laid along them
-    // again, so a route the user picked or drew is not replaced by a searched one.
+    // again, so a route the user picked or drew is not replaced by a searched one. A route its record
+    // cannot use keeps no curves: its row gets no route and is named.
     std::unordered_map<int, std::vector<IModelObjectPtr>> chains;
-    for (const IModelObjectPtr& contour : contours) {
-        QString strId;
-        const IContour3DPtr route(contour);
-        if (route && ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
-            chains.try_emplace(ConnectionIdValue(strId), route->GetSegments());
+    {
+        UsableRoutes usable(part, tableConnections);
+        for (const IModelObjectPtr& contour : contours) {
+            const IContour3DPtr route(contour);
+            const UsableRoutes::Verdict verdict = usable.ask(contour);
+            if (route && !verdict.id.isEmpty())
+                chains.try_emplace(ConnectionIdValue(verdict.id), verdict.fault == UsableRoutes::Fault::none
+                                                                      ? route->GetSegments()
+                                                                      : std::vector<IModelObjectPtr>());
+        }
     }
     // Per grid row: it had a route before this build.
     std::vector<bool> routed(gridCord ? std::size_t(std::max(gridCord->GetRowCount(), 0)) : 0, false);

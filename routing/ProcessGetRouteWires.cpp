@@ -117,8 +117,11 @@ bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
             break;
         }
     }
-    if (strConnection.isEmpty())
+    // Nor does a record whose numbers cannot be used: nothing is sized from them.
+    if (strConnection.isEmpty() || !RecordNumberFaults(strConnection).isEmpty()) {
+        strConnection.clear();
         return false;
+    }
     params = GetConnectionParams(strConnection);
     params.resize(std::max<std::size_t>(params.size(), recordParamCount));
     adress = GetConnectionAdress(strConnection);

@@ -46,17 +46,35 @@ CordListing ListCordConnections(const std::vector<QString>& table, const QString
         row.idText = params[prmId];
         row.id = ConnectionIdValue(row.idText);
         row.record = int(i);
+        row.numberFaults = RecordNumberFaults(record);
         listing.rows.push_back(std::move(row));
         CountCableIds(params[prmCables], &listing.mapIdCable);
     }
     return listing;
 }
 
-QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed)
+QString NumberFaultsLine(const QString& row, const QStringList& faults)
+{
+    return row + QStringLiteral(": ") + faults.join(QStringLiteral(", "));
+}
+
+QString NumberFaultsLine(const CordRow& row)
+{
+    return NumberFaultsLine(row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd], row.numberFaults);
+}
+
+QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed,
+                                QStringList* badNumbers)
 {
     QStringList lines;
-    for (const CordRow& row : ListCordConnections(table, cord).rows)
+    for (const CordRow& row : ListCordConnections(table, cord).rows) {
+        if (!row.numberFaults.isEmpty()) {
+            if (badNumbers)
+                badNumbers->append(NumberFaultsLine(row));
+            continue;
+        }
         if (!row.jumper && (row.idText.isEmpty() || !routed.contains(row.id)))
             lines << row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd];
+    }
     return lines;
 }

@@ -32,8 +32,8 @@ std::vector<CurveEnds> ChainEnds(const std::vector<IModelObjectPtr>& chain)
     return ends;
 }
 
-bool ChainEndsAtConnection(const IPartPtr& part, const std::vector<QString>& adress, const std::vector<IModelObjectPtr>& chain,
-                           QString* missed)
+bool EndsAtConnection(const IPartPtr& part, const std::vector<QString>& adress, const std::vector<CurveEnds>& curves,
+                      QString* missed)
 {
     std::vector<IModelObjectPtr> pins = GetConnectionPartsPins(part, adress);
     pins.resize(partsPinsCount);
@@ -42,7 +42,6 @@ bool ChainEndsAtConnection(const IPartPtr& part, const std::vector<QString>& adr
     ConnectionEnds ends = GetConnectionEnds(part, pins, false);
     if (!ends.edges.first || !ends.edges.second)
         ends = GetConnectionEnds(part, pins, true);
-    const std::vector<CurveEnds> curves = ChainEnds(chain);
     for (const bool from : {true, false}) {
         const bool met =
             ends.hasPoints && (from ? ends.edges.first : ends.edges.second) && ChainReaches(curves, from ? ends.from : ends.to);

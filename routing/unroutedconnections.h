@@ -18,3 +18,9 @@ QSet<int> RoutedConnectionIds(const qxapi::IPartPtr& part);
 // The harness parts' rows without a route, each harness with its "start - end" lines; one message
 // lists them all, nothing is shown when no harness has such a row.
 void ReportUnroutedConnections(const std::vector<std::pair<QString, QStringList>>& harnesses);
+
+// The text naming records whose numbers cannot be used, each harness with its "start - end: faults"
+// lines: the first ten records, then how many more there are; empty when there is none.
+QString NumberFaultsMessage(const std::vector<std::pair<QString, QStringList>>& harnesses);
+// Shows that text once, as a warning; nothing when it is empty.
+void ReportNumberFaults(const std::vector<std::pair<QString, QStringList>>& harnesses);

@@ -11,14 +11,12 @@ class DlgCablesAndWires : public DlgReferenceTable {
     Q_OBJECT
 
 public:
-    explicit DlgCablesAndWires(QWidget* parent = nullptr);
+    // Opens on the full list or the favourites, filled.
+    explicit DlgCablesAndWires(ReferenceTableInput input, QWidget* parent = nullptr);
     ~DlgCablesAndWires() override;
 
-    // Shows the full list or the favourites; flagEnableChange allows editing.
-    void fillData(bool flagEnableChange);
-
     // The colour row last confirmed in the colour table: name, code text, R,G,B.
-    QStringList currentRowTableColor;
+    const QStringList& confirmedColour() const { return currentRowTableColor; }
 
 private slots:
     void on_pushButton_Color_clicked();
@@ -26,5 +24,6 @@ private slots:
 private:
     bool loadedCellEditable(int column) const override;
 
+    QStringList currentRowTableColor;
     Ui::DlgCablesAndWires* ui;
 };

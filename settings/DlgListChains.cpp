@@ -5,6 +5,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "settings/ChainNames.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QIntValidator>
 #include <QTableWidgetItem>
@@ -12,6 +13,7 @@
 DlgListChains::DlgListChains(QWidget* parent) : QDialog(parent), ui(new Ui::DlgListChains)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Список цепей"));
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -18,10 +18,8 @@ public:
     explicit DlgListChains(QWidget* parent = nullptr);
     ~DlgListChains() override;
 
-    // Names in the table.
-    unsigned int countRow = 0;
-    // Every name of the table in table order, filled by "ОК".
-    QStringList listChains;
+    // Every name of the table in table order once "ОК" was pressed; empty otherwise.
+    const QStringList& outcome() const { return listChains; }
 
 public slots:
     // Shows the first and the last name the current inputs give.
@@ -36,5 +34,8 @@ private:
     ChainNameInputs inputs() const;
     void appendName(const QString& name);
 
+    // Names in the table.
+    unsigned int countRow = 0;
+    QStringList listChains;
     Ui::DlgListChains* ui;
 };

@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QTableView>
 
-DlgReferenceTable::DlgReferenceTable(QWidget* parent) : QDialog(parent)
+#include <utility>
+
+DlgReferenceTable::DlgReferenceTable(ReferenceTableInput input, QWidget* parent)
+    : QDialog(parent), given(std::move(input))
 {
-    MsgWarningNoFile = NoOpenFileMessage();
     MsgWarningFindEnd = translateTextToQString(L"Поиск окончен!");
     MsgWarningNoSelectRow = translateTextToQString(L"Выберите строку!");
     MsgWarningNoSaveFile = NoSaveFileMessage();
@@ -25,18 +27,13 @@ DlgReferenceTable::DlgReferenceTable(QWidget* parent) : QDialog(parent)
 
 DlgReferenceTable::~DlgReferenceTable() = default;
 
-void DlgReferenceTable::setTable(const char* file, const char* favourites, std::initializer_list<const wchar_t*> titles)
+void DlgReferenceTable::setUp(const Shape& tableShape, QTableView* tableWidget, QLineEdit* find, QPushButton* copy,
+                              const QList<QPushButton*>& editing, QAbstractItemView::SelectionMode selection)
 {
-    fileName = QString::fromLatin1(file);
-    fileNameSel = QString::fromLatin1(favourites);
+    shape = tableShape;
     titleTable.clear();
-    for (const wchar_t* title : titles)
+    for (const wchar_t* title : shape.titles)
         titleTable.append(translateTextToQString(title));
-}
-
-void DlgReferenceTable::bindWidgets(QTableView* tableWidget, QLineEdit* find, QPushButton* copy,
-                                    const QList<QPushButton*>& editing, QAbstractItemView::SelectionMode selection)
-{
     table = tableWidget;
     findEdit = find;
     copyButton = copy;
@@ -59,17 +56,37 @@ void DlgReferenceTable::connectCellChanged(bool on) { followCellChanges = on; }
 
 int DlgReferenceTable::currentRow() const { return table->currentIndex().row(); }
 
+int DlgReferenceTable::rowCount() const { return rows->rowCount(); }
+
 QString DlgReferenceTable::cellText(int row, int column) const { return rows->text(row, column); }
+
+void DlgReferenceTable::setCellText(int row, int column, const QString& text) { rows->setText(row, column, text); }
+
+void DlgReferenceTable::setRowShown(int row, bool shown) { table->setRowHidden(row, !shown); }
+
+void DlgReferenceTable::fitColumns()
+{
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->resizeColumnsToContents();
+}
+
+ReferencePick DlgReferenceTable::outcome() const
+{
+    ReferencePick pick;
+    pick.accepted = result() == QDialog::Accepted;
+    pick.row = sListData;
+    pick.favouritesFile = QString::fromLatin1(shape.favourites);
+    return pick;
+}
 
 bool DlgReferenceTable::loadedCellEditable(int column) const { return column != 0; }
 
-bool DlgReferenceTable::fillRows(bool flagEnableChange)
+bool DlgReferenceTable::fillRows()
 {
-    globflagEnableChange = flagEnableChange;
     for (QPushButton* button : editingButtons)
-        button->setVisible(globflagEnableChange);
-    pathToFile = pathVuror3U + u'/' + (flagSel ? fileNameSel : fileName);
-    copyButton->setEnabled(!flagSel || copyInFavourites);
+        button->setVisible(given.editing);
+    pathToFile = given.folder + u'/' + QString::fromLatin1(given.favourites ? shape.favourites : shape.file);
+    copyButton->setEnabled(!given.favourites || shape.copyInFavourites);
 
     connectCellChanged(false);
     rowFind = 0;
@@ -88,7 +105,7 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
         // and the file that holds it is not rewritten without it.
         QStringList leftOut;
         read.removeIf([&](const TableRowText& row) {
-            if (ReferenceRowNumbersFit(row, numberColumns))
+            if (ReferenceRowNumbersFit(row, shape.numberColumns))
                 return false;
             leftOut.append(row.cell(0).toString());
             return true;
@@ -98,11 +115,10 @@ bool DlgReferenceTable::fillRows(bool flagEnableChange)
             ShowSettingsWarning(this, UnreadableFileMessage(pathToFile) + u'\n' + leftOut.join(u'\n'));
         }
         rows->appendRows(read, EditableColumns(columns, [this](int column) {
-                             return globflagEnableChange && loadedCellEditable(column);
+                             return given.editing && loadedCellEditable(column);
                          }));
     }
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->resizeColumnsToContents();
+    fitColumns();
     connectCellChanged(true);
     return file.exists;
 }
@@ -115,10 +131,10 @@ int DlgReferenceTable::exec()
     return QDialog::Rejected;
 }
 
-void DlgReferenceTable::fillRowsTitled(bool flagEnableChange, const wchar_t* fullTitle, const wchar_t* favouritesTitle)
+void DlgReferenceTable::fillRowsTitled(const wchar_t* fullTitle, const wchar_t* favouritesTitle)
 {
-    fillRows(flagEnableChange);
-    setWindowTitle(translateTextToQString(flagSel ? favouritesTitle : fullTitle));
+    fillRows();
+    setWindowTitle(translateTextToQString(given.favourites ? favouritesTitle : fullTitle));
 }
 
 void DlgReferenceTable::changeCellName(int row, int column)
@@ -187,7 +203,7 @@ bool DlgReferenceTable::rowFitsFormat(int row) const
 {
     for (int column = 1; column < rows->columnCount(); ++column) {
         const QString text = cellText(row, column);
-        if (HasTableSeparator(text) || (globflagEnableChange && column == markColumn && text.contains(u';')))
+        if (HasTableSeparator(text) || (given.editing && column == shape.markColumn && text.contains(u';')))
             return false;
     }
     return true;
@@ -236,8 +252,8 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
     if (!rowSelected())
         return;
     const int row = currentRow();
-    if (saveOnAccept) {
-        if (globflagEnableChange) {
+    if (shape.saveOnAccept) {
+        if (given.editing) {
             if (!cellsFitFormat())
                 return;
             // The chosen row is handed back even when the table could not be saved.

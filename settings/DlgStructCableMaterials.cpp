@@ -4,12 +4,14 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/ReferenceTableFiles.h"
-#include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QDoubleValidator>
 #include <QLocale>
 #include <QTableView>
+
+#include <utility>
 
 namespace {
 
@@ -25,60 +27,58 @@ bool readSize(QString text, double& value)
 
 } // namespace
 
-DlgStructCableMaterials::DlgStructCableMaterials(QWidget* parent)
-    : DlgReferenceTable(parent), ui(new Ui::DlgStructCableMaterials)
+bool MaterialShownByInnerSize(const QString& innerSize, const QString& filter)
+{
+    if (filter.trimmed().isEmpty())
+        return true;
+    double bound = 0;
+    if (!readSize(filter.trimmed(), bound))
+        bound = 0;
+    const QString text = innerSize.trimmed();
+    double size = 0;
+    return !text.isEmpty() && text != QStringLiteral("-") && readSize(text, size) && size >= bound;
+}
+
+DlgStructCableMaterials::DlgStructCableMaterials(ReferenceTableInput input, QWidget* parent)
+    : DlgReferenceTable(std::move(input), parent), ui(new Ui::DlgStructCableMaterials)
 {
     ui->setupUi(this);
-    setTable(materialsFileName, materialsFavouritesFileName,
-             {L"Наименование", L"Марка", L"Документ", L"Ед.измерения", L"Масса ед. изм., кг", L"Внешний размер",
-              L"Внутренний размер", L"Доп. параметры"});
+    KeepWithinScreenWhenShown(this);
+    setUp({.file = materialsFileName,
+           .favourites = materialsFavouritesFileName,
+           .titles = {L"Наименование", L"Марка", L"Документ", L"Ед.измерения", L"Масса ед. изм., кг",
+                      L"Внешний размер", L"Внутренний размер", L"Доп. параметры"},
+           // Mass of a unit; outer and inner size, where a text that is no number (as "-") means none.
+           .numberColumns = {{4, 0}, {5, 0, true, true, true, true}, {6, 0, true, true, true, true}},
+           .copyInFavourites = true},
+          ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
+          {ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save}, QAbstractItemView::ExtendedSelection);
     setWindowTitle(translateTextToQString(L"Материалы"));
-    copyInFavourites = true;
-    // Mass of a unit; outer and inner size, where a text that is no number (as "-") means none.
-    numberColumns = {{4, 0}, {5, 0, true, true, true, true}, {6, 0, true, true, true, true}};
-    bindWidgets(ui->tableWidget, ui->lineEdit_Find, ui->pushButton_Copy,
-                {ui->pushButton_Copy, ui->pushButton_Del, ui->pushButton_Save}, QAbstractItemView::ExtendedSelection);
 
     auto* validator = new QDoubleValidator(-10000, 10000, 5, this);
     validator->setLocale(QLocale(QLocale::English, QLocale::AnyScript, QLocale::AnyTerritory));
     ui->lineEdit_Filter->setValidator(validator);
     ui->lineEdit_Filter->setEnabled(false);
     setWidgetTextsUI(this);
+
+    if (!fillRows())
+        ShowSettingsWarning(this, NoOpenFileMessage());
+    const QString& filter = this->input().filter;
+    fillTable(filter);
+    if (!filter.isEmpty()) {
+        ui->checkBox_isFilter->setChecked(true);
+        ui->lineEdit_Filter->setEnabled(true);
+        ui->lineEdit_Filter->setText(filter);
+    }
 }
 
 DlgStructCableMaterials::~DlgStructCableMaterials() { delete ui; }
 
-void DlgStructCableMaterials::ReadParams(bool flagEnableChange)
+void DlgStructCableMaterials::fillTable(const QString& filter)
 {
-    if (!fillRows(flagEnableChange))
-        ShowSettingsWarning(this, MsgWarningNoFile);
-    if (sFilterSearch.isEmpty()) {
-        fillTable(QString());
-        return;
-    }
-    fillTable(sFilterSearch);
-    ui->checkBox_isFilter->setChecked(true);
-    ui->lineEdit_Filter->setEnabled(true);
-    ui->lineEdit_Filter->setText(sFilterSearch);
-}
-
-void DlgStructCableMaterials::fillTable(QString sFilter)
-{
-    rowFind = 0;
-    if (sFilter.trimmed().isEmpty()) {
-        for (int row = 0; row < rows->rowCount(); ++row)
-            table->setRowHidden(row, false);
-        return;
-    }
-    double bound = 0;
-    if (!readSize(sFilter.trimmed(), bound))
-        bound = 0;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        const QString text = cellText(row, innerSizeColumn).trimmed();
-        double size = 0;
-        const bool shown = !text.isEmpty() && text != QStringLiteral("-") && readSize(text, size) && size >= bound;
-        table->setRowHidden(row, !shown);
-    }
+    restartFind();
+    for (int row = 0; row < rowCount(); ++row)
+        setRowShown(row, MaterialShownByInnerSize(cellText(row, innerSizeColumn), filter));
 }
 
 void DlgStructCableMaterials::on_checkBox_isFilter_clicked(bool checked)

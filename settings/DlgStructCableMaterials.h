@@ -12,23 +12,23 @@ class DlgStructCableMaterials : public DlgReferenceTable {
     Q_OBJECT
 
 public:
-    explicit DlgStructCableMaterials(QWidget* parent = nullptr);
+    // Opens on the full list or the favourites, filled, with the input's filter applied; warns when
+    // the file cannot be read.
+    explicit DlgStructCableMaterials(ReferenceTableInput input, QWidget* parent = nullptr);
     ~DlgStructCableMaterials() override;
-
-    // Shows the full list or the favourites, then applies sFilterSearch; flagEnableChange allows
-    // editing. Warns when the file cannot be read.
-    void ReadParams(bool flagEnableChange);
-    // Shows only the rows whose inner size is a number not below sFilter; every row when sFilter
-    // is blank.
-    void fillTable(QString sFilter);
-
-    // The inner size to filter by, preset by the caller; empty for no filter.
-    QString sFilterSearch;
 
 private slots:
     void on_checkBox_isFilter_clicked(bool checked);
     void on_lineEdit_Filter_textEdited(const QString& text);
 
 private:
+    // Shows only the rows that MaterialShownByInnerSize shows under filter.
+    void fillTable(const QString& filter);
+
     Ui::DlgStructCableMaterials* ui;
 };
+
+// Whether a material of that inner size is shown under the filter: every material under a blank
+// filter; otherwise one whose size is a number ("." or "," as separator) not below the filter's,
+// a filter that is no number counting as 0.
+bool MaterialShownByInnerSize(const QString& innerSize, const QString& filter);

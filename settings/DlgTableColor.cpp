@@ -6,6 +6,7 @@
 #include "frame/TextTableFile.h"
 #include "settings/SettingsTableModel.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,9 +58,11 @@ QString ColourValue(const QColor& colour)
     return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black), ui(new Ui::DlgTableColor)
+DlgTableColor::DlgTableColor(QString coloursFile, QWidget* parent)
+    : QDialog(parent), PathConfigFile(std::move(coloursFile)), color(Qt::black), ui(new Ui::DlgTableColor)
 {
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица цветов"));
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -71,6 +75,7 @@ DlgTableColor::DlgTableColor(QWidget* parent) : QDialog(parent), color(Qt::black
     ui->tableWidget->setModel(rows);
     SetupSettingsTable(ui->tableWidget, QAbstractItemView::SingleSelection);
     setWidgetTextsUI(this);
+    fillingTable();
 }
 
 DlgTableColor::~DlgTableColor() { delete ui; }

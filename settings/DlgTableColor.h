@@ -21,24 +21,20 @@ class DlgTableColor : public QDialog {
     Q_OBJECT
 
 public:
-    explicit DlgTableColor(QWidget* parent = nullptr);
+    // Loads the colours file at coloursFile; a missing file leaves the table empty, and "ОК" creates
+    // it. A file that cannot be read whole or is not UTF-8 is not loaded: the user is told so,
+    // naming it, and the dialog will not open.
+    explicit DlgTableColor(QString coloursFile, QWidget* parent = nullptr);
     ~DlgTableColor() override;
 
-    // Loads the colours file named by PathConfigFile; a missing file leaves the table empty. A file
-    // that cannot be read whole or is not UTF-8 is not loaded: the user is told so, naming it, and
-    // the dialog will not open.
-    void fillingTable();
     // Runs the dialog; Rejected at once when the file could not be read.
     int exec() override;
 
-    // Full path of the colours file; set by the caller before fillingTable.
-    QString PathConfigFile;
-    // Rows of the table; those below it are the ones written back.
-    unsigned int countRow = 0;
-    // The colour the palette starts from.
-    QColor color;
     // The row chosen at "ОК": name, code text, R,G,B; empty when none was chosen.
-    QStringList currentRowTableColor;
+    const QStringList& outcome() const { return currentRowTableColor; }
+    const QString& coloursFile() const { return PathConfigFile; }
+    // Rows of the table; those below it are the ones written back.
+    unsigned int colourCount() const { return countRow; }
 
 private slots:
     void on_pushButton_Add_clicked();
@@ -50,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fillingTable();
     void appendRow(const QString& name, const QString& code, const QColor& colour);
     // The colour of a row, kept in its row whether or not its swatch button exists yet.
     QColor rowColour(int row) const;
@@ -59,6 +56,11 @@ private:
     QPushButton* swatch(int row) const;
     bool tableHasSeparators();
 
+    const QString PathConfigFile;
+    unsigned int countRow = 0;
+    // The colour the palette starts from.
+    QColor color;
+    QStringList currentRowTableColor;
     Ui::DlgTableColor* ui;
     SettingsTableModel* rows = nullptr;
     QColorDialog* colorDialog = nullptr;

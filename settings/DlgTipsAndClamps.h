@@ -11,11 +11,9 @@ class DlgTipsAndClamps : public DlgReferenceTable {
     Q_OBJECT
 
 public:
-    explicit DlgTipsAndClamps(QWidget* parent = nullptr);
+    // Opens on the full list or the favourites, filled.
+    explicit DlgTipsAndClamps(ReferenceTableInput input, QWidget* parent = nullptr);
     ~DlgTipsAndClamps() override;
-
-    // Shows the full list or the favourites; flagEnableChange allows editing.
-    void fillData(bool flagEnableChange);
 
 private:
     Ui::DlgTipsAndClamps* ui;

@@ -15,6 +15,7 @@
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
 #include "settings/TableDialogs.h"
+#include "src/LongTexts.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -50,6 +51,7 @@ MainAppConfig::MainAppConfig(QWidget* parent)
     MsgWarningNoDir = translateTextToQString(L"Выбранная для записи файла директория не существует!");
 
     ui->setupUi(this);
+    KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Настройки"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -317,9 +319,7 @@ void MainAppConfig::on_pushButton_BodyColor_clicked() { chooseColour(colorBody, 
 
 void MainAppConfig::on_pushButton_TableColor_clicked()
 {
-    DlgTableColor colours(this);
-    colours.PathConfigFile = joinPath(settingsDirectory, QString::fromLatin1(coloursFileName));
-    colours.fillingTable();
+    DlgTableColor colours(joinPath(settingsDirectory, QString::fromLatin1(coloursFileName)), this);
     colours.exec();
     colours.close();
 }
@@ -328,7 +328,7 @@ void MainAppConfig::on_pushButton_AddChain_clicked()
 {
     DlgListChains chains;
     if (chains.exec() == QDialog::Accepted)
-        ui->comboBox_Chain->addItems(chains.listChains);
+        ui->comboBox_Chain->addItems(chains.outcome());
     chains.close();
 }
 
@@ -340,27 +340,21 @@ void MainAppConfig::on_pushButton_DelChain_clicked()
 
 void MainAppConfig::on_pushButton_Materials_clicked()
 {
-    DlgStructCableMaterials materials(this);
-    materials.pathVuror3U = settingsDirectory;
-    materials.ReadParams(true);
+    DlgStructCableMaterials materials({.folder = settingsDirectory, .editing = true}, this);
     materials.exec();
     materials.close();
 }
 
 void MainAppConfig::on_pushButton_Wires_clicked()
 {
-    DlgCablesAndWires cables(this);
-    cables.pathVuror3U = settingsDirectory;
-    cables.fillData(true);
+    DlgCablesAndWires cables({.folder = settingsDirectory, .editing = true}, this);
     cables.exec();
     cables.close();
 }
 
 void MainAppConfig::on_pushButton_Tips_clicked()
 {
-    DlgTipsAndClamps tips(this);
-    tips.pathVuror3U = settingsDirectory;
-    tips.fillData(true);
+    DlgTipsAndClamps tips({.folder = settingsDirectory, .editing = true}, this);
     tips.exec();
     tips.close();
 }

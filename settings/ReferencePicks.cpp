@@ -7,24 +7,18 @@
 
 namespace {
 
-ReferencePick HandedBack(DlgReferenceTable& dialog, bool accepted)
+// A pick opens its table read-only.
+ReferenceTableInput PickInput(const ReferencePickRequest& request)
 {
-    ReferencePick pick;
-    pick.accepted = accepted;
-    pick.row = dialog.sListData;
-    pick.favouritesFile = dialog.fileNameSel;
-    return pick;
+    return {.folder = request.folder, .favourites = request.favourites, .filter = request.filter};
 }
 
-// The cables' and the tips' tables: the full list or the favourites, read-only.
 template <class Dialog>
-ReferencePick PickFromFavouritesOrList(const ReferencePickRequest& request)
+ReferencePick PickFrom(const ReferencePickRequest& request)
 {
-    Dialog dialog(request.parent);
-    dialog.flagSel = request.favourites;
-    dialog.pathVuror3U = request.folder;
-    dialog.fillData(false);
-    return HandedBack(dialog, dialog.exec() == QDialog::Accepted);
+    Dialog dialog(PickInput(request), request.parent);
+    dialog.exec();
+    return dialog.outcome();
 }
 
 } // namespace
@@ -33,19 +27,15 @@ ReferencePick RunReferencePick(const ReferencePickRequest& request)
 {
     switch (request.table) {
     case ReferenceTable::CablesAndWires:
-        return PickFromFavouritesOrList<DlgCablesAndWires>(request);
+        return PickFrom<DlgCablesAndWires>(request);
     case ReferenceTable::TipsAndClamps:
-        return PickFromFavouritesOrList<DlgTipsAndClamps>(request);
+        return PickFrom<DlgTipsAndClamps>(request);
     case ReferenceTable::HarnessMaterials: {
-        DlgStructCableMaterials dialog(request.parent);
+        DlgStructCableMaterials dialog(PickInput(request), request.parent);
         dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
-        dialog.pathVuror3U = request.folder;
-        dialog.flagSel = request.favourites;
-        dialog.sFilterSearch = request.filter;
-        dialog.ReadParams(false);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
+        dialog.exec();
         dialog.close();
-        return HandedBack(dialog, accepted);
+        return dialog.outcome();
     }
     }
     return {};
@@ -53,10 +43,8 @@ ReferencePick RunReferencePick(const ReferencePickRequest& request)
 
 QString RunColourPick(const QString& coloursFile)
 {
-    DlgTableColor colours;
-    colours.PathConfigFile = coloursFile;
-    colours.fillingTable();
+    DlgTableColor colours(coloursFile);
     if (colours.exec() != QDialog::Accepted)
         return {};
-    return colours.currentRowTableColor.value(0);
+    return colours.outcome().value(0);
 }

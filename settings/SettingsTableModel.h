@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/TextTableFile.h"
+#include "src/LongTexts.h"
 #include "src/TextSizeMemo.h"
 
 #include <QAbstractTableModel>
@@ -61,7 +62,7 @@ private:
 
 // The cells of a settings table differ only in their texts: sizing columns to a large table
 // repeats no text layout.
-using SettingsTableDelegate = TextSizeMemo<QStyledItemDelegate>;
+using SettingsTableDelegate = TextSizeMemo<CutLongTexts<QStyledItemDelegate>>;
 
 // The editable-column bits of the columns for which editable(column) holds.
 template <class F>

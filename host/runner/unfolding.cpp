@@ -39,8 +39,16 @@ struct LaidBranch {
     bool fixed = false;
     bool placed = false;
     double turn = 0; // degrees
-    // The turn its placement holds: what the positioner gave it, the layout line's parts having none.
-    double placedTurn = 0;
+    // The turn its placement holds: what the positioner gave it, the build laying every branch
+    // unturned on the layout line. The host carries no other part along with a turned one.
+    double ownTurn = 0;
+    // Its ends in the top part as the document holds them.
+    std::array<std::array<double, 3>, 2> ends{};
+    // The end its turns went about, -1 for an unturned branch: a turn about an end keeps it where
+    // the build laid it, on the layout line.
+    int pivot = -1;
+    // Where the build laid it, unturned.
+    Point2 builtShift{};
     Point2 shift{};
     // Positions in the view's mates, in their order: the acting coincidence mates that join a vertex
     // of this branch to a vertex of another, the acting mates between this polyline and another, and
@@ -131,18 +139,22 @@ std::map<int, LaidBranch> readBranches(Document& doc)
         b.name = p.name;
         b.lineId = p.lineId;
         b.vertexIds = p.vertexIds;
+        const ChildData& c = def->children[std::size_t(p.child)];
         for (int k = 0; k < 2; ++k) {
             double x = 0, y = 0, z = 0, r = 0;
             p.line->GetVertexParam(k == 0 ? 0 : p.line->GetVertexCount() - 1)->GetPoint(x, y, z, r);
             b.local[std::size_t(k)] = {x, y};
+            for (std::size_t i = 0; i < 3; ++i)
+                b.ends[std::size_t(k)][i] = c.placement.origin[i] + c.placement.axes[0][i] * x + c.placement.axes[1][i] * y +
+                                            c.placement.axes[2][i] * z;
         }
         b.length = std::hypot(b.local[1][0] - b.local[0][0], b.local[1][1] - b.local[0][1]);
-        const ChildData& c = def->children[std::size_t(p.child)];
         b.fixed = c.fixed;
-        b.turn = placementTurn(c.placement.axes[0]);
-        b.placedTurn = b.turn;
+        b.ownTurn = placementTurn(c.placement.axes[0]);
+        b.turn = b.ownTurn;
         // Unfolded as the turn is: model z draws as -y.
         b.shift = {c.placement.origin[0], c.placement.origin[1] - c.placement.origin[2]};
+        b.builtShift = b.shift;
         out.emplace(p.child, b);
     }
     return out;
@@ -215,15 +227,14 @@ std::optional<double> angleToPlaced(const UnfoldingView& view, const LaidBranch&
     return turnToPlaced(view, to, to.lines, qxapi::mc_Angle);
 }
 
-// Where a branch that no acting mate holds stands: a turn switched the mates to its neighbour off and
-// turned it from where they held it, so it keeps that turn on top of their angle; with none switched
-// off, the turn of its placement.
+// Where the build held a branch that no acting mate holds: a turn switched the mates to its
+// neighbour off, and they held it at their angle until then; with none switched off, unturned.
 double turnLetGo(const UnfoldingView& view, const LaidBranch& to)
 {
     for (const int type : {qxapi::mc_Angle, qxapi::mc_Parallel})
         if (const std::optional<double> held = turnToPlaced(view, to, to.linesOff, type))
-            return *held + to.placedTurn;
-    return to.placedTurn;
+            return *held;
+    return 0;
 }
 
 // Marks a branch placed and offers the joins that may now place its neighbours.
@@ -279,33 +290,136 @@ void layOutFrom(UnfoldingView* view, LaidBranch& b)
     spreadFromPlaced(view, std::move(acting));
 }
 
-// The host solves no mates, so the picture lays the branches out itself, from a branch whose
-// placement stands where its mates hold it: the first fixed branch that no angle mate turns (a
-// branch the library fanned out by an angle mate keeps the placement it had on the layout line;
-// fixed by a turn, it stands where the mates held it, not there), and all joined to it from there;
-// when nothing is fixed, the branch the positioner turned last, which stands where the turn put it;
-// else the first branch that no angle mate turns. Then the rest, each with those joined to it.
-void layOut(UnfoldingView* view, const std::vector<int>& lastTurned)
+// The host solves no mates, so the picture lays the branches out itself, first as the build left
+// them: from the first branch that no angle mate turns (the build lays the longest route first and
+// fans none of it), where the build laid it, and all joined to it from there; then the rest, each
+// with those joined to it.
+void layOutAsBuilt(UnfoldingView* view)
 {
     std::set<const LaidBranch*> fanned;
     for (const ViewMate& m : view->mates)
         if (m.data->type == qxapi::mc_Angle && m.b)
             fanned.insert(m.b);
-    bool anyFixed = false;
     for (auto& [i, b] : view->branches) {
-        anyFixed = anyFixed || b.fixed;
-        if (!b.placed && b.fixed && !fanned.count(&b))
-            layOutFrom(view, b);
+        b.placed = false;
+        b.turn = 0;
+        b.shift = b.builtShift;
     }
-    if (!anyFixed && lastTurned.size() == 1)
-        if (const auto it = view->branches.find(lastTurned.front()); it != view->branches.end() && !it->second.placed)
-            layOutFrom(view, it->second);
     for (auto& [i, b] : view->branches)
         if (!b.placed && !fanned.count(&b))
             layOutFrom(view, b);
     for (auto& [i, b] : view->branches)
         if (!b.placed)
             layOutFrom(view, b);
+}
+
+// A turn about a vertex keeps that vertex on the layout line where the build laid it; a turn by a
+// half turn leaves both ends on the line, and then the pivot is the end that still meets the
+// branches joined to it.
+void findPivots(UnfoldingView* view)
+{
+    constexpr double onLine = 1e-6;
+    const auto off = [](const std::array<double, 3>& p) { return std::hypot(p[1], p[2]); };
+    const auto meets = [view](const LaidBranch& b, int slot) {
+        for (std::size_t k : b.joins) {
+            const ViewMate& m = view->mates[k];
+            const bool first = m.a == &b && m.slotA == slot;
+            if (!first && !(m.b == &b && m.slotB == slot))
+                continue;
+            const LaidBranch& other = first ? *m.b : *m.a;
+            const std::array<double, 3>& p = b.ends[std::size_t(slot)];
+            const std::array<double, 3>& q = other.ends[std::size_t(first ? m.slotB : m.slotA)];
+            if (std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < onLine)
+                return true;
+        }
+        return false;
+    };
+    for (auto& [i, b] : view->branches) {
+        if (std::abs(b.ownTurn) < 1e-9)
+            continue;
+        const double off0 = off(b.ends[0]), off1 = off(b.ends[1]);
+        if (off0 < onLine && off1 < onLine)
+            b.pivot = meets(b, 1) && !meets(b, 0) ? 1 : 0;
+        else
+            b.pivot = off1 < off0 ? 1 : 0;
+        const std::array<double, 3>& p = b.ends[std::size_t(b.pivot)];
+        const Point2& local = b.local[std::size_t(b.pivot)];
+        b.builtShift = {p[0] - local[0], p[1] - p[2] - local[1]};
+    }
+}
+
+// A motion of the picture's plane: turned by `turn` degrees about the origin, then moved by `shift`.
+struct PlaneMotion {
+    double turn = 0;
+    Point2 shift{};
+    Point2 operator()(const Point2& p) const
+    {
+        const Point2 t = turned(p, turn);
+        return {t[0] + shift[0], t[1] + shift[1]};
+    }
+    // This motion after a turn by degrees about the point `about`.
+    PlaneMotion afterTurnAbout(const Point2& about, double degrees) const
+    {
+        const Point2 t = turned(about, degrees);
+        return {turn + degrees, (*this)({about[0] - t[0], about[1] - t[1]})};
+    }
+};
+
+// Then the turns, as a host that solves the mates shows them: a branch turned about its vertex takes
+// along everything joined to it beyond that vertex, while what is joined to it there stays. So every
+// branch moves as the branch it is reached from, turned at their joint by the turns made there. The
+// layout is reached from what stays where it stood: the fixed branch (the neighbour across the last
+// pivot); with nothing fixed, the branch turned last, which stands where the turn put it.
+void applyTurns(UnfoldingView* view, const std::vector<int>& lastTurned)
+{
+    bool anyTurned = false;
+    for (const auto& [i, b] : view->branches)
+        anyTurned = anyTurned || b.pivot >= 0;
+    if (!anyTurned)
+        return;
+    std::map<const LaidBranch*, PlaneMotion> motion;
+    const auto ownTurnAbout = [](const LaidBranch& b, int slot) { return b.pivot == slot ? b.ownTurn : 0.0; };
+    const auto spread = [&](LaidBranch& start) {
+        PlaneMotion first;
+        if (start.pivot >= 0)
+            first = first.afterTurnAbout(laidPoint(start, start.local[std::size_t(start.pivot)]), start.ownTurn);
+        motion.emplace(&start, first);
+        std::vector<LaidBranch*> queue{&start};
+        for (std::size_t n = 0; n < queue.size(); ++n) {
+            LaidBranch& from = *queue[n];
+            for (std::size_t k : from.joins) {
+                const ViewMate& m = view->mates[k];
+                const bool fromFirst = m.a == &from;
+                LaidBranch& to = fromFirst ? *m.b : *m.a;
+                if (motion.count(&to))
+                    continue;
+                const int fromSlot = fromFirst ? m.slotA : m.slotB;
+                const int toSlot = fromFirst ? m.slotB : m.slotA;
+                const double degrees = ownTurnAbout(to, toSlot) - ownTurnAbout(from, fromSlot);
+                motion.emplace(&to, motion.at(&from).afterTurnAbout(laidPoint(to, to.local[std::size_t(toSlot)]), degrees));
+                queue.push_back(&to);
+            }
+        }
+    };
+    LaidBranch* start = nullptr;
+    for (auto& [i, b] : view->branches)
+        if (!start && b.fixed)
+            start = &b;
+    if (!start && lastTurned.size() == 1)
+        if (const auto it = view->branches.find(lastTurned.front()); it != view->branches.end())
+            start = &it->second;
+    if (start)
+        spread(*start);
+    for (const bool turnedFirst : {true, false})
+        for (auto& [i, b] : view->branches)
+            if (!motion.count(&b) && (b.pivot >= 0) == turnedFirst)
+                spread(b);
+    for (auto& [i, b] : view->branches) {
+        const PlaneMotion& g = motion.at(&b);
+        const Point2 origin = g(b.shift);
+        b.turn += g.turn;
+        b.shift = origin;
+    }
 }
 
 UnfoldingView readView(Document& doc)
@@ -360,7 +474,9 @@ UnfoldingView readView(Document& doc)
                 l.on = targetOf(on);
         view.leaders.push_back(l);
     }
-    layOut(&view, doc.lastTurned());
+    findPivots(&view);
+    layOutAsBuilt(&view);
+    applyTurns(&view, doc.lastTurned());
     // A connector stands at the branch vertex the first coincidence mate joins to one of its points.
     for (const ViewMate& m : view.mates) {
         if (m.data->excluded || m.data->type != qxapi::mc_Coincidence || !m.first || !m.second || m.slotA < 0 || m.second->path.empty())

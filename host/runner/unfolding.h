@@ -21,7 +21,8 @@ bool isUnfoldingDocument(Document& doc);
 
 // The report's lines on the unfolding doc (made from the harness of that name among the other open
 // documents), and <unfolding>.svg written beside its file: a top view of the branches laid out from
-// their mates, the route polylines, connectors, leaders and table texts.
+// their mates and the turns their placements hold, the route polylines, connectors, leaders and
+// table texts.
 QStringList describeUnfolding(Document& doc, const std::vector<Document*>& others);
 
 // The picture alone, as SVG text.

@@ -53,7 +53,7 @@ TEST_F(ContactChainsSave, AConnectorsContactsGoToTheBlocksOwnFile)
     EXPECT_TRUE(inAssembly(L"ContactX1").empty());
     EXPECT_EQ(openDocuments(), 1u);
     EXPECT_EQ(active(), &top->document());
-    EXPECT_EQ(dialog->partSelect, qxapi::IPartPtr());
+    EXPECT_EQ(dialog->pickedPart(), qxapi::IPartPtr());
 
     // Opened again, the dialog reads what was saved.
     open("A1", "X1");
@@ -221,7 +221,7 @@ TEST_F(ContactChainsSave, SeparatorsInCellsAreRefusedAndNothingIsWritten)
         EXPECT_EQ(inAssembly(L"ContactA1").size(), 1u);
         EXPECT_EQ(inAssembly(L"ContactA1")[0], QString::fromStdWString(c.stored.empty() ? L"A1#1#a##2#" : c.stored[0]));
         EXPECT_FALSE(inFile(blockFile, L"Contact"));
-        EXPECT_TRUE(dialog->listContactChains.isEmpty());
+        EXPECT_TRUE(dialog->outcome().empty());
     }
     // A marking may hold what a name may not.
     storeInAssembly(L"ContactA1", {L"A1#1#a##2#A1*1:2"});
@@ -231,6 +231,29 @@ TEST_F(ContactChainsSave, SeparatorsInCellsAreRefusedAndNothingIsWritten)
 }
 
 // ---------------------------------------------------------------- refreshing from the model
+
+TEST(ContactChainsRefreshRule, RowsTakeTheirPinsFromTheBottomUp)
+{
+    const struct {
+        const char* name;
+        QStringList rows;
+        QStringList pins;
+        QList<int> removed;
+        QList<int> appended;
+    } cases[] = {
+        {"the lower of two rows of a name stays", {"1", "9", "1"}, {"1", "2", "2", "4"}, {1, 0}, {1, 2, 3}},
+        {"one row uses up every pin of its name", {"2", "4"}, {"1", "2", "2", "4"}, {}, {0}},
+        {"an empty table takes every pin", {}, {"1", "2"}, {}, {0, 1}},
+        {"no pins take every row away", {"a", "", "b"}, {}, {2, 1, 0}, {}},
+        {"an empty name is a name", {""}, {"", "x"}, {}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PinRefresh refresh = RefreshWithPins(c.rows, c.pins);
+        EXPECT_EQ(refresh.removedRows, c.removed);
+        EXPECT_EQ(refresh.appendedPins, c.appended);
+    }
+}
 
 class ContactChainsRefresh : public ContactChainsTest {
 protected:

@@ -72,12 +72,12 @@ TEST_F(ContactChainsTest, ChainListsOfTheSettings)
     for (const Case& c : cases) {
         setChains(c.entry);
         open("A1");
-        EXPECT_EQ(dialog->listChains, c.chains) << c.entry.toStdString();
+        EXPECT_EQ(dialog->chains(), c.chains) << c.entry.toStdString();
     }
     // Settings not read yet: no chains at all, and an added row's combo is empty.
     dataConfig.clear();
     open("A1");
-    EXPECT_TRUE(dialog->listChains.isEmpty());
+    EXPECT_TRUE(dialog->chains().isEmpty());
     dialog->findChild<QLineEdit*>("lineEdit_numContacts")->setText("1");
     click("pushButton_Add");
     ASSERT_EQ(rows(), 1);
@@ -203,8 +203,7 @@ TEST(ContactChainsRename, NamesOfARange)
         {1, 2, "X", false, false, "1", {"", ""}},
     };
     for (const Case& c : cases) {
-        DlgContactChainsEdit dialog;
-        dialog.funcInitUI({c.first, c.last});
+        DlgContactChainsEdit dialog(c.first, c.last);
         EXPECT_EQ(dialog.findChild<QLineEdit*>("lineEdit_numContact")->text(),
                   QString("%1--%2").arg(c.first).arg(c.last));
         dialog.findChild<QLineEdit*>("lineEdit_TextPart")->setText(c.text);
@@ -213,14 +212,41 @@ TEST(ContactChainsRename, NamesOfARange)
         dialog.findChild<QLineEdit*>("lineEdit_numPartLeft")->setText(c.number);
         QTest::mouseClick(dialog.findChild<QPushButton*>("pushButton_Ok"), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.text.toStdString();
-        EXPECT_EQ(dialog.listNameContacts, c.names) << c.text.toStdString();
+        EXPECT_EQ(dialog.outcome(), c.names) << c.text.toStdString();
     }
+}
+
+TEST(ContactChainsRename, NamesFromTheTypedParts)
+{
+    const struct {
+        const char* text;
+        bool numbered;
+        const char* first;
+        std::uint32_t delta;
+        std::optional<QStringList> names;
+    } cases[] = {
+        {"X", true, "9", 2, QStringList{"X9", "X10", "X11"}},
+        {"", true, "-1", 1, QStringList{"-1", "0"}},
+        {"GND", false, "x", 1, QStringList{"GND", "GND"}},
+        {"X", true, "x1", 3, std::nullopt},
+        {"X", true, "", 0, std::nullopt},
+        {"X", true, "2147483647", 1, QStringList{"X2147483647", "X2147483648"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RangeContactNames(c.text, c.numbered, c.first, c.delta), c.names) << c.text << " " << c.first;
+}
+
+TEST(ContactChainsRename, AReversedRangeIsItsFirstContactAlone)
+{
+    DlgContactChainsEdit dialog(5, 3);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("lineEdit_numContact")->text(), "5--5");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("pushButton_Ok"), Qt::LeftButton);
+    EXPECT_EQ(dialog.outcome(), QStringList({"5"}));
 }
 
 TEST(ContactChainsRename, TheFirstNumberFieldFollowsTyping)
 {
-    DlgContactChainsEdit dialog;
-    dialog.funcInitUI({5, 8});
+    DlgContactChainsEdit dialog(5, 8);
     auto* left = dialog.findChild<QLineEdit*>("lineEdit_numPartLeft");
     auto* right = dialog.findChild<QLineEdit*>("lineEdit_numPartRight");
     EXPECT_EQ(dialog.windowTitle(), "Редактировать контакты");
@@ -242,8 +268,7 @@ class ContactChainsRenameWarning : public LibraryTest {};
 
 TEST_F(ContactChainsRenameWarning, AnInvalidNumberKeepsTheDialogOpen)
 {
-    DlgContactChainsEdit dialog;
-    dialog.funcInitUI({1, 2});
+    DlgContactChainsEdit dialog(1, 2);
     dialog.show();
     dialog.findChild<QLineEdit*>("lineEdit_numPartLeft")->setText("x1");
     ModalScript modal(world());
@@ -253,7 +278,7 @@ TEST_F(ContactChainsRenameWarning, AnInvalidNumberKeepsTheDialogOpen)
     EXPECT_EQ(modal.messages()[0].text, "В числовой части должны содержаться числа!");
     EXPECT_EQ(modal.messages()[0].title, "Внимание!");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.listNameContacts.isEmpty());
+    EXPECT_TRUE(dialog.outcome().isEmpty());
 }
 
 TEST_F(ContactChainsTest, RenamedNamesLandInTheSelectedRows)

@@ -86,9 +86,7 @@ protected:
 
     DlgContactChains& open(const QString& block, const QString& connector = {}, qxapi::IPartPtr part = {})
     {
-        dialog = std::make_unique<DlgContactChains>();
-        dialog->partSelect = part;
-        dialog->funcInitUI(block, connector);
+        dialog = std::make_unique<DlgContactChains>(ContactChainsInput{block, connector, part});
         dialog->show();
         return *dialog;
     }

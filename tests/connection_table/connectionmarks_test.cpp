@@ -5,6 +5,7 @@
 #include "frame/pins.h"
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"
+#include "src/LongTexts.h"
 #include "frame/funcAppConfig.h"
 
 #include "support/catalogue.h"
@@ -15,8 +16,15 @@
 
 #include <qxequip/standin.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolTip>
 
 using namespace qxhost;
 namespace standin = qxequip::standin;
@@ -595,4 +603,100 @@ TEST_F(LinkLinesWithoutHarness, TheLineIsNamedAfterTheComponentAddresses)
         if (rowValue(o, "connect line") == "1")
             lines << QString::fromStdWString(o->GetName()) + " " + rowValue(o, "refdes_1_1") + " " + rowValue(o, "refdes_2_1");
     EXPECT_EQ(lines, QStringList({"Связь_A1*X1:1_A2*X1:2 A1 A2"}));
+}
+
+// A stored record whose marks field holds a million characters: the table opens as it does with
+// plain records, shows the marks cut with the whole text kept, filters by them and colours the
+// connection, and no window of the library grows past the screen.
+TEST_F(ConnectionColour, AMillionCharacterMarksFieldIsShownCutAndColouredWithinTheScreen)
+{
+    open({record("W1", 1, "1"), record("W1", 2, "2")});
+    QApplication::processEvents();
+    const QSize plain = dialog->size();
+
+    QStringList fields = record("W1", 1, "1").split('#');
+    const QString marks(1000000, QChar(u'Ж'));
+    fields[4] = marks;
+    open({fields.join('#'), record("W1", 2, "2")});
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), plain);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The cell keeps its text, measured and shown cut.
+    EXPECT_EQ(row("W1", 0)->text(5), marks);
+    tree()->resizeColumnToContents(5);
+    EXPECT_LT(tree()->columnWidth(5), screen.width());
+    // Its tooltip holds as much of the text as the screen does.
+    tree()->expandAll();
+    const QModelIndex cell = tree()->model()->index(0, 5, tree()->model()->index(0, 0));
+    tree()->scrollTo(cell);
+    const QPoint at = tree()->visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), WholeTextTip(marks));
+    QToolTip::hideText();
+    auto* cables = dialog->findChild<QComboBox*>("comboBox_Filter_ByCable");
+    ASSERT_EQ(cables->count(), 2);
+    EXPECT_EQ(cables->itemText(0), marks.left(shownTextLength) + QChar(0x2026));
+    EXPECT_EQ(cables->itemData(0).toString(), marks);
+    EXPECT_FALSE(cables->itemData(0, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_LT(cables->sizeHint().width(), screen.width() / 2);
+    // Filtering by the marks selects the connection that carries them.
+    dialog->findChild<QCheckBox*>("checkBox_Filter_ByCable")->setChecked(true);
+    ASSERT_EQ(tree()->selectedItems().size(), 1);
+    EXPECT_EQ(tree()->selectedItems().front()->text(5), marks);
+
+    ModalScript script(world());
+    // The table keeps the size it has with plain records; every other window fits the screen.
+    QStringList outside, others;
+    chooseColour(script, "Красный", [this, &outside, &others, &screen, &plain] {
+        QApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (window != dialog.get())
+                others << window->metaObject()->className();
+            const bool fits = window == dialog.get() ? window->size() == plain
+                                                     : window->width() <= screen.width() && window->height() <= screen.height();
+            if (!fits)
+                outside << window->metaObject()->className();
+        }
+    });
+    select({row("W1", 0)});
+    click("pushButton_Connect_Color");
+    QApplication::processEvents();
+    EXPECT_EQ(outside, QStringList());
+    EXPECT_TRUE(others.contains("DlgTableColor")) << others.join(", ").toStdString();
+    EXPECT_EQ(field(0, 5), "255");
+    EXPECT_EQ(field(0, 4), marks.toStdString());
+    EXPECT_EQ(row("W1", 0)->text(6), "Красный");
+    EXPECT_EQ(colourOf(tube1), 255u);
+    EXPECT_EQ(dialog->size(), plain);
+}
+
+TEST(LongStoredTexts, AreShownCutAndWholeInTheirTooltipWithinTheScreen)
+{
+    EXPECT_EQ(ShownText("XS1"), "XS1");
+    EXPECT_EQ(WholeTextTip("XS1"), "");
+    const QString exact(shownTextLength, QChar('a'));
+    EXPECT_EQ(ShownText(exact), exact);
+    // A character of two code units is never cut in half.
+    const QString pairs = QString(shownTextLength - 1, QChar('a')) + QString::fromUtf8("\U0001F600\U0001F600");
+    EXPECT_EQ(ShownText(pairs), QString(shownTextLength - 1, QChar('a')) + QChar(0x2026));
+
+    QLabel tip;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A mark of some hundred characters is reached whole; a million fill the screen, and no more.
+    const QString words = QStringList(60, QStringLiteral("ПВ-3 <0,5>")).join(' ');
+    for (const QString& text : {words, QString(1000000, QChar(u'Ж'))}) {
+        tip.setText(WholeTextTip(text));
+        EXPECT_LE(tip.sizeHint().width(), screen.width()) << text.size();
+        EXPECT_LE(tip.sizeHint().height(), screen.height()) << text.size();
+        QTextDocument shown;
+        shown.setHtml(tip.text());
+        const QString back = shown.toPlainText().remove('\n').remove(QChar(0x2028));
+        if (text.size() < 1000)
+            EXPECT_EQ(back, text);
+        else
+            EXPECT_TRUE(back.endsWith(QChar(0x2026)) && text.startsWith(back.chopped(1))) << back.size();
+    }
 }

@@ -10,6 +10,7 @@
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 
+#include "host/curves.h"
 #include "host/files.h"
 #include "host/world.h"
 
@@ -408,26 +409,66 @@ TEST_F(UnfoldingRebuild, AnUnfoldingOfOtherRoutesThanTheHarnessHasIsLeftAsItIs)
     stretchLeg(380);
     const IModelObjectPtr route = at({0})->FindObjectByName(L"XS11-XS12", qx3d_Contour3D, true, false);
     ASSERT_TRUE(route);
-    const auto unchanged = [&](const char* what) {
+    const auto unchanged = [&](const char* what, const std::wstring& told) {
         SCOPED_TRACE(what);
         EXPECT_FALSE(rebuild(target).updated);
         EXPECT_EQ(bytes(target), saved);
         EXPECT_TRUE(assemblyActive());
-        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages(), std::vector<std::wstring>{told});
         world_->messages.clear();
     };
 
-    // A route deleted since the build: the unfolding still holds it.
+    // A route deleted since the build: the unfolding still holds it, and says so by its name.
     doc()->DeleteObjects({IQuorixAPIObjectPtr(route)});
-    unchanged("a route gone");
-    // A route added since: the unfolding does not hold it.
+    unchanged("a route gone", L"Развертку обновить нельзя: трассы XS11-XS12 развертки нет в жгуте");
+    // A route of another record added since under the gone one's name is not that route.
     qxhost::PartBuilder harness(*assembly, {0});
     const auto trunk = at({0})->FindObjectByName(L"Ствол", qx3d_spline, true, false);
     ASSERT_TRUE(trunk);
-    UnfoldingFixture::route(harness, L"XS10-XS11", {harness.spline(L"Прямая", {{350, 0, 0}, {350, 40, 0}})}, L"4");
-    unchanged("a route added");
+    UnfoldingFixture::route(harness, L"XS11-XS12", {harness.spline(L"Прямая", {{350, 0, 0}, {350, 40, 0}})}, L"4");
+    unchanged("a route added", L"Развертку обновить нельзя: трассы XS11-XS12 развертки нет в жгуте");
     // The unfolding opened to be read is closed again.
     EXPECT_EQ(openDocuments(), 1);
+}
+
+// A route renamed in the harness (its record kept) is the same route: the update goes through and its
+// polyline takes the new name; a name the host refuses leaves the old one, and the user is told.
+TEST_F(UnfoldingRebuild, ARouteRenamedWithItsRecordKeptIsUpdatedUnderItsNewName)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    doc()->Activate();
+    const auto routeNames = [&u] {
+        std::vector<std::wstring> names;
+        for (const IModelObjectPtr& line : objects(u, qx3d_polyline)) {
+            QString id;
+            if (ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, "trassa_id", &id))
+                names.push_back(line->GetName() + L"=" + id.toStdWString());
+        }
+        return names;
+    };
+    const auto rename = [this](const wchar_t* from, const wchar_t* to) {
+        const IModelObjectPtr contour = at({0})->FindObjectByName(from, qx3d_Contour3D, true, false);
+        ASSERT_TRUE(contour);
+        contour->SetName(to);
+        ASSERT_TRUE(contour->Update());
+        world().noteEdit();
+    };
+    rename(L"XS10-XS11", L"XS10-XS13");
+    UnfoldingRebuildResult r = rebuild(target);
+    ASSERT_TRUE(r.updated);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(routeNames(), (std::vector<std::wstring>{L"XS10-XS13=1", L"XS10-XS12=2", L"XS11-XS12=3"}));
+
+    doc()->Activate();
+    rename(L"XS10-XS13", L"XS10-XS14");
+    qxhost::failNextUpdate(world(), u->GetTopPart()->FindObjectByName(L"XS10-XS13", qx3d_polyline, true, false));
+    r = rebuild(target);
+    ASSERT_TRUE(r.updated);
+    EXPECT_EQ(r.routeNamesKept, QStringList{"XS10-XS14"});
+    EXPECT_EQ(routeNames(), (std::vector<std::wstring>{L"XS10-XS13=1", L"XS10-XS12=2", L"XS11-XS12=3"}));
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Не удалось записать изменения в документ Развертка_W9.qxa."});
 }
 
 // The harness's parts cannot be copied (the temporary folder's place taken by a file, the disk full):

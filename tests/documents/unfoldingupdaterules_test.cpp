@@ -1,28 +1,42 @@
-// What an update of an unfolding keeps, from plain readings: the routes of the unfolding against the
-// harness's, and the curves each route was laid over.
+// What an update of an unfolding keeps, from plain readings: the routes of the unfolding paired with
+// the harness's by their records, and the curves each route was laid over.
 #include "documents/UnfoldingRebuild.h"
 
 #include <gtest/gtest.h>
 
-TEST(UnfoldingUpdateRules, AnUnfoldingIsUpdatedOnlyOverTheHarnesssOwnRoutes)
+TEST(UnfoldingUpdateRules, RoutesPairByTheirRecordsAndAreUpdatedOnlyOverTheHarnesssOwn)
 {
     const struct {
         const char* what;
-        QStringList harness;
-        QStringList unfolding;
+        QList<UpdateRoute> harness;
+        QList<UpdateRoute> unfolding;
+        QList<int> pairs;
         QString problem;
     } cases[] = {
-        {"the same routes", {"XS1-XS2", "№2"}, {"№2", "XS1-XS2"}, {}},
-        {"none on either side", {}, {}, {}},
-        {"a route the harness no longer has", {"XS1-XS2"}, {"XS1-XS2", "№7"}, "Развертку обновить нельзя: трассы №7 развертки нет в жгуте"},
-        {"a route the unfolding lacks", {"XS1-XS2", "№2"}, {"XS1-XS2"},
+        {"the same routes", {{"XS1-XS2", "1"}, {"№2", "2"}}, {{"№2", "2"}, {"XS1-XS2", "1"}}, {1, 0}, {}},
+        {"none on either side", {}, {}, {}, {}},
+        // A route renamed with its connector is the same route.
+        {"a route renamed", {{"Трасса_XS1:1_XS9:6", "1"}}, {{"Трасса_XS1:1_XS2:6", "1"}}, {0}, {}},
+        {"another route under the name", {{"A", "2"}}, {{"A", "1"}}, {-1},
+         "Развертку обновить нельзя: трассы A развертки нет в жгуте"},
+        {"a route the harness no longer has", {{"XS1-XS2", "1"}}, {{"XS1-XS2", "1"}, {"№7", "7"}}, {0},
+         "Развертку обновить нельзя: трассы №7 развертки нет в жгуте"},
+        {"a route the unfolding lacks", {{"XS1-XS2", "1"}, {"№2", "2"}}, {{"XS1-XS2", "1"}}, {0, -1},
          "Развертку обновить нельзя: трассы №2 жгута нет в развертке; постройте развертку заново"},
-        // Routes of one title count one by one.
-        {"a title twice in the harness", {"A", "A"}, {"A"}, "Развертку обновить нельзя: трассы A жгута нет в развертке; постройте развертку заново"},
-        {"a title twice in the unfolding", {"A"}, {"A", "A"}, "Развертку обновить нельзя: трассы A развертки нет в жгуте"},
+        // Routes without a record pair by their titles.
+        {"routes without records", {{"A", ""}, {"B", ""}}, {{"B", ""}, {"A", ""}}, {1, 0}, {}},
+        {"a record against none", {{"A", "1"}}, {{"A", ""}}, {-1}, "Развертку обновить нельзя: трассы A развертки нет в жгуте"},
+        // Routes of one record count one by one, in order.
+        {"a record twice in the harness", {{"A", "1"}, {"A", "1"}}, {{"A", "1"}}, {0, -1},
+         "Развертку обновить нельзя: трассы A жгута нет в развертке; постройте развертку заново"},
+        {"a record twice in the unfolding", {{"B", "1"}}, {{"A", "1"}, {"A2", "1"}}, {0},
+         "Развертку обновить нельзя: трассы A2 развертки нет в жгуте"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(UnfoldingRoutesProblem(c.harness, c.unfolding), c.problem) << c.what;
+    for (const auto& c : cases) {
+        const QList<int> pairs = PairUnfoldingRoutes(c.harness, c.unfolding);
+        EXPECT_EQ(pairs, c.pairs) << c.what;
+        EXPECT_EQ(UnfoldingRoutesProblem(c.harness, c.unfolding, pairs), c.problem) << c.what;
+    }
 }
 
 TEST(UnfoldingUpdateRules, ARouteLaidOverOtherCurvesIsFound)
@@ -32,24 +46,31 @@ TEST(UnfoldingUpdateRules, ARouteLaidOverOtherCurvesIsFound)
         const char* what;
         QStringList titles;
         QList<RouteCurveChain> chains;
-        QList<LaidUnfoldingRoute> laid;
+        QList<QStringList> laid;
+        QList<int> pairs;
         QString moved;
     } cases[] = {
-        {"the same chain", {"R"}, {{{"A", "B"}, false}}, {{"R", {"A", "B"}}}, {}},
-        {"the chain the other way along", {"R"}, {{{"A", "B"}, false}}, {{"R", {"B", "A"}}}, {}},
-        {"another curve", {"R"}, {{{"A", "C"}, false}}, {{"R", {"A", "B"}}}, "R"},
-        {"a curve more", {"R"}, {{{"A", "B", "C"}, false}}, {{"R", {"A", "B"}}}, "R"},
-        {"no route of that title laid", {"R"}, {{{"A"}, false}}, {{"S", {"A"}}}, "R"},
+        {"the same chain", {"R"}, {{{"A", "B"}, false}}, {{"A", "B"}}, {0}, {}},
+        {"the chain the other way along", {"R"}, {{{"A", "B"}, false}}, {{"B", "A"}}, {0}, {}},
+        {"another curve", {"R"}, {{{"A", "C"}, false}}, {{"A", "B"}}, {0}, "R"},
+        {"a curve more", {"R"}, {{{"A", "B", "C"}, false}}, {{"A", "B"}}, {0}, "R"},
+        {"no route laid for it", {"R"}, {{{"A"}, false}}, {{"A"}}, {-1}, "R"},
         // A named route's own segments have no branch: only those that do are compared.
-        {"a named route", {"N"}, {{{"A", "Общий", "B"}, true}}, {{"N", {"A", "B"}}}, {}},
-        {"an unnamed route over a curve without a branch", {"R"}, {{{"A", "Общий"}, false}}, {{"R", {"A"}}}, "R"},
-        // Routes of one title pair up in order: the second one laid is the second route's.
-        {"two routes of one title", {"R", "R"}, {{{"A"}, false}, {{"B"}, false}}, {{"R", {"A"}}, {"R", {"B"}}}, {}},
-        {"two routes of one title swapped", {"R", "R"}, {{{"A"}, false}, {{"B"}, false}}, {{"R", {"B"}}, {"R", {"A"}}}, "R"},
-        {"the first that moved", {"R", "S"}, {{{"A"}, false}, {{"C"}, false}}, {{"S", {"B"}}, {"R", {"A"}}}, "S"},
-        // A title without a chain is not compared.
-        {"more titles than chains", {"R", "S"}, {{{"A"}, false}}, {{"R", {"A"}}}, {}},
+        {"a named route", {"N"}, {{{"A", "Общий", "B"}, true}}, {{"A", "B"}}, {0}, {}},
+        {"an unnamed route over a curve without a branch", {"R"}, {{{"A", "Общий"}, false}}, {{"A"}}, {0}, "R"},
+        // Each route is compared with the route it is paired with.
+        {"routes paired across", {"R", "S"}, {{{"A"}, false}, {{"B"}, false}}, {{"B"}, {"A"}}, {1, 0}, {}},
+        {"the first that moved", {"R", "S"}, {{{"A"}, false}, {{"C"}, false}}, {{"B"}, {"A"}}, {1, 0}, "S"},
+        // A route without a chain is not compared.
+        {"more routes than chains", {"R", "S"}, {{{"A"}, false}}, {{"A"}}, {0, -1}, {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RouteOnOtherCurves(c.titles, c.chains, c.laid, branches), c.moved) << c.what;
+    for (const auto& c : cases) {
+        QList<UpdateRoute> harness;
+        for (const QString& title : c.titles)
+            harness.append({title, {}});
+        QList<LaidUnfoldingRoute> laid;
+        for (const QStringList& branchesOfRoute : c.laid)
+            laid.append({{}, branchesOfRoute});
+        EXPECT_EQ(RouteOnOtherCurves(harness, c.chains, laid, c.pairs, branches), c.moved) << c.what;
+    }
 }

@@ -396,6 +396,61 @@ TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBe
     EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS7"}));
 }
 
+// A connector and a block renamed in the file take their contacts, with their chains, to the new
+// designation: the connector's in the harness's own file, the block's in the assembly.
+class RenamedContacts : public ImportDriver {
+protected:
+    void SetUp() override
+    {
+        ImportDriver::SetUp();
+        importSample();
+        {
+            qxhost::Ref<qxhost::Document> own = world().openDocument(docs("W7.qxa").toStdWString(), false);
+            qxhost::Scene::storage(*own, L"ContactXS6", {L"XS6#1#1#+24V#2#", L"XS6#2#2#GND#2#", L"X1#3#3###"});
+            ASSERT_TRUE(own->Save());
+            own->Close(qxapi::qxCloseDiscard);
+        }
+        qxhost::Scene::storage(top->document(), L"ContactA6", {L"A6#1#1#CAN##"});
+        renamed = sampleWith("renamed.xml", {{"value=\"XS6", "value=\"XS7"}, {"value=\"A6", "value=\"A9"}});
+    }
+    std::vector<std::wstring> inHarnessFile(const std::wstring& name)
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs("W7.qxa").toStdWString(), false);
+        std::vector<std::wstring> rows = storageValues(*own, name);
+        own->Close(qxapi::qxCloseDiscard);
+        return rows;
+    }
+    QString renamed;
+};
+
+TEST_F(RenamedContacts, MoveToTheNewDesignations)
+{
+    import(0, {Step::openFile(renamed.toStdWString())});
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 7\nСтрок пропущено: 0\n"
+                             L"Значений изменено: 0\nЭлементов переименовано: 2");
+    // A row copied from the block's connector keeps its designation.
+    EXPECT_EQ(inHarnessFile(L"ContactXS7"), (std::vector<std::wstring>{L"XS7#1#1#+24V#2#", L"XS7#2#2#GND#2#", L"X1#3#3###"}));
+    EXPECT_TRUE(inHarnessFile(L"ContactXS6").empty());
+    EXPECT_EQ(storage(L"ContactA9"), std::vector<std::wstring>{L"A9#1#1#CAN##"});
+    EXPECT_TRUE(storage(L"ContactA6").empty());
+}
+
+TEST_F(RenamedContacts, ARefusedWriteLeavesThemAndNamesTheFile)
+{
+    world().writes().refuseEveryNamed(qxhost::Write::AddStorage, L"ContactXS7");
+    world().writes().refuseEveryNamed(qxhost::Write::AddStorage, L"ContactA9");
+    import(0, {Step::openFile(renamed.toStdWString())});
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\n")) << told.toStdString();
+    EXPECT_EQ(told.count("Не удалось сохранить файл «"), 2) << told.toStdString();
+    EXPECT_TRUE(told.contains("W7.qxa».\n")) << told.toStdString();
+    EXPECT_TRUE(told.contains("stand.qxa».\n")) << told.toStdString();
+    EXPECT_EQ(inHarnessFile(L"ContactXS6"), (std::vector<std::wstring>{L"XS6#1#1#+24V#2#", L"XS6#2#2#GND#2#", L"X1#3#3###"}));
+    EXPECT_TRUE(inHarnessFile(L"ContactXS7").empty());
+    EXPECT_EQ(storage(L"ContactA6"), std::vector<std::wstring>{L"A6#1#1#CAN##"});
+}
+
 TEST_F(ImportDriver, AHarnessConnectorRenamedInTheDialogToldWithTheRecordsLeftUnderItsOldName)
 {
     importSample();

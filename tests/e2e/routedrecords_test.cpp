@@ -3,11 +3,13 @@
 // that changes a wire drops its route and says so, one that renames a harness connector or a chain
 // writes the new names into the routes, the open harness panel follows the stored table, and a
 // harness file shown by two harnesses is refused; a harness connector renamed after the harness was
-// unfolded, by the import or by the designations dialog, reaches the unfolding by its update as a
-// new build has it.
+// unfolded, by the import (with its contacts) or by the designations dialog, reaches the unfolding
+// by its update as a new build has it, also when forming has laid its routes again under the new
+// name; an import that leaves a cable as it was leaves its cores' numbers as they were.
 #include "host/runner/generate.h"
 #include "host/runner/project.h"
 #include "support/filebytes.h"
+#include "support/qtprinters.h"
 #include "support/samplerun.h"
 
 #include <QDir>
@@ -17,6 +19,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -95,22 +100,54 @@ protected:
         EXPECT_EQ(result.status, qxhost::ExitOk) << result.err.toStdString() << result.out.toStdString();
         return result;
     }
-    // The generated project with W1.qxa placed a second time as the harness W5, exported into
-    // folder "shared".
-    void exportSharedScene() const
+    // The generated project exported into folder, its cabinet and its files first changed by the
+    // edits.
+    void exportEditedScene(const QString& folder, const std::function<void(QJsonObject&)>& editCabinet,
+                           const std::function<void(QJsonArray&)>& editFiles = {}) const
     {
         QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray files = scene["files"].toArray();
+        if (editFiles)
+            editFiles(files);
+        scene["files"] = files;
         QJsonArray documents = scene["documents"].toArray();
         QJsonObject cabinet = documents[0].toObject();
-        QJsonArray children = cabinet["children"].toArray();
-        children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
-                                    {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
-        cabinet["children"] = children;
+        editCabinet(cabinet);
         documents[0] = cabinet;
         scene["documents"] = documents;
         QStringList written;
         QString error;
-        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath("shared"), &written, &error)) << error.toStdString();
+        ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath(folder), &written, &error)) << error.toStdString();
+    }
+    // The generated project with W1.qxa placed a second time as the harness W5, exported into
+    // folder "shared"; routed, W1.qxa holds a route contour and its tube for every connection.
+    void exportSharedScene(bool routed = false) const
+    {
+        exportEditedScene(
+            "shared",
+            [](QJsonObject& cabinet) {
+                QJsonArray children = cabinet["children"].toArray();
+                children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
+                                            {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
+                cabinet["children"] = children;
+            },
+            [routed](QJsonArray& files) {
+                for (qsizetype i = 0; routed && i < files.size(); ++i) {
+                    QJsonObject file = files[i].toObject();
+                    if (file["file"] != "W1.qxa")
+                        continue;
+                    QJsonArray objects = file["objects"].toArray();
+                    for (int k = 1; k <= 10; ++k) {
+                        const QString route = QStringLiteral("Трасса_%1").arg(k);
+                        objects.append(QJsonObject{{"kind", "contour"}, {"name", route}, {"segments", QJsonArray{"Ствол 1"}},
+                                                   {"rows", QJsonArray{QJsonArray{"trassa_id", QString::number(k), ""},
+                                                                       QJsonArray{"color", "0", "color"}}}});
+                        objects.append(QJsonObject{{"kind", "pipe"}, {"name", "Трубка_" + route}, {"trajectory", QJsonArray{route}}, {"diameter", 2.5}});
+                    }
+                    file["objects"] = objects;
+                    files[i] = file;
+                }
+            });
     }
     // The project imported and formed, then imported again with connection 1's wire changed and
     // formed again, its wire table made.
@@ -237,12 +274,12 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     EXPECT_FALSE(refused.out.contains("wire table"));
 }
 
-// Every command that writes routes, tubes, "Common" tubes, materials or specification objects into a
-// harness file refuses W1.qxa shown again as W5 before it writes: the message once, and W1.qxa byte
-// for byte as the steps before the command left it.
+// Every command that writes routes, tubes, their colours, "Common" tubes, materials or specification
+// objects into a harness file refuses W1.qxa shown again as W5 before it writes: the message once,
+// and W1.qxa byte for byte as the steps before the command left it.
 TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBeforeItWrites)
 {
-    exportSharedScene();
+    exportSharedScene(true);
     const QString message =
         QStringLiteral("Файл жгута W1.qxa используется жгутами W1 и W5: у каждого жгута должен быть свой файл.");
     const auto onPanel = [](QJsonObject step) {
@@ -253,6 +290,7 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     const QJsonArray panel{QJsonObject{{"command", 940}}, onPanel({{"chooseItem", 1}, {"text", "W5"}})};
     const QJsonArray forming = joined({panel, QJsonArray{onPanel({{"pressControl", 6}})}});
     const auto command = [](int id, const QJsonArray& user = {}) { return QJsonObject{{"command", id}, {"user", user}}; };
+    const QString table = QStringLiteral("Таблица соединений");
     struct Case {
         const char* name;
         QJsonArray before; // the steps whose writes the refused command finds
@@ -276,6 +314,11 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
         {"the curve copy out of W5, deleting", {},
          command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W5"}}, QJsonObject{{"pressControl", 3}},
                        QJsonObject{{"setCheck", 6}, {"checked", true}}, QJsonObject{{"pressControl", 7}}})},
+        // A connection of W1 coloured in the table of connections: no colour is asked for.
+        {"the colour of connections",
+         {QJsonObject{{"command", 200}},
+          QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
     };
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {
@@ -296,8 +339,56 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
         const QString out = QStringLiteral("refused%1").arg(++n);
         const SessionRun refused = run(out, joined({c.before, QJsonArray{c.refused}}), "shared");
         EXPECT_EQ(refused.out.count(message), 1) << refused.out.toStdString();
-        EXPECT_EQ(savedHarness(out), c.before.isEmpty() ? untouched : afterPanel);
+        EXPECT_EQ(savedHarness(out), c.before.contains(QJsonObject{{"command", 940}}) ? afterPanel : untouched);
     }
+}
+
+// A stored record whose marks field holds a million characters, through command 200, "Цвет" and the
+// change dialog as a user goes: the session lives on, and OK stores the colour with the marks whole.
+TEST_F(RoutedRecords, AMillionCharacterMarksFieldGoesThroughTheTableAndItsColour)
+{
+    const QString marks(1000000, QChar(u'Ж'));
+    exportEditedScene("long", [&marks](QJsonObject& cabinet) {
+        QJsonObject storages = cabinet["storages"].toObject();
+        QJsonArray records = storages["Таблица соединений"].toArray();
+        QStringList first = records[0].toString().split('#');
+        first[4] = marks;
+        records[0] = first.join('#');
+        storages["Таблица соединений"] = records;
+        cabinet["storages"] = storages;
+    });
+
+    const QString table = QStringLiteral("Таблица соединений");
+    const QString colours = QStringLiteral("Таблица цветов");
+    const SessionRun coloured = run(
+        "coloured",
+        {QJsonObject{{"command", 200}},
+         QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}},
+         QJsonObject{{"qt", "click"},
+                     {"name", "pushButton_Connect_Color"},
+                     {"on", table},
+                     {"user", QJsonArray{QJsonObject{{"qt", "selectRows"}, {"name", "tableWidget"}, {"column", 0},
+                                                     {"texts", QJsonArray{"Синий"}}, {"on", colours}},
+                                         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", colours}}}}},
+         // The change dialog shows the record too, and is left as it was.
+         QJsonObject{{"qt", "click"},
+                     {"name", "pushButton_Connect_Change"},
+                     {"on", table},
+                     {"user", QJsonArray{QJsonObject{{"qt", "click"}, {"name", "pushButton_Cancel"}, {"on", table}}}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", table}}},
+        "long");
+    EXPECT_EQ(coloured.status, qxhost::ExitOk);
+    QStringList stored;
+    for (const QJsonValue& storage : QJsonDocument::fromJson(readBytes(dir.filePath("coloured/cabinet.qxa"))).object()["storages"].toArray().at(0).toArray())
+        if (storage.toObject()["name"] == table)
+            for (const QJsonValue& value : storage.toObject()["values"].toArray())
+                stored << value.toString();
+    ASSERT_EQ(stored.size(), 10);
+    const QStringList fields = stored[0].split('#');
+    ASSERT_GT(fields.size(), 6);
+    EXPECT_EQ(fields[4], marks);
+    EXPECT_NE(fields[5], "0");
+    EXPECT_EQ(fields[6], "1");
 }
 
 namespace {
@@ -362,6 +453,60 @@ TEST_F(RoutedRecords, CoreNumbersComeFromTheRecordsWhicheverOfThemHaveARoute)
     for (const QString from : {"XS1:4", "XS2:1", "XS2:2", "XS2:4"})
         numbers << dataOfRow(table, from);
     EXPECT_EQ(numbers, QStringList({"2", "3", "4", "1"})) << table.toStdString();
+}
+
+// Connections 2, 4, 6 and 8 are the four cores of К2, none numbered, imported and formed: the wire
+// table numbers them 1 to 4 in the table's order. The same connections imported again in the
+// opposite order change nothing for the cable, nor does one more wire first in the file: the
+// records keep their rows and the cores their numbers.
+TEST_F(RoutedRecords, CoresKeepTheirNumbersAcrossImportsThatLeaveTheirCableAsItWas)
+{
+    const QString core = QStringLiteral(
+        "value=\"МКШ 4х0,5\"/><column name=\"Number PU\" value=\"Цепь %1\"/><column name=\"DiameterCable\" value=\"6.2\"/>"
+        "<column name=\"DiameterWireExt\" value=\"1.4\"/><column name=\"NumberCable\" value=\"К2\"/>"
+        "<column name=\"NumberWireMax\" value=\"4\"/>");
+    const QList<std::pair<QString, QString>> cores{cableOf(2, core), cableOf(4, core), cableOf(6, core), cableOf(8, core)};
+    writeExchange("cores.xml", cores);
+    // The connections' rows of the file in the opposite order, with a row put before them, as path.
+    const auto reordered = [this](const QString& path, const QString& first) {
+        QString xml = QString::fromUtf8(readBytes(project() + "/cores.xml"));
+        const QString head = "<table name=\"Connections\"><rows>\n";
+        const qsizetype from = xml.indexOf(head) + head.size();
+        const qsizetype to = xml.indexOf("</rows>", from);
+        QStringList rows = xml.mid(from, to - from).split('\n', Qt::SkipEmptyParts);
+        std::reverse(rows.begin(), rows.end());
+        if (!first.isEmpty())
+            rows.prepend(first);
+        xml.replace(from, to - from, rows.join('\n') + '\n');
+        writeBytes(dir.filePath(path), xml.toUtf8());
+    };
+    const QStringList ends{"XS1:2", "XS1:4", "XS2:1", "XS2:3"};
+    const auto numbers = [&ends](const QString& report) {
+        const QString table = report.mid(report.lastIndexOf("wire table"));
+        QStringList out;
+        for (const QString& from : ends)
+            out << dataOfRow(table, from);
+        return out;
+    };
+    const SessionRun formed = run("cores", joined({importSteps("cores.xml"), formingSteps(), wireTableSteps()}));
+    ASSERT_EQ(numbers(formed.out), QStringList({"1", "2", "3", "4"})) << formed.out.toStdString();
+
+    reordered("cores/reversed.xml", {});
+    const SessionRun same = run("reversed", joined({importSteps("reversed.xml"), wireTableSteps()}), "cores");
+    EXPECT_TRUE(same.out.contains("Записей добавлено: 0, заменено: 15")) << same.out.toStdString();
+    EXPECT_FALSE(same.out.contains(formAgain)) << same.out.toStdString();
+    EXPECT_EQ(numbers(same.out), QStringList({"1", "2", "3", "4"})) << same.out.toStdString();
+
+    reordered("reversed/added.xml",
+              "<row><columns><column name=\"BCO harness\" value=\"W1\"/><column name=\"From\" value=\"XS1:11\"/>"
+              "<column name=\"To\" value=\"XS2:11\"/><column name=\"CableType\" value=\"ПВ-3 0,5\"/>"
+              "<column name=\"Number PU\" value=\"Цепь 11\"/><column name=\"DiameterCable\" value=\"2.5\"/></columns></row>");
+    const SessionRun added =
+        run("added", joined({importSteps("added.xml"), QJsonArray{QJsonObject{{"command", 940}}}, formingSteps(), wireTableSteps()}),
+            "reversed");
+    EXPECT_TRUE(added.out.contains("Записей добавлено: 1, заменено: 15")) << added.out.toStdString();
+    EXPECT_TRUE(added.out.contains("Откуда: XS1:11;")) << added.out.toStdString();
+    EXPECT_EQ(numbers(added.out), QStringList({"1", "2", "3", "4"})) << added.out.toStdString();
 }
 
 // Numbers no cable or material has in the exchange file: the rows are not taken, the final message
@@ -485,10 +630,81 @@ QStringList connectorsOf(const QString& path)
     return lines;
 }
 
+// What an unfolding document holds for its routes, each as one line, sorted: every route polyline by
+// name and record, every branch by name and length, and every specification part with its length
+// and quantity.
+QStringList routesAndLengthsOf(const QString& path)
+{
+    const QJsonObject doc = QJsonDocument::fromJson(readBytes(path)).object();
+    QStringList lines;
+    for (const QJsonValue& value : doc["objects"].toArray())
+        for (const QJsonValue& row : value.toObject()["tables"].toArray().at(0).toObject()["rows"].toArray())
+            if (row.toArray().at(0).toString() == "trassa_id")
+                lines << "route " + value.toObject()["name"].toString() + " of record " + row.toArray().at(1).toString();
+    for (const QJsonValue& child : doc["children"].toArray()) {
+        const QJsonObject embedded = child.toObject()["embedded"].toObject();
+        const QJsonObject properties = embedded["top"].toObject()["properties"].toObject();
+        if (!properties.isEmpty())
+            lines << "part " + embedded["top"].toObject()["name"].toString() + ": Длина " +
+                         properties["Длина"].toObject()["value"].toString() + ", Количество " +
+                         properties["Количество"].toObject()["value"].toString();
+        for (const QJsonValue& object : embedded["objects"].toArray()) {
+            const QJsonArray vertices = object.toObject()["data"].toObject()["vertices"].toArray();
+            if (vertices.size() != 2)
+                continue;
+            const QJsonArray a = vertices[0].toObject()["point"].toArray(), b = vertices[1].toObject()["point"].toArray();
+            const double length = std::hypot(b[0].toDouble() - a[0].toDouble(), b[1].toDouble() - a[1].toDouble(),
+                                             b[2].toDouble() - a[2].toDouble());
+            lines << "branch " + object.toObject()["name"].toString() + ": " + QString::number(length, 'f', 3);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+// The rows of each storage of that name in a document file, in order; empty when it has none.
+QStringList storedIn(const QString& path, const QString& name)
+{
+    QStringList rows;
+    for (const QJsonValue& collection : QJsonDocument::fromJson(readBytes(path)).object()["storages"].toArray())
+        for (const QJsonValue& storage : collection.toArray())
+            if (storage.toObject()["name"].toString() == name)
+                for (const QJsonValue& row : storage.toObject()["values"].toArray())
+                    rows << row.toString();
+    return rows;
+}
+
 // The project imported, formed and unfolded, then renamed, the unfolding updated, and unfolded anew
 // into "Развертка_new.qxa"; the report.
 class RenamedAfterUnfolding : public RoutedRecords {
 protected:
+    // XS2's contacts in W1.qxa, those of its wires carrying their chains.
+    void SetUp() override
+    {
+        RoutedRecords::SetUp();
+        QJsonObject scene = qxhost::generatedHarnessScene(10);
+        QJsonArray files = scene["files"].toArray();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QJsonObject file = files[i].toObject();
+            if (file["file"].toString() != "W1.qxa")
+                continue;
+            QJsonObject storages = file["storages"].toObject();
+            QJsonArray contacts;
+            for (int pin = 1; pin <= 12; ++pin)
+                contacts.append(xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS2"));
+            storages["ContactXS2"] = contacts;
+            file["storages"] = storages;
+            files[i] = file;
+        }
+        scene["files"] = files;
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(qxhost::exportScene(scene, project(), &written, &error)) << error.toStdString();
+    }
+    static QString xs2Contact(int pin, const QString& chain, const QString& designation)
+    {
+        return QStringLiteral("%1#%2#%2#%3##").arg(designation).arg(pin).arg(chain);
+    }
     QString renamed(const QJsonArray& rename)
     {
         writeExchange("exchange-a.xml");
@@ -516,12 +732,20 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedByTheImportIsUpdatedAsANewBuildHa
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     const QStringList now = updated();
     EXPECT_EQ(now, built());
-    // The new name in the label and the row; none of the old one. Its contacts stay under the old
-    // designation in the harness, so neither has a table for it.
+    // The new name in the label, the row and the contact table, with the chains its contacts carry
+    // under the old name; none of the old name.
     EXPECT_TRUE(now.contains("leader XS9: XS9")) << now.join('\n').toStdString();
     EXPECT_TRUE(now.contains("part 1# refdes_1=XS9=БЦО блока; name=Розетка 2РМ22=Наименование")) << now.join('\n').toStdString();
+    EXPECT_TRUE(now.contains("leader XS9_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+        << now.join('\n').toStdString();
     EXPECT_TRUE(now.contains("leader XS1_табл: Конт. - Цепь\n")) << now.join('\n').toStdString();
     EXPECT_FALSE(now.join('\n').contains("XS2")) << now.join('\n').toStdString();
+    // The harness file holds the contacts under the new name alone.
+    QStringList contacts;
+    for (int pin = 1; pin <= 12; ++pin)
+        contacts << xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS9");
+    EXPECT_EQ(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS9"), contacts);
+    EXPECT_TRUE(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS2").isEmpty());
 }
 
 TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedAsANewBuildHasIt)
@@ -535,5 +759,126 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedA
     ASSERT_TRUE(report.contains("Записи таблицы соединений остались под прежним БЦО: | XS2: 10")) << report.toStdString();
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
     EXPECT_EQ(updated(), built());
-    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n")) << updated().join('\n').toStdString();
+    EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+        << updated().join('\n').toStdString();
+}
+
+TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUpdatedByTheirRecords)
+{
+    // XS2 is XS9 in the electrical design now, its "MaksId" kept, and connection 1 has another wire:
+    // forming lays the routes again under the new names.
+    writeExchange("exchange-b.xml", {changedWire, {"value=\"XS2", "value=\"XS9"}});
+    const QString report = renamed(joined({importSteps("exchange-b.xml"), formingSteps()}));
+    ASSERT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
+    ASSERT_TRUE(report.contains("route contour added to W1: Трасса_XS1:1_XS9:6")) << report.toStdString();
+    EXPECT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Развертку обновить нельзя")) << report.toStdString();
+    // The connector labelled with its new name, the routes under theirs, and the branch lengths and
+    // the parts list (the new wire among them) as a new build has them.
+    EXPECT_EQ(updated(), built());
+    EXPECT_TRUE(updated().contains("leader XS9: XS9")) << updated().join('\n').toStdString();
+    const QStringList laid = routesAndLengthsOf(dir.filePath("unfolded/Развертка_W1.qxa"));
+    EXPECT_EQ(laid, routesAndLengthsOf(dir.filePath("unfolded/Развертка_new.qxa")));
+    EXPECT_TRUE(laid.contains("route Трасса_XS1:1_XS9:6 of record 1")) << laid.join('\n').toStdString();
+    EXPECT_TRUE(laid.contains("part ПВ-30,75: Длина 0.369, Количество 0.369")) << laid.join('\n').toStdString();
+    // The curves keep their names; no route keeps the old one.
+    EXPECT_FALSE(laid.join('\n').contains("_XS2:")) << laid.join('\n').toStdString();
+}
+
+// Numbers already stored in records of the formed project, as an earlier version or an edit outside
+// left them: forming, the wire table and the bill of materials leave those records out and name them
+// once each, nothing is sized or weighed from them, and the other records are as with clean data.
+TEST_F(RoutedRecords, StoredNumbersTheReadersCannotUseLeaveTheirRecordsOutNamedOnce)
+{
+    writeExchange("plain.xml");
+    const QJsonArray spc{QJsonObject{{"activate", "cabinet.qxa"}},
+                         QJsonObject{{"command", 540}, {"user", QJsonArray{QJsonObject{{"pressControl", 1}}}}}};
+    const QString clean = run("clean", joined({importSteps("plain.xml"), formingSteps(), wireTableSteps(), spc})).out;
+
+    // Record k's cable entry field set to the value, and the fault it is named by.
+    const struct {
+        int record;
+        int field;
+        const char* value;
+        const char* named;
+    } cases[] = {
+        {1, 6, "-1e308", "XS1:1 - XS2:6: масса «-1e308»"},
+        {2, 5, "nan", "XS1:2 - XS2:7: диаметр «nan»"},
+        {3, 5, "-4", "XS1:3 - XS2:8: диаметр «-4»"},
+        {4, 5, "1e-300", "XS1:4 - XS2:9: диаметр «1e-300»"},
+        {5, 5, "", "XS1:5 - XS2:10: диаметр «»"},
+        {6, 1, "-1", "XS2:1 - XS1:6: количество проводов «-1»"},
+        {7, 1, "2000000000", "XS2:2 - XS1:7: количество проводов «2000000000»"},
+    };
+    const QString saved = dir.filePath("clean/cabinet.qxa");
+    QJsonObject document = QJsonDocument::fromJson(readBytes(saved)).object();
+    QJsonArray storages = document["storages"].toArray();
+    QJsonArray lists = storages[0].toArray();
+    QJsonObject connections = lists[0].toObject();
+    ASSERT_EQ(connections["name"].toString(), "Таблица соединений");
+    QJsonArray records = connections["values"].toArray();
+    ASSERT_EQ(records.size(), 10);
+    QString message = "message Вельтрон: Недопустимые числа в записях соединений:";
+    for (const auto& c : cases) {
+        QStringList fields = records[c.record - 1].toString().split('#');
+        QStringList cable = fields[7].split('$');
+        cable[c.field] = c.value;
+        fields[7] = cable.join('$');
+        records[c.record - 1] = fields.join('#');
+        message += QStringLiteral(" | ") + QString::fromUtf8(c.named);
+    }
+    message += " → OK";
+    connections["values"] = records;
+    lists[0] = connections;
+    storages[0] = lists;
+    document["storages"] = storages;
+    writeBytes(saved, QJsonDocument(document).toJson());
+
+    const QString report = run("hostile", joined({formingSteps(), wireTableSteps(), spc}), "clean").out;
+    const QString forming = reportOfStep(report, 3);
+    EXPECT_EQ(forming.count(message), 1) << forming.toStdString();
+    // No gap is named, and no route is laid of the fallback size.
+    EXPECT_FALSE(report.contains("Не созданы трассы")) << forming.toStdString();
+    EXPECT_FALSE(report.contains("Ø 3.0")) << forming.toStdString();
+    EXPECT_EQ(forming.count("route contour removed"), 10) << forming.toStdString();
+    EXPECT_EQ(forming.count("route contour added"), 3) << forming.toStdString();
+    EXPECT_TRUE(forming.contains("harness panel on W1: 7 of 10 rows without route")) << forming.toStdString();
+
+    // The wire table and the bill of materials: the three clean records as the clean project has them,
+    // each cut to its route as formed now (the shared stretches carry three wires, their bends are
+    // narrower), from the allowances of the settings: 0.1 m at each end and 5 %.
+    const QString table = reportOfStep(report, 4);
+    EXPECT_EQ(table.count(message), 1) << table.toStdString();
+    EXPECT_FALSE(table.contains("Не у всех")) << table.toStdString();
+    EXPECT_TRUE(table.contains("wire table cabinet_TC.qxs: 3 rows added")) << table.toStdString();
+    double cut = 0;
+    for (int k = 8; k <= 10; ++k) {
+        const QString route = QStringLiteral("route Трасса_XS2:%1_XS1:%2 of record %2, A2*X1 – A1*X1: ").arg(k - 5).arg(k);
+        const qsizetype at = forming.indexOf(route);
+        ASSERT_GE(at, 0) << route.toStdString();
+        const double millimetres = forming.mid(at + route.size()).section(' ', 0, 0).toDouble();
+        const QString row = QStringLiteral("Жгут: W1; Откуда: XS2:%1; Куда: XS1:%2; Длина, м: %3; Маркировка: Цепь %2; Данные: ПВ-3 0,5")
+                                .arg(k - 5)
+                                .arg(k);
+        EXPECT_TRUE(clean.contains(row.arg("0.369"))) << row.toStdString();
+        const QString head = row.section("%3", 0, 0), tail = row.section("%3", 1);
+        const qsizetype listed = table.indexOf(head);
+        ASSERT_GE(listed, 0) << head.toStdString() << "\n" << table.toStdString();
+        const QString length = table.mid(listed + head.size()).section(';', 0, 0);
+        EXPECT_TRUE(table.contains(head + length + tail)) << table.toStdString();
+        // The route is told to a tenth of a millimetre.
+        EXPECT_NEAR(length.toDouble(), (millimetres * 1.05 + 200) / 1000, 0.0006) << length.toStdString();
+        cut += length.toDouble();
+    }
+    const QString bill = reportOfStep(report, 6);
+    EXPECT_EQ(bill.count(message), 1) << bill.toStdString();
+    const qsizetype spcAt = report.lastIndexOf("SpcObjects in W1");
+    ASSERT_GE(spcAt, 0) << report.toStdString();
+    const QString parts = report.mid(spcAt, report.indexOf(u'\n', spcAt) - spcAt);
+    for (const char* wrong : {"mass -", "nan", "inf", "quantity -"})
+        EXPECT_FALSE(parts.contains(QString::fromUtf8(wrong))) << wrong << ": " << parts.toStdString();
+    // The wire of the three records alone.
+    const QString wire = "ПВ-30,5: quantity ";
+    ASSERT_TRUE(parts.contains(wire)) << parts.toStdString();
+    EXPECT_NEAR(parts.section(wire, 1).section(',', 0, 0).toDouble(), cut, 0.002) << parts.toStdString();
 }

@@ -17,7 +17,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cmath>
 #include <map>
+#include <numbers>
+#include <utility>
 
 namespace {
 
@@ -300,18 +304,26 @@ TEST_F(UnfoldingJunction, AJumperBetweenTwoLegsLeavesNoLegOnAnother)
     EXPECT_EQ(angles, 1);
 }
 
-TEST_F(UnfoldingJunction, ABranchTurnedAtAJunctionOfEqualLegsIsDrawnWhereTheDocumentHoldsIt)
+TEST_F(UnfoldingJunction, ABranchTurnedIsDrawnTurnedWithWhatItCarriesBeyondItsVertexAndTheRestWhereItWas)
 {
     // The trunk "Ствол" to J1; from J1 "Ветвь А" to J2 and "Ветвь Б" to XS5; from J2 three legs of
     // 150 mm: "Отвод XS2" straight on, "Отвод XS3" at 90°, "Отвод XS4" at 53.13°. The longest route,
     // XS5 – XS2, lays Ветвь Б, Ветвь А and Отвод XS2 on the line; the other legs are fanned at J2.
-    // "Отвод XS3" turned 30° about J2: with Ветвь А the neighbour there, it turns; with a route
-    // XS3 – XS4 as well, Отвод XS4 is the neighbour, and Отвод XS3's angle to Ветвь А still holds it.
+    // Each case turns one branch 30° about its vertex at a junction (where `at` meets it): the branch
+    // and everything beyond that vertex turn with it, the rest stays where it was drawn.
     const struct {
         const char* what;
-        bool legToLeg;
-        double turned;
-    } cases[] = {{"Ветвь А the neighbour", false, 30}, {"Отвод XS4 the neighbour", true, 0}};
+        bool legToLeg; // a route XS3 – XS4 as well, so that Отвод XS4 is Отвод XS3's neighbour at J2
+        const wchar_t* turned;
+        const wchar_t* at;
+        QSet<QString> moved;
+    } cases[] = {
+        {"Отвод XS3 at J2, Ветвь А the neighbour", false, L"Отвод XS3", L"Ветвь А", {"Отвод XS3"}},
+        // Its angle mate to Ветвь А still acts: the turn is drawn all the same, as the document holds it.
+        {"Отвод XS3 at J2, Отвод XS4 the neighbour", true, L"Отвод XS3", L"Ветвь А", {"Отвод XS3"}},
+        {"Ветвь А at J1, carrying the legs at J2", false, L"Ветвь А", L"Ветвь Б",
+         {"Ветвь А", "Отвод XS2", "Отвод XS3", "Отвод XS4"}},
+    };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,25 +369,47 @@ TEST_F(UnfoldingJunction, ABranchTurnedAtAJunctionOfEqualLegsIsDrawnWhereTheDocu
         const std::map<QString, PictureBranch> before = drawn();
         ASSERT_EQ(before.size(), 6u);
 
-        // The user picks an edge of Отвод XS3, which lies on the other legs until the mates fan them
-        // out, and turns it 30° about its first vertex, at J2.
-        const qxapi::IPartPtr leg = qxapi::IQuorixDocument3DPtr(active)->GetTopPart()->GetParts()->FindByName(L"Отвод XS3");
-        const qxapi::IModelObjectPtr line = leg->GetModelContainer()->GetObjects(qxapi::qx3d_polyline).front();
+        // The branch's vertices in the document, and which of them meets `at` there.
+        const qxapi::IPartPtr topPart = qxapi::IQuorixDocument3DPtr(active)->GetTopPart();
+        const auto lineOf = [&topPart](const wchar_t* branch) {
+            return qxapi::IPolyLinePtr(topPart->GetParts()->FindByName(branch)->GetModelContainer()->GetObjects(qxapi::qx3d_polyline).front());
+        };
+        const auto vertexAt = [&topPart, &lineOf](const wchar_t* branch, int k) {
+            std::array<double, 3> p{};
+            double r = 0;
+            lineOf(branch)->GetVertexParam(k)->GetPoint(p[0], p[1], p[2], r);
+            topPart->ConvertPoint(p[0], p[1], p[2], topPart->GetParts()->FindByName(branch));
+            return p;
+        };
+        const auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+        };
+        int pivot = -1;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 2; ++j)
+                if (distance(vertexAt(c.turned, k), vertexAt(c.at, j)) < 1e-6)
+                    pivot = k;
+        ASSERT_GE(pivot, 0);
+        const std::array<double, 3> farBefore = vertexAt(c.turned, 1 - pivot);
+
+        // The user picks an edge of the branch (the legs lie on one another until the mates fan them
+        // out) and turns it 30° about that vertex.
+        const qxapi::IModelObjectPtr line(lineOf(c.turned));
         Step angle = Step::typeText(qxapi::qxNoControlId, L"30");
         angle.caption = L"Угол поворота";
-        world().agent() << Step::pick(line->GetFeature()->GetObjects({qxapi::qx3d_edge}).at(0)) << Step::chooseItem(2, L"1") << angle
-                        << Step::pressControl(1) << Step::pressButton(2);
+        world().agent() << Step::pick(line->GetFeature()->GetObjects({qxapi::qx3d_edge}).at(0))
+                        << Step::chooseItem(2, std::to_wstring(pivot + 1)) << angle << Step::pressControl(1) << Step::pressButton(2);
         module.run(501);
         for (const auto& m : world().messages)
             ADD_FAILURE() << QString::fromStdWString(m.text).toStdString();
 
-        // The turn stays in the unfolding's plane: the leg's far end turned about J2 within it.
-        double x = 0, y = 0, z = 0, r = 0;
-        qxapi::IPolyLinePtr(line)->GetVertexParam(1)->GetPoint(x, y, z, r);
-        qxapi::IQuorixDocument3DPtr(active)->GetTopPart()->ConvertPoint(x, y, z, leg);
-        EXPECT_NEAR(z, 0, 1e-6);
-        EXPECT_NEAR(std::hypot(x - 510, y), 150, 1e-6);
-        EXPECT_GT(std::abs(y), 1);
+        // The document: the far end turned 30° about the pivot within the unfolding's plane.
+        const std::array<double, 3> p = vertexAt(c.turned, pivot);
+        const std::array<double, 3> farAfter = vertexAt(c.turned, 1 - pivot);
+        EXPECT_NEAR(farAfter[2], 0, 1e-6);
+        EXPECT_NEAR(std::remainder(std::atan2(farAfter[1] - p[1], farAfter[0] - p[0]) - std::atan2(farBefore[1] - p[1], farBefore[0] - p[0]),
+                                   2 * std::numbers::pi),
+                    30 * std::numbers::pi / 180, 1e-9);
 
         const std::map<QString, PictureBranch> after = drawn();
         ASSERT_EQ(after.size(), 6u);
@@ -383,18 +417,56 @@ TEST_F(UnfoldingJunction, ABranchTurnedAtAJunctionOfEqualLegsIsDrawnWhereTheDocu
         for (const auto& [b, drawnAfter] : after)
             all.push_back(drawnAfter);
         EXPECT_EQ(overlappingBranches(all), QStringList());
-        // Every other branch where it was; the turned leg from J2 at the angle the document holds.
+        // The picture turns the same 30° about the same vertex (its y runs down, so the turn reads
+        // -30° there); what is not carried stays where it was drawn.
+        const PictureBranch& turnedBefore = before.at(QString::fromWCharArray(c.turned));
+        const std::array<double, 2> about = pivot == 0 ? turnedBefore.from : turnedBefore.to;
+        const auto turnedPoint = [&about](const std::array<double, 2>& q) {
+            const double a = -30 * std::numbers::pi / 180;
+            const double dx = q[0] - about[0], dy = q[1] - about[1];
+            return std::array<double, 2>{about[0] + dx * std::cos(a) - dy * std::sin(a), about[1] + dx * std::sin(a) + dy * std::cos(a)};
+        };
         for (const auto& [b, was] : before) {
             const PictureBranch& now = after.at(b);
-            EXPECT_NEAR(now.from[0], was.from[0], 1e-3) << b.toStdString();
-            EXPECT_NEAR(now.from[1], was.from[1], 1e-3) << b.toStdString();
-            if (b == "Отвод XS3") {
-                EXPECT_NEAR(angleBetween(now, was), c.turned, 1e-3);
-                continue;
+            const bool moved = c.moved.contains(b);
+            for (const auto& [wasEnd, nowEnd] : {std::pair{was.from, now.from}, std::pair{was.to, now.to}}) {
+                const std::array<double, 2> expected = moved ? turnedPoint(wasEnd) : wasEnd;
+                EXPECT_NEAR(nowEnd[0], expected[0], 1e-3) << b.toStdString();
+                EXPECT_NEAR(nowEnd[1], expected[1], 1e-3) << b.toStdString();
             }
-            EXPECT_NEAR(now.to[0], was.to[0], 1e-3) << b.toStdString();
-            EXPECT_NEAR(now.to[1], was.to[1], 1e-3) << b.toStdString();
         }
         world().messages.clear();
     }
+}
+
+TEST(SampleRunUnfoldingTurn, TheDemosPictureDrawsOtvod2TurnedAboutItsJunctionAndTheRestWhereTheyWere)
+{
+    // The build fans Отвод 2 off the line of Ствол and Отвод 1 at J (200, 0), down the picture; the
+    // demo's 501 turns it 30° about J, which the picture (its y running down) shows as -30°. The
+    // connector at its far end goes with it.
+    const SampleScenarioRun& sample = sampleScenario();
+    ASSERT_EQ(sample.run.status, qxhost::ExitOk) << sample.run.err.toStdString();
+    const QString turn = reportOfStep(sample.run.out, 114);
+    ASSERT_TRUE(turn.contains(QString::fromUtf8("branch Отвод 2 turned 30° about its vertex 1"))) << turn.toStdString();
+    EXPECT_TRUE(turn.contains("Развертка_W9.svg written\n")) << turn.toStdString();
+    QFile file(sample.out("Развертка_W9.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(file.readAll());
+    const std::vector<PictureBranch> branches = pictureBranches(svg);
+    EXPECT_EQ(overlappingBranches(branches), QStringList());
+    const double a = -30 * std::numbers::pi / 180;
+    const std::array<double, 2> far{200 - 100 * std::sin(a), 100 * std::cos(a)};
+    const std::map<QString, std::pair<std::array<double, 2>, std::array<double, 2>>> expected{
+        {"Ствол", {{0, 0}, {200, 0}}}, {"Отвод 1", {{200, 0}, {380, 0}}}, {"Отвод 2", {{200, 0}, far}}};
+    ASSERT_EQ(branches.size(), expected.size());
+    for (const PictureBranch& b : branches) {
+        ASSERT_TRUE(expected.count(b.name)) << b.name.toStdString();
+        const auto& [from, to] = expected.at(b.name);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(b.from[std::size_t(i)], from[std::size_t(i)], 1e-3) << b.name.toStdString();
+            EXPECT_NEAR(b.to[std::size_t(i)], to[std::size_t(i)], 1e-3) << b.name.toStdString();
+        }
+    }
+    EXPECT_TRUE(svg.contains(QStringLiteral("<rect class=\"connector\" x=\"246\" y=\"82.6025\" width=\"8\" height=\"8\"><title>XS12</title>")))
+        << svg.toStdString();
 }

@@ -44,16 +44,17 @@ TEST(ExchangeReader, ReadsTablesByTheirRules)
     bool ok = false;
     const ImportTable twelve = read(xml, "Twelve", &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(twelve.keys(), QStringList({"0", "1", "10", "11", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    EXPECT_EQ(values(twelve), QStringList({"v0", "v1", "v10", "v11", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"}));
+    // The file's order: the eleventh row comes after the tenth, not after the second.
+    EXPECT_EQ(twelve.keys(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(values(twelve), QStringList({"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9", "v10", "v11"}));
 
     // A row without "columns" takes no number; an empty "columns" is an empty record; only the first
     // "columns" counts; a missing value is empty, a repeated column keeps the later; entities resolve.
     const ImportTable rows = read(xml, "Rows");
-    ASSERT_EQ(rows.keys(), QStringList({"0", "1"}));
-    EXPECT_TRUE(rows["0"].isEmpty());
+    ASSERT_EQ(rows.keys(), QList<int>({0, 1}));
+    EXPECT_TRUE(rows[0].isEmpty());
     const ImportRecord expected{{"kept", "later"}, {"novalue", ""}, {"deep", QString::fromUtf8("&<Ж")}};
-    EXPECT_EQ(rows["1"], expected);
+    EXPECT_EQ(rows[1], expected);
 
     EXPECT_EQ(values(read(xml, "Wrapped")), QStringList({"w"}));
     EXPECT_EQ(values(read(xml, "Twice")), QStringList({"b0", "a1", "a2"})) << "the later table overwrites by key";
@@ -71,7 +72,7 @@ TEST(ExchangeReader, ReadsTablesByTheirRules)
     };
     for (const Missing& m : missing) {
         ExchangeReadResult reason = ExchangeReadResult::Read;
-        ImportTable map{{"stale", {}}};
+        ImportTable map{{99, {}}};
         EXPECT_FALSE(ReadExchangeTable(xml, QString::fromUtf8(m.table), map, &reason)) << m.table;
         EXPECT_TRUE(map.isEmpty()) << m.table;
         EXPECT_EQ(reason, m.reason) << m.table;
@@ -145,7 +146,7 @@ TEST(ExchangeReader, TheOnePassReadsWhatTheDocumentModelReads)
     const QStringList names{"T", "U", "", "Twelve", "Rows", "Wrapped", "Twice", "Hidden", "Second", "Connections",
                             "Apparatus", "T"};
     for (const auto& c : cases) {
-        QList<ImportTable> streamed{{{"stale", {}}}};
+        QList<ImportTable> streamed{{{99, {}}}};
         QList<ImportTable> modelled = streamed;
         QList<ExchangeReadResult> streamedReasons;
         QList<ExchangeReadResult> modelledReasons;
@@ -213,7 +214,7 @@ TEST(ExchangeReader, RefusesWhatItCannotTrustWithAReason)
     for (const Refused& r : refused) {
         const QString path = dir.filePath(QString::fromUtf8(r.title) + ".xml");
         writeBytes(path, r.bytes);
-        ImportTable map{{"0", {{"kept", "yes"}}}};
+        ImportTable map{{0, {{"kept", "yes"}}}};
         ExchangeReadResult reason = ExchangeReadResult::Read;
         EXPECT_FALSE(ReadExchangeTableFile(path, "T", map, &reason)) << r.title;
         EXPECT_EQ(reason, r.reason) << r.title;
@@ -239,7 +240,7 @@ TEST(ExchangeReader, RefusesWhatItCannotTrustWithAReason)
     // timeout.
     for (const auto& [path, expected] : files) {
         const BytesRead read;
-        ImportTable map{{"0", {}}};
+        ImportTable map{{0, {}}};
         ExchangeReadResult reason = ExchangeReadResult::Read;
         EXPECT_FALSE(ReadExchangeTableFile(path, "T", map, &reason)) << path.toStdString();
         EXPECT_EQ(reason, expected) << path.toStdString();
@@ -264,9 +265,9 @@ TEST(ExchangeReader, TheSampleExchangeFileGivesTheSampleHarness)
                                  tables[3].size(), tables[4].size(), tables[5].size()};
     EXPECT_EQ(sizes, QList<qsizetype>({1, 4, 0, 3, 1, 1}));
     EXPECT_EQ(reasons[2], ExchangeReadResult::NoSuchTable);
-    EXPECT_EQ(tables[0]["0"].value("BCO harness"), "W7");
-    EXPECT_EQ(tables[1]["2"].value("CounterPart"), "A5.X1");
-    EXPECT_EQ(tables[3]["2"].value("NumberCable"), "C1");
+    EXPECT_EQ(tables[0][0].value("BCO harness"), "W7");
+    EXPECT_EQ(tables[1][2].value("CounterPart"), "A5.X1");
+    EXPECT_EQ(tables[3][2].value("NumberCable"), "C1");
 }
 
 TEST(ExchangeReader, AValueLongerThanTheBoundRefusesTheFileNamingItsElement)
@@ -283,12 +284,12 @@ TEST(ExchangeReader, AValueLongerThanTheBoundRefusesTheFileNamingItsElement)
     ImportTable map;
     ExchangeReadResult reason = ExchangeReadResult::Read;
     EXPECT_TRUE(ReadExchangeTable(file(QString(maxExchangeValueChars, u'Щ')), "T", map, &reason));
-    EXPECT_EQ(map["0"].value("Name").size(), maxExchangeValueChars);
+    EXPECT_EQ(map[0].value("Name").size(), maxExchangeValueChars);
     EXPECT_TRUE(ReadExchangeTable(file(QString(maxExchangeValueChars - 1, u'x') + "&amp;"), "T", map, &reason));
 
     // One character more, in the value or in any other attribute: refused before any table is read.
     for (const char* attribute : {"value", "note"}) {
-        ImportTable kept{{"0", {{"kept", "yes"}}}};
+        ImportTable kept{{0, {{"kept", "yes"}}}};
         QList<ImportTable> tables;
         QList<ExchangeReadResult> reasons;
         ExchangeElement where;

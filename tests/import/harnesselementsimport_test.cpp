@@ -104,10 +104,10 @@ protected:
 
 TEST_F(HarnessElementsImport, RowsOfTheHarnessApparatusFirst)
 {
-    ImportTable apparatusTable{{"0", apparatus("XS1", "W7")}, {"1", apparatus("XS2", "w7")}, {"2", apparatus("XS3", " W7")},
-                               {"3", apparatus("A1", "")},    {"4", apparatus("XS4", "W7")}};
-    apparatusTable["5"] = {{"BCO apparatus", "XS5"}, {"BCO harness", "W7"}};
-    const ImportTable terminals{{"0", {{"BCO terminal", "X1"}, {"BCO Harness", "W7"}, {"Name", "Клемма"}}}};
+    ImportTable apparatusTable{{0, apparatus("XS1", "W7")}, {1, apparatus("XS2", "w7")}, {2, apparatus("XS3", " W7")},
+                               {3, apparatus("A1", "")},    {4, apparatus("XS4", "W7")}};
+    apparatusTable[5] = {{"BCO apparatus", "XS5"}, {"BCO harness", "W7"}};
+    const ImportTable terminals{{0, {{"BCO terminal", "X1"}, {"BCO Harness", "W7"}, {"Name", "Клемма"}}}};
     const QVector<QString> rows = HarnessElementRows(apparatusTable, terminals, "W7");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], row("XS1"));

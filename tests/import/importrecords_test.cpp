@@ -1,7 +1,9 @@
 // The pure builders of an import: element-list rows, counterparts, ids, wire, lug and cable parameters.
+#include "connections/diameter.h"
 #include "connections/records.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "import/ImportDriver.h"
 #include "import/ImportRecords.h"
 #include "support/filebytes.h"
 #include "support/qtprinters.h"
@@ -322,6 +324,15 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
         // A decimal comma would be read as 0 by every reader of the record.
         {with("DiameterCable", "2,5"), {"DiameterCable «2,5»"}},
         {with("DiameterCable", "1e7"), {"DiameterCable «1e7»"}},
+        // Finite and above 0, but the bundle's single precision takes them as 0 (or denormal); a
+        // group separator is no number to the readers.
+        {with("DiameterCable", "1e-300"), {"DiameterCable «1e-300»"}},
+        {with("DiameterCable", "4.9e-324"), {"DiameterCable «4.9e-324»"}},
+        {with("DiameterCable", "1e-40"), {"DiameterCable «1e-40»"}},
+        {with("DiameterCable", "1,000"), {"DiameterCable «1,000»"}},
+        {with("DiameterWireExt", "1e-300"), {"DiameterWireExt «1e-300»"}},
+        {with("DiameterCable", "1e-30"), {}},
+        {with("Massa", "1e-300"), {}},
         // The cable's outer diameter must be given; the others may be left out.
         {{{"CableType", "ПВ-3"}}, {"DiameterCable «»"}},
         {with("DiameterWireExt", ""), {}},
@@ -331,6 +342,12 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
         {with("NumberWireMax", "0"), {"NumberWireMax «0»"}},
         {with("NumberWire", "-7"), {"NumberWire «-7»"}},
         {with("NumberWire", "первая"), {"NumberWire «первая»"}},
+        // Counts the readers take as whole numbers: a fraction or an exponent reads as 0.
+        {with("NumberWireMax", "2.5"), {"NumberWireMax «2.5»"}},
+        {with("NumberWire", "1e0"), {"NumberWire «1e0»"}},
+        // A mass may be 0: one read as 0 is taken, a negative one read as 0 is 0 too.
+        {with("Massa", "4.9e-324"), {}},
+        {with("Massa", "-4.9e-324"), {}},
         {[&] {
              ImportRecord row = with("DiameterCable", "nan");
              row.insert("Massa", "-1e308");
@@ -354,4 +371,95 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
     hostile.insert("Count", "0");
     hostile.insert("Massa", "-0.1");
     EXPECT_EQ(MaterialNumberFaults(hostile), QStringList({"Count «0»", "Massa «-0.1»"}));
+}
+
+// A cable diameter the import takes is one the bundle reads above 0: what the check lets through,
+// forming never lays as no diameter at all.
+TEST(ImportRecords, ADiameterTheImportTakesIsOneTheBundleReads)
+{
+    for (const char* text : {"2.5", " 7.2 ", "1e-30", "1e-37", "1e-38", "1e-40", "1e-45", "1e-300", "4.9e-324", "1,000", "2,5",
+                             "+3", ".5", "5.", "0x10", "nan", "inf", "-0", "999999.9"}) {
+        const bool taken = ConnectionNumberFaults({{"DiameterCable", QString::fromUtf8(text)}}).isEmpty();
+        float diameter = -1;
+        float radius = -1;
+        GetConnectionDiametr({"", "", "", FormatCableEntry({.wireCount = "1", .diametr = QString::fromUtf8(text), .id = "1"})},
+                             {}, 1, 1, &diameter, &radius);
+        EXPECT_EQ(taken, diameter > 0) << text << " read as " << diameter;
+    }
+}
+
+namespace {
+
+// Connection rows of W1 in the file's order, row k joining XS1:k+1 and XS2:k+1 with "Цепь k+1".
+ImportTable connectionRows(int count)
+{
+    ImportTable rows;
+    for (int k = 0; k < count; ++k)
+        rows.insert(k, {{"BCO harness", "W1"},
+                        {"From", QStringLiteral("XS1:%1").arg(k + 1)},
+                        {"To", QStringLiteral("XS2:%1").arg(k + 1)},
+                        {"CableType", "ПВ-3 0,5"},
+                        {"Number PU", QStringLiteral("Цепь %1").arg(k + 1)},
+                        {"DiameterCable", "2.5"}});
+    return rows;
+}
+
+// Each record as its start end and its id.
+QStringList endsAndIds(const std::vector<QString>& records)
+{
+    QStringList out;
+    for (const QString& record : records)
+        out << QStringLiteral("%1=%2").arg(GetConnectionAdress(record).at(adrCordBeginPin), record.section('#', 6, 6));
+    return out;
+}
+
+} // namespace
+
+// Rows come in the file's order, past the tenth too: the table lists a 20-row file 1 to 20, a
+// replaced record keeps its row, new ones follow in the file's order, and refused rows are named in
+// that order.
+TEST(ImportRecords, ConnectionsKeepTheFilesOrderAndReplacedRecordsTheirRows)
+{
+    ImportCounts counts;
+    std::vector<QString> table;
+    const std::vector<QString> built = ConnectionRecordsFromRows(connectionRows(20), {}, {}, table, counts);
+    QStringList expected;
+    for (int k = 1; k <= 20; ++k)
+        expected << QStringLiteral("%1=%1").arg(k);
+    EXPECT_EQ(endsAndIds(table), expected);
+    EXPECT_EQ(endsAndIds(built), expected);
+
+    // The file again, last row first, with a new row before and after them: the stored rows stay
+    // where they are with their ids, the new ones come after them as the file has them (every row
+    // draws an id, a replacing one then takes the stored record's).
+    const ImportTable once = connectionRows(22);
+    ImportTable again;
+    again.insert(0, once[21]);
+    for (int k = 0; k < 20; ++k)
+        again.insert(k + 1, once[19 - k]);
+    again.insert(21, once[20]);
+    std::vector<RecordEdit> replaced;
+    counts = {};
+    ConnectionRecordsFromRows(again, {}, {}, table, counts, &replaced);
+    EXPECT_EQ(counts.connectionsReplaced, 20);
+    EXPECT_EQ(endsAndIds(table), expected + QStringList({"22=21", "21=42"}));
+    ASSERT_EQ(replaced.size(), 20u);
+    EXPECT_TRUE(replaced.front().before.startsWith("#W1*XS1:20#")) << replaced.front().before.toStdString();
+
+    ImportTable hostile = connectionRows(20);
+    for (const int k : {1, 2, 5, 10, 11, 12})
+        hostile[k].insert("DiameterCable", k % 2 ? "1e-300" : "4.9e-324");
+    counts = {};
+    table.clear();
+    ConnectionRecordsFromRows(hostile, {}, {}, table, counts);
+    EXPECT_EQ(table.size(), 14u);
+    EXPECT_EQ(counts.connectionsSkipped, 6);
+    QStringList named;
+    for (const QString& line : counts.numbersRefused)
+        named << line.section(':', 0, 0);
+    EXPECT_EQ(named, QStringList({"Connections, строка 2", "Connections, строка 3", "Connections, строка 6",
+                                  "Connections, строка 11", "Connections, строка 12", "Connections, строка 13"}));
+    const QString summary = ImportSummary(counts);
+    EXPECT_TRUE(summary.contains("Строк пропущено: 6\nНедопустимые числа, строки не взяты:\nConnections, строка 2: DiameterCable «1e-300»\n"))
+        << summary.toStdString();
 }

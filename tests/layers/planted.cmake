@@ -9,7 +9,10 @@ cmake_minimum_required(VERSION 3.24)
 include(${ROOT}/cmake/Layers.cmake)
 set(check ${ROOT}/cmake/LayerCheck.cmake)
 file(REMOVE_RECURSE ${WORK})
-foreach(folder IN LISTS VIVEV_LAYER_FOLDERS ITEMS qxapi qxequip host)
+foreach(folder IN LISTS VIVEV_LAYER_FOLDERS)
+  file(COPY ${ROOT}/${folder} DESTINATION ${WORK})
+endforeach()
+foreach(folder IN ITEMS qxapi qxequip host)
   file(COPY ${ROOT}/${folder} DESTINATION ${WORK} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")
 endforeach()
 file(COPY ${ROOT}/forms DESTINATION ${WORK} FILES_MATCHING PATTERN "*.ui")
@@ -87,7 +90,7 @@ fault(library/NoLayer4.cpp "#include \"wiring/NotThereYet.h\"")
 # library's stand-in, by its include path or by its place in the tree.
 fault(library/StandIn1.cpp "#include \"host/world.h\"")
 fault(components/StandIn2.cpp "#include <qxequip/standin.h>")
-fault(frame/StandIn3.cpp "#include \"qxequip/standin_internal.h\"")
+fault(frame/StandIn3.cpp "#include \"qxequip/holders_internal.h\"")
 
 # A form's widget header is held to the floor of the lowest folder that uses the form.
 set(form "<ui version=\"4.0\">\n <class>@class@</class>\n <customwidgets>\n  <customwidget>\n   <class>Picker</class>\n   <extends>QWidget</extends>\n   <header>@header@</header>\n  </customwidget>\n </customwidgets>\n</ui>")
@@ -118,6 +121,40 @@ plant(materials/PlantedNames.cpp "const QStringList& plantedNames(bool sorted)\n
 fault(components/ByHand4.cpp "extern QString plantedTitle;")
 plant(documents/PlantedTitle.cpp "QString plantedTitle = \"x\";")
 
+# Every file of a layered folder is read, whatever its ending.
+fault(routing/Up8.inl "#include \"settings/DlgTableColor.h\"")
+fault(connections/Up9.hpp "#include <documents/CCableScanning.h>")
+fault(materials/Up10.ipp "#include \"../import/ImportDriver.h\"")
+fault(frame/Up11.cc "#include \"library/commands.h\"")
+fault(src/Up12.cxx "#include \"routing/BuildCord.h\"")
+fault(frame/ByHand5.cc "void pick()\n{\n    bool ShowPlanted(QWidget* parent, int row = 0);\n    ShowPlanted(nullptr);\n}")
+fault(connections/ByHand6.inl "const QStringList& plantedNames(bool sorted);")
+
+# An include through a macro, defined in the file or not, or computed: the check cannot follow it.
+fault(harness_tools/Macro1.cpp "#define PLANTED_HEADER \"settings/DlgTableColor.h\"\n#include PLANTED_HEADER")
+fault(connections/Macro2.h "#define PLANTED_HEADER <connections/records.h>\n  # include PLANTED_HEADER")
+fault(import/Macro3.h "#define PLANTED_PATH(name) #name\n#include PLANTED_PATH(library/commands.h)")
+fault(routing/Macro4.cpp "#include PLANTED_ELSEWHERE")
+
+# The stand-in catalogue's functions and the holders' hook, declared by hand in the equipment
+# library's namespace.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/standin_by_hand.cpp by_hand)
+fault(components/StandInByHand1.cpp "${by_hand}")
+fault(documents/StandInByHand2.h "#pragma once\nnamespace qxequip {\nnamespace standin {\n    std::size_t PendingPicks();\n}\n}")
+fault(settings/StandInByHand3.cpp "namespace qxequip::detail {\nvoid SetIntegratorMaker(std::function<std::shared_ptr<BaseDRIntegrator>()> maker);\n}")
+
+# Declared in a namespace, indented, in a header; defined in a namespace, indented.
+fault(src/ByHand7.h "#pragma once\nnamespace planted {\n    void RunSettingsDialog();\n}")
+fault(connections/ByHand8.hpp "#pragma once\nnamespace planted::deeper {\n  namespace inner {\n        const QStringList& plantedNames(bool sorted);\n  }\n}")
+fault(frame/ByHand9.h "#pragma once\nint plantedIndented(int from);")
+plant(documents/PlantedIndented.cpp "namespace planted {\n    int plantedIndented(int from)\n    {\n        return from;\n    }\n}")
+
+# With C linkage, one by one or in a block, a function or a variable.
+fault(components/ByHand10.cpp "extern \"C\" void plantedHook(int row);\nvoid callHook() { plantedHook(1); }")
+fault(frame/ByHand11.h "#pragma once\nextern \"C\" {\n    void plantedBlockHook();\n}")
+fault(connections/ByHand12.cpp "extern \"C\" int plantedCount;")
+plant(settings/PlantedHooks.cpp "extern \"C\" {\nint plantedCount = 0;\nvoid plantedBlockHook()\n{\n}\n}\nextern \"C\" void plantedHook(int row)\n{\n}")
+
 list(LENGTH faults planted_faults)
 run_check("${planted_faults} planted faults")
 
@@ -133,6 +170,13 @@ plant(materials/Allowed3.cpp "void RunPlantedDialog();\nvoid openPlanted() { Run
 plant(materials/RunPlantedDialog.cpp "void RunPlantedDialog() {}")
 plant(settings/Allowed4.cpp "void RunPlantedDialog();\nextern QString plantedTitle;")
 plant(documents/PlantedTitle.cpp "QString plantedTitle = \"x\";")
+plant(routing/Allowed5.hpp "#include \"connections/records.h\"\n#include <qxequip/equipment.h>")
+# A class's members are no functions declared by hand, whatever their names; nor is what the own
+# floor defines with C linkage, or a lower one in a namespace.
+plant(frame/Allowed6.h "#pragma once\nclass PlantedPanel {\npublic:\n    void RunSettingsDialog();\n    static bool RunPlantedDialog(int row);\n};")
+plant(materials/Allowed7.cpp "extern \"C\" void plantedOwnHook();\nvoid callOwnHook() { plantedOwnHook(); }")
+plant(materials/PlantedOwnHook.cpp "extern \"C\" void plantedOwnHook()\n{\n}")
+plant(settings/Allowed8.h "#pragma once\nnamespace planted {\n    void RunPlantedDialog();\n}")
 run_check("what the order allows")
 
 file(REMOVE_RECURSE ${WORK})

@@ -502,24 +502,26 @@ TEST_F(LocalPartsHarness, DesignationsGoOnlyOnDefinitionsThatServeOneConnector)
 
 TEST_F(LocalPartsHarness, LugsOfThisHarnessCountAndWeighEveryLugAtAnEnd)
 {
-    const std::wstring head = L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#";
+    const std::wstring head = L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1##$#0#ch#";
     qxhost::Scene::storage(top->document(), L"Таблица соединений",
-                           {head + L"НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$4&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$x",
+                           {head + L"НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$4&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$",
                             head + L"&Н2$$0.01$$$007",
                             head + L"Л0$$0.1$$$0&Л1$$0.1$$$-2",
                             head + L"Л2$$0.1$$$2.5&$ГОСТ$0.1$$$3",
-                            L"A1*X1:1#w1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#Чужой$$1$$$1",
+                            head + L"Л3$$0.1$$$x",
+                            L"A1*X1:1#w1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1##$#0#ch#Чужой$$1$$$1",
                             L"",
                             L"###",
                             head + L"Н3"});
-    build();
+    const LeftOutRows left = CreateLocalDetailsForMaterials(harness->part());
 
+    // Counts of 0, below 0 or no number leave their record out, named.
     EXPECT_EQ(members(), (Members{{L"НШВИ0,5-8ГОСТ", L"5.000", L"0.250"},
                                  {L"Н2", L"007", L"0.070"},
-                                 {L"Л0", L"1", L"0.100"},
-                                 {L"Л1", L"1", L"0.100"},
                                  {L"Л2", L"1", L"0.100"},
                                  {L"Н3", L"1", L"0.000"}}));
+    EXPECT_EQ(left.badNumbers, (QStringList{"XP1:1 - XP2:1: количество наконечников «0», количество наконечников «-2»",
+                                            "XP1:1 - XP2:1: количество наконечников «x»"}));
     const IPartPtr lug(macro()->GetItem(0));
     EXPECT_EQ(value(lug, L"Раздел спецификации"), L"Прочие изделия");
     EXPECT_EQ(value(lug, L"ID PartLib"), L"L-1");
@@ -549,7 +551,7 @@ TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFi
     route(1, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
     EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$"}));
     qxhost::Scene::storage(top->document(), L"Таблица соединений",
-                           {L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1#$#$#0#ch#Н1$$0.05$$$4"});
+                           {L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#9##$#0#ch#Н1$$0.05$$$4"});
     const Members once{{L"AТУ-1", L"2.000", L"0.100"},
                        {L"BТУ-2", L"4.000", L"0.040"},
                        {L"ЛентаГОСТ", L"6.000", L"0.600"},

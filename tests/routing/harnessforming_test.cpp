@@ -51,18 +51,20 @@ TEST(HarnessFormingNames, RouteNamesTakeTheHarnessAddressesElseTheBlockAddresses
 
 TEST_F(HarnessForming, TheSelectedRowGetsContourAndTubeSizedFromItsCablesOrTheFallback)
 {
-    // Cables that give no usable diameter (none, negative or garbled wire counts) build a route of
-    // the fallback size and keep the row marked.
+    // Cables that give no wire build a route of the fallback size and keep the row marked; cables
+    // whose stored numbers cannot be used (a negative wire count, no diameter) build nothing: the
+    // row keeps its mark and is named for those numbers alone.
     const struct {
         const char* what;
         QString cables;
         double diameter;
         bool keepsMark;
+        const wchar_t* faults;
     } cases[] = {
-        {"one wire of 2.0", wire("2.0"), 2.0, false},
-        {"no cables", "", 3.0, true},
-        {"wire counts 1 and -3", wire("2.5", "7") + "&" + wire("2.5", "8", "-3"), 3.0, true},
-        {"garbled cable entries", "$$x$&&$$$$nan$$$$$", 3.0, true},
+        {"one wire of 2.0", wire("2.0"), 2.0, false, nullptr},
+        {"no cables", "", 3.0, true, nullptr},
+        {"wire counts 1 and -3", wire("2.5", "7") + "&" + wire("2.5", "8", "-3"), 0, true, L"количество проводов «-3»"},
+        {"garbled cable entries", "$$x$&&$$$$nan$$$$$", 0, true, L"диаметр «»"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +74,16 @@ TEST_F(HarnessForming, TheSelectedRowGetsContourAndTubeSizedFromItsCablesOrTheFa
         const int before = messageCount();
         buildCord.CreateSelectPath();
 
+        EXPECT_EQ(mark(1), c.keepsMark ? L"#" : L"");
+        if (c.faults) {
+            EXPECT_TRUE(contours(*harness).empty());
+            EXPECT_TRUE(tubes(*harness).empty());
+            ASSERT_EQ(messageCount(), before + 1);
+            EXPECT_EQ(world().messages.back().text,
+                      L"Недопустимые числа в записях соединений:\n" + reportLine(1) + L": " + c.faults);
+            EXPECT_EQ(world().messages.back().type, 48);
+            continue;
+        }
         ASSERT_EQ(contours(*harness).size(), 1u);
         const qxapi::IModelObjectPtr contour = routeOf("1", *harness);
         ASSERT_TRUE(contour);
@@ -85,7 +97,6 @@ TEST_F(HarnessForming, TheSelectedRowGetsContourAndTubeSizedFromItsCablesOrTheFa
         EXPECT_EQ(row(contour, "trassa_id"), "1");
         EXPECT_EQ(contour->GetName(), L"Трасса_A1*X1:1_A2*X2:1");
         EXPECT_TRUE(contour->IsHidden());
-        EXPECT_EQ(mark(1), c.keepsMark ? L"#" : L"");
         EXPECT_TRUE(selectedExactly({contour}));
         if (c.keepsMark) {
             ASSERT_EQ(messageCount(), before + 1);

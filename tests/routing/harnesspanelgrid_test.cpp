@@ -3,6 +3,7 @@
 #include "harnesspanelfixture.h"
 
 #include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 
 #include "connections/records.h"
 
@@ -93,6 +94,30 @@ TEST(HarnessPanelUnrouted, AnEndWithoutAHarnessConnectorIsNamedByItsBlocksConnec
     EXPECT_EQ(listing.rows[0].cells[1], "A2*X2");
     EXPECT_EQ(listing.rows[0].cells[2], "A3*X2");
     EXPECT_FALSE(listing.rows[0].jumper);
+}
+
+// A record whose stored numbers cannot be used, a jumper's too, is no row without route: it is named
+// for its numbers, once; the message names ten records and counts the rest, harness by harness.
+TEST(HarnessPanelUnrouted, ARecordWhoseNumbersCannotBeUsedIsNamedForThemAlone)
+{
+    const std::vector<QString> table{
+        "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1#ПВ$1$$$$1.1$-1e308####НКИ$$0.1$$$0",
+        "A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ#0#2#ПВ$1$$$$1.1$0.01#####",
+        "A1*X1:3#W1*XS1:3#A1*X1:4#W1*XS1:4#ПВ#0#3#ПВ$1$$$$1e-300#####",
+    };
+    QStringList badNumbers;
+    EXPECT_EQ(UnroutedConnections(table, "W1", {}, &badNumbers), QStringList({"XS1:2 - XS2:2"}));
+    EXPECT_EQ(badNumbers, QStringList({"XS1:1 - XS2:1: масса «-1e308», количество наконечников «0»",
+                                       "XS1:3 - XS1:4: диаметр «1e-300»"}));
+
+    QStringList twelve;
+    for (int k = 1; k <= 12; ++k)
+        twelve << QStringLiteral("XS1:%1 - XS2:%1: диаметр «nan»").arg(k);
+    const QString heading = "Недопустимые числа в записях соединений:";
+    EXPECT_EQ(NumberFaultsMessage({{"W1", twelve}}), heading + "\n" + twelve.mid(0, 10).join('\n') + "\nи ещё 2");
+    EXPECT_EQ(NumberFaultsMessage({{"W1", twelve.mid(0, 9)}, {"W2", {}}, {"W3", twelve.mid(9)}}),
+              heading + "\nW1:\n" + twelve.mid(0, 9).join('\n') + "\nW3:\n" + twelve[9] + "\nи ещё 2");
+    EXPECT_TRUE(NumberFaultsMessage({{"W1", {}}}).isEmpty());
 }
 
 TEST_F(HarnessPanelGrid, ACaseDifferentHarnessNameIsNotListed)

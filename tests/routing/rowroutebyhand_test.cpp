@@ -77,6 +77,20 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
     expectBalancedLog();
 }
 
+// A record whose stored numbers cannot be used gets no route drawn: nothing starts, and it is named.
+TEST_F(RowRouteByHand, ARecordWhoseNumbersCannotBeUsedIsNamedAndNothingIsDrawn)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("nan"))});
+    const int before = messageCount();
+    ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
+    EXPECT_EQ(runs(), 0);
+    EXPECT_TRUE(contours(*harness).empty());
+    ASSERT_EQ(messageCount(), before + 1);
+    EXPECT_EQ(world().messages.back().text, L"Недопустимые числа в записях соединений:\n" + reportLine(1) + L": диаметр «nan»");
+    EXPECT_EQ(mark(1), L"#");
+    EXPECT_TRUE(harnessPanel()->enabled);
+}
+
 TEST_F(RowRouteByHand, ADrawnRouteClearsTheMarkAndRefreshesBothDocuments)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5")), record("A1*X1:2", "A2*X2:2", "2")});

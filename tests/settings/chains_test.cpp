@@ -122,7 +122,7 @@ TEST_F(ChainListTest, TypingUpdatesThePreviewAndAddListsTheNames)
 
     widget<QPushButton>("pushButton_Ok")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->listChains, tableNames());
+    EXPECT_EQ(dialog->outcome(), tableNames());
 }
 
 TEST_F(ChainListTest, ALoneZeroEmptiesItsBoundAtOnce)
@@ -155,13 +155,13 @@ TEST_F(ChainListTest, OkWithoutNamesAndCancelHandBackNothing)
 {
     widget<QPushButton>("pushButton_Ok")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(dialog->listChains.isEmpty());
+    EXPECT_TRUE(dialog->outcome().isEmpty());
 
     DlgListChains other;
     other.findChild<QPushButton*>("pushButton_Add")->click();
     other.findChild<QPushButton*>("pushButton_Cancel")->click();
     EXPECT_EQ(other.result(), QDialog::Rejected);
-    EXPECT_TRUE(other.listChains.isEmpty());
+    EXPECT_TRUE(other.outcome().isEmpty());
 }
 
 } // namespace

@@ -559,23 +559,23 @@ TEST_F(MainAppConfigTest, TheTableButtonsOpenTheTablesOfTheSettingsFolderForEdit
     openDialog(fixtureIni);
     ModalScript script(world());
     script.inDialog<DlgStructCableMaterials>([this](DlgStructCableMaterials& d) {
-        EXPECT_EQ(d.pathToFile, file("vuror3U_mat.loa"));
-        EXPECT_TRUE(d.globflagEnableChange);
+        EXPECT_EQ(d.shownFile(), file("vuror3U_mat.loa"));
+        EXPECT_TRUE(d.input().editing);
         EXPECT_EQ(d.parentWidget(), dialog.get());
         d.reject();
     });
     script.inDialog<DlgCablesAndWires>([this](DlgCablesAndWires& d) {
-        EXPECT_EQ(d.pathToFile, file("vuror3U_cab.loa"));
-        EXPECT_TRUE(d.globflagEnableChange);
+        EXPECT_EQ(d.shownFile(), file("vuror3U_cab.loa"));
+        EXPECT_TRUE(d.input().editing);
         d.reject();
     });
     script.inDialog<DlgTipsAndClamps>([this](DlgTipsAndClamps& d) {
-        EXPECT_EQ(d.pathToFile, file("vuror3U_pin.loa"));
-        EXPECT_TRUE(d.globflagEnableChange);
+        EXPECT_EQ(d.shownFile(), file("vuror3U_pin.loa"));
+        EXPECT_TRUE(d.input().editing);
         d.reject();
     });
     script.inDialog<DlgTableColor>([this](DlgTableColor& d) {
-        EXPECT_EQ(d.PathConfigFile, file("vuror3U_colours.loa"));
+        EXPECT_EQ(d.coloursFile(), file("vuror3U_colours.loa"));
         d.reject();
     });
     // The tables were copied into the folder when the dialog opened; the materials table is there.

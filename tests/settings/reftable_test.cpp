@@ -33,14 +33,7 @@ protected:
     template <class Dialog>
     std::unique_ptr<Dialog> openTable(bool editing, bool favourites = false)
     {
-        auto dialog = std::make_unique<Dialog>();
-        dialog->pathVuror3U = folder();
-        dialog->flagSel = favourites;
-        if constexpr (std::is_same_v<Dialog, DlgStructCableMaterials>)
-            dialog->ReadParams(editing);
-        else
-            dialog->fillData(editing);
-        return dialog;
+        return std::make_unique<Dialog>(ReferenceTableInput{.folder = folder(), .favourites = favourites, .editing = editing});
     }
     std::unique_ptr<DlgTipsAndClamps> tips(const QByteArray& content, bool editing = true)
     {
@@ -216,10 +209,7 @@ TEST_F(ReferenceTableTest, ATableThatCannotBeReadWholeOrIsNotUtf8IsNamedAndItsDi
         {tipsFileName, cp1251, [this]() -> Opened { return openTable<DlgTipsAndClamps>(true); }},
         {materialsFileName, cp1251, [this]() -> Opened { return openTable<DlgStructCableMaterials>(false); }},
         {coloursFileName, cp1251, [this]() -> Opened {
-             auto colours = std::make_unique<DlgTableColor>();
-             colours->PathConfigFile = file(coloursFileName);
-             colours->fillingTable();
-             return colours;
+             return std::make_unique<DlgTableColor>(file(coloursFileName));
          }},
     };
     for (const auto& c : cases) {
@@ -319,14 +309,14 @@ TEST_F(ReferenceTableTest, AcceptHandsBackTheRowAndRejectNothing)
     table(*dialog)->selectRow(2);
     button(*dialog, "pushButton_Accept")->click();
     EXPECT_EQ(dialog->result(), 1);
-    EXPECT_EQ(dialog->sListData, QStringList({"П 6-8 ГОСТ 9581", "П 6-8", "ГОСТ 9581", "6", "8", "0.01", "медь"}));
+    EXPECT_EQ(dialog->outcome().row, QStringList({"П 6-8 ГОСТ 9581", "П 6-8", "ГОСТ 9581", "6", "8", "0.01", "медь"}));
 
     auto other = tips(fiveTips, true);
     SetCellText(table(*other), 0, 1, "changed");
     table(*other)->selectRow(0);
     button(*other, "pushButton_Reject")->click();
     EXPECT_EQ(other->result(), QDialog::Rejected);
-    EXPECT_TRUE(other->sListData.isEmpty());
+    EXPECT_TRUE(other->outcome().row.isEmpty());
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), fiveTips);
 }
 
@@ -377,7 +367,7 @@ TEST_F(ReferenceTableTest, TheFavouritesOfTipsHaveACapitalLetter)
     writeBytes(file("Vuror3U_pin.sel"), "А\tB\t1\t5\t0.01");
     writeBytes(file("vuror3U_pin.sel"), "wrong\tfile");
     auto dialog = openTable<DlgTipsAndClamps>(false, true);
-    EXPECT_EQ(dialog->pathToFile, file("Vuror3U_pin.sel"));
+    EXPECT_EQ(dialog->shownFile(), file("Vuror3U_pin.sel"));
     EXPECT_EQ(column(*dialog, 1), QStringList({"А"}));
     EXPECT_EQ(dialog->windowTitle(), "Наконечники и зажимы из Избранного");
 }
@@ -402,7 +392,7 @@ TEST_F(CablesTest, AcceptRewritesTheShownFileEvenWithEditingOff)
     table(*dialog)->selectRow(0);
     button(*dialog, "pushButton_Accept")->click();
     EXPECT_EQ(dialog->result(), 1);
-    EXPECT_EQ(dialog->sListData, QStringList({" ПВ-3 0,5 ГОСТ 6323", " ПВ-3 0,5", "ГОСТ 6323", "1", "2.1", "", "", ""}));
+    EXPECT_EQ(dialog->outcome().row, QStringList({" ПВ-3 0,5 ГОСТ 6323", " ПВ-3 0,5", "ГОСТ 6323", "1", "2.1", "", "", ""}));
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QString("ПВ-3 0,5\tГОСТ 6323\t1\t2.1\t\t\t").toUtf8());
 }
 
@@ -442,7 +432,7 @@ TEST_F(CablesTest, AcceptStillHandsBackTheRowWhenTheSaveFails)
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
     EXPECT_EQ(dialog->result(), 1);
-    EXPECT_EQ(dialog->sListData.value(1), "ПВ-3 0,75");
+    EXPECT_EQ(dialog->outcome().row.value(1), "ПВ-3 0,75");
 }
 
 TEST_F(CablesTest, ColourWithoutARowAsksForOneAndOpensNoColourTable)
@@ -472,7 +462,7 @@ TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
         button(*dialog, "pushButton_Color")->click();
     }
     EXPECT_EQ(cell(*dialog, 0, 6), "Синий");
-    EXPECT_EQ(dialog->currentRowTableColor, QStringList({"Синий", "2", "0,0,255"}));
+    EXPECT_EQ(dialog->confirmedColour(), QStringList({"Синий", "2", "0,0,255"}));
     EXPECT_EQ(QStringList({cell(*dialog, 0, 0), cell(*dialog, 0, 1), cell(*dialog, 0, 5)}), before);
     EXPECT_EQ(cell(*dialog, 1, 6), "Красный");
 
@@ -483,7 +473,7 @@ TEST_F(CablesTest, AColourConfirmedInTheColourTableGoesIntoTheColourColumnOnly)
         button(*dialog, "pushButton_Color")->click();
     }
     EXPECT_EQ(cell(*dialog, 0, 6), "Синий");
-    EXPECT_EQ(dialog->currentRowTableColor.value(0), "Синий");
+    EXPECT_EQ(dialog->confirmedColour().value(0), "Синий");
 
     // The change reaches the file only by Save or Accept.
     button(*dialog, "pushButton_Reject")->click();
@@ -502,11 +492,7 @@ class MaterialsTest : public ReferenceTableTest {
 protected:
     std::unique_ptr<DlgStructCableMaterials> open(const QString& filter = {})
     {
-        auto dialog = std::make_unique<DlgStructCableMaterials>();
-        dialog->pathVuror3U = folder();
-        dialog->sFilterSearch = filter;
-        dialog->ReadParams(false);
-        return dialog;
+        return std::make_unique<DlgStructCableMaterials>(ReferenceTableInput{.folder = folder(), .filter = filter});
     }
     static QStringList shownBrands(QDialog& d)
     {
@@ -524,6 +510,21 @@ protected:
         writeBytes(file("vuror3U_mat.loa"), materials);
     }
 };
+
+TEST(MaterialFilter, ShowsInnerSizesNotBelowTheFiltersNumber)
+{
+    const struct {
+        const char* size;
+        const char* filter;
+        bool shown;
+    } cases[] = {
+        {"4", "4", true},          {"3.9", "4", false},  {"4,5", "4.0", true},  {" 4 ", " 4,0 ", true},
+        {"-", "0", false},         {"", "-5", false},    {"восемь", "1", false}, {"-3", "-5", true},
+        {"1", "пять", true},       {"-", "", true},      {"восемь", "  ", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaterialShownByInnerSize(c.size, c.filter), c.shown) << c.size << " / " << c.filter;
+}
 
 TEST_F(MaterialsTest, TheFilterShowsInnerSizesNotBelowTheValue)
 {
@@ -578,9 +579,9 @@ TEST_F(MaterialsTest, FindSearchesHiddenRowsAndStartsAgainAfterEveryFilterChange
     auto dialog = open("4");
     find(*dialog, "лента");
     EXPECT_EQ(selectedRow(*dialog), 3);
-    EXPECT_EQ(dialog->rowFind, 4);
+    EXPECT_EQ(dialog->nextFindRow(), 4);
     filterBox(*dialog)->click();
-    EXPECT_EQ(dialog->rowFind, 0);
+    EXPECT_EQ(dialog->nextFindRow(), 0);
     find(*dialog, "трубка");
     EXPECT_EQ(selectedRow(*dialog), 0);
 }

@@ -165,11 +165,9 @@ TEST_F(SettingsSafetyTest, AFifoOrAHugeTableIsUnreadableAtOnce)
         else
             writeBytes(table, QByteArray(17 * 1024 * 1024, 'x'));
         const BytesRead read;
-        DlgStructCableMaterials materialsTable;
-        materialsTable.pathVuror3U = folder();
         ModalScript script(world());
         script.answerMessage();
-        materialsTable.ReadParams(true);
+        DlgStructCableMaterials materialsTable({.folder = folder(), .editing = true});
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_EQ(script.messages()[0].text, "Не удалось открыть файл!\n" + table);
         EXPECT_LT(read.count(), fewBytesRead);

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include "support/tableview.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -22,10 +25,7 @@ protected:
     }
     std::unique_ptr<DlgTableColor> openExisting()
     {
-        auto dialog = std::make_unique<DlgTableColor>();
-        dialog->PathConfigFile = coloursFile();
-        dialog->fillingTable();
-        return dialog;
+        return std::make_unique<DlgTableColor>(coloursFile());
     }
     static QTableView* table(DlgTableColor& d) { return d.findChild<QTableView*>("tableWidget"); }
     static QPushButton* swatch(DlgTableColor& d, int row)
@@ -41,7 +41,7 @@ TEST_F(TableColorTest, TheFileOpensAsRowsWithSwatches)
 {
     auto dialog = open(twoColours);
     ASSERT_EQ(RowCount(table(*dialog)), 2);
-    EXPECT_EQ(dialog->countRow, 2u);
+    EXPECT_EQ(dialog->colourCount(), 2u);
     EXPECT_EQ(CellText(table(*dialog), 0, 0), "Красный");
     EXPECT_EQ(CellText(table(*dialog), 1, 1), "2");
     EXPECT_EQ(swatch(*dialog, 0)->styleSheet(), "background-color:#ff0000");
@@ -80,7 +80,7 @@ TEST_F(TableColorTest, OkAfterAnEditWritesEveryRowInItsOwnForm)
         SetCellText(table(*dialog), 0, 0, old);
         press(*dialog, "pushButton_Ok");
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_TRUE(dialog->currentRowTableColor.isEmpty());
+        EXPECT_TRUE(dialog->outcome().isEmpty());
         EXPECT_EQ(readBytes(coloursFile()), c.after);
     }
 }
@@ -98,7 +98,7 @@ TEST_F(TableColorTest, OkHandsBackTheSelectedRow)
     table(*dialog)->selectRow(1);
     press(*dialog, "pushButton_Ok");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->currentRowTableColor, QStringList({"Синий", "2", "0,0,255"}));
+    EXPECT_EQ(dialog->outcome(), QStringList({"Синий", "2", "0,0,255"}));
 }
 
 TEST_F(TableColorTest, AddedRowsAreWrittenWithPlaceholdersInTheOrderAdded)
@@ -194,3 +194,16 @@ TEST_F(TableColorTest, ANameOrCodeThatWouldSplitTheRecordIsRefused)
 }
 
 } // namespace
+
+TEST_F(TableColorTest, AColourOfAMillionCharactersIsShownCutWithinTheScreen)
+{
+    const QString name(1000000, QChar(u'Ж'));
+    auto dialog = open((name + "\t1\t255,0,0\nСиний\t2\t0,0,255").toUtf8());
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), QSize(430, 430));
+    // The cell keeps the whole name; it is measured cut.
+    EXPECT_EQ(CellText(table(*dialog), 0, 0), name);
+    table(*dialog)->resizeColumnsToContents();
+    EXPECT_LT(table(*dialog)->columnWidth(0), QGuiApplication::primaryScreen()->availableGeometry().width());
+}

@@ -22,18 +22,12 @@ protected:
     std::unique_ptr<DlgTableColor> colours(const QByteArray& content)
     {
         writeBytes(file("vuror3U_colours.loa"), content);
-        auto dialog = std::make_unique<DlgTableColor>();
-        dialog->PathConfigFile = file("vuror3U_colours.loa");
-        dialog->fillingTable();
-        return dialog;
+        return std::make_unique<DlgTableColor>(file("vuror3U_colours.loa"));
     }
     std::unique_ptr<DlgCablesAndWires> cables(const QByteArray& content, bool editing)
     {
         writeBytes(file("vuror3U_cab.loa"), content);
-        auto dialog = std::make_unique<DlgCablesAndWires>();
-        dialog->pathVuror3U = folder();
-        dialog->fillData(editing);
-        return dialog;
+        return std::make_unique<DlgCablesAndWires>(ReferenceTableInput{.folder = folder(), .editing = editing});
     }
     static QTableView* table(QDialog& d) { return d.findChild<QTableView*>("tableWidget"); }
     static void click(QDialog& d, const char* button) { d.findChild<QPushButton*>(button)->click(); }
@@ -79,7 +73,7 @@ TEST_F(TextTablesTest, OkWithoutEditsLeavesTheFileAsItWasAndHandsBackTheRow)
         table(*dialog)->selectRow(1);
         click(*dialog, "pushButton_Ok");
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_EQ(dialog->currentRowTableColor, c.chosen);
+        EXPECT_EQ(dialog->outcome(), c.chosen);
         EXPECT_EQ(readBytes(file("vuror3U_colours.loa")), c.content);
     }
     auto empty = colours("");
@@ -100,7 +94,7 @@ TEST_F(TextTablesTest, APickerHandsBackTheChosenRowWhateverTheOtherRowsHold)
     table(*picker)->selectRow(1);
     click(*picker, "pushButton_Accept");
     EXPECT_EQ(picker->result(), 1);
-    EXPECT_EQ(picker->sListData.value(1), "ПВ-3 0,75");
+    EXPECT_EQ(picker->outcome().row.value(1), "ПВ-3 0,75");
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), cableRows);
 
     // The chosen row itself is checked: it goes into a record.
@@ -141,11 +135,11 @@ TEST_F(TextTablesTest, ALargeColourTableKeepsEveryRowsColour)
     for (int i = 0; i < 3000; ++i)
         lines.append(QString("C%1\t%1\t%2,%3,0").arg(i).arg(i % 256).arg(i / 256));
     auto dialog = colours(lines.join('\n').toUtf8());
-    EXPECT_EQ(dialog->countRow, 3000u);
+    EXPECT_EQ(dialog->colourCount(), 3000u);
     // A row far below the first screenful hands back its own colour.
     table(*dialog)->selectRow(2999);
     click(*dialog, "pushButton_Ok");
-    EXPECT_EQ(dialog->currentRowTableColor, QStringList({"C2999", "2999", "183,11,0"}));
+    EXPECT_EQ(dialog->outcome(), QStringList({"C2999", "2999", "183,11,0"}));
 
     // Scrolled into sight, its swatch shows that colour; an edit rewrites every row as it was.
     auto shown = colours(lines.join('\n').toUtf8());

@@ -6,14 +6,9 @@
 
 cmake_minimum_required(VERSION 3.24)
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET} RESULT_VARIABLE result
-                OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(result EQUAL 0)
-  message(FATAL_ERROR "${SOURCE} compiled although it drops the results of writers")
-endif()
-if(NOT out MATCHES "ignoring return(ed)? value")
-  message(FATAL_ERROR "the build failed for another reason than a dropped result:\n${out}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/refusedbuild.cmake)
+expect_refused_build(${BUILD} ${TARGET} "${SOURCE}, which drops the results of writers," "a dropped result"
+                     "ignoring return(ed)? value" out)
 
 file(READ ${SOURCE} source)
 string(REGEX MATCHALL "// dropped: [A-Za-z:#]+" marks "${source}")

@@ -1,6 +1,6 @@
 #include "qxequip/standin.h"
 
-#include "standin_internal.h"
+#include "holders_internal.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,22 +165,10 @@ private:
 
 } // namespace
 
-namespace detail {
-
-std::shared_ptr<BaseDRIntegrator> NewIntegrator()
-{
-    if (!state().available)
-        return {};
-    return std::make_shared<Integrator>(++state().integrators);
-}
-
-} // namespace detail
-
 void Reset()
 {
+    SetCatalogueAvailable(false);
     state() = State();
-    Singleton<SessionHolder>::Instance().m_funcs.reset();
-    Singleton<DRSessionHolder>::Instance().m_integrator.reset();
 }
 
 void SetCatalogueAvailable(bool available)
@@ -189,9 +177,11 @@ void SetCatalogueAvailable(bool available)
     if (available) {
         if (!Singleton<SessionHolder>::Instance().m_funcs)
             Singleton<SessionHolder>::Instance().m_funcs = std::make_shared<Funcs>();
+        qxequip::detail::SetIntegratorMaker([] { return std::make_shared<Integrator>(++state().integrators); });
     } else {
         Singleton<SessionHolder>::Instance().m_funcs.reset();
         Singleton<DRSessionHolder>::Instance().m_integrator.reset();
+        qxequip::detail::SetIntegratorMaker(nullptr);
     }
 }
 

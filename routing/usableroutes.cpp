@@ -1,0 +1,80 @@
+#include "routing/usableroutes.h"
+
+#include "connections/records.h"
+#include "frame/attributes.h"
+#include "routing/routeends.h"
+
+#include <utility>
+
+using namespace qxapi;
+
+UsableRoutes::UsableRoutes(IPartPtr part, const std::vector<QString>& table) : part_(std::move(part))
+{
+    records_.reserve(qsizetype(table.size()));
+    for (const QString& record : table) {
+        QStringView id;
+        // The first record of an id is the connection's, as the table lists it.
+        if (RecordIdField(record, &id) && !id.isEmpty() && !records_.contains(id.toString()))
+            records_.insert(id.toString(), &record);
+    }
+}
+
+const std::unordered_map<const void*, CurveEnds>& UsableRoutes::curves()
+{
+    if (!curves_) {
+        curves_.emplace();
+        if (const SplineEndIndex* index = SplineEndScope::indexFor(part_)) {
+            curves_->reserve(index->splines().size());
+            held_.reserve(index->splines().size());
+            for (const SplineEndIndex::Spline& s : index->splines()) {
+                held_.push_back(s.curve);
+                curves_->emplace(Identity(s.curve).get(), CurveEnds{s.first, s.last});
+            }
+        }
+    }
+    return *curves_;
+}
+
+UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour)
+{
+    QString id;
+    // Without records there is no route to judge.
+    if (records_.isEmpty() || !ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &id))
+        return {};
+    return ask(contour, id);
+}
+
+UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const QString& id)
+{
+    Verdict verdict;
+    verdict.id = id;
+    const QString* record = id.isEmpty() ? nullptr : records_.value(id);
+    if (!record)
+        return verdict;
+    const std::vector<QString> adress = GetConnectionAdress(*record);
+    if (IsJumper(adress))
+        return verdict;
+    if (!RecordNumberFaults(*record).isEmpty()) {
+        verdict.fault = Fault::badNumbers;
+        return verdict;
+    }
+    // Each segment one of the harness's curves, its ends as the search reads them.
+    const IContour3DPtr route(contour);
+    const std::vector<IModelObjectPtr> segments = route ? route->GetSegments() : std::vector<IModelObjectPtr>();
+    std::vector<CurveEnds> ends;
+    ends.reserve(segments.size());
+    const auto& known = curves();
+    for (const IModelObjectPtr& segment : segments) {
+        const auto found = known.find(Identity(segment).get());
+        if (found == known.end())
+            break;
+        ends.push_back(found->second);
+    }
+    if (segments.empty() || ends.size() != segments.size()) {
+        verdict.fault = Fault::offCurves;
+        return verdict;
+    }
+    if (!EndsAtConnection(part_, adress, ends, &verdict.connector))
+        verdict.fault = Fault::offEnds;
+    return verdict;
+}

@@ -1,0 +1,56 @@
+// The one question every reader of routes asks of a route contour: is it a route its record can use.
+// The record is the one whose connection id the route carries ("trassa_id", never its name); its
+// numbers must fit (RecordNumberFaults), and the route must run on the harness's own curves and end
+// at the connection points of the record's connectors. A route that fails counts as no route:
+// forming names it and lays it again, the unfolding's update refuses it, and the wire table and the
+// bill of materials leave its wire out and name its row. A route whose id names no record is no
+// record's to judge, nor does a jumper's need ends: those stand as they are.
+#pragma once
+
+#include "connections/pinsearch.h"
+#include "connections/splineends.h"
+#include "routing/formingrules.h"
+
+#include <qxapi/qxapi.h>
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class UsableRoutes {
+public:
+    enum class Fault { none, badNumbers, offCurves, offEnds };
+    struct Verdict {
+        Fault fault = Fault::none;
+        // The connection id the route carries; empty when it carries none.
+        QString id;
+        // With offEnds: the connector of the first end the route does not reach.
+        QString connector;
+    };
+
+    // The records of the table by their id; the table must outlive this. The harness part's curves
+    // and connectors are read once, when first asked, for every route asked while this lives: nothing
+    // may add, move or delete a curve or rename a connector meanwhile.
+    UsableRoutes(qxapi::IPartPtr part, const std::vector<QString>& table);
+    UsableRoutes(const UsableRoutes&) = delete;
+    UsableRoutes& operator=(const UsableRoutes&) = delete;
+
+    Verdict ask(const qxapi::IModelObjectPtr& contour);
+    // The same for a route whose id its caller has read already.
+    Verdict ask(const qxapi::IModelObjectPtr& contour, const QString& id);
+
+private:
+    // The ends of the part's curves by their identity, read from the search's index once.
+    const std::unordered_map<const void*, CurveEnds>& curves();
+
+    qxapi::IPartPtr part_;
+    QHash<QString, const QString*> records_;
+    PartsPinsSearchScope samePartsForEveryRoute_;
+    SplineEndScope sameSplinesForEveryRoute_;
+    std::optional<std::unordered_map<const void*, CurveEnds>> curves_;
+    // Held, so that no identity above is taken by another object while this lives.
+    std::vector<qxapi::IModelObjectPtr> held_;
+};
