@@ -385,9 +385,13 @@ QString WithCableEntries(const QString& record, const std::function<void(CableEn
 namespace {
 
 // A number above 0, which the field must hold when required; a number from least on, or none.
-// Each as its reader takes it: a diameter in single precision, a count as a whole number.
+// Each as its reader takes it: a diameter in single precision, the wires and cores of a cable as a
+// whole number, a lug's count as a quantity.
 constexpr ReferenceNumberColumn diameterAboveZero() { return {0, 0, false, false, false, false, false, StoredNumberKind::Single}; }
-constexpr ReferenceNumberColumn countFromOne() { return {0, 1, true, false, false, false, true, StoredNumberKind::Integer}; }
+constexpr ReferenceNumberColumn countFromOne(StoredNumberKind kind = StoredNumberKind::Integer)
+{
+    return {0, 1, true, false, false, false, true, kind};
+}
 constexpr ReferenceNumberColumn massFromZero(bool dash = false) { return {0, 0, true, dash, false, false, true}; }
 
 void noteFault(QStringList* faults, const char16_t* field, QStringView value, const ReferenceNumberColumn& allowed)
@@ -422,7 +426,7 @@ QStringList RecordNumberFaults(QStringView record)
         leadingFields(lug, u'$', fields);
         // A mass the catalogue gives as "-" is none.
         noteFault(&faults, u"масса наконечника", fields[lugMass], massFromZero(true));
-        noteFault(&faults, u"количество наконечников", fields[lugCount], countFromOne());
+        noteFault(&faults, u"количество наконечников", fields[lugCount], countFromOne(StoredNumberKind::Double));
     }
     return faults;
 }
