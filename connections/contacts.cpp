@@ -117,7 +117,7 @@ QString row(const QString& refPart, int number, const QString& name, bool checke
 
 std::wstring ContactStorageName(const QString& designation) { return (QStringLiteral("Contact") + designation).toStdWString(); }
 
-bool RenameContactStorage(const IQuorixDocument3DPtr& doc, const QString& from, const QString& to)
+Written RenameContactStorage(const IQuorixDocument3DPtr& doc, const QString& from, const QString& to)
 {
     if (!doc || from.isEmpty() || to.isEmpty() || from == to)
         return true;

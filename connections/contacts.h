@@ -21,7 +21,7 @@ std::wstring ContactStorageName(const QString& designation);
 // there: its rows in their order, with their chains, a row's designation that named from naming to;
 // a storage under to is replaced. Nothing happens when doc holds no rows under from. False when the
 // host refused the write: the rows then stay under from.
-[[nodiscard]] bool RenameContactStorage(const qxapi::IQuorixDocument3DPtr& doc, const QString& from, const QString& to);
+Written RenameContactStorage(const qxapi::IQuorixDocument3DPtr& doc, const QString& from, const QString& to);
 
 // Contact rows made from the names of the objects in part's model: "pin_" anywhere in a name (any
 // case; the contact name is the rest), and "cont_1", "cont_2"... or names holding ";1;", ";2;"... in

@@ -185,7 +185,7 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
-    bool contactsMoved = true;
+    Written contactsMoved = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);

@@ -184,7 +184,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
                  [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
-    bool contactsMoved = true;
+    Written contactsMoved = true;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
