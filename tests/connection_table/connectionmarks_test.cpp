@@ -16,6 +16,7 @@
 
 #include <qxequip/standin.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
