@@ -6,6 +6,7 @@
 
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
+#include "frame/pickedobjects.h"
 #include "frame/warnings.h"
 
 #include <QTreeWidget>
@@ -35,5 +36,7 @@ void TableConnectDlg::on_pushButton_Connect_Position_clicked()
         positioning.MateEnd(adress, cord, false);
         positioning.MateEnd(adress, cord, true);
     });
-    positioning.Finish();
+    // A pair whose mating the host refused was put back; the others stand. Told once.
+    if (!positioning.Finish())
+        ShowNotWritten(ActiveDocument3D());
 }

@@ -93,7 +93,11 @@ private:
 
 ConnectorPositioning::ConnectorPositioning() = default;
 
-ConnectorPositioning::~ConnectorPositioning() { Finish(); }
+ConnectorPositioning::~ConnectorPositioning()
+{
+    // A caller that wants to know reads Finish itself; what is left here only ends the edit.
+    (void)Finish();
+}
 
 const PartList& ConnectorPositioning::Cords(const QString& harness, int* position)
 {
@@ -141,13 +145,19 @@ EndMating ConnectorPositioning::MateEnd(const std::vector<QString>& adress, cons
         outcomes.insert(key, EndMating::Mated);
         return EndMating::MatedBefore;
     }
-    if (!session.Mate(blockPart, cordPart, false)) {
+    switch (session.Mate(blockPart, cordPart, false)) {
+    case Mating::Mated:
+        break;
+    case Mating::NotMatable:
         outcomes.insert(key, EndMating::Refused);
         return EndMating::Refused;
+    case Mating::NotWritten:
+        outcomes.insert(key, EndMating::NotWritten);
+        return EndMating::NotWritten;
     }
     matedPairs.insert(found);
     outcomes.insert(key, EndMating::Mated);
     return EndMating::Mated;
 }
 
-void ConnectorPositioning::Finish() { session.Finish(); }
+Written ConnectorPositioning::Finish() { return session.Finish(); }

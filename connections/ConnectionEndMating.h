@@ -24,6 +24,7 @@ enum class EndMating {
     Mated,       // its pair mated now
     MatedBefore, // its pair mated by an earlier end of the same run
     Refused,     // both parts found, but they could not be mated (a connector without its points)
+    NotWritten,  // both parts found, but the host refused a write of the mating: it was put back
 };
 
 // One press of positioning over many connections. The parts are found through an index of the
@@ -44,8 +45,9 @@ public:
     // GetConnectionAdress gives them. The harness connector is searched in cord, the block in the
     // active assembly, its connector in the block, each as FindParts would find it.
     EndMating MateEnd(const std::vector<QString>& adress, const qxapi::IPartPtr& cord, bool finish);
-    // Rebuilds the harnesses mated into and ends their edit.
-    void Finish();
+    // Rebuilds the harnesses mated into and ends their edit. False when the host refused a write
+    // of the press: a mating it put back, or the edit of a harness's rebuild.
+    Written Finish();
 
 private:
     class DesignationIndex;

@@ -100,20 +100,34 @@ public:
         }
     }
 
-    // A coincidence mate of the two objects, added to the document and to what is kept of it.
-    bool Add(const IModelObjectPtr& first, const IModelObjectPtr& second, const int* alignment)
+    // A coincidence mate of the two objects added to the document and listed in made; false when
+    // the host refused the mate or its update. It joins what is kept of the document at Settle,
+    // once the mating it belongs to stands.
+    Written Add(const IModelObjectPtr& first, const IModelObjectPtr& second, const int* alignment,
+                std::vector<IQuorixAPIObjectPtr>& made)
     {
         const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
         if (!mate)
             return false;
+        made.emplace_back(mate);
         mate->SetFirstObject(first);
         mate->SetSecondObject(second);
         mate->SetValue(0.0);
         if (alignment)
             mate->SetAlignment(*alignment);
-        mate->Update();
-        note(mate, first, second);
+        if (!mate->Update())
+            return false;
+        added.push_back({mate, first, second});
         return true;
+    }
+    // The mates added since the last call join what is kept (stands true), or are forgotten when
+    // their mating was put back.
+    void Settle(bool stands)
+    {
+        if (stands)
+            for (const Added& a : added)
+                note(a.mate, a.first, a.second);
+        added.clear();
     }
 
 private:
@@ -142,37 +156,54 @@ private:
     }
     IAPIObject* partOf(const IModelObjectPtr& object) { return object ? keyOf(Identity(object->GetPart()), held) : nullptr; }
 
+    struct Added {
+        IMateConstraint3DPtr mate;
+        IModelObjectPtr first, second;
+    };
+
     IMateConstraints3DPtr mates;
     std::vector<Entry> entries;
+    std::vector<Added> added;
     std::unordered_map<IAPIObject*, std::vector<std::size_t>> byPart, byMate, byObject;
     std::vector<IAPIObjectPtr> held;
 };
 
 // The copies of the counterpart's points in the harness part, based on them: "direct" with the
-// edges of its original, "key" on its original.
-void copyPoints(const IModelContainerPtr& container, const IConjunctivePointPtr& pointDir1,
-                const std::vector<IModelObjectPtr>& edges, const IControlPointPtr& pointKey1,
-                IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord)
+// edges of its original, "key" on its original. Each copy made is listed in made; false when the
+// host refused one of them or its update.
+Written copyPoints(const IModelContainerPtr& container, const IConjunctivePointPtr& pointDir1,
+                   const std::vector<IModelObjectPtr>& edges, const IControlPointPtr& pointKey1,
+                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord, std::vector<IQuorixAPIObjectPtr>& made)
 {
-    *pointDirCord = IConjunctivePointPtr(container->CreateObject(qx3d_conjunctivePoint));
-    if (IConjunctivePointPtr copy = *pointDirCord) {
-        copy->SetBaseObject(IModelObjectPtr(pointDir1));
-        copy->SetFirstEdge(edges.front());
-        copy->SetFirstEdgeFlag(pointDir1->GetFirstEdgeFlag());
-        if (edges.size() >= 2 && pointDir1->GetSecondEdgeCondition()) {
-            copy->SetSecondEdge(edges[1]);
-            copy->SetSecondEdgeSwitch(true);
-            copy->SetGuideFlag(pointDir1->GetGuideFlag());
-        }
-        IModelObjectPtr(copy)->SetName(L"direct");
-        IModelObjectPtr(copy)->Update();
+    const IModelObjectPtr direct = container->CreateObject(qx3d_conjunctivePoint);
+    if (!direct)
+        return false;
+    made.emplace_back(direct);
+    *pointDirCord = IConjunctivePointPtr(direct);
+    if (!*pointDirCord)
+        return false;
+    IConjunctivePointPtr copy = *pointDirCord;
+    copy->SetBaseObject(IModelObjectPtr(pointDir1));
+    copy->SetFirstEdge(edges.front());
+    copy->SetFirstEdgeFlag(pointDir1->GetFirstEdgeFlag());
+    if (edges.size() >= 2 && pointDir1->GetSecondEdgeCondition()) {
+        copy->SetSecondEdge(edges[1]);
+        copy->SetSecondEdgeSwitch(true);
+        copy->SetGuideFlag(pointDir1->GetGuideFlag());
     }
-    *pointKeyCord = IControlPointPtr(container->CreateObject(qx3d_controlPoint));
-    if (IControlPointPtr copy = *pointKeyCord) {
-        copy->AttachTo(IModelObjectPtr(pointKey1));
-        IModelObjectPtr(copy)->SetName(L"key");
-        IModelObjectPtr(copy)->Update();
-    }
+    direct->SetName(L"direct");
+    if (!direct->Update())
+        return false;
+    const IModelObjectPtr key = container->CreateObject(qx3d_controlPoint);
+    if (!key)
+        return false;
+    made.emplace_back(key);
+    *pointKeyCord = IControlPointPtr(key);
+    if (!*pointKeyCord)
+        return false;
+    (*pointKeyCord)->AttachTo(IModelObjectPtr(pointKey1));
+    key->SetName(L"key");
+    return key->Update();
 }
 
 } // namespace
@@ -197,6 +228,8 @@ struct MatingSession::State {
     std::vector<Deferred> deferred;
     // The parts whose own models hold a model object waiting to be deleted.
     std::unordered_set<IAPIObject*> deferredParts;
+    // Whether the host refused a write of a mating (put back) or the edit of a rebuild.
+    bool refused = false;
 
     void remove(const IQuorixDocument3DPtr& document, std::vector<IQuorixAPIObjectPtr> objects)
     {
@@ -272,18 +305,22 @@ struct MatingSession::State {
 
 MatingSession::MatingSession() : state(std::make_unique<State>()) {}
 
-MatingSession::~MatingSession() { Finish(); }
+MatingSession::~MatingSession()
+{
+    // The caller that wants to know reads Finish itself; what is left here only ends the edit.
+    (void)Finish();
+}
 
-bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
+Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
 {
     if (!part1 || !part2)
-        return false;
+        return Mating::NotMatable;
     if (!state->doc)
         state->doc = ActiveDocument3D();
     const IQuorixDocument3DPtr& doc = state->doc;
     DocumentMates* mates = doc ? state->matesOf(doc) : nullptr;
     if (!mates)
-        return false;
+        return Mating::NotMatable;
 
     // Everything the mating needs is looked up before anything changes: a connector without its
     // points keeps its old mates and stays fixed. What earlier matings replaced leaves first when
@@ -295,7 +332,7 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
     const IConjunctivePointPtr pointDir2 = findPoint<IConjunctivePoint>(part2, L"direct", qx3d_conjunctivePoint);
     const IControlPointPtr pointKey2 = findPoint<IControlPoint>(part2, L"key", qx3d_controlPoint);
     if (!pointDir1 || !pointKey1 || !pointDir2 || !pointKey2)
-        return false;
+        return Mating::NotMatable;
     const IFeaturePtr directFeature = IModelObjectPtr(pointDir1)->GetFeature();
     std::vector<IModelObjectPtr> edges =
         directFeature ? directFeature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
@@ -305,20 +342,41 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
         edges = directFeature->GetObjects({qx3d_edge});
     }
     if (edges.empty() || !edges.front())
-        return false;
+        return Mating::NotMatable;
     const IPartPtr partCord = part2->GetParentPart();
     if (!partCord)
-        return false;
+        return Mating::NotMatable;
     const IModelContainerPtr container = partCord->GetModelContainer();
     if (!container)
-        return false;
+        return Mating::NotMatable;
     const IQuorixDocument3DPtr docCord = state->edit(partCord);
-    if (!docCord)
-        return false;
+    if (!docCord) {
+        state->refused = true;
+        return Mating::NotWritten;
+    }
     DocumentMates* matesCord = state->matesOf(docCord);
     if (!matesCord) {
         state->endEdit();
-        return false;
+        return Mating::NotMatable;
+    }
+
+    // The new copies and mates are made first; what they replace leaves only when every write of
+    // the mating was taken. A mating the host refused is put back whole: its copies and mates are
+    // deleted again, and the earlier mates stay.
+    std::vector<IQuorixAPIObjectPtr> made;
+    IConjunctivePointPtr pointDirCord;
+    IControlPointPtr pointKeyCord;
+    const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
+    const bool whole =
+        copyPoints(container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord, made) &&
+        matesCord->Add(IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr, made) &&
+        matesCord->Add(IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment, made);
+    if (!whole) {
+        matesCord->Settle(false);
+        if (!made.empty())
+            docCord->DeleteObjects(made);
+        state->refused = true;
+        return Mating::NotWritten;
     }
 
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
@@ -329,43 +387,40 @@ bool MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
     std::vector<IQuorixAPIObjectPtr> old2 = matesCord->OfPart(part2, partCord, kept);
     matesCord->Deleted(old2);
     state->remove(docCord, std::move(old2));
+    matesCord->Settle(true);
     part2->SetFixed(false);
     if (std::none_of(state->mated.begin(), state->mated.end(), [&](const IPartPtr& p) { return SameObject(p, partCord); }))
         state->mated.push_back(partCord);
-
-    IConjunctivePointPtr pointDirCord;
-    IControlPointPtr pointKeyCord;
-    copyPoints(container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord);
-    const bool keyMated = pointKeyCord && matesCord->Add(IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr);
-    const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
-    const bool directMated =
-        pointDirCord && matesCord->Add(IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
-    return keyMated && directMated;
+    return Mating::Mated;
 }
 
-void MatingSession::Finish()
+Written MatingSession::Finish()
 {
     if (!state)
-        return;
+        return true;
     state->flush();
     // Each harness mated into is rebuilt once, in its own edit; the one still open goes last.
     std::stable_partition(state->mated.begin(), state->mated.end(),
                           [&](const IPartPtr& harness) { return !SameObject(harness, state->edited); });
-    for (const IPartPtr& harness : state->mated)
+    for (const IPartPtr& harness : state->mated) {
         if (state->edit(harness))
             harness->Rebuild(true);
+        else
+            state->refused = true;
+    }
     if (!state->mated.empty() && state->doc)
         if (const ISelectionManagerPtr selection = state->doc->GetSelectionManager())
             selection->UnselectAll();
     // The harness part was opened for editing in place; the assembly is the part in edit again.
     state->endEdit();
     state->mated.clear();
+    return !state->refused;
 }
 
-bool SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
+Mating SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)
 {
     MatingSession session;
-    const bool mated = session.Mate(std::move(part1), std::move(part2), dir);
-    session.Finish();
-    return mated;
+    const Mating mating = session.Mate(std::move(part1), std::move(part2), dir);
+    // One harness, still in edit at the end: its rebuild asks the host for nothing more.
+    return session.Finish() || mating != Mating::Mated ? mating : Mating::NotWritten;
 }

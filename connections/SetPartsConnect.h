@@ -2,9 +2,18 @@
 // counterpart's "key" and "direct" points by two coincidence mates, replacing its earlier ones.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <memory>
+
+// What became of one mating.
+enum class [[nodiscard]] Mating {
+    Mated,      // both mates made, the earlier ones replaced
+    NotMatable, // nothing changed: a handle empty, a part without one of its points, no harness
+    NotWritten, // the host refused a write of it: what it made went again, the earlier mates stay
+};
 
 // The matings of one press, which may be many: the mates of each document are read once and kept
 // up to date as matings delete and add them, a harness stays open for editing from one of its
@@ -22,11 +31,12 @@ public:
     // part1: the connector in the device block (or the block itself); part2: the mating connector
     // in the harness. dir true aligns the two "direct" points co-oriented, false opposite. Nothing
     // changes when a handle is empty, when either part lacks one of its two points, when part2 has
-    // no parent part or when the counterpart's "direct" gives no edge. True when both mates were
-    // made.
-    bool Mate(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
-    // Rebuilds every harness mated into, clears the selection and ends the harness edit.
-    void Finish();
+    // no parent part or when the counterpart's "direct" gives no edge.
+    Mating Mate(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
+    // Rebuilds every harness mated into, clears the selection and ends the harness edit. False when
+    // the host refused a write of any mating of the session (that mating put back) or the edit a
+    // harness's rebuild needs (its mates stand, the harness not rebuilt).
+    Written Finish();
 
 private:
     struct State;
@@ -34,4 +44,4 @@ private:
 };
 
 // One mating, finished at once.
-bool SetPartsConnect(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);
+Mating SetPartsConnect(qxapi::IPartPtr part1, qxapi::IPartPtr part2, bool dir);

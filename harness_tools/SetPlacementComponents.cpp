@@ -107,7 +107,9 @@ bool CSetPlacementComponent::ButtonClick(const IPropertyControlPtr&, int button_
         break;
     }
     case idSet:
-        SetPartsConnect(part1, part2, checkDir && checkDir->IsChecked());
+        // A pair that cannot be mated stays as it was, as the picks show; a refused write is told.
+        if (SetPartsConnect(part1, part2, checkDir && checkDir->IsChecked()) == Mating::NotWritten)
+            ShowNotWritten(ActiveDocument3D());
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 
 using namespace qxapi;
 
@@ -33,10 +34,14 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(std::vector<QString> reco
                 break;
             case EndMating::NotFound:
             case EndMating::Refused:
+            case EndMating::NotWritten:
                 ++counts.endsNotPlaced;
                 break;
             }
     }
-    positioning.Finish();
+    // A mating the host refused was put back and counts among the ends not placed; the import
+    // hears of the refusal once.
+    if (!positioning.Finish())
+        ShowNotWritten(ActiveDocument3D());
     return counts;
 }

@@ -6,9 +6,11 @@
 
 #include "host/mates.h"
 #include "host/references.h"
+#include "host/writegate.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace qxhost;
@@ -112,6 +114,63 @@ TEST_F(PositionConnected, EachPairIsMatedOncePerPressHarnessRowsIgnoredAndAgainO
     EXPECT_EQ(dialog->records().size(), 3u);
 }
 
+// A second press with the host refusing each write of its matings in turn: a pair whose mating is
+// refused keeps its earlier mates and copies, every other pair is mated anew, and the refusal is told
+// once. The edits after the first two are the harnesses' rebuilds, whose mates stand; past the
+// copies' eight updates the host refuses its own rebuild of a harness, which the press never sees.
+TEST_F(PositionConnected, APairTheHostRefusesAWriteOfKeepsItsEarlierMatesAndTheRefusalIsTold)
+{
+    open({record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")});
+    select({row("W1", 0), row("W1", 1), row("W2", 0)});
+    click("pushButton_Connect_Position");
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> mated = sorted(model());
+    // The mates of each harness connector, by id.
+    const auto matesById = [this] {
+        std::map<std::wstring, std::set<int>> ids;
+        for (const MateData& m : mates())
+            if (const std::optional<Target> first = resolveRelative(top->document(), {}, m.first))
+                ids[pathKey(first->path)].insert(m.id);
+        return ids;
+    };
+    for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject, Write::AddMate, Write::UpdateMate})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            const auto before = matesById();
+            const std::uint64_t refused = world().writes().refused();
+            world().messages.clear();
+            world().writes().refuseNth(n, kind);
+            click("pushButton_Connect_Position");
+            world().writes().disarm();
+            EXPECT_EQ(sorted(model()), mated);
+            const auto after = matesById();
+            ASSERT_EQ(after.size(), 4u);
+            int kept = 0;
+            for (const auto& [connector, ids] : after) {
+                const std::set<int>& earlier = before.at(connector);
+                if (ids == earlier)
+                    ++kept;
+                else
+                    EXPECT_TRUE(std::none_of(ids.begin(), ids.end(), [&](int id) { return earlier.count(id) > 0; }));
+            }
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_EQ(kept, 0);
+                EXPECT_TRUE(world().messages.empty());
+                break;
+            }
+            const bool hostOwn = kind == Write::UpdateObject && n > 8;
+            EXPECT_EQ(kept, hostOwn || (kind == Write::BeginEdit && n > 2) ? 0 : 1);
+            ASSERT_EQ(world().messages.size(), hostOwn ? 0u : 1u);
+            if (!hostOwn) {
+                EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+            }
+        }
+}
+
 TEST_F(PositionConnected, ABlockWithoutTheNamedConnectorIsMatedItselfAndAnUnknownHarnessNotAtAll)
 {
     open({record("W1", 1, "1", "A1*X9"), record("W9", 1, "2")});
@@ -136,7 +195,7 @@ TEST_F(PositionConnected, OnePressLeavesTheModelAsMatingAndRebuildingPairByPairD
     open(records);
     for (const auto& [block, harness] : std::vector<std::pair<qxapi::IPartPtr, qxapi::IPartPtr>>{
              {a1x1, xs1->part()}, {a2x1, xs2->part()}, {a1, xs1->part()}, {a1x1, ys1->part()}, {a2x1, ys2->part()}})
-        EXPECT_TRUE(SetPartsConnect(block, harness, false));
+        EXPECT_EQ(SetPartsConnect(block, harness, false), Mating::Mated);
     const std::vector<std::string> pairByPair = model();
     EXPECT_EQ(world_->calls("Rebuild").size(), 5u);
 

@@ -116,7 +116,7 @@ TEST_F(ConnectorMating, TheDirectionFlagAlignsTheDirectMateAndASecondCallReplace
 {
     for (const bool dir : {true, false, false}) {
         SCOPED_TRACE(dir);
-        EXPECT_TRUE(SetPartsConnect(x1->part(), xs1->part(), dir));
+        EXPECT_EQ(SetPartsConnect(x1->part(), xs1->part(), dir), Mating::Mated);
         expectMated(dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite);
     }
     // Each call opened the harness for editing, rebuilt it, closed the edit and cleared the selection.
@@ -149,7 +149,7 @@ TEST_F(ConnectorMating, TheDirectCopyTakesTheSecondEdgeOnlyWhenThereIsOneAndTheC
         if (c.secondEdge)
             original->SetSecondEdge(mo(other)->GetFeature()->GetObjects({qx3d_edge}).at(0));
         dynamic_cast<ModelObj*>(original.get())->data("test")->extra.insert("secondEdgeCondition", c.condition);
-        SetPartsConnect(x1->part(), xs1->part(), false);
+        EXPECT_EQ(SetPartsConnect(x1->part(), xs1->part(), false), Mating::Mated);
         const std::vector<Ref<ModelObj>> copies = named(*w1, L"direct");
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(copies[0]->GetObjects({qx3d_edge}).size(), c.edges);
@@ -181,7 +181,7 @@ TEST_F(ConnectorMating, EarlierMatesOfBothConnectorsGoEachOnceAndOnlyCopiesOfEar
     addMate(own(*x1, L"pin_3"), pointOf(*w1, L"direct", qx3d_controlPoint)); // a control point named "direct" stays
     addMate(pointOf(*a1, L"key", qx3d_controlPoint), own(*xs1, L"pin_1"));   // a "key" of another part stays
 
-    SetPartsConnect(x1->part(), xs1->part(), false);
+    EXPECT_EQ(SetPartsConnect(x1->part(), xs1->part(), false), Mating::Mated);
 
     const std::vector<std::wstring> gone = deleted();
     for (const wchar_t* mate : {L"mate 1", L"mate 2", L"mate 3", L"mate 4", L"mate 6", L"mate 7", L"mate 8", L"mate 9"})
@@ -207,12 +207,12 @@ TEST_F(ConnectorMating, AMatingOfOneSessionMeetsWhatAnEarlierMatingOfItReplaced)
     xs2.designate(L"W1", L"XS2").matingPoints();
     {
         MatingSession session;
-        EXPECT_TRUE(session.Mate(x1->part(), xs1->part(), false));
+        EXPECT_EQ(session.Mate(x1->part(), xs1->part(), false), Mating::Mated);
         // Again: the first copies are replaced, their deletion put off.
-        EXPECT_TRUE(session.Mate(x1->part(), xs1->part(), false));
+        EXPECT_EQ(session.Mate(x1->part(), xs1->part(), false), Mating::Mated);
         // W1 standing for its own connector: its points are the second mating's copies, not the
         // first's, which are about to go.
-        EXPECT_TRUE(session.Mate(w1->part(), xs2.part(), false));
+        EXPECT_EQ(session.Mate(w1->part(), xs2.part(), false), Mating::Mated);
     }
     const std::vector<Ref<ModelObj>> keys = named(*w1, L"key");
     ASSERT_EQ(keys.size(), 2u);
@@ -245,7 +245,7 @@ TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
                           Case{"direct point without edges", x2.part(), xs1->part()},
                           Case{"harness side without a parent", x1->part(), top->part()}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(SetPartsConnect(c.part1, c.part2, false));
+        EXPECT_EQ(SetPartsConnect(c.part1, c.part2, false), Mating::NotMatable);
         EXPECT_EQ(state(), before);
         EXPECT_TRUE(noKey.part()->IsFixed());
         EXPECT_TRUE(world().calls("Deleted").empty());
@@ -260,7 +260,7 @@ TEST_F(ConnectorMating, BadInputLeavesMatesCopiesAndFixedFlagsAsTheyWere)
     // Changed behind the host's back: what it derived from the part tree must be read afresh.
     world().noteEdit();
     world().noteTreeEdit();
-    EXPECT_FALSE(SetPartsConnect(block, harness, false));
+    EXPECT_EQ(SetPartsConnect(block, harness, false), Mating::NotMatable);
     EXPECT_EQ(mates().size(), before.mates);
     EXPECT_TRUE(named(*w1, L"key").empty());
     EXPECT_TRUE(world().calls("Deleted").empty());
@@ -271,7 +271,7 @@ TEST_F(ConnectorMating, AConnectorUnderTheTopPartIsMatedInTheAssemblyItself)
 {
     PartBuilder loose = top->connector(L"Розетка", {L"pin_1"});
     loose.matingPoints();
-    SetPartsConnect(x1->part(), loose.part(), true);
+    EXPECT_EQ(SetPartsConnect(x1->part(), loose.part(), true), Mating::Mated);
     ASSERT_EQ(mates().size(), 2u);
     EXPECT_EQ(named(*top, L"key").size(), 1u);
     EXPECT_EQ(named(*top, L"direct").size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(ConnectorMating, MatesAndCopiesInALinkedHarnessSurviveSaveAndReopen)
     PartBuilder w2 = top->insert(harnessFile);
     const IPartPtr connector = w2.part()->GetParts()->GetItem(0);
     connector->SetFixed(true);
-    SetPartsConnect(x1->part(), connector, false);
+    EXPECT_EQ(SetPartsConnect(x1->part(), connector, false), Mating::Mated);
     const std::wstring path = doc().path();
     ASSERT_TRUE(doc().Save());
     ASSERT_TRUE(doc().Close(qxCloseDiscard));

@@ -10,6 +10,7 @@
 #include "host/agent.h"
 #include "host/docruntime.h"
 #include "host/panel.h"
+#include "host/writegate.h"
 
 #include <QWidget>
 
@@ -185,6 +186,61 @@ TEST_F(MatingProcess, TheButtonsMateTheChosenPartsInTheCheckedDirection)
     EXPECT_EQ(process.partName2->GetText(), L"");
     EXPECT_FALSE(process.part2);
     EXPECT_EQ(mates().size(), 2u);
+}
+
+// "Установить" with the host refusing each write of the mating in turn, over an earlier mating: a
+// refused mating is put back whole (the earlier mates and copies stay, XS1 stays fixed) and told
+// once; past the copies' updates the host refuses its own rebuild of the harness, which the mating
+// never sees, and the mating stands.
+TEST_F(MatingProcess, AMatingTheHostRefusesAWriteOfIsPutBackAndTold)
+{
+    const IPartPtr harness = xs1Part->GetParentPart();
+    // The mates and the copies in the harness by their ids, and XS1's fixed flag.
+    const auto left = [&] {
+        std::vector<int> ids;
+        for (const MateData& m : mates())
+            ids.push_back(m.id);
+        ids.push_back(-1);
+        for (const IModelObjectPtr& o : harness->GetModelContainer()->GetObjects(0))
+            if (o->GetName() == L"key" || o->GetName() == L"direct")
+                ids.push_back(dynamic_cast<ModelObj*>(o.get())->id());
+        ids.push_back(xs1Part->IsFixed() ? 1 : 0);
+        return ids;
+    };
+    const auto mate = [&](std::function<void()> arm) {
+        agent() << Step::pick(api(x1Face)).on(caption) << Step::pressControl(0).on(caption)
+                << Step::pick(api(xs1Face)).on(caption) << Step::pressControl(1).on(caption) << probe(std::move(arm))
+                << Step::pressControl(2).on(caption);
+        CSetPlacementComponent process;
+        world().writes().disarm();
+    };
+    mate([] {});
+    ASSERT_EQ(mates().size(), 2u);
+    for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject, Write::AddMate, Write::UpdateMate})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            xs1Part->SetFixed(true);
+            const std::vector<int> before = left();
+            const std::uint64_t refused = world().writes().refused();
+            world().messages.clear();
+            mate([&] { world().writes().refuseNth(n, kind); });
+            const std::vector<int> after = left();
+            const bool hostOwn = kind == Write::UpdateObject && n > 2;
+            if (world().writes().refused() == refused || hostOwn) {
+                EXPECT_TRUE(world().messages.empty());
+                ASSERT_EQ(mates().size(), 2u);
+                EXPECT_NE(mates()[0].id, before[0]);
+                EXPECT_FALSE(xs1Part->IsFixed());
+                if (world().writes().refused() == refused) {
+                    ASSERT_GT(n, 1);
+                    break;
+                }
+                continue;
+            }
+            EXPECT_EQ(after, before);
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+        }
 }
 
 TEST_F(MatingProcess, EveryEndingLeavesNoHighlightSelectionOrHandler)
