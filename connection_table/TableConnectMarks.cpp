@@ -299,16 +299,23 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         return linesById.emplace_back(part, std::move(lines)).second;
     };
     IPartPtr inEdit;
-    // The lines replaced in the part in edit, deleted in one call before its edit ends: every
-    // deletion call may walk the whole document.
-    std::vector<IQuorixAPIObjectPtr> replaced;
-    auto closeEdit = [&inEdit, &replaced, &doc] {
-        if (!replaced.empty())
-            doc->DeleteObjects(replaced);
+    // The lines this press drew, and those they replace in the part in edit, deleted in one call
+    // before its edit ends: every deletion call may walk the whole document. A press the host refuses
+    // a write of is put back whole: the lines it drew go instead, and every connection keeps the line
+    // it had.
+    std::vector<IQuorixAPIObjectPtr> drawn, replaced;
+    bool refused = false;
+    auto closeEdit = [&] {
+        const std::vector<IQuorixAPIObjectPtr>& gone = refused ? drawn : replaced;
+        if (!gone.empty() && doc)
+            doc->DeleteObjects(gone);
+        drawn.clear();
         replaced.clear();
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
+        if (refused)
+            ShowNotWritten(doc);
     };
 
     for (QTreeWidgetItem* item : selected) {
@@ -316,10 +323,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             continue;
         const QString itemId = lookups.idOf(mapDataTable, item, colID);
         const int row = lookups.firstRecord(tableConnections, itemId);
-        if (row < 0) {
-            closeEdit();
-            return;
-        }
+        if (row < 0)
+            break;
         const QString& record = tableConnections[static_cast<std::size_t>(row)];
         const QString id = GetConnectionParams(record)[prmId];
         const std::vector<QString> adress = GetConnectionAdress(record);
@@ -338,7 +343,11 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             const IModelObjectPtr& endPart = pins[ppPartTo];
 
             if (!inEdit) {
-                part->BeginEdit(param);
+                // Not opened, the harness would take no line; nothing is drawn yet.
+                if (!part->BeginEdit(param)) {
+                    refused = true;
+                    break;
+                }
                 inEdit = part;
             } else if (!SameObject(inEdit, part)) {
                 closeEdit();
@@ -351,6 +360,12 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             QHash<QString, std::vector<IModelObjectPtr>>& earlier = linesOf(part, container);
 
             const IModelObjectPtr line = container->CreateObject(qx3d_spline);
+            if (!line) {
+                refused = true;
+                break;
+            }
+            const IQuorixAPIObjectPtr object = ApiObject(line);
+            drawn.push_back(object);
             const ISpline3DPtr spline(line);
             if (!spline)
                 continue;
@@ -364,10 +379,9 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             line->SetName(lineName.toStdWString());
             if (IColorParamPtr colour = line->GetColorParam())
                 colour->SetColor(connectionLineColor);
-            line->Update();
-
-            const IQuorixAPIObjectPtr object = ApiObject(line);
-            Written described = CreateAttribute(object);
+            // A line without its rows would never be found again by its connection.
+            Written described = line->Update();
+            described = described && CreateAttribute(object);
             const QList<std::pair<QString, QString>> rows = {
                 {QStringLiteral("id"), id},
                 {QStringLiteral("connect line"), QStringLiteral("1")},
@@ -380,11 +394,9 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             };
             for (const auto& [key, value] : rows)
                 described = described && AddRowAttribute(object, 0, key, value, QString());
-            // A line whose rows the host refused would never be found again by its connection: it
-            // goes with the replaced ones, and the connection keeps the line it had.
             if (!described) {
-                replaced.push_back(object);
-                continue;
+                refused = true;
+                break;
             }
 
             // The connection's earlier line goes, the latest first; an empty id, or a spline without the
@@ -397,6 +409,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             }
             same.push_back(line);
         }
+        if (refused)
+            break;
     }
     closeEdit();
 }

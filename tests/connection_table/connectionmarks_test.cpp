@@ -474,6 +474,51 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     EXPECT_NEAR(z, 10, 1e-9);
 }
 
+// Link lines with the host refusing each write of them in turn: the harness, a line, its update, its
+// table, a row or a cell. The press is put back whole: the lines it drew go, every connection keeps
+// the line it had, and the refusal is told once.
+TEST_F(LinkLines, APressTheHostRefusesAWriteOfIsPutBackWholeAndTold)
+{
+    w1->link(L"1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"));
+    open({record("W1", 1, "1"), record("W1", 2, "2")});
+    // The splines of W1 by object, name and connection.
+    const auto lines = [this] {
+        QStringList found;
+        for (const auto& o : w1->part()->GetModelContainer()->GetObjects(qxapi::qx3d_spline))
+            found << QString::number(dynamic_cast<ModelObj*>(o.get())->id()) + " " + QString::fromStdWString(o->GetName()) +
+                         " " + rowValue(o, "id");
+        return found;
+    };
+    QStringList before = lines();
+    for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject, Write::CreateAttribute,
+                             Write::AddRow, Write::SetCell})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            select({row("W1", 0), row("W1", 1)});
+            click("pushButton_Connect_CreateLines");
+            world().writes().disarm();
+            if (world().writes().refused() == refused) {
+                // Drawn whole: one new line for each connection, in place of its earlier one.
+                ASSERT_GT(n, 1);
+                EXPECT_TRUE(world().messages.empty());
+                const QStringList drawn = lines();
+                for (const QString& line : before)
+                    EXPECT_EQ(drawn.contains(line), !line.endsWith(" 1") && !line.endsWith(" 2")) << line.toStdString();
+                for (const char* line : {" Связь_XS1:1_XS2:1 1", " Связь_XS1:2_XS2:2 2"})
+                    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const QString& l) { return l.endsWith(line); }), 1)
+                        << drawn.join(", ").toStdString();
+                before = drawn;
+                break;
+            }
+            EXPECT_EQ(lines(), before);
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+        }
+}
+
 TEST_F(LinkLines, DrawingAgainDeletesTheReplacedLinesInOneCallBeforeTheEditEnds)
 {
     open({record("W1", 1, "1"), record("W1", 2, "4")});
@@ -502,10 +547,11 @@ TEST_F(LinkLines, DrawingAgainDeletesTheReplacedLinesInOneCallBeforeTheEditEnds)
 TEST_F(LinkLines, AMissingPinSkipsAConnectionAndASecondHarnessEndsTheRun)
 {
     // Connection 2 starts at a block and connector that do not exist; connection 5 names no
-    // connector in the harness, so its line joins the blocks' pins.
+    // connector in the harness, so its line joins the blocks' pins (two that lie apart: the blocks
+    // stand at one place, and no curve joins a point to itself).
     const QString missing = record("W1", 1, "2").replace("A1*X1:1", "A9*X1:1").replace("W1*XS1:1", "W1*XS7:1");
     QString blocksOnly = record("W1", 2, "5");
-    blocksOnly.replace("W1*XS1:2", "W1").replace("W1*XS2:2", "W1");
+    blocksOnly.replace("W1*XS1:2", "W1").replace("W1*XS2:2", "W1").replace("A2*X1:2", "A2*X1:1");
     open({record("W1", 1, "1"), missing, record("W2", 1, "3"), record("W1", 2, "4"), blocksOnly});
     auto rowOfId = [this](const QString& id) {
         for (int t = 0; t < tree()->topLevelItemCount(); ++t)
