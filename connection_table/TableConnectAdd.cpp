@@ -31,20 +31,21 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         DlgAddConnect dialog(std::move(input), this);
         if (!titlesDialog.contains(dialog.windowTitle()))
             titlesDialog.append(dialog.windowTitle());
-        // Written before the dialog opens, whatever its outcome.
-        if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections))
+        // Written before the dialog opens, whatever its outcome. A list the host does not store is
+        // told, and nothing is added over it: the table stays as the user left it.
+        if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections)) {
             ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr(), StoredList::Connections);
-        dialog.initDlgAddConnect();
-        if (dialog.exec() == QDialog::Accepted) {
-            const QStringList added = dialog.outcome().records;
-            // The dialog wrote these contacts before it accepted; a harness file refused now is told
-            // by ReWriteContacts itself and keeps what the dialog wrote.
-            for (int i : FirstRecordOfEachKey(added))
-                (void)ReWriteContacts(GetConnectionAdress(added[i]));
-            std::vector<QString> records = tableConnections;
-            records.insert(records.end(), added.cbegin(), added.cend());
-            storeRecords(std::move(records));
-            fillInitConnectTable(HarnessesOfRecords(added));
+        } else {
+            dialog.initDlgAddConnect();
+            if (dialog.exec() == QDialog::Accepted) {
+                const QStringList added = dialog.outcome().records;
+                // The dialog wrote these contacts before it accepted; a harness file refused now is
+                // told by ReWriteContacts itself and keeps what the dialog wrote.
+                for (int i : FirstRecordOfEachKey(added))
+                    (void)ReWriteContacts(GetConnectionAdress(added[i]));
+                tableConnections.insert(tableConnections.end(), added.cbegin(), added.cend());
+                storeAndShow(HarnessesOfRecords(added));
+            }
         }
         m_activateEvent = true;
         ShowWindow(this, true);

@@ -113,19 +113,31 @@ TableConnectDlg::~TableConnectDlg()
 
 void TableConnectDlg::setRecords(std::vector<QString> records) { tableConnections = std::move(records); }
 
-void TableConnectDlg::storeRecords(std::vector<QString> records)
+Written TableConnectDlg::storeRecords(std::vector<QString> records)
 {
     tableConnections = std::move(records);
-    storeAccepted();
+    return storeAccepted();
 }
 
-void TableConnectDlg::storeAccepted()
+Written TableConnectDlg::storeAccepted()
 {
-    // Cancel then writes back the opening records. A list the host does not store leaves the stored
-    // one, which the refill that follows shows.
+    // Cancel then writes back the opening records. A list the host does not store is told and
+    // leaves the stored one as it was.
     flagAddConnection = true;
-    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections))
-        ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
+    if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections))
+        return true;
+    ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
+    return false;
+}
+
+void TableConnectDlg::storeAndShow(const QStringList& expanded)
+{
+    // Refused, the working list keeps the user's edits, this one and the unsaved ones before it, for
+    // OK to store: the tree shows it rather than what the storage still holds.
+    if (storeAccepted())
+        fillInitConnectTable(expanded);
+    else
+        showRecords(expanded);
 }
 
 TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }
@@ -204,6 +216,15 @@ bool TableConnectDlg::reassemblyTableConnections()
 
 void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
 {
+    activeDocumentForDialog = ActiveDocument3D();
+    tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
+    if (reassemblyTableConnections())
+        tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
+    showRecords(wispExpand);
+}
+
+void TableConnectDlg::showRecords(const QStringList& wispExpand)
+{
     const DataChange reloading(this);
     const QList<QComboBox*> combos = {ui->comboBox_Connect_MoveWisp, ui->comboBox_Filter_ByBlocks,
                                       ui->comboBox_Filter_ByCable,   ui->comboBox_Filter_ByCircuits,
@@ -211,15 +232,10 @@ void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
     for (QComboBox* combo : combos)
         combo->blockSignals(true);
 
-    activeDocumentForDialog = ActiveDocument3D();
     QTreeWidget* tree = ui->treeWidget;
     tree->clear();
     mapDataTable.clear();
     const QStringList colourRows = readRowsColoursFile(pathColoursFile);
-
-    tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
-    if (reassemblyTableConnections())
-        tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
 
     TableContents contents = TableContentsOf(tableConnections, colourRows);
     mapDataTable = std::move(contents.cachedRows);

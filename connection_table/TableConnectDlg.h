@@ -4,6 +4,7 @@
 #pragma once
 
 #include "connection_table/ConnectionRows.h"
+#include "frame/Written.h"
 
 #include <QDialog>
 #include <QList>
@@ -78,8 +79,8 @@ public:
     // behind a row.
     void setRecords(std::vector<QString> records);
     // Takes records as the working list and writes them to the storage, as an accepted Add or Change
-    // does: Cancel then writes back the opening records.
-    void storeRecords(std::vector<QString> records);
+    // does: Cancel then writes back the opening records. A list the host refuses is told.
+    Written storeRecords(std::vector<QString> records);
 
 public slots:
     void onItemExpanded(QTreeWidgetItem* item);
@@ -170,8 +171,15 @@ private:
     };
     std::unique_ptr<ShownConnectionCache> shown_;
 
-    // Writes the working list to the storage as an accepted Add or Change does.
-    void storeAccepted();
+    // Writes the working list to the storage as an accepted Add or Change does; a refusal is told.
+    Written storeAccepted();
+    // Stores the working list as an accepted Add or Change does, then fills the tree again with the
+    // harnesses named expanded: from the storage when it took the list, from the working list, with
+    // the user's edits, when the host refused it.
+    void storeAndShow(const QStringList& expanded);
+    // Rebuilds the tree, the cached rows and the cable and chain filter lists from the working list;
+    // the harnesses named come back expanded.
+    void showRecords(const QStringList& wispExpand);
     void resizeColumns();
     // The ends the tip radio buttons choose.
     TipEnd tipEnds() const;

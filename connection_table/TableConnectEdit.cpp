@@ -131,8 +131,7 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // routed row as built: they go, and forming builds them anew. Before the store, so that
             // what follows the stored table reads the routes as they are left.
             rerouted = KeepRoutesTrue(edits);
-            storeAccepted();
-            fillInitConnectTable(HarnessesOfRecords(dialog.outcome().records));
+            storeAndShow(HarnessesOfRecords(dialog.outcome().records));
         }
         m_activateEvent = true;
         ShowWindow(this, true);

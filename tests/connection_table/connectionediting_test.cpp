@@ -402,6 +402,40 @@ TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAnd
     EXPECT_EQ(stored(), std::vector<QString>{records[1]});
 }
 
+// A Change whose list the host refuses to store: the user is told once, the table keeps the change
+// and an earlier unsaved deletion, and the stored list is the earlier one; with room, OK stores what
+// the table shows.
+TEST_F(ConnectionEditingTable, AChangeTheHostDoesNotStoreIsToldAndTheTableKeepsItWithTheDeletion)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "7", wire("7")), contactRecord("W1", 2, "8", wire("8"))};
+    store(records);
+    open();
+    select({row("W1", 0)});
+    click("pushButton_Connect_Del");
+    const QString changed = QString(records[1]).replace("#Ц2#", "#Ц9#");
+    ModalScript script(world());
+    script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
+        world().writes().refuseEvery(qxhost::Write::AddStorage);
+        d.acceptRecords({changed});
+    });
+    world().messages.clear();
+    select({row("W1", 0)});
+    click("pushButton_Connect_Change");
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить таблицу соединений документа cabinet.qxa.");
+    EXPECT_EQ(stored(), records);
+    EXPECT_EQ(dialog->records(), std::vector<QString>{changed});
+    EXPECT_EQ(harnessRows(), QStringList({"W1"}));
+    ASSERT_EQ(tree()->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(row("W1", 0)->text(7), "Ц9");
+
+    click("pushButton_Ok");
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(), std::vector<QString>{changed});
+}
+
 TEST_F(ConnectionEditingTable, DeleteWithoutASelectionWarnsAndHarnessRowsAloneStillRefresh)
 {
     store({contactRecord("W1", 1, "1", wire("1"))});

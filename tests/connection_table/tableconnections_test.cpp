@@ -455,7 +455,7 @@ TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
          [&](TableConnectDlg& d) {
              std::vector<QString> records = d.records();
              records.push_back(added);
-             d.storeRecords(records);
+             EXPECT_TRUE(d.storeRecords(records));
          },
          "pushButton_Cancel",
          {a, b}},

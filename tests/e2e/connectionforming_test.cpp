@@ -285,6 +285,69 @@ TEST_F(ConnectionFormingCommand, TheWorkingListIsStoredBeforeTheDialogEvenWhenIt
     EXPECT_EQ(stored()->values, std::vector<std::wstring>{L"stray"});
 }
 
+// "Добавить" whose list the host refuses to store, before the add dialog opens and after it: the
+// user is told once each time; the table keeps the earlier unsaved deletion and, after the dialog, the
+// added connections, while the stored list stays as that save found it; OK then stores the table.
+TEST_F(ConnectionFormingCommand, AnAddWhoseListTheHostRefusesKeepsTheUsersEditsInTheTable)
+{
+    load();
+    module.run(200);
+    ASSERT_TRUE(table());
+    const std::vector<std::wstring> opening = stored()->values;
+    const auto rows = [] {
+        QTreeWidgetItem* harness = table()->findChild<QTreeWidget*>("treeWidget")->topLevelItem(0);
+        QStringList from;
+        for (int i = 0; harness && i < harness->childCount(); ++i)
+            from << harness->child(i)->text(1) + " " + harness->child(i)->text(3);
+        return from;
+    };
+    const QString notStored = QString::fromUtf8("Не удалось сохранить таблицу соединений документа cabinet.qxa.");
+    const auto toldOnce = [&] {
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), notStored);
+        world().messages.clear();
+    };
+    play(Step::qtSelectRows("treeWidget", 1, {"A1*X1:1"}));
+    play(Step::qtClick("pushButton_Connect_Del"));
+    const QStringList kept = rows();
+    ASSERT_EQ(kept.size(), 2);
+    world().messages.clear();
+
+    // Refused before the dialog: nothing is added over it.
+    world().writes().refuseEveryNamed(qxhost::Write::AddStorage, title);
+    play(Step::qtClick("pushButton_Connect_Add"));
+    world().writes().disarm();
+    toldOnce();
+    EXPECT_EQ(stored()->values, opening);
+    EXPECT_EQ(rows(), kept);
+
+    // Refused after it: the three new connections join the two left.
+    world().agent() << Step::qt(
+                           [this](QWidget* w) {
+                               pairThrough(w, "W1");
+                               wireAll(w, 1);
+                               world().writes().refuseEveryNamed(qxhost::Write::AddStorage, title);
+                               child<QAbstractButton>(w, "pushButton_Ok")->click();
+                               return true;
+                           },
+                           "three contact connections through W1, their list refused")
+                           .on(title);
+    play(Step::qtClick("pushButton_Connect_Add"));
+    world().writes().disarm();
+    toldOnce();
+    const std::vector<std::wstring> beforeTheDialog(opening.begin() + 1, opening.end());
+    EXPECT_EQ(stored()->values, beforeTheDialog);
+    const QStringList shown = rows();
+    EXPECT_EQ(shown.size(), 5) << shown.join(", ").toStdString();
+    EXPECT_EQ(shown.mid(0, 2), kept);
+
+    play(Step::qtClick("pushButton_Ok"));
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_FALSE(table());
+    ASSERT_EQ(stored()->values.size(), 5u);
+    EXPECT_EQ(std::vector<std::wstring>(stored()->values.begin(), stored()->values.begin() + 2), beforeTheDialog);
+}
+
 TEST_F(ConnectionFormingCommand, AChangeWithoutAnEditGivesEveryRecordBackByteForByte)
 {
     // Block connections through a harness connector the model lists, one it no longer lists, and a
