@@ -164,7 +164,11 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         const IPartPtr part = cords.empty() || cords.front().second.isEmpty() ? IPartPtr() : cords.front().first;
         if (!part)
             continue;
-        part->BeginEdit(param);
+        // A harness the host does not open keeps its routes' colours; the records hold the new one.
+        if (!part->BeginEdit(param)) {
+            coloured = false;
+            continue;
+        }
         const QHash<QString, std::vector<IModelObjectPtr>> contours = routeContours(part);
         for (const QString& id : idsByHarness.value(harness))
             coloured &= colourContours(contours.value(id), code);

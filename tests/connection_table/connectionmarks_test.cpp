@@ -161,13 +161,13 @@ TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsT
     EXPECT_EQ(colourOf(tube1), 255u);
 }
 
-// The colour with the host refusing a route's cell or a tube's update, each in turn: a tube never
-// shows a colour its route does not hold, and a refusal is told once.
+// The colour with the host refusing a harness's edit, a route's cell or a tube's update, each in
+// turn: a tube never shows a colour its route does not hold, and a refusal is told once.
 TEST_F(ConnectionColour, ATubeNeverShowsAColourItsRouteDoesNotHoldAndARefusalIsTold)
 {
     open({record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")});
     const std::pair<Ref<ModelObj>, Ref<ModelObj>> routed[] = {{route1, tube1}, {route1b, tube1b}, {route3, tube3}};
-    for (const qxhost::Write kind : {qxhost::Write::SetCell, qxhost::Write::UpdateObject})
+    for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::SetCell, qxhost::Write::UpdateObject})
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
             for (const auto& [route, tube] : routed) {
