@@ -6,6 +6,7 @@
 
 #include "host/mates.h"
 #include "host/runner/mates.h"
+#include "host/writegate.h"
 
 #include <QStringList>
 
@@ -126,6 +127,28 @@ TEST_F(ImportPlacement, ThePairsOfAnEarlierCallAreMatedAgain)
         EXPECT_EQ(out.matings, 2u);
         // Each mating replaces the connector's earlier mates.
         EXPECT_EQ(doc().definition()->mates.size(), 4u);
+    }
+}
+
+// A placement with the host refusing each mate in turn: the pair refused keeps its earlier mates and
+// counts its end as not placed, the other pair is mated, and the refusal is told once.
+TEST_F(ImportPlacement, APairTheHostRefusesAMateOfKeepsItsMatesAndIsCountedAndTold)
+{
+    const std::vector<QString> records = {wire("A1*X1:1", "W1*XS1:1", "A2*X1:1", "W1*XS2:1")};
+    place(records);
+    const QString refused = QString::fromUtf8("Не удалось записать изменения в документ stand.qxa.");
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        world().messages.clear();
+        world().writes().refuseNth(n, Write::AddMate);
+        const Outcome out = place(records);
+        world().writes().disarm();
+        EXPECT_EQ(out.mated, QStringList(n <= 2 ? a2x1 : a1x1));
+        EXPECT_EQ(out.counts.pairsMated, 1);
+        EXPECT_EQ(out.counts.endsNotPlaced, 1);
+        EXPECT_EQ(doc().definition()->mates.size(), 4u);
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), refused);
     }
 }
 
