@@ -175,14 +175,18 @@ Written copyPoints(const IModelContainerPtr& container, const IConjunctivePointP
                    const std::vector<IModelObjectPtr>& edges, const IControlPointPtr& pointKey1,
                    IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord, std::vector<IQuorixAPIObjectPtr>& made)
 {
-    const IModelObjectPtr direct = container->CreateObject(qx3d_conjunctivePoint);
-    if (!direct)
+    // A new object of the type, listed in made; empty when the host refused it.
+    const auto make = [&](int type) {
+        const IModelObjectPtr object = container->CreateObject(type);
+        if (object)
+            made.emplace_back(object);
+        return object;
+    };
+    const IModelObjectPtr direct = make(qx3d_conjunctivePoint);
+    const IConjunctivePointPtr copy(direct);
+    if (!copy)
         return false;
-    made.emplace_back(direct);
-    *pointDirCord = IConjunctivePointPtr(direct);
-    if (!*pointDirCord)
-        return false;
-    IConjunctivePointPtr copy = *pointDirCord;
+    *pointDirCord = copy;
     copy->SetBaseObject(IModelObjectPtr(pointDir1));
     copy->SetFirstEdge(edges.front());
     copy->SetFirstEdgeFlag(pointDir1->GetFirstEdgeFlag());
@@ -194,10 +198,7 @@ Written copyPoints(const IModelContainerPtr& container, const IConjunctivePointP
     direct->SetName(L"direct");
     if (!direct->Update())
         return false;
-    const IModelObjectPtr key = container->CreateObject(qx3d_controlPoint);
-    if (!key)
-        return false;
-    made.emplace_back(key);
+    const IModelObjectPtr key = make(qx3d_controlPoint);
     *pointKeyCord = IControlPointPtr(key);
     if (!*pointKeyCord)
         return false;
