@@ -102,7 +102,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         if (process.m_stop != 1)
             waitForStopFlag(process.m_stop);
         isDlgPosDesignationsAndSelect = false;
-        picked = process.parts;
+        picked = process.Result();
     }
     ShowWindow(this, true);
     // The user may have gone to another document meanwhile; the picks belong to this one.
@@ -237,10 +237,9 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         const std::size_t n = static_cast<std::size_t>(index);
         const QString designation = item->text(2);
 
-        CSpecifyComponent process;
-        process.refdes_1 = designation;
+        CSpecifyComponent process({designation, false, {}});
         process.CreatePanel();
-        const IPartPtr picked = process.partSelect;
+        const IPartPtr picked = process.Result();
         if (!picked)
             continue;
 
