@@ -478,11 +478,12 @@ void DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
         docCord->DeleteObjects(objects);
 }
 
-void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)
+Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)
 {
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     if (!parts)
-        return;
+        return true;
+    Written whole = true;
     const QHash<QString, IPartPtr> branches = ChildPartsByName(parts);
     for (const QList<QString>& strPipeParams : pipesParams)
         for (const QString& record : strPipeParams) {
@@ -497,9 +498,10 @@ void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList
                 continue;
             bool colourRead = false;
             const int color = pipeParams[3].toInt(&colourRead);
-            CreateUnfoldingMaterialTube(partTop, {linePart}, pipeParams[1].toDouble(), pipeParams[2].toDouble(),
-                                        colourRead ? color : 0, pipeParams[0]);
+            whole &= CreateUnfoldingMaterialTube(partTop, {linePart}, pipeParams[1].toDouble(), pipeParams[2].toDouble(),
+                                                 colourRead ? color : 0, pipeParams[0]);
         }
+    return whole;
 }
 
 QString ContactTableText(const std::vector<QString>& contacts)
