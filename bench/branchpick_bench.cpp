@@ -61,9 +61,9 @@ void BranchPick(benchmark::State& state)
         turn.doc = f.doc;
         turn.select = f.doc->GetSelectionManager();
         turn.SelectObjects(f.edge);
-        benchmark::DoNotOptimize(turn.segmentPart.get());
+        benchmark::DoNotOptimize(turn.Branch().get());
         state.PauseTiming();
-        f.doc->DeleteObjects({IQuorixAPIObjectPtr(turn.point)});
+        f.doc->DeleteObjects({IQuorixAPIObjectPtr(turn.Marker())});
         f.world.clearCalls();
         state.ResumeTiming();
     }

@@ -84,6 +84,13 @@ public:
         return rows;
     }
 
+    // The grid of the wire-table panel shown; empty when none is.
+    qxapi::IPropertyGridPtr listed() const
+    {
+        const qxhost::PanelBase* panel = world_->findPanel(L"Создать таблицу проводов");
+        return qxapi::IPropertyGridPtr(panel ? panel->control(CCreateWireTable::gridId) : qxapi::IPropertyControlPtr());
+    }
+
     QString docsPath(const QString& name) { return QDir(world().documentsDir()).filePath(name); }
 
     // The open specification document at path; nullptr when none is open there.
