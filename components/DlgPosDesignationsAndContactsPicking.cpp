@@ -101,8 +101,8 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         SelectComponentsForList process;
         process.CreatePanel();
         isDlgPosDesignationsAndSelect = true;
-        if (process.m_stop != 1)
-            waitForStopFlag(process.m_stop);
+        if (process.StopFlag() != 1)
+            waitForStopFlag(process.StopFlag());
         isDlgPosDesignationsAndSelect = false;
         picked = process.Result();
     }

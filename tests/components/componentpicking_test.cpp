@@ -128,7 +128,7 @@ TEST_F(ComponentPickingTest, AFacePickedInTheModelBecomesAMarkedListedRowWithIts
     EXPECT_EQ(items(candidates()), (std::vector<std::wstring>{L"Корпус", L"Блок управления"}));
     EXPECT_EQ(candidates()->GetCurrentText(), L"Блок управления");
     ASSERT_TRUE(play(Step::pressButton(qxapi::pbEsc)));
-    EXPECT_EQ(probe.m_stop, 1);
+    EXPECT_EQ(probe.StopFlag(), 1);
 
     agent() << Step::select({faceOf(unit)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"A2")
             << Step::pressControl(idReturn);
@@ -232,7 +232,7 @@ TEST_F(ComponentPickingTest, PanelCases)
              ASSERT_TRUE(play(Step::select({obj(loose1)})));
              ASSERT_TRUE(play(Step::typeCell(idGrid, 1, 2, L"A#1")));
              ASSERT_TRUE(play(Step::pressControl(idReturn)));
-             EXPECT_EQ(p.m_stop, 0);
+             EXPECT_EQ(p.StopFlag(), 0);
              EXPECT_EQ(grid()->GetCellText(1, 2), L"");
              ASSERT_EQ(world().messages.size(), 1u);
              EXPECT_EQ(world().messages[0].type, qxapi::qxMessageWarning);
@@ -244,11 +244,11 @@ TEST_F(ComponentPickingTest, PanelCases)
         SCOPED_TRACE(c.what);
         SelectComponentsForList p;
         p.CreatePanel();
-        ASSERT_EQ(p.m_stop, 0);
+        ASSERT_EQ(p.StopFlag(), 0);
         c.act(p);
         EXPECT_EQ(designations(p), c.result);
-        EXPECT_EQ(p.m_stop, c.stop);
-        if (p.m_stop == 0) {
+        EXPECT_EQ(p.StopFlag(), c.stop);
+        if (p.StopFlag() == 0) {
             ASSERT_TRUE(play(Step::pressButton(qxapi::pbEsc)));
         }
         EXPECT_EQ(world().liveHandlers(panelOwner), 0);

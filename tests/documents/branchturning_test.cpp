@@ -222,7 +222,7 @@ TEST_F(BranchTurning, NoApplicationChangesNothing)
     CTurnBranches t;
     t.CreatePanel();
     EXPECT_EQ(filletOfRoute(), 7);
-    EXPECT_FALSE(t.process);
+    EXPECT_FALSE(t.HasProcess());
 }
 
 TEST_F(BranchTurning, PicksFindTheBranchByItsEnds)

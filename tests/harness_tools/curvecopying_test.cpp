@@ -58,9 +58,7 @@ protected:
     // An ended run holds no document; the callbacks called here by hand run as in a run's document.
     static void backInRun(CCopyCurves& process)
     {
-        process.doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
-        process.select = process.doc->GetSelectionManager();
-        process.choose = process.doc->GetChooseManager();
+        ASSERT_TRUE(process.TakeActiveDocument());
     }
     // The panel's control of that id.
     IPropertyControlPtr control(int id) const
@@ -157,7 +155,7 @@ TEST_F(CurveCopying, PicksListTickAndRefuse)
     agent() << Step::chooseItem(1, L"W1").on(copyCaption);
     CCopyCurves process;
     ASSERT_TRUE(SameObject(process.SourceHarness(), w1->part()));
-    EXPECT_FALSE(process.doc) << "the ended run let go of its document";
+    EXPECT_FALSE(process.Document()) << "the ended run let go of its document";
     backInRun(process);
     const std::vector<IModelObjectPtr> sketchEdges = sketch->GetFeature()->GetObjects({qx3d_edge});
     ASSERT_EQ(sketchEdges.size(), 3u);
