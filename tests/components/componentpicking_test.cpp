@@ -8,7 +8,6 @@
 #include "frame/partsearch.h"
 
 #include "host/agent.h"
-#include "host/panel.h"
 #include "support/tablerows.h"
 
 #include <QAction>
@@ -97,11 +96,7 @@ protected:
         return texts;
     }
     // The open panel's candidates and grid.
-    qxapi::IPropertyControlPtr control(int id) const
-    {
-        const qxhost::PanelBase* panel = world_->findPanel(panelCaption);
-        return panel ? panel->control(id) : qxapi::IPropertyControlPtr();
-    }
+    qxapi::IPropertyControlPtr control(int id) const { return panelControl(panelCaption, id); }
     qxapi::IPropertyListPtr candidates() const { return qxapi::IPropertyListPtr(control(idCandidates)); }
     qxapi::IPropertyGridPtr grid() const { return qxapi::IPropertyGridPtr(control(idGrid)); }
     QStringList children(QTreeWidgetItem* item) const

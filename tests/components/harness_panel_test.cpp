@@ -6,7 +6,6 @@
 #include "frame/attributes.h"
 
 #include "host/agent.h"
-#include "host/panel.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -28,11 +27,7 @@ protected:
     qxhost::UserAgent& agent() { return world().agent(); }
     int handlersLeft() const { return world_->liveHandlers(L"VivevCCreateCordAssembly"); }
     // A control of the panel by its id.
-    IPropertyControlPtr control(int id) const
-    {
-        const qxhost::PanelBase* panel = world_->findPanel(L"Создать подсборку жгута");
-        return panel ? panel->control(id) : IPropertyControlPtr();
-    }
+    IPropertyControlPtr control(int id) const { return panelControl(L"Создать подсборку жгута", id); }
     IPropertyListPtr fromCord() const { return IPropertyListPtr(control(CCreateCordAssembly::sourceId)); }
     std::vector<std::wstring> items() const
     {

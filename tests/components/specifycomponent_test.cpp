@@ -5,7 +5,6 @@
 
 #include "host/agent.h"
 #include "host/object.h"
-#include "host/panel.h"
 
 #include <memory>
 #include <string>
@@ -48,11 +47,7 @@ protected:
     qxhost::UserAgent& agent() { return world().agent(); }
 
     // The panel's list of owning parts and its designation's edit.
-    qxapi::IPropertyControlPtr control(int id) const
-    {
-        const qxhost::PanelBase* panel = world_->findPanel(L"Выбрать компонент");
-        return panel ? panel->control(id) : qxapi::IPropertyControlPtr();
-    }
+    qxapi::IPropertyControlPtr control(int id) const { return panelControl(L"Выбрать компонент", id); }
     qxapi::IPropertyListPtr listParts() const
     {
         return qxapi::IPropertyListPtr(control(CSpecifyComponent::listPartsId));

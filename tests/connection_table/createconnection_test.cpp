@@ -56,17 +56,14 @@ protected:
         const PanelBase* panel = world_->findPanel(L"Создать связь");
         return panel ? panel->controls() : std::vector<qxapi::IPropertyControlPtr>();
     }
-    template <class Key>
-    qxapi::IPropertyControlPtr control(const Key& key) const
+    qxapi::IPropertyEditPtr edit(const std::wstring& caption) const
     {
-        const PanelBase* panel = world_->findPanel(L"Создать связь");
-        return panel ? panel->control(key) : qxapi::IPropertyControlPtr();
+        return qxapi::IPropertyEditPtr(panelControl(L"Создать связь", caption));
     }
-    qxapi::IPropertyEditPtr edit(const std::wstring& caption) const { return qxapi::IPropertyEditPtr(control(caption)); }
-    qxapi::IPropertyListPtr ends() const { return qxapi::IPropertyListPtr(control(std::wstring(L"Указать"))); }
+    qxapi::IPropertyListPtr ends() const { return qxapi::IPropertyListPtr(panelControl(L"Создать связь", L"Указать")); }
     std::vector<std::wstring> row(int r) const
     {
-        const qxapi::IPropertyParamGridPtr grid(control(4));
+        const qxapi::IPropertyParamGridPtr grid(panelControl(L"Создать связь", 4));
         std::vector<std::wstring> cells;
         for (int c = 0; c < 4; ++c)
             cells.push_back(grid->GetCellText(r, c));

@@ -9,7 +9,6 @@
 
 #include "host/agent.h"
 #include "host/document.h"
-#include "host/panel.h"
 #include "host/runner/unfolding.h"
 
 #include <QFile>
@@ -135,8 +134,7 @@ protected:
     // The panel's control of that caption.
     IPropertyControlPtr control(const std::wstring& caption) const
     {
-        qxhost::PanelBase* panel = world_->findPanel(L"Повернуть ветви развертки");
-        return panel ? panel->control(caption) : IPropertyControlPtr();
+        return panelControl(L"Повернуть ветви развертки", caption);
     }
     IPropertyEditPtr edit(const std::wstring& caption) const { return IPropertyEditPtr(control(caption)); }
     Step typeAngle(const std::wstring& text)

@@ -87,8 +87,7 @@ public:
     // The grid of the wire-table panel shown; empty when none is.
     qxapi::IPropertyGridPtr listed() const
     {
-        const qxhost::PanelBase* panel = world_->findPanel(L"Создать таблицу проводов");
-        return qxapi::IPropertyGridPtr(panel ? panel->control(CCreateWireTable::gridId) : qxapi::IPropertyControlPtr());
+        return qxapi::IPropertyGridPtr(panelControl(L"Создать таблицу проводов", CCreateWireTable::gridId));
     }
 
     QString docsPath(const QString& name) { return QDir(world().documentsDir()).filePath(name); }

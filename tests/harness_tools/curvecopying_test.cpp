@@ -61,11 +61,7 @@ protected:
         ASSERT_TRUE(process.TakeActiveDocument());
     }
     // The panel's control of that id.
-    IPropertyControlPtr control(int id) const
-    {
-        PanelBase* panel = world_->findPanel(copyCaption);
-        return panel ? panel->control(id) : IPropertyControlPtr();
-    }
+    IPropertyControlPtr control(int id) const { return panelControl(copyCaption, id); }
     IPropertyEditListPtr curveList() const { return IPropertyEditListPtr(control(CCopyCurves::idCurveList)); }
     std::vector<IModelObjectPtr> splinesOf(PartBuilder& part)
     {

@@ -70,8 +70,8 @@ protected:
     // The text of the panel's edit of that caption.
     std::wstring shownPart(const std::wstring& edit) const
     {
-        const PanelBase* panel = world_->findPanel(caption);
-        return panel ? IPropertyEditCheckBoxPtr(panel->control(edit))->GetText() : L"<no panel>";
+        const IPropertyEditCheckBoxPtr shown(panelControl(caption, edit));
+        return shown ? shown->GetText() : L"<no panel>";
     }
 
     std::unique_ptr<PartBuilder> top;

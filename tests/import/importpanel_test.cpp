@@ -2,7 +2,6 @@
 // that import nothing.
 #include "frame/globals.h"
 #include "host/agent.h"
-#include "host/panel.h"
 #include "import/CImportFromXMLParams.h"
 #include "support/libraryfixture.h"
 
@@ -23,11 +22,7 @@ protected:
     qxhost::UserAgent& agent() { return world().agent(); }
     int handlersLeft() const { return world_->liveHandlers(L"VivevCImportFromXMLParams"); }
     static bool imports(const P& p) { return p.Result().any(); }
-    qxapi::IPropertyControlPtr control(int id) const
-    {
-        const qxhost::PanelBase* panel = world_->findPanel(L"Импорт");
-        return panel ? panel->control(id) : qxapi::IPropertyControlPtr();
-    }
+    qxapi::IPropertyControlPtr control(int id) const { return panelControl(L"Импорт", id); }
 };
 
 } // namespace
