@@ -1,7 +1,7 @@
 // The free-standing panel "Указать компоненты": the user collects parts of the active assembly into
 // a grid, each with a designation typed in its third column, for the element list. CreatePanel
-// shows the panel and returns at once; the caller waits for m_stop (waitForStopFlag) and then reads
-// the result. Parts that already carry a block designation are refused.
+// shows the panel and returns at once; the caller waits on its stop flag (waitForStopFlag) and then
+// reads the result. Parts that already carry a block designation are refused.
 #pragma once
 
 #include "frame/ProcessPanel.h"
@@ -26,7 +26,7 @@ public:
     ~SelectComponentsForList() override;
 
     // Shows the panel and returns at once. Without an application object or a 3D document the
-    // process reports itself ended (m_stop = 1) instead.
+    // process reports itself ended (its stop flag 1) instead.
     void CreatePanel();
     // The collected rows once the panel has ended: entry i was grid row i + 1, with its designation
     // as last read back; empty after Esc.
