@@ -326,6 +326,24 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
     }
 }
 
+// Closing without OK lays again the tube a Del took; one the host does not take is told once, and no
+// part of it is left.
+TEST_F(MaterialSelectionDialogTest, ATubeTheHostDoesNotLayAgainAtCancelIsTold)
+{
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2));
+    open();
+    selectRow(1);
+    ASSERT_TRUE(click("pushButton_Del"));
+    ASSERT_TRUE(pipes().empty());
+    world().messages.clear();
+    world().writes().refuseNth(3, qxhost::Write::AddRow);
+    ASSERT_TRUE(click("pushButton_Cancel"));
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_TRUE(pipes().empty());
+}
+
 TEST_F(MaterialSelectionDialogTest, ADesignationWithoutHarnessPartOpensNoProcessAndDeletesNoTube)
 {
     ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4));
