@@ -73,21 +73,33 @@ IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement&
         }
     }
     const IModelObjectPtr object{leader};
-    if (object) {
-        object->SetName(shown.toStdWString());
-        object->Update();
+    if (!object)
+        return {};
+    object->SetName(shown.toStdWString());
+    if (!object->Update()) {
+        // A leader the host did not take is not left half made in the document shown.
+        const IQuorixDocument3DPtr doc = ActiveDocument3D();
+        if (doc && SameObject(object->GetPart(), doc->GetTopPart()))
+            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
+        return {};
     }
     return object;
 }
 
+bool BlockLeaderPlacement(const IPartPtr& part, QString* text, LeaderPlacement* placement)
+{
+    if (!part || !text || !ReadPartMark(part, keyCordName).isEmpty())
+        return false;
+    *text = ReadPartMark(part, keyRefdes1);
+    return !text->isEmpty() && PartLeaderPlacement(part, placement);
+}
+
 void AddPosLeaderBlock(IPartPtr part)
 {
-    if (!part || !ReadPartMark(part, keyCordName).isEmpty())
-        return;
-    const QString refdes = ReadPartMark(part, keyRefdes1);
-    if (refdes.isEmpty())
-        return;
-    addLeader(activeLeaders(), part, refdes);
+    QString refdes;
+    LeaderPlacement placement;
+    if (BlockLeaderPlacement(part, &refdes, &placement))
+        AddLeader3D(activeLeaders(), placement, refdes, refdes);
 }
 
 void AddPosLeaderConnectors(IPartPtr part)
