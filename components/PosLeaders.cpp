@@ -53,7 +53,7 @@ bool PartLeaderPlacement(const IPartPtr& part, LeaderPlacement* placement)
 }
 
 IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text,
-                            const QString& name)
+                            const QString& name, bool* updated)
 {
     const IBaseLeader3DPtr leader = leaders ? leaders->AddLeader(qx3d_leader3D) : IBaseLeader3DPtr();
     const IBranchs3DPtr branches(leader);
@@ -73,15 +73,11 @@ IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement&
         }
     }
     const IModelObjectPtr object{leader};
-    if (!object)
-        return {};
-    object->SetName(shown.toStdWString());
-    if (!object->Update()) {
-        // A leader the host did not take is not left half made in the document shown.
-        const IQuorixDocument3DPtr doc = ActiveDocument3D();
-        if (doc && SameObject(object->GetPart(), doc->GetTopPart()))
-            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
-        return {};
+    if (object) {
+        object->SetName(shown.toStdWString());
+        const bool taken = object->Update();
+        if (updated)
+            *updated = taken;
     }
     return object;
 }

@@ -447,7 +447,7 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
             QString text;
             LeaderPlacement placement;
             if (!leaderNames.contains(data) && BlockLeaderPlacement(part, &text, &placement) &&
-                !AddLeader3D(leaders, placement, text, text))
+                !AddUnfoldingLeader(unfolding->docCord, leaders, placement, text, text))
                 return refuse();
         }
     }
@@ -522,6 +522,16 @@ Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QL
     return whole;
 }
 
+Written AddUnfoldingLeader(const IQuorixDocument3DPtr& docCord, const ILeaders3DPtr& leaders, const LeaderPlacement& placement,
+                           const QString& text, const QString& name)
+{
+    bool updated = false;
+    const IModelObjectPtr leader = AddLeader3D(leaders, placement, text, name, &updated);
+    if (leader && !updated && docCord)
+        docCord->DeleteObjects({IQuorixAPIObjectPtr(leader)});
+    return leader && updated;
+}
+
 QString ContactTableText(const std::vector<QString>& contacts)
 {
     QString text = translateTextToQString(L"Конт. - Цепь") + "\n";
@@ -553,7 +563,8 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
     if (!parts || !leaders)
         return true;
     // Adding leaders edits no storage: one walk over the storages answers every connector.
-    const StoragesReader storages(ActiveDocument3D());
+    const IQuorixDocument3DPtr document = ActiveDocument3D();
+    const StoragesReader storages(document);
     for (std::size_t i = 0; i < paramsParts.size(); ++i) {
         const QString& designation = paramsParts[i];
         if (designation.isEmpty() || i > std::size_t(std::numeric_limits<int>::max()))
@@ -561,7 +572,7 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
         const std::vector<QString> contacts = storages.read(ContactStorageName(designation));
         LeaderPlacement placement;
         if (ContactTablePlacement(parts->GetItem(int(i)), contacts, &placement) &&
-            !AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(designation)))
+            !AddUnfoldingLeader(document, leaders, placement, ContactTableText(contacts), ContactTableName(designation)))
             return false;
     }
 
@@ -602,7 +613,7 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
             placement.p2[0] = placement.a[0] + 60;
             placement.p2[1] = placement.a[1];
             placement.p2[2] = placement.a[2] + 60;
-            if (!AddLeader3D(leaders, placement, address + " " + chain, QString()))
+            if (!AddUnfoldingLeader(document, leaders, placement, address + " " + chain, QString()))
                 return false;
         }
     }

@@ -54,6 +54,11 @@ Written MakeUnfoldingMaterialTubes(const qxapi::IPartPtr& partTop, const std::ve
 Written CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>& paramsParts,
                          const std::vector<QString>& paramsCord);
 
+// A leader added with AddLeader3D and taken whole by the host; one whose update the host refused is
+// deleted again from docCord. False when none stands.
+Written AddUnfoldingLeader(const qxapi::IQuorixDocument3DPtr& docCord, const qxapi::ILeaders3DPtr& leaders,
+                           const LeaderPlacement& placement, const QString& text, const QString& name);
+
 // The text of a connector's table: the heading line, then one line per contact with a chain.
 QString ContactTableText(const std::vector<QString>& contacts);
 // The name of the contact table of the connector of that designation: designation + "_табл".

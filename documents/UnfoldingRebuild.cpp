@@ -756,7 +756,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             touched = true;
         }
         if (labelled && table && held.empty()) {
-            labelled = bool(AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(tableDesignation)));
+            labelled = bool(AddUnfoldingLeader(docCord, leaders, placement, ContactTableText(contacts), ContactTableName(tableDesignation)));
             touched = true;
         }
         if (!labelled) {
