@@ -5,10 +5,12 @@
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/pins.h"
+#include "frame/tolerances.h"
 #include "routing/connectionroute.h"
 #include "routing/tangentdirection.h"
 
@@ -329,9 +331,13 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
 
     if (!startBuild) {
         const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
-        splineCreate = ISpline3DPtr(container ? container->CreateObject(qx3d_spline) : IModelObjectPtr());
-        if (!splineCreate)
+        if (!container)
             return false;
+        splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
+        if (!splineCreate) {
+            ShowNotWritten(doc);
+            return false;
+        }
         if (cordList)
             cordList->SetEnabled(false);
         createdSplines.push_back(splineCreate);
@@ -403,8 +409,10 @@ bool CProcessBuildRoute::CreateSpline()
     const bool tangent = IsPanelBoxChecked(butTangent);
     if (!splineCreate) {
         splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
-        if (!splineCreate)
+        if (!splineCreate) {
+            ShowNotWritten(doc);
             return false;
+        }
         createdSplines.push_back(splineCreate);
         BindVertex(splineCreate->InsertVertex(0), object1);
         if (tangent && !startEdges.empty()) {
@@ -440,6 +448,9 @@ bool CProcessBuildRoute::CreateSpline()
     const IModelObjectPtr splineObject(spline);
     if (!splineObject || !splineObject->Update()) {
         spline->DeleteVertex(position);
+        // A point on the one before makes no spline; any other point the host did not take is told.
+        if (!PointOnPrevious())
+            ShowNotWritten(doc);
         return false;
     }
     if (freeVertex) {
@@ -462,6 +473,16 @@ bool CProcessBuildRoute::CreateSpline()
     if (IsPanelBoxChecked(butSegment))
         splineCreate = {};
     return true;
+}
+
+bool CProcessBuildRoute::PointOnPrevious() const
+{
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    Point3D previous, next = {xdoc, ydoc, zdoc};
+    if (!vertexPointIn(top, object1, previous.x, previous.y, previous.z) ||
+        (object2 && !vertexPointIn(top, object2, next.x, next.y, next.z)))
+        return false;
+    return PointDistance(previous, next) < pointsCoincideTolerance;
 }
 
 void CProcessBuildRoute::ReplaceDuplicate(bool freePoint)
@@ -622,6 +643,7 @@ bool CProcessBuildRoute::ButtonClick(int button)
         // The row stays marked, as after Esc; the user hears why.
         if (refused)
             ShowNotWritten(doc);
+        enterUnbuilt = !route && !refused;
         OnStopProcess();
         return true;
     }
@@ -682,11 +704,14 @@ void CProcessBuildRoute::ChangeControlValue(const IPropertyControlPtr& control)
         ReadCord();
         if (doc && partCord && !SameObject(partCord, doc->GetTopPart())) {
             docCord = BeginEditPart(partCord);
-            // A harness that cannot be edited is not drawn into.
-            if (!docCord)
-                partCord = doc->GetTopPart();
-            else
+            // A harness the host does not open for editing is drawn in nowhere, not in the assembly
+            // in its place.
+            if (!docCord) {
+                partCord = {};
+                ShowNotWritten(doc);
+            } else {
                 HiddenModels(partCord, {qx3d_Contour3D}, true);
+            }
         }
         return;
     }

@@ -13,7 +13,9 @@
 #include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
 #include "routing/connectionroute.h"
+#include "routing/formingrules.h"
 #include "routing/routecontour.h"
+#include "routing/routeends.h"
 #include "routing/routename.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
@@ -160,13 +162,13 @@ void CProcessGetRoute::DeleteEarlierRoutes(RoutesById& routes)
 
 Written CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
 {
-    if (!AddConnectionParams(path, params, adress, double(diametr))) {
+    bool colourOk = false;
+    const long colour = params[prmColor].toLong(&colourOk, 10);
+    if (!AddConnectionParams(path, params, adress, double(diametr)) ||
+        !CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0)) {
         DeletePath(partCord, path);
         return false;
     }
-    bool colourOk = false;
-    const long colour = params[prmColor].toLong(&colourOk, 10);
-    CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0);
     return true;
 }
 
@@ -253,6 +255,7 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
     const IContour3DPtr path(temporary);
     if (!path) {
         deleteWireObjects(doc, {temporary});
+        ShowNotWritten(doc);
         return false;
     }
     path->SetBuildingType(qxCBTEdges);
@@ -265,6 +268,10 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
     if (!curve || !curve->GetPointAt(curve->GetParamMin(), first.x, first.y, first.z) ||
         !curve->GetPointAt(curve->GetParamMax(), last.x, last.y, last.z)) {
         deleteWireObjects(doc, {temporary});
+        // Picks that make no chain build nothing, quietly; a chain the host did not build is told.
+        const std::vector<CurveEnds> ends = ChainEnds(picked);
+        if (!built && ends.size() == picked.size() && FormsOneChain(ends, curvesMeetTolerance))
+            ShowNotWritten(doc);
         return false;
     }
 

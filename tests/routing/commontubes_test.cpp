@@ -212,7 +212,7 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     openRouted({"1"});
     const std::size_t kept = buildCord.CommonTubes().size();
 
-    buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280);
+    EXPECT_TRUE(buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280));
     ASSERT_EQ(buildCord.CommonTubes().size(), kept + 1);
     const qxapi::IModelObjectPtr tube = buildCord.CommonTubes().back();
     EXPECT_EQ(tube->GetName(), L"Common");
@@ -224,12 +224,13 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     EXPECT_EQ(body.value("secondValue").toDouble(-1), 0.0);
     EXPECT_EQ(body.value("massOption").toInt(), 1);
 
-    // No edge makes nothing; a tube the host cannot build is not kept.
+    // No edge makes nothing; a tube the host cannot build is neither kept nor left in the harness.
     const auto before = tubes(*harness).size();
-    buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0);
+    EXPECT_TRUE(buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0));
     EXPECT_EQ(tubes(*harness).size(), before);
-    buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0);
+    EXPECT_FALSE(buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0));
     EXPECT_EQ(buildCord.CommonTubes().size(), kept + 1);
+    EXPECT_EQ(tubes(*harness).size(), before);
 }
 
 TEST_F(CommonTubes, ABendTooWideForAShortLegKeepsItsRadiusAndEveryLengthAfterReopening)

@@ -145,17 +145,18 @@ TEST_F(RouteContour, TubeIsNamedFromTheCableTablesSizedAndGivenAManualZeroMass)
     expectEditsClosed();
 }
 
-TEST_F(RouteContour, ATubeWithoutABodyIsDeletedAndTheResultIsStillTrue)
+TEST_F(RouteContour, ATubeWithoutABodyIsDeletedAndSaysSo)
 {
     Ref<ModelObj> a = harness->spline(L"a", {{0, 0, 0}, {10, 0, 0}});
     qxapi::IContour3DPtr contour = CreatePath(harness->part(), {mo(a)}, 1.0f, "Трасса_1");
     ASSERT_TRUE(contour);
     // A diameter of 0 makes no body.
-    EXPECT_TRUE(CreateTube(harness->part(), contour, 0.0, 0));
+    EXPECT_FALSE(CreateTube(harness->part(), contour, 0.0, 0));
     EXPECT_TRUE(pipes().empty());
     EXPECT_EQ(contours().size(), 1u);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_TRUE(CreateTube(harness->part(), contour, nan, 0));
+    EXPECT_FALSE(CreateTube(harness->part(), contour, nan, 0));
+    // Nothing to lay a tube along: nothing made, nothing failed.
     EXPECT_TRUE(CreateTube(harness->part(), {}, 1.0, 0));
     EXPECT_TRUE(pipes().empty());
     EXPECT_EQ(world().calls("Cascaded").size(), 0u);
@@ -168,7 +169,7 @@ TEST_F(RouteContour, DeletingARouteCurveTakesTheContourAndTubeBuiltOnIt)
     Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
     qxapi::IContour3DPtr contour = CreatePath(harness->part(), {mo(a), mo(b)}, 2.0f, "Трасса_1");
     ASSERT_TRUE(contour);
-    CreateTube(harness->part(), contour, 1.0, 0);
+    ASSERT_TRUE(CreateTube(harness->part(), contour, 1.0, 0));
     ASSERT_EQ(pipes().size(), 1u);
     ActiveDocument3D()->DeleteObjects({qxapi::IQuorixAPIObjectPtr(mo(a))});
     EXPECT_TRUE(contours().empty());

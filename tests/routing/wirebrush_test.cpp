@@ -575,7 +575,7 @@ TEST_F(WireBrush, EachTangentEndKeepsTheShorterSenseAndATieKeepsItReversed)
             IEdgePtr e1, e2;
             CWireBrush::GetVertexEdgeObject(node, v1, e1);
             CWireBrush::GetVertexEdgeObject(pin, v2, e2);
-            brush.CreateSplineBrush(v1, e1, v2, e2);
+            EXPECT_TRUE(brush.CreateSplineBrush(v1, e1, v2, e2));
             made = ISpline3DPtr(splines().back());
         });
         brush.CreatePanel();
