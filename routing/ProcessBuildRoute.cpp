@@ -457,12 +457,16 @@ bool CProcessBuildRoute::CreateSpline()
         object2 = freeVertex;
         selectedObjects.push_back(object2);
     }
-    // Of the two directions at each constrained end the shorter curve stays, the start first.
+    // Of the two directions at each constrained end the shorter curve stays, the start first; an end
+    // the host did not turn is told, the point placed.
+    Written turned = true;
     if (spline->GetVertexCount() == 2)
         if (const IModelObjectPtr startEdge = spline->GetConstraintObject(0))
-            constraintReverse1 = SetShorterTangent(spline, 0, startEdge);
+            turned &= SetShorterTangent(spline, 0, startEdge, &constraintReverse1);
     if (endEdge)
-        constraintReverse2 = SetShorterTangent(spline, position, endEdge);
+        turned &= SetShorterTangent(spline, position, endEdge, &constraintReverse2);
+    if (!turned)
+        ShowNotWritten(doc);
 
     object1 = object2;
     xdocPrev = xdoc;

@@ -497,6 +497,7 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
     const ISpline3DPtr spline(container ? container->CreateObject(qx3d_spline) : IModelObjectPtr());
     const ICurveVertexParamPtr first = spline ? spline->InsertVertex(0) : ICurveVertexParamPtr();
     const ICurveVertexParamPtr last = first ? spline->InsertVertex(1) : ICurveVertexParamPtr();
+    Written tangents = true;
     if (first && last) {
         first->SetAssociatedObject(IModelObjectPtr(vertex1));
         last->SetAssociatedObject(IModelObjectPtr(vertex2));
@@ -507,13 +508,13 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
         if (pinEdge)
             constrainBrushEnd(spline, 1, pinEdge);
         if (nodeEdge)
-            SetShorterTangent(spline, 0, nodeEdge);
+            tangents &= SetShorterTangent(spline, 0, nodeEdge);
         if (pinEdge)
-            SetShorterTangent(spline, 1, pinEdge);
+            tangents &= SetShorterTangent(spline, 1, pinEdge);
     }
-    // A spline the host did not make or build is not left behind.
+    // A spline the host did not make or build, or whose ends it did not turn, is not left behind.
     const IModelObjectPtr object(spline);
-    const bool built = object && first && last && object->Update();
+    const bool built = object && first && last && bool(tangents) && object->Update();
     if (built)
         drawn.splines.push_back(object);
     else if (object && doc)

@@ -104,6 +104,43 @@ TEST_F(RouteContour, FilletsThatDoNotFitGiveSharpJointsAndChainsThatFailTwiceLea
     expectEditsClosed();
 }
 
+// A rebuild the host refuses, each in turn, is not taken for fillets that do not fit: the contour
+// keeps the joints its geometry allows, or none is left.
+TEST_F(RouteContour, ARefusedRebuildIsNotTakenForFilletsThatDoNotFit)
+{
+    Ref<ModelObj> a = harness->spline(L"a", {{0, 0, 0}, {10, 0, 0}});
+    Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
+    Ref<ModelObj> shortStep = harness->spline(L"s", {{10, 0, 0}, {10, 1, 0}});
+    Ref<ModelObj> after = harness->spline(L"c", {{10, 1, 0}, {20, 1, 0}});
+    const struct {
+        const char* what;
+        std::vector<qxapi::IModelObjectPtr> chain;
+        int cutMode;
+    } cases[] = {
+        {"fillets that fit", {mo(a), mo(b)}, qxapi::qxECMCircle},
+        {"fillets longer than a leg", {mo(a), mo(shortStep), mo(after)}, qxapi::qxECMLineSeg},
+    };
+    for (const auto& c : cases)
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << c.what << ", rebuild " << n << " refused");
+            const std::size_t before = contours().size();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, Write::UpdateContour);
+            const qxapi::IContour3DPtr path = CreatePath(harness->part(), c.chain, 5.0f, "Трасса_1");
+            world().writes().disarm();
+            if (path) {
+                EXPECT_EQ(dataOf(qxapi::IModelObjectPtr(path)).value("cutMode").toInt(), c.cutMode);
+                EXPECT_EQ(contours().size(), before + 1);
+            } else {
+                EXPECT_EQ(contours().size(), before);
+            }
+            if (world().writes().refused() == refused) {
+                EXPECT_TRUE(path);
+                break;
+            }
+        }
+}
+
 TEST_F(RouteContour, TubeIsNamedFromTheCableTablesSizedAndGivenAManualZeroMass)
 {
     world().setDictionaryMode(DictionaryMode::Map);
