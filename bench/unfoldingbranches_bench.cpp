@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qxapi;
@@ -83,10 +84,12 @@ void BranchPhases(benchmark::State& state)
         UnfoldingAssembly unfolding = OpenUnfoldingAssembly(f.freshAssembly());
         state.ResumeTiming();
         MakeBranchParts(&unfolding, f.layout.lists, f.target());
-        MakeJunctionMates(&unfolding, f.layout.lists, f.layout.walks);
+        if (!MakeJunctionMates(&unfolding, f.layout.lists, f.layout.walks))
+            std::abort();
         RemoveConnectorMating(&unfolding);
         ChooseJunctionEnds(&unfolding);
-        FanOutBranches(&unfolding);
+        if (!FanOutBranches(&unfolding))
+            std::abort();
         mates = unfolding.docCord->GetMateConstraints()->GetCount();
         state.PauseTiming();
         IQuorixDocumentPtr(unfolding.docCord)->Close(qxCloseDiscard);

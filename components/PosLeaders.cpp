@@ -53,7 +53,7 @@ bool PartLeaderPlacement(const IPartPtr& part, LeaderPlacement* placement)
 }
 
 IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text,
-                            const QString& name)
+                            const QString& name, bool* updated)
 {
     const IBaseLeader3DPtr leader = leaders ? leaders->AddLeader(qx3d_leader3D) : IBaseLeader3DPtr();
     const IBranchs3DPtr branches(leader);
@@ -75,19 +75,27 @@ IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement&
     const IModelObjectPtr object{leader};
     if (object) {
         object->SetName(shown.toStdWString());
-        object->Update();
+        const bool taken = object->Update();
+        if (updated)
+            *updated = taken;
     }
     return object;
 }
 
+bool BlockLeaderPlacement(const IPartPtr& part, QString* text, LeaderPlacement* placement)
+{
+    if (!part || !text || !ReadPartMark(part, keyCordName).isEmpty())
+        return false;
+    *text = ReadPartMark(part, keyRefdes1);
+    return !text->isEmpty() && PartLeaderPlacement(part, placement);
+}
+
 void AddPosLeaderBlock(IPartPtr part)
 {
-    if (!part || !ReadPartMark(part, keyCordName).isEmpty())
-        return;
-    const QString refdes = ReadPartMark(part, keyRefdes1);
-    if (refdes.isEmpty())
-        return;
-    addLeader(activeLeaders(), part, refdes);
+    QString refdes;
+    LeaderPlacement placement;
+    if (BlockLeaderPlacement(part, &refdes, &placement))
+        AddLeader3D(activeLeaders(), placement, refdes, refdes);
 }
 
 void AddPosLeaderConnectors(IPartPtr part)

@@ -21,10 +21,14 @@ struct LeaderPlacement {
 // part without an axis.
 bool PartLeaderPlacement(const qxapi::IPartPtr& part, LeaderPlacement* placement);
 // Adds one leader with the text (lines split by "\n") and the name; an empty name gives the leader
-// the text its text object holds. Returns the leader, empty when none was made.
+// the text its text object holds. Returns the leader, empty when none was made; *updated (when
+// given) tells whether the host took its update: a caller that reads it drops a leader it did not.
 qxapi::IModelObjectPtr AddLeader3D(const qxapi::ILeaders3DPtr& leaders, const LeaderPlacement& placement,
-                                   const QString& text, const QString& name);
+                                   const QString& text, const QString& name, bool* updated = nullptr);
 
+// The text and place of a block's leader: its designation beside it. False when it gets none: a
+// harness, a part without a designation or without an axis.
+bool BlockLeaderPlacement(const qxapi::IPartPtr& part, QString* text, LeaderPlacement* placement);
 // One leader on a block, with its designation; a harness gets none.
 void AddPosLeaderBlock(qxapi::IPartPtr part);
 // One leader on each designated connector below the block.

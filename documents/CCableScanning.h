@@ -84,7 +84,8 @@ public:
     UnfoldingRebuildResult ReBuildScanCord(QString harnessFile);
 
     // Gives the splines of a harness part pairwise distinct names ("Del" names stay as they are).
-    void RenameSameNamesSplines(qxapi::IPartPtr part);
+    // False when the host refused a spline's update.
+    Written RenameSameNamesSplines(qxapi::IPartPtr part);
     // One step of a walk: with no vertex the first spline with a free end, else the first spline
     // other than *spline with an end at the vertex. False leaves the outputs as they were.
     bool GetSplineForPoint(qxapi::IQuorixDocument3DPtr document, qxapi::ICurveVertexParamPtr vertex,
@@ -109,11 +110,11 @@ public:
                                 long color, QString name);
     // The contact tables and end labels of the unfolding whose top part is part, from paramsParts
     // and paramsCord (CreateContactTables).
-    void CreateTablesContacts(qxapi::IPartPtr part);
+    Written CreateTablesContacts(qxapi::IPartPtr part);
     // The finishing of a built unfolding: rebuilt, fillets when isRounding, material tubes, the
     // route splines and user-object operations removed, tables when isTable, saved. False when the
-    // save failed.
-    bool FinishScanCord(const qxapi::IQuorixDocument3DPtr& docCord);
+    // save failed, or before it when the host refused a write (*refused then set, when given).
+    bool FinishScanCord(const qxapi::IQuorixDocument3DPtr& docCord, bool* refused = nullptr);
 
     // Lets go of every host object (the library is being unloaded).
     void Release();

@@ -112,11 +112,11 @@ QString unplacedConnectorsMessage(const std::vector<UnplacedConnector>& unplaced
 
 } // namespace
 
-void CCableScanning::RenameSameNamesSplines(IPartPtr part)
+Written CCableScanning::RenameSameNamesSplines(IPartPtr part)
 {
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return;
+        return true;
     const std::vector<IModelObjectPtr> splines = container->GetObjects(qx3d_spline);
     std::vector<SplineNaming> naming(splines.size());
     QHash<QString, int> bearers;
@@ -140,8 +140,10 @@ void CCableScanning::RenameSameNamesSplines(IPartPtr part)
         if (!spline)
             continue;
         spline->SetName(rename.name.toStdWString());
-        spline->Update();
+        if (!spline->Update())
+            return false;
     }
+    return true;
 }
 
 bool CCableScanning::GetSplineForPoint(IQuorixDocument3DPtr document, ICurveVertexParamPtr vertex,
@@ -283,11 +285,18 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (!assembly || !docs || !partCord || harnessFile.isEmpty())
         return {};
 
-    // The harness file holds the unique spline names before it is copied.
-    if (const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam())
-        partCord->BeginEdit(docParam);
-    RenameSameNamesSplines(partCord);
+    // The harness file holds the unique spline names before it is copied: renamed outside an edit
+    // they would not be the harness's.
+    if (const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam(); docParam && !partCord->BeginEdit(docParam)) {
+        ShowHarnessError(NotWrittenMessage(QFileInfo(harnessFile).fileName()));
+        return {};
+    }
+    const Written renamed = RenameSameNamesSplines(partCord);
     partCord->EndEdit(true);
+    if (!renamed) {
+        ShowHarnessError(NotWrittenMessage(QFileInfo(harnessFile).fileName()));
+        return {};
+    }
     // The routes as the harness in the model holds them. The copy of its file cannot evaluate the
     // splines bound to connector pins through the assembly, so their lengths and ends are read here.
     std::vector<RouteLayoutReading> readings = ReadHarnessRoutes(partCord);
@@ -347,7 +356,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
         ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
-    // Every refusal from here on closes the copy unsaved and goes back to the assembly.
+    // Every refusal from here on closes the copy unsaved and goes back to the assembly; a write the
+    // host refuses is told by the unfolding's name.
+    const QString notWritten = NotWrittenMessage(QFileInfo(nameScanCord).fileName());
     const auto giveUp = [&](const QString& message) {
         docScan->Close(qxCloseDiscard);
         assembly->Activate();
@@ -362,10 +373,11 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (partTop) {
         // The copy must not pass for the harness it was made from.
         if (!DeleteAllAttributes(IQuorixAPIObjectPtr(partTop)))
-            return giveUp(NotWrittenMessage(docScan));
+            return giveUp(notWritten);
         // The harness's file may not hold its new names yet (a host may write an ended edit only when
         // the assembly is saved); the same renaming of the same names gives the copy the same ones.
-        RenameSameNamesSplines(partTop);
+        if (!RenameSameNamesSplines(partTop))
+            return giveUp(notWritten);
     }
 
     // The copy holds the harness's routes in the same order, as the snapshot does; a copy that does
@@ -432,16 +444,20 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
         return giveUp(problem);
     docScan->Activate();
-    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding))
-        return giveUp(NotWrittenMessage(docScan));
-    MakeJunctionMates(&unfolding, listScans, listContours);
+    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding) ||
+        !MakeJunctionMates(&unfolding, listScans, listContours))
+        return giveUp(notWritten);
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
-    FanOutBranches(&unfolding);
-    const QString unplaced =
-        unplacedConnectorsMessage(PlaceUnfoldingConnectors(&unfolding, contours, listContours), contours, paramsCord);
-    if (!FinishScanCord(docCord))
-        return giveUp(QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
+    if (!FanOutBranches(&unfolding))
+        return giveUp(notWritten);
+    bool refused = false;
+    const std::vector<UnplacedConnector> unplacedEnds = PlaceUnfoldingConnectors(&unfolding, contours, listContours, &refused);
+    if (refused)
+        return giveUp(notWritten);
+    const QString unplaced = unplacedConnectorsMessage(unplacedEnds, contours, paramsCord);
+    if (!FinishScanCord(docCord, &refused))
+        return giveUp(refused ? notWritten : QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
     const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
     if (placed && !unplaced.isEmpty() && quorixApp)
         quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
@@ -449,8 +465,13 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     return placed;
 }
 
-bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
+bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, bool* refused)
 {
+    const auto refuse = [refused] {
+        if (refused)
+            *refused = true;
+        return false;
+    };
     IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     if (!partTop)
         return false;
@@ -460,12 +481,12 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     partTop->SetUpdateEnabled(true);
     partTop->Rebuild(true);
     docCord->Rebuild();
-    if (isRounding)
-        SetRadiusNodes(false);
-    // The tubes are laid while the route splines still stand; an unfolding short of a tube's row is
-    // not saved.
+    if (isRounding && !SetRadiusNodes(false))
+        return refuse();
+    // The tubes are laid while the route splines still stand; an unfolding short of a tube is not
+    // saved.
     if (!MakeUnfoldingMaterialTubes(partTop, pipesParams))
-        return false;
+        return refuse();
     if (const IModelContainerPtr modelContLines = partTop->GetModelContainer()) {
         // Each list is taken before its first deletion and goes in one call: a call per object made
         // every deletion scan the whole model again, quadratic in the harness.
@@ -478,8 +499,8 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
         }
     }
     partTop = docCord->GetTopPart();
-    if (isTable)
-        CreateTablesContacts(partTop);
+    if (isTable && !CreateTablesContacts(partTop))
+        return refuse();
     return IQuorixDocumentPtr(docCord)->Save();
 }
 
@@ -489,7 +510,7 @@ Written CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObj
     return CreateUnfoldingMaterialTube(part, path, rmin, rmax, color, name);
 }
 
-void CCableScanning::CreateTablesContacts(IPartPtr part) { CreateContactTables(part, paramsParts, paramsCord); }
+Written CCableScanning::CreateTablesContacts(IPartPtr part) { return CreateContactTables(part, paramsParts, paramsCord); }
 
 Written CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
 {

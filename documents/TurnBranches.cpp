@@ -4,6 +4,7 @@
 #include "documents/UnfoldingBranches.h"
 #include "documents/VertexFillets.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
 
 #include <QString>
@@ -122,7 +123,8 @@ void CTurnBranches::SetFillets(bool zero)
 {
     if (!quorixApp || !doc || !SameObject(IQuorixDocument3DPtr(quorixApp->GetActiveDocument()), doc))
         return;
-    SetRadiusNodes(zero);
+    if (!SetRadiusNodes(zero))
+        ShowNotWritten(IQuorixDocumentPtr(doc));
 }
 
 bool CTurnBranches::OnStopProcess()

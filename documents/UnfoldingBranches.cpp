@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "frame/tolerances.h"
 
 #include <QDebug>
 #include <QDir>
@@ -189,8 +190,11 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
                     IQuorixDocumentPtr(docLocal)->Close(qxCloseDiscard);
                 return problem;
             }
-            if (const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam())
-                partLocal->BeginEdit(docParam);
+            const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam();
+            if (docParam && !partLocal->BeginEdit(docParam)) {
+                IQuorixDocumentPtr(docLocal)->Close(qxCloseDiscard);
+                return problem;
+            }
             partLocal->SetPartFlag(false);
             const IModelContainerPtr modelCont = partLocal->GetModelContainer();
             const IModelObjectPtr lineObject = modelCont ? modelCont->CreateObject(qx3d_polyline) : IModelObjectPtr();
@@ -207,7 +211,12 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
             vp2->SetPoint(p2 - p0, 0, 0, 0);
             vp2->Commit();
             lineObject->SetName(name.toStdWString());
-            lineObject->Update();
+            // A segment of no length makes no line to update.
+            if (!lineObject->Update() && std::abs(p2 - p0) >= pointsCoincideTolerance) {
+                partLocal->EndEdit(false);
+                IQuorixDocumentPtr(docLocal)->Close(qxCloseDiscard);
+                return problem;
+            }
             partLocal->SetName(name.toStdWString());
             partLocal->EndEdit(true);
             const QString nameLocal = folder.filePath(QStringLiteral("branch-%1.qxp").arg(++fileNumber));
@@ -231,15 +240,19 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
             // The branches of the longest route hold the layout in place.
             if (i == 0)
                 part->SetFixed(true);
-            part->Update();
+            if (!part->Update())
+                return problem;
             part->ApplyPlacement(false);
             const IModelObjectPtr planeLocal = part->GetDefaultObject(qx3d_planeXOY);
-            if (const IMateConstraint3DPtr mate = unfolding->matesCord ? unfolding->matesCord->AddMate(mc_Parallel)
-                                                                       : IMateConstraint3DPtr()) {
-                mate->SetFirstObject(unfolding->planeTop);
-                mate->SetSecondObject(planeLocal);
-                mate->SetValue(0.0);
-            }
+            if (!unfolding->matesCord)
+                continue;
+            // A branch the host does not hold parallel to the line would lie anywhere.
+            const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Parallel);
+            if (!mate)
+                return problem;
+            mate->SetFirstObject(unfolding->planeTop);
+            mate->SetSecondObject(planeLocal);
+            mate->SetValue(0.0);
         }
     }
     return {};
@@ -247,9 +260,25 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
 
 namespace {
 
+// A line of fewer than two points is no curve: the host builds nothing on it, and its update's
+// false is no refusal.
+bool buildableLine(const IPolyLinePtr& line) { return line && line->GetVertexCount() >= 2; }
+
+// Nor is a tube of no wall, or along such a line.
+bool buildablePipe(const std::vector<IModelObjectPtr>& path, double outer, const double* inner)
+{
+    if (!std::isfinite(outer) || outer <= 0 || (inner && !(*inner >= 0 && *inner < outer)))
+        return false;
+    return std::none_of(path.begin(), path.end(), [](const IModelObjectPtr& curve) {
+        const IPolyLinePtr line(curve);
+        return !curve || (line && !buildableLine(line));
+    });
+}
+
 // A pipe element along path in part's container: the diameters (an inner one only when given), the
 // colour and the name; marked with the row "material" when a material name is given; its bodies
-// named alike, off and of manual mass 0. False when the host refused the row.
+// named alike, off and of manual mass 0. False when the host refused the pipe, its update or its row:
+// the caller then drops what was made.
 Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double outer,
                          const double* inner, long color, const QString& name, const QString* material)
 {
@@ -257,7 +286,7 @@ Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr
     const IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
     const IPipeElementPtr pipe(object);
     if (!pipe)
-        return true;
+        return false;
     pipe->SetDiameter(outer);
     if (inner)
         pipe->SetInnerDiameter(*inner);
@@ -266,7 +295,8 @@ Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr
         colour->SetColor(static_cast<std::uint32_t>(color));
     object->SetName(name.toStdWString());
     pipe->SetOperationResult(qxOperationNewBody);
-    object->Update();
+    if (!object->Update() && buildablePipe(path, outer, inner))
+        return false;
     // The row is what a rebuild finds the tube by.
     const Written marked = !material || (CreateAttribute(IQuorixAPIObjectPtr(object)) &&
                                          AddRowAttribute(IQuorixAPIObjectPtr(object), 0, QStringLiteral("material"), *material,
@@ -331,7 +361,7 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
         const IModelObjectPtr lineObject = modCord1->CreateObject(qx3d_polyline);
         const IPolyLinePtr line(lineObject);
         if (!line)
-            continue;
+            return false;
         for (const WalkPair& pair : mapSplines) {
             if (pair.first < 0 || std::size_t(pair.first) >= splines.size() || !splines[std::size_t(pair.first)])
                 continue;
@@ -356,7 +386,8 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
             vertexLine->Commit();
         }
         lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
-        lineObject->Update();
+        if (!lineObject->Update() && buildableLine(line))
+            return false;
         const QString params = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)] : QString();
         const QStringList listParam = routeParamFields(params);
         whole &= LayRouteTube(partTop, lineObject, params);
@@ -371,11 +402,11 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
     return whole;
 }
 
-void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours)
+Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours)
 {
     const IPartsPtr parts = unfolding->partTop ? unfolding->partTop->GetParts() : IPartsPtr();
     if (!parts || !unfolding->matesCord)
-        return;
+        return true;
     QSet<QString> nameParts;
     for (int i = 0; i < listScans.size() && i < listContours.size(); ++i) {
         const QStringList& node1 = listScans[i];
@@ -396,25 +427,31 @@ void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& l
             // A junction without both branch vertices is not made.
             if (!vertex1 || !vertex2)
                 continue;
-            if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Coincidence)) {
-                mate->SetFirstObject(vertex1);
-                mate->SetSecondObject(vertex2);
-                mate->SetValue(0.0);
-                mate->Update();
-                unfolding->mates.push_back(mate);
-                unfolding->junctionEnds.push_back({BranchEnd{name1.toStdWString(), begin1}, BranchEnd{name2.toStdWString(), begin2}});
-            }
-            if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Parallel)) {
-                mate->SetFirstObject(IModelObjectPtr(line1));
-                mate->SetSecondObject(IModelObjectPtr(line2));
-                mate->SetValue(0.0);
-                mate->Update();
-                unfolding->mates.push_back(mate);
-            }
+            // A junction the host does not take leaves its branches apart: no unfolding.
+            const IMateConstraint3DPtr coincidence = unfolding->matesCord->AddMate(mc_Coincidence);
+            if (!coincidence)
+                return false;
+            coincidence->SetFirstObject(vertex1);
+            coincidence->SetSecondObject(vertex2);
+            coincidence->SetValue(0.0);
+            if (!coincidence->Update())
+                return false;
+            unfolding->mates.push_back(coincidence);
+            unfolding->junctionEnds.push_back({BranchEnd{name1.toStdWString(), begin1}, BranchEnd{name2.toStdWString(), begin2}});
+            const IMateConstraint3DPtr parallel = unfolding->matesCord->AddMate(mc_Parallel);
+            if (!parallel)
+                return false;
+            parallel->SetFirstObject(IModelObjectPtr(line1));
+            parallel->SetSecondObject(IModelObjectPtr(line2));
+            parallel->SetValue(0.0);
+            if (!parallel->Update())
+                return false;
+            unfolding->mates.push_back(parallel);
             nameParts.insert(name1 + name2);
             nameParts.insert(name2 + name1);
         }
     }
+    return true;
 }
 
 void RemoveConnectorMating(UnfoldingAssembly* unfolding)
@@ -578,16 +615,16 @@ double FanAngle(int n, int k)
     return angle < 0.0 ? angle + 360.0 : angle;
 }
 
-void FanOutBranches(UnfoldingAssembly* unfolding)
+Written FanOutBranches(UnfoldingAssembly* unfolding)
 {
     const IQuorixDocument3DPtr doc = unfolding->docCord;
     if (!doc || !unfolding->partTop)
-        return;
+        return true;
     unfolding->partTop->SetUpdateEnabled(false);
     unfolding->matesCord = doc->GetMateConstraints();
     const IMateConstraints3DPtr matesCord = unfolding->matesCord;
     if (!matesCord)
-        return;
+        return true;
     // The walks cover the mates that were there at the start; the angle mates come after them.
     const std::vector<UnfoldingMateView> views = readUnfoldingMates(matesCord, matesCord->GetCount());
     for (std::size_t i = 0; i < unfolding->objectsFix.size() && i < unfolding->objectsRotate.size(); ++i) {
@@ -622,7 +659,8 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
                          << (second ? QString::fromStdWString(second->GetName()) : QString());
                 if (const IFeaturePtr fmate = IFeaturePtr(next.mate))
                     fmate->SetExcluded(true);
-                next.mate->Update();
+                if (!next.mate->Update())
+                    return false;
             }
             // The fan turns the branches about the node: a branch that leaves the node as the fixed
             // one does (both from their first vertex, or both from their last) runs against it, so its
@@ -631,12 +669,13 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
             const double value = std::fmod(FanAngle(n, j) + (fixAtStart == turnAtStart ? 180.0 : 0.0), 360.0);
             const IMateConstraint3DPtr mate1 = matesCord->AddMate(mc_Angle);
             if (!mate1)
-                continue;
+                return false;
             mate1->SetAlignment(qxMCAlignmentCooriented);
             mate1->SetFirstObject(IModelObjectPtr(line1));
             mate1->SetSecondObject(IModelObjectPtr(line2));
             mate1->SetValue(value);
-            mate1->Update();
+            if (!mate1->Update())
+                return false;
             const ICurveVertexParamPtr v1 = line2->GetVertexParam(0);
             const ICurveVertexParamPtr v2 = line2->GetVertexParam(1);
             if (!v1 || !v2 || std::fabs(value) == 90.0)
@@ -648,8 +687,10 @@ void FanOutBranches(UnfoldingAssembly* unfolding)
             partFix->ConvertPoint(x2, y2, z2, partTurn);
             if (curve->IsPointOnCurve(x1, y1, z1, t1, 0) && curve->IsPointOnCurve(x2, y2, z2, t2, 0)) {
                 mate1->SetAlignment(qxMCAlignmentOpposite);
-                mate1->Update();
+                if (!mate1->Update())
+                    return false;
             }
         }
     }
+    return true;
 }

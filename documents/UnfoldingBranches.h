@@ -77,34 +77,36 @@ double UnfoldingNumber(const QString& text);
 // One branch part per segment of the node lists (closing entries and segments that have their part
 // already make none), placed on the unfolding line and held parallel to the top plane. The part
 // files live in a fresh temporary folder beside targetFile, removed on every path. Returns an empty
-// string, or the message why a part could not be made.
+// string, or the message why a part could not be made (the host refused its document, edit, update,
+// file or mate).
 QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const QString& targetFile);
 
 // One polyline per route contour in the top part, its vertices bound to the branch vertices of the
 // walk, with its tube and its rows "trassa_id", "diam" and "radius". False when the host refused a
-// row: the unfolding is then no unfolding a rebuild can read.
+// polyline, its update, its tube or a row: the unfolding is then no unfolding a rebuild can read.
 Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi::IModelObjectPtr>& contours,
                            const Walks& listContours, const Walks& listContoursCommons,
                            const std::vector<QString>& paramsCord, bool isRounding);
 
 // The tube of a route polyline from its route's entry of the harness snapshot (diam#tube name#colour#…):
-// diameter "diam", the colour and the name of the route's own tube.
+// diameter "diam", the colour and the name of the route's own tube. False as for CreateUnfoldingTube.
 Written LayRouteTube(const qxapi::IPartPtr& partTop, const qxapi::IModelObjectPtr& line, const QString& params);
 
 // The tube of a route polyline: diameter 2·r, the colour and the name, its bodies named alike, off
-// and of manual mass 0.
+// and of manual mass 0. False when the host refused the tube or its update: what it made of the tube
+// is the caller's to drop.
 Written CreateUnfoldingTube(const qxapi::IPartPtr& part, const qxapi::IModelObjectPtr& path, double r, long color,
                             const QString& name);
 
 // A material tube along path: outer diameter 2·rmax, inner 2·rmin, the colour and the name, and a
 // table with the row "material" holding the name, by which a rebuild finds it. False when the host
-// refused that row.
+// refused the tube, its update or that row.
 Written CreateUnfoldingMaterialTube(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& path,
                                     double rmin, double rmax, long color, const QString& name);
 
 // A coincidence and a parallel mate at every common node of consecutive segments of an ordinary
-// route, each junction once.
-void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours);
+// route, each junction once. False when the host refused a mate or its update.
+Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours);
 
 // Deletes the mates that hold marked parts (not those on the top plane) with their mating points,
 // and the top part's own mating points.
@@ -118,8 +120,8 @@ void ChooseJunctionEnds(UnfoldingAssembly* unfolding);
 
 // Turns the second and later branches at every fixed vertex by angle mates in place of their
 // parallel mates at that node, alternating sides; a branch that came to lie on the fixed one is
-// turned over.
-void FanOutBranches(UnfoldingAssembly* unfolding);
+// turned over. False when the host refused a mate or its update.
+Written FanOutBranches(UnfoldingAssembly* unfolding);
 
 // The nodes of the unfolding: branch ends joined by the junction coincidence mates, numbered from
 // 0; an end no mate joins is a node of its own.

@@ -153,15 +153,16 @@ private:
 };
 
 // Mates the branch of the end segment to the connector point object (and, when the end segment runs
-// inside the connector, its vertex to the second point objectConnect).
-void mateUnfoldingBranch(UnfoldingAssembly* unfolding, const IPartPtr& partLocal, const std::wstring& name, bool atStart,
-                         const IModelObjectPtr& object, const IModelObjectPtr& objectConnect)
+// inside the connector, its vertex to the second point objectConnect). False when the host refused a
+// mate or its update.
+Written mateUnfoldingBranch(UnfoldingAssembly* unfolding, const IPartPtr& partLocal, const std::wstring& name, bool atStart,
+                            const IModelObjectPtr& object, const IModelObjectPtr& objectConnect)
 {
     partLocal->SetFixed(true);
     const IPolyLinePtr linePart(partLocal->FindObjectByName(name, qx3d_polyline, true, false));
     // A branch part without its polyline cannot be mated.
     if (!linePart)
-        return;
+        return true;
     const bool second = objectConnect && !SameObject(objectConnect, object);
     const int count = linePart->GetVertexCount();
     const bool twoPoint = second && count >= 3;
@@ -169,24 +170,29 @@ void mateUnfoldingBranch(UnfoldingAssembly* unfolding, const IPartPtr& partLocal
     const ICurveVertexParamPtr vertexParamLocal = linePart->GetVertexParam(index);
     const IModelObjectPtr vertexObject = vertexParamLocal ? vertexParamLocal->GetVertexObject() : IModelObjectPtr();
     if (!vertexObject || !unfolding->matesCord)
-        return;
-    if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Coincidence)) {
-        mate->SetFirstObject(vertexObject);
-        if (const IModelObjectPtr vertex = firstSubObject(second ? objectConnect : object, qx3d_vertex)) {
-            mate->SetSecondObject(vertex);
-            mate->SetValue(0.0);
-            mate->Update();
-        }
+        return true;
+    const IMateConstraint3DPtr coincidence = unfolding->matesCord->AddMate(mc_Coincidence);
+    if (!coincidence)
+        return false;
+    coincidence->SetFirstObject(vertexObject);
+    if (const IModelObjectPtr vertex = firstSubObject(second ? objectConnect : object, qx3d_vertex)) {
+        coincidence->SetSecondObject(vertex);
+        coincidence->SetValue(0.0);
+        if (!coincidence->Update())
+            return false;
     }
-    if (const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Parallel)) {
-        mate->SetFirstObject(IModelObjectPtr(linePart));
-        if (const IModelObjectPtr edge = firstSubObject(object, qx3d_edge)) {
-            mate->SetSecondObject(edge);
-            mate->SetAlignment(atStart ? qxMCAlignmentCooriented : qxMCAlignmentOpposite);
-            mate->SetValue(0.0);
-            mate->Update();
-        }
+    const IMateConstraint3DPtr parallel = unfolding->matesCord->AddMate(mc_Parallel);
+    if (!parallel)
+        return false;
+    parallel->SetFirstObject(IModelObjectPtr(linePart));
+    if (const IModelObjectPtr edge = firstSubObject(object, qx3d_edge)) {
+        parallel->SetSecondObject(edge);
+        parallel->SetAlignment(atStart ? qxMCAlignmentCooriented : qxMCAlignmentOpposite);
+        parallel->SetValue(0.0);
+        if (!parallel->Update())
+            return false;
     }
+    return true;
 }
 
 // Branch ends joined into nodes, with the branches between them: the unfolding's nodes, joined by
@@ -350,7 +356,8 @@ QStringList unfoldingFields(const QString& record, QChar sep, int width)
 } // namespace
 
 std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding,
-                                                       const std::vector<IModelObjectPtr>& contours, const Walks& listContours)
+                                                       const std::vector<IModelObjectPtr>& contours, const Walks& listContours,
+                                                       bool* refused)
 {
     std::vector<UnplacedConnector> unplaced;
     const IPartPtr partTop = unfolding->partTop;
@@ -361,7 +368,14 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
     const UnfoldingPointGrid grid(points);
     ConnectorPlaces places(*unfolding, contours);
     const ISymbols3DContainerPtr symbols3DCont(partTop);
-    LeaderNames leaderNames(symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr());
+    const ILeaders3DPtr leaders = symbols3DCont ? symbols3DCont->GetLeaders() : ILeaders3DPtr();
+    LeaderNames leaderNames(leaders);
+    // A mate or a leader the host refused: the connectors are not placed as the routes say.
+    const auto refuse = [refused, &unplaced] {
+        if (refused)
+            *refused = true;
+        return unplaced;
+    };
     // The connectors each route's ends reached, and those that stand at an end.
     std::set<std::pair<int, QString>> reached;
     QSet<QString> standing;
@@ -428,9 +442,13 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
             standing.insert(data);
             part->SetFixed(false);
             if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
-                mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
-            if (!leaderNames.contains(data))
-                AddPosLeaderBlock(part);
+                if (!mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect))
+                    return refuse();
+            QString text;
+            LeaderPlacement placement;
+            if (!leaderNames.contains(data) && BlockLeaderPlacement(part, &text, &placement) &&
+                !AddUnfoldingLeader(unfolding->docCord, leaders, placement, text, text))
+                return refuse();
         }
     }
     // The connectors the routes name at their ends that none of their ends reached (an end curve
@@ -504,6 +522,16 @@ Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QL
     return whole;
 }
 
+Written AddUnfoldingLeader(const IQuorixDocument3DPtr& docCord, const ILeaders3DPtr& leaders, const LeaderPlacement& placement,
+                           const QString& text, const QString& name)
+{
+    bool updated = false;
+    const IModelObjectPtr leader = AddLeader3D(leaders, placement, text, name, &updated);
+    if (leader && !updated && docCord)
+        docCord->DeleteObjects({IQuorixAPIObjectPtr(leader)});
+    return leader && updated;
+}
+
 QString ContactTableText(const std::vector<QString>& contacts)
 {
     QString text = translateTextToQString(L"Конт. - Цепь") + "\n";
@@ -527,23 +555,25 @@ bool ContactTablePlacement(const IPartPtr& part, const std::vector<QString>& con
     return !contacts.empty() && PartLeaderPlacement(part, placement) && placement->boxed;
 }
 
-void CreateContactTables(const IPartPtr& part, const std::vector<QString>& paramsParts, const std::vector<QString>& paramsCord)
+Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& paramsParts, const std::vector<QString>& paramsCord)
 {
     const IPartsPtr parts = part ? part->GetParts() : IPartsPtr();
     const ISymbols3DContainerPtr symbols(part);
     const ILeaders3DPtr leaders = symbols ? symbols->GetLeaders() : ILeaders3DPtr();
     if (!parts || !leaders)
-        return;
+        return true;
     // Adding leaders edits no storage: one walk over the storages answers every connector.
-    const StoragesReader storages(ActiveDocument3D());
+    const IQuorixDocument3DPtr document = ActiveDocument3D();
+    const StoragesReader storages(document);
     for (std::size_t i = 0; i < paramsParts.size(); ++i) {
         const QString& designation = paramsParts[i];
         if (designation.isEmpty() || i > std::size_t(std::numeric_limits<int>::max()))
             continue;
         const std::vector<QString> contacts = storages.read(ContactStorageName(designation));
         LeaderPlacement placement;
-        if (ContactTablePlacement(parts->GetItem(int(i)), contacts, &placement))
-            AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(designation));
+        if (ContactTablePlacement(parts->GetItem(int(i)), contacts, &placement) &&
+            !AddUnfoldingLeader(document, leaders, placement, ContactTableText(contacts), ContactTableName(designation)))
+            return false;
     }
 
     const IModelContainerPtr container = part->GetModelContainer();
@@ -583,7 +613,9 @@ void CreateContactTables(const IPartPtr& part, const std::vector<QString>& param
             placement.p2[0] = placement.a[0] + 60;
             placement.p2[1] = placement.a[1];
             placement.p2[2] = placement.a[2] + 60;
-            AddLeader3D(leaders, placement, address + " " + chain, QString());
+            if (!AddUnfoldingLeader(document, leaders, placement, address + " " + chain, QString()))
+                return false;
         }
     }
+    return true;
 }

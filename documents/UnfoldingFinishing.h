@@ -30,9 +30,10 @@ struct UnplacedConnector {
 // farther from that one than the harness does (the harness's loop was cut between them) gets no
 // mates and is returned. So is every connector of the unfolding a route names at an end (its rows
 // "refdes_1_3" and "refdes_2_3") that no end of the route reached: standing elsewhere, or nowhere.
+// A mate or a leader the host refuses ends the placing, *refused (when given) set.
 std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding,
                                                        const std::vector<qxapi::IModelObjectPtr>& contours,
-                                                       const Walks& listContours);
+                                                       const Walks& listContours, bool* refused = nullptr);
 
 // Deletes, in one call, the pipe elements of the unfolding's top part that run along route splines,
 // contours or edges (the harness's route, "Common" and material tubes, whose trajectories go with
@@ -42,15 +43,21 @@ void DeleteHarnessTubes(const qxapi::IQuorixDocument3DPtr& docCord);
 
 // One material tube per record of every route's list (name;rmin;rmax;colour;…;segment) along the
 // polyline of the branch part of that segment. A record of fewer than six fields, or whose segment
-// has no branch or polyline, makes none. False when the host refused a tube's row.
+// has no branch or polyline, makes none. False when the host refused a tube, its update or its row.
 Written MakeUnfoldingMaterialTubes(const qxapi::IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams);
 
 // Leaders on the unfolding whose top part is part: per designated connector with contacts in its
 // storage "Contact" + designation a table of its contacts that carry a chain ("name - chain"),
 // named designation + "_табл"; per connection end whose address names no part of the assembly a
-// label "address chain" at that end of the connection's polyline. Each call adds a full set.
-void CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>& paramsParts,
+// label "address chain" at that end of the connection's polyline. Each call adds a full set. False
+// when the host refused a leader: the set is then short.
+Written CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>& paramsParts,
                          const std::vector<QString>& paramsCord);
+
+// A leader added with AddLeader3D and taken whole by the host; one whose update the host refused is
+// deleted again from docCord. False when none stands.
+Written AddUnfoldingLeader(const qxapi::IQuorixDocument3DPtr& docCord, const qxapi::ILeaders3DPtr& leaders,
+                           const LeaderPlacement& placement, const QString& text, const QString& name);
 
 // The text of a connector's table: the heading line, then one line per contact with a chain.
 QString ContactTableText(const std::vector<QString>& contacts);

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -61,6 +62,44 @@ std::vector<IModelObjectPtr> rebuildMaterialTubes(const IPartPtr& partTop)
             out.push_back(pipe);
     }
     return out;
+}
+
+// The pipe elements of a container at one moment, by identity: what a relay laid is what stands
+// there afterwards that did not before, half made or whole.
+class PipesBefore {
+public:
+    explicit PipesBefore(const IModelContainerPtr& container)
+    {
+        for (const IModelObjectPtr& pipe : container ? container->GetObjects(qx3d_PipeElement) : std::vector<IModelObjectPtr>()) {
+            held_.push_back(Identity(pipe));
+            ids_.insert(held_.back().get());
+        }
+    }
+    std::vector<IQuorixAPIObjectPtr> laidSince(const IModelContainerPtr& container) const
+    {
+        std::vector<IQuorixAPIObjectPtr> laid;
+        for (const IModelObjectPtr& pipe : container ? container->GetObjects(qx3d_PipeElement) : std::vector<IModelObjectPtr>())
+            if (ids_.count(Identity(pipe).get()) == 0)
+                laid.emplace_back(pipe);
+        return laid;
+    }
+
+private:
+    std::vector<IAPIObjectPtr> held_;
+    std::unordered_set<const IAPIObject*> ids_;
+};
+
+void deleteAll(const IQuorixDocument3DPtr& docCord, const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    if (!objects.empty())
+        docCord->DeleteObjects(objects);
+}
+
+bool sameRows(const std::vector<AttributeRow>& a, const std::vector<AttributeRow>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AttributeRow& x, const AttributeRow& y) {
+        return x.code == y.code && x.data == y.data && x.descript == y.descript;
+    });
 }
 
 // True when the unfolding's top part holds a branch part named after one of the harness's routes.
@@ -290,8 +329,13 @@ SpecificationCopies SaveSpecificationCopies(const IPartPtr& partCord, const QStr
     return copies;
 }
 
-QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const QList<QPair<QString, double>>& listLength)
+QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const QList<QPair<QString, double>>& listLength,
+                                                  bool* refused)
 {
+    const auto refuse = [refused] {
+        if (refused)
+            *refused = true;
+    };
     QList<BranchLengthChange> changes;
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     if (!parts)
@@ -315,28 +359,40 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const IPartPtr& partTop, const
         const ICurveVertexParamPtr v1 = line->GetVertexParam(1);
         if (!v0 || !v1)
             continue;
-        part->BeginEdit(docParam);
-        double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, r = 0;
-        v0->GetPoint(x1, y1, z1, r);
-        v1->GetPoint(x2, y2, z2, r);
+        if (!part->BeginEdit(docParam)) {
+            refuse();
+            continue;
+        }
+        double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, r1 = 0, r2 = 0;
+        v0->GetPoint(x1, y1, z1, r1);
+        v1->GetPoint(x2, y2, z2, r2);
+        const std::array<double, 4> first{x1, y1, z1, r1}, last{x2, y2, z2, r2};
         if (std::abs(x1) < pointsCoincideTolerance)
             x2 = l * rebuildSign(x2);
         else
             x1 = l * rebuildSign(x1);
         v0->SetPoint(x1, y1, z1, 0);
         v1->SetPoint(x2, y2, z2, 0);
-        lines.front()->Update();
+        const bool moved = lines.front()->Update();
+        if (!moved) {
+            // The branch keeps its length; the user is told either way.
+            v0->SetPoint(first[0], first[1], first[2], first[3]);
+            v1->SetPoint(last[0], last[1], last[2], last[3]);
+            (void)lines.front()->Update();
+            refuse();
+        }
         part->EndEdit(true);
         part->SetUpdateEnabled(true);
         part->Rebuild(true);
         part->SetUpdateEnabled(false);
-        changes.append({name, before, l});
+        if (moved)
+            changes.append({name, before, l});
     }
     return changes;
 }
 
 int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,
-                                  const QList<QString>& namePropertyes, const QList<IPropertyPtr>& propertyes)
+                                  const QList<QString>& namePropertyes, const QList<IPropertyPtr>& propertyes, bool* refused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
@@ -346,20 +402,25 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
             QFile::remove(file);
         return 0;
     }
-    // The parts of the old group go with it, as they do in the harness.
-    RemovePreviousRun(docCord, partTop->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false));
+    // The new group is made whole before the old one goes: a list the host does not take leaves the
+    // one the unfolding had.
+    const IModelObjectPtr previous = partTop->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false);
     const IModelObjectPtr created = container->CreateObject(qx3d_MacroObject);
     const IMacroObject3DPtr macroScan(created);
+    Written whole = bool(macroScan);
     if (macroScan)
         created->SetName(rebuildMacroName);
     const QString quantity = translateTextToQString(L"Количество");
     const QString length = translateTextToQString(L"Длина");
     std::vector<IModelObjectPtr> macroObjects;
     for (qsizetype i = 0; i < copies.files.size(); ++i) {
-        const IPartPtr added = parts->AddFromFile(copies.files[i].toStdWString(), false, true);
+        const IPartPtr added = whole ? parts->AddFromFile(copies.files[i].toStdWString(), false, true) : IPartPtr();
         QFile::remove(copies.files[i]);
-        if (!added)
+        if (!added) {
+            whole = false;
             continue;
+        }
+        macroObjects.push_back(IModelObjectPtr(added));
         const IPropertyKeeperPtr keeper(added);
         for (qsizetype j = 0; keeper && j < namePropertyes.size() && j < propertyes.size(); ++j) {
             const QList<double>* values = namePropertyes[j] == quantity ? &copies.counts
@@ -368,15 +429,24 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
             // A list shorter than the parts leaves the value unwritten.
             if (!values || i >= values->size() || !propertyes[j])
                 continue;
-            keeper->SetValue(propertyes[j], PropertyValue(QString::number(values->at(i), 'f', 3).toStdWString()), true);
-            propertyes[j]->Update();
+            whole &= WriteProperty(keeper, propertyes[j], QString::number(values->at(i), 'f', 3));
         }
-        macroObjects.push_back(IModelObjectPtr(added));
     }
-    if (macroScan) {
+    if (whole) {
         macroScan->AddObjects(macroObjects);
-        created->Update();
+        whole &= created->Update();
     }
+    if (!whole) {
+        std::vector<IQuorixAPIObjectPtr> made(macroObjects.begin(), macroObjects.end());
+        if (created)
+            made.emplace_back(created);
+        deleteAll(docCord, made);
+        if (refused)
+            *refused = true;
+        return 0;
+    }
+    // The parts of the old group go with it, as they do in the harness.
+    RemovePreviousRun(docCord, previous);
     return int(macroObjects.size());
 }
 
@@ -408,10 +478,18 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         if (std::any_of(trajectory.begin(), trajectory.end(), alongRoute))
             old.emplace_back(pipe);
     }
-    if (!old.empty())
-        docCord->DeleteObjects(old);
+    // The new tubes are laid before the old ones go; the polylines' names and rows as they were, for
+    // a put-back.
+    const PipesBefore laidBefore(container);
+    struct Kept {
+        IModelObjectPtr line;
+        std::wstring name;
+        std::vector<AttributeRow> rows;
+    };
+    std::vector<Kept> kept;
     Written whole = true;
     for (const RouteLineUpdate& route : lines) {
+        kept.push_back({route.line, route.line->GetName(), ReadAttributeRowsForDocument(docCord, IQuorixAPIObjectPtr(route.line), 0)});
         // A route renamed with its connector is the same route: its polyline takes the new name, or
         // keeps the old one when the host refuses it.
         if (const std::wstring before = route.line->GetName(); QString::fromStdWString(before) != route.name) {
@@ -423,12 +501,29 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
                     refused->append(route.name);
             }
         }
-        whole &= LayRouteTube(partTop, route.line, route.params);
-        whole &= AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), route.params.section('#', 0, 0),
+        whole &= LayRouteTube(partTop, route.line, route.params) &&
+                 AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), route.params.section('#', 0, 0),
                                  QStringLiteral("diam"));
+        if (!whole)
+            break;
     }
-    if (rowsRefused && !whole)
-        *rowsRefused = true;
+    if (!whole) {
+        // Every route keeps the tube, name and diameter it had; the user is told either way.
+        deleteAll(docCord, laidBefore.laidSince(container));
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+            const IQuorixAPIObjectPtr line(it->line);
+            if (it->line->GetName() != it->name) {
+                it->line->SetName(it->name);
+                (void)it->line->Update();
+            }
+            if (!sameRows(ReadAttributeRowsForDocument(docCord, line, 0), it->rows))
+                (void)ReplaceAttributeRowsForDocument(docCord, line, 0, it->rows);
+        }
+        if (rowsRefused)
+            *rowsRefused = true;
+        return 0;
+    }
+    deleteAll(docCord, old);
     return int(lines.size());
 }
 
@@ -441,10 +536,17 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
     std::vector<IQuorixAPIObjectPtr> pipesMaterial;
     for (const IModelObjectPtr& pipe : rebuildMaterialTubes(partTop))
         pipesMaterial.emplace_back(pipe);
-    if (!pipesMaterial.empty())
-        docCord->DeleteObjects(pipesMaterial);
-    if (!MakeUnfoldingMaterialTubes(partTop, pipesParams) && refused)
-        *refused = true;
+    // The new tubes are laid before the old ones go: tubes the host does not take leave those the
+    // unfolding had.
+    const IModelContainerPtr container = partTop->GetModelContainer();
+    const PipesBefore before(container);
+    if (MakeUnfoldingMaterialTubes(partTop, pipesParams)) {
+        deleteAll(docCord, pipesMaterial);
+    } else {
+        deleteAll(docCord, before.laidSince(container));
+        if (refused)
+            *refused = true;
+    }
     return int(rebuildMaterialTubes(partTop).size());
 }
 
@@ -517,13 +619,6 @@ QString rowValue(const std::vector<AttributeRow>& rows, const QString& key)
     return {};
 }
 
-bool sameRows(const std::vector<AttributeRow>& a, const std::vector<AttributeRow>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AttributeRow& x, const AttributeRow& y) {
-        return x.code == y.code && x.data == y.data && x.descript == y.descript;
-    });
-}
-
 // The leaders of the unfolding's top part by name, read before any is renamed.
 QHash<QString, std::vector<IModelObjectPtr>> leadersByName(const ILeaders3DPtr& leaders)
 {
@@ -534,22 +629,45 @@ QHash<QString, std::vector<IModelObjectPtr>> leadersByName(const ILeaders3DPtr& 
     return out;
 }
 
-// A leader given a name and a text, each only when it differs; true when either did.
-bool relabel(const IModelObjectPtr& leader, const QString& name, const QString& text)
+// A leader's name and text.
+struct LeaderLabel {
+    IModelObjectPtr leader;
+    QString name;
+    QString text;
+};
+
+LeaderLabel labelOf(const IModelObjectPtr& leader)
 {
-    bool changed = false;
-    if (const ILeaderPtr arrows{leader})
-        if (const ITextPtr label = arrows->GetText(); label && QString::fromStdWString(label->GetString()) != text) {
-            label->SetString(text.toStdWString());
-            changed = true;
-        }
-    if (QString::fromStdWString(leader->GetName()) != name) {
-        leader->SetName(name.toStdWString());
-        changed = true;
+    const ILeaderPtr arrows{leader};
+    const ITextPtr label = arrows ? arrows->GetText() : ITextPtr();
+    return {leader, QString::fromStdWString(leader->GetName()), label ? QString::fromStdWString(label->GetString()) : QString()};
+}
+
+// A leader given a name and a text, each only when it differs; *changed tells whether either did.
+// False when the host refused the leader's update: it then has its name and text back.
+Written relabel(const IModelObjectPtr& leader, const QString& name, const QString& text, bool* changed)
+{
+    const LeaderLabel before = labelOf(leader);
+    const ILeaderPtr arrows{leader};
+    const ITextPtr label = arrows ? arrows->GetText() : ITextPtr();
+    *changed = false;
+    if (label && before.text != text) {
+        label->SetString(text.toStdWString());
+        *changed = true;
     }
-    if (changed)
-        leader->Update();
-    return changed;
+    if (before.name != name) {
+        leader->SetName(name.toStdWString());
+        *changed = true;
+    }
+    if (!*changed || leader->Update())
+        return true;
+    if (label)
+        label->SetString(before.text.toStdWString());
+    leader->SetName(before.name.toStdWString());
+    // What stands is what was there: the user is told either way.
+    (void)leader->Update();
+    *changed = false;
+    return false;
 }
 
 } // namespace
@@ -567,7 +685,8 @@ QString UnmatchedUnfoldingConnector(const IPartPtr& partTop, const HarnessOwnCon
 }
 
 int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
-                              const std::vector<QString>& designations, bool tables, QStringList* refused)
+                              const std::vector<QString>& designations, bool tables, QStringList* refused,
+                              bool* labelsRefused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const ISymbols3DContainerPtr symbols(partTop);
@@ -586,7 +705,8 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         const IQuorixAPIObjectPtr object(connector.part);
         // The rows the harness's own model gives the connector, the designation among them.
         const std::vector<AttributeRow>& rows = harness.children[i].rows;
-        if (const std::vector<AttributeRow> before = ReadAttributeRowsForDocument(docCord, object, 0); !sameRows(before, rows)) {
+        const std::vector<AttributeRow> before = ReadAttributeRowsForDocument(docCord, object, 0);
+        if (!sameRows(before, rows)) {
             if (!ReplaceAttributeRowsForDocument(docCord, object, 0, rows)) {
                 // The host refused a row: the connector keeps its rows and, with them, its labels.
                 (void)ReplaceAttributeRowsForDocument(docCord, object, 0, before);
@@ -596,14 +716,28 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             }
             touched = true;
         }
+        // A label the host refuses puts back the connector's rows and the labels relabelled before
+        // it; the user is told either way.
+        std::vector<LeaderLabel> relabelled;
+        std::vector<IQuorixAPIObjectPtr> goneHere;
+        bool labelled = true;
+        const auto relabelKept = [&](const IModelObjectPtr& leader, const QString& name, const QString& text) {
+            const LeaderLabel old = labelOf(leader);
+            bool relabelledHere = false;
+            labelled = labelled && relabel(leader, name, text, &relabelledHere);
+            if (relabelledHere) {
+                relabelled.push_back(old);
+                touched = true;
+            }
+        };
         const QString designation = rowValue(rows, QStringLiteral("refdes_1"));
         // Its position leader, named and labelled by the designation; none without one.
         for (const IModelObjectPtr& leader : byName.value(connector.designation)) {
             if (designation.isEmpty()) {
-                gone.emplace_back(leader);
+                goneHere.emplace_back(leader);
                 touched = true;
-            } else {
-                touched = relabel(leader, designation, designation) || touched;
+            } else if (labelled) {
+                relabelKept(leader, designation, designation);
             }
         }
         // Its contact table, under the designation the assembly gives it.
@@ -614,20 +748,32 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         const std::vector<IModelObjectPtr> held = byName.value(ContactTableName(connector.designation));
         for (std::size_t k = 0; k < held.size(); ++k) {
             if (table && k == 0) {
-                touched = relabel(held[k], ContactTableName(tableDesignation), ContactTableText(contacts)) || touched;
+                if (labelled)
+                    relabelKept(held[k], ContactTableName(tableDesignation), ContactTableText(contacts));
                 continue;
             }
-            gone.emplace_back(held[k]);
+            goneHere.emplace_back(held[k]);
             touched = true;
         }
-        if (table && held.empty()) {
-            AddLeader3D(leaders, placement, ContactTableText(contacts), ContactTableName(tableDesignation));
+        if (labelled && table && held.empty()) {
+            labelled = bool(AddUnfoldingLeader(docCord, leaders, placement, ContactTableText(contacts), ContactTableName(tableDesignation)));
             touched = true;
         }
+        if (!labelled) {
+            for (auto it = relabelled.rbegin(); it != relabelled.rend(); ++it) {
+                bool back = false;
+                (void)relabel(it->leader, it->name, it->text, &back);
+            }
+            if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), before))
+                (void)ReplaceAttributeRowsForDocument(docCord, object, 0, before);
+            if (labelsRefused)
+                *labelsRefused = true;
+            continue;
+        }
+        gone.insert(gone.end(), goneHere.begin(), goneHere.end());
         changed += touched ? 1 : 0;
     }
-    if (!gone.empty())
-        docCord->DeleteObjects(gone);
+    deleteAll(docCord, gone);
     return changed;
 }
 
@@ -747,7 +893,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 
     result.updated = true;
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();
-    result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength);
+    result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength, &result.rowsRefused);
     // Each route polyline takes what its route now is: its name, diameter and colour.
     std::vector<RouteLineUpdate> routeLines;
     for (qsizetype k = 0; k < pairs.size() && k < contourOf.size(); ++k) {
@@ -759,12 +905,15 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     }
     result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, &result.routeNamesKept, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
+    // Nor one the host does not take whole.
+    bool specificationRefused = false;
     if (copies.unwritten.isEmpty())
-        result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
-    else
-        result.specificationKept = true;
+        result.specificationParts =
+            ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes, &specificationRefused);
+    result.specificationKept = !copies.unwritten.isEmpty() || specificationRefused;
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
-    result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept);
+    result.connectorsChanged =
+        UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
     // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
     // wrong.
     if (!result.routeNamesKept.isEmpty() || result.rowsRefused)
@@ -772,8 +921,11 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     if (!result.connectorsKept.isEmpty())
         ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
                              .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", "))));
-    if (result.specificationKept)
+    if (!copies.unwritten.isEmpty())
         ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
                              .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));
+    else if (specificationRefused)
+        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
+                             .arg(result.unfoldingFile));
     return result;
 }

@@ -98,15 +98,18 @@ struct BranchLengthChange {
 };
 
 // Moves the far end of each branch part of the unfolding whose segment differs from its route's
-// length by more than 0.01; both vertices get radius 0.
+// length by more than 0.01; both vertices get radius 0. A branch whose edit or update the host
+// refuses keeps its length, is not listed, and *refused (when given) is set.
 QList<BranchLengthChange> MoveUnfoldingBranchEnds(const qxapi::IPartPtr& partTop,
-                                                  const QList<QPair<QString, double>>& listLength);
+                                                  const QList<QPair<QString, double>>& listLength, bool* refused = nullptr);
 
 // Replaces the unfolding's "SpcObjects" group by the saved copies, writing their quantity and length
 // as "0.000" texts (a value the lists lack is not written); every copy's file is removed. Returns
-// the number of parts added.
+// the number of parts added. When the host refuses the group, a part or a value, the unfolding keeps
+// its group and parts, 0 is returned and *refused (when given) is set.
 int ReplaceUnfoldingSpecification(const qxapi::IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,
-                                  const QList<QString>& namePropertyes, const QList<qxapi::IPropertyPtr>& propertyes);
+                                  const QList<QString>& namePropertyes, const QList<qxapi::IPropertyPtr>& propertyes,
+                                  bool* refused = nullptr);
 
 // A route polyline of an unfolding with what its route of the harness now is: its name and its
 // entry of the harness snapshot.
@@ -119,14 +122,15 @@ struct RouteLineUpdate {
 // Lays the tube of every route polyline given again from its route's snapshot entry (the diameter
 // and colour the route now has), writes that diameter into the polyline's row "diam" and gives a
 // polyline whose route was renamed the route's name; a polyline whose new name the host refuses keeps
-// its old one, and the route's name is added to *refused. Returns the number of tubes laid;
-// *rowsRefused (when given) is set when the host refused a tube's or a polyline's row.
+// its old one, and the route's name is added to *refused. Returns the number of tubes laid. When the
+// host refuses a tube or a polyline's row, every route keeps the tube, name and rows it had, 0 is
+// returned and *rowsRefused (when given) is set.
 int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
                              QStringList* refused = nullptr, bool* rowsRefused = nullptr);
 
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes
-// again from the pipe parameters. Returns the number of material tubes afterwards; *refused (when
-// given) is set when the host refused a tube's row.
+// again from the pipe parameters. Returns the number of material tubes afterwards. When the host
+// refuses a tube or its row, the unfolding keeps the tubes it had and *refused (when given) is set.
 int RelayUnfoldingMaterialTubes(const qxapi::IQuorixDocument3DPtr& docCord,
                                 const std::vector<QList<QString>>& pipesParams, bool* refused = nullptr);
 
@@ -157,9 +161,11 @@ QString UnmatchedUnfoldingConnector(const qxapi::IPartPtr& partTop, const Harnes
 // first table of its harness child, its position leader's name and text (in place), and its contact
 // table under designations[i] (the assembly's designation of child i) when tables are asked for:
 // rewritten in place, made or removed. Returns the number of connectors changed. A connector whose
-// rows the host refuses keeps its rows and labels, and its designation is added to *refused.
+// rows the host refuses keeps its rows and labels, and its designation is added to *refused; one
+// whose leader the host refuses keeps them too, and *labelsRefused (when given) is set.
 int UpdateUnfoldingConnectors(const qxapi::IQuorixDocument3DPtr& docCord, const HarnessOwnConnectors& harness,
-                              const std::vector<QString>& designations, bool tables, QStringList* refused = nullptr);
+                              const std::vector<QString>& designations, bool tables, QStringList* refused = nullptr,
+                              bool* labelsRefused = nullptr);
 
 // What one rebuild did, for whoever reports it; updated is false when no unfolding was touched.
 struct UnfoldingRebuildResult {
@@ -168,7 +174,8 @@ struct UnfoldingRebuildResult {
     QList<BranchLengthChange> changes;
     int routeTubes = 0;
     int specificationParts = 0;
-    // The harness's list could not be copied whole: the unfolding kept its own.
+    // The harness's list could not be copied whole, or the host did not take it: the unfolding kept
+    // its own.
     bool specificationKept = false;
     int materialTubes = 0;
     int connectorsChanged = 0;
@@ -176,6 +183,7 @@ struct UnfoldingRebuildResult {
     QStringList connectorsKept;
     // The renamed routes whose new name the host refused: their polylines keep the old one.
     QStringList routeNamesKept;
-    // A row of a route polyline or of a tube the host refused: told with the unfolding's name.
+    // A write the host refused of the branches, the route polylines, the tubes or the connectors'
+    // labels: what it was for kept what it had, told with the unfolding's name.
     bool rowsRefused = false;
 };

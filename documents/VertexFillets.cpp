@@ -51,13 +51,14 @@ void writeFilletRadius(const FilletVertex& v, double r)
 
 bool FilletBend(double l1, double l2, double l3) { return l1 + l2 - bendSlack > l3; }
 
-void SetRadiusNodes(bool zeroRadius)
+Written SetRadiusNodes(bool zeroRadius)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = top ? top->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return;
+        return true;
+    Written whole = true;
     for (const IModelObjectPtr& object : container->GetObjects(qx3d_polyline)) {
         const IPolyLinePtr line(object);
         if (!line)
@@ -98,6 +99,8 @@ void SetRadiusNodes(bool zeroRadius)
             end->SetAssociatedObject(bound, 0.0);
             end->Commit();
         }
-        object->Update();
+        // A line of one point builds nothing: its false is no refusal.
+        whole &= object->Update() || line->GetVertexCount() < 2;
     }
+    return whole;
 }

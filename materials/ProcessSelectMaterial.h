@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "frame/Written.h"
 
 #include <qxapi/qxapi.h>
 
@@ -75,9 +76,10 @@ public:
     // The row chosen in the materials table (the favourites when fromSelect), eight fields; empty
     // when the dialog was cancelled. A row of the full table joins the favourites once.
     QStringList GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch);
-    // The tubes of the material being placed (id maxIdMaterial) along pathObject; how many were laid.
-    int CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
-                            double rmax, long color);
+    // The tubes of the material being placed (id maxIdMaterial) along pathObject, whole or none;
+    // *laid (when given) is how many were laid.
+    Written CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
+                               double rmax, long color, int* laid = nullptr);
 
 private:
     void SelectMaterial();

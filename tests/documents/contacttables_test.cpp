@@ -76,7 +76,7 @@ TEST_F(ContactTables, TablesOfConnectorsAndLabelsOfOpenEnds)
         // No chain: no label even though neither end has a part.
         "3##0#Q1:1#Q2:1##2#10",
     };
-    CreateContactTables(partTop(), paramsParts, paramsCord);
+    EXPECT_TRUE(CreateContactTables(partTop(), paramsParts, paramsCord));
     const std::vector<Leader> expected{
         // The corner at the origin moved by the box's x and z sizes, at y 0; the text 40 beyond.
         {"XS1_табл", "Конт. - Цепь\nA - K1\n", {10, 5, 2}, {16, 0, 10}, {56, 0, 50}, {}},
@@ -91,7 +91,7 @@ TEST_F(ContactTables, TablesOfConnectorsAndLabelsOfOpenEnds)
         EXPECT_TRUE(l.on.startsWith(QStringLiteral("Разъем")) || l.on.endsWith(QStringLiteral("Трасса 1"))) << l.on.toStdString();
 
     // A second call adds the whole set again.
-    CreateContactTables(partTop(), paramsParts, paramsCord);
+    EXPECT_TRUE(CreateContactTables(partTop(), paramsParts, paramsCord));
     std::vector<Leader> twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(leaders(), twice);
@@ -100,7 +100,7 @@ TEST_F(ContactTables, TablesOfConnectorsAndLabelsOfOpenEnds)
 TEST_F(ContactTables, AnAddressWithoutColonIsLookedUpWholeAndPartsEndLabels)
 {
     // XS3 is a part; "XS3" without ":" finds it, "Z7" does not; an empty end gives nothing.
-    CreateContactTables(partTop(), {}, {"3##0#XS3#Z7#K8#1#10", "3##0##Z8:1#K9#2#10"});
+    EXPECT_TRUE(CreateContactTables(partTop(), {}, {"3##0#XS3#Z7#K8#1#10", "3##0##Z8:1#K9#2#10"}));
     const std::vector<Leader> made = leaders();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].text, "Z7 K8");

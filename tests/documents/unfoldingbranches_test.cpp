@@ -170,7 +170,7 @@ TEST_F(JunctionMates, JunctionsJoinConsecutiveSegmentsOnce)
     walks.append(PlaceholderWalk());
     ASSERT_TRUE(MakeBranchParts(&unfolding, lists, target()).isEmpty());
     const int planeMates = int(allMates().size());
-    MakeJunctionMates(&unfolding, lists, walks);
+    EXPECT_TRUE(MakeJunctionMates(&unfolding, lists, walks));
 
     ASSERT_EQ(unfolding.mates.size(), 2u);
     const auto mates = allMates();
@@ -277,7 +277,7 @@ TEST_F(UnfoldingFan, TheEndLaidFirstStaysFixedAndEveryBranchOffItsLineTurns)
         qxhost::PartBuilder top = scene().assembly(QString("Узлы%1.qxa").arg(++k));
         UnfoldingAssembly u = OpenUnfoldingAssembly(IQuorixDocument3DPtr(static_cast<IQuorixDocument3D*>(&top.document())));
         ASSERT_TRUE(MakeBranchParts(&u, c.lists, file("Узлы.qxa")).isEmpty());
-        MakeJunctionMates(&u, c.lists, c.walks);
+        EXPECT_TRUE(MakeJunctionMates(&u, c.lists, c.walks));
         ChooseJunctionEnds(&u);
         const auto endOf = [](const IModelObjectPtr& object) {
             if (!object)
@@ -306,9 +306,9 @@ TEST_F(UnfoldingFan, TheTurnedBranchesLeaveTheNodeOnBothSides)
                                       {"0;A;10;10;", "10;C;18;8;1", "10;C;18;8;1"}};
     const Walks walks = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}};
     ASSERT_TRUE(MakeBranchParts(&unfolding, lists, target()).isEmpty());
-    MakeJunctionMates(&unfolding, lists, walks);
+    EXPECT_TRUE(MakeJunctionMates(&unfolding, lists, walks));
     ChooseJunctionEnds(&unfolding);
-    FanOutBranches(&unfolding);
+    EXPECT_TRUE(FanOutBranches(&unfolding));
 
     // The fan's -90 for D is half a turn further for its polyline, which runs into the node as A's
     // does; C at +90 runs out of it.
@@ -385,11 +385,11 @@ TEST_F(UnfoldingFan, TheFanTurnsTheFurtherBranchesAndFlipsOneLyingOnTheFixedOne)
                                           {"0;A;10;;", "10;D;4;;", "10;D;4;;"}};
         const Walks walks = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}};
         ASSERT_TRUE(MakeBranchParts(&fan, lists, file("Веер.qxa")).isEmpty());
-        MakeJunctionMates(&fan, lists, walks);
+        EXPECT_TRUE(MakeJunctionMates(&fan, lists, walks));
         ChooseJunctionEnds(&fan);
         ASSERT_EQ(fan.objectsFix.size(), 1u);
         ASSERT_EQ(fan.objectsRotate[0].size(), 3u);
-        FanOutBranches(&fan);
+        EXPECT_TRUE(FanOutBranches(&fan));
 
         const IMateConstraints3DPtr mates = fan.docCord->GetMateConstraints();
         // Four plane mates, three junctions, two angle mates last.
@@ -536,36 +536,78 @@ TEST_F(BranchParts, TheLoomHarnessUnfoldsIntoThreeJoinedBranches)
     EXPECT_EQ(off, 2);
 }
 
-// The build with the host refusing a row, each in turn: an unfolding that is saved carries every row
-// a rebuild reads its routes by; one that cannot have them is not saved, and the user is told.
-TEST_F(BranchParts, AnUnfoldingIsSavedWithEveryRowOfItsRoutesOrNotAtAll)
+// The build with the host refusing one write at a time, of every kind, each in turn: the unfolding is
+// saved whole, as the build with nothing refused saves it (every row a rebuild reads its routes by,
+// every mate, tube and leader), or not at all, the copy closed, the assembly active again and the
+// user told once. A write refused before the copy is made (the harness's own list is the materials'
+// to keep) is held to the second half only.
+TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses)
 {
     doc()->Activate();
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        world().messages.clear();
-        const QString target = file(QString("Развертка_W9_%1.qxa").arg(n));
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
-        const IQuorixDocument3DPtr unfolded = build(at({0}), target);
-        world().writes().disarm();
-        if (!unfolded) {
-            EXPECT_FALSE(messages().empty());
-            EXPECT_FALSE(QFile::exists(target));
-            EXPECT_TRUE(assemblyActive());
-        } else {
-            for (const IModelObjectPtr& line : objects(unfolded, qx3d_polyline))
-                for (const char* key : {"trassa_id", "diam", "radius"})
-                    EXPECT_TRUE(ReadRowAttributeForDocument(unfolded, IQuorixAPIObjectPtr(line), 0, key, nullptr)) << key;
-            IQuorixDocumentPtr(unfolded)->Close(qxCloseDiscard);
-            doc()->Activate();
-        }
-        if (world().writes().refused() == refused) {
-            ASSERT_GT(n, 1);
-            EXPECT_TRUE(unfolded);
-            break;
+    const QString target = file("Развертка_W9.qxa");
+    const int open = openDocuments();
+    // Fillets and labels too. W9's own list as a build leaves it: the builds below find it as it is.
+    scanning.SetOptions(true, true);
+    const IQuorixDocument3DPtr first = build(at({0}), target);
+    ASSERT_TRUE(first);
+    IQuorixDocumentPtr(first)->Close(qxCloseDiscard);
+    doc()->Activate();
+    QFile::remove(target);
+    const IQuorixDocument3DPtr built = build(at({0}), target);
+    ASSERT_TRUE(built);
+    for (const IModelObjectPtr& line : objects(built, qx3d_polyline))
+        for (const char* key : {"trassa_id", "diam", "radius"})
+            EXPECT_TRUE(ReadRowAttributeForDocument(built, IQuorixAPIObjectPtr(line), 0, key, nullptr)) << key;
+    const auto whole = unfoldingPieces(built);
+    // Its labels and fan too.
+    ASSERT_EQ(whole[PieceLabelsAndMates].filter("86 ").size(), 6);
+    ASSERT_GE(whole[PieceLabelsAndMates].filter("mate 6").size(), 1);
+    IQuorixDocumentPtr(built)->Close(qxCloseDiscard);
+    doc()->Activate();
+    ASSERT_TRUE(messages().empty());
+    // Whether the refused write was one of the copy's.
+    bool inCopy = false;
+    world().writes().onRefusal = [this, &inCopy](qxhost::Write) {
+        const IDocumentsPtr docs = world().application().GetDocuments();
+        for (int i = 0; i < docs->GetCount(); ++i)
+            inCopy = inCopy || QString::fromStdWString(docs->GetItem(i)->GetFilePath()).endsWith(".qxa.new");
+    };
+    int refusedInCopy = 0;
+    for (int k = 0; k < qxhost::writeKinds; ++k) {
+        const auto kind = static_cast<qxhost::Write>(k);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            ASSERT_LT(n, 400);
+            QFile::remove(target);
+            world().messages.clear();
+            inCopy = false;
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            const IQuorixDocument3DPtr unfolded = build(at({0}), target);
+            const bool reached = world().writes().refused() > refused;
+            world().writes().disarm();
+            // A build stopped before the file was asked for leaves the answer unasked.
+            agent().clear();
+            refusedInCopy += inCopy ? 1 : 0;
+            if (unfolded) {
+                if (inCopy) {
+                    EXPECT_EQ(unfoldingPieces(unfolded), whole);
+                }
+                EXPECT_LE(messages().size(), 1u);
+                IQuorixDocumentPtr(unfolded)->Close(qxCloseDiscard);
+                doc()->Activate();
+            } else {
+                EXPECT_FALSE(QFile::exists(target));
+                EXPECT_EQ(messages().size(), 1u);
+                EXPECT_TRUE(assemblyActive());
+            }
+            EXPECT_EQ(openDocuments(), open);
+            if (!reached)
+                break;
         }
     }
+    world().writes().onRefusal = nullptr;
+    EXPECT_GT(refusedInCopy, 40);
 }
 
 TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)

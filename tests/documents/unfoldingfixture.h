@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/CCableScanning.h"
+#include "frame/attributes.h"
 
 #include "support/libraryfixture.h"
 
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+
+#include <array>
 
 class UnfoldingFixture : public LibraryTest {
 protected:
@@ -120,6 +124,58 @@ protected:
         return d->GetTopPart()->GetModelContainer()->GetObjects(kind);
     }
     int openDocuments() { return world().application().GetDocuments()->GetCount(); }
+
+    // What an unfolding holds, without the ids the host hands out, part by part: the branches with
+    // their lengths, the route polylines with their rows and the tubes along them, the children and
+    // the "SpcObjects" group, the material tubes, then the leaders and the mates.
+    enum UnfoldingPiece { PieceBranches, PieceRoutes, PieceSpecification, PieceMaterialTubes, PieceLabelsAndMates, pieceCount };
+    static std::array<QStringList, pieceCount> unfoldingPieces(const qxapi::IQuorixDocument3DPtr& u)
+    {
+        using namespace qxapi;
+        std::array<QStringList, pieceCount> out;
+        const auto rows = [&u](const IModelObjectPtr& object) {
+            QStringList text;
+            for (const AttributeRow& row : ReadAttributeRowsForDocument(u, IQuorixAPIObjectPtr(object), 0))
+                text << row.code + '=' + row.data;
+            return text.join(',');
+        };
+        const auto name = [](const IModelObjectPtr& object) { return object ? QString::fromStdWString(object->GetName()) : QString("-"); };
+        const IPartsPtr parts = u->GetTopPart()->GetParts();
+        for (int i = 0; i < parts->GetCount(); ++i) {
+            const IPartPtr part = parts->GetItem(i);
+            const std::vector<IModelObjectPtr> lines = part->GetModelContainer()->GetObjects(qx3d_polyline);
+            const IMathCurve3DPtr curve = lines.empty() ? IMathCurve3DPtr() : lines.front()->GetMathCurve();
+            if (curve)
+                out[PieceBranches] << QString::fromStdWString(part->GetName()) + ": " + QString::number(curve->GetLength(qxLUnMM), 'f', 3);
+            else
+                out[PieceSpecification] << QString::fromStdWString(part->GetName()) + ": " + rows(IModelObjectPtr(part));
+        }
+        for (const IModelObjectPtr& object : u->GetTopPart()->GetModelContainer()->GetObjects(qx3d_unknown)) {
+            const int kind = object->GetType();
+            QString line = QString::number(kind) + ' ' + name(object) + ' ' + rows(object);
+            if (const IPipeElementPtr pipe{object}) {
+                line += QString(" ⌀%1 bodies %2 along").arg(pipe->GetDiameter()).arg(object->GetFeature()->GetBodies().size());
+                for (const IModelObjectPtr& curve : pipe->GetTrajectory())
+                    line += ' ' + name(curve);
+            } else if (const IPolyLinePtr polyline{object}) {
+                line += QString(" points %1").arg(polyline->GetVertexCount());
+            } else if (const IMacroObject3DPtr group{object}) {
+                for (const IModelObjectPtr& member : group->GetObjects())
+                    line += ' ' + name(member);
+            } else if (const ILeaderPtr leader{object}) {
+                line += ' ' + QString::fromStdWString(leader->GetText()->GetString());
+            }
+            const bool material = line.contains("material=");
+            out[kind == qx3d_MacroObject ? PieceSpecification
+                : material               ? PieceMaterialTubes
+                : kind == qx3d_leader3D  ? PieceLabelsAndMates
+                                         : PieceRoutes] << line;
+        }
+        const IMateConstraints3DPtr mates = u->GetMateConstraints();
+        for (int i = 0; i < mates->GetCount(); ++i)
+            out[PieceLabelsAndMates] << QString("mate %1 %2").arg(mates->GetItem(i)->GetType()).arg(IFeaturePtr(mates->GetItem(i))->IsExcluded());
+        return out;
+    }
 
     QString loomFile;
     QString shortFile;

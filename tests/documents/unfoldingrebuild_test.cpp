@@ -7,6 +7,7 @@
 #include "support/temporaryroot.h"
 
 #include "documents/UnfoldingRebuild.h"
+#include "documents/UnfoldingTarget.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 
@@ -635,6 +636,83 @@ TEST_F(UnfoldingRebuild, RoutesOverALoopOfBranchesAreRefusedBeforeAnythingChange
     EXPECT_TRUE(qxapi::SameObject(at({0})->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false), spc));
     EXPECT_EQ(IMacroObject3DPtr(spc)->GetObjects().size(), parts);
     EXPECT_EQ(bytes(target), saved);
+}
+
+// The update with the host refusing one write at a time, of every kind, each in turn: each thing the
+// update changes (the branches' lengths, the route polylines with their tubes, the "SpcObjects"
+// group, the material tubes) is as the update with nothing refused leaves it or as it was, never
+// half made; the user is told once when anything was kept; the file stays as it was. A write refused
+// before the unfolding is opened (the harness's own list is the materials' to keep) is held to the
+// message and the file only.
+TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHostRefuses)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const QByteArray saved = buildClosed(target);
+    ASSERT_FALSE(saved.isEmpty());
+    const auto pieces = [this, &target] {
+        qxhost::Ref<qxhost::Document> u = world().openDocument(target.toStdWString());
+        const auto out = unfoldingPieces(IQuorixDocument3DPtr(u.get()));
+        u->Close(qxCloseDiscard);
+        doc()->Activate();
+        return out;
+    };
+    const auto before = pieces();
+    // The harness changed since the build: a longer leg, a thicker route, a wider sleeve.
+    stretchLeg(380);
+    const IQuorixAPIObjectPtr route(at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false));
+    const IQuorixAPIObjectPtr sleeve(at({0})->FindObjectByName(L"Трубка ТУТ 6/3", qx3d_PipeElement, true, false));
+    ASSERT_TRUE(AddRowAttribute(route, 0, "diam", "5", "diam"));
+    ASSERT_TRUE(AddRowAttribute(sleeve, 0, "rmax", "4", {}));
+    world().noteEdit();
+    const auto closeUpdated = [this] {
+        IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
+        doc()->Activate();
+    };
+    ASSERT_TRUE(rebuild(target).updated);
+    ASSERT_TRUE(messages().empty());
+    const auto updated = unfoldingPieces(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
+    closeUpdated();
+    for (const UnfoldingPiece piece : {PieceBranches, PieceRoutes, PieceMaterialTubes})
+        ASSERT_NE(updated[piece], before[piece]) << piece;
+    // Whether the refused write was made with the unfolding open.
+    bool inUnfolding = false;
+    world().writes().onRefusal = [&](qxhost::Write) { inUnfolding = inUnfolding || bool(OpenDocumentOfFile(target)); };
+    int kept = 0;
+    for (int k = 0; k < qxhost::writeKinds; ++k) {
+        const auto kind = static_cast<qxhost::Write>(k);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            ASSERT_LT(n, 400);
+            world_->messages.clear();
+            inUnfolding = false;
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            const UnfoldingRebuildResult result = rebuild(target);
+            const bool reached = world().writes().refused() > refused;
+            world().writes().disarm();
+            EXPECT_EQ(bytes(target), saved);
+            if (result.updated) {
+                const auto now = unfoldingPieces(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
+                for (int piece = 0; inUnfolding && piece < pieceCount; ++piece)
+                    if (now[piece] != updated[piece]) {
+                        EXPECT_EQ(now[piece], before[piece]) << piece;
+                        ++kept;
+                    }
+                if (inUnfolding) {
+                    EXPECT_EQ(messages().size(), now == updated ? messages().size() : 1u);
+                }
+                closeUpdated();
+            } else {
+                EXPECT_EQ(messages().size(), 1u);
+                EXPECT_TRUE(assemblyActive());
+            }
+            EXPECT_LE(messages().size(), 1u);
+            if (!reached)
+                break;
+        }
+    }
+    world().writes().onRefusal = nullptr;
+    EXPECT_GT(kept, 10);
 }
 
 TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGone)

@@ -216,7 +216,7 @@ TEST_F(UnfoldingWalks, RepeatedSplineNamesBecomeDistinct)
         });
         qxhost::Ref<qxhost::Document> own = world().openDocument(path.toStdWString());
         const IQuorixDocument3DPtr d(static_cast<IQuorixDocument3D*>(own.get()));
-        scanning.RenameSameNamesSplines(d->GetTopPart());
+        EXPECT_TRUE(scanning.RenameSameNamesSplines(d->GetTopPart()));
         std::vector<std::wstring> names;
         for (const IModelObjectPtr& spline : objects(d, qx3d_spline))
             names.push_back(spline->GetName());

@@ -77,7 +77,7 @@ TEST_F(VertexFillets, RestoreWritesTheStoredRadiusAtRealBendsOnly)
     std::vector<IPolyLinePtr> lines;
     for (const Case& c : cases)
         lines.push_back(line(QString::fromUtf8(c.what).toStdWString(), c.points, c.radius, c.before));
-    SetRadiusNodes(false);
+    EXPECT_TRUE(SetRadiusNodes(false));
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(radiiOf(lines[i]), cases[i].after) << cases[i].what;
 }
@@ -88,7 +88,7 @@ TEST_F(VertexFillets, ZeroingTakesFilletsAboveTheThresholdAway)
         line(L"R", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 20, 0}}, L"3", {4, 0.01, 0.02, 5, 6});
     // The removal does not look at the geometry: a collinear vertex loses its fillet too.
     const IPolyLinePtr straight = line(L"S", {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}, L"3", {0, 2, 0});
-    SetRadiusNodes(true);
+    EXPECT_TRUE(SetRadiusNodes(true));
     // Ends are bound again only when they follow something; these are free and keep theirs.
     EXPECT_EQ(radiiOf(poly), (std::vector<double>{4, 0.01, 0, 0, 6}));
     EXPECT_EQ(radiiOf(straight), (std::vector<double>{0, 0, 0}));
@@ -109,7 +109,7 @@ TEST_F(VertexFillets, RoutePolylinesStayBoundToTheirBranches)
         route->GetVertexParam(i)->Commit();
     }
     for (const bool zero : {false, true, false}) {
-        SetRadiusNodes(zero);
+        EXPECT_TRUE(SetRadiusNodes(zero));
         EXPECT_EQ(radiiOf(route), (std::vector<double>{0, zero ? 0.0 : 3.0, 0})) << zero;
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(SameObject(route->GetVertexParam(i)->GetAssociatedObject(), bound[std::size_t(i)])) << i;

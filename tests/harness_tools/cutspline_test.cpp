@@ -333,8 +333,12 @@ TEST_F(CutSpline, TheMaterialTubesOfTheCutSplineGoOverToBothHalves)
 {
     // A sleeve along "Трасса" and a tape along its neighbour, as materials 7 and 8; a pipe along
     // "Трасса" that is no material's.
-    ASSERT_EQ(BuildMaterialTubes(w1->part(), {ISpline3DPtr(route)}, "Трубка ТУТ 10/5", 2.5, 5, 255, 7), 1);
-    ASSERT_EQ(BuildMaterialTubes(w1->part(), {ISpline3DPtr(neighbour)}, "Лента", 1, 2, 0, 8), 1);
+    int sleeveLaid = 0;
+    int tapeLaid = 0;
+    ASSERT_TRUE(BuildMaterialTubes(w1->part(), {ISpline3DPtr(route)}, "Трубка ТУТ 10/5", 2.5, 5, 255, 7, &sleeveLaid));
+    ASSERT_TRUE(BuildMaterialTubes(w1->part(), {ISpline3DPtr(neighbour)}, "Лента", 1, 2, 0, 8, &tapeLaid));
+    ASSERT_EQ(sleeveLaid, 1);
+    ASSERT_EQ(tapeLaid, 1);
     const Ref<ModelObj> ownPipe = w1->object(qx3d_PipeElement, L"Своя");
     ownPipe->SetDiameter(2);
     ownPipe->SetTrajectory({route});
