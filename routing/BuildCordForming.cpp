@@ -421,6 +421,8 @@ void CBuildCord::CreateSelectPath()
     const std::vector<QString> params = GetConnectionParams(RowRecord(rows, tableConnections, row));
     const QString id = int(params.size()) > prmId ? params[prmId] : QString();
 
+    // A harness not opened is told on its own: its row keeps the route it had.
+    bool refusedEdit = false;
     for (const auto& entry : partCords) {
         const IPartPtr& part = entry.first;
         if (!IsHarnessEntry(entry, cord))
@@ -429,6 +431,7 @@ void CBuildCord::CreateSelectPath()
         // A harness the host does not open for editing keeps its route: no second one is laid.
         if (!docCord) {
             ShowNotWritten(doc);
+            refusedEdit = true;
             continue;
         }
         IModelContainerPtr modCord = part->GetModelContainer();
@@ -462,7 +465,8 @@ void CBuildCord::CreateSelectPath()
     refreshActiveDocument();
     if (gridCord)
         gridCord->Refresh();
-    IsCreatedPath(row, row + 1);
+    if (!refusedEdit)
+        IsCreatedPath(row, row + 1);
 }
 
 IPartPtr CBuildCord::ChosenHarnessPart() const

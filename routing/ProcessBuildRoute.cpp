@@ -575,8 +575,9 @@ void CProcessBuildRoute::DeletePoint()
     object2 = {};
     if (back.shortens) {
         last->DeleteVertex(count - 1);
-        if (const IModelObjectPtr object = IModelObjectPtr(last))
-            object->Update();
+        // The point is gone; a spline the host did not rebuild without it is told.
+        if (const IModelObjectPtr object = IModelObjectPtr(last); object && !object->Update())
+            ShowNotWritten(doc);
         splineCreate = last;
     } else {
         splines.pop_back();
@@ -674,8 +675,13 @@ void CProcessBuildRoute::ToggleDirection(bool start)
     if (vertex < 0 || !last->GetConstraintObject(vertex))
         return;
     last->SetConstraintReverse(vertex, flag);
-    if (const IModelObjectPtr object = IModelObjectPtr(last))
+    // An end the host did not turn keeps the sense it had, told.
+    if (const IModelObjectPtr object = IModelObjectPtr(last); object && !object->Update()) {
+        flag = !flag;
+        last->SetConstraintReverse(vertex, flag);
         object->Update();
+        ShowNotWritten(doc);
+    }
 }
 
 void CProcessBuildRoute::ControlCommand(const IPropertyControlPtr& control, int)

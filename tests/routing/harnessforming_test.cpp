@@ -197,10 +197,11 @@ TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMark
     expectBalancedLog();
 }
 
-// Forming with the host refusing one write, each of every kind in turn: a route short of its rows
-// or of its whole tube is deleted again and its row marked and reported, so no contour without
-// "trassa_id" or tube is left for the next forming to lay a second route beside; a harness the host
-// does not open keeps the route it had, told; the forming the host takes whole lays the one route.
+// Forming one row or all with the host refusing one write, each of every kind in turn: a route short
+// of its rows or of its whole tube is deleted again and its row marked and reported, so no contour
+// without "trassa_id" or tube is left for the next forming to lay a second route beside; a harness
+// the host does not open keeps the route it had, told; the forming the host takes whole lays the one
+// route.
 TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndReported)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
@@ -208,30 +209,29 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndReported)
     ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
     const std::wstring unrouted =
         L"Не созданы трассы\n" + reportLine(1) + L"\nПроверьте разрывы или наложения траекторий в точках сопряжений";
+    grid()->SetCurrentRow(1);
     // A refused edit is begun in the host's log and has no end: the log is checked before those.
     std::size_t refusedEdits = 0;
-    for (const Write kind : {Write::AddRow, Write::SetCell, Write::CreateAttribute, Write::CreateObject, Write::UpdateObject,
-                             Write::UpdateContour, Write::BeginEdit}) {
-        if (kind == Write::BeginEdit)
+    for (const auto& [button, kind] : std::vector<std::pair<int, Write>>{
+             {idCreateAllPath, Write::AddRow}, {idCreateAllPath, Write::SetCell}, {idCreateAllPath, Write::CreateAttribute},
+             {idCreateAllPath, Write::CreateObject}, {idCreateAllPath, Write::UpdateObject}, {idCreateAllPath, Write::UpdateContour},
+             {idCreateSelectPath, Write::AddRow}, {idCreateSelectPath, Write::CreateObject}, {idCreateSelectPath, Write::UpdateObject},
+             {idCreateAllPath, Write::BeginEdit}, {idCreateSelectPath, Write::BeginEdit}}) {
+        if (kind == Write::BeginEdit && refusedEdits == 0)
             expectBalancedLog();
         int reported = 0, kept = 0;
         for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            SCOPED_TRACE(testing::Message() << button << ", " << writeName(kind) << " " << n);
             const int before = messageCount();
             const auto earlier = contours(*harness);
             const std::uint64_t refused = world().writes().refused();
             world().writes().refuseNth(n, kind);
-            ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+            ASSERT_TRUE(play(Step::pressControl(button)));
             world().writes().disarm();
             if (kind == Write::BeginEdit)
                 refusedEdits += world().writes().refused() - refused;
-            const auto laid = contours(*harness);
+            const auto laid = wholeRoutes(*harness, "1");
             ASSERT_LE(laid.size(), 1u);
-            for (const auto& contour : laid) {
-                EXPECT_EQ(row(contour, "trassa_id"), "1");
-                EXPECT_TRUE(tubeOf(contour, *harness));
-            }
-            EXPECT_EQ(tubes(*harness).size(), laid.size());
             if (world().writes().refused() == refused) {
                 ASSERT_GT(n, 1);
                 EXPECT_EQ(laid.size(), 1u);

@@ -428,13 +428,7 @@ TEST_F(ConnectionAsRoute, ARouteWhoseWritesTheHostRefusesGoesAgainAndIsTold)
                 world().writes().refuseNth(n, kind);
                 road.build();
                 world().writes().disarm();
-                const auto laid = contours(*harness);
-                EXPECT_LE(laid.size(), 1u);
-                for (const auto& contour : laid) {
-                    EXPECT_EQ(row(contour, "trassa_id"), "1");
-                    EXPECT_TRUE(tubeOf(contour, *harness));
-                }
-                EXPECT_EQ(tubes(*harness).size(), laid.size());
+                const auto laid = wholeRoutes(*harness, "1");
                 if (!road.lays) {
                     EXPECT_EQ(harnessObjects(qxapi::qx3d_spline).size(), splinesBefore);
                 }

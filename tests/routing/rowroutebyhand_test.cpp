@@ -156,13 +156,7 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
     drawRow(true);
     ASSERT_TRUE(routeOf("1", *harness));
     const auto laidWhole = [&] {
-        const auto laid = contours(*harness);
-        EXPECT_LE(laid.size(), 1u);
-        for (const auto& contour : laid) {
-            EXPECT_EQ(row(contour, "trassa_id"), "1");
-            EXPECT_TRUE(tubeOf(contour, *harness));
-        }
-        EXPECT_EQ(tubes(*harness).size(), laid.size());
+        const auto laid = wholeRoutes(*harness, "1");
         EXPECT_EQ(mark(1), laid.empty() ? L"#" : L"");
         return laid;
     };
