@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "frame/Written.h"
 #include "routing/formingrules.h"
 
 #include <qxapi/qxapi.h>
@@ -90,12 +91,14 @@ public:
 
     // Route contour and tube of the connection in the grid's current row, in every harness part of
     // the chosen name; its earlier contour goes first and the row is marked until a route is laid.
-    // The row is reported when it keeps its mark.
+    // The row is reported when it keeps its mark. A harness part the host does not open for editing
+    // keeps its route, and that is told.
     void CreateSelectPath();
     // Every contour of the chosen harness goes and every row that needs a route is marked; then each
     // grid row gets its route and tube: a row that had a route along the curves its contour ran on,
     // a marked row along the chain searched for it. One report lists the rows left without a route;
-    // false when it was shown (or no harness part is chosen).
+    // false when it was shown (or no harness part is chosen). A harness part the host does not open
+    // for editing keeps every route: false, told.
     bool CreateAllPath();
     // The harness part the rows are built in: the last listed part of the chosen name.
     qxapi::IPartPtr ChosenHarnessPart() const;
@@ -116,7 +119,9 @@ public:
     void GetRoute();
     // "Построить трассу": with the panel switched off, the route of the grid's current row is drawn by
     // hand in every harness part of the chosen name, its earlier route contour deleted first; the row
-    // is marked by the outcome (a cancelled drawing leaves the row without a route).
+    // is marked by the outcome (a cancelled drawing leaves the row without a route), and reported
+    // when Enter could not build the route. A harness part the host does not open for editing keeps
+    // its route and is not drawn in, told.
     void CreateSelectRout();
     // True when no row of [first, end) is marked; otherwise false, and the marked rows are named: those
     // whose record's numbers cannot be used in one message, the others in another.
@@ -124,7 +129,8 @@ public:
     // A grid row as the reports name it: "start - end".
     QString GridRowLine(int row) const;
     // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.
-    void CreateCommonTube(qxapi::IPartPtr part, qxapi::IEdgePtr edge, double radius, long color);
+    // False, nothing left, when the host did not make it whole; true without edge, nothing made.
+    Written CreateCommonTube(qxapi::IPartPtr part, qxapi::IEdgePtr edge, double radius, long color);
 
 private:
     // Opens the harness part for editing in place; the document when it could be opened.
@@ -145,7 +151,10 @@ private:
     // The brush panel fixed to the chosen harness, for the contacts of a row drawn by hand; returns
     // when the user has closed it, with the harness part in edit as before.
     void DrawContactsByHand(const qxapi::IPartPtr& part);
-    // The forming pass over the harness part once every row has its route: tubes, radii, macro.
+    // The forming pass over the harness part once every row has its route: tubes, radii, macro,
+    // then the bill of materials. A harness the host does not open, or whose new macro it refuses,
+    // keeps the stretches laid before; a "Common" tube or bend it does not make whole is left out.
+    // Either is told once.
     void LayCommonStretches(const qxapi::IPartPtr& part);
     // ReadCord without its preview; true when rows were listed in a harness part.
     bool ListCord(const std::vector<QString>& connections);

@@ -38,10 +38,16 @@ void CBuildCord::CreateSelectRout()
             continue;
         const IPartPtr& part = entry.first;
         const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+        // A harness the host does not open for editing is not drawn in: the route drawn would land
+        // beside the one it keeps.
+        if (!docCord) {
+            ShowNotWritten(doc);
+            continue;
+        }
         const IModelContainerPtr modCord = part->GetModelContainer();
         const std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
         // Only a contour whose own id row names this connection goes, never a user's contour.
-        if (docCord && !id.isEmpty())
+        if (!id.isEmpty())
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
@@ -59,8 +65,7 @@ void CBuildCord::CreateSelectRout()
             if (gridCord)
                 gridCord->SetCellText(row, 0, std::wstring());
             part->EndEdit(true);
-            if (docCord)
-                docCord->Refresh();
+            docCord->Refresh();
             if (doc)
                 doc->Refresh();
         } else {
@@ -70,6 +75,9 @@ void CBuildCord::CreateSelectRout()
         }
         if (gridCord)
             gridCord->Refresh();
+        // A route Enter could not build is named as forming names it.
+        if (buildRoute.RouteUnbuilt())
+            IsCreatedPath(row, row + 1);
         // The row's earlier contour took the tubes of the stretches it shared along.
         LayCommonStretchesAgain(part);
     }

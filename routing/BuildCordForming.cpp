@@ -300,26 +300,26 @@ bool CBuildCord::IsCreatedPath(int first, int end)
     return false;
 }
 
-void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, long color)
+Written CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, long color)
 {
     const IModelObjectPtr trajectory(edge);
     if (!part || !trajectory)
-        return;
+        return true;
     IModelContainerPtr container = part->GetModelContainer();
     IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
     IPipeElementPtr pipe(object);
-    if (!pipe)
-        return;
+    if (!pipe) {
+        deleteObject(activeDocument3D(), object);
+        return false;
+    }
     pipe->SetDiameter(2 * radius);
     pipe->SetTrajectory({trajectory});
     if (IColorParamPtr colour = object->GetColorParam())
         colour->SetColor(std::uint32_t(int(color)));
     object->SetName(commonName.toStdWString());
     pipe->SetOperationResult(1);
-    if (!object->Update())
-        return;
-    commonsVector.push_back(object);
-    IFeaturePtr feature = object->GetFeature();
+    bool whole = object->Update();
+    IFeaturePtr feature = whole ? object->GetFeature() : IFeaturePtr();
     for (const IBodyPtr& body : feature ? feature->GetBodies() : std::vector<IBodyPtr>()) {
         if (!body)
             continue;
@@ -330,8 +330,15 @@ void CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, l
             mass->SetSecondValue(0.0);
             mass->SetOption(1);
         }
-        body->Update();
+        whole = body->Update() && whole;
     }
+    // A tube the host did not build, or whose bodies kept their mass, is not left in the harness.
+    if (!whole) {
+        deleteObject(activeDocument3D(), object);
+        return false;
+    }
+    commonsVector.push_back(object);
+    return true;
 }
 
 void CBuildCord::DrawContactsByHand(const IPartPtr& part)
@@ -414,17 +421,25 @@ void CBuildCord::CreateSelectPath()
     const std::vector<QString> params = GetConnectionParams(RowRecord(rows, tableConnections, row));
     const QString id = int(params.size()) > prmId ? params[prmId] : QString();
 
+    // A harness not opened is told on its own: its row keeps the route it had.
+    bool refusedEdit = false;
     for (const auto& entry : partCords) {
         const IPartPtr& part = entry.first;
         if (!IsHarnessEntry(entry, cord))
             continue;
         const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+        // A harness the host does not open for editing keeps its route: no second one is laid.
+        if (!docCord) {
+            ShowNotWritten(doc);
+            refusedEdit = true;
+            continue;
+        }
         IModelContainerPtr modCord = part->GetModelContainer();
         const std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
         part->SetUpdateEnabled(false);
         // Only the contour that really carries this connection's id goes, never a user contour; the
         // row is without a route until one is laid.
-        if (docCord && !id.isEmpty()) {
+        if (!id.isEmpty()) {
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
@@ -439,11 +454,9 @@ void CBuildCord::CreateSelectPath()
             select->Select({IQuorixAPIObjectPtr(path)});
         }
         part->SetUpdateEnabled(true);
-        if (docCord) {
-            HiddenModels(part, {qx3d_spline}, false);
-            HiddenModels(part, {qx3d_Contour3D}, true);
-            part->EndEdit(true);
-        }
+        HiddenModels(part, {qx3d_spline}, false);
+        HiddenModels(part, {qx3d_Contour3D}, true);
+        part->EndEdit(true);
         // The row's earlier contour took the tubes of the stretches it shared along.
         LayCommonStretchesAgain(part);
     }
@@ -452,7 +465,8 @@ void CBuildCord::CreateSelectPath()
     refreshActiveDocument();
     if (gridCord)
         gridCord->Refresh();
-    IsCreatedPath(row, row + 1);
+    if (!refusedEdit)
+        IsCreatedPath(row, row + 1);
 }
 
 IPartPtr CBuildCord::ChosenHarnessPart() const
@@ -486,9 +500,14 @@ bool CBuildCord::CreateAllPath()
     const IPartPtr part = ChosenHarnessPart();
     if (!part)
         return false;
+    const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+    // A harness the host does not open for editing keeps its routes: none is laid beside them.
+    if (!docCord) {
+        ShowNotWritten(doc);
+        return false;
+    }
     if (doc)
         doc->SetUpdateEnabled(false);
-    const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
     part->SetUpdateEnabled(false);
     IModelContainerPtr modCord = part->GetModelContainer();
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
@@ -509,7 +528,7 @@ bool CBuildCord::CreateAllPath()
     }
     // Per grid row: it had a route before this build.
     std::vector<bool> routed(gridCord ? std::size_t(std::max(gridCord->GetRowCount(), 0)) : 0, false);
-    if (docCord) {
+    {
         for (auto it = contours.rbegin(); it != contours.rend(); ++it)
             deleteObject(docCord, *it);
         std::vector<std::wstring> marks(routed.size());
@@ -537,8 +556,7 @@ bool CBuildCord::CreateAllPath()
     part->SetUpdateEnabled(true);
     HiddenModels(part, {qx3d_spline}, false);
     HiddenModels(part, {qx3d_Contour3D}, true);
-    if (docCord)
-        part->EndEdit(true);
+    part->EndEdit(true);
     // The deleted contours took the tubes of a harness formed before.
     LayCommonStretchesAgain(part);
     if (doc)
@@ -578,10 +596,13 @@ void CBuildCord::LayCommonStretchesAgain(const IPartPtr& part)
 void CBuildCord::LayCommonStretches(const IPartPtr& part)
 {
     const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
-    IModelContainerPtr modCord = part->GetModelContainer();
+    IModelContainerPtr modCord = docCord ? part->GetModelContainer() : IModelContainerPtr();
     if (!docCord || !modCord) {
+        // The stretches laid before stay as they were.
         if (docCord)
             part->EndEdit(false);
+        else
+            ShowNotWritten(doc);
         return;
     }
     IMacroObjects3DPtr macros = modCord->GetMacroObjects();
@@ -590,11 +611,16 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     // What the previous run left: its macro and every tube named with "Common".
     const IMacroObject3DPtr oldMacro = macros ? macros->FindByName(commonName.toStdWString()) : IMacroObject3DPtr();
     const std::vector<IModelObjectPtr> tubes = modCord->GetObjects(qx3d_PipeElement);
+    // The new macro first: without it the stretches laid before stay as they were.
+    IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
+    if (!macroObject) {
+        part->EndEdit(true);
+        ShowNotWritten(doc);
+        return;
+    }
     if (oldMacro)
         deleteObject(docMain ? docMain : docCord, IModelObjectPtr(oldMacro));
-    IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
-    if (macroObject)
-        macroObject->SetName(commonName.toStdWString());
+    macroObject->SetName(commonName.toStdWString());
     for (const IModelObjectPtr& tube : tubes)
         if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
             deleteObject(docCord, tube);
@@ -608,6 +634,8 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     const float kd = forming.kd;
     const long color = forming.color;
     std::map<QString, double> bendingRadius;
+    // Every "Common" tube and widened bend made whole.
+    Written whole = true;
     TubedArcs tubedArcs;
     RouteBundles bundles;
     // Route curves and contour edges are read once for all splines.
@@ -661,10 +689,10 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         if (bundle.members < 2 || !bundle.finite || !edgeCommon)
             continue;
         const double dc = bundle.diameter;
-        CreateCommonTube(part, edgeCommon, 0.5 * dc, color);
+        whole &= CreateCommonTube(part, edgeCommon, 0.5 * dc, color);
         if (edgeCommonArc && !tubedArcs.has(edgeCommonArc)) {
             const std::size_t made = commonsVector.size();
-            CreateCommonTube(part, edgeCommonArc, 0.5 * dc, color);
+            whole &= CreateCommonTube(part, edgeCommonArc, 0.5 * dc, color);
             if (commonsVector.size() > made)
                 tubedArcs.add(edgeCommonArc);
         }
@@ -696,12 +724,10 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         IContour3DPtr contour = found == firstContour.end() ? IContour3DPtr() : IContour3DPtr(found->second);
         const double earlier = contour ? contour->GetBendRadius() : 0.0;
         if (const std::optional<double> r = contour ? WidenedBendRadius(dmax, kr, earlier) : std::nullopt) {
-            contour->SetBendRadius(*r);
+            const auto widen = [&] { contour->SetBendRadius(*r); };
+            widen();
             // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
-            if (!found->second->Update()) {
-                contour->SetBendRadius(earlier);
-                found->second->Update();
-            }
+            whole &= RebuildWithChange(found->second, widen, [&] { contour->SetBendRadius(earlier); }) != Rebuilt::unbuilt;
         }
     }
 
@@ -709,12 +735,16 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     part->SetSecondUpdateEnabled(true);
     if (IMacroObject3DPtr macro(macroObject); macro && !commonsVector.empty()) {
         macro->AddObjects(commonsVector);
-        macroObject->Update();
+        whole &= macroObject->Update();
     }
     part->EndEdit(true);
     if (doc)
         doc->SetUpdateEnabled(true);
     refreshActiveDocument();
+    // The routes are laid: the bill of materials follows them, and the user hears what of the
+    // shared stretches was not.
+    if (!whole)
+        ShowNotWritten(doc);
     if (const auto& harnessFormed = libraryHooks().harnessFormed)
         harnessFormed(part);
     refreshActiveDocument();

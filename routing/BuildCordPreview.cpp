@@ -5,6 +5,7 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
@@ -191,19 +192,29 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         v1->SetAssociatedObject(vertex);
     const QString strName = QStringLiteral("%1_%2").arg(QStringLiteral("Контакт"), adressPin);
     edge->SetName(strName.toStdWString());
-    edge->Update();
+    Written made = edge->Update();
 
     // The segment leaves the pin along an edge of the pin's own feature.
     const IFeaturePtr pinFeature = IModelObjectPtr(vertexPin) ? IModelObjectPtr(vertexPin)->GetFeature() : IFeaturePtr();
     const std::vector<IModelObjectPtr> objsEdge = pinFeature ? pinFeature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>();
     if (!objsEdge.empty())
-        SetShorterTangent(splineTemp, 0, objsEdge.front());
+        made &= SetShorterTangent(splineTemp, 0, objsEdge.front());
 
     if (IsPanelBoxChecked(enterSmoothly) && nearestSpline) {
         // A longer reversed shape is tried once more before the direction is settled.
-        if (!SetShorterTangent(splineTemp, 1, nearestSpline))
-            SetShorterTangent(splineTemp, 1, nearestSpline);
+        bool reversed = false;
+        made &= SetShorterTangent(splineTemp, 1, nearestSpline, &reversed);
+        if (!reversed)
+            made &= SetShorterTangent(splineTemp, 1, nearestSpline);
     }
-    edge->Update();
+    made &= edge->Update();
+    // A segment the host did not make whole is none: the row gets no route from it. A pin on the
+    // route end itself gives a segment of no length, which the host builds no curve for.
+    const bool onThePin = PointDistance(pin, candidateEnds[nearest->curve][std::size_t(nearest->end)]) < pointsCoincideTolerance;
+    if (!made && !onThePin) {
+        if (const IQuorixDocument3DPtr active = ActiveDocument3D())
+            active->DeleteObjects({IQuorixAPIObjectPtr(edge)});
+        return {};
+    }
     return edge;
 }

@@ -5,10 +5,12 @@
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/pins.h"
+#include "frame/tolerances.h"
 #include "routing/connectionroute.h"
 #include "routing/tangentdirection.h"
 
@@ -329,9 +331,13 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
 
     if (!startBuild) {
         const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
-        splineCreate = ISpline3DPtr(container ? container->CreateObject(qx3d_spline) : IModelObjectPtr());
-        if (!splineCreate)
+        if (!container)
             return false;
+        splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
+        if (!splineCreate) {
+            ShowNotWritten(doc);
+            return false;
+        }
         if (cordList)
             cordList->SetEnabled(false);
         createdSplines.push_back(splineCreate);
@@ -403,8 +409,10 @@ bool CProcessBuildRoute::CreateSpline()
     const bool tangent = IsPanelBoxChecked(butTangent);
     if (!splineCreate) {
         splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
-        if (!splineCreate)
+        if (!splineCreate) {
+            ShowNotWritten(doc);
             return false;
+        }
         createdSplines.push_back(splineCreate);
         BindVertex(splineCreate->InsertVertex(0), object1);
         if (tangent && !startEdges.empty()) {
@@ -440,18 +448,25 @@ bool CProcessBuildRoute::CreateSpline()
     const IModelObjectPtr splineObject(spline);
     if (!splineObject || !splineObject->Update()) {
         spline->DeleteVertex(position);
+        // A point on the one before makes no spline; any other point the host did not take is told.
+        if (!PointOnPrevious())
+            ShowNotWritten(doc);
         return false;
     }
     if (freeVertex) {
         object2 = freeVertex;
         selectedObjects.push_back(object2);
     }
-    // Of the two directions at each constrained end the shorter curve stays, the start first.
+    // Of the two directions at each constrained end the shorter curve stays, the start first; an end
+    // the host did not turn is told, the point placed.
+    Written turned = true;
     if (spline->GetVertexCount() == 2)
         if (const IModelObjectPtr startEdge = spline->GetConstraintObject(0))
-            constraintReverse1 = SetShorterTangent(spline, 0, startEdge);
+            turned &= SetShorterTangent(spline, 0, startEdge, &constraintReverse1);
     if (endEdge)
-        constraintReverse2 = SetShorterTangent(spline, position, endEdge);
+        turned &= SetShorterTangent(spline, position, endEdge, &constraintReverse2);
+    if (!turned)
+        ShowNotWritten(doc);
 
     object1 = object2;
     xdocPrev = xdoc;
@@ -462,6 +477,16 @@ bool CProcessBuildRoute::CreateSpline()
     if (IsPanelBoxChecked(butSegment))
         splineCreate = {};
     return true;
+}
+
+bool CProcessBuildRoute::PointOnPrevious() const
+{
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    Point3D previous, next = {xdoc, ydoc, zdoc};
+    if (!vertexPointIn(top, object1, previous.x, previous.y, previous.z) ||
+        (object2 && !vertexPointIn(top, object2, next.x, next.y, next.z)))
+        return false;
+    return PointDistance(previous, next) < pointsCoincideTolerance;
 }
 
 void CProcessBuildRoute::ReplaceDuplicate(bool freePoint)
@@ -550,8 +575,9 @@ void CProcessBuildRoute::DeletePoint()
     object2 = {};
     if (back.shortens) {
         last->DeleteVertex(count - 1);
-        if (const IModelObjectPtr object = IModelObjectPtr(last))
-            object->Update();
+        // The point is gone; a spline the host did not rebuild without it is told.
+        if (const IModelObjectPtr object = IModelObjectPtr(last); object && !object->Update())
+            ShowNotWritten(doc);
         splineCreate = last;
     } else {
         splines.pop_back();
@@ -622,6 +648,7 @@ bool CProcessBuildRoute::ButtonClick(int button)
         // The row stays marked, as after Esc; the user hears why.
         if (refused)
             ShowNotWritten(doc);
+        enterUnbuilt = !route && !refused;
         OnStopProcess();
         return true;
     }
@@ -648,8 +675,13 @@ void CProcessBuildRoute::ToggleDirection(bool start)
     if (vertex < 0 || !last->GetConstraintObject(vertex))
         return;
     last->SetConstraintReverse(vertex, flag);
-    if (const IModelObjectPtr object = IModelObjectPtr(last))
+    // An end the host did not turn keeps the sense it had, told.
+    if (const IModelObjectPtr object = IModelObjectPtr(last); object && !object->Update()) {
+        flag = !flag;
+        last->SetConstraintReverse(vertex, flag);
         object->Update();
+        ShowNotWritten(doc);
+    }
 }
 
 void CProcessBuildRoute::ControlCommand(const IPropertyControlPtr& control, int)
@@ -682,11 +714,14 @@ void CProcessBuildRoute::ChangeControlValue(const IPropertyControlPtr& control)
         ReadCord();
         if (doc && partCord && !SameObject(partCord, doc->GetTopPart())) {
             docCord = BeginEditPart(partCord);
-            // A harness that cannot be edited is not drawn into.
-            if (!docCord)
-                partCord = doc->GetTopPart();
-            else
+            // A harness the host does not open for editing is drawn in nowhere, not in the assembly
+            // in its place.
+            if (!docCord) {
+                partCord = {};
+                ShowNotWritten(doc);
+            } else {
                 HiddenModels(partCord, {qx3d_Contour3D}, true);
+            }
         }
         return;
     }

@@ -67,7 +67,8 @@ public:
     // Takes the last point back; nothing while no spline is drawn.
     void DeletePoint();
     // Adds the point of object2 (a free point at the cursor when empty) to the trajectory, from
-    // object1. False when no point was placed (the spline could not be rebuilt with it).
+    // object1. False when no point was placed (the spline could not be rebuilt with it); a spline the
+    // host did not make or rebuild is told, unless the point lies on the one before.
     bool CreateSpline();
 
     // What the drawing stands at, for the harness panel and the checks.
@@ -94,6 +95,9 @@ public:
     const qxapi::IOpenGLObjectPtr& PaintObject() const { return glObjectDoc; }
     // Whether Enter built the connection's route, and the route.
     bool RouteBuilt() const { return returnEnter; }
+    // Enter found no route the host builds along the drawing, and nothing was told of it: the caller
+    // names the connection.
+    bool RouteUnbuilt() const { return enterUnbuilt; }
     const qxapi::IContour3DPtr& Route() const { return route; }
 
     // Reads the connection record and takes the state connection mode starts in, without the panel
@@ -119,6 +123,8 @@ private:
     // Where a pick puts a point: the main connection point of the picked component, else the picked
     // vertex; empty for anything else.
     static qxapi::IModelObjectPtr PointOfPick(const qxapi::IQuorixAPIObjectPtr& object);
+    // True when the point being added (object2's, else the cursor's) lies on object1's.
+    bool PointOnPrevious() const;
     // An existing spline of the harness that the last drawn one duplicates takes its place.
     void ReplaceDuplicate(bool freePoint);
     bool IsCreated(const qxapi::ISpline3DPtr& spline) const;
@@ -176,6 +182,7 @@ private:
     bool constraintReverse1 = false;
     bool constraintReverse2 = false;
     bool returnEnter = false;
+    bool enterUnbuilt = false;
     bool buildCable = false;
     bool startBuild = false;
     qxapi::ISpline3DPtr splineCreate;

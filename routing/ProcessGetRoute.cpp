@@ -4,6 +4,7 @@
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/pins.h"
@@ -541,15 +542,26 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     end->GetPoint(x, y, z, r);
     const IModelObjectPtr object = container->CreateObject(qx3d_spline);
     const ISpline3DPtr spline(object);
-    if (!spline)
+    if (!spline) {
+        ShowNotWritten(doc);
         return {};
+    }
     const ICurveVertexParamPtr v0 = spline->InsertVertex(0);
     if (v0)
         v0->SetPoint(x, y, z, r);
     const ICurveVertexParamPtr v1 = spline->InsertVertex(1);
     if (v1)
         v1->SetAssociatedObject(pin);
-    object->Update();
+    // A route end on the pin itself gives a spline of no length, which still joins the two for the
+    // search; any other spline the host did not build goes again, told.
+    Point3D at;
+    if (!object->Update() &&
+        (!PinPoint(partCord, pin, &at.x, &at.y, &at.z) || PointDistance(at, Point3D{x, y, z}) >= pointsCoincideTolerance)) {
+        if (doc)
+            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
+        ShowNotWritten(doc);
+        return {};
+    }
     return object;
 }
 
@@ -563,7 +575,9 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     if (numLine1 >= int(curves.size()) || numLine2 >= int(curves.size()))
         return;
     const IModelObjectPtr splineTemp1 = CreateConnectingSpline(curves[std::size_t(numLine1)], numVertex1, PartsPins[ppPinFrom]);
-    const IModelObjectPtr splineTemp2 = CreateConnectingSpline(curves[std::size_t(numLine2)], numVertex2, PartsPins[ppPinTo]);
+    // The second only when the first was made: a refusal is told once.
+    const IModelObjectPtr splineTemp2 =
+        splineTemp1 ? CreateConnectingSpline(curves[std::size_t(numLine2)], numVertex2, PartsPins[ppPinTo]) : IModelObjectPtr();
     const auto deleteTemporaries = [&] {
         if (doc)
             doc->DeleteObjects({IQuorixAPIObjectPtr(splineTemp1), IQuorixAPIObjectPtr(splineTemp2)});

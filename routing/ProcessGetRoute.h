@@ -127,7 +127,8 @@ private:
     // non-empty id, so that a new route replaces them; they leave the list.
     void DeleteEarlierRoutes(RoutesById& routes);
     // The connection attributes and the tube of the looked-up connection on its new route contour.
-    // The route's rows and tube; false, the contour deleted again, when the host refused a row.
+    // The route's rows and tube; false, the contour deleted again, when the host refused a row or
+    // did not make the tube whole.
     Written DressRoute(const qxapi::IContour3DPtr& path, float diametr);
     // One link of CreateCables along the picked curves between the chain ends; false when the run
     // is to end (a pin missing).
@@ -151,7 +152,8 @@ private:
     // A control point in the harness part on the picked vertex, at (x, y, z); empty when the host
     // makes none.
     qxapi::IControlPointPtr CreateControlPoint(const qxapi::IModelObjectPtr& vertex, double x, double y, double z);
-    // A two-vertex spline from the vertex of the route curve to the pin; empty when it cannot be made.
+    // A two-vertex spline from the vertex of the route curve to the pin (of no length, unbuilt, when
+    // the vertex lies on the pin); empty, nothing left and told, when the host did not make or build it.
     qxapi::IModelObjectPtr CreateConnectingSpline(const qxapi::IModelObjectPtr& curve, int vertex,
                                                   const qxapi::IModelObjectPtr& pin);
     // The model object of a listed name in the harness part.

@@ -13,7 +13,9 @@
 #include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
 #include "routing/connectionroute.h"
+#include "routing/formingrules.h"
 #include "routing/routecontour.h"
+#include "routing/routeends.h"
 #include "routing/routename.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
@@ -160,13 +162,13 @@ void CProcessGetRoute::DeleteEarlierRoutes(RoutesById& routes)
 
 Written CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
 {
-    if (!AddConnectionParams(path, params, adress, double(diametr))) {
+    bool colourOk = false;
+    const long colour = params[prmColor].toLong(&colourOk, 10);
+    if (!AddConnectionParams(path, params, adress, double(diametr)) ||
+        !CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0)) {
         DeletePath(partCord, path);
         return false;
     }
-    bool colourOk = false;
-    const long colour = params[prmColor].toLong(&colourOk, 10);
-    CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0);
     return true;
 }
 
@@ -191,16 +193,24 @@ void CProcessGetRoute::UseConnectionAsRoute()
     const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
     if (!v0 || !v1) {
         deleteWireObjects(doc, {object});
+        ShowNotWritten(doc);
         return;
     }
     v0->SetAssociatedObject(PartsPins[ppPinFrom]);
     v1->SetAssociatedObject(PartsPins[ppPinTo]);
-    object->Update();
+    Written made = object->Update();
     // Each end leaves its pin along an edge of the pin's own feature, when it has one.
     if (const std::vector<IModelObjectPtr> edges = wirePinEdges(PartsPins[ppPinFrom]); !edges.empty())
-        SetShorterTangent(spline, 0, edges.front());
+        made &= SetShorterTangent(spline, 0, edges.front());
     if (const std::vector<IModelObjectPtr> edges = wirePinEdges(PartsPins[ppPinTo]); !edges.empty())
-        SetShorterTangent(spline, 1, edges.front());
+        made &= SetShorterTangent(spline, 1, edges.front());
+    // A link the host did not lay as a spline is no route: nothing of it stays.
+    if (!made) {
+        deleteWireObjects(doc, {object});
+        vecPath.clear();
+        ShowNotWritten(doc);
+        return;
+    }
     vecPath = {object};
 
     float diametr = 0, radius = 0;
@@ -213,8 +223,8 @@ void CProcessGetRoute::UseConnectionAsRoute()
         if (const IModelObjectPtr contour{path})
             contour->SetHidden(true);
     } else {
-        if (path)
-            ShowNotWritten(doc);
+        // A spline the host built makes a contour of one curve: a route not laid is the host's refusal.
+        ShowNotWritten(doc);
         // A spline that is no route is not left behind.
         deleteWireObjects(doc, {object});
         vecPath.clear();
@@ -253,6 +263,7 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
     const IContour3DPtr path(temporary);
     if (!path) {
         deleteWireObjects(doc, {temporary});
+        ShowNotWritten(doc);
         return false;
     }
     path->SetBuildingType(qxCBTEdges);
@@ -265,6 +276,10 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
     if (!curve || !curve->GetPointAt(curve->GetParamMin(), first.x, first.y, first.z) ||
         !curve->GetPointAt(curve->GetParamMax(), last.x, last.y, last.z)) {
         deleteWireObjects(doc, {temporary});
+        // Picks that make no chain build nothing, quietly; a chain the host did not build is told.
+        const std::vector<CurveEnds> ends = ChainEnds(picked);
+        if (!built && ends.size() == picked.size() && FormsOneChain(ends, curvesMeetTolerance))
+            ShowNotWritten(doc);
         return false;
     }
 
@@ -346,6 +361,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
 
     DeleteEarlierRoutes(chain.routes);
     // Where no spline reaches a pin, a connecting spline joins it to the chain end.
+    bool refusedSpline = false;
     auto connect = [&](const IModelObjectPtr& pin, const IModelObjectPtr& chainEnd, const IModelObjectPtr& endCurve,
                        const QString& address) -> IModelObjectPtr {
         const IModelObjectPtr object = chain.modCord->CreateObject(qx3d_spline);
@@ -354,23 +370,35 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
         if (!v0 || !v1) {
             deleteWireObjects(doc, {object});
+            refusedSpline = true;
             return {};
         }
         v0->SetAssociatedObject(pin);
         v1->SetAssociatedObject(chainEnd);
         object->SetName(contactName(address).toStdWString());
-        object->Update();
+        Written made = object->Update();
         if (const std::vector<IModelObjectPtr> edges = wirePinEdges(pin); !edges.empty())
-            SetShorterTangent(spline, 0, edges.front());
-        SetShorterTangent(spline, 1, endCurve);
-        object->Update();
+            made &= SetShorterTangent(spline, 0, edges.front());
+        made &= SetShorterTangent(spline, 1, endCurve);
+        made &= object->Update();
+        // A pin spline the host did not make whole does not stay to be taken for a route curve.
+        if (!made) {
+            deleteWireObjects(doc, {object});
+            refusedSpline = true;
+            return {};
+        }
         chain.splineEnds->Append(object);
         return object;
     };
     if (!startAtPin && !splineTemp1)
         splineTemp1 = connect(PartsPins[ppPinFrom], chain.vpStart, chain.splineStart, adressFrom);
-    if (!endAtPin && !splineTemp2)
+    if (!endAtPin && !splineTemp2 && !refusedSpline)
         splineTemp2 = connect(PartsPins[ppPinTo], chain.vpEnd, chain.splineEnd, adressTo);
+    // The link gets no route: told, and the next link goes on.
+    if (refusedSpline) {
+        ShowNotWritten(doc);
+        return true;
+    }
 
     IContour3DPtr path;
     float diametr = 0, radius = 0;

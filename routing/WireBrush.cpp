@@ -2,9 +2,14 @@
 
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
+#include "frame/tolerances.h"
 #include "routing/tangentdirection.h"
 #include "routing/wirebrushnames.h"
+
+#include <optional>
 
 using namespace qxapi;
 
@@ -64,6 +69,18 @@ void constrainBrushEnd(const ISpline3DPtr& spline, int index, const IModelObject
     spline->SetConstraintKind(index, qxNByPBPCTangent);
     spline->SetConstraintObject(index, edge);
     spline->SetConstraintReverse(index, false);
+}
+
+// The vertex's point in the part's coordinates; none without vertex or part.
+std::optional<Point3D> brushPointIn(const IPartPtr& part, const IVertexPtr& vertex)
+{
+    const IModelObjectPtr object(vertex);
+    if (!part || !vertex || !object)
+        return std::nullopt;
+    Point3D p;
+    vertex->GetPoint(p.x, p.y, p.z);
+    part->ConvertPoint(p.x, p.y, p.z, object->GetPart());
+    return p;
 }
 
 } // namespace
@@ -416,6 +433,7 @@ void CWireBrush::CreateWireBrush()
     // A node without a point gives no spline at all.
     if (!nodeVertex)
         return;
+    const std::size_t drawnBefore = drawn.splines.size();
     for (int i = 0; listPins && i < listPins->GetCount(); ++i) {
         // A row the list gained behind the panel's back has no pin to draw to.
         if (!listPins->IsItemChecked(i) || i >= int(selectedPins.size()))
@@ -423,9 +441,28 @@ void CWireBrush::CreateWireBrush()
         IVertexPtr pinVertex;
         IEdgePtr pinEdge;
         GetVertexEdgeObject(selectedPins[std::size_t(i)], pinVertex, pinEdge);
-        if (pinVertex)
-            CreateSplineBrush(nodeVertex, nodeEdge, pinVertex, pinEdge);
+        if (pinVertex && !CreateSplineBrush(nodeVertex, nodeEdge, pinVertex, pinEdge)) {
+            // A fan-out is drawn whole or not at all: the splines of this press go again.
+            TakeBackSince(drawnBefore);
+            ShowNotWritten(doc);
+            return;
+        }
     }
+}
+
+void CWireBrush::TakeBackSince(std::size_t kept)
+{
+    if (drawn.splines.size() <= kept)
+        return;
+    std::vector<IQuorixAPIObjectPtr> objects;
+    for (std::size_t i = kept; i < drawn.splines.size(); ++i)
+        objects.push_back(brushApiObject(drawn.splines[i]));
+    drawn.splines.resize(kept);
+    const IQuorixDocument3DPtr edited = BeginEditPart(partCord);
+    if (doc)
+        doc->DeleteObjects(objects);
+    if (edited)
+        partCord->EndEdit(true);
 }
 
 void CWireBrush::GetVertexEdgeObject(IModelObjectPtr object, IVertexPtr& vertex, IEdgePtr& edge)
@@ -446,16 +483,21 @@ void CWireBrush::GetVertexEdgeObject(IModelObjectPtr object, IVertexPtr& vertex,
         edge = IEdgePtr(edges.front());
 }
 
-void CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPtr vertex2, IEdgePtr edge2)
+Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPtr vertex2, IEdgePtr edge2)
 {
     if (!partCord || !vertex1 || !vertex2)
-        return;
+        return true;
+    // A pin on the node itself gives no spline.
+    const std::optional<Point3D> node = brushPointIn(partCord, vertex1), pin = brushPointIn(partCord, vertex2);
+    if (node && pin && PointDistance(*node, *pin) < pointsCoincideTolerance)
+        return true;
     if (!BeginEditPart(partCord))
-        return;
+        return false;
     const IModelContainerPtr container = partCord->GetModelContainer();
     const ISpline3DPtr spline(container ? container->CreateObject(qx3d_spline) : IModelObjectPtr());
     const ICurveVertexParamPtr first = spline ? spline->InsertVertex(0) : ICurveVertexParamPtr();
     const ICurveVertexParamPtr last = first ? spline->InsertVertex(1) : ICurveVertexParamPtr();
+    Written tangents = true;
     if (first && last) {
         first->SetAssociatedObject(IModelObjectPtr(vertex1));
         last->SetAssociatedObject(IModelObjectPtr(vertex2));
@@ -466,18 +508,19 @@ void CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPt
         if (pinEdge)
             constrainBrushEnd(spline, 1, pinEdge);
         if (nodeEdge)
-            SetShorterTangent(spline, 0, nodeEdge);
+            tangents &= SetShorterTangent(spline, 0, nodeEdge);
         if (pinEdge)
-            SetShorterTangent(spline, 1, pinEdge);
+            tangents &= SetShorterTangent(spline, 1, pinEdge);
     }
-    // A spline the host cannot build (no vertices, or a pin on the node itself) is not left behind.
+    // A spline the host did not make or build, or whose ends it did not turn, is not left behind.
     const IModelObjectPtr object(spline);
-    const bool built = object && first && last && object->Update();
+    const bool built = object && first && last && bool(tangents) && object->Update();
     if (built)
         drawn.splines.push_back(object);
     else if (object && doc)
         doc->DeleteObjects({brushApiObject(object)});
     partCord->EndEdit(true);
+    return built;
 }
 
 void CreateWireBrushCommand()

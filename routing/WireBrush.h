@@ -7,12 +7,14 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "frame/Written.h"
 #include "frame/partsearch.h"
 
 #include <qxapi/qxapi.h>
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 // The harness builder's preset: the harness list fixed to the harness of that name (the first one
@@ -85,18 +87,22 @@ public:
     // The pins and nodes of the chosen component (or connector or device), by their names.
     void GetPinsConnect();
 
-    // One spline per ticked pin from the current node.
+    // One spline per ticked pin from the current node; when the host does not make one of them,
+    // none of this press stays, and that is told.
     void CreateWireBrush();
     // The first vertex and the first edge of the object's feature (of the feature owning it, for a
     // vertex); each empty when there is none.
     static void GetVertexEdgeObject(qxapi::IModelObjectPtr object, qxapi::IVertexPtr& vertex, qxapi::IEdgePtr& edge);
     // A spline in the harness part from vertex1 (the node) to vertex2 (the pin), each end tangent to
     // its edge in the shorter sense; the node end only with smooth entry. Nothing without both
-    // vertices or the harness part.
-    void CreateSplineBrush(qxapi::IVertexPtr vertex1, qxapi::IEdgePtr edge1, qxapi::IVertexPtr vertex2,
-                           qxapi::IEdgePtr edge2);
+    // vertices or the harness part, or for a pin on the node itself. False, nothing left, when the
+    // host did not open the harness, make the spline or build it.
+    Written CreateSplineBrush(qxapi::IVertexPtr vertex1, qxapi::IEdgePtr edge1, qxapi::IVertexPtr vertex2,
+                              qxapi::IEdgePtr edge2);
 
 private:
+    // The splines drawn after the first kept ones go again.
+    void TakeBackSince(std::size_t kept);
     void ChooseComponent();
     void ChooseNode();
 

@@ -43,15 +43,16 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
     IContour3DPtr path = CreatePath(part, curves, radius, RoutePathName(adress));
     if (!path)
         return {};
-    // A contour without its rows is no route: it goes, and the record stays without one.
-    if (!AddConnectionParams(path, params, adress, double(diametr))) {
+    // A contour without its rows, or without its whole tube, is no route: it goes, and the record
+    // stays without one.
+    bool colourOk = false;
+    const long colour = params[prmColor].toLong(&colourOk, 10);
+    if (!AddConnectionParams(path, params, adress, double(diametr)) ||
+        !CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0)) {
         DeletePath(part, path);
         if (refused)
             *refused = true;
         return {};
     }
-    bool colourOk = false;
-    const long colour = params[prmColor].toLong(&colourOk, 10);
-    CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);
     return path;
 }

@@ -116,6 +116,36 @@ bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& f
     return ChainReaches(chain, from) && ChainReaches(chain, to);
 }
 
+bool FormsOneChain(const std::vector<CurveEnds>& curves, double tolerance)
+{
+    if (curves.empty())
+        return false;
+    // Each curve joined to the first reached over the ends that meet; an end meeting two is a branch.
+    std::vector<std::size_t> group(curves.size());
+    for (std::size_t i = 0; i < group.size(); ++i)
+        group[i] = i;
+    const auto root = [&group](std::size_t i) {
+        while (group[i] != i)
+            i = group[i] = group[group[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < curves.size(); ++i)
+        for (const FormingPoint& end : curves[i]) {
+            int met = 0;
+            for (std::size_t j = 0; j < curves.size(); ++j)
+                if (j != i && (PointsMeet(end, curves[j][0], tolerance) || PointsMeet(end, curves[j][1], tolerance))) {
+                    ++met;
+                    group[root(j)] = root(i);
+                }
+            if (met > 1)
+                return false;
+        }
+    for (std::size_t i = 1; i < curves.size(); ++i)
+        if (root(i) != root(0))
+            return false;
+    return true;
+}
+
 FormingParams ReadFormingParams(const QStringList& config)
 {
     FormingParams params;

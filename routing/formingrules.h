@@ -65,6 +65,10 @@ bool ChainReaches(const std::vector<CurveEnds>& chain, const FormingPoint& point
 // True when a kept chain still reaches both ends of its row: some curve of it has an end at each.
 bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& from, const FormingPoint& to);
 
+// True when the curves join end to end into one chain (open or closed) at ends this close: each end
+// meets at most one end of another curve, and every curve is reached. None is no chain.
+bool FormsOneChain(const std::vector<CurveEnds>& curves, double tolerance);
+
 // An entry of the harness list names harness cord: it has a part and the same, non-empty name. The
 // empty name of an assembly without harnesses names no harness part.
 template <class Part>

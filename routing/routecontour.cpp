@@ -23,6 +23,21 @@ void deleteObject(const IModelObjectPtr& object)
 
 } // namespace
 
+Rebuilt RebuildWithChange(const IModelObjectPtr& object, const std::function<void()>& apply, const std::function<void()>& takeBack)
+{
+    if (object->Update())
+        return Rebuilt::withChange;
+    takeBack();
+    if (!object->Update())
+        return Rebuilt::unbuilt;
+    // It builds without the change: one more rebuild with it tells the geometry's verdict.
+    apply();
+    if (object->Update())
+        return Rebuilt::withChange;
+    takeBack();
+    return object->Update() ? Rebuilt::without : Rebuilt::unbuilt;
+}
+
 IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, float radius, QString namePath)
 {
     if (!part)
@@ -37,16 +52,24 @@ IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, fl
         contour->SetContourType(qxCTSpace);
         for (const auto& curve : vecpath)
             contour->AddSegment(curve);
-        if (vecpath.size() >= 2) {
+        const auto fillets = [&] {
             contour->SetCutMode(qxECMCircle);
             contour->SetBendRadius(static_cast<double>(radius));
-        }
+        };
+        const bool filleted = vecpath.size() >= 2;
+        if (filleted)
+            fillets();
         object->SetName(namePath.toStdWString());
-        // Sharp joints when the fillets do not fit; the radius stays as set.
-        bool built = object->Update();
-        if (!built) {
-            contour->SetCutMode(qxECMLineSeg);
+        bool built = false;
+        if (filleted) {
+            // Sharp joints when the fillets do not fit; the radius stays as set.
+            built = RebuildWithChange(object, fillets, [&] { contour->SetCutMode(qxECMLineSeg); }) != Rebuilt::unbuilt;
+        } else {
             built = object->Update();
+            if (!built) {
+                contour->SetCutMode(qxECMLineSeg);
+                built = object->Update();
+            }
         }
         if (built && object->GetMathCurve())
             result = contour;
@@ -68,9 +91,9 @@ void DeletePath(const IPartPtr& part, const IContour3DPtr& path)
         part->EndEdit(true);
 }
 
-bool CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
+Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
 {
-    if (!part)
+    if (!part || !path)
         return true;
     const IQuorixDocument3DPtr edited = beginEdit(part);
     IModelContainerPtr container = part->GetModelContainer();
@@ -85,8 +108,9 @@ bool CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
     }
     if (name.isEmpty())
         name = QString::fromStdWString(translateTextToWString(L"Провод"));
-    IModelObjectPtr object = container && path ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
     IPipeElementPtr pipe(object);
+    bool whole = false;
     if (pipe) {
         pipe->SetDiameter(2 * r);
         pipe->SetTrajectory({IModelObjectPtr(path)});
@@ -94,9 +118,10 @@ bool CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
             colour->SetColor(static_cast<std::uint32_t>(color));
         object->SetName(name.toStdWString());
         pipe->SetOperationResult(qxOperationNewBody);
-        object->Update();
+        whole = object->Update();
         IFeaturePtr feature(object);
-        const std::vector<IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<IBodyPtr>();
+        const std::vector<IBodyPtr> bodies = whole && feature ? feature->GetBodies() : std::vector<IBodyPtr>();
+        whole = whole && !bodies.empty();
         for (const auto& body : bodies) {
             IMassInertiaParamPtr mass = body ? body->GetMassInertiaParam() : IMassInertiaParamPtr();
             if (!mass)
@@ -106,13 +131,13 @@ bool CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
             mass->SetMass(0.0);
             mass->SetSecondValue(0.0);
             mass->SetMassMode(qxManualMass);
-            body->Update();
+            whole = body->Update() && whole;
         }
-        // A sweep that made no body leaves no empty pipe behind.
-        if (bodies.empty())
+        // A sweep that made no body, or whose bodies kept the host's mass, leaves no pipe behind.
+        if (!whole)
             deleteObject(object);
     }
     if (edited)
         part->EndEdit(true);
-    return true;
+    return whole;
 }

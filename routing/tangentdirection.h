@@ -2,9 +2,13 @@
 // and of the two directions the one that makes the spline shorter is kept.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 // Gives vertex index of spline a tangency to constraint, rebuilds with the tangent as found and
-// reversed, and keeps the shorter shape; a tie keeps the reversed one. True when the reversed
-// direction was kept.
-bool SetShorterTangent(const qxapi::ISpline3DPtr& spline, int index, const qxapi::IModelObjectPtr& constraint);
+// reversed, and keeps the shorter shape; a tie keeps the reversed one. *reversed (when given) tells
+// whether the reversed direction was kept. False when the host did not take one of the rebuilds:
+// the spline's shape is then not known to be either.
+Written SetShorterTangent(const qxapi::ISpline3DPtr& spline, int index, const qxapi::IModelObjectPtr& constraint,
+                          bool* reversed = nullptr);

@@ -93,6 +93,77 @@ TEST_F(CommonTubes, TwoRoutesThroughABendGetASecondTubeOnTheBendAndRerunsChangeN
     expectBalancedLog();
 }
 
+// Forming with the host refusing one write, each of every kind in turn: every "Common" tube left is
+// whole and in the macro; a harness not opened, or a macro refused, keeps the tubes laid before; a
+// tube or bend not made is told once; the pass the host takes whole is the one before.
+TEST_F(CommonTubes, ATubeOrBendTheHostRefusesIsLeftOutAndToldOnce)
+{
+    const Ref<ModelObj> a = route({r1, r2}, L"1", L"5", 1), b = route({r2, r3}, L"2", L"5", 1);
+    openRouted({"1", "2"});
+    buildCord.CreateCommonAreas();
+    const double dc = std::sqrt(2.0) * 10 / 2;
+    // The "Common" tubes: each has its bodies and stands in the one macro.
+    const auto commons = [&] {
+        std::vector<qxapi::IModelObjectPtr> out;
+        for (const auto& t : tubes(*harness))
+            if (t->GetName() == L"Common") {
+                EXPECT_FALSE(t->GetFeature()->GetBodies().empty());
+                out.push_back(t);
+            }
+        EXPECT_EQ(harness->part()->GetModelContainer()->GetMacroObjects()->GetCount(), 1);
+        const qxapi::IMacroObject3DPtr macro = commonMacro();
+        EXPECT_TRUE(macro && macro->GetCount() == int(out.size()));
+        return out;
+    };
+    const auto whole = commons();
+    ASSERT_EQ(whole.size(), 2u);
+    for (const Write kind : {Write::CreateObject, Write::UpdateObject, Write::UpdateContour, Write::BeginEdit}) {
+        int told = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            // Bends to widen again.
+            for (const auto& route : {a, b}) {
+                qxapi::IContour3DPtr(mo(route))->SetBendRadius(1);
+                ASSERT_TRUE(mo(route)->Update());
+            }
+            const auto earlier = commons();
+            const int before = messageCount();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            buildCord.CreateCommonAreas();
+            world().writes().disarm();
+            const auto now = commons();
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                break;
+            }
+            if (messageCount() == before) {
+                // Taken whole after all.
+                EXPECT_EQ(now.size(), 2u);
+                EXPECT_NEAR(bendOf(a), 2 * dc, 1e-9);
+                EXPECT_NEAR(bendOf(b), 2 * dc, 1e-9);
+                continue;
+            }
+            ++told;
+            ASSERT_EQ(messageCount(), before + 1);
+            EXPECT_EQ(world().messages.back().text, L"Не удалось записать изменения в документ cabinet.qxa.");
+            EXPECT_LE(now.size(), 2u);
+            // Nothing begun: the tubes laid before stay.
+            if (kind == Write::BeginEdit || (kind == Write::CreateObject && n == 1)) {
+                ASSERT_EQ(now.size(), earlier.size());
+                for (std::size_t i = 0; i < now.size(); ++i)
+                    EXPECT_TRUE(qxapi::SameObject(now[i], earlier[i]));
+            }
+            // The next forming lays them whole.
+            buildCord.CreateCommonAreas();
+            EXPECT_EQ(commons().size(), 2u);
+        }
+        if (kind != Write::UpdateContour) {
+            EXPECT_GT(told, 0) << writeName(kind);
+        }
+    }
+}
+
 TEST_F(CommonTubes, StretchesOfOneRouteOrOneDiameterGiveNoTube)
 {
     const struct {
@@ -212,7 +283,7 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     openRouted({"1"});
     const std::size_t kept = buildCord.CommonTubes().size();
 
-    buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280);
+    EXPECT_TRUE(buildCord.CreateCommonTube(harness->part(), edge, 2.5, 65280));
     ASSERT_EQ(buildCord.CommonTubes().size(), kept + 1);
     const qxapi::IModelObjectPtr tube = buildCord.CommonTubes().back();
     EXPECT_EQ(tube->GetName(), L"Common");
@@ -224,12 +295,13 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     EXPECT_EQ(body.value("secondValue").toDouble(-1), 0.0);
     EXPECT_EQ(body.value("massOption").toInt(), 1);
 
-    // No edge makes nothing; a tube the host cannot build is not kept.
+    // No edge makes nothing; a tube the host cannot build is neither kept nor left in the harness.
     const auto before = tubes(*harness).size();
-    buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0);
+    EXPECT_TRUE(buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0));
     EXPECT_EQ(tubes(*harness).size(), before);
-    buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0);
+    EXPECT_FALSE(buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0));
     EXPECT_EQ(buildCord.CommonTubes().size(), kept + 1);
+    EXPECT_EQ(tubes(*harness).size(), before);
 }
 
 TEST_F(CommonTubes, ABendTooWideForAShortLegKeepsItsRadiusAndEveryLengthAfterReopening)

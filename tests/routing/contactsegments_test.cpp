@@ -164,7 +164,9 @@ TEST_F(ContactSegments, TheDirectionTrialKeepsTheShorterShapeAndTheReversedOneOn
         const Ref<ModelObj> segment = h.spline(L"S", {{0, 0, 0}, {10, 0, 0}});
         const Ref<ModelObj> constraint = h.spline(L"C", c.constraint);
         const qxapi::ISpline3DPtr spline(mo(segment));
-        EXPECT_EQ(SetShorterTangent(spline, 0, mo(constraint)), c.reversed);
+        bool reversed = !c.reversed;
+        EXPECT_TRUE(SetShorterTangent(spline, 0, mo(constraint), &reversed));
+        EXPECT_EQ(reversed, c.reversed);
         EXPECT_EQ(spline->GetConstraintReverse(0), c.reversed);
         EXPECT_EQ(spline->GetTransitionType(0), qxapi::qxSTTConstraint);
         const double kept = mo(segment)->GetMathCurve()->GetLength(qxapi::qxLUnMM);

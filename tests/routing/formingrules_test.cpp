@@ -155,6 +155,28 @@ TEST(FormingRules, AKeptChainMustStillReachBothEnds)
         EXPECT_EQ(ChainReachesEnds(c.chain, c.from, c.to), c.reaches) << c.what;
 }
 
+// Picked curves make one chain, or the host's failure to build them is theirs, not a refusal.
+TEST(FormingRules, CurvesThatMakeOneChain)
+{
+    const CurveEnds a{{{0, 0, 0}, {10, 0, 0}}}, b{{{10.5, 0, 0}, {10, 20, 0}}}, c{{{10, 20, 0}, {0, 0, 0}}};
+    const struct {
+        const char* what;
+        std::vector<CurveEnds> curves;
+        bool chain;
+    } cases[] = {
+        {"one curve", {a}, true},
+        {"two joined within the tolerance, in any order", {b, a}, true},
+        {"closed", {a, b, c}, true},
+        {"a gap", {a, {{{20, 0, 0}, {30, 0, 0}}}}, false},
+        {"a branch", {a, b, {{{10, 0, 0}, {10, -20, 0}}}}, false},
+        {"two chains", {a, b, {{{50, 0, 0}, {60, 0, 0}}}, {{{60, 0, 0}, {70, 0, 0}}}}, false},
+        {"none", {}, false},
+        {"a coordinate that is no number", {a, {{{std::nan(""), 0, 0}, {10, 20, 0}}}}, false},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(FormsOneChain(k.curves, 1.0), k.chain) << k.what;
+}
+
 // The rows are built in the last listed part of the chosen name; an empty name or a missing part is
 // no harness.
 TEST(FormingRules, TheChosenHarnessPart)

@@ -484,6 +484,55 @@ TEST_F(HandDrawnRoute, EnterInFreeModeGoesOnAndEscDeletesOnlyWhatFollowed)
     EXPECT_EQ(drawnSplines().size(), 2u);
 }
 
+// Command 908 with the host refusing one write, each of every kind in turn: a harness the host does
+// not open is drawn in nowhere, not in the assembly instead; a spline it does not make or rebuild
+// leaves no point unplaced without a word: every spline drawn is built, and the refusal told once.
+TEST_F(HandDrawnRoute, WhatTheHostRefusesIsDrawnNowhereAndTold)
+{
+    const auto draw3 = [&] {
+        run(concat({{Step::chooseItem(Ids::idCordList, L"W1"), Step::setCheck(Ids::idSegments, false)}, clickAt(50, 0),
+                    clickAt(100, 70), clickAt(150, 90), {Step::pressButton(qxapi::pbEnter), Step::pressButton(qxapi::pbEsc)}}));
+    };
+    const std::wstring notWritten = L"Не удалось записать изменения в документ cabinet.qxa.";
+    const std::size_t inTop = topObjects(qxapi::qx3d_spline).size();
+    std::size_t refusedEdits = 0;
+    for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject}) {
+        int told = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            world().messages.clear();
+            const std::size_t drawnBefore = drawnSplines().size();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            draw3();
+            world().writes().disarm();
+            if (kind == Write::BeginEdit)
+                refusedEdits += world().writes().refused() - refused;
+            EXPECT_EQ(topObjects(qxapi::qx3d_spline).size(), inTop);
+            const auto drawn = drawnSplines();
+            for (std::size_t i = drawnBefore; i < drawn.size(); ++i) {
+                EXPECT_GE(drawn[i]->GetVertexCount(), 2);
+                EXPECT_TRUE(qxapi::IModelObjectPtr(drawn[i])->GetMathCurve());
+            }
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                ASSERT_EQ(drawn.size(), drawnBefore + 1);
+                EXPECT_EQ(drawn.back()->GetVertexCount(), 3);
+                EXPECT_TRUE(world().messages.empty());
+                break;
+            }
+            ++told;
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text, notWritten);
+            if (kind == Write::BeginEdit && n == 1) {
+                EXPECT_EQ(drawn.size(), drawnBefore);
+            }
+        }
+        EXPECT_GT(told, 0) << writeName(kind);
+    }
+    EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
+}
+
 TEST_F(HandDrawnRoute, ThePreview)
 {
     using Primitive = GLRecorder::Primitive;

@@ -197,39 +197,75 @@ TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMark
     expectBalancedLog();
 }
 
-// Forming with the host refusing a row of the route, each in turn: a route short of its rows is
-// deleted again and its row marked and reported, so no contour without "trassa_id" is left for the
-// next forming to lay a second route beside; the forming the host takes whole lays the one route.
-TEST_F(HarnessForming, ARouteWhoseRowsTheHostRefusesIsDeletedAgainAndReported)
+// Forming one row or all with the host refusing one write, each of every kind in turn: a route short
+// of its rows or of its whole tube is deleted again and its row marked and reported, so no contour
+// without "trassa_id" or tube is left for the next forming to lay a second route beside; a harness
+// the host does not open keeps the route it had, told; the forming the host takes whole lays the one
+// route.
+TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndReported)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
     ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        const int before = messageCount();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, Write::AddRow);
-        ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
-        world().writes().disarm();
-        const auto laid = contours(*harness);
-        EXPECT_LE(laid.size(), 1u);
-        for (const auto& contour : laid)
-            EXPECT_EQ(row(contour, "trassa_id"), "1");
-        if (world().writes().refused() == refused) {
-            ASSERT_GT(n, 1);
-            EXPECT_TRUE(routeOf("1", *harness));
+    ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+    const std::wstring unrouted =
+        L"Не созданы трассы\n" + reportLine(1) + L"\nПроверьте разрывы или наложения траекторий в точках сопряжений";
+    grid()->SetCurrentRow(1);
+    // A refused edit is begun in the host's log and has no end: the log is checked before those.
+    std::size_t refusedEdits = 0;
+    for (const auto& [button, kind] : std::vector<std::pair<int, Write>>{
+             {idCreateAllPath, Write::AddRow}, {idCreateAllPath, Write::SetCell}, {idCreateAllPath, Write::CreateAttribute},
+             {idCreateAllPath, Write::CreateObject}, {idCreateAllPath, Write::UpdateObject}, {idCreateAllPath, Write::UpdateContour},
+             {idCreateSelectPath, Write::AddRow}, {idCreateSelectPath, Write::CreateObject}, {idCreateSelectPath, Write::UpdateObject},
+             {idCreateAllPath, Write::BeginEdit}, {idCreateSelectPath, Write::BeginEdit}}) {
+        if (kind == Write::BeginEdit && refusedEdits == 0)
+            expectBalancedLog();
+        int reported = 0, kept = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << button << ", " << writeName(kind) << " " << n);
+            const int before = messageCount();
+            const auto earlier = contours(*harness);
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            ASSERT_TRUE(play(Step::pressControl(button)));
+            world().writes().disarm();
+            if (kind == Write::BeginEdit)
+                refusedEdits += world().writes().refused() - refused;
+            const auto laid = wholeRoutes(*harness, "1");
+            ASSERT_LE(laid.size(), 1u);
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_EQ(laid.size(), 1u);
+                EXPECT_EQ(mark(1), L"");
+                EXPECT_EQ(messageCount(), before);
+                break;
+            }
+            if (laid.empty()) {
+                ++reported;
+                EXPECT_EQ(mark(1), L"#");
+                ASSERT_EQ(messageCount(), before + 1);
+                EXPECT_EQ(world().messages.back().text, unrouted);
+                // The next forming lays it again.
+                ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+                continue;
+            }
             EXPECT_EQ(mark(1), L"");
-            break;
+            // Taken whole after all, quietly; or the earlier route kept, told.
+            if (messageCount() > before) {
+                ++kept;
+                ASSERT_EQ(messageCount(), before + 1);
+                EXPECT_EQ(world().messages.back().text, L"Не удалось записать изменения в документ cabinet.qxa.");
+                ASSERT_EQ(earlier.size(), 1u);
+                EXPECT_TRUE(qxapi::SameObject(laid.front(), earlier.front()));
+            }
         }
-        if (laid.empty()) {
-            EXPECT_EQ(mark(1), L"#");
-            EXPECT_TRUE(tubes(*harness).empty());
-            ASSERT_EQ(messageCount(), before + 1);
-            EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(1) +
-                                                        L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+        // A contour's rebuild is asked again; a harness not opened keeps its route.
+        if (kind == Write::BeginEdit) {
+            EXPECT_GT(kept, 0);
+        } else if (kind != Write::UpdateContour) {
+            EXPECT_GT(reported, 0) << writeName(kind);
         }
     }
-    expectBalancedLog();
+    EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
 }
 
 // A temporary folder that takes no file (a file stands where it must go) while the project has

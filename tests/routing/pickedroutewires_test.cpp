@@ -398,41 +398,60 @@ TEST_F(PickedRouteWires, BadInputBuildsNothing)
     }
 }
 
-// "Создать провода" and "Использовать связь как маршрут" with the host refusing a row of the route,
-// each in turn: a route short of its rows goes again, and the user is told once; no contour without
-// "trassa_id" is left for forming to lay a second route beside.
-TEST_F(ConnectionAsRoute, ARouteWhoseRowsTheHostRefusesGoesAgainAndIsTold)
+// "Создать провода", "Использовать связь как маршрут" and the automatic route of a picked link with
+// the host refusing one write, each of every kind in turn: a route short of its rows or its tube,
+// or one whose curves the host did not make, goes again, and the user is told once; no contour
+// without "trassa_id" or tube, and no temporary spline, is left for forming to take.
+TEST_F(ConnectionAsRoute, ARouteWhoseWritesTheHostRefusesGoesAgainAndIsTold)
 {
     const struct {
         const char* road;
         std::function<void()> build;
+        // Lays the route when the host takes every write.
+        bool lays;
     } roads[] = {
-        {"cables", [&] { createCables({s1, s2, s3}, {l1}); }},
+        {"cables", [&] { createCables({s1, s2, s3}, {l1}); }, true},
         {"link as route",
-         [&] { run({Step::pick(api(l1)), Step::checkItem(Ids::idListLink, 0, true), Step::pressControl(Ids::idPathAsRoute)}); }},
+         [&] { run({Step::pick(api(l1)), Step::checkItem(Ids::idListLink, 0, true), Step::pressControl(Ids::idPathAsRoute)}); },
+         true},
+        {"automatic route", [&] { run({Step::pick(api(l1))}); }, false},
     };
     for (const auto& road : roads)
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << road.road << ", row " << n << " refused");
-            clearBuilt();
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, Write::AddRow);
-            road.build();
-            world().writes().disarm();
-            const auto laid = contours(*harness);
-            for (const auto& contour : laid)
-                EXPECT_EQ(row(contour, "trassa_id"), "1");
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
-                EXPECT_EQ(laid.size(), 1u);
-                EXPECT_TRUE(world().messages.empty());
-                break;
+        for (const Write kind : {Write::AddRow, Write::CreateAttribute, Write::CreateObject, Write::UpdateObject, Write::UpdateContour}) {
+            int none = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(testing::Message() << road.road << ", " << writeName(kind) << " " << n << " refused");
+                clearBuilt();
+                world().messages.clear();
+                const std::size_t splinesBefore = harnessObjects(qxapi::qx3d_spline).size();
+                const std::uint64_t refused = world().writes().refused();
+                world().writes().refuseNth(n, kind);
+                road.build();
+                world().writes().disarm();
+                const auto laid = wholeRoutes(*harness, "1");
+                if (!road.lays) {
+                    EXPECT_EQ(harnessObjects(qxapi::qx3d_spline).size(), splinesBefore);
+                }
+                if (world().writes().refused() == refused) {
+                    EXPECT_TRUE(n > 1 || !road.lays);
+                    EXPECT_EQ(laid.size(), road.lays ? 1u : 0u);
+                    EXPECT_TRUE(world().messages.empty());
+                    break;
+                }
+                EXPECT_LE(world().messages.size(), 1u);
+                if (laid.empty() && road.lays) {
+                    ++none;
+                    EXPECT_EQ(world().messages.size(), 1u);
+                }
+                // The refusal told, or the route laid along the searched chain instead, told.
+                for (const auto& message : world().messages)
+                    EXPECT_TRUE(message.text.rfind(L"Не удалось записать изменения в документ ", 0) == 0 ||
+                                message.text.find(L"по указанным кривым не построена; проложена по кривым") != std::wstring::npos)
+                        << QString::fromStdWString(message.text).toStdString();
             }
-            EXPECT_TRUE(laid.empty());
-            EXPECT_TRUE(tubes(*harness).empty());
-            ASSERT_EQ(world().messages.size(), 1u);
-            EXPECT_EQ(world().messages[0].text.rfind(L"Не удалось записать изменения в документ ", 0), 0u);
+            if (road.lays && (kind == Write::AddRow || kind == Write::CreateObject || kind == Write::UpdateObject)) {
+                EXPECT_GT(none, 0) << writeName(kind);
+            }
         }
 }
 

@@ -104,6 +104,43 @@ TEST_F(RouteContour, FilletsThatDoNotFitGiveSharpJointsAndChainsThatFailTwiceLea
     expectEditsClosed();
 }
 
+// A rebuild the host refuses, each in turn, is not taken for fillets that do not fit: the contour
+// keeps the joints its geometry allows, or none is left.
+TEST_F(RouteContour, ARefusedRebuildIsNotTakenForFilletsThatDoNotFit)
+{
+    Ref<ModelObj> a = harness->spline(L"a", {{0, 0, 0}, {10, 0, 0}});
+    Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
+    Ref<ModelObj> shortStep = harness->spline(L"s", {{10, 0, 0}, {10, 1, 0}});
+    Ref<ModelObj> after = harness->spline(L"c", {{10, 1, 0}, {20, 1, 0}});
+    const struct {
+        const char* what;
+        std::vector<qxapi::IModelObjectPtr> chain;
+        int cutMode;
+    } cases[] = {
+        {"fillets that fit", {mo(a), mo(b)}, qxapi::qxECMCircle},
+        {"fillets longer than a leg", {mo(a), mo(shortStep), mo(after)}, qxapi::qxECMLineSeg},
+    };
+    for (const auto& c : cases)
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << c.what << ", rebuild " << n << " refused");
+            const std::size_t before = contours().size();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, Write::UpdateContour);
+            const qxapi::IContour3DPtr path = CreatePath(harness->part(), c.chain, 5.0f, "Трасса_1");
+            world().writes().disarm();
+            if (path) {
+                EXPECT_EQ(dataOf(qxapi::IModelObjectPtr(path)).value("cutMode").toInt(), c.cutMode);
+                EXPECT_EQ(contours().size(), before + 1);
+            } else {
+                EXPECT_EQ(contours().size(), before);
+            }
+            if (world().writes().refused() == refused) {
+                EXPECT_TRUE(path);
+                break;
+            }
+        }
+}
+
 TEST_F(RouteContour, TubeIsNamedFromTheCableTablesSizedAndGivenAManualZeroMass)
 {
     world().setDictionaryMode(DictionaryMode::Map);
@@ -145,17 +182,18 @@ TEST_F(RouteContour, TubeIsNamedFromTheCableTablesSizedAndGivenAManualZeroMass)
     expectEditsClosed();
 }
 
-TEST_F(RouteContour, ATubeWithoutABodyIsDeletedAndTheResultIsStillTrue)
+TEST_F(RouteContour, ATubeWithoutABodyIsDeletedAndSaysSo)
 {
     Ref<ModelObj> a = harness->spline(L"a", {{0, 0, 0}, {10, 0, 0}});
     qxapi::IContour3DPtr contour = CreatePath(harness->part(), {mo(a)}, 1.0f, "Трасса_1");
     ASSERT_TRUE(contour);
     // A diameter of 0 makes no body.
-    EXPECT_TRUE(CreateTube(harness->part(), contour, 0.0, 0));
+    EXPECT_FALSE(CreateTube(harness->part(), contour, 0.0, 0));
     EXPECT_TRUE(pipes().empty());
     EXPECT_EQ(contours().size(), 1u);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_TRUE(CreateTube(harness->part(), contour, nan, 0));
+    EXPECT_FALSE(CreateTube(harness->part(), contour, nan, 0));
+    // Nothing to lay a tube along: nothing made, nothing failed.
     EXPECT_TRUE(CreateTube(harness->part(), {}, 1.0, 0));
     EXPECT_TRUE(pipes().empty());
     EXPECT_EQ(world().calls("Cascaded").size(), 0u);
@@ -168,7 +206,7 @@ TEST_F(RouteContour, DeletingARouteCurveTakesTheContourAndTubeBuiltOnIt)
     Ref<ModelObj> b = harness->spline(L"b", {{10, 0, 0}, {10, 10, 0}});
     qxapi::IContour3DPtr contour = CreatePath(harness->part(), {mo(a), mo(b)}, 2.0f, "Трасса_1");
     ASSERT_TRUE(contour);
-    CreateTube(harness->part(), contour, 1.0, 0);
+    ASSERT_TRUE(CreateTube(harness->part(), contour, 1.0, 0));
     ASSERT_EQ(pipes().size(), 1u);
     ActiveDocument3D()->DeleteObjects({qxapi::IQuorixAPIObjectPtr(mo(a))});
     EXPECT_TRUE(contours().empty());

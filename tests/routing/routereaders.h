@@ -48,6 +48,19 @@ protected:
         }
         return {};
     }
+    // The route contours of the part, at most one, each carrying the id and its tube, and no other
+    // tube: what a build of one connection may leave when the host refused one of its writes.
+    static std::vector<qxapi::IModelObjectPtr> wholeRoutes(const qxhost::PartBuilder& part, const QString& id)
+    {
+        const auto laid = contours(part);
+        EXPECT_LE(laid.size(), 1u);
+        for (const auto& contour : laid) {
+            EXPECT_EQ(row(contour, "trassa_id"), id);
+            EXPECT_TRUE(tubeOf(contour, part));
+        }
+        EXPECT_EQ(tubes(part).size(), laid.size());
+        return laid;
+    }
     // Every part switched off is switched on again afterwards, the document ends switched on, and
     // every in-place edit begun is ended.
     static void expectBalancedLog(qxhost::World& world)

@@ -145,3 +145,83 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
     EXPECT_FALSE(inPart(*harness, mo(first)));
     expectBalancedLog();
 }
+
+// "Построить трассу" with the host refusing one write, each of every kind in turn: the connection
+// ends with one whole route (its rows and its tube) or none, its row then marked and named once;
+// never two routes of one connection. A harness the host does not open keeps its route and nothing
+// is drawn; a route the host never builds is named as forming names it.
+TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
+    drawRow(true);
+    ASSERT_TRUE(routeOf("1", *harness));
+    const auto laidWhole = [&] {
+        const auto laid = wholeRoutes(*harness, "1");
+        EXPECT_EQ(mark(1), laid.empty() ? L"#" : L"");
+        return laid;
+    };
+    const std::wstring notWritten = L"Не удалось записать изменения в документ cabinet.qxa.";
+    const std::wstring unrouted =
+        L"Не созданы трассы\n" + reportLine(1) + L"\nПроверьте разрывы или наложения траекторий в точках сопряжений";
+
+    // Not opened: nothing drawn, the route kept.
+    const auto earlier = contours(*harness);
+    int before = messageCount();
+    world().writes().refuseNth(1, Write::BeginEdit);
+    ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
+    world().writes().disarm();
+    EXPECT_EQ(runs(), 1);
+    const auto kept = laidWhole();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(qxapi::SameObject(kept.front(), earlier.front()));
+    ASSERT_EQ(messageCount(), before + 1);
+    EXPECT_EQ(world().messages.back().text, notWritten);
+
+    // A refused edit is begun in the host's log and has no end.
+    std::size_t refusedEdits = 1;
+    for (const Write kind : {Write::AddRow, Write::CreateAttribute, Write::CreateObject, Write::UpdateObject, Write::UpdateContour,
+                             Write::BeginEdit}) {
+        int none = 0;
+        for (int n = kind == Write::BeginEdit ? 2 : 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            before = messageCount();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            drawRow(true);
+            world().writes().disarm();
+            if (kind == Write::BeginEdit)
+                refusedEdits += world().writes().refused() - refused;
+            const auto laid = laidWhole();
+            if (world().writes().refused() == refused) {
+                EXPECT_EQ(laid.size(), 1u);
+                EXPECT_EQ(messageCount(), before);
+                break;
+            }
+            // What was told, beside Enter's answer to a point the host did not place.
+            std::vector<std::wstring> told;
+            for (int m = before; m < messageCount(); ++m)
+                if (const std::wstring& text = world().messages[std::size_t(m)].text; text != L"Трасса не доходит до конечного контакта")
+                    told.push_back(text);
+            EXPECT_LE(told.size(), 1u);
+            if (laid.empty())
+                ++none;
+            // A write refused, or a contour that does not build, named as forming names it.
+            if (laid.empty() || !told.empty()) {
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_TRUE(told.front() == notWritten || (laid.empty() && told.front() == unrouted));
+            }
+        }
+        if (kind == Write::AddRow || kind == Write::CreateObject || kind == Write::UpdateObject) {
+            EXPECT_GT(none, 0) << writeName(kind);
+        }
+    }
+
+    before = messageCount();
+    world().writes().refuseEvery(Write::UpdateContour);
+    drawRow(true);
+    world().writes().disarm();
+    EXPECT_TRUE(laidWhole().empty());
+    ASSERT_EQ(messageCount(), before + 1);
+    EXPECT_EQ(world().messages.back().text, unrouted);
+    EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
+}

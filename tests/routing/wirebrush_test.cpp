@@ -575,7 +575,7 @@ TEST_F(WireBrush, EachTangentEndKeepsTheShorterSenseAndATieKeepsItReversed)
             IEdgePtr e1, e2;
             CWireBrush::GetVertexEdgeObject(node, v1, e1);
             CWireBrush::GetVertexEdgeObject(pin, v2, e2);
-            brush.CreateSplineBrush(v1, e1, v2, e2);
+            EXPECT_TRUE(brush.CreateSplineBrush(v1, e1, v2, e2));
             made = ISpline3DPtr(splines().back());
         });
         brush.CreatePanel();
@@ -622,4 +622,41 @@ TEST_F(WireBrush, ObjectsWithoutAPointOrAListChangedBehindThePanelSkipThatPinOnl
     EXPECT_EQ(bound(ISpline3DPtr(splines().back()), 1), L"pin_2");
     EXPECT_EQ(calls("BeginEdit"), calls("EndEdit"));
     EXPECT_EQ(calls("BeginEdit"), 1u);
+}
+
+// A press with the host refusing one write, each of every kind in turn (the harness's edit, a
+// spline, its rebuilds and the turns of its ends): every ticked pin gets its spline, or none of the
+// press stays, told once.
+TEST_F(WireBrush, APressWithAWriteTheHostRefusesDrawsEverySplineOrNoneTold)
+{
+    std::size_t refusedEdits = 0;
+    for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject}) {
+        int none = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+            world().messages.clear();
+            const std::size_t before = splines().size();
+            const std::uint64_t refused = world().writes().refused();
+            CWireBrush brush;
+            agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { world().writes().refuseNth(n, kind); })
+                    << Step::pressControl(8).on(brushCaption) << probe([&] { world().writes().disarm(); });
+            brush.CreatePanel();
+            if (kind == Write::BeginEdit)
+                refusedEdits += world().writes().refused() - refused;
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_EQ(splines().size(), before + 2);
+                EXPECT_EQ(brush.Result().splines.size(), 2u);
+                EXPECT_TRUE(world().messages.empty());
+                break;
+            }
+            ++none;
+            EXPECT_EQ(splines().size(), before);
+            EXPECT_TRUE(brush.Result().splines.empty());
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ brush.qxa.");
+        }
+        EXPECT_GT(none, 1) << writeName(kind);
+    }
+    EXPECT_EQ(calls("BeginEdit"), calls("EndEdit") + refusedEdits);
 }
