@@ -185,20 +185,18 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
-    Written contactsMoved = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
         if (!components.empty() && !RedesignatePart(components.front().first, from, to, docCord))
             ShowMaterialsNotSaved(from);
-        // Its contacts and their chains follow it: the unfolding's contact table reads them by the
-        // new designation.
-        contactsMoved &= RenameContactStorage(docCord, from, to);
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
                 row = rows.value(to, row);
     }
-    if (!contactsMoved)
+    // Their contacts and chains follow them: the unfolding's contact table reads them by the new
+    // designation.
+    if (!RenameContactStorages(docCord, renames))
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
     if (!SaveStoragesData(docCord, listName, list))
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
