@@ -156,13 +156,16 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         rowFields.append(tree->topLevelItem(i)->data(1, Qt::UserRole).toStringList());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), ElementListOfRows(rowFields, designations)))
         return refused(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList));
+    // Leaders come last, over what is stored: one the host refuses is told, and the next OK with
+    // leaders places it again.
+    Written leaders = true;
     if (dlgFlAddPosLeader)
         for (int i = 0; i < count; ++i) {
             const int num = entries.at(i);
             const IPartPtr part = num >= 0 ? listParts[static_cast<std::size_t>(num)].first : IPartPtr();
             DeletePosLeader(designations.at(i));
-            AddPosLeaderBlock(part);
-            AddPosLeaderConnectors(part);
+            leaders &= AddPosLeaderBlock(part);
+            leaders &= AddPosLeaderConnectors(part);
         }
     // Leaders of a designation a remaining row carries are that row's.
     for (const std::size_t n : left)
@@ -172,6 +175,8 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         doc->Activate();
         doc->Rebuild();
     }
+    if (!leaders)
+        ShowNotWritten(ActiveDocument3D());
     reportRecordsLeftBehind(renamedFrom);
     accept();
     ModelessDialogClosed(windowTitle());

@@ -24,11 +24,13 @@ ILeaders3DPtr activeLeaders()
     return symbols ? symbols->GetLeaders() : ILeaders3DPtr();
 }
 
-void addLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const QString& text)
+// A part without an axis gets no leader, and asks for no write.
+Written addLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const QString& text)
 {
     LeaderPlacement placement;
-    if (PartLeaderPlacement(part, &placement))
-        AddLeader3D(leaders, placement, text, text);
+    if (!PartLeaderPlacement(part, &placement))
+        return true;
+    return static_cast<bool>(AddLeader3D(leaders, placement, text, text));
 }
 
 } // namespace
@@ -73,33 +75,41 @@ IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement&
         }
     }
     const IModelObjectPtr object{leader};
-    if (object) {
-        object->SetName(shown.toStdWString());
-        object->Update();
+    if (!object)
+        return {};
+    object->SetName(shown.toStdWString());
+    if (!object->Update()) {
+        // A leader the host would not update is no leader: one of the active document goes again.
+        const IQuorixDocument3DPtr doc = ActiveDocument3D();
+        if (doc && SameObject(object->GetPart(), doc->GetTopPart()))
+            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
+        return {};
     }
     return object;
 }
 
-void AddPosLeaderBlock(IPartPtr part)
+Written AddPosLeaderBlock(IPartPtr part)
 {
     if (!part || !ReadPartMark(part, keyCordName).isEmpty())
-        return;
+        return true;
     const QString refdes = ReadPartMark(part, keyRefdes1);
     if (refdes.isEmpty())
-        return;
-    addLeader(activeLeaders(), part, refdes);
+        return true;
+    return addLeader(activeLeaders(), part, refdes);
 }
 
-void AddPosLeaderConnectors(IPartPtr part)
+Written AddPosLeaderConnectors(IPartPtr part)
 {
     if (!part)
-        return;
+        return true;
     const QString refdes = ReadPartMark(part, keyRefdes1);
     if (refdes.isEmpty())
-        return;
+        return true;
     const ILeaders3DPtr leaders = activeLeaders();
+    Written whole = true;
     for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true))
-        addLeader(leaders, connector, refdes + designationSeparator + designation);
+        whole &= addLeader(leaders, connector, refdes + designationSeparator + designation);
+    return whole;
 }
 
 void DeletePosLeader(QString refdes)

@@ -2,6 +2,8 @@
 // its text: "A1" for a block, "A1*X1" for a connector of it.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -21,14 +23,16 @@ struct LeaderPlacement {
 // part without an axis.
 bool PartLeaderPlacement(const qxapi::IPartPtr& part, LeaderPlacement* placement);
 // Adds one leader with the text (lines split by "\n") and the name; an empty name gives the leader
-// the text its text object holds. Returns the leader, empty when none was made.
+// the text its text object holds. Returns the leader, empty when none was made: the host refused it
+// or its update (a leader of the active document is then deleted again).
 qxapi::IModelObjectPtr AddLeader3D(const qxapi::ILeaders3DPtr& leaders, const LeaderPlacement& placement,
                                    const QString& text, const QString& name);
 
-// One leader on a block, with its designation; a harness gets none.
-void AddPosLeaderBlock(qxapi::IPartPtr part);
-// One leader on each designated connector below the block.
-void AddPosLeaderConnectors(qxapi::IPartPtr part);
+// One leader on a block, with its designation; a harness gets none. False when the host refused it.
+Written AddPosLeaderBlock(qxapi::IPartPtr part);
+// One leader on each designated connector below the block. False when the host refused one; the
+// others are made all the same.
+Written AddPosLeaderConnectors(qxapi::IPartPtr part);
 // Deletes, in one host call, the leaders of the active document's top part named refdes or
 // refdes + "*" + a connector's designation. An empty designation deletes none.
 void DeletePosLeader(QString refdes);

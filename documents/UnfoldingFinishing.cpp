@@ -429,8 +429,9 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
             part->SetFixed(false);
             if (const IPartPtr partLocal = UnfoldingPartByName(unfolding, name))
                 mateUnfoldingBranch(unfolding, partLocal, name, atStart, object, objectConnect);
+            // The connector stands placed whether or not its label comes.
             if (!leaderNames.contains(data))
-                AddPosLeaderBlock(part);
+                (void)AddPosLeaderBlock(part);
         }
     }
     // The connectors the routes name at their ends that none of their ends reached (an end curve

@@ -162,8 +162,10 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
     // The import goes on with the harness's earlier tables, and tells.
     if (!UpdateContentBlock(doc, refdes, refdes))
         ShowMaterialsNotSaved(refdes);
-    AddPosLeaderConnectors(cordPart);
-    cordPart->Update();
+    // A leader or the update the host refuses is told; the import goes on.
+    const Written leaders = AddPosLeaderConnectors(cordPart);
+    if (!cordPart->Update() || !leaders)
+        ShowNotWritten(doc);
     // The harness document is closed: only the assembly is rebuilt.
     doc->Rebuild();
 }

@@ -239,13 +239,46 @@ TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
     EXPECT_TRUE(mark(a1.part(), "refdes_1").isEmpty());
 }
 
+// OK with leaders, the host refusing each leader in turn: the list and the marking are stored, the
+// refused leader is told once, and the dialog closes; the leader taken whole is placed.
+TEST_F(DesignationsAcceptTest, ALeaderTheHostRefusesAtOkIsToldOnce)
+{
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "leader " << n << " refused");
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+        list({L"Блок 1#M.1#A1##"});
+        open();
+        dialog->findChild<QCheckBox*>("checkBox_isCreateFootnotesBCO")->setChecked(true);
+        edit(rowOf("A1"), "A5");
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, qxhost::Write::CreateObject);
+        click("pushButton_Ok");
+        world().writes().disarm();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
+        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+        dialog.reset();
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 2);
+            EXPECT_TRUE(world().messages.empty());
+            EXPECT_EQ(leaderCount(), 2);
+            break;
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), QString("Не удалось записать изменения в документ cabinet%1.qxa.").arg(n));
+        EXPECT_EQ(leaderCount(), 1);
+    }
+}
+
 TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
 {
     auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
     auto b1 = block("b1.qxa", L"Блок 2", L"B1", L"X1");
     list({L"Блок 1#M.1#A1##"});
     open();
-    AddPosLeaderBlock(a1.part());
+    EXPECT_TRUE(AddPosLeaderBlock(a1.part()));
     const int leaders = leaderCount();
     ASSERT_GT(leaders, 0);
     // B1 reaches the list while the dialog is open; then the tree is sorted and A1 edited.
