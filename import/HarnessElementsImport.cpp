@@ -122,12 +122,15 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         }
     }
     std::vector<IPartPtr> insertParts;
+    // A component the host does not take in is left out, and the import ends "not completed",
+    // naming the harness's document.
+    bool refused = false;
     for (int i = 0; i < tableElements.size(); ++i) {
         docCord->Activate();
         const QStringList fields = SplitElementRow(tableElements.at(i));
         IPartPtr part;
         if (!ElementRowField(fields, ElementModel).isEmpty())
-            part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation));
+            part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation), {}, &refused);
         // Only the first part moves, clear of the components of every harness; the host may hold
         // it fixed as the harness's first component, and it is meant to be moved and mated.
         if (i == 0 && part) {
@@ -144,7 +147,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         docCord->Activate();
     }
     // A property the host refuses leaves its part short of it: the import tells which document.
-    Written described = true;
+    Written described = !refused;
     for (std::size_t i = 0; i < insertParts.size(); ++i)
         described &= DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
     if (!described)
