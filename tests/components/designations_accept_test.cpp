@@ -251,16 +251,12 @@ TEST_F(DesignationsAcceptTest, ALeaderTheHostRefusesAtOkIsToldOnce)
         open();
         dialog->findChild<QCheckBox*>("checkBox_isCreateFootnotesBCO")->setChecked(true);
         edit(rowOf("A1"), "A5");
-        world().messages.clear();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, qxhost::Write::CreateObject);
-        click("pushButton_Ok");
-        world().writes().disarm();
+        const bool refused = refusing(n, qxhost::Write::CreateObject, [this] { click("pushButton_Ok"); });
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
         EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
         dialog.reset();
-        if (world().writes().refused() == refused) {
+        if (!refused) {
             ASSERT_GT(n, 2);
             EXPECT_TRUE(world().messages.empty());
             EXPECT_EQ(leaderCount(), 2);
@@ -398,12 +394,7 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
             open();
             edit(rowOf("A1"), "A5");
 
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, qxhost::Write::AddStorage);
-            road.act();
-            world().writes().disarm();
-            if (world().writes().refused() == refused) {
+            if (!refusing(n, qxhost::Write::AddStorage, road.act)) {
                 ASSERT_GT(n, 1);
                 EXPECT_TRUE(world().messages.empty());
                 EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
@@ -463,12 +454,7 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
         edit(rowOf("A2"), "A1");
         edit(rowOf("A0"), "A2");
 
-        world().messages.clear();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, qxhost::Write::AddStorage);
-        click("pushButton_Ok");
-        world().writes().disarm();
-        if (world().writes().refused() == refused) {
+        if (!refusing(n, qxhost::Write::AddStorage, [this] { click("pushButton_Ok"); })) {
             ASSERT_GT(n, 2);
             EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
             EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));

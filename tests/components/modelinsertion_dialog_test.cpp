@@ -116,15 +116,10 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
         place();
         ASSERT_EQ(children(), 1);
         const qxapi::IPartPtr old = top->part()->GetParts()->GetItem(0);
-        world().messages.clear();
         tree()->clearSelection();
         rowOf("K1")->setSelected(true);
         rowOf("K2")->setSelected(true);
-
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, GetParam());
-        place();
-        world().writes().disarm();
+        const bool refused = refusing(n, GetParam(), [this] { place(); });
         EXPECT_TRUE(dialog->isEnabled());
         // Each designation on one part at most, and a row says "Да" when a part carries it.
         std::map<QString, std::vector<qxapi::IPartPtr>> carriers;
@@ -139,7 +134,7 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
             EXPECT_EQ(rowOf(k)->text(3), carriers[k].empty() ? "" : "Да") << k.toStdString();
         // No part of this try stands without its designation; K1's old block does once replaced.
         EXPECT_EQ(carriers[""].size(), newK1 ? 1u : 0u);
-        if (world().writes().refused() == refused) {
+        if (!refused) {
             ASSERT_GT(n, 1);
             EXPECT_TRUE(world().messages.empty());
             EXPECT_TRUE(newK1);

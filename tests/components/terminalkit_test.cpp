@@ -317,14 +317,10 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
     const QString kitFile = folder + "/Terminal_XT1.qxa";
     for (int n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << qxhost::writeName(GetParam()) << " " << n);
-        world().messages.clear();
         select({"XT1_1", "XT1_2"});
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, GetParam());
-        makeKit();
-        world().writes().disarm();
+        const bool refused = refusing(n, GetParam(), [this] { makeKit(); });
         EXPECT_TRUE(dialog->isEnabled());
-        if (world().writes().refused() == refused) {
+        if (!refused) {
             ASSERT_GT(n, 1);
             EXPECT_TRUE(world().messages.empty());
             ASSERT_EQ(children()->GetCount(), 1);

@@ -243,12 +243,10 @@ TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingI
             SetUp();
             const QString xml = exchange({apparatus("XS5", "W7"), apparatus("XS6", "W7")}, {});
             const NotSavedFiles gathered;
-            world().writes().refuseNth(n, kind);
-            ImportPEForCableFromXML(xml, "W7");
-            world().writes().disarm();
+            const bool refused = refusing(n, kind, [&] { ImportPEForCableFromXML(xml, "W7"); });
             EXPECT_TRUE(world().messages.empty());
             EXPECT_EQ(harnessList(), (std::vector<std::wstring>{row("XS5").toStdWString(), row("XS6").toStdWString()}));
-            if (world().writes().refused() == 0) {
+            if (!refused) {
                 ASSERT_GT(n, 1);
                 EXPECT_TRUE(gathered.notStored().isEmpty());
                 EXPECT_EQ(components(), 2);

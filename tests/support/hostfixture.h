@@ -6,9 +6,11 @@
 #include "host/part.h"
 #include "host/scene.h"
 #include "host/world.h"
+#include "host/writegate.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The host object as the library's interface sees it.
@@ -27,6 +29,9 @@ protected:
     // Saves the document, copies its file into the documents folder, closes it without saving and
     // opens the copy: what a later session reads from the file. Empty (with a failure) when a step fails.
     qxapi::IQuorixDocument3DPtr reopenedCopy(qxapi::IQuorixDocument3DPtr doc);
+    // The messages cleared, then act run with the n-th write of that kind (counted from here) refused:
+    // true when the host refused one, false when act made fewer writes of that kind.
+    bool refusing(int n, qxhost::Write kind, const std::function<void()>& act);
 
     std::unique_ptr<qxhost::World> world_;
 };
