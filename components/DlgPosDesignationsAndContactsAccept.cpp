@@ -4,6 +4,7 @@
 #include "ui_DlgPosDesignationsAndContacts.h"
 
 #include "components/ElementRows.h"
+#include "connections/contacts.h"
 #include "connections/records.h"
 #include "connections/tablestorage.h"
 #include "components/UpdateContentBlock.h"
@@ -92,10 +93,19 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     // A write the host refuses leaves the model, the stored list and the dialog as before this OK.
     std::vector<std::pair<std::size_t, QString>> redesignated;
     std::vector<BlockMarking> unmarked;
+    // The contacts of the re-designated entries, moved once they all are (designations may swap).
+    std::vector<std::pair<QString, QString>> contactMoves;
+    bool contactsMoved = false;
     const auto refused = [&](const QString& message) {
         // As far as the host lets them back: the refusal is told all the same.
         for (auto it = unmarked.rbegin(); it != unmarked.rend(); ++it)
             (void)PutBackBlockMarking(*it);
+        if (contactsMoved) {
+            std::vector<std::pair<QString, QString>> back;
+            for (const auto& [from, to] : contactMoves)
+                back.emplace_back(to, from);
+            (void)RenameContactStorages(ActiveDocument3D(), back);
+        }
         undoRedesignations(redesignated);
         if (quorixApp)
             quorixApp->SetInterfaceEnabled(false);
@@ -120,7 +130,12 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         if (!redesignateEntry(n, designations.at(i)))
             return refused(MaterialsNotSavedMessage(refdesOld));
         redesignated.emplace_back(n, refdesOld);
+        contactMoves.emplace_back(refdesOld, designations.at(i));
     }
+    // The contacts with their chains are read by the designation their block carries.
+    if (!RenameContactStorages(ActiveDocument3D(), contactMoves))
+        return refused(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));
+    contactsMoved = true;
 
     // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
     // part; taken before the list is stored, so that a deletion the host refuses puts all back.
@@ -141,13 +156,16 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         rowFields.append(tree->topLevelItem(i)->data(1, Qt::UserRole).toStringList());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), ElementListOfRows(rowFields, designations)))
         return refused(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList));
+    // Leaders come last, over what is stored: one the host refuses is told, and the next OK with
+    // leaders places it again.
+    Written leaders = true;
     if (dlgFlAddPosLeader)
         for (int i = 0; i < count; ++i) {
             const int num = entries.at(i);
             const IPartPtr part = num >= 0 ? listParts[static_cast<std::size_t>(num)].first : IPartPtr();
             DeletePosLeader(designations.at(i));
-            AddPosLeaderBlock(part);
-            AddPosLeaderConnectors(part);
+            leaders &= AddPosLeaderBlock(part);
+            leaders &= AddPosLeaderConnectors(part);
         }
     // Leaders of a designation a remaining row carries are that row's.
     for (const std::size_t n : left)
@@ -157,6 +175,8 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         doc->Activate();
         doc->Rebuild();
     }
+    if (!leaders)
+        ShowNotWritten(ActiveDocument3D());
     reportRecordsLeftBehind(renamedFrom);
     accept();
     ModelessDialogClosed(windowTitle());
@@ -403,6 +423,15 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     QList<QTreeWidgetItem*> updated;
     QStringList renamedFrom;
+    // The rows moved, with their entries and designations, the first refusal told once at the end.
+    struct Moved {
+        QTreeWidgetItem* item;
+        std::size_t entry;
+        QString from;
+    };
+    std::vector<Moved> moved;
+    std::vector<std::pair<QString, QString>> contactMoves;
+    QString refusal;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
             continue;
@@ -411,16 +440,32 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
             continue;
         const std::size_t n = static_cast<std::size_t>(num);
         const QString refdesOld = listParts[n].second;
-        const QString refdesNew = item->text(2);
         // An empty designation names no part to move.
         if (refdesOld.isEmpty())
             continue;
         // The row's own part, not the first part found under its designation. One the host refuses
         // keeps its designation, and its rows theirs.
-        if (!redesignateEntry(n, refdesNew)) {
-            ShowMaterialsNotSaved(refdesOld);
+        if (!redesignateEntry(n, item->text(2))) {
+            if (refusal.isEmpty())
+                refusal = MaterialsNotSavedMessage(refdesOld);
             continue;
         }
+        moved.push_back({item, n, refdesOld});
+        contactMoves.emplace_back(refdesOld, item->text(2));
+    }
+    // The contacts follow their blocks, all at once (designations may swap); refused, the blocks
+    // moved here go back and nothing else changes.
+    if (!RenameContactStorages(ActiveDocument3D(), contactMoves)) {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            (void)redesignateEntry(it->entry, it->from);
+        ShowNotStored(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));
+        return;
+    }
+    for (const Moved& m : moved) {
+        QTreeWidgetItem* item = m.item;
+        const std::size_t n = m.entry;
+        const QString& refdesOld = m.from;
+        const QString refdesNew = item->text(2);
         commitLinksOf(listParts[n].first);
         if (refdesNew != refdesOld)
             renamedFrom.append(refdesOld);
@@ -440,8 +485,10 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         refreshUpdatedRow(item, rename);
         updated.append(item);
     }
-    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored) && refusal.isEmpty())
+        refusal = StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList);
+    if (!refusal.isEmpty())
+        ShowNotStored(refusal);
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

@@ -10,6 +10,7 @@
 #include "components/ModelInsertion.h"
 #include "components/PosLeaders.h"
 #include "components/TerminalKitNames.h"
+#include "frame/Written.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/geometry.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -56,8 +58,9 @@ void MoveTo(const IPartPtr& part, double x, double y, double z)
 }
 
 // Terminal k of the kit goes against terminal k - 1: mated by their surfaces when both have them,
-// else one box diagonal further along X.
-void LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, const IPartPtr& current)
+// else one box diagonal further along X. False when the host refused the mate; a mate it would not
+// update goes again.
+Written LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, const IPartPtr& current)
 {
     const IModelObjectPtr prev1 = previous->FindObjectByName(L"MTG_1", 0, true, true);
     const IModelObjectPtr prev2 = previous->FindObjectByName(L"MTG_2", 0, true, true);
@@ -65,14 +68,18 @@ void LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, const 
     const IModelObjectPtr cur2 = current->FindObjectByName(L"MTG_2", 0, true, true);
     if (prev1 && prev2 && cur1 && cur2) {
         const IMateConstraints3DPtr mates = kitDoc->GetMateConstraints();
-        if (const IMateConstraint3DPtr mate = mates ? mates->AddMate(mc_Coincidence) : IMateConstraint3DPtr{}) {
-            mate->SetFirstObject(prev1);
-            mate->SetSecondObject(cur2);
-            mate->SetAlignment(qxMCAlignmentCooriented);
-            mate->SetValue(0.0);
-            mate->Update();
+        const IMateConstraint3DPtr mate = mates ? mates->AddMate(mc_Coincidence) : IMateConstraint3DPtr{};
+        if (!mate)
+            return false;
+        mate->SetFirstObject(prev1);
+        mate->SetSecondObject(cur2);
+        mate->SetAlignment(qxMCAlignmentCooriented);
+        mate->SetValue(0.0);
+        if (!mate->Update()) {
+            kitDoc->DeleteObjects({IQuorixAPIObjectPtr(mate)});
+            return false;
         }
-        return;
+        return true;
     }
     double px = 0, py = 0, pz = 0;
     Origin(previous, px, py, pz);
@@ -80,24 +87,32 @@ void LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, const 
     previous->GetOverallBox(true, true, x1, y1, z1, x2, y2, z2);
     const double diagonal = PointDistance(Point3D{x1, y1, z1}, Point3D{x2, y2, z2});
     MoveTo(current, px + diagonal, 0, 0);
+    return true;
 }
 
-// The contact points of a terminal, repeated in the kit's own container under the terminal's pin name.
-void RepeatContacts(const IModelContainerPtr& kitContainer, const IPartPtr& terminal, const QString& pin)
+// The contact points of a terminal, repeated in the kit's own container under the terminal's pin
+// name. False when the host refused one; a point it would not update goes again.
+Written RepeatContacts(const IQuorixDocument3DPtr& kitDoc, const IModelContainerPtr& kitContainer,
+                       const IPartPtr& terminal, const QString& pin)
 {
     const IModelContainerPtr container = terminal->GetModelContainer();
     if (!container || !kitContainer)
-        return;
+        return true;
     const std::vector<IModelObjectPtr> objects = container->GetObjects(qx3d_unknown);
+    Written whole = true;
     int numCont = 0;
     for (const IModelObjectPtr& object : objects) {
         const int number = numCont++;
         if (!object || !IsTerminalContactName(QString::fromStdWString(object->GetName()), number))
             continue;
         const int type = object->GetType();
-        const IModelObjectPtr copy = kitContainer->CreateObject(type);
-        if (!copy)
+        if (type != qx3d_conjunctivePoint && type != qx3d_controlPoint)
             continue;
+        const IModelObjectPtr copy = kitContainer->CreateObject(type);
+        if (!copy) {
+            whole = false;
+            continue;
+        }
         if (type == qx3d_conjunctivePoint) {
             const IConjunctivePointPtr point(copy);
             if (!point)
@@ -108,17 +123,47 @@ void RepeatContacts(const IModelContainerPtr& kitContainer, const IPartPtr& term
                 feature ? feature->GetObjects({qx3d_edge}) : std::vector<IModelObjectPtr>{};
             if (!edges.empty() && edges.front())
                 point->SetFirstEdge(edges.front());
-            copy->SetName(pin.toStdWString());
-            copy->Update();
-        } else if (type == qx3d_controlPoint) {
+        } else {
             const IControlPointPtr point(copy);
             if (!point)
                 continue;
             point->AttachTo(object);
-            copy->SetName(pin.toStdWString());
-            copy->Update();
+        }
+        copy->SetName(pin.toStdWString());
+        if (!copy->Update()) {
+            kitDoc->DeleteObjects({IQuorixAPIObjectPtr(copy)});
+            whole = false;
         }
     }
+    return whole;
+}
+
+// Inside the kit's own document: its top named, the terminals lined up from the origin, their
+// contacts repeated. False when the host refused a write of it.
+Written FormKitInside(const IQuorixDocument3DPtr& kitDoc, const QString& name, const QStringList& pins)
+{
+    kitDoc->Rebuild();
+    const IPartPtr kitTop = kitDoc->GetPartInEdit();
+    if (!kitTop)
+        return true;
+    kitTop->SetName(name.toStdWString());
+    const IModelContainerPtr kitContainer = kitTop->GetModelContainer();
+    const IPartsPtr terminals = kitTop->GetParts();
+    const int count = terminals ? terminals->GetCount() : 0;
+    Written whole = true;
+    IPartPtr previous;
+    for (int k = 0; k < count; ++k) {
+        const IPartPtr terminal = terminals->GetItem(k);
+        if (!terminal)
+            continue;
+        if (k == 0)
+            MoveTo(terminal, 0, 0, 0);
+        else if (previous)
+            whole &= LineUp(kitDoc, previous, terminal);
+        whole &= RepeatContacts(kitDoc, kitContainer, terminal, pins.value(k));
+        previous = terminal;
+    }
+    return whole;
 }
 
 } // namespace
@@ -166,6 +211,16 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     QStringList pins;
     QString refTerminal;
     double x = 0, y = 0, z = 0;
+    // The models this attempt inserts: they go again with a kit that is not formed, since their
+    // rows still read "not inserted" and the next attempt inserts them anew.
+    const auto dropInserted = [&] {
+        std::vector<IQuorixAPIObjectPtr> inserted;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (parts[i] && !rows[i].inAssembly)
+                inserted.emplace_back(parts[i]);
+        if (!inserted.empty())
+            doc->DeleteObjects(inserted);
+    };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         IPartPtr part;
         if (rows[i].inAssembly) {
@@ -173,7 +228,15 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
             if (!found.empty())
                 part = found.front().first;
         } else {
-            part = InsertModelToAssembly(rows[i].designation);
+            bool refused = false;
+            part = InsertModelToAssembly(rows[i].designation, {}, &refused);
+            // A terminal the host does not take in leaves no kit of the others.
+            if (refused) {
+                dropInserted();
+                ShowNotWritten(doc);
+                ShowWindow(window(), true);
+                return;
+            }
         }
         parts.push_back(part);
         if (!part)
@@ -207,14 +270,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         // The refusal of the kit is told below; a table the host refuses again has no other way back.
         for (const BlockMarking& marking : markings)
             (void)PutBackBlockMarking(marking);
-        // The models this attempt inserted go too: their rows still read "not inserted", and the next
-        // attempt inserts them again.
-        std::vector<IQuorixAPIObjectPtr> inserted;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (parts[i] && !rows[i].inAssembly)
-                inserted.emplace_back(parts[i]);
-        if (!inserted.empty())
-            doc->DeleteObjects(inserted);
+        dropInserted();
         if (taken)
             ShowNotSaved(fileName);
         else
@@ -222,22 +278,20 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         ShowWindow(window(), true);
         return;
     }
+
+    // From here a refusal is told once, the first one. A kit of terminals that all came in with this
+    // attempt is taken out again whole, its file with it, so the assembly and the list are as they
+    // were; a kit that holds terminals placed before keeps them, and what it lacks is told.
+    bool allInserted = true;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (parts[i])
-            DeletePosLeader(rows[i].designation);
-    // Only top-level rows are deleted; a selected connector row goes with its block's row. The
-    // terminals' rows leave the stored list with the kit, which stays whatever the dialog's end.
-    std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
-    for (const SelectedRow& row : rows) {
-        if (!row.topLevel)
-            continue;
-        const QString fields = JoinElementRow(row.item->data(1, Qt::UserRole).toStringList());
-        if (const auto at = std::find(stored.begin(), stored.end(), fields); at != stored.end())
-            stored.erase(at);
-        if (const qsizetype at = tableElements.indexOf(fields); at >= 0)
-            tableElements.removeAt(at);
-        delete tree->takeTopLevelItem(tree->indexOfTopLevelItem(row.item));
-    }
+        if (parts[i] && rows[i].inAssembly)
+            allInserted = false;
+    QString refusal;
+    const auto refuse = [&refusal](const QString& message) {
+        if (refusal.isEmpty())
+            refusal = message;
+    };
+    const auto abandoned = [&] { return allInserted && !refusal.isEmpty(); };
 
     // The host fixes the new component with a mate of its own; the kit stays free to be moved.
     if (const IMateConstraints3DPtr mates = doc->GetMateConstraints(); mates && mates->GetCount() > 0) {
@@ -251,11 +305,66 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     }
     MoveTo(terminalBlock, x, y, z);
     terminalBlock->SetName(nameTermminal.toStdWString());
+    if (!DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {}))
+        refuse(NotWrittenMessage(doc));
 
-    listParts.emplace_back(terminalBlock, refTerminal);
+    if (!abandoned()) {
+        if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
+            const IQuorixDocumentPtr kitDocument(kitDoc);
+            if (!FormKitInside(kitDoc, nameTermminal, pins))
+                refuse(NotWrittenMessage(kitDocument));
+            if (abandoned()) {
+                kitDocument->Close(qxCloseDiscard);
+            } else {
+                // Read first: a closed document names no file.
+                const QString kitFile = QString::fromStdWString(kitDocument->GetFilePath());
+                if (!kitDocument->Close(qxCloseSave))
+                    refuse(NotSavedMessage(kitFile));
+            }
+            doc->Activate();
+        }
+    }
+    if (!abandoned() && !terminalBlock->Update())
+        refuse(NotWrittenMessage(doc));
+
+    // Only top-level rows are deleted; a selected connector row goes with its block's row. The
+    // terminals' rows leave the stored list with the kit, which stays whatever the dialog's end.
     const QString name = QString::fromStdWString(terminalBlock->GetName());
     const QString marking = QString::fromStdWString(terminalBlock->GetMarking());
     const QStringList fields{name, marking, refTerminal, QString(), QString(), QString(), QString()};
+    std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
+    for (const SelectedRow& row : rows) {
+        if (!row.topLevel)
+            continue;
+        if (const auto at = std::find(stored.begin(), stored.end(), JoinElementRow(row.item->data(1, Qt::UserRole).toStringList()));
+            at != stored.end())
+            stored.erase(at);
+    }
+    stored.push_back(JoinElementRow(fields));
+    if (!abandoned() && !SaveStoragesData(doc, ElementListStorage(), stored))
+        refuse(StoragesNotSavedMessage(doc, StoredList::ElementList));
+
+    if (abandoned()) {
+        doc->DeleteObjects({IQuorixAPIObjectPtr(terminalBlock)});
+        // A file left behind would only make the next attempt refuse to write over it.
+        QFile::remove(fileName);
+        doc->Rebuild();
+        ShowNotStored(refusal);
+        ShowWindow(window(), true);
+        return;
+    }
+
+    listParts.emplace_back(terminalBlock, refTerminal);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (parts[i])
+            DeletePosLeader(rows[i].designation);
+    for (const SelectedRow& row : rows) {
+        if (!row.topLevel)
+            continue;
+        if (const qsizetype at = tableElements.indexOf(JoinElementRow(row.item->data(1, Qt::UserRole).toStringList())); at >= 0)
+            tableElements.removeAt(at);
+        delete tree->takeTopLevelItem(tree->indexOfTopLevelItem(row.item));
+    }
     auto* item = new QTreeWidgetItem();
     item->setText(0, name);
     item->setText(1, marking);
@@ -265,43 +374,11 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     tableElements.append(JoinElementRow(fields));
-    stored.push_back(tableElements.last());
-    if (!SaveStoragesData(doc, ElementListStorage(), stored))
-        ShowStoragesNotSaved(doc, StoredList::ElementList);
     tree->addTopLevelItem(item);
-    // The kit is formed all the same; a marking row the host refuses is told, and "Обновить" writes
-    // it again.
-    if (!DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {}))
-        ShowNotWritten(doc);
 
-    if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
-        kitDoc->Rebuild();
-        const IPartPtr kitTop = kitDoc->GetPartInEdit();
-        if (kitTop) {
-            kitTop->SetName(nameTermminal.toStdWString());
-            const IModelContainerPtr kitContainer = kitTop->GetModelContainer();
-            const IPartsPtr terminals = kitTop->GetParts();
-            const int count = terminals ? terminals->GetCount() : 0;
-            IPartPtr previous;
-            for (int k = 0; k < count; ++k) {
-                const IPartPtr terminal = terminals->GetItem(k);
-                if (!terminal)
-                    continue;
-                if (k == 0)
-                    MoveTo(terminal, 0, 0, 0);
-                else if (previous)
-                    LineUp(kitDoc, previous, terminal);
-                RepeatContacts(kitContainer, terminal, pins.value(k));
-                previous = terminal;
-            }
-        }
-        // The kit is formed and its file holds the terminals whole; what it could not take now
-        // waits in the model for the next save, and the user is told.
-        (void)CloseSavingDocument(IQuorixDocumentPtr(kitDoc));
-        doc->Activate();
-    }
-    terminalBlock->Update();
     doc->Rebuild();
     tree->viewport()->update();
+    if (!refusal.isEmpty())
+        ShowNotStored(refusal);
     ShowWindow(window(), true);
 }

@@ -51,6 +51,14 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setEnabled(false);
 
     QTreeWidget* tree = ui->treeWidget;
+    // A row whose model the host does not take in whole stays as it was, its half-made part gone
+    // again; the other rows are placed, and the user is told once.
+    bool whole = true;
+    const auto drop = [&whole](const qxapi::IPartPtr& part) {
+        if (const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D())
+            active->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
+        whole = false;
+    };
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         const int index = item->data(0, Qt::UserRole).toInt();
         if (index < 0 || index >= static_cast<int>(listParts.size()))
@@ -59,9 +67,21 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         // The present block keeps its marking until the new part is in: a cancelled or failed
         // insertion leaves the row, the block and the tree as they were.
         const auto previous = listParts[static_cast<std::size_t>(index)];
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first);
-        if (!part)
+        bool refused = false;
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused);
+        if (!part) {
+            whole = whole && !refused;
             continue;
+        }
+        // The row by its designation: the tree's index follows the designation order, not the
+        // stored order of the element list.
+        const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
+        const QString row = at >= 0 ? tableElements.at(at) : QString();
+        // The new part is whole, its properties with it, before the present block lets go.
+        if (!SetPropertiesPart(part, row)) {
+            drop(part);
+            continue;
+        }
         // The present block's marking goes; one the host does not let go stays with its block, and
         // the new part with it goes again.
         bool taken = true;
@@ -69,20 +89,11 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         if (!taken) {
             // As far as the host lets it back; the refusal is told.
             (void)PutBackBlockMarking(marking);
-            if (const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D())
-                active->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
-            ShowNotWritten(ActiveDocument3D());
+            drop(part);
             continue;
         }
         if (previous.first)
             DeletePosLeader(previous.second);
-        // The row by its designation: the tree's index follows the designation order, not the
-        // stored order of the element list.
-        const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
-        const QString row = at >= 0 ? tableElements.at(at) : QString();
-        // The part stands, marked; what its properties lack is told.
-        if (!SetPropertiesPart(part, row))
-            ShowNotWritten(ActiveDocument3D());
         item->setText(3, translateTextToQString(L"Да"));
         listParts[static_cast<std::size_t>(index)] = {part, refdes};
         int counter = 0;
@@ -100,4 +111,6 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setEnabled(true);
     setWindowFlags(flags);
     show();
+    if (!whole)
+        ShowNotWritten(ActiveDocument3D());
 }

@@ -7,7 +7,6 @@
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "frame/pickedobjects.h"
 
 #include <qxapi/application.h>
 #include <qxapi/dialogs.h>
@@ -64,7 +63,8 @@ QString SearchFile(const QString& dir, const QString& fileName)
     return {};
 }
 
-qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking, qxapi::IPartPtr replaced)
+qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking, qxapi::IPartPtr replaced,
+                                    bool* refused)
 {
     const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
@@ -89,15 +89,20 @@ qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString mar
     const qxapi::IPartsPtr parts = top ? top->GetParts() : qxapi::IPartsPtr{};
     if (!parts)
         return {};
+    const qxapi::IPartPtr part = parts->AddFromFile(file.absoluteFilePath().toStdWString(), true, true);
+    if (!part) {
+        if (refused)
+            *refused = true;
+        return {};
+    }
     if (dataConfig.isEmpty())
         dataConfig.append(QString());
     dataConfig[cfgPath3DModel] = file.absolutePath();
-    const qxapi::IPartPtr part = parts->AddFromFile(file.absoluteFilePath().toStdWString(), true, true);
     PlaceAtFarCorner(top, part);
     return part;
 }
 
-qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*marking*/)
+qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*marking*/, bool* refused)
 {
     const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
@@ -115,13 +120,15 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
         part = integrator->InsertObjectModel(L"", loc.toStdWString(), InsertOptions{}, qxapi::IPlacement3DPtr{}, 0);
         if (!part && parts && parts->GetCount() > countBefore)
             part = parts->GetItem(parts->GetCount() - 1);
+        if (!part && refused)
+            *refused = true;
     }
     holder.Reset();
     PlaceAtFarCorner(top, part);
     return part;
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused)
 {
     if (refdes.isEmpty())
         return {};
@@ -132,8 +139,9 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
     const QString name = ElementRowField(fields, ElementName);
     const QString marking = ElementRowField(fields, ElementMarking);
     const QString reference = ElementRowField(fields, ElementModel);
-    const qxapi::IPartPtr part = reference.contains("BOSimple") ? InsertModelFromLibrary(reference, name, marking)
-                                                                : InsertModelFromPath(reference, name, marking, replaced);
+    const qxapi::IPartPtr part = reference.contains("BOSimple")
+                                     ? InsertModelFromLibrary(reference, name, marking, refused)
+                                     : InsertModelFromPath(reference, name, marking, replaced, refused);
     if (part) {
         part->SetPartFlag(true);
         part->SetName(name.toStdWString());
@@ -142,7 +150,8 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
         if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
             if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D())
                 doc->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
-            ShowNotWritten(ActiveDocument3D());
+            if (refused)
+                *refused = true;
             return {};
         }
     }

@@ -1,7 +1,9 @@
 // Bringing the 3D model of one element-list row into the active assembly: from the reference
 // catalogue, or from a model file found in the models folder, taken from an identical block already
 // placed, or chosen by the user. The new part lands at the far corner of the assembly's box; it is
-// neither named nor designated here. Every failure gives a null part and no message.
+// neither named nor designated here. Every failure gives a null part and no message: where a model
+// was there to insert and the host did not take it in, *refused (when given) is set, and the caller
+// tells the user once.
 #pragma once
 
 #include <qxapi/part.h>
@@ -16,12 +18,14 @@ QString SearchFile(const QString& dir, const QString& fileName);
 // first placed block with this name and marking (other than replaced, the block the new part is to
 // replace), else the file the user picks. After an insertion the models folder follows the file's
 // folder (in memory only).
-qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking, qxapi::IPartPtr replaced = {});
+qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString marking, qxapi::IPartPtr replaced = {},
+                                    bool* refused = nullptr);
 
 // The model of catalogue object loc, through a fresh integrator of the catalogue.
-qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString name, QString marking);
+qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString name, QString marking, bool* refused = nullptr);
 
 // Inserts the model of the first element-list row designated refdes, names it and marks it as the
 // block refdes with its connectors; null when there is no such row or no model came in. replaced:
-// the row's present block, still marked, which is not taken as an identical block.
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {});
+// the row's present block, still marked, which is not taken as an identical block. A part the host
+// does not let update or mark whole is deleted again, and *refused set as for a model not taken in.
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {}, bool* refused = nullptr);

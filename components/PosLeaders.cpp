@@ -24,11 +24,30 @@ ILeaders3DPtr activeLeaders()
     return symbols ? symbols->GetLeaders() : ILeaders3DPtr();
 }
 
-void addLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const QString& text)
+// A leader the host refused, or would not update, is no leader: one of the active document that it
+// would not update goes again.
+Written placeLeader(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text)
+{
+    bool updated = false;
+    const IModelObjectPtr object = AddLeader3D(leaders, placement, text, text, &updated);
+    if (!object)
+        return false;
+    if (!updated) {
+        const IQuorixDocument3DPtr doc = ActiveDocument3D();
+        if (doc && SameObject(object->GetPart(), doc->GetTopPart()))
+            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
+        return false;
+    }
+    return true;
+}
+
+// A part without an axis gets no leader, and asks for no write.
+Written addLeader(const ILeaders3DPtr& leaders, const IPartPtr& part, const QString& text)
 {
     LeaderPlacement placement;
-    if (PartLeaderPlacement(part, &placement))
-        AddLeader3D(leaders, placement, text, text);
+    if (!PartLeaderPlacement(part, &placement))
+        return true;
+    return placeLeader(leaders, placement, text);
 }
 
 } // namespace
@@ -90,24 +109,27 @@ bool BlockLeaderPlacement(const IPartPtr& part, QString* text, LeaderPlacement* 
     return !text->isEmpty() && PartLeaderPlacement(part, placement);
 }
 
-void AddPosLeaderBlock(IPartPtr part)
+Written AddPosLeaderBlock(IPartPtr part)
 {
     QString refdes;
     LeaderPlacement placement;
-    if (BlockLeaderPlacement(part, &refdes, &placement))
-        AddLeader3D(activeLeaders(), placement, refdes, refdes);
+    if (!BlockLeaderPlacement(part, &refdes, &placement))
+        return true;
+    return placeLeader(activeLeaders(), placement, refdes);
 }
 
-void AddPosLeaderConnectors(IPartPtr part)
+Written AddPosLeaderConnectors(IPartPtr part)
 {
     if (!part)
-        return;
+        return true;
     const QString refdes = ReadPartMark(part, keyRefdes1);
     if (refdes.isEmpty())
-        return;
+        return true;
     const ILeaders3DPtr leaders = activeLeaders();
+    Written whole = true;
     for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true))
-        addLeader(leaders, connector, refdes + designationSeparator + designation);
+        whole &= addLeader(leaders, connector, refdes + designationSeparator + designation);
+    return whole;
 }
 
 void DeletePosLeader(QString refdes)

@@ -2,6 +2,8 @@
 // its text: "A1" for a block, "A1*X1" for a connector of it.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -29,10 +31,11 @@ qxapi::IModelObjectPtr AddLeader3D(const qxapi::ILeaders3DPtr& leaders, const Le
 // The text and place of a block's leader: its designation beside it. False when it gets none: a
 // harness, a part without a designation or without an axis.
 bool BlockLeaderPlacement(const qxapi::IPartPtr& part, QString* text, LeaderPlacement* placement);
-// One leader on a block, with its designation; a harness gets none.
-void AddPosLeaderBlock(qxapi::IPartPtr part);
-// One leader on each designated connector below the block.
-void AddPosLeaderConnectors(qxapi::IPartPtr part);
+// One leader on a block, with its designation; a harness gets none. False when the host refused it.
+Written AddPosLeaderBlock(qxapi::IPartPtr part);
+// One leader on each designated connector below the block. False when the host refused one; the
+// others are made all the same.
+Written AddPosLeaderConnectors(qxapi::IPartPtr part);
 // Deletes, in one host call, the leaders of the active document's top part named refdes or
 // refdes + "*" + a connector's designation. An empty designation deletes none.
 void DeletePosLeader(QString refdes);

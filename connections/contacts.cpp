@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace qxapi;
 
 namespace {
@@ -117,21 +119,46 @@ QString row(const QString& refPart, int number, const QString& name, bool checke
 
 std::wstring ContactStorageName(const QString& designation) { return (QStringLiteral("Contact") + designation).toStdWString(); }
 
-Written RenameContactStorage(const IQuorixDocument3DPtr& doc, const QString& from, const QString& to)
+Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<QString, QString>>& renames)
 {
-    if (!doc || from.isEmpty() || to.isEmpty() || from == to)
+    if (!doc)
         return true;
-    std::vector<QString> rows = GetStoragesData(doc, ContactStorageName(from));
-    if (rows.empty())
-        return true;
-    // Only the first field is rewritten: the rest of a row, fields beyond the six included, stays.
-    const QString named = from + u'#';
-    for (QString& row : rows)
-        if (row == from || row.startsWith(named))
-            row.replace(0, from.size(), to);
-    if (!SaveStoragesData(doc, ContactStorageName(to), rows))
+    struct Move {
+        QString from;
+        QString to;
+        std::vector<QString> rows;
+        // What the storage under to held before, to be put back.
+        std::vector<QString> before;
+    };
+    std::vector<Move> moves;
+    for (const auto& [from, to] : renames) {
+        if (from.isEmpty() || to.isEmpty() || from == to)
+            continue;
+        std::vector<QString> rows = GetStoragesData(doc, ContactStorageName(from));
+        if (rows.empty())
+            continue;
+        // Only the first field is rewritten: the rest of a row, fields beyond the six included, stays.
+        const QString named = from + u'#';
+        for (QString& row : rows)
+            if (row == from || row.startsWith(named))
+                row.replace(0, from.size(), to);
+        moves.push_back({from, to, std::move(rows), GetStoragesData(doc, ContactStorageName(to))});
+    }
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (SaveStoragesData(doc, ContactStorageName(moves[i].to), moves[i].rows))
+            continue;
+        // As far as the host lets them back; the refusal is the caller's to tell.
+        for (std::size_t k = i; k-- > 0;) {
+            if (moves[k].before.empty())
+                RemoveStoragesData(doc, ContactStorageName(moves[k].to));
+            else
+                (void)SaveStoragesData(doc, ContactStorageName(moves[k].to), moves[k].before);
+        }
         return false;
-    RemoveStoragesData(doc, ContactStorageName(from));
+    }
+    for (const Move& move : moves)
+        if (std::none_of(moves.begin(), moves.end(), [&](const Move& other) { return other.to == move.from; }))
+            RemoveStoragesData(doc, ContactStorageName(move.from));
     return true;
 }
 

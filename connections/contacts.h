@@ -17,11 +17,13 @@
 // own document).
 std::wstring ContactStorageName(const QString& designation);
 
-// The contacts storage of designation from in doc moved to designation to, for a component renamed
-// there: its rows in their order, with their chains, a row's designation that named from naming to;
-// a storage under to is replaced. Nothing happens when doc holds no rows under from. False when the
-// host refused the write: the rows then stay under from.
-Written RenameContactStorage(const qxapi::IQuorixDocument3DPtr& doc, const QString& from, const QString& to);
+// The contacts storages of components renamed together in doc (each pair from, to) moved to their new
+// designations: each storage's rows in their order, with their chains, a row's designation that named
+// from naming to; a storage under to is replaced, and one under from that no pair refills goes. All
+// are read before any is written, so designations that swap or pass along keep every contact. A
+// component with no rows under from leaves to as it is. False when the host refused a write: every
+// storage is then as it was.
+Written RenameContactStorages(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<std::pair<QString, QString>>& renames);
 
 // Contact rows made from the names of the objects in part's model: "pin_" anywhere in a name (any
 // case; the contact name is the rest), and "cont_1", "cont_2"... or names holding ";1;", ";2;"... in

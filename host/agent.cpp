@@ -1177,7 +1177,7 @@ bool UserAgent::perform(const Step& step, Where where)
         if (step.kind == Kind::Activate)
             app.activateWithEvents(target.get());
         else
-            target->Close(step.number);
+            target->closeByUser(step.number);
         return true;
     }
     case Kind::Open:

@@ -318,7 +318,11 @@ bool Document::SaveAs(const std::wstring& path)
     return true;
 }
 
-bool Document::Close(int options)
+bool Document::Close(int options) { return close(options, false); }
+
+bool Document::closeByUser(int options) { return close(options, true); }
+
+bool Document::close(int options, bool byUser)
 {
     if (!alive("Close"))
         return false;
@@ -327,8 +331,14 @@ bool Document::Close(int options)
     if (!runtime().events->askBeginClose() || closed_)
         return false;
     const bool saving = options == qxapi::qxCloseSave;
-    // A save that fails is told by the result; the document closes all the same.
+    // A save that fails is told by the result, and the document closes all the same; the user's own
+    // close keeps it open instead, and the host says why.
     const bool saved = !saving || path_.empty() || Save();
+    if (!saved && byUser) {
+        world_.app().MessageBox(L"Не удалось сохранить документ «" + GetName() + L"». Документ не закрыт.", L"Quorix",
+                                qxapi::qxMessageError, qxapi::qxButtonSetOk, 0);
+        return false;
+    }
     // Definitions that no other open document uses are let go and read from disk again on next
     // use: a discard drops their unsaved changes, and a file replaced after a saving close opens
     // as it is on disk. One whose changes could not be written stays.

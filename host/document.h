@@ -123,6 +123,9 @@ public:
     bool Save() override;
     bool SaveAs(const std::wstring& path) override;
     bool Close(int options) override;
+    // The user's own close (a script's "close" step): as Close, except that a save the host cannot
+    // write keeps the document open, with its changes, and the host tells the user so.
+    bool closeByUser(int options);
     qxapi::IUserDataStoragesMngPtr GetStorageManager() override;
     qxapi::IQuorixDocumentEventsPtr GetEvents() override;
     // IQuorixDocument3D
@@ -256,6 +259,7 @@ public:
 
     // Marks the document dead and drops its handles (after a close or at teardown).
     void shutDown();
+    bool close(int options, bool byUser);
 
     // The attribute type this host defines.
     static constexpr std::uint64_t libraryAttributeType = 234464693681ULL;

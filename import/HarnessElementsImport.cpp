@@ -122,12 +122,15 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         }
     }
     std::vector<IPartPtr> insertParts;
+    // A component the host does not take in is left out, and the import ends "not completed",
+    // naming the harness's document.
+    bool refused = false;
     for (int i = 0; i < tableElements.size(); ++i) {
         docCord->Activate();
         const QStringList fields = SplitElementRow(tableElements.at(i));
         IPartPtr part;
         if (!ElementRowField(fields, ElementModel).isEmpty())
-            part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation));
+            part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation), {}, &refused);
         // Only the first part moves, clear of the components of every harness; the host may hold
         // it fixed as the harness's first component, and it is meant to be moved and mated.
         if (i == 0 && part) {
@@ -144,7 +147,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         docCord->Activate();
     }
     // A property the host refuses leaves its part short of it: the import tells which document.
-    Written described = true;
+    Written described = !refused;
     for (std::size_t i = 0; i < insertParts.size(); ++i)
         described &= DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
     if (!described)
@@ -162,8 +165,10 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
     // The import goes on with the harness's earlier tables, and tells.
     if (!UpdateContentBlock(doc, refdes, refdes))
         ShowMaterialsNotSaved(refdes);
-    AddPosLeaderConnectors(cordPart);
-    cordPart->Update();
+    // A leader or the update the host refuses is told; the import goes on.
+    const Written leaders = AddPosLeaderConnectors(cordPart);
+    if (!cordPart->Update() || !leaders)
+        ShowNotWritten(doc);
     // The harness document is closed: only the assembly is rebuilt.
     doc->Rebuild();
 }
@@ -185,20 +190,18 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
-    Written contactsMoved = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
         if (!components.empty() && !RedesignatePart(components.front().first, from, to, docCord))
             ShowMaterialsNotSaved(from);
-        // Its contacts and their chains follow it: the unfolding's contact table reads them by the
-        // new designation.
-        contactsMoved &= RenameContactStorage(docCord, from, to);
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
                 row = rows.value(to, row);
     }
-    if (!contactsMoved)
+    // Their contacts and chains follow them: the unfolding's contact table reads them by the new
+    // designation.
+    if (!RenameContactStorages(docCord, renames))
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
     if (!SaveStoragesData(docCord, listName, list))
         ShowStoragesNotSaved(docCord, StoredList::ElementList);

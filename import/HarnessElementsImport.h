@@ -33,7 +33,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
 void ImportPEForCableFromXML(QString fileXML, QString refdes);
 
 // The assembly's copy of harness refdes (cordPart) marked again from its own document, with the
-// leaders of its connectors; the assembly doc is rebuilt.
+// leaders of its connectors; the assembly doc is rebuilt. What the host refuses is told.
 void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& cordPart, const QString& refdes);
 
 // Components of harness refdes renamed (from, to) in the harness's own document: the part marked

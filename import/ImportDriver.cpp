@@ -184,21 +184,21 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
                  [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
-    Written contactsMoved = true;
+    std::vector<std::pair<QString, QString>> blocks;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
             if (!UpdateContentBlock(doc, rename.from, rename.to))
                 ShowMaterialsNotSaved(rename.from);
-            // A block's own contacts are stored in the assembly under its designation.
-            contactsMoved &= RenameContactStorage(doc, rename.from, rename.to);
+            blocks.emplace_back(rename.from, rename.to);
             continue;
         }
         if (!components.contains(rename.harness))
             harnesses << rename.harness;
         components[rename.harness].emplace_back(rename.from, rename.to);
     }
-    if (!contactsMoved)
+    // A block's own contacts are stored in the assembly under its designation.
+    if (!RenameContactStorages(doc, blocks))
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
     for (const QString& harness : harnesses)
         RenameHarnessComponents(harness, components.value(harness), rowsOf);

@@ -9,7 +9,10 @@
 #include "support/qtprinters.h"
 #include "support/tablerows.h"
 
+#include <QAction>
 #include <QCheckBox>
+
+#include <functional>
 
 namespace {
 
@@ -236,13 +239,42 @@ TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
     EXPECT_TRUE(mark(a1.part(), "refdes_1").isEmpty());
 }
 
+// OK with leaders, the host refusing each leader in turn: the list and the marking are stored, the
+// refused leader is told once, and the dialog closes; the leader taken whole is placed.
+TEST_F(DesignationsAcceptTest, ALeaderTheHostRefusesAtOkIsToldOnce)
+{
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "leader " << n << " refused");
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+        list({L"Блок 1#M.1#A1##"});
+        open();
+        dialog->findChild<QCheckBox*>("checkBox_isCreateFootnotesBCO")->setChecked(true);
+        edit(rowOf("A1"), "A5");
+        const bool refused = refusing(n, qxhost::Write::CreateObject, [this] { click("pushButton_Ok"); });
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
+        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+        dialog.reset();
+        if (!refused) {
+            ASSERT_GT(n, 2);
+            EXPECT_TRUE(world().messages.empty());
+            EXPECT_EQ(leaderCount(), 2);
+            break;
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), QString("Не удалось записать изменения в документ cabinet%1.qxa.").arg(n));
+        EXPECT_EQ(leaderCount(), 1);
+    }
+}
+
 TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
 {
     auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
     auto b1 = block("b1.qxa", L"Блок 2", L"B1", L"X1");
     list({L"Блок 1#M.1#A1##"});
     open();
-    AddPosLeaderBlock(a1.part());
+    EXPECT_TRUE(AddPosLeaderBlock(a1.part()));
     const int leaders = leaderCount();
     ASSERT_GT(leaders, 0);
     // B1 reaches the list while the dialog is open; then the tree is sorted and A1 edited.
@@ -323,6 +355,120 @@ TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
     EXPECT_EQ(mark(harness.part(), "cord_name"), "W2");
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+}
+
+// A block renamed by OK or by "Обновить" takes its contacts with their chains to its new designation;
+// with each storage the host refuses in turn, the block, its contacts, the list and the dialog stay
+// as they were, told once by what was not stored; the storage taken whole moves them.
+TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePutsAllBack)
+{
+    const struct {
+        const char* road;
+        std::function<void()> act;
+    } roads[] = {
+        {"OK", [this] { click("pushButton_Ok"); }},
+        {"Обновить",
+         [this] {
+             tree()->clearSelection();
+             rowOf("A5")->setSelected(true);
+             dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
+         }},
+    };
+    const auto contacts = [](const QString& designation) {
+        return std::vector<QString>{designation + "#1#1#+24В##", designation + "#2#2#Корпус##", designation + "#3#3###"};
+    };
+    const auto storedContacts = [](const QString& designation) {
+        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
+    };
+    for (const auto& road : roads) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << road.road << ", storage " << n << " refused");
+            const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(n);
+            top = std::make_unique<qxhost::PartBuilder>(scene().assembly(file));
+            auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+            list({L"Блок 1#M.1#A1##"});
+            std::vector<std::wstring> rows;
+            for (const QString& row : contacts("A1"))
+                rows.push_back(row.toStdWString());
+            qxhost::Scene::storage(top->document(), L"ContactA1", rows);
+            open();
+            edit(rowOf("A1"), "A5");
+
+            if (!refusing(n, qxhost::Write::AddStorage, road.act)) {
+                ASSERT_GT(n, 1);
+                EXPECT_TRUE(world().messages.empty());
+                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+                EXPECT_EQ(storedContacts("A5"), contacts("A5"));
+                EXPECT_TRUE(storedContacts("A1").empty());
+                EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
+                dialog.reset();
+                break;
+            }
+            ASSERT_EQ(world().messages.size(), 1u);
+            const QString told = QString::fromStdWString(world().messages[0].text);
+            EXPECT_TRUE(told == "Не удалось сохранить контакты документа " + file + "." ||
+                        told == "Не удалось сохранить перечень элементов документа " + file + ".")
+                << told.toStdString();
+            EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
+            // The contacts stand under the designation the block carries, whatever was refused.
+            const QString carried = mark(a1.part(), "refdes_1");
+            EXPECT_EQ(storedContacts(carried), contacts(carried));
+            EXPECT_TRUE(storedContacts(carried == "A1" ? "A5" : "A1").empty());
+            // Only "Обновить" keeps a move whose list the host refuses: the list waits for OK.
+            if (told.contains("контакты") || road.road == std::string("OK")) {
+                EXPECT_EQ(carried, "A1");
+            }
+            if (road.road == std::string("OK")) {
+                EXPECT_TRUE(dialog->isVisible());
+            }
+            dialog.reset();
+        }
+    }
+}
+
+// Two blocks that swap designations at OK, each with contacts of its own: each block's contacts follow
+// it, none lost; with each storage the host refuses in turn, both blocks and all their contacts stay
+// as they were.
+TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
+{
+    const auto contacts = [](const QString& designation, const QString& chain) {
+        return std::vector<QString>{designation + "#1#1#" + chain + "##", designation + "#2#2###"};
+    };
+    const auto storedContacts = [](const QString& designation) {
+        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
+    };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "storage " << n << " refused");
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+        auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
+        list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
+        for (const auto& [designation, chain] : {std::pair{QString("A1"), QString("+24В")}, std::pair{QString("A2"), QString("Корпус")}}) {
+            std::vector<std::wstring> rows;
+            for (const QString& row : contacts(designation, chain))
+                rows.push_back(row.toStdWString());
+            qxhost::Scene::storage(top->document(), ("Contact" + designation).toStdWString(), rows);
+        }
+        open();
+        edit(rowOf("A1"), "A0");
+        edit(rowOf("A2"), "A1");
+        edit(rowOf("A0"), "A2");
+
+        if (!refusing(n, qxhost::Write::AddStorage, [this] { click("pushButton_Ok"); })) {
+            ASSERT_GT(n, 2);
+            EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
+            EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
+            EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
+            dialog.reset();
+            break;
+        }
+        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+        EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
+        EXPECT_EQ(storedContacts("A1"), contacts("A1", "+24В"));
+        EXPECT_EQ(storedContacts("A2"), contacts("A2", "Корпус"));
+        EXPECT_EQ(world().messages.size(), 1u);
+        dialog.reset();
+    }
 }
 
 TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)

@@ -149,8 +149,8 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
     PartBuilder(*assembly, {0, 1}).designate(L"A2");
     PartBuilder(*assembly, {0, 1, 0}).designate(L"A2", L"X1");
     assembly->definition()->occurrenceTables[L"0#2#0#"][0]->setCell(0, 1, L"B1");
-    AddPosLeaderBlock(a1());
-    AddPosLeaderConnectors(a1());
+    EXPECT_TRUE(AddPosLeaderBlock(a1()));
+    EXPECT_TRUE(AddPosLeaderConnectors(a1()));
 
     EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
 
@@ -172,7 +172,7 @@ TEST_F(MarkingTest, AnEmptyDesignationRemovesOnlyThePartsOwnTables)
 {
     EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     PartBuilder(*assembly, {0, 1}).designate(L"A2");
-    AddPosLeaderBlock(a1());
+    EXPECT_TRUE(AddPosLeaderBlock(a1()));
     world().clearCalls();
 
     EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), ""));
@@ -193,7 +193,7 @@ TEST_F(MarkingTest, ARemarkingTheHostRefusesAnywhereLeavesEveryTableAsItWas)
         ASSERT_TRUE(RemoveBlockAsElectricalComponent(a1(), ReadPartMark(a1(), keyRefdes1)));
         ASSERT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
         PartBuilder(*assembly, {0}).rows({{L"mark", L"ПВ-3", L"mark"}}, 1);
-        AddPosLeaderBlock(a1());
+        EXPECT_TRUE(AddPosLeaderBlock(a1()));
     };
     const auto tables = [this] {
         std::map<std::wstring, std::vector<Rows>> out;

@@ -8,12 +8,15 @@
 #include "frame/funcAppConfig.h"
 
 #include "host/agent.h"
+#include "host/writegate.h"
 
 #include <qxequip/standin.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+
+#include <map>
 
 namespace {
 
@@ -90,6 +93,66 @@ TEST_F(ModelInsertionDialog, NothingSelectedOnlyMovesAndRestoresTheDialog)
     EXPECT_EQ(children(), 0);
     EXPECT_EQ(rowOf("B2")->childCount(), 0);
 }
+
+// K1 placed already and K2 not, both placed again with each write of one kind the host refuses in
+// turn: a row whose new part the host does not take whole keeps what it had, its half-made part gone
+// again; the other row is placed, and the user is told once. The write taken whole places both.
+class ModelInsertionRefused : public ModelInsertionDialog, public ::testing::WithParamInterface<qxhost::Write> {};
+
+TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
+{
+    list({L"Реле#РЭС-9#K1#relay.qxa#MaksId=1", L"Реле#РЭС-10#K2#relay.qxa#MaksId=2"});
+    const qxapi::IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << qxhost::writeName(GetParam()) << " " << n);
+        // Each try from the same start: K1's block alone in the assembly.
+        dialog.reset();
+        std::vector<qxapi::IQuorixAPIObjectPtr> placed;
+        for (int i = 0; i < children(); ++i)
+            placed.emplace_back(top->part()->GetParts()->GetItem(i));
+        assembly->DeleteObjects(placed);
+        open();
+        rowOf("K1")->setSelected(true);
+        place();
+        ASSERT_EQ(children(), 1);
+        const qxapi::IPartPtr old = top->part()->GetParts()->GetItem(0);
+        tree()->clearSelection();
+        rowOf("K1")->setSelected(true);
+        rowOf("K2")->setSelected(true);
+        const bool refused = refusing(n, GetParam(), [this] { place(); });
+        EXPECT_TRUE(dialog->isEnabled());
+        // Each designation on one part at most, and a row says "Да" when a part carries it.
+        std::map<QString, std::vector<qxapi::IPartPtr>> carriers;
+        for (int i = 0; i < children(); ++i) {
+            const qxapi::IPartPtr part = top->part()->GetParts()->GetItem(i);
+            carriers[ReadPartMark(part, "refdes_1")].push_back(part);
+        }
+        const bool newK1 = carriers["K1"].size() == 1 && !qxapi::SameObject(carriers["K1"].front(), old);
+        EXPECT_EQ(carriers["K1"].size(), 1u);
+        EXPECT_LE(carriers["K2"].size(), 1u);
+        for (const QString k : {"K1", "K2"})
+            EXPECT_EQ(rowOf(k)->text(3), carriers[k].empty() ? "" : "Да") << k.toStdString();
+        // No part of this try stands without its designation; K1's old block does once replaced.
+        EXPECT_EQ(carriers[""].size(), newK1 ? 1u : 0u);
+        if (!refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_TRUE(world().messages.empty());
+            EXPECT_TRUE(newK1);
+            EXPECT_EQ(MaksId(carriers["K2"].front()), "2");
+            break;
+        }
+        EXPECT_EQ(children(), 2);
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ModelInsertionRefused,
+                         ::testing::Values(qxhost::Write::AddComponent, qxhost::Write::UpdatePart, qxhost::Write::CreateAttribute,
+                                           qxhost::Write::AddRow, qxhost::Write::SetProperty, qxhost::Write::DeleteTable),
+                         [](const ::testing::TestParamInfo<qxhost::Write>& kind) {
+                             return std::string(qxhost::writeName(kind.param));
+                         });
 
 struct RouteCase {
     const char* reference;

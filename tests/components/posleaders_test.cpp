@@ -69,10 +69,10 @@ TEST_F(PosLeadersTest, BlockAndConnectorLeadersStandBesideTheirBoxesAndSurviveSa
 {
     EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_TRUE(DesignBlockAsElectricalComponent(at({1}), "A2"));
-    AddPosLeaderBlock(a1());
-    AddPosLeaderConnectors(a1());
-    AddPosLeaderBlock(at({1}));
-    AddPosLeaderConnectors(at({1}));
+    EXPECT_TRUE(AddPosLeaderBlock(a1()));
+    EXPECT_TRUE(AddPosLeaderConnectors(a1()));
+    EXPECT_TRUE(AddPosLeaderBlock(at({1})));
+    EXPECT_TRUE(AddPosLeaderConnectors(at({1})));
     const std::wstring path = assembly->path();
     ASSERT_TRUE(assembly->Close(qxCloseSave));
     assembly.reset();
@@ -103,13 +103,13 @@ TEST_F(PosLeadersTest, HarnessesAndUnmarkedPartsGetNoLeader)
     PartBuilder harness = top.harnessPart(L"Жгут", L"W1");
     PartBuilder empty = top.child(L"Пустой").designate(L"");
 
-    AddPosLeaderBlock(harness.part());
-    AddPosLeaderBlock(a1());
-    AddPosLeaderConnectors(a1());
-    AddPosLeaderBlock(empty.part());
-    AddPosLeaderConnectors(empty.part());
-    AddPosLeaderBlock(IPartPtr());
-    AddPosLeaderConnectors(IPartPtr());
+    EXPECT_TRUE(AddPosLeaderBlock(harness.part()));
+    EXPECT_TRUE(AddPosLeaderBlock(a1()));
+    EXPECT_TRUE(AddPosLeaderConnectors(a1()));
+    EXPECT_TRUE(AddPosLeaderBlock(empty.part()));
+    EXPECT_TRUE(AddPosLeaderConnectors(empty.part()));
+    EXPECT_TRUE(AddPosLeaderBlock(IPartPtr()));
+    EXPECT_TRUE(AddPosLeaderConnectors(IPartPtr()));
 
     EXPECT_TRUE(leaders(assemblyDoc()).empty());
 }

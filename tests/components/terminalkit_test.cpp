@@ -9,6 +9,7 @@
 
 #include "host/agent.h"
 #include "host/files.h"
+#include "host/writegate.h"
 
 #include <QAction>
 #include <QDir>
@@ -300,6 +301,91 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenTakesOutTheTerminalsItInserted)
     EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT1");
     EXPECT_EQ(kit->GetParts()->GetCount(), 2);
     EXPECT_EQ(column(2), (QStringList{"XT1"}));
+}
+
+// The kit of two terminals it inserts, with each write of one kind the host refuses in turn: a kit
+// that cannot be made whole is taken out again with its file and the terminals it inserted, the list
+// and the tree stay, and the user is told once; the write taken whole forms the kit.
+class TerminalKitRefused : public TerminalKit, public ::testing::WithParamInterface<qxhost::Write> {};
+
+TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
+{
+    matedTerminal("terminal.qxa");
+    list({L"Клемма#ЗНИ#XT1_1#terminal.qxa#", L"Клемма#ЗНИ#XT1_2#terminal.qxa#"});
+    open();
+    const std::vector<QString> storedBefore = stored();
+    const QString kitFile = folder + "/Terminal_XT1.qxa";
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << qxhost::writeName(GetParam()) << " " << n);
+        select({"XT1_1", "XT1_2"});
+        const bool refused = refusing(n, GetParam(), [this] { makeKit(); });
+        EXPECT_TRUE(dialog->isEnabled());
+        if (!refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_TRUE(world().messages.empty());
+            ASSERT_EQ(children()->GetCount(), 1);
+            const qxapi::IPartPtr kit = children()->GetItem(0);
+            EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT1");
+            EXPECT_EQ(kit->GetParts()->GetCount(), 2);
+            EXPECT_EQ(points(kit, qxapi::qx3d_conjunctivePoint).size(), 2u);
+            EXPECT_EQ(column(2), (QStringList{"XT1"}));
+            EXPECT_EQ(stored(), (std::vector<QString>{"Клеммник наборный XT1##XT1####"}));
+            break;
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString told = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(told == "Не удалось записать изменения в документ cabinet.qxa." ||
+                    told == "Не удалось записать изменения в документ Terminal_XT1.qxa." ||
+                    told == "Не удалось сохранить перечень элементов документа cabinet.qxa." ||
+                    (told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")))
+            << told.toStdString();
+        EXPECT_EQ(children()->GetCount(), 0);
+        EXPECT_FALSE(QFileInfo::exists(kitFile));
+        EXPECT_EQ(stored(), storedBefore);
+        EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
+        EXPECT_EQ(column(3), (QStringList{"", ""}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TerminalKitRefused,
+                         ::testing::Values(qxhost::Write::AddComponent, qxhost::Write::AddRow, qxhost::Write::CreateAttribute,
+                                           qxhost::Write::DeleteTable, qxhost::Write::UpdatePart, qxhost::Write::AddMate,
+                                           qxhost::Write::UpdateMate, qxhost::Write::CreateObject,
+                                           qxhost::Write::UpdateObject, qxhost::Write::AddStorage, qxhost::Write::Save),
+                         [](const ::testing::TestParamInfo<qxhost::Write>& kind) {
+                             return std::string(qxhost::writeName(kind.param));
+                         });
+
+// Terminals placed before hold the user's work: a kit of them whose contacts or mates the host
+// refuses keeps them, formed, and tells once what its file lacks.
+TEST_F(TerminalKit, AKitOfPlacedTerminalsKeepsThemAndTellsWhatItLacks)
+{
+    for (const qxhost::Write kind : {qxhost::Write::AddMate, qxhost::Write::CreateObject}) {
+        SCOPED_TRACE(qxhost::writeName(kind));
+        // Each kind in a project of its own.
+        if (kind != qxhost::Write::AddMate) {
+            TearDown();
+            SetUp();
+        }
+        matedTerminal("terminal.qxa");
+        for (const wchar_t* designation : {L"XT1_1", L"XT1_2"})
+            top->insert(models + "/terminal.qxa").designate(designation);
+        list({L"Клемма#ЗНИ#XT1_1##", L"Клемма#ЗНИ#XT1_2##"});
+        open();
+        world().messages.clear();
+        select({"XT1_1", "XT1_2"});
+        world().writes().refuseEvery(kind);
+        makeKit();
+        world().writes().disarm();
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ Terminal_XT1.qxa.");
+        ASSERT_EQ(children()->GetCount(), 1);
+        const qxapi::IPartPtr kit = children()->GetItem(0);
+        EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT1");
+        EXPECT_EQ(kit->GetParts()->GetCount(), 2);
+        EXPECT_EQ(points(kit, qxapi::qx3d_conjunctivePoint).size(), kind == qxhost::Write::CreateObject ? 0u : 2u);
+        EXPECT_EQ(column(2), (QStringList{"XT1"}));
+    }
 }
 
 TEST_F(TerminalKit, PrefixesThatLeaveTheFolderAreRefusedBeforeAnyChange)

@@ -332,7 +332,9 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          {"A2", "A1", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок питания=A1", "Вилка X1=A1*X1", "Блок управления=A2", "Вилка X1=A2*X1"},
                    {"Блок питания=A2", "Вилка X1=A2*X1", "Блок управления=A1", "Вилка X1=A1*X1"}),
-         {"Записи таблицы соединений остались под прежним БЦО:\nA1: 2\nA2: 2"}},
+         {"Записи таблицы соединений остались под прежним БЦО:\nA1: 2\nA2: 2"},
+         // The control unit's contacts go with it.
+         {"ContactA1=4"}},
         {"Link A1's row to the fan, Cancel: the power unit is A1 again, the fan M1",
          [&] {
              select({"A1"});
@@ -372,7 +374,8 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          },
          {"A1", "A7", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A7", "Вилка X1=A7*X1"}),
-         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"},
+         {"ContactA7=4"}},
         {"\"Обновить\" A2 to A7, Cancel: the same message, the update stays",
          [&] {
              edit("A2", "A7");
@@ -383,7 +386,8 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          },
          {"A1", "A7", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A7", "Вилка X1=A7*X1"}),
-         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"},
+         {"ContactA7=4"}},
         {"Delete M1, import, Cancel: M1 stays stored beside the file's rows, the fan M1",
          [&] {
              deleteM1();
@@ -413,7 +417,7 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              cancel();
          },
          withK5, marksAtOpening, {}},
-        {"Edit A2 to A8, import (A2 among its rows), OK: the control unit is A8, its contacts stay under A2",
+        {"Edit A2 to A8, import (A2 among its rows), OK: the control unit is A8, its contacts with it",
          [&] {
              edit("A2", "A8");
              import();
@@ -422,7 +426,8 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
          },
          {"A1", "A8", "K5", "M1", "XT1_1", "XT1_2", "XT2_1", "XT2_2"},
          marksWith({"Блок управления=A2", "Вилка X1=A2*X1"}, {"Блок управления=A8", "Вилка X1=A8*X1"}),
-         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"}},
+         {"Записи таблицы соединений остались под прежним БЦО:\nA2: 2"},
+         {"ContactA8=4"}},
         {"Edit M1 to M5 and A1 to A9, \"Обновить\" on A9, OK: the fan is M5",
          [&] {
              edit("M1", "M5");

@@ -693,6 +693,9 @@ protected:
             for (int pin = 1; pin <= 12; ++pin)
                 contacts.append(xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS2"));
             storages["ContactXS2"] = contacts;
+            // The harness's own element list, as an import that made the harness writes it.
+            storages["Перечень_элементов"] = QJsonArray{"Розетка#2РМ22КПН12Г1В1#XS1#connector_12pin.qxp#",
+                                                        "Розетка#2РМ22КПН12Г1В1#XS2#connector_12pin.qxp#"};
             file["storages"] = storages;
             files[i] = file;
         }
@@ -761,6 +764,32 @@ TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDesignationsDialogIsUpdatedA
     EXPECT_EQ(updated(), built());
     EXPECT_TRUE(updated().contains("leader XS2_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
         << updated().join('\n').toStdString();
+}
+
+TEST_F(RenamedAfterUnfolding, AConnectorRenamedInTheDialogOfItsHarnessTakesItsContactsToTheUnfolding)
+{
+    // The dialog on the harness's own document re-marks XS2 there as XS9, and its contacts with their
+    // chains follow it in the harness file; the harness's close re-marks the assembly's copy.
+    const QString report = renamed(
+        {QJsonObject{{"open", "W1.qxa"}}, QJsonObject{{"command", 300}},
+         QJsonObject{{"qt", "editCell"}, {"name", "treeWidget"}, {"row", "XS2"}, {"column", 2}, {"text", "XS9"}, {"on", designations}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", designations}},
+         QJsonObject{{"close", "W1.qxa"}, {"options", 1}}, QJsonObject{{"activate", "cabinet.qxa"}}});
+    ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
+    QStringList contacts;
+    for (int pin = 1; pin <= 12; ++pin)
+        contacts << xs2Contact(pin, pin >= 6 && pin <= 10 ? QStringLiteral("Цепь %1").arg(pin - 5) : QString(), "XS9");
+    EXPECT_EQ(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS9"), contacts);
+    EXPECT_TRUE(storedIn(dir.filePath("unfolded/W1.qxa"), "ContactXS2").isEmpty());
+    // The update and a new build label the connector and show its contact table by the new name.
+    // (The records stay under XS2, so the build also labels their route ends as ends off any
+    // connector; the update leaves those as they were.)
+    for (const QStringList& unfolded : {updated(), built()}) {
+        EXPECT_TRUE(unfolded.contains("leader XS9: XS9")) << unfolded.join('\n').toStdString();
+        EXPECT_TRUE(unfolded.contains("leader XS9_табл: Конт. - Цепь\n6 - Цепь 1\n7 - Цепь 2\n8 - Цепь 3\n9 - Цепь 4\n10 - Цепь 5\n"))
+            << unfolded.join('\n').toStdString();
+        EXPECT_FALSE(unfolded.join('\n').contains("XS2_табл")) << unfolded.join('\n').toStdString();
+    }
 }
 
 TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUpdatedByTheirRecords)

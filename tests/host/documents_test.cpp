@@ -1,6 +1,9 @@
 #include "support/hostfixture.h"
 #include "support/qtprinters.h"
 
+#include "host/agent.h"
+#include "host/writegate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -368,6 +371,44 @@ TEST_F(DocumentsTest, DiscardedChangesAreReadAgainFromDisk)
     doc->GetTopPart()->SetName(L"kept");
     EXPECT_TRUE(doc->Close(qxCloseSave));
     EXPECT_EQ(open(QString::fromStdWString(path))->GetTopPart()->GetName(), L"kept");
+}
+
+// The user closing a changed document to save it, the host refusing the save: the document stays
+// open with its change, its file as it was, and the host says so once; the next close saves it. The
+// library's own saving close is told by its result and closes all the same.
+TEST_F(DocumentsTest, AUsersCloseWhoseSaveIsRefusedKeepsTheDocumentOpenAndSaysSo)
+{
+    qxhost::PartBuilder top = scene().assembly("cabinet.qxa", L"Сборка");
+    const IQuorixDocumentPtr doc(static_cast<IQuorixDocument3D*>(&top.document()));
+    const QString path = QString::fromStdWString(doc->GetFilePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    top.part()->SetName(L"changed");
+
+    world().writes().refuseNth(1, qxhost::Write::Save);
+    EXPECT_TRUE(world().agent().play(qxhost::Step::close(doc, qxCloseSave)));
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить документ «cabinet.qxa». Документ не закрыт.");
+    EXPECT_EQ(world().messages[0].type, qxMessageError);
+    EXPECT_EQ(world().application().GetDocuments()->GetCount(), 1);
+    EXPECT_EQ(IQuorixDocument3DPtr(doc)->GetTopPart()->GetName(), L"changed");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    EXPECT_TRUE(world().agent().play(qxhost::Step::close(doc, qxCloseSave)));
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().application().GetDocuments()->GetCount(), 0);
+    EXPECT_EQ(open(path)->GetTopPart()->GetName(), L"changed");
+
+    const IQuorixDocumentPtr again(open(path));
+    IQuorixDocument3DPtr(again)->GetTopPart()->SetName(L"lost");
+    world().writes().refuseNth(1, qxhost::Write::Save);
+    EXPECT_FALSE(again->Close(qxCloseSave));
+    EXPECT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().application().GetDocuments()->GetCount(), 0);
 }
 
 TEST_F(DocumentsTest, AMovedComponentIsFoundBesideItsAssembly)

@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "host/files.h"
+#include "host/writegate.h"
 #include "import/HarnessElementsImport.h"
 #include "support/filebytes.h"
 #include "support/libraryfixture.h"
@@ -218,6 +219,55 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
     }
     EXPECT_GT(refused, 0);
     EXPECT_TRUE(world().messages.empty());
+}
+
+// Two connectors imported into W7, with each write of one kind the host refuses in turn, each try in
+// a fresh project: a connector the host does not take in whole, or a leader or update it refuses, is
+// gathered for the import's final message, naming the document; the harness keeps its list and the
+// rest; nothing is shown on the way. The write taken whole imports both with their leaders.
+TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingItsDocument)
+{
+    const auto leaders = [this] {
+        return ActiveDocument3D()->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).size();
+    };
+    const auto components = [this] {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs("W7.qxa").toStdWString(), false);
+        const int count = own->GetTopPart()->GetParts()->GetCount();
+        own->Close(qxCloseDiscard);
+        return count;
+    };
+    for (const qxhost::Write kind : {qxhost::Write::AddComponent, qxhost::Write::CreateObject, qxhost::Write::UpdatePart}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            TearDown();
+            SetUp();
+            const QString xml = exchange({apparatus("XS5", "W7"), apparatus("XS6", "W7")}, {});
+            const NotSavedFiles gathered;
+            const bool refused = refusing(n, kind, [&] { ImportPEForCableFromXML(xml, "W7"); });
+            EXPECT_TRUE(world().messages.empty());
+            EXPECT_EQ(harnessList(), (std::vector<std::wstring>{row("XS5").toStdWString(), row("XS6").toStdWString()}));
+            if (!refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_TRUE(gathered.notStored().isEmpty());
+                EXPECT_EQ(components(), 2);
+                EXPECT_EQ(leaders(), 2u);
+                break;
+            }
+            ASSERT_EQ(gathered.notStored().size(), 1);
+            const QString told = gathered.notStored()[0];
+            EXPECT_TRUE(told == NotWrittenMessage("W7.qxa") || told == NotWrittenMessage("stand.qxa")) << told.toStdString();
+            // A connector left out has no leader; a refused leader leaves its connector in; a refused
+            // update of a part left in (its properties', the harness's) leaves everything made.
+            const std::pair<int, std::size_t> made{components(), leaders()};
+            const std::pair<int, std::size_t> oneLeft{1, 1}, leaderLeft{2, 1}, whole{2, 2};
+            if (kind == qxhost::Write::AddComponent)
+                EXPECT_EQ(made, oneLeft);
+            else if (kind == qxhost::Write::CreateObject)
+                EXPECT_EQ(made, leaderLeft);
+            else
+                EXPECT_TRUE(made == oneLeft || made == whole) << made.first << " " << made.second;
+        }
+    }
 }
 
 TEST_F(HarnessElementsImport, NothingChangesWithoutTheHarnessOrItsDocument)

@@ -6,9 +6,11 @@
 #include "host/part.h"
 #include "host/scene.h"
 #include "host/world.h"
+#include "host/writegate.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,9 @@ protected:
     // panel (or control) is alive.
     qxapi::IPropertyControlPtr panelControl(const std::wstring& panel, int id) const;
     qxapi::IPropertyControlPtr panelControl(const std::wstring& panel, const std::wstring& caption) const;
+    // The messages cleared, then act run with the n-th write of that kind (counted from here) refused:
+    // true when the host refused one, false when act made fewer writes of that kind.
+    bool refusing(int n, qxhost::Write kind, const std::function<void()>& act);
 
     std::unique_ptr<qxhost::World> world_;
 };
