@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -109,50 +110,48 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
         raise();
     };
 
-    QStringList choice;
+    std::optional<WireRow> choice;
     QString strName;
     const QString favourites = settingsDir + u'/' + QString::fromLatin1(cablesFavouritesFileName);
     if (ui->radioButton_FromManual->isChecked()) {
         choice = GetWireFromLibrary(QString());
-        if (!choice.isEmpty()) {
-            choice[0] = markWithoutSemicolons(choice[0]);
-            strName = choice.value(0);
-            AddPickToFavourites(favourites, choice);
+        if (choice) {
+            choice->mark = markWithoutSemicolons(choice->mark);
+            strName = choice->mark;
+            AddPickToFavourites(favourites, FormatWireRow(*choice));
         }
     } else {
         const bool fromFavourites = ui->radioButton_FromTableConnect->isChecked();
         const ReferencePick source = PickFromReferenceTable(
             {ReferenceTable::CablesAndWires, fromFavourites ? nullptr : this, settingsDir, fromFavourites, QString()});
-        if (source.accepted && !source.row.isEmpty()) {
-            choice = source.row;
-            if (choice.size() > 1)
-                choice[1] = markWithoutSemicolons(choice[1]);
-            strName = choice.value(1);
-            choice.removeFirst();
+        if (source.accepted && source.row.size() > 1) {
+            // The name the table shows before the stored fields is not taken.
+            choice = ParseWireRow(source.row.mid(1));
+            choice->mark = markWithoutSemicolons(choice->mark);
+            strName = choice->mark;
             if (!fromFavourites)
-                AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, choice);
+                AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, FormatWireRow(*choice));
         }
     }
 
     // A name or mark from the catalogue or a hand-edited reference file goes into the record's
     // '#', '&' and '$' fields as it is.
-    for (QString& field : choice)
-        field = ReplaceSeparators(field, recordSeparators);
+    if (choice)
+        for (QString WireRow::* field : wireRowFields)
+            (*choice).*field = ReplaceSeparators((*choice).*field, recordSeparators);
     strName = ReplaceSeparators(strName, recordSeparators);
 
     QTableWidget* table = ui->tableWidget_newConnect;
-    if (!choice.isEmpty() && type == ContactBlock) {
-        // The picked row's fields in their order: mark, document, cores, diameter, mass, colour and the
-        // additional parameters.
+    if (choice && type == ContactBlock) {
         QStringList record(wireRowFieldCount);
-        record[wireMark] = choice.value(0);
+        record[wireMark] = choice->mark;
         record[wireCount] = QStringLiteral("1");
-        record[wireDocument] = choice.value(1);
-        record[wireCores] = choice.value(2);
-        record[wireDiametr] = choice.value(3);
-        record[wireMass] = choice.value(4);
-        record[wireColour] = choice.value(5);
-        record[wireExtra] = choice.value(6);
+        record[wireDocument] = choice->document;
+        record[wireCores] = choice->cores;
+        record[wireDiametr] = choice->diametr;
+        record[wireMass] = choice->mass;
+        record[wireColour] = choice->colour;
+        record[wireExtra] = choice->extra;
         record[wireCoreNumber] = QStringLiteral("1");
         record[wireKind] = QStringLiteral("0");
         int existing = -1;
@@ -175,10 +174,10 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
             record[wireId] = QString::number(numCable);
             ListBlockData.append(record);
         }
-    } else if (!choice.isEmpty()) {
+    } else if (choice) {
         QList<int> rows(setRows.begin(), setRows.end());
         const int count = int(rows.size());
-        const int cores = choice.value(2).toInt();
+        const int cores = choice->cores.toInt();
         if (type == ContactCable && cores < count) {
             ShowSettingsWarning(this, MsgWarningNumVein);
             restore();
@@ -206,9 +205,13 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
                 record[contactKind] = QStringLiteral("0");
                 setCellEditable(table, row, contactCoreNumber, QStringLiteral("1"), false);
             }
-            // The picked row's fields, in the same order as from contactMark on.
-            for (int field = contactMark; field <= contactExtra; ++field)
-                record[field] = choice.value(field - contactMark);
+            record[contactMark] = choice->mark;
+            record[contactDocument] = choice->document;
+            record[contactCores] = choice->cores;
+            record[contactDiametr] = choice->diametr;
+            record[contactMass] = choice->mass;
+            record[contactColour] = choice->colour;
+            record[contactExtra] = choice->extra;
             record[contactWireCount] = QStringLiteral("1");
             // All pairs of one cable share its wire number; every wire gets its own.
             if (type == ContactWire || k == 0)
@@ -221,7 +224,7 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
 
     fitColumns(table);
     restore();
-    if (type == ContactBlock || choice.isEmpty())
+    if (type == ContactBlock || !choice)
         return false;
     const QString otherKind = translateTextToQString(type == ContactCable ? L"провод" : L"кабель");
     return strName.toLower().contains(otherKind);
