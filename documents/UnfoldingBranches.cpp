@@ -116,7 +116,7 @@ QString UnfoldingRouteTitle(const QString& name, const QString& id)
 
 QString UnfoldingRouteTitle(const IModelObjectPtr& contour, const QString& params)
 {
-    return UnfoldingRouteTitle(contour ? QString::fromStdWString(contour->GetName()) : QString(), params.split('#').value(6));
+    return UnfoldingRouteTitle(contour ? QString::fromStdWString(contour->GetName()) : QString(), ParseRouteSnapshot(params).id);
 }
 
 UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
@@ -277,25 +277,15 @@ void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& 
     NameMaterialTubeBodies(object, name.toStdWString());
 }
 
-// A route's entry of the harness snapshot split at '#', padded to the eight fields read.
-QStringList routeParamFields(const QString& params)
-{
-    QStringList fields = params.split('#');
-    while (fields.size() < 8)
-        fields.append(QString());
-    return fields;
-}
-
 } // namespace
 
-void LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const QString& params)
+void LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
 {
-    const QStringList listParam = routeParamFields(params);
     bool colourRead = false;
-    long color = listParam[2].trimmed().toLong(&colourRead, 10);
+    long color = route.color.trimmed().toLong(&colourRead, 10);
     if (!colourRead)
         color = 0;
-    CreateUnfoldingTube(partTop, line, UnfoldingNumber(listParam[0]) * 0.5, color, listParam[1]);
+    CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, color, route.tubeBody);
 }
 
 bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
@@ -360,15 +350,15 @@ void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelOb
         }
         lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
         lineObject->Update();
-        const QString params = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)] : QString();
-        const QStringList listParam = routeParamFields(params);
-        LayRouteTube(partTop, lineObject, params);
+        const RouteSnapshot route =
+            ParseRouteSnapshot(std::size_t(i) < paramsCord.size() ? QStringView(paramsCord[std::size_t(i)]) : QStringView());
+        LayRouteTube(partTop, lineObject, route);
         // As for the tubes: a row the host refuses is missing until the unfolding is built again.
         const IQuorixAPIObjectPtr rowsOwner(lineObject);
         (void)CreateAttribute(rowsOwner);
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), listParam[6], QStringLiteral("id"));
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), listParam[0], QStringLiteral("diam"));
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? listParam[7] : QStringLiteral("0"),
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), route.id, QStringLiteral("id"));
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), route.diameter, QStringLiteral("diam"));
+        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? route.radius : QStringLiteral("0"),
                               QStringLiteral("radius"));
     }
 }

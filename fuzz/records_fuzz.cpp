@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the connection-record parsers: records, addresses, cable entries and
-// lugs, material records and the reference tables' rows. Every reader must stay inside its fields and give the widths its callers index.
+// lugs, material records, the reference tables' rows and the unfolding's snapshot entries. Every reader must stay inside its fields and give the widths its callers index.
 
 #include "components/ElementRows.h"
 #include "components/TerminalKitNames.h"
@@ -308,10 +308,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int kind = 0; kind <= 5; ++kind)
         FilterRowMatches(cells, FilterColumns(kind), text.left(3));
 
-    // The text as the rows of a route and a tube: eight and six fields whatever the rows hold.
+    // The text as the rows of a route and a tube: eight and six fields whatever the rows hold; as
+    // an entry of the snapshot, written back as it was read.
     const QStringList rowParts = text.split(u'\t');
     require(ParamsCordEntry(rowParts, text.left(4), double(size)).count(u'#') >= 7);
     require(PipeParamsEntry(rowParts, int(size % 7), text.right(3)).count(u';') >= 5);
+    require(FormatRouteSnapshot(ParseRouteSnapshot(text)) == text);
+    require(FormatTubeSnapshot(ParseTubeSnapshot(text)) == text);
     // The text's tab-separated parts as a row of each reference table, given back as they came.
     require(FormatMaterialRow(ParseMaterialRow(rowParts)) == rowParts);
     require(FormatWireRow(ParseWireRow(rowParts)) == rowParts);
