@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -82,7 +83,8 @@ struct RebuildBench {
                 tubes << QStringLiteral("Т%1;1;2;255;0;B%1").arg(i);
         }
         pipesParams.push_back(tubes);
-        MakeUnfoldingMaterialTubes(unfoldingDoc()->GetTopPart(), pipesParams);
+        if (!MakeUnfoldingMaterialTubes(unfoldingDoc()->GetTopPart(), pipesParams))
+            std::abort();
         IQuorixDocumentPtr(loom.get())->Activate();
         world.clearCalls();
     }

@@ -56,14 +56,14 @@ QTableWidgetItem* contactItem(const QString& text, Qt::CheckState state)
 // The document of a component, written and finished: closed with its changes kept when the user does
 // not have it open, and the assembly made active again. Nothing is written when it does not open;
 // false, after the message naming it, when its storage or its file could not be written.
-bool saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const std::vector<QString>& rows,
-                       const IQuorixDocument3DPtr& assembly)
+Written saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const std::vector<QString>& rows,
+                          const IQuorixDocument3DPtr& assembly)
 {
     IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
     if (!doc)
         return true;
     if (!SaveStoragesData(doc, storage, rows)) {
-        ShowStoragesNotSaved(doc);
+        ShowStoragesNotSaved(doc, StoredList::ContactChains);
         if (!doc->IsVisible())
             IQuorixDocumentPtr(doc)->Close(qxCloseDiscard);
         if (assembly)
@@ -78,13 +78,13 @@ bool saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const 
 
 // The storage taken out of a component's document, saved when there was one; the document is
 // finished as saveInOwnDocument finishes it.
-bool removeInOwnDocument(const IPartPtr& part, const std::wstring& storage, const IQuorixDocument3DPtr& assembly)
+Written removeInOwnDocument(const IPartPtr& part, const std::wstring& storage, const IQuorixDocument3DPtr& assembly)
 {
     IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
     if (!doc)
         return true;
     const bool removed = RemoveStoragesData(doc, storage);
-    bool saved = true;
+    Written saved = true;
     if (!doc->IsVisible()) {
         if (removed)
             saved = CloseSavingDocument(IQuorixDocumentPtr(doc));
@@ -467,7 +467,7 @@ void DlgContactChains::on_pushButton_Ok_clicked()
         const IQuorixDocument3DPtr assembly = ActiveDocument3D();
         if (given.connector.isEmpty()) {
             if (!SaveStoragesData(assembly, ContactStorageName(given.block), rows)) {
-                ShowStoragesNotSaved(assembly);
+                ShowStoragesNotSaved(assembly, StoredList::ContactChains);
                 return;
             }
         } else if (const IPartPtr block = blockOrHarness(given.block)) {

@@ -4,6 +4,8 @@
 // designations into the model or take back what was marked since the dialog opened.
 #pragma once
 
+#include "frame/Written.h"
+
 #include "components/DesignationRules.h"
 #include "components/SetAsCord.h"
 #include "frame/partsearch.h"
@@ -55,7 +57,7 @@ public:
     QMenu* buildTreeContextMenu(const QPoint& pos);
     // Copies a row's extras (Key=value, where a host property has that name) and, for a catalogue
     // model, its reference ("ID PartLib") onto the part.
-    static void SetPropertiesPart(qxapi::IPartPtr part, QString stringParam);
+    static Written SetPropertiesPart(qxapi::IPartPtr part, QString stringParam);
     // The menu "Импорт": source 0 an exchange file, 1 also the project of the other library. The
     // dialog is hidden while the import set by the library's top layer does the work.
     void ImportDatasFromXML(int source);
@@ -111,7 +113,7 @@ private:
     int partIndexOf(QTreeWidgetItem* item) const;
     // Re-designates a changed entry in the model, keeping its materials and harness rows. False,
     // with the entry and its part as they were, when the host refused a write.
-    [[nodiscard]] bool redesignateEntry(std::size_t index, const QString& refdesNew);
+    Written redesignateEntry(std::size_t index, const QString& refdesNew);
     // Entries re-designated by this OK (index, earlier designation) moved back, latest first.
     void undoRedesignations(const std::vector<std::pair<std::size_t, QString>>& done);
     // A row "Обновить" moved: its fields passed through rename and shown, the filters in step.
@@ -132,8 +134,9 @@ private:
                     const QString& formerDesignation, const QString& given);
     // "Обновить" saved what a link of this opening gave the part: Cancel keeps it.
     void commitLinksOf(const qxapi::IPartPtr& part);
-    void takeBackLinks();
-    void undoAdded();
+    // Cancel's two steps; false when the host refused a write, what it kept staying as it is.
+    Written takeBackLinks();
+    Written undoAdded();
     bool listedAtOpening(const qxapi::IPartPtr& part) const;
     // Every block (a "refdes_1" part) and harness of the active assembly, by the designation it carries.
     static QHash<QString, std::vector<qxapi::IPartPtr>> designationCarriers();

@@ -34,7 +34,7 @@ const void* identityOf(const IPartPtr& part) { return part ? Identity(part).get(
 
 } // namespace
 
-bool DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
+Written DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
 {
     auto& entry = listParts[index];
     if (!RedesignatePart(entry.first, entry.second, refdesNew, IQuorixDocument3DPtr()))
@@ -91,7 +91,11 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         quorixApp->SetInterfaceEnabled(true);
     // A write the host refuses leaves the model, the stored list and the dialog as before this OK.
     std::vector<std::pair<std::size_t, QString>> redesignated;
+    std::vector<BlockMarking> unmarked;
     const auto refused = [&](const QString& message) {
+        // As far as the host lets them back: the refusal is told all the same.
+        for (auto it = unmarked.rbegin(); it != unmarked.rend(); ++it)
+            (void)PutBackBlockMarking(*it);
         undoRedesignations(redesignated);
         if (quorixApp)
             quorixApp->SetInterfaceEnabled(false);
@@ -118,6 +122,17 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         redesignated.emplace_back(n, refdesOld);
     }
 
+    // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
+    // part; taken before the list is stored, so that a deletion the host refuses puts all back.
+    std::vector<std::size_t> left;
+    for (const std::size_t n : EntriesLeftWithoutRow(entryParts(), entries)) {
+        bool taken = true;
+        unmarked.push_back(TakeBlockMarking(listParts[n].first, listParts[n].second, &taken));
+        if (!taken)
+            return refused(NotWrittenMessage(ActiveDocument3D()));
+        left.push_back(n);
+    }
+
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     const QSet<QString> vecRefdes(designations.cbegin(), designations.cend());
     QList<QStringList> rowFields;
@@ -125,7 +140,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     for (int i = 0; i < count; ++i)
         rowFields.append(tree->topLevelItem(i)->data(1, Qt::UserRole).toStringList());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), ElementListOfRows(rowFields, designations)))
-        return refused(StoragesNotSavedMessage(ActiveDocument3D()));
+        return refused(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList));
     if (dlgFlAddPosLeader)
         for (int i = 0; i < count; ++i) {
             const int num = entries.at(i);
@@ -134,12 +149,10 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
             AddPosLeaderBlock(part);
             AddPosLeaderConnectors(part);
         }
-    // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
-    // part; leaders of a designation a remaining row carries are that row's.
-    for (const std::size_t n : EntriesLeftWithoutRow(entryParts(), entries)) {
-        const auto& entry = listParts[n];
-        RemoveBlockAsElectricalComponent(entry.first, entry.second, !vecRefdes.contains(entry.second));
-    }
+    // Leaders of a designation a remaining row carries are that row's.
+    for (const std::size_t n : left)
+        if (!vecRefdes.contains(listParts[n].second))
+            DeletePosLeader(listParts[n].second);
     if (doc) {
         doc->Activate();
         doc->Rebuild();
@@ -241,22 +254,24 @@ bool DlgPosDesignationsAndContacts::listedAtOpening(const IPartPtr& part) const
                        [&](const IPartPtr& listed) { return SameObject(listed, part); });
 }
 
-void DlgPosDesignationsAndContacts::takeBackLinks()
+Written DlgPosDesignationsAndContacts::takeBackLinks()
 {
+    Written whole = true;
     // Latest first, so that a part linked twice ends with what it carried before the first link.
     for (auto link = links.rbegin(); link != links.rend(); ++link) {
         // A part that no longer carries what the link gave was re-designated since; it stays.
         if (!link->picked || ReadPartMark(link->picked, keyRefdes1) != link->given)
             continue;
-        RemoveBlockAsElectricalComponent(link->picked, link->given, false);
-        // Cancel closes whatever the host refuses; a marking row it refused is written again by
-        // "Обновить" at the next opening.
+        // Cancel closes whatever the host refuses, and tells it; a marking row it refused is
+        // written again by "Обновить" at the next opening.
+        whole &= RemoveBlockAsElectricalComponent(link->picked, link->given, false);
         if (!link->pickedOwn.isEmpty())
-            (void)DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
+            whole &= DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
         if (link->former && !link->formerDesignation.isEmpty())
-            (void)DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
+            whole &= DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
     }
     links.clear();
+    return whole;
 }
 
 DlgPosDesignationsAndContacts::AddedEntry* DlgPosDesignationsAndContacts::addedInThisOpening(const IPartPtr& part)
@@ -269,10 +284,11 @@ DlgPosDesignationsAndContacts::AddedEntry* DlgPosDesignationsAndContacts::addedI
     return nullptr;
 }
 
-void DlgPosDesignationsAndContacts::undoAdded()
+Written DlgPosDesignationsAndContacts::undoAdded()
 {
     if (addedEntries.empty())
-        return;
+        return true;
+    Written whole = true;
     // Unmarked under what the part carries now, whatever it was given; leaders of that designation
     // belong to a block listed at opening, if to any. A part listed at opening keeps its marking and
     // its row: "Обновить" saved them.
@@ -283,7 +299,7 @@ void DlgPosDesignationsAndContacts::undoAdded()
         rows.push_back(added.row);
         const QString designation = ReadPartMark(added.part, keyRefdes1);
         if (added.part && !designation.isEmpty())
-            RemoveBlockAsElectricalComponent(added.part, designation, false);
+            whole &= RemoveBlockAsElectricalComponent(added.part, designation, false);
         // Assigned as a harness here: its own document gets back what it held. A save the host
         // refuses is told by the save itself, and Cancel closes all the same.
         (void)RestoreHarnessMarking(added.part, added.ownBefore);
@@ -291,8 +307,9 @@ void DlgPosDesignationsAndContacts::undoAdded()
     bool dropped = false;
     const std::vector<QString> stored = WithoutAddedRows(GetStoragesData(ActiveDocument3D(), ElementListStorage()), rows, &dropped);
     if (dropped && !SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D());
+        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
     addedEntries.clear();
+    return whole;
 }
 
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
@@ -302,8 +319,9 @@ void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
     // assigned as harnesses here, their own documents put back. A part listed at opening is never
     // unmarked; what "Обновить", an import, a kit or a harness subassembly stored stays, and rows
     // deleted in the tree were never taken from the stored list.
-    takeBackLinks();
-    undoAdded();
+    const Written linksBack = takeBackLinks();
+    if (!undoAdded() || !linksBack)
+        ShowNotWritten(ActiveDocument3D());
     reject();
     isDlgPosDesignationsAndSelect = false;
     ModelessDialogClosed(windowTitle());
@@ -423,7 +441,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         updated.append(item);
     }
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D());
+        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

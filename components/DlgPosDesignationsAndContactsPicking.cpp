@@ -7,11 +7,13 @@
 #include "components/CSpecifyComponent.h"
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
+#include "components/PosLeaders.h"
 #include "components/SelectComponentsForList.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "src/DialogCallables.h"
 
@@ -116,6 +118,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     QHash<QString, std::vector<IPartPtr>> carriers;
     bool carriersKnown = false;
     std::vector<QString> rowsAdded;
+    bool refused = false;
     for (const auto& [part, typed] : picked) {
         if (!part)
             continue;
@@ -145,11 +148,14 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         }
         taken.insert(designation);
 
+        // A part the host does not let mark whole keeps what it carried and gets no row.
         const QString designationOld = ReadPartMark(part, "refdes_1");
-        if (!designationOld.isEmpty()) {
-            RemoveBlockAsElectricalComponent(part, designationOld);
-            blankEntriesDesignated(designationOld);
+        if (!RemarkBlock(part, designationOld, designation)) {
+            refused = true;
+            continue;
         }
+        if (!designationOld.isEmpty())
+            blankEntriesDesignated(designationOld);
         listParts.emplace_back(part, designation);
 
         const QStringList fields{name, marking, designation, QString(), QString(), QString(), QString()};
@@ -166,8 +172,6 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         rowsAdded.push_back(tableElements.last());
         tree->addTopLevelItem(row);
 
-        // A marking row the host refuses is written again by "Обновить"; the row and its entry stand.
-        (void)DesignBlockAsElectricalComponent(part, designation, IQuorixDocument3DPtr());
         if (carriersKnown)
             carriers[designation].push_back(part);
         addConnectorRows(row, part, designation, inserted);
@@ -178,13 +182,15 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
             addElemToComboBox(ui->comboBox_Designations, marking);
     }
 
+    if (refused)
+        ShowNotWritten(ActiveDocument3D());
     if (!doc)
         return;
     // The stored list with this Add's rows appended: a row deleted in the tree leaves it only at OK.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     stored.insert(stored.end(), rowsAdded.begin(), rowsAdded.end());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D());
+        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
     if (select)
         select->UnselectAll();
 }
@@ -228,6 +234,7 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
 
     ShowWindow(this, false);
+    bool refused = false;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
             continue;
@@ -244,14 +251,23 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         if (!picked)
             continue;
 
+        // The former part's marking goes and the picked part takes the row's designation; a write
+        // the host refuses gives both back what they carried, and the row stays linked as it was.
         const auto former = listParts[n];
-        if (former.first)
-            RemoveBlockAsElectricalComponent(former.first, former.second);
+        bool formerTaken = true;
+        const BlockMarking formerMarking = former.first ? TakeBlockMarking(former.first, former.second, &formerTaken) : BlockMarking();
         const QString designationOld = ReadPartMark(picked, "refdes_1");
-        if (!designationOld.isEmpty() && designationOld != designation) {
-            RemoveBlockAsElectricalComponent(picked, designationOld);
-            blankEntriesDesignated(designationOld);
+        const bool otherOld = !designationOld.isEmpty() && designationOld != designation;
+        if (!formerTaken || !RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
+            // As far as the host lets it back; the refusal is told below.
+            (void)PutBackBlockMarking(formerMarking);
+            refused = true;
+            continue;
         }
+        if (former.first)
+            DeletePosLeader(former.second);
+        if (otherOld)
+            blankEntriesDesignated(designationOld);
         recordLink(picked, designationOld, former.first, former.second, designation);
 
         listParts[n] = {picked, designation};
@@ -260,12 +276,12 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         item->setText(2, designation);
         item->setText(3, markInAssembly());
 
-        // A marking row the host refuses is written again by "Обновить"; the link stands.
-        (void)DesignBlockAsElectricalComponent(picked, designation, IQuorixDocument3DPtr());
         // The connectors shown are those of the part now linked, once each.
         const QList<QTreeWidgetItem*> oldChildren = item->takeChildren();
         qDeleteAll(oldChildren);
         addConnectorRows(item, picked, designation, QString());
     }
+    if (refused)
+        ShowNotWritten(ActiveDocument3D());
     ShowWindow(this, true);
 }

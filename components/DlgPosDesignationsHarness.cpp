@@ -51,7 +51,7 @@ IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     stored.push_back(tableElements.last());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D());
+        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);

@@ -193,14 +193,15 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     // The terminals' tables would travel into the kit's file: they leave first, and come back when
     // no kit is formed. Their leaders and rows go only with a kit.
     std::vector<BlockMarking> markings;
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    bool taken = true;
+    for (std::size_t i = 0; i < rows.size() && taken; ++i)
         if (parts[i])
-            markings.push_back(TakeBlockMarking(parts[i], rows[i].designation));
+            markings.push_back(TakeBlockMarking(parts[i], rows[i].designation, &taken));
 
     const QString fileName = QDir(folder).filePath(TerminalKitFileName(refTerminal));
     const QString nameTermminal = translateTextToQString(L"Клеммник наборный ") + refTerminal;
     const IPartPtr inEdit = doc->GetPartInEdit();
-    const IPartsPtr owner = inEdit ? inEdit->GetParts() : IPartsPtr{};
+    const IPartsPtr owner = inEdit && taken ? inEdit->GetParts() : IPartsPtr{};
     const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
     if (!terminalBlock) {
         // The refusal of the kit is told below; a table the host refuses again has no other way back.
@@ -214,7 +215,10 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
                 inserted.emplace_back(parts[i]);
         if (!inserted.empty())
             doc->DeleteObjects(inserted);
-        ShowNotSaved(fileName);
+        if (taken)
+            ShowNotSaved(fileName);
+        else
+            ShowNotWritten(doc);
         ShowWindow(window(), true);
         return;
     }
@@ -263,10 +267,12 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     tableElements.append(JoinElementRow(fields));
     stored.push_back(tableElements.last());
     if (!SaveStoragesData(doc, ElementListStorage(), stored))
-        ShowStoragesNotSaved(doc);
+        ShowStoragesNotSaved(doc, StoredList::ElementList);
     tree->addTopLevelItem(item);
-    // A marking row the host refuses is written again by "Обновить"; the kit is formed all the same.
-    (void)DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {});
+    // The kit is formed all the same; a marking row the host refuses is told, and "Обновить" writes
+    // it again.
+    if (!DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {}))
+        ShowNotWritten(doc);
 
     if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
         kitDoc->Rebuild();

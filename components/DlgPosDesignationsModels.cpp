@@ -4,9 +4,11 @@
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 #include "components/ModelInsertion.h"
+#include "components/PosLeaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyList.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 
 #include "ui_DlgPosDesignationsAndContacts.h"
 
@@ -14,28 +16,29 @@
 
 #include <QTreeWidget>
 
-void DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QString stringParam)
+Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QString stringParam)
 {
     if (!part)
-        return;
+        return true;
     QList<QString> names;
     QList<qxapi::IPropertyPtr> properties;
     GetPropertyes(names, properties);
     const qxapi::IPropertyKeeperPtr keeper(part);
     // One value onto the property of that name, when the host knows it.
+    Written whole = true;
     const auto write = [&](const QString& name, const QString& value) {
         const qsizetype index = names.indexOf(name);
         if (index < 0 || !properties.at(index) || value.isEmpty() || !keeper)
             return;
-        keeper->SetValue(properties.at(index), qxapi::PropertyValue(value.toStdWString()), true);
-        properties.at(index)->Update();
+        whole &= WriteProperty(keeper, properties.at(index), value);
     };
     const QStringList fields = SplitElementRow(stringParam);
     for (const auto& [key, value] : SplitElementExtras(ElementRowField(fields, ElementExtras)))
         write(key, value);
     if (ElementRowField(fields, ElementModel).contains("BOSimple"))
         write("ID PartLib", ElementRowField(fields, ElementModel));
-    part->Update();
+    whole &= part->Update();
+    return whole;
 }
 
 void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
@@ -59,13 +62,27 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first);
         if (!part)
             continue;
+        // The present block's marking goes; one the host does not let go stays with its block, and
+        // the new part with it goes again.
+        bool taken = true;
+        const BlockMarking marking = previous.first ? TakeBlockMarking(previous.first, previous.second, &taken) : BlockMarking();
+        if (!taken) {
+            // As far as the host lets it back; the refusal is told.
+            (void)PutBackBlockMarking(marking);
+            if (const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D())
+                active->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
+            ShowNotWritten(ActiveDocument3D());
+            continue;
+        }
         if (previous.first)
-            RemoveBlockAsElectricalComponent(previous.first, previous.second);
+            DeletePosLeader(previous.second);
         // The row by its designation: the tree's index follows the designation order, not the
         // stored order of the element list.
         const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
         const QString row = at >= 0 ? tableElements.at(at) : QString();
-        SetPropertiesPart(part, row);
+        // The part stands, marked; what its properties lack is told.
+        if (!SetPropertiesPart(part, row))
+            ShowNotWritten(ActiveDocument3D());
         item->setText(3, translateTextToQString(L"Да"));
         listParts[static_cast<std::size_t>(index)] = {part, refdes};
         int counter = 0;

@@ -27,7 +27,7 @@ QString documentFile(const IQuorixDocumentPtr& doc) { return doc ? QString::from
 
 // The source's tables appended to the copy's, and the copy's harness row of table 0, when it has
 // one, given the new designation. False when the host refused a table, a row or a cell.
-bool copyWithHarnessRow(const IQuorixAPIObjectPtr& from, const IQuorixAPIObjectPtr& to, const char* key, const QString& refdes)
+Written copyWithHarnessRow(const IQuorixAPIObjectPtr& from, const IQuorixAPIObjectPtr& to, const char* key, const QString& refdes)
 {
     return CopyAttributesRewritingRow(from, to, markingTable, QString::fromLatin1(key), refdes, descCordRefdes);
 }
@@ -126,7 +126,7 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
     const IModelContainerPtr toObjects = partNew->GetModelContainer();
     const std::vector<IModelObjectPtr> objsSource = fromObjects ? fromObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
     const std::vector<IModelObjectPtr> objsDest = toObjects ? toObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
-    bool copied = true;
+    Written copied = true;
     for (std::size_t i = 0; i < objsSource.size() && i < objsDest.size(); ++i) {
         // A source object without tables adds none; its copy's row is rewritten all the same.
         copied &= copyWithHarnessRow(IQuorixAPIObjectPtr(objsSource[i]), IQuorixAPIObjectPtr(objsDest[i]), keyCordName, refdes);
@@ -207,7 +207,7 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
                                                  : IQuorixDocumentPtr());
     if (docCord && !SameObject(docCord, doc)) {
         const IPartPtr cordTop = docCord->GetTopPart();
-        const bool marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
+        const Written marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
         if (cordTop)
             cordTop->Update();
         docCord->Rebuild();

@@ -22,7 +22,7 @@ QString rowKey(const char* key) { return QString::fromLatin1(key); }
 
 // The rows written in their order into table 0, made first when the part has no table: one reading
 // of the table for all of them. The table is noted in before first; false when a row was refused.
-bool writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows, MarkingBefore* before)
+Written writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows, MarkingBefore* before)
 {
     if (before)
         before->note(ApiObject(part));
@@ -64,16 +64,16 @@ struct ConnectorSource {
 
 } // namespace
 
-bool DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive,
-                                      MarkingBefore* before)
+Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive,
+                                         MarkingBefore* before)
 {
     if (!part)
         return true;
     const IQuorixDocument3DPtr entry = ActiveDocument3D();
 
-    bool whole = writeRows(part, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
-                                  {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}},
-                           before);
+    Written whole = writeRows(part, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
+                                     {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}},
+                              before);
 
     // Every stored contact, unchecked ones too: the contact-chains dialog keeps them, so re-marking
     // must not drop them. A storage the assembly does not hold is not made from the block's pins.
@@ -137,22 +137,25 @@ bool DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocu
     return whole;
 }
 
-void RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLeaders)
+Written RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLeaders)
 {
     if (!part)
-        return;
-    DeleteAllAttributes(ApiObject(part));
+        return true;
+    if (!DeleteAllAttributes(ApiObject(part)))
+        return false;
     // An empty designation names no block: the parts under it that carry designations of their own
     // (nested blocks) and the leaders of other blocks are left alone.
     if (refdes.isEmpty())
-        return;
+        return true;
     for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
         QString block;
-        if (ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyRefdes1), &block))
-            DeleteAllAttributes(ApiObject(connector));
+        if (ReadRowAttribute(ApiObject(connector), markingTable, rowKey(keyRefdes1), &block) &&
+            !DeleteAllAttributes(ApiObject(connector)))
+            return false;
     }
     if (withLeaders)
         DeletePosLeader(refdes);
+    return true;
 }
 
 namespace {
@@ -175,8 +178,10 @@ std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QStri
 
 } // namespace
 
-BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
+BlockMarking TakeBlockMarking(IPartPtr part, QString refdes, bool* taken)
 {
+    if (taken)
+        *taken = true;
     BlockMarking marking;
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!part || !doc)
@@ -189,22 +194,42 @@ BlockMarking TakeBlockMarking(IPartPtr part, QString refdes)
             tables.push_back(ReadAttributeRowsForDocument(doc, object, i));
         marking.tables.emplace_back(object, std::move(tables));
     }
-    RemoveBlockAsElectricalComponent(part, refdes, false);
+    const Written removed = RemoveBlockAsElectricalComponent(part, refdes, false);
+    if (taken)
+        *taken = static_cast<bool>(removed);
     return marking;
 }
 
-bool PutBackBlockMarking(const BlockMarking& marking)
+Written PutBackBlockMarking(const BlockMarking& marking)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return marking.tables.empty();
-    bool whole = true;
+    Written whole = true;
     for (const auto& [object, tables] : marking.tables)
-        for (const std::vector<AttributeRow>& rows : tables) {
+        for (std::size_t k = static_cast<std::size_t>(GetCountAttributesForDocument(doc, object)); k < tables.size(); ++k) {
             const int index = GetCountAttributesForDocument(doc, object);
-            whole &= CreateAttributeForDocument(doc, object) && ReplaceAttributeRowsForDocument(doc, object, index, rows);
+            whole &= CreateAttributeForDocument(doc, object) && ReplaceAttributeRowsForDocument(doc, object, index, tables[k]);
         }
     return whole;
+}
+
+Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation)
+{
+    BlockMarking old;
+    bool taken = true;
+    if (!designationOld.isEmpty())
+        old = TakeBlockMarking(part, designationOld, &taken);
+    MarkingBefore before;
+    if (taken && DesignBlockAsElectricalComponent(part, designation, {}, &before)) {
+        if (!designationOld.isEmpty())
+            DeletePosLeader(designationOld);
+        return true;
+    }
+    // As far as the host lets them back: the caller tells the refusal either way.
+    (void)before.putBack();
+    (void)PutBackBlockMarking(old);
+    return false;
 }
 
 void MarkingBefore::note(const IQuorixAPIObjectPtr& object)
@@ -220,33 +245,35 @@ void MarkingBefore::note(const IQuorixAPIObjectPtr& object)
         tables_.emplace_back(object, std::nullopt);
 }
 
-bool MarkingBefore::putBack() const
+Written MarkingBefore::putBack() const
 {
-    bool whole = true;
+    Written whole = true;
     for (const auto& [object, rows] : tables_) {
         if (rows)
             whole &= ReplaceAttributeRowsForDocument(doc_, object, markingTable, *rows);
         else if (GetCountAttributesForDocument(doc_, object) > 0)
             // A table this re-marking made; only the marking table can have come.
-            DeleteAttributeForDocument(doc_, object, markingTable);
+            whole &= DeleteAttributeForDocument(doc_, object, markingTable);
     }
     return whole;
 }
 
-void MarkingBefore::dropEmptied() const
+Written MarkingBefore::dropEmptied() const
 {
+    Written whole = true;
     for (const auto& [object, rows] : tables_)
         if (GetCountAttributesForDocument(doc_, object) == 1 &&
             ReadAttributeRowsForDocument(doc_, object, markingTable).empty())
-            DeleteAttributeForDocument(doc_, object, markingTable);
+            whole &= DeleteAttributeForDocument(doc_, object, markingTable);
+    return whole;
 }
 
-bool ClearBlockMarking(IPartPtr part, QString refdes, MarkingBefore* before)
+Written ClearBlockMarking(IPartPtr part, QString refdes, MarkingBefore* before)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!part || !doc)
         return true;
-    bool whole = true;
+    Written whole = true;
     for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes)) {
         if (GetCountAttributesForDocument(doc, object) == 0)
             continue;

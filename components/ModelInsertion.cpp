@@ -7,6 +7,7 @@
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 
 #include <qxapi/application.h>
 #include <qxapi/dialogs.h>
@@ -137,10 +138,13 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced)
         part->SetPartFlag(true);
         part->SetName(name.toStdWString());
         part->SetMarking(marking.toStdWString());
-        part->Update();
-        // A marking row the host refuses is written again by "Обновить" of the designations dialog;
-        // the part is inserted all the same.
-        (void)DesignBlockAsElectricalComponent(part, refdes, {});
+        // A part the host does not let mark whole goes again: an insertion is made whole or not at all.
+        if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
+            if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D())
+                doc->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
+            ShowNotWritten(ActiveDocument3D());
+            return {};
+        }
     }
     return part;
 }

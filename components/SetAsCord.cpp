@@ -9,8 +9,8 @@
 
 using namespace qxapi;
 
-bool WriteHarnessMarking(IQuorixDocument3DPtr doc, IPartPtr part, const QString& refdes, const QString& name,
-                         const QString& mark)
+Written WriteHarnessMarking(IQuorixDocument3DPtr doc, IPartPtr part, const QString& refdes, const QString& name,
+                            const QString& mark)
 {
     if (!part)
         return false;
@@ -31,7 +31,7 @@ bool WriteHarnessMarking(IQuorixDocument3DPtr doc, IPartPtr part, const QString&
         {keyCordName, refdes, descCordRefdes}, {keyRefdes, refdes, descCordRefdes}, {keyRefdes1, refdes, descCordRefdes},
         {keyName, name, descCordName},         {keyNumber, mark, descCordNumber},
     };
-    bool whole = true;
+    Written whole = true;
     for (const auto& row : rows)
         whole &= AddRowAttributeForDocument(doc, object, markingTable, QString::fromLatin1(row.key), row.value,
                                             row.description);
@@ -70,19 +70,18 @@ HarnessMarkingBefore markingBefore(const IPartPtr& part, const IQuorixDocument3D
 }
 
 // The marking table as it was: its rows again, or no table when there was none. False when the host
-// refused a row.
-bool putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, bool table,
-                  const std::vector<AttributeRow>& rows)
+// refused a row or the deletion.
+Written putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, bool table,
+                     const std::vector<AttributeRow>& rows)
 {
     if (table)
         return ReplaceAttributeRowsForDocument(doc, object, markingTable, rows);
-    DeleteAllAttributesForDocument(doc, object);
-    return true;
+    return DeleteAllAttributesForDocument(doc, object);
 }
 
 } // namespace
 
-bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
+Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!assembly || !part || refdes.isEmpty())
@@ -105,7 +104,7 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
     const HarnessMarkingBefore written = markingBefore(part, harness, assembly);
 
     assembly->Activate();
-    bool marked = WriteHarnessMarking(assembly, part, refdes, name, mark);
+    Written marked = WriteHarnessMarking(assembly, part, refdes, name, mark);
 
     harness->Activate();
     marked &= WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
@@ -135,12 +134,12 @@ bool SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Harnes
     return true;
 }
 
-bool RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before, bool save)
+Written RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before, bool save)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!before.read || !assembly || !part)
         return true;
-    bool whole = true;
+    Written whole = true;
     const IQuorixDocument3DPtr harness = OpenDocumentWithEmbodiment(part, false);
     const IPartPtr top = harness && !SameObject(harness, assembly) ? harness->GetTopPart() : IPartPtr();
     if (top) {

@@ -2,6 +2,8 @@
 // harness rows, on the component in the assembly and on the top part of its own file.
 #pragma once
 
+#include "frame/Written.h"
+
 #include "frame/attributes.h"
 
 #include <qxapi/qxapi.h>
@@ -15,8 +17,8 @@
 // "cord_name", "refdes", "refdes_1" (all refdes), "name" and "number" there, each in place when the
 // key is present. doc is the document through which part is addressed (null: the active one). False
 // when the host refused the table or a row.
-[[nodiscard]] bool WriteHarnessMarking(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr part, const QString& refdes,
-                         const QString& name, const QString& mark);
+Written WriteHarnessMarking(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr part, const QString& refdes,
+                            const QString& name, const QString& mark);
 
 // Shows the host's error box with the library's caption (text translated).
 void ShowHarnessError(const QString& text);
@@ -41,11 +43,11 @@ struct HarnessMarkingBefore {
 // designation), the part's own document cannot be opened, or its file cannot be written (after
 // NotSavedMessage naming it: the component and the document get back what they held). With before
 // given, what the marking wrote over is read into it when the marking is done.
-[[nodiscard]] bool SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark,
-                             HarnessMarkingBefore* before = nullptr);
+Written SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark,
+                  HarnessMarkingBefore* before = nullptr);
 
 // Puts back what SetAsCord read into before: the own document gets its top part's name, marking and table again and
 // is saved (or, without save, closed again as it is, unsaved), the component its name and marking;
 // the assembly is active again afterwards. The component's own rows in the assembly are not touched.
 // False when the host refused a row or the save (told by the save).
-[[nodiscard]] bool RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before, bool save = true);
+Written RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before, bool save = true);

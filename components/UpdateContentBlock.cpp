@@ -8,8 +8,8 @@
 
 using namespace qxapi;
 
-bool RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
-                     const IQuorixDocument3DPtr& document)
+Written RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                        const IQuorixDocument3DPtr& document)
 {
     if (!part)
         return true;
@@ -26,7 +26,7 @@ bool RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QStri
     // the part or its connectors, so a write the host refuses loses none of them, and the marking
     // rows noted here are put back.
     MarkingBefore before;
-    bool whole = ClearBlockMarking(part, refdesOld, &before);
+    Written whole = ClearBlockMarking(part, refdesOld, &before);
     whole = whole && DesignBlockAsElectricalComponent(part, refdesNew, document, &before);
     if (whole && !cordName.isEmpty()) {
         whole = AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes) &&
@@ -34,19 +34,21 @@ bool RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QStri
                 (!hasName || AddRowAttribute(object, 0, QString(keyName), harnessName, descCordName)) &&
                 (!hasNumber || AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber));
     }
+    // A marking table left empty where the host refuses its deletion would still read as a marking.
+    if (whole)
+        whole = before.dropEmptied();
     if (!whole) {
         // Told by the caller whether or not every row came back: the materials stayed in any case.
         (void)before.putBack();
         return false;
     }
-    before.dropEmptied();
     // The old designation's leaders go as the removal of the marking takes them.
     if (!refdesOld.isEmpty())
         DeletePosLeader(refdesOld);
     return true;
 }
 
-bool UpdateContentBlock(const IQuorixDocument3DPtr& document, const QString& refdesOld, const QString& refdesNew)
+Written UpdateContentBlock(const IQuorixDocument3DPtr& document, const QString& refdesOld, const QString& refdesNew)
 {
     // An empty designation names no part.
     if (refdesOld.isEmpty())
@@ -63,7 +65,7 @@ bool UpdateContentBlock(const IQuorixDocument3DPtr& document, const QString& ref
     }
     if (!part)
         return true;
-    const bool redesignated = RedesignatePart(part, refdesOld, refdesNew, document);
+    const Written redesignated = RedesignatePart(part, refdesOld, refdesNew, document);
     if (document)
         document->Rebuild();
     return redesignated;

@@ -2,6 +2,8 @@
 // without losing its harness materials or its harness rows.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -10,11 +12,11 @@
 // connectors, and a harness's "name" and "number", survive the removal of the old marking. False
 // when the host refused a write: the part and its connectors then keep their earlier marking, and
 // their materials in any case; the caller tells the user (ShowMaterialsNotSaved).
-[[nodiscard]] bool RedesignatePart(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
-                                   const qxapi::IQuorixDocument3DPtr& document);
+Written RedesignatePart(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                        const qxapi::IQuorixDocument3DPtr& document);
 
 // Finds the block (else the harness) of the active document that carries refdesOld and re-marks it
 // under refdesNew; then rebuilds document when given. An unknown or empty designation changes nothing.
 // False as RedesignatePart gives it.
-[[nodiscard]] bool UpdateContentBlock(const qxapi::IQuorixDocument3DPtr& document, const QString& refdesOld,
-                                      const QString& refdesNew);
+Written UpdateContentBlock(const qxapi::IQuorixDocument3DPtr& document, const QString& refdesOld,
+                           const QString& refdesNew);

@@ -33,7 +33,7 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
             titlesDialog.append(dialog.windowTitle());
         // Written before the dialog opens, whatever its outcome.
         if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections))
-            ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr());
+            ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr(), StoredList::Connections);
         dialog.initDlgAddConnect();
         if (dialog.exec() == QDialog::Accepted) {
             const QStringList added = dialog.outcome().records;

@@ -125,7 +125,7 @@ void TableConnectDlg::storeAccepted()
     // one, which the refill that follows shows.
     flagAddConnection = true;
     if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections))
-        ShowStoragesNotSaved(IQuorixDocument3DPtr());
+        ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
 }
 
 TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }
@@ -145,7 +145,7 @@ void TableConnectDlg::on_pushButton_Ok_clicked()
 {
     // Not stored: the dialog stays open with the user's edits.
     if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections)) {
-        ShowStoragesNotSaved(IQuorixDocument3DPtr());
+        ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
         return;
     }
     if (quorixApp)
@@ -158,7 +158,7 @@ void TableConnectDlg::on_pushButton_Cancel_clicked()
 {
     // Only an accepted Add or Change has written the storage; then the opening state goes back.
     if (flagAddConnection && !SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), saveTableConnections))
-        ShowStoragesNotSaved(IQuorixDocument3DPtr());
+        ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     reject();
@@ -196,7 +196,7 @@ bool TableConnectDlg::reassemblyTableConnections()
         return false;
     // Not stored: the list reassembled here is shown, and OK stores it.
     if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections)) {
-        ShowStoragesNotSaved(IQuorixDocument3DPtr());
+        ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
         return false;
     }
     return true;

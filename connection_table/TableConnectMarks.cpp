@@ -20,6 +20,7 @@
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/pins.h"
 #include "frame/warnings.h"
 
@@ -64,16 +65,20 @@ QHash<QString, std::vector<IModelObjectPtr>> routeContours(const IPartPtr& part)
     return byId;
 }
 
-// Colours the tubes along each route contour of a connection (shared "Common" tubes keep theirs)
-// and gives each such contour the "color" row.
-void colourContours(const std::vector<IModelObjectPtr>& contours, const QString& code)
+// Gives each route contour of a connection the "color" row and then colours the tubes along it
+// (shared "Common" tubes keep theirs): a tube never shows a colour its route does not hold. False
+// when the host refused a row or a tube; the record holds the colour all the same, and the route's
+// rows are written from it when the route is formed again.
+Written colourContours(const std::vector<IModelObjectPtr>& contours, const QString& code)
 {
+    Written whole = true;
     for (const IModelObjectPtr& contour : contours) {
-        ColourRouteTubes(contour, code);
-        // The record holds the colour, and the route's rows are written from the record when it is
-        // built again; a row the host refuses here keeps the earlier colour until then.
-        (void)AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color"));
+        if (AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color")))
+            whole &= ColourRouteTubes(contour, code);
+        else
+            whole = false;
     }
+    return whole;
 }
 
 } // namespace
@@ -154,6 +159,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ids->append(cached->value(colID));
     });
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    Written coloured = true;
     for (const QString& harness : std::as_const(harnesses)) {
         const PartList cords = GetCords(harness, nullptr);
         // No harness of that name in the assembly: the top part GetCords falls back to is no harness.
@@ -163,9 +169,11 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         part->BeginEdit(param);
         const QHash<QString, std::vector<IModelObjectPtr>> contours = routeContours(part);
         for (const QString& id : idsByHarness.value(harness))
-            colourContours(contours.value(id), code);
+            coloured &= colourContours(contours.value(id), code);
         part->EndEdit(true);
     }
+    if (!coloured)
+        ShowNotWritten(ActiveDocument3D());
 }
 
 // ---------------------------------------------------------------- tips
@@ -363,7 +371,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             line->Update();
 
             const IQuorixAPIObjectPtr object = ApiObject(line);
-            bool described = CreateAttribute(object);
+            Written described = CreateAttribute(object);
             const QList<std::pair<QString, QString>> rows = {
                 {QStringLiteral("id"), id},
                 {QStringLiteral("connect line"), QStringLiteral("1")},

@@ -45,12 +45,12 @@ public:
     bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
     {
         doc->Activate();
-        bool stored = true;
+        Written stored = true;
         for (const auto& [storage, rows] : lists)
             stored &= SaveStoragesData(doc, storage, rows);
         // Named while the document is open: a closed one names nothing.
         if (!stored)
-            ShowStoragesNotSaved(doc);
+            ShowStoragesNotSaved(doc, StoredList::Contacts);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
@@ -117,7 +117,7 @@ QString row(const QString& refPart, int number, const QString& name, bool checke
 
 std::wstring ContactStorageName(const QString& designation) { return (QStringLiteral("Contact") + designation).toStdWString(); }
 
-bool RenameContactStorage(const IQuorixDocument3DPtr& doc, const QString& from, const QString& to)
+Written RenameContactStorage(const IQuorixDocument3DPtr& doc, const QString& from, const QString& to)
 {
     if (!doc || from.isEmpty() || to.isEmpty() || from == to)
         return true;
@@ -223,7 +223,7 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(IPartPtr block, QString 
     return pinsOfBlock(block, refBlock, refPart, fullTable, allRows, visits);
 }
 
-bool ReWriteContacts(std::vector<QString> vecAdress)
+Written ReWriteContacts(std::vector<QString> vecAdress)
 {
     if (vecAdress.size() < static_cast<std::size_t>(adressCount))
         vecAdress.resize(adressCount);

@@ -2,6 +2,8 @@
 // ("designation#number#name#chain#check state#marking"), and the pins named in a connector's model.
 #pragma once
 
+#include "frame/Written.h"
+
 #include "connections/contactrow.h"
 
 #include <qxapi/qxapi.h>
@@ -19,7 +21,7 @@ std::wstring ContactStorageName(const QString& designation);
 // there: its rows in their order, with their chains, a row's designation that named from naming to;
 // a storage under to is replaced. Nothing happens when doc holds no rows under from. False when the
 // host refused the write: the rows then stay under from.
-[[nodiscard]] bool RenameContactStorage(const qxapi::IQuorixDocument3DPtr& doc, const QString& from, const QString& to);
+Written RenameContactStorage(const qxapi::IQuorixDocument3DPtr& doc, const QString& from, const QString& to);
 
 // Contact rows made from the names of the objects in part's model: "pin_" anywhere in a name (any
 // case; the contact name is the rest), and "cont_1", "cont_2"... or names holding ";1;", ";2;"... in
@@ -42,4 +44,4 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(qxapi::IPartPtr block, Q
 // both ends into the harness's own document, under the designations of the harness connectors that
 // meet them. The document active on entry is active again afterwards. False, after the message
 // naming it, when a list or the harness's file could not be written.
-[[nodiscard]] bool ReWriteContacts(std::vector<QString> vecAdress);
+Written ReWriteContacts(std::vector<QString> vecAdress);

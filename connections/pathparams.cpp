@@ -115,23 +115,25 @@ QString valueOf(const Table& table, const char* key)
 
 } // namespace
 
-void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
-                         double diametr)
+Written AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
+                            double diametr)
 {
     const qxapi::IQuorixAPIObjectPtr object(path);
     const std::vector<Table> tables = ConnectionTables(params, adress, diametr);
+    Written whole = true;
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const int index = newTable(object);
         // A refused connection table writes nothing more; a refused cable table is skipped.
         if (index < 0 && t == 0)
-            return;
-        if (index < 0)
+            return false;
+        if (index < 0) {
+            whole = false;
             continue;
-        // The route's writes are not told, as its refused tables are not; a refused row stays
-        // unwritten and the table keeps the others.
+        }
         for (const Row& row : tables[t])
-            (void)AddRowAttribute(object, index, QString::fromLatin1(row.key), row.value, QString::fromUtf16(row.description));
+            whole &= AddRowAttribute(object, index, QString::fromLatin1(row.key), row.value, QString::fromUtf16(row.description));
     }
+    return whole;
 }
 
 QMap<QString, QString> ConnectionNameRows(const std::vector<QString>& params, const std::vector<QString>& adress)
@@ -146,7 +148,7 @@ QMap<QString, QString> ConnectionNameRows(const std::vector<QString>& params, co
     return rows;
 }
 
-bool WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows)
+Written WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows)
 {
     std::vector<AttributeRow> written;
     written.reserve(std::size_t(rows.size()));

@@ -2,6 +2,8 @@
 // colour, addresses, harness, chain, bundle diameter, allowances), then one table per cable.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QMap>
@@ -50,15 +52,16 @@ enum PathCableIndex : int {
 };
 
 // Writes the set on a freshly created route contour from the record's parameter and address vectors.
-// A table the host refuses is skipped with its rows; a refused table 0 writes nothing more.
-void AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
-                         double diametr);
+// A table the host refuses is skipped with its rows; a refused table 0 writes nothing more. False
+// when the host refused a table or a row: the caller deletes the contour, which stands for no route.
+Written AddConnectionParams(qxapi::IContour3DPtr path, std::vector<QString> params, std::vector<QString> adress,
+                            double diametr);
 // The naming rows of table 0 that a route contour carries for the record (colour, addresses, harness,
 // chain), by key: what a change of names alone rewrites on a built route.
 QMap<QString, QString> ConnectionNameRows(const std::vector<QString>& params, const std::vector<QString>& adress);
 // Writes those rows into the contour's table 0, from one reading of it; the bundle diameter, the
 // allowances and the cable tables stay. False when a row could not be written.
-[[nodiscard]] bool WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows);
+Written WriteConnectionNameRows(qxapi::IContour3DPtr path, const QMap<QString, QString>& rows);
 // The 19 strings that GetConnectionPathParams reads back from a route contour of the record once
 // AddConnectionParams has written its set: the same rows, allowances from the settings of now.
 std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, const std::vector<QString>& adress, double diametr);

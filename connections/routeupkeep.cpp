@@ -72,10 +72,12 @@ bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>
             // The tube shows the colour the contour's row names, as the table's colour gives it.
             QString colour;
             ReadRowAttribute(ApiObject(object), 0, QStringLiteral("color"), &colour);
-            const bool written = WriteConnectionNameRows(IContour3DPtr(object), rows);
+            const Written written = WriteConnectionNameRows(IContour3DPtr(object), rows);
+            // A tube the host does not recolour shows the earlier colour until the route is formed
+            // again; the route's rows and the record, which forming reads, hold the new one.
             if (written && rows.contains(QStringLiteral("color")) && rows.value(QStringLiteral("color")) != colour)
-                ColourRouteTubes(object, rows.value(QStringLiteral("color")));
-            anyWritten |= written;
+                (void)ColourRouteTubes(object, rows.value(QStringLiteral("color")));
+            anyWritten = anyWritten || written;
         }
         part->EndEdit(false);
     }
@@ -155,10 +157,11 @@ QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits)
     return rewired.isEmpty() ? QStringList() : DeleteRouteTraces(rewired, TracesTaken::EveryRoute);
 }
 
-void ColourRouteTubes(const IModelObjectPtr& contour, const QString& code)
+Written ColourRouteTubes(const IModelObjectPtr& contour, const QString& code)
 {
     if (!contour)
-        return;
+        return true;
+    Written whole = true;
     const auto colour = static_cast<std::uint32_t>(code.toInt());
     for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
         if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
@@ -167,8 +170,9 @@ void ColourRouteTubes(const IModelObjectPtr& contour, const QString& code)
             continue;
         if (IColorParamPtr param = related->GetColorParam())
             param->SetColor(colour);
-        related->Update();
+        whole &= related->Update();
     }
+    return whole;
 }
 
 QString RoutesDroppedText()

@@ -4,6 +4,8 @@
 // them written into its route, which stays.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QHash>
@@ -53,8 +55,8 @@ struct RecordEdit {
 QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits);
 
 // Gives the tubes laid along a route contour the colour code (a decimal integer, 0 when it is none);
-// the tubes of shared stretches ("Common") keep theirs.
-void ColourRouteTubes(const qxapi::IModelObjectPtr& contour, const QString& code);
+// the tubes of shared stretches ("Common") keep theirs. False when the host refused a tube's update.
+Written ColourRouteTubes(const qxapi::IModelObjectPtr& contour, const QString& code);
 
 // The text that tells the user routes of changed wires were deleted, before the harnesses' names.
 QString RoutesDroppedText();

@@ -8,6 +8,8 @@
 #include "documents/UnfoldingRebuild.h"
 #include "frame/ProcessPanel.h"
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QList>
@@ -99,12 +101,12 @@ public:
     Walk WalkContour(const qxapi::IQuorixDocument3DPtr& document, const std::vector<qxapi::IModelObjectPtr>& edges,
                      const SplineEndIndex* freeEnds = nullptr);
 
-    // The tube along a route polyline of the unfolding (CreateUnfoldingTube); always true.
-    bool CreateTube(qxapi::IPartPtr part, qxapi::IModelObjectPtr path, double r, long color, QString name);
+    // The tube along a route polyline of the unfolding (CreateUnfoldingTube).
+    Written CreateTube(qxapi::IPartPtr part, qxapi::IModelObjectPtr path, double r, long color, QString name);
 
-    // A material tube of the unfolding (CreateUnfoldingMaterialTube); always true.
-    bool CreateTubeMaterials(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> path, double rmin, double rmax,
-                             long color, QString name);
+    // A material tube of the unfolding (CreateUnfoldingMaterialTube).
+    Written CreateTubeMaterials(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> path, double rmin, double rmax,
+                                long color, QString name);
     // The contact tables and end labels of the unfolding whose top part is part, from paramsParts
     // and paramsCord (CreateContactTables).
     void CreateTablesContacts(qxapi::IPartPtr part);

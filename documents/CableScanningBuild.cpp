@@ -14,6 +14,7 @@
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/SafeFiles.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
@@ -359,7 +360,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     const IModelContainerPtr modCord = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
     if (partTop) {
-        DeleteAllAttributes(IQuorixAPIObjectPtr(partTop));
+        // The copy must not pass for the harness it was made from.
+        if (!DeleteAllAttributes(IQuorixAPIObjectPtr(partTop)))
+            return giveUp(NotWrittenMessage(docScan));
         // The harness's file may not hold its new names yet (a host may write an ended edit only when
         // the assembly is saved); the same renaming of the same names gives the copy the same ones.
         RenameSameNamesSplines(partTop);
@@ -429,7 +432,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
         return giveUp(problem);
     docScan->Activate();
-    MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding);
+    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding))
+        return giveUp(NotWrittenMessage(docScan));
     MakeJunctionMates(&unfolding, listScans, listContours);
     RemoveConnectorMating(&unfolding);
     ChooseJunctionEnds(&unfolding);
@@ -458,8 +462,10 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     docCord->Rebuild();
     if (isRounding)
         SetRadiusNodes(false);
-    // The tubes are laid while the route splines still stand.
-    MakeUnfoldingMaterialTubes(partTop, pipesParams);
+    // The tubes are laid while the route splines still stand; an unfolding short of a tube's row is
+    // not saved.
+    if (!MakeUnfoldingMaterialTubes(partTop, pipesParams))
+        return false;
     if (const IModelContainerPtr modelContLines = partTop->GetModelContainer()) {
         // Each list is taken before its first deletion and goes in one call: a call per object made
         // every deletion scan the whole model again, quadratic in the harness.
@@ -477,15 +483,15 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord)
     return IQuorixDocumentPtr(docCord)->Save();
 }
 
-bool CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObjectPtr> path, double rmin, double rmax,
-                                         long color, QString name)
+Written CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObjectPtr> path, double rmin, double rmax,
+                                            long color, QString name)
 {
     return CreateUnfoldingMaterialTube(part, path, rmin, rmax, color, name);
 }
 
 void CCableScanning::CreateTablesContacts(IPartPtr part) { CreateContactTables(part, paramsParts, paramsCord); }
 
-bool CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
+Written CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
 {
     return CreateUnfoldingTube(part, path, r, color, name);
 }

@@ -249,15 +249,15 @@ namespace {
 
 // A pipe element along path in part's container: the diameters (an inner one only when given), the
 // colour and the name; marked with the row "material" when a material name is given; its bodies
-// named alike, off and of manual mass 0.
-void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double outer,
-                      const double* inner, long color, const QString& name, const QString* material)
+// named alike, off and of manual mass 0. False when the host refused the row.
+Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double outer,
+                         const double* inner, long color, const QString& name, const QString* material)
 {
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     const IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
     const IPipeElementPtr pipe(object);
     if (!pipe)
-        return;
+        return true;
     pipe->SetDiameter(outer);
     if (inner)
         pipe->SetInnerDiameter(*inner);
@@ -267,51 +267,48 @@ void layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr>& 
     object->SetName(name.toStdWString());
     pipe->SetOperationResult(qxOperationNewBody);
     object->Update();
-    if (material) {
-        // The unfolding tells of no single write, only of its file; a row the host refuses is
-        // missing until the unfolding is built again.
-        const IQuorixAPIObjectPtr rowsOwner(object);
-        (void)CreateAttribute(rowsOwner);
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("material"), *material, QStringLiteral("material"));
-    }
+    // The row is what a rebuild finds the tube by.
+    const Written marked = !material || (CreateAttribute(IQuorixAPIObjectPtr(object)) &&
+                                         AddRowAttribute(IQuorixAPIObjectPtr(object), 0, QStringLiteral("material"), *material,
+                                                         QStringLiteral("material")));
     NameMaterialTubeBodies(object, name.toStdWString());
+    return marked;
 }
 
 } // namespace
 
-void LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
+Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
 {
     bool colourRead = false;
     long color = route.color.trimmed().toLong(&colourRead, 10);
     if (!colourRead)
         color = 0;
-    CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, color, route.tubeBody);
+    return CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, color, route.tubeBody);
 }
 
-bool CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
+Written CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
 {
-    layUnfoldingPipe(part, {path}, 2 * r, nullptr, color, name, nullptr);
-    return true;
+    return layUnfoldingPipe(part, {path}, 2 * r, nullptr, color, name, nullptr);
 }
 
-bool CreateUnfoldingMaterialTube(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double rmin,
-                                 double rmax, long color, const QString& name)
+Written CreateUnfoldingMaterialTube(const IPartPtr& part, const std::vector<IModelObjectPtr>& path, double rmin,
+                                    double rmax, long color, const QString& name)
 {
     // The first diameter is the outer one, as on the harness's own material tubes.
     const double inner = 2 * rmin;
-    layUnfoldingPipe(part, path, 2 * rmax, &inner, color, name, &name);
-    return true;
+    return layUnfoldingPipe(part, path, 2 * rmax, &inner, color, name, &name);
 }
 
-void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelObjectPtr>& contours,
-                        const Walks& listContours, const Walks& listContoursCommons,
-                        const std::vector<QString>& paramsCord, bool isRounding)
+Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelObjectPtr>& contours,
+                           const Walks& listContours, const Walks& listContoursCommons,
+                           const std::vector<QString>& paramsCord, bool isRounding)
 {
     const IPartPtr partTop = unfolding->partTop;
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     const IModelContainerPtr modCord1 = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     if (!parts || !modCord1)
-        return;
+        return true;
+    Written whole = true;
     for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
         Walk mapSplines = listContours[i];
         if (IsPlaceholderWalk(mapSplines))
@@ -352,15 +349,16 @@ void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelOb
         lineObject->Update();
         const RouteSnapshot route =
             ParseRouteSnapshot(std::size_t(i) < paramsCord.size() ? QStringView(paramsCord[std::size_t(i)]) : QStringView());
-        LayRouteTube(partTop, lineObject, route);
-        // As for the tubes: a row the host refuses is missing until the unfolding is built again.
+        whole &= LayRouteTube(partTop, lineObject, route);
+        // The rows a rebuild reads the route by.
         const IQuorixAPIObjectPtr rowsOwner(lineObject);
-        (void)CreateAttribute(rowsOwner);
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), route.id, QStringLiteral("id"));
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), route.diameter, QStringLiteral("diam"));
-        (void)AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? route.radius : QStringLiteral("0"),
-                              QStringLiteral("radius"));
+        whole &= CreateAttribute(rowsOwner) &&
+                 AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), route.id, QStringLiteral("id")) &&
+                 AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), route.diameter, QStringLiteral("diam")) &&
+                 AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? route.radius : QStringLiteral("0"),
+                                 QStringLiteral("radius"));
     }
+    return whole;
 }
 
 void MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours)

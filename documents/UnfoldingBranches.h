@@ -6,6 +6,8 @@
 
 #include "documents/UnfoldingNodes.h"
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QList>
@@ -79,24 +81,26 @@ double UnfoldingNumber(const QString& text);
 QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const QString& targetFile);
 
 // One polyline per route contour in the top part, its vertices bound to the branch vertices of the
-// walk, with its tube and its rows "trassa_id", "diam" and "radius".
-void MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi::IModelObjectPtr>& contours,
-                        const Walks& listContours, const Walks& listContoursCommons,
-                        const std::vector<QString>& paramsCord, bool isRounding);
+// walk, with its tube and its rows "trassa_id", "diam" and "radius". False when the host refused a
+// row: the unfolding is then no unfolding a rebuild can read.
+Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi::IModelObjectPtr>& contours,
+                           const Walks& listContours, const Walks& listContoursCommons,
+                           const std::vector<QString>& paramsCord, bool isRounding);
 
 // The tube of a route polyline from its route's entry of the harness snapshot: its diameter, colour
 // and the name of the route's own tube.
-void LayRouteTube(const qxapi::IPartPtr& partTop, const qxapi::IModelObjectPtr& line, const RouteSnapshot& route);
+Written LayRouteTube(const qxapi::IPartPtr& partTop, const qxapi::IModelObjectPtr& line, const RouteSnapshot& route);
 
 // The tube of a route polyline: diameter 2·r, the colour and the name, its bodies named alike, off
 // and of manual mass 0.
-bool CreateUnfoldingTube(const qxapi::IPartPtr& part, const qxapi::IModelObjectPtr& path, double r, long color,
-                         const QString& name);
+Written CreateUnfoldingTube(const qxapi::IPartPtr& part, const qxapi::IModelObjectPtr& path, double r, long color,
+                            const QString& name);
 
 // A material tube along path: outer diameter 2·rmax, inner 2·rmin, the colour and the name, and a
-// table with the row "material" holding the name, by which a rebuild finds it; always true.
-bool CreateUnfoldingMaterialTube(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& path,
-                                 double rmin, double rmax, long color, const QString& name);
+// table with the row "material" holding the name, by which a rebuild finds it. False when the host
+// refused that row.
+Written CreateUnfoldingMaterialTube(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& path,
+                                    double rmin, double rmax, long color, const QString& name);
 
 // A coincidence and a parallel mate at every common node of consecutive segments of an ordinary
 // route, each junction once.

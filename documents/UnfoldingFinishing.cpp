@@ -469,11 +469,12 @@ void DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
         docCord->DeleteObjects(objects);
 }
 
-void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)
+Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)
 {
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     if (!parts)
-        return;
+        return true;
+    Written whole = true;
     const QHash<QString, IPartPtr> branches = ChildPartsByName(parts);
     for (const QList<QString>& strPipeParams : pipesParams)
         for (const QString& record : strPipeParams) {
@@ -488,9 +489,10 @@ void MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList
                 continue;
             bool colourRead = false;
             const int color = tube.color.toInt(&colourRead);
-            CreateUnfoldingMaterialTube(partTop, {linePart}, tube.rmin.toDouble(), tube.rmax.toDouble(), colourRead ? color : 0,
-                                        tube.name);
+            whole &= CreateUnfoldingMaterialTube(partTop, {linePart}, tube.rmin.toDouble(), tube.rmax.toDouble(),
+                                                 colourRead ? color : 0, tube.name);
         }
+    return whole;
 }
 
 QString ContactTableText(const std::vector<QString>& contacts)

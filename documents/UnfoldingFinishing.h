@@ -42,8 +42,8 @@ void DeleteHarnessTubes(const qxapi::IQuorixDocument3DPtr& docCord);
 
 // One material tube per record of every route's list (name;rmin;rmax;colour;…;segment) along the
 // polyline of the branch part of that segment. A record of fewer than six fields, or whose segment
-// has no branch or polyline, makes none.
-void MakeUnfoldingMaterialTubes(const qxapi::IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams);
+// has no branch or polyline, makes none. False when the host refused a tube's row.
+Written MakeUnfoldingMaterialTubes(const qxapi::IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams);
 
 // Leaders on the unfolding whose top part is part: per designated connector with contacts in its
 // storage "Contact" + designation a table of its contacts that carry a chain ("name - chain"),

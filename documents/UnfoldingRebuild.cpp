@@ -18,6 +18,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
@@ -376,7 +377,8 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
     return int(macroObjects.size());
 }
 
-int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines, QStringList* refused)
+int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines, QStringList* refused,
+                             bool* rowsRefused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
@@ -405,6 +407,7 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     }
     if (!old.empty())
         docCord->DeleteObjects(old);
+    Written whole = true;
     for (const RouteLineUpdate& route : lines) {
         // A route renamed with its connector is the same route: its polyline takes the new name, or
         // keeps the old one when the host refuses it.
@@ -418,14 +421,16 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
             }
         }
         const RouteSnapshot snapshot = ParseRouteSnapshot(route.params);
-        LayRouteTube(partTop, route.line, snapshot);
-        // A refused row keeps the line's earlier diameter until the next rebuild writes it.
-        (void)AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), snapshot.diameter, QStringLiteral("diam"));
+        whole &= LayRouteTube(partTop, route.line, snapshot);
+        whole &= AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), snapshot.diameter, QStringLiteral("diam"));
     }
+    if (rowsRefused && !whole)
+        *rowsRefused = true;
     return int(lines.size());
 }
 
-int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::vector<QList<QString>>& pipesParams)
+int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::vector<QList<QString>>& pipesParams,
+                                bool* refused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     if (!partTop)
@@ -435,7 +440,8 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
         pipesMaterial.emplace_back(pipe);
     if (!pipesMaterial.empty())
         docCord->DeleteObjects(pipesMaterial);
-    MakeUnfoldingMaterialTubes(partTop, pipesParams);
+    if (!MakeUnfoldingMaterialTubes(partTop, pipesParams) && refused)
+        *refused = true;
     return int(rebuildMaterialTubes(partTop).size());
 }
 
@@ -748,15 +754,17 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         routeLines.push_back({lines[std::size_t(pairs[k])], QString::fromStdWString(harness.contours[contour]->GetName()),
                               contour < paramsCord.size() ? paramsCord[contour] : QString()});
     }
-    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, &result.routeNamesKept);
+    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, &result.routeNamesKept, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
     if (copies.unwritten.isEmpty())
         result.specificationParts = ReplaceUnfoldingSpecification(docCord, copies, namePropertyes, propertyes);
     else
         result.specificationKept = true;
-    result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams);
+    result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged = UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept);
-    if (!result.routeNamesKept.isEmpty())
+    // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
+    // wrong.
+    if (!result.routeNamesKept.isEmpty() || result.rowsRefused)
         ShowHarnessError(QStringLiteral("Не удалось записать изменения в документ %1.").arg(result.unfoldingFile));
     if (!result.connectorsKept.isEmpty())
         ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")

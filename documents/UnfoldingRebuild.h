@@ -119,14 +119,16 @@ struct RouteLineUpdate {
 // Lays the tube of every route polyline given again from its route's snapshot entry (the diameter
 // and colour the route now has), writes that diameter into the polyline's row "diam" and gives a
 // polyline whose route was renamed the route's name; a polyline whose new name the host refuses keeps
-// its old one, and the route's name is added to *refused. Returns the number of tubes laid.
+// its old one, and the route's name is added to *refused. Returns the number of tubes laid;
+// *rowsRefused (when given) is set when the host refused a tube's or a polyline's row.
 int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
-                             QStringList* refused = nullptr);
+                             QStringList* refused = nullptr, bool* rowsRefused = nullptr);
 
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes
-// again from the pipe parameters. Returns the number of material tubes afterwards.
+// again from the pipe parameters. Returns the number of material tubes afterwards; *refused (when
+// given) is set when the host refused a tube's row.
 int RelayUnfoldingMaterialTubes(const qxapi::IQuorixDocument3DPtr& docCord,
-                                const std::vector<QList<QString>>& pipesParams);
+                                const std::vector<QList<QString>>& pipesParams, bool* refused = nullptr);
 
 // What a build copies of a harness's own model for its connectors: per child part of its top part
 // the first table, the source file and the name, in the children's order; and the contact lists of
@@ -174,4 +176,6 @@ struct UnfoldingRebuildResult {
     QStringList connectorsKept;
     // The renamed routes whose new name the host refused: their polylines keep the old one.
     QStringList routeNamesKept;
+    // A row of a route polyline or of a tube the host refused: told with the unfolding's name.
+    bool rowsRefused = false;
 };

@@ -88,7 +88,7 @@ IQuorixDocument3DPtr PutUnfoldingInPlace(const IQuorixDocumentPtr& built, FileBu
     const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
     // Saved already: nothing is left to write.
     built->Close(qxCloseDiscard);
-    const bool moved = fresh->moveOver();
+    const Written moved = fresh->moveOver();
     const IQuorixDocumentPtr opened = moved && docs ? docs->Open(target.toStdWString(), true, false) : IQuorixDocumentPtr();
     if (!opened) {
         if (assembly)

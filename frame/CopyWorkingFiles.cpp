@@ -94,7 +94,7 @@ bool ReadRedirectFile(const QString& defaultDir, QString& folder)
     return true;
 }
 
-bool WriteRedirectFile(const QString& defaultDir, const QString& folder)
+Written WriteRedirectFile(const QString& defaultDir, const QString& folder)
 {
     return SaveWholeFile(joinPath(defaultDir, redirectFileName), folder.toUtf8());
 }

@@ -6,6 +6,8 @@
 // folder from the folder of the library file wherever they are missing; existing ones are kept.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -26,7 +28,7 @@ bool ReadRedirectFile(const QString& defaultDir, QString& folder);
 
 // Writes folder as the whole content of the redirect file of defaultDir (UTF-8, no line end),
 // replacing it only once the new content is complete.
-[[nodiscard]] bool WriteRedirectFile(const QString& defaultDir, const QString& folder);
+Written WriteRedirectFile(const QString& defaultDir, const QString& folder);
 
 // Sets dictionary, ownDir, settingsDir and dataConfig from the host and the settings folder:
 // creates the default folder and its redirect file when missing, follows the redirect, copies the

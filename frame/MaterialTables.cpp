@@ -6,6 +6,9 @@
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 
+#include <algorithm>
+#include <cstddef>
+
 using namespace qxapi;
 
 namespace {
@@ -22,7 +25,7 @@ int appendTable(const IQuorixAPIObjectPtr& object)
 
 } // namespace
 
-bool SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
+Written SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
 {
     const IQuorixAPIObjectPtr object(part);
     if (!object)
@@ -44,7 +47,9 @@ bool SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
             // Readers index the fifteen rows: a table short of one must not stay.
             if (!AddRowAttribute(object, table, QString::fromLatin1(field.key), fields.*field.member,
                                  QString::fromLatin1(field.description))) {
-                DeleteAttribute(object, table);
+                // False either way: a short table the host keeps goes with the rest of what the
+                // caller's replacement added.
+                (void)DeleteAttribute(object, table);
                 return false;
             }
         }
@@ -52,28 +57,77 @@ bool SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
     return whole;
 }
 
-bool ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed)
+namespace {
+
+// A part under replacement: the tables it had (table 0 and its old material tables) and the records
+// of those material tables, to write again when what this call did must be undone.
+struct Replaced {
+    std::size_t index = 0;
+    IPartPtr part;
+    IQuorixAPIObjectPtr object;
+    int before = 0;
+    std::vector<QString> old;
+};
+
+// The part's material tables as they were before the call, when oldLeft of its old ones are still
+// in place (the first ones) with what the call appended after them: the appended tables go, the
+// old ones deleted since come again after those left. False when the host refused a step.
+Written putBackMaterials(const Replaced& replaced, int oldLeft)
 {
-    // Each part with the number of tables it had.
-    std::vector<std::pair<IQuorixAPIObjectPtr, int>> written;
+    const int firstNew = replaced.before == 0 ? 0 : 1 + oldLeft;
+    if (!DeleteAttributesByNumber(IModelObjectPtr(replaced.object), firstNew, GetCountAttributes(replaced.object) - 1))
+        return false;
+    const auto from = replaced.old.begin() + std::min<std::ptrdiff_t>(oldLeft, static_cast<std::ptrdiff_t>(replaced.old.size()));
+    return SaveParamsMaterialsPart(replaced.part, std::vector<QString>(from, replaced.old.end()));
+}
+
+// How many old material tables a part still holds, by its count of tables now.
+int oldTablesLeft(const Replaced& replaced, int appended)
+{
+    return std::max(GetCountAttributes(replaced.object) - appended - 1, 0);
+}
+
+} // namespace
+
+Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed)
+{
+    std::vector<Replaced> written;
+    std::vector<int> appended;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const IQuorixAPIObjectPtr object(parts[i].first);
         if (!object)
             continue;
-        const int before = GetCountAttributes(object);
-        written.emplace_back(object, before);
-        if (SaveParamsMaterialsPart(parts[i].first, parts[i].second))
+        Replaced& replaced = written.emplace_back(Replaced{i, parts[i].first, object, GetCountAttributes(object), {}});
+        replaced.old = GetParamsMaterialsPart(parts[i].first);
+        if (SaveParamsMaterialsPart(parts[i].first, parts[i].second)) {
+            appended.push_back(GetCountAttributes(object) - replaced.before);
             continue;
+        }
         // What this call added goes again, latest first; the old tables were never touched.
         for (auto it = written.rbegin(); it != written.rend(); ++it)
-            DeleteAttributesByNumber(IModelObjectPtr(it->first), it->second, GetCountAttributes(it->first) - 1);
+            if (!DeleteAttributesByNumber(IModelObjectPtr(it->object), it->before, GetCountAttributes(it->object) - 1))
+                break;
         if (failed)
             *failed = i;
         return false;
     }
-    // Every new table is whole: the old material tables go, table 0 stays.
-    for (const auto& [object, before] : written)
-        DeleteAttributesByNumber(IModelObjectPtr(object), 1, before - 1);
+    // Every new table is whole: the old material tables go, table 0 stays. A deletion the host
+    // refuses would leave a material twice: every part gets its tables of before back.
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        const Replaced& replaced = written[k];
+        if (DeleteAttributesByNumber(IModelObjectPtr(replaced.object), 1, replaced.before - 1))
+            continue;
+        for (std::size_t m = 0; m <= k; ++m)
+            if (!putBackMaterials(written[m], oldTablesLeft(written[m], appended[m])))
+                break;
+        for (std::size_t m = k + 1; m < written.size(); ++m)
+            if (!DeleteAttributesByNumber(IModelObjectPtr(written[m].object), written[m].before,
+                                          GetCountAttributes(written[m].object) - 1))
+                break;
+        if (failed)
+            *failed = replaced.index;
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 // the part's own table 0, fifteen rows each.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QSet>
@@ -15,14 +17,16 @@
 // with empty ones. A table the host refuses skips its record; the rows never land in a table that
 // was there before. A row the host refuses ends the write, and its table goes. A part without any
 // table first gets an empty own table 0. False when a record was not written whole.
-[[nodiscard]] bool SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
+Written SaveParamsMaterialsPart(qxapi::IPartPtr part, std::vector<QString> materials);
 
 // The material tables of parts (each part once), each replaced by its records, for all of them
 // together: every part's new tables are written after its old ones, and the old ones go only once
 // all the new ones are whole. Otherwise the new ones go again and every part keeps the tables it had;
-// false then, with the index in parts of the one whose tables could not be written in *failed.
+// so too when the host refuses to delete an old one: the tables deleted before it are written again
+// (as far as the host lets the putting back too). False then, with the index in parts of the one
+// whose tables could not be replaced in *failed.
 using PartMaterials = std::pair<qxapi::IPartPtr, std::vector<QString>>;
-[[nodiscard]] bool ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed = nullptr);
+Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed = nullptr);
 
 // "Не удалось сохранить материалы жгута <harness>.", translated, shown once (ShowNotStored).
 QString MaterialsNotSavedMessage(const QString& harness);

@@ -45,3 +45,12 @@ void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& p
         AppendFrom(quorixApp->GetPropertyMng((libPath + "Sys" + "/" + file).toStdWString()), namePropertyes,
                    propertyes);
 }
+
+Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text)
+{
+    if (!keeper || !property)
+        return false;
+    const bool taken = keeper->SetValue(property, qxapi::PropertyValue(text.toStdWString()), true);
+    property->Update();
+    return taken;
+}

@@ -2,6 +2,8 @@
 // those of the host's property libraries "ecad.lpt" and "PDM_data.lpt", each name once.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/properties.h>
 
 #include <QList>
@@ -14,3 +16,7 @@ QString PropertyLibraryRoot(const QString& appDir);
 // Appends the properties not yet named in `namePropertyes`; entry j of `propertyes` is the handle
 // of name j. A name that two sources define keeps the handle of the first.
 void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& propertyes);
+
+// The text as the value of property on the part keeper stands for, the property updated. False when
+// the host refused the value.
+Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text);

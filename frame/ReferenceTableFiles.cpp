@@ -96,7 +96,7 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records)
     return lines.join(u'\n').toUtf8();
 }
 
-bool AddRecordToFavourites(const QString& path, const QStringList& fields)
+Written AddRecordToFavourites(const QString& path, const QStringList& fields)
 {
     const TextFileLines file = ReadTextFileLines(path);
     if (!file.mayRewrite())

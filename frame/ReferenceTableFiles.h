@@ -6,6 +6,7 @@
 #pragma once
 
 #include "frame/StoredNumbers.h"
+#include "frame/Written.h"
 
 #include <QByteArray>
 #include <QList>
@@ -61,7 +62,7 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records);
 // line of the file already equals it exactly. The file is created when missing; one that exists
 // but could not be read whole is left alone. True when the file holds the record afterwards; a
 // write that fails is told (ShowNotSaved) and keeps the file as it was.
-[[nodiscard]] bool AddRecordToFavourites(const QString& path, const QStringList& fields);
+Written AddRecordToFavourites(const QString& path, const QStringList& fields);
 // The same for a record the user has just picked: the pick stands whether or not the favourites
 // take it, a failed write being told.
 void AddPickToFavourites(const QString& path, const QStringList& fields);

@@ -85,8 +85,8 @@ bool XmlDepthWithin(const QByteArray& xml, int maxDepth)
     return XmlShapeOf(xml, maxDepth, true) != XmlShape::TooDeep;
 }
 
-bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
-                   const std::function<bool()>& beforeCommit)
+Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
+                      const std::function<bool()>& beforeCommit)
 {
     QSaveFile file(path);
     // A writable file in a folder where no new file may be created is still written in place.
@@ -105,7 +105,7 @@ bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::
     return file.commit();
 }
 
-bool CopyWholeFile(const QString& from, const QString& to)
+Written CopyWholeFile(const QString& from, const QString& to)
 {
     const QFileInfo target(to);
     if (to.isEmpty() || target.exists() || target.isSymLink())
@@ -133,7 +133,7 @@ QString UnusedPathBeside(const QString& target, const QString& tag)
     return {};
 }
 
-bool MoveFileOver(const QString& from, const QString& to)
+Written MoveFileOver(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
@@ -155,7 +155,7 @@ FileSetAside::~FileSetAside()
         QFile::remove(path_);
 }
 
-bool FileSetAside::setAside()
+Written FileSetAside::setAside()
 {
     const QFileInfo target(path_);
     if (target.exists() || target.isSymLink()) {
@@ -172,11 +172,11 @@ bool FileSetAside::setAside()
     return true;
 }
 
-bool FileSetAside::copyFrom(const QString& from)
+Written FileSetAside::copyFrom(const QString& from)
 {
     if (!setAside())
         return false;
-    made_ = CopyWholeFile(from, path_);
+    made_ = static_cast<bool>(CopyWholeFile(from, path_));
     return made_;
 }
 
@@ -188,7 +188,7 @@ FileBuiltBeside::~FileBuiltBeside()
         QFile::remove(fresh_);
 }
 
-bool FileBuiltBeside::copyFrom(const QString& from)
+Written FileBuiltBeside::copyFrom(const QString& from)
 {
     // Only a file is ever replaced: never a folder, nor a link (whose target could be anything).
     const QFileInfo target(target_);
@@ -201,7 +201,7 @@ bool FileBuiltBeside::copyFrom(const QString& from)
     return true;
 }
 
-bool FileBuiltBeside::moveOver()
+Written FileBuiltBeside::moveOver()
 {
     moved_ = !fresh_.isEmpty() && MoveFileOver(fresh_, target_);
     return moved_;

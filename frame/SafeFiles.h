@@ -2,6 +2,8 @@
 // are opened (a FIFO or a device in their place would block the host), and never more than a bound.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -36,21 +38,21 @@ bool XmlDepthWithin(const QByteArray& xml, int maxDepth);
 // writable file in a folder where no new file may be created is written in place instead.
 // permissions, when given, are set before the new content takes the file's place. beforeCommit,
 // when given, runs once the new content is ready to take its place; false from it cancels.
-[[nodiscard]] bool SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
-                                 const std::function<bool()>& beforeCommit = {});
+Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
+                      const std::function<bool()>& beforeCommit = {});
 
 // A copy is refused from a source larger than this.
 inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;
 
 // Copies the regular file from to to, where nothing may stand yet, with from's permissions. True
 // only when the copy, read back, holds every byte of from; otherwise no file is left at to.
-[[nodiscard]] bool CopyWholeFile(const QString& from, const QString& to);
+Written CopyWholeFile(const QString& from, const QString& to);
 
 // A name beside target that no file, folder or link has: target + "." + tag, then with 1, 2, ...
 QString UnusedPathBeside(const QString& target, const QString& tag);
 
 // Moves a file over another in one step: the other is never missing in between.
-[[nodiscard]] bool MoveFileOver(const QString& from, const QString& to);
+Written MoveFileOver(const QString& from, const QString& to);
 
 // A file moved aside while a new one takes its name: unless the new one is kept, it is removed and
 // the earlier file comes back under its name, byte for byte; when kept, the earlier one is removed.
@@ -63,10 +65,10 @@ public:
 
     // Moves an existing regular file aside (beside it, under a name no file has) and copies from in
     // its place, whole; false when either fails or something other than a file stands at the path.
-    bool copyFrom(const QString& from);
+    Written copyFrom(const QString& from);
     // Moves an existing regular file aside, leaving its name to a file another writer makes; false
     // when something other than a file stands at the path or it cannot be moved.
-    bool setAside();
+    Written setAside();
     void keep() { kept_ = true; }
 
 private:
@@ -88,11 +90,11 @@ public:
 
     // Starts the new file as a whole copy of from; false when it cannot be made, or when something
     // other than a file stands at the target.
-    bool copyFrom(const QString& from);
+    Written copyFrom(const QString& from);
     // The new file while it is made.
     const QString& path() const { return fresh_; }
     // Moves the new file over the target; false, the target as it was, when it cannot.
-    bool moveOver();
+    Written moveOver();
 
 private:
     QString target_;

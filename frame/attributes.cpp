@@ -74,7 +74,7 @@ qsizetype indexOfKey(const QStringList& codes, const std::wstring& key)
     return -1;
 }
 
-bool setTextAt(const IAttributePtr& table, int row, int column, const QString& text)
+Written setTextAt(const IAttributePtr& table, int row, int column, const QString& text)
 {
     AttributeValue value;
     value.SetProperty(PropertyValue(text.toStdWString()));
@@ -102,21 +102,22 @@ RowTexts rowTexts(const IAttributePtr& table, int columns, int row)
 
 // Description, value and key, written in that order. When the host refuses a cell, the cells
 // already written get the texts of earlier back (when given), so the row is as it was; false then.
-bool writeCells(const IAttributePtr& table, int columns, int row, const RowTexts& now, const RowTexts* earlier)
+Written writeCells(const IAttributePtr& table, int columns, int row, const RowTexts& now, const RowTexts* earlier)
 {
     const QString RowTexts::*cells[] = {&RowTexts::descript, &RowTexts::data, &RowTexts::code};
     for (int k = 0; k < 3; ++k)
         if (!setTextAt(table, row, columns - 1 - k, now.*cells[k])) {
             if (earlier)
                 for (int m = k - 1; m >= 0; --m)
-                    setTextAt(table, row, columns - 1 - m, (*earlier).*cells[m]);
+                    // Put back as far as the host lets: the caller hears false either way.
+                    (void)setTextAt(table, row, columns - 1 - m, (*earlier).*cells[m]);
             return false;
         }
     return true;
 }
 
 // Rewrites a row in place; a refused cell leaves the row as it was.
-bool writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
+Written writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
 {
     const int columns = table->GetColumnCount();
     const RowTexts earlier = rowTexts(table, columns, row);
@@ -132,16 +133,18 @@ int appendFilledRow(const IAttributePtr& table, int columns, const RowTexts& tex
         return -1;
     if (writeCells(table, columns, row, texts, nullptr))
         return row;
+    // A row the host keeps is left with its key unwritten (the key is the last cell written), so
+    // no reader finds it by key: -1 either way.
     table->DeleteRow(L"", row);
     return -1;
 }
 
-bool appendFilledRow(const IAttributePtr& table, const QString& code, const QString& data, const QString& descript)
+Written appendFilledRow(const IAttributePtr& table, const QString& code, const QString& data, const QString& descript)
 {
     return appendFilledRow(table, table->GetColumnCount(), {code, data, descript}) >= 0;
 }
 
-bool createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+Written createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
     if (!object || !doc)
         return false;
@@ -178,8 +181,8 @@ bool tablesFor(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objec
     return true;
 }
 
-bool addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
-            const QString& data, const QString& descript)
+Written addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
+               const QString& data, const QString& descript)
 {
     ObjectTables found;
     if (!tablesFor(doc, object, found))
@@ -322,8 +325,8 @@ std::vector<AttributeRow> rowsOn(const IQuorixDocument3DPtr& doc, const IQuorixA
     return rows;
 }
 
-bool replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
-                   const std::vector<AttributeRow>& rows)
+Written replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
+                      const std::vector<AttributeRow>& rows)
 {
     const IAttributePtr table = tableAt(doc, object, index);
     if (!table)
@@ -331,7 +334,7 @@ bool replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& o
     // Rows rewritten in place, the surplus taken from the end, the missing appended.
     const int columns = table->GetColumnCount();
     const int kept = std::min(table->GetRowCount(), static_cast<int>(rows.size()));
-    bool whole = true;
+    Written whole = true;
     for (int i = 0; i < kept; ++i) {
         const AttributeRow& row = rows[static_cast<std::size_t>(i)];
         whole &= writeRow(table, i, row.code, row.data, row.descript);
@@ -349,36 +352,38 @@ int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
     return tablesFor(doc, object, found) ? static_cast<int>(found.tables.size()) : 0;
 }
 
-void deleteOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+Written deleteOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
 {
     ObjectTables found;
     if (!tablesFor(doc, object, found))
-        return;
-    if (const IAttributePtr table = found.at(index))
-        table->Delete(L"", {found.owner});
+        return true;
+    const IAttributePtr table = found.at(index);
+    return !table || table->Delete(L"", {found.owner});
 }
 
-void deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+Written deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
     ObjectTables found;
     if (!tablesFor(doc, object, found))
-        return;
+        return true;
     for (int k = static_cast<int>(found.tables.size()) - 1; k >= 0; --k)
-        found.tables[static_cast<std::size_t>(k)]->Delete(L"", {found.owner});
+        if (!found.tables[static_cast<std::size_t>(k)]->Delete(L"", {found.owner}))
+            return false;
+    return true;
 }
 
 } // namespace
 
-bool CreateAttribute(IQuorixAPIObjectPtr object) { return createOn(ActiveDocument3D(), object); }
-bool CreateAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return createOn(doc, object); }
+Written CreateAttribute(IQuorixAPIObjectPtr object) { return createOn(ActiveDocument3D(), object); }
+Written CreateAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return createOn(doc, object); }
 
-bool AddRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript)
+Written AddRowAttribute(IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript)
 {
     return addRow(ActiveDocument3D(), object, index, code, data, descript);
 }
 
-bool AddRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index, QString code,
-                                QString data, QString descript)
+Written AddRowAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index, QString code,
+                                   QString data, QString descript)
 {
     return addRow(doc, object, index, code, data, descript);
 }
@@ -420,8 +425,8 @@ std::vector<AttributeRow> ReadAttributeRowsForDocument(IQuorixDocument3DPtr doc,
     return rowsOn(doc, object, index);
 }
 
-bool ReplaceAttributeRowsForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index,
-                                     const std::vector<AttributeRow>& rows)
+Written ReplaceAttributeRowsForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index,
+                                        const std::vector<AttributeRow>& rows)
 {
     return replaceRowsOn(doc, object, index, rows);
 }
@@ -429,14 +434,17 @@ bool ReplaceAttributeRowsForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectP
 int GetCountAttributes(IQuorixAPIObjectPtr object) { return countOn(ActiveDocument3D(), object); }
 int GetCountAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { return countOn(doc, object); }
 
-void DeleteAttribute(IQuorixAPIObjectPtr object, int index) { deleteOn(ActiveDocument3D(), object, index); }
-void DeleteAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index)
+Written DeleteAttribute(IQuorixAPIObjectPtr object, int index) { return deleteOn(ActiveDocument3D(), object, index); }
+Written DeleteAttributeForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index)
 {
-    deleteOn(doc, object, index);
+    return deleteOn(doc, object, index);
 }
 
-void DeleteAllAttributes(IQuorixAPIObjectPtr object) { deleteAllOn(ActiveDocument3D(), object); }
-void DeleteAllAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object) { deleteAllOn(doc, object); }
+Written DeleteAllAttributes(IQuorixAPIObjectPtr object) { return deleteAllOn(ActiveDocument3D(), object); }
+Written DeleteAllAttributesForDocument(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object)
+{
+    return deleteAllOn(doc, object);
+}
 
 namespace {
 
@@ -450,8 +458,8 @@ struct Rewrite {
 // The tables of the source appended to the destination's, then the rewrite, if any, done on the
 // destination's table rewrite->index. Each table is fetched once, each source cell read once and
 // each copied cell written once; the old texts of the rewritten row come from those readings.
-bool copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objectSource,
-                const IQuorixAPIObjectPtr& objectDest, const Rewrite* rewrite)
+Written copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objectSource,
+                   const IQuorixAPIObjectPtr& objectDest, const Rewrite* rewrite)
 {
     ObjectTables to;
     if (!doc || !tablesFor(doc, objectDest, to))
@@ -509,22 +517,22 @@ bool copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& obje
 
 } // namespace
 
-bool CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
+Written CopyAttributes(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest)
 {
     return !objectSource || copyTables(ActiveDocument3D(), objectSource, objectDest, nullptr);
 }
 
-bool CopyAttributesRewritingRow(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest, int index,
-                                QString code, QString data, QString descript)
+Written CopyAttributesRewritingRow(IQuorixAPIObjectPtr objectSource, IQuorixAPIObjectPtr objectDest, int index,
+                                   QString code, QString data, QString descript)
 {
     const Rewrite rewrite{index, code, {code, data, descript}};
     return copyTables(ActiveDocument3D(), objectSource, objectDest, &rewrite);
 }
 
-void DeleteAttributesByNumber(IModelObjectPtr object, int numBegin, int numEnd)
+Written DeleteAttributesByNumber(IModelObjectPtr object, int numBegin, int numEnd)
 {
-    if (numEnd < numBegin)
-        return;
     for (int i = numEnd; i >= numBegin; --i)
-        DeleteAttribute(IQuorixAPIObjectPtr(object), i);
+        if (!DeleteAttribute(IQuorixAPIObjectPtr(object), i))
+            return false;
+    return true;
 }

@@ -2,6 +2,8 @@
 // library's one attribute type. Object forms work in the active 3D document.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -21,14 +23,14 @@ qxapi::IQuorixAPIObjectPtr ApiObject(const Object& object)
     return qxapi::IQuorixAPIObjectPtr(object);
 }
 
-[[nodiscard]] bool CreateAttribute(qxapi::IQuorixAPIObjectPtr object);
-[[nodiscard]] bool CreateAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
+Written CreateAttribute(qxapi::IQuorixAPIObjectPtr object);
+Written CreateAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
 // Writes the row with key code (the last one when several), appending it when absent. False when
 // there is no such table or the host refuses a write; the table is then as it was.
-[[nodiscard]] bool AddRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript);
-[[nodiscard]] bool AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
-                                              QString code, QString data, QString descript);
+Written AddRowAttribute(qxapi::IQuorixAPIObjectPtr object, int index, QString code, QString data, QString descript);
+Written AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
+                                   QString code, QString data, QString descript);
 
 // A row of a table: key, value and description.
 struct AttributeRow {
@@ -59,28 +61,32 @@ std::vector<AttributeRow> ReadAttributeRowsForDocument(qxapi::IQuorixDocument3DP
                                                        int index);
 // Table index made to hold exactly rows, in order. False when there is no such table or the host
 // refused a row.
-[[nodiscard]] bool ReplaceAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
-                                                   const std::vector<AttributeRow>& rows);
+Written ReplaceAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
+                                        const std::vector<AttributeRow>& rows);
 
 int GetCountAttributes(qxapi::IQuorixAPIObjectPtr object);
 int GetCountAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
-void DeleteAttribute(qxapi::IQuorixAPIObjectPtr object, int index);
-void DeleteAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index);
+// Deletes table index; no such table is nothing to delete. False when the host refused the deletion.
+Written DeleteAttribute(qxapi::IQuorixAPIObjectPtr object, int index);
+Written DeleteAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index);
 
-void DeleteAllAttributes(qxapi::IQuorixAPIObjectPtr object);
-void DeleteAllAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
+// Deletes every table, the last first; the first one the host refuses ends it, false then, the
+// tables before it left in place.
+Written DeleteAllAttributes(qxapi::IQuorixAPIObjectPtr object);
+Written DeleteAllAttributesForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object);
 
 // Copies every table of the source after the destination's own tables. False when the host refused
 // a table or a row.
-[[nodiscard]] bool CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
+Written CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest);
 
 // CopyAttributes (nothing copied from a null source), then the last row with key code of the
 // destination's table index, its own or a copied one, rewritten with data and descript as
 // AddRowAttribute rewrites a row; no row is added when none has the key. Every table is fetched and
 // every copied cell read and written once. False when the host refused a table, a row or a cell.
-[[nodiscard]] bool CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
-                                QString code, QString data, QString descript);
+Written CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
+                                   QString code, QString data, QString descript);
 
-// Deletes tables numEnd down to numBegin; indexes out of range at that moment are skipped.
-void DeleteAttributesByNumber(qxapi::IModelObjectPtr object, int numBegin, int numEnd);
+// Deletes tables numEnd down to numBegin; indexes out of range at that moment are skipped. The first
+// deletion the host refuses ends it: false then, the tables below it left in place.
+Written DeleteAttributesByNumber(qxapi::IModelObjectPtr object, int numBegin, int numEnd);

@@ -68,7 +68,7 @@ void readCppTexts(const QString& rootPath, QStringList& listStr)
     }
 }
 
-bool writeDicFile(QStringList& lines)
+Written writeDicFile(QStringList& lines)
 {
     if (lines.isEmpty())
         return true;

@@ -3,6 +3,8 @@
 // Nothing in the library calls them.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ void readCppTexts(const QString& rootPath, QStringList& listStr);
 
 // Writes lines to the dictionary file, one a line; an empty list leaves the file as it is. False when
 // the file could not be written whole; it then keeps its earlier content.
-[[nodiscard]] bool writeDicFile(QStringList& lines);
+Written writeDicFile(QStringList& lines);
 // Every entry of the dictionary file; a later line with the same key wins.
 QMap<QString, QString> readDicFileToMap();
 // The value of the first entry whose key is Text; empty when there is none.

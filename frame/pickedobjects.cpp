@@ -130,7 +130,7 @@ IQuorixDocument3DPtr OpenDocumentWithEmbodiment(IPartPtr part, bool visible)
     return doc;
 }
 
-bool SaveOwnDocument(const IQuorixDocument3DPtr& doc)
+Written SaveOwnDocument(const IQuorixDocument3DPtr& doc)
 {
     if (!doc)
         return false;
@@ -143,7 +143,7 @@ bool SaveOwnDocument(const IQuorixDocument3DPtr& doc)
     return false;
 }
 
-bool CloseSavingDocument(const IQuorixDocumentPtr& doc)
+Written CloseSavingDocument(const IQuorixDocumentPtr& doc)
 {
     if (!doc)
         return false;
@@ -189,6 +189,20 @@ void ShowNotSaved(const QString& file)
     }
     showError(NotSavedMessage(file));
 }
+
+QString NotWrittenMessage(IQuorixDocumentPtr doc)
+{
+    if (!doc && quorixApp)
+        doc = quorixApp->GetActiveDocument();
+    return NotWrittenMessage(doc ? QString::fromStdWString(doc->GetName()) : QString());
+}
+
+QString NotWrittenMessage(const QString& document)
+{
+    return translateTextToQString(L"Не удалось записать изменения в документ %1.").arg(document);
+}
+
+void ShowNotWritten(const IQuorixDocumentPtr& doc) { ShowNotStored(NotWrittenMessage(doc)); }
 
 void ShowNotStored(const QString& message)
 {

@@ -2,6 +2,8 @@
 // the own document of a component.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -31,11 +33,11 @@ qxapi::IQuorixDocument3DPtr OpenDocumentWithEmbodiment(qxapi::IPartPtr part, boo
 // Such a document with its changes kept: saved when the user has it open (it stays open), else
 // closed with them saved. False, after NotSavedMessage naming its file, when the host could not
 // write the file (the file keeps its earlier content; a hidden document is closed all the same).
-[[nodiscard]] bool SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
+Written SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
 
 // A document closed with its changes saved: false, after NotSavedMessage naming its file, when the
 // host could not write it.
-[[nodiscard]] bool CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
+Written CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
 
 // "Не удалось сохранить файл «<file>».", translated; file is shown as the system writes paths.
 QString NotSavedMessage(const QString& file);
@@ -44,6 +46,12 @@ QString NotSavedMessage(const QString& file);
 void ShowNotSaved(const QString& file);
 // Any other message of a write that did not reach the model or a document, shown and gathered alike.
 void ShowNotStored(const QString& message);
+// "Не удалось записать изменения в документ <document>.", translated, naming doc (null: the active
+// document) by its name: the message of a refused write whose command has none of its own. Shown
+// through ShowNotStored.
+QString NotWrittenMessage(qxapi::IQuorixDocumentPtr doc);
+QString NotWrittenMessage(const QString& document);
+void ShowNotWritten(const qxapi::IQuorixDocumentPtr& doc);
 
 // The files an operation of many saves could not write, and the other writes it could not make,
 // told once in its own final message.

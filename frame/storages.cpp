@@ -172,7 +172,7 @@ void FollowSavedStorages(std::function<void(const std::wstring&)> follower)
     savedStoragesFollower() = std::move(follower);
 }
 
-bool SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)
+Written SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData)
 {
     if (!saveStorages(std::move(doc), nameStorage, vecData))
         return false;
@@ -180,7 +180,7 @@ bool SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, std::v
     return true;
 }
 
-bool SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
+Written SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData)
 {
     if (!saveStorages(std::move(doc), nameStorage, vecData))
         return false;
@@ -188,15 +188,32 @@ bool SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVecto
     return true;
 }
 
-QString StoragesNotSavedMessage(IQuorixDocument3DPtr doc)
+QString StoragesNotSavedMessage(IQuorixDocument3DPtr doc, StoredList what)
 {
     if (!doc)
         doc = ActiveDocument3D();
     const QString name = doc ? QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName()) : QString();
-    return translateTextToQString(L"Не удалось сохранить таблицу соединений документа %1.").arg(name);
+    const wchar_t* text = L"Не удалось сохранить таблицу соединений документа %1.";
+    switch (what) {
+    case StoredList::Connections:
+        break;
+    case StoredList::ElementList:
+        text = L"Не удалось сохранить перечень элементов документа %1.";
+        break;
+    case StoredList::Contacts:
+        text = L"Не удалось сохранить контакты документа %1.";
+        break;
+    case StoredList::ContactChains:
+        text = L"Не удалось сохранить цепи контактов документа %1.";
+        break;
+    }
+    return translateTextToQString(text).arg(name);
 }
 
-void ShowStoragesNotSaved(IQuorixDocument3DPtr doc) { ShowNotStored(StoragesNotSavedMessage(std::move(doc))); }
+void ShowStoragesNotSaved(IQuorixDocument3DPtr doc, StoredList what)
+{
+    ShowNotStored(StoragesNotSavedMessage(std::move(doc), what));
+}
 
 bool RemoveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)
 {

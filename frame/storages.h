@@ -2,6 +2,8 @@
 // the active one.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QHash>
@@ -29,12 +31,15 @@ private:
 
 // Replaces the storages of that name by one holding vecData. False when the host did not store the
 // list whole; the earlier list then stays as it was.
-[[nodiscard]] bool SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
-[[nodiscard]] bool SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
-// "Не удалось сохранить таблицу соединений документа <document>.", translated, naming doc (null: the
-// active document) by its name; shown once by the caller of a save that failed (ShowNotStored).
-QString StoragesNotSavedMessage(qxapi::IQuorixDocument3DPtr doc);
-void ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr doc);
+Written SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
+Written SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
+// What a list that was not saved held, as its message names it.
+enum class StoredList { Connections, ElementList, Contacts, ContactChains };
+// "Не удалось сохранить <what> документа <document>.", translated, what being "таблицу соединений",
+// "перечень элементов", "контакты" or "цепи контактов", doc (null: the active document) named by
+// its name; shown once by the caller of a save that failed (ShowNotStored).
+QString StoragesNotSavedMessage(qxapi::IQuorixDocument3DPtr doc, StoredList what);
+void ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr doc, StoredList what);
 // The one reader told, by the storage's name, each time SaveStoragesData has saved: what shows a
 // stored table while it is open (the harness panel) follows it at once. An empty function stops it.
 void FollowSavedStorages(std::function<void(const std::wstring&)> follower);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Favourites are rewritten only when read whole, and a new record never splits.
     const bool rewritable = file.mayRewrite();
-    const bool added = AddRecordToFavourites(path, {QString::fromUtf8(bytes), QStringLiteral("b")});
+    const Written added = AddRecordToFavourites(path, {QString::fromUtf8(bytes), QStringLiteral("b")});
     if (!rewritable) {
         require(!added);
         require(bytesOf(path) == bytes);

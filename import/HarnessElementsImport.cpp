@@ -102,7 +102,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     docCord->Activate();
 
     if (!rowsCord.isEmpty() && !SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord))
-        ShowStoragesNotSaved(docCord);
+        ShowStoragesNotSaved(docCord, StoredList::ElementList);
     // A harness whose file cannot take its list gets none of its components either.
     if (!IQuorixDocumentPtr(docCord)->Save()) {
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
@@ -143,10 +143,14 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         docCord->Rebuild();
         docCord->Activate();
     }
+    // A property the host refuses leaves its part short of it: the import tells which document.
+    Written described = true;
     for (std::size_t i = 0; i < insertParts.size(); ++i)
-        DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
+        described &= DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
+    if (!described)
+        ShowNotWritten(docCord);
 
-    const bool saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
+    const Written saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
     doc->Activate();
     tableElements = restore.saved;
     if (saved)
@@ -181,7 +185,7 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
-    bool contactsMoved = true;
+    Written contactsMoved = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
@@ -197,9 +201,9 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     if (!contactsMoved)
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
     if (!SaveStoragesData(docCord, listName, list))
-        ShowStoragesNotSaved(docCord);
+        ShowStoragesNotSaved(docCord, StoredList::ElementList);
     docCord->Rebuild();
-    const bool saved = SaveOwnDocument(docCord);
+    const Written saved = SaveOwnDocument(docCord);
     doc->Activate();
     if (saved)
         RefreshHarnessInAssembly(doc, cordPart, refdes);

@@ -184,7 +184,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
                  [](const ElementRename& rename) { return !rename.harness.isEmpty(); });
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
-    bool contactsMoved = true;
+    Written contactsMoved = true;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
@@ -219,7 +219,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         if (!rerouted.contains(harness))
             rerouted.append(harness);
     if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
-        ShowStoragesNotSaved(doc);
+        ShowStoragesNotSaved(doc, StoredList::Connections);
 }
 
 } // namespace
@@ -340,9 +340,11 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             firstRows.insert(harness, static_cast<int>(stored.size()));
             stored.push_back(tableElements.last());
         }
-        if (const auto row = firstRows.constFind(harness); row != firstRows.cend())
-            DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]);
-        else
+        if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
+            // The import goes on; what the harness's properties lack ends it "not completed".
+            if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]))
+                ShowNotWritten(ActiveDocument3D());
+        } else
             counts.listed << harness;
         if (!harnessRowsMade) {
             harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
@@ -352,7 +354,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         counts.harnessesCreated << harness;
     }
     if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D());
+        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
 }
 
 namespace {
@@ -487,7 +489,7 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
         if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
-            ShowStoragesNotSaved(doc);
+            ShowStoragesNotSaved(doc, StoredList::Connections);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(added);
@@ -619,7 +621,9 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         }
         if (!whole) {
             if (fresh) {
-                DeleteAttribute(object, stored->table);
+                // A short table the host keeps has no other way out; the message below tells the
+                // material was not stored.
+                (void)DeleteAttribute(object, stored->table);
                 owner->materials.pop_back();
                 --owner->largestNumber;
                 --counts.materialsAdded;

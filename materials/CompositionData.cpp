@@ -102,7 +102,7 @@ CompositionMap ReadCompositionMaterials(const CompositionTree& tree)
     return map;
 }
 
-bool SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map, QString* harness)
+Written SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map, QString* harness)
 {
     std::vector<PartMaterials> parts;
     std::vector<QString> harnessOf;

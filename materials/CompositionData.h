@@ -2,6 +2,8 @@
 // for the composition dialog and written back as material tables.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include "frame/partsearch.h"
@@ -28,4 +30,4 @@ CompositionMap ReadCompositionMaterials(const CompositionTree& tree);
 // it; their own table 0 stays. Parts outside the tree are left alone. All or nothing: false, with the
 // harness whose tables (its own or a connector's) could not be written in *harness, when every part
 // kept the tables it had.
-[[nodiscard]] bool SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map, QString* harness);
+Written SaveCompositionMaterials(const CompositionTree& tree, const CompositionMap& map, QString* harness);

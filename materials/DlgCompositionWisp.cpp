@@ -153,7 +153,7 @@ quint32 DlgCompositionWisp::highestMaterialIdInUse(const IPartPtr& harness) cons
     return highest;
 }
 
-bool DlgCompositionWisp::SaveMaterialsToCord()
+Written DlgCompositionWisp::SaveMaterialsToCord()
 {
     refillingMapElement();
     QString harness;

@@ -2,6 +2,8 @@
 // connectors as a tree, the materials of the clicked one as a table, saved as material tables on OK.
 #pragma once
 
+#include "frame/Written.h"
+
 #include "frame/MaterialTube.h"
 #include "materials/CompositionData.h"
 
@@ -37,7 +39,7 @@ public:
     // Writes the cache into the model: every harness and connector of the tree gets its tables anew.
     // False, after the message naming the harness, when the host refused a write: the model then
     // keeps every table it had.
-    [[nodiscard]] bool SaveMaterialsToCord();
+    Written SaveMaterialsToCord();
 
     void fillTree();
     void fillTable(const QString& nameWisp, const QString& nameConnector);

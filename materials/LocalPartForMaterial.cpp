@@ -3,6 +3,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
 #include "frame/LocalPartTexts.h"
+#include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 
@@ -42,20 +43,15 @@ void SetManualMass(const IPartPtr& part, double mass)
     }
 }
 
-void WriteProperty(const IPropertyKeeperPtr& keeper, const IPropertyPtr& property, const QString& text)
-{
-    keeper->SetValue(property, PropertyValue(ws(text)), true);
-    property->Update();
-}
-
 // The properties and user data of a part built in its own document, before it is saved; mass is the
-// item's.
-void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
-                 const QMap<QString, QString>& propParams, double mass)
+// item's. False when the host refused a property.
+Written FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<IPropertyPtr>& properties,
+                    const QMap<QString, QString>& propParams, double mass)
 {
     const IPropertyKeeperPtr keeper(part);
     if (!keeper)
-        return;
+        return false;
+    Written whole = true;
     const QString material = translateTextToQString(L"Материал");
     const QString section = translateTextToQString(L"Раздел спецификации");
     const SectionWords words{translateTextToQString(L"Детали"), translateTextToQString(L"Стандартные"), translateTextToQString(L"Прочие"),
@@ -65,7 +61,7 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
         const IPropertyPtr& property = properties[i];
         if (!property)
             continue;
-        WriteProperty(keeper, property, propParams.value(names[i]));
+        whole &= WriteProperty(keeper, property, propParams.value(names[i]));
         if (names[i] != material)
             continue;
         if (const IUserDataStoragePtr userData = keeper->GetUserData(property, true, fromSrc)) {
@@ -82,13 +78,14 @@ void FillNewPart(const IPartPtr& part, const QList<QString>& names, const QList<
             continue;
         const QString text = propParams.value(names[i]);
         property->SetState(false);
-        keeper->SetValue(property, PropertyValue(ws(text)), true);
+        whole &= keeper->SetValue(property, PropertyValue(ws(text)), true);
         if (const IUserDataStoragePtr userData = keeper->GetUserData(property, true, fromSrc)) {
             userData->AppendValue(L"", StorageValue(ws(text)), L"sectionName");
             userData->AppendValue(L"", StorageValue(SectionNumber(text, words)), L"sectionNumb");
         }
         property->Update();
     }
+    return whole;
 }
 
 // The mass an item adds: its amounts' when given, else its text's.
@@ -99,9 +96,9 @@ double ItemMass(const QMap<QString, QString>& propParams, const LocalPartAmounts
 
 // Quantity and length of an existing part grow by the item's, and so does its mass. A part whose
 // sums are known adds the item's amounts to them and writes the sums rounded; otherwise what the
-// part shows is the base.
-void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPropertyPtr>& properties,
-               const QMap<QString, QString>& propParams, const LocalPartAmounts* amounts)
+// part shows is the base. False when the host refused a property.
+Written AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPropertyPtr>& properties,
+                  const QMap<QString, QString>& propParams, const LocalPartAmounts* amounts)
 {
     const QString quantity = translateTextToQString(L"Количество");
     const QString length = translateTextToQString(L"Длина");
@@ -114,12 +111,13 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
     }
     // The part's mass is the sum of its items', and so is the mass it lists, rounded once.
     const double mass = local.summed ? local.sums.mass : local.part->GetMass() + ItemMass(propParams, amounts);
+    Written whole = true;
     if (const IPropertyKeeperPtr keeper{local.part}) {
         bool fromSrc = false;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const IPropertyPtr& property = properties[i];
             if (property && names[i] == massName)
-                WriteProperty(keeper, property, NumberText(mass));
+                whole &= WriteProperty(keeper, property, NumberText(mass));
             if (!property || (names[i] != quantity && names[i] != length))
                 continue;
             const bool isQuantity = names[i] == quantity;
@@ -133,10 +131,11 @@ void AddToPart(LocalPart& local, const QList<QString>& names, const QList<IPrope
                                                  : amounts->length;
                 total = held + item;
             }
-            WriteProperty(keeper, property, NumberText(total));
+            whole &= WriteProperty(keeper, property, NumberText(total));
         }
     }
     SetManualMass(local.part, mass);
+    return whole;
 }
 
 } // namespace
@@ -152,8 +151,11 @@ QString LocalPartFiles::next()
 
 IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString markPart, QList<QString> namePropertyes,
                                QList<IPropertyPtr> propertyes, QMap<QString, QString> propParams, LocalPartIndex* index,
-                               LocalPartFiles* files, const LocalPartAmounts* amounts)
+                               LocalPartFiles* files, const LocalPartAmounts* amounts, bool* refused)
 {
+    bool ownRefused = false;
+    if (!refused)
+        refused = &ownRefused;
     if (!partCord || !quorixApp)
         return {};
     namePart = WithoutBlanks(namePart);
@@ -176,8 +178,8 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     if (const auto found = index->find(key); found != index->end() && found->part) {
         const IPartPtr part = found->part;
         qCDebug(vivevLog) << "found" << QString::fromStdWString(part->GetName()) << QString::fromStdWString(part->GetMarking());
-        AddToPart(*found, namePropertyes, propertyes, propParams, amounts);
-        part->Update();
+        if (!AddToPart(*found, namePropertyes, propertyes, propParams, amounts) || !part->Update())
+            *refused = true;
         part->SetStateFlag(true);
         return part;
     }
@@ -185,17 +187,21 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     const IDocumentsPtr docs = quorixApp->GetDocuments();
     const IQuorixDocument3DPtr doc(docs ? docs->Create(qxDocumentPart, false) : IQuorixDocumentPtr());
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    // A part the host makes no document for is a part short of the bill of materials.
     if (!top) {
         if (doc)
             doc->Close(qxCloseDiscard);
+        *refused = true;
         return {};
     }
     top->SetName(ws(namePart));
     top->SetMarking(ws(markPart));
     SetManualMass(top, 0.0);
-    top->Update();
-    FillNewPart(top, namePropertyes, propertyes, propParams, ItemMass(propParams, amounts));
-    top->Update();
+    // Each read: a part short of a property is made all the same, and the caller takes it away.
+    const bool updated = top->Update();
+    const Written filled = FillNewPart(top, namePropertyes, propertyes, propParams, ItemMass(propParams, amounts));
+    if (!updated || !filled || !top->Update())
+        *refused = true;
     top->SetStateFlag(true);
 
     LocalPartFiles ownFiles;
@@ -213,12 +219,14 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         files->noteUnwritten(nameLocalPart);
     doc->Close(qxCloseDiscard);
     const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
+    if (saved && !part)
+        *refused = true;
     // The embedded part no longer needs its file; the next part is written under the same name.
     QFile::remove(nameLocalPart);
     if (const IPropertyKeeperPtr keeper{part})
         for (qsizetype i = 0; i < namePropertyes.size(); ++i)
-            if (propertyes[i])
-                WriteProperty(keeper, propertyes[i], propParams.value(namePropertyes[i]));
+            if (propertyes[i] && !WriteProperty(keeper, propertyes[i], propParams.value(namePropertyes[i])))
+                *refused = true;
     if (part)
         index->insert(key, amounts ? LocalPart{part, *amounts, true} : LocalPart{part, {}, false});
     return part;

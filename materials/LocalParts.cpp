@@ -11,6 +11,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "materials/MaterialMeasure.h"
 #include "routing/cordlisting.h"
@@ -45,6 +46,8 @@ struct LocalPartsRun {
     QString cord;
     // The table of connections of the active assembly, read once for the run.
     std::vector<QString> table;
+    // Set when the host refused a property or an update of a part of this run.
+    bool refused = false;
 
     // One local part for the item; a part's sums are made of the items' amounts, rounded only where
     // they are written.
@@ -53,7 +56,8 @@ struct LocalPartsRun {
     {
         const qsizetype made = index.size();
         const IPartPtr part =
-            CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files, &amounts);
+            CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files, &amounts,
+                                  &refused);
         if (part && index.size() > made)
             spcobjects.push_back(part);
     }
@@ -177,6 +181,7 @@ void MaterialParts(LocalPartsRun& run)
             // A length measured on the model follows its tubes' curves as they are now, in the list
             // and in the stored row (table k + 1); a typed quantity stays.
             if (const QString again = MeasureMaterialAgain(run.partCord, material); !again.isEmpty() && again != material.value) {
+                const QString earlier = material.value;
                 material.value = again;
                 const IQuorixAPIObjectPtr holder = ApiObject(entry.first);
                 const int table = static_cast<int>(k) + 1;
@@ -185,9 +190,10 @@ void MaterialParts(LocalPartsRun& run)
                     return AddRowAttribute(holder, table, QString::fromLatin1(row.key), text, QString::fromLatin1(row.description));
                 };
                 // The mark follows the value only once the value is stored, so a failed write is
-                // measured again next time.
-                if (write(&MaterialRecord::value, again))
-                    write(&MaterialRecord::body, ModelMeasureMark(again));
+                // measured again next time; a refused mark takes the value back for the same reason.
+                if (write(&MaterialRecord::value, again) && !write(&MaterialRecord::body, ModelMeasureMark(again)) &&
+                    !write(&MaterialRecord::value, earlier))
+                    ShowNotWritten(ActiveDocument3D());
             }
             const double value = PlainNumber(material.value);
             const double count = PlainNumber(material.count);
@@ -277,8 +283,10 @@ QHash<QString, int> OccurrencesByFile(const IPartPtr& part)
 // its definition serves that occurrence alone: embedded, or a file the assembly shows once. Properties
 // live in the definition, so writing a shared one would give every occurrence the last designation
 // and rewrite a component file others use; those keep their designations in their own tables.
-void ConnectorDesignations(LocalPartsRun& run)
+// False when the host refused a value.
+Written ConnectorDesignations(LocalPartsRun& run)
 {
+    Written whole = true;
     const QString position = translateTextToQString(L"Позиционное обозначение");
     const QString note = translateTextToQString(L"Примечание");
     std::optional<QHash<QString, int>> occurrences;
@@ -297,11 +305,10 @@ void ConnectorDesignations(LocalPartsRun& run)
                 continue;
         }
         for (qsizetype j = 0; j < run.namePropertyes.size() && j < run.propertyes.size(); ++j)
-            if ((run.namePropertyes[j] == position || run.namePropertyes[j] == note) && run.propertyes[j]) {
-                propertyKeeper->SetValue(run.propertyes[j], PropertyValue(data.toStdWString()), true);
-                run.propertyes[j]->Update();
-            }
+            if ((run.namePropertyes[j] == position || run.namePropertyes[j] == note) && run.propertyes[j])
+                whole &= WriteProperty(propertyKeeper, run.propertyes[j], data);
     }
+    return whole;
 }
 
 } // namespace
@@ -355,7 +362,10 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
     LugParts(run);
 
     const QString unwritten = run.files.unwritten();
-    if (unwritten.isEmpty()) {
+    // Named while the harness is in edit.
+    const QString harnessDocument = QString::fromStdWString(IQuorixDocumentPtr(docPartCord)->GetName());
+    bool designated = true;
+    if (unwritten.isEmpty() && !run.refused) {
         RemovePreviousRun(deleting, previous);
         const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
         if (macroObject)
@@ -367,7 +377,7 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
             macro->AddObjects(macroObjects);
             macroObject->Update();
         }
-        ConnectorDesignations(run);
+        designated = static_cast<bool>(ConnectorDesignations(run));
     } else if (!run.spcobjects.isEmpty()) {
         std::vector<IQuorixAPIObjectPtr> made;
         for (const IPartPtr& part : std::as_const(run.spcobjects))
@@ -382,10 +392,17 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
-    if (!unwritten.isEmpty() && quorixApp)
-        quorixApp->MessageBox(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
-                                  .arg(run.cord, QDir::toNativeSeparators(unwritten))
-                                  .toStdWString(),
-                              captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
+    const auto showError = [](const QString& text) {
+        if (quorixApp)
+            quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
+    };
+    if (!unwritten.isEmpty())
+        showError(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+                      .arg(run.cord, QDir::toNativeSeparators(unwritten)));
+    else if (run.refused)
+        showError(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать изменения в документ %2.")
+                      .arg(run.cord, harnessDocument));
+    else if (!designated)
+        ShowNotStored(NotWrittenMessage(harnessDocument));
     return left;
 }

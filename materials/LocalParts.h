@@ -64,11 +64,15 @@ private:
 // parts of partCord that carry no attribute tables of their own (a designed part, such as a
 // connector, always does, and is never taken for a local part). A new part's file is written into
 // files, or without it into a folder of the call's own. With amounts, the item adds those (not the
-// rounded texts of propParams) to the part's quantity, length and mass.
+// rounded texts of propParams) to the part's quantity, length and mass. When the host refuses a
+// property or an update of the part, the part is given all the same and *refused (when given) is set:
+// the caller takes the part away again; so is it, with no part, when the host makes no document for
+// a new part or does not take it into partCord.
 qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart, QString markPart,
                                       QList<QString> namePropertyes, QList<qxapi::IPropertyPtr> propertyes,
                                       QMap<QString, QString> propParams, LocalPartIndex* index = nullptr,
-                                      LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr);
+                                      LocalPartFiles* files = nullptr, const LocalPartAmounts* amounts = nullptr,
+                                      bool* refused = nullptr);
 
 // The rows of a harness's table of connections whose wires a run leaves out: those without a route
 // their record can use ("start - end"), and those whose numbers cannot be used ("start - end:
@@ -84,8 +88,10 @@ struct LeftOutRows {
 // connector whose definition serves it alone gets its designation as positional designation and
 // note. When any part cannot be made, the parts of this run go again and the harness keeps the
 // bill of materials it had, after the message "Объекты спецификации жгута <W> не обновлены: не
-// удалось записать файл «<file>».". Does nothing for a null part or one that cannot be edited.
-// Returns the rows whose wires it left out, for the caller to name.
+// удалось записать файл «<file>»." (a property or part the host refused: "… не обновлены: не удалось
+// записать изменения в документ <document>."). A connector's designation the host refuses is told
+// with NotWrittenMessage. Does nothing for a null part or one that cannot be edited. Returns the rows
+// whose wires it left out, for the caller to name.
 LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are

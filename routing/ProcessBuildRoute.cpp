@@ -616,8 +616,12 @@ bool CProcessBuildRoute::ButtonClick(int button)
             return false;
         }
         vecPath.assign(splines.begin(), splines.end());
-        route = CreateConnectionRoute(partCord, vecPath, params, adress, mapIdCable);
+        bool refused = false;
+        route = CreateConnectionRoute(partCord, vecPath, params, adress, mapIdCable, nullptr, &refused);
         returnEnter = bool(route);
+        // The row stays marked, as after Esc; the user hears why.
+        if (refused)
+            ShowNotWritten(doc);
         OnStopProcess();
         return true;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "frame/Written.h"
 
 #include "routing/routesearch.h"
 
@@ -126,7 +127,8 @@ private:
     // non-empty id, so that a new route replaces them; they leave the list.
     void DeleteEarlierRoutes(RoutesById& routes);
     // The connection attributes and the tube of the looked-up connection on its new route contour.
-    void DressRoute(const qxapi::IContour3DPtr& path, float diametr);
+    // The route's rows and tube; false, the contour deleted again, when the host refused a row.
+    Written DressRoute(const qxapi::IContour3DPtr& path, float diametr);
     // One link of CreateCables along the picked curves between the chain ends; false when the run
     // is to end (a pin missing).
     struct PickedChain;

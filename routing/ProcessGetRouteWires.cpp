@@ -10,6 +10,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
 #include "routing/connectionroute.h"
 #include "routing/routecontour.h"
@@ -157,12 +158,16 @@ void CProcessGetRoute::DeleteEarlierRoutes(RoutesById& routes)
     routes.erase(found);
 }
 
-void CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
+Written CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
 {
-    AddConnectionParams(path, params, adress, double(diametr));
+    if (!AddConnectionParams(path, params, adress, double(diametr))) {
+        DeletePath(partCord, path);
+        return false;
+    }
     bool colourOk = false;
     const long colour = params[prmColor].toLong(&colourOk, 10);
     CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0);
+    return true;
 }
 
 void CProcessGetRoute::UseConnectionAsRoute()
@@ -202,11 +207,14 @@ void CProcessGetRoute::UseConnectionAsRoute()
     ConnectionRouteSize(params, mapIdCable, &diametr, &radius);
     RoutesById routes = ReadRoutes();
     DeleteEarlierRoutes(routes);
-    if (const IContour3DPtr path = CreatePath(partCord, vecPath, radius, RoutePathName(adress))) {
-        DressRoute(path, diametr);
+    const IContour3DPtr path = CreatePath(partCord, vecPath, radius, RoutePathName(adress));
+    const bool dressed = path && DressRoute(path, diametr);
+    if (dressed) {
         if (const IModelObjectPtr contour{path})
             contour->SetHidden(true);
     } else {
+        if (path)
+            ShowNotWritten(doc);
         // A spline that is no route is not left behind.
         deleteWireObjects(doc, {object});
         vecPath.clear();
@@ -391,7 +399,10 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     // Without a route the connecting splines stay: they reach their pins for the next try.
     if (!path)
         return true;
-    DressRoute(path, diametr);
+    if (!DressRoute(path, diametr)) {
+        ShowNotWritten(doc);
+        return true;
+    }
     const IModelObjectPtr contour{path};
     if (!params[prmId].isEmpty())
         chain.routes[params[prmId]].push_back(contour);

@@ -25,8 +25,11 @@ bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int
 }
 
 IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IModelObjectPtr>& curves, std::vector<QString> params,
-                                    std::vector<QString> adress, const QMap<int, int>& mapIdCable, bool* realDiameter)
+                                    std::vector<QString> adress, const QMap<int, int>& mapIdCable, bool* realDiameter,
+                                    bool* refused)
 {
+    if (refused)
+        *refused = false;
     if (int(params.size()) < recordParamCount)
         params.resize(recordParamCount);
     if (int(adress.size()) < adressCount)
@@ -40,7 +43,13 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
     IContour3DPtr path = CreatePath(part, curves, radius, RoutePathName(adress));
     if (!path)
         return {};
-    AddConnectionParams(path, params, adress, double(diametr));
+    // A contour without its rows is no route: it goes, and the record stays without one.
+    if (!AddConnectionParams(path, params, adress, double(diametr))) {
+        DeletePath(part, path);
+        if (refused)
+            *refused = true;
+        return {};
+    }
     bool colourOk = false;
     const long colour = params[prmColor].toLong(&colourOk, 10);
     CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);

@@ -17,7 +17,9 @@ bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int
 // The contour over the curves in order, its attributes and its tube in the colour of parameter 1
 // (0 when that is no number). A connection whose wires give no usable bundle diameter gets a route
 // of diameter and bend radius 3.0; *realDiameter (when given) tells which of the two was built.
-// Empty, with nothing made, when the curves make no contour.
+// Empty, with nothing made, when the curves make no contour, or when the host refuses a row of it:
+// *refused (when given) tells that the contour went again for that.
 qxapi::IContour3DPtr CreateConnectionRoute(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& curves,
                                            std::vector<QString> params, std::vector<QString> adress,
-                                           const QMap<int, int>& mapIdCable, bool* realDiameter = nullptr);
+                                           const QMap<int, int>& mapIdCable, bool* realDiameter = nullptr,
+                                           bool* refused = nullptr);

@@ -13,6 +13,9 @@
 // curves make no contour.
 qxapi::IContour3DPtr CreatePath(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> vecpath, float radius, QString namePath);
 
+// The contour deleted again, with what was built along it, inside an edit of part.
+void DeletePath(const qxapi::IPartPtr& part, const qxapi::IContour3DPtr& path);
+
 // A tube of radius r and the colour code along the contour, named from the contour's cable tables
 // ("M1(2);M2(1);", else the translated "Провод"); its bodies get that name and a manual zero mass.
 // A tube that makes no body is deleted again. Always true.

@@ -125,7 +125,7 @@ QByteArray SettingsFileContent(const SettingsValues& values)
     return content;
 }
 
-bool WritePasswordSecret(const QString& password)
+Written WritePasswordSecret(const QString& password)
 {
     const QString path = GetPasswordSecretPath();
     if (path.isEmpty())
@@ -175,7 +175,7 @@ PasswordSecretSnapshot TakePasswordSecretSnapshot()
     return snapshot;
 }
 
-bool RestorePasswordSecret(const PasswordSecretSnapshot& snapshot)
+Written RestorePasswordSecret(const PasswordSecretSnapshot& snapshot)
 {
     const QString path = GetPasswordSecretPath();
     if (path.isEmpty())

@@ -1,6 +1,8 @@
 // Writing the settings file "vuror3U.ini" and the per-user password file.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -42,7 +44,7 @@ QString SettingsColourText(const QColor& colour);
 // password removes the file. The file is written aside in its own folder and renamed into place,
 // so a link standing under its name is replaced, never followed. False when that could not be
 // done; the old file is then as it was.
-[[nodiscard]] bool WritePasswordSecret(const QString& password);
+Written WritePasswordSecret(const QString& password);
 
 // What stood under the password file's name, kept so that it can be put back when a later write
 // of the same "ОК" fails.
@@ -55,7 +57,7 @@ struct PasswordSecretSnapshot {
 };
 PasswordSecretSnapshot TakePasswordSecretSnapshot();
 // Puts back what the snapshot saw; false when it could not.
-[[nodiscard]] bool RestorePasswordSecret(const PasswordSecretSnapshot& snapshot);
+Written RestorePasswordSecret(const PasswordSecretSnapshot& snapshot);
 
 // The reason, as a text to show, why the values of the catalogue connection cannot be written;
 // empty when they can. The address and the port matter only for a remote server.

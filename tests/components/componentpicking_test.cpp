@@ -8,11 +8,13 @@
 #include "frame/partsearch.h"
 
 #include "host/agent.h"
+#include "support/tablerows.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QSet>
 
+#include <functional>
 #include <map>
 
 using qxhost::Step;
@@ -312,6 +314,95 @@ TEST_F(ComponentPickingTest, RemovingRowsTakesBlockRowsOnlyAndLeavesTheModelAlon
     EXPECT_EQ(dialog->entries().size(), partsBefore.size());
     EXPECT_EQ(FindParts({}, {}, {}, false).size(), 3u);
     EXPECT_EQ(comboTexts("comboBox_Names").filter("Блок").size(), 0);
+}
+
+// "Добавить в перечень" and "Указать модель в сборке" with the host refusing a marking row, each in
+// turn: the parts keep what they carried, no row is added or linked, the stored list stays, and the
+// user is told once; the write taken whole then adds or links.
+TEST_F(ComponentPickingTest, AnAddOrALinkWhoseMarkingTheHostRefusesChangesNothingAndIsTold)
+{
+    block("b1.qxa", L"Блок 1", L"A1", L"X1");
+    list({L"Блок 1##A1", L"Вентилятор##M1"});
+    open();
+    const QString told = "Не удалось записать изменения в документ cabinet.qxa.";
+    // The tables of the unit, the fan and their connectors.
+    const auto tables = [this] {
+        QStringList out;
+        for (const qxapi::IPartPtr& part : {unit, fan}) {
+            out << TableRowsOf(part, 0);
+            for (int i = 0; i < part->GetParts()->GetCount(); ++i)
+                out << TableRowsOf(part->GetParts()->GetItem(i), 0);
+        }
+        return out;
+    };
+    const struct {
+        const char* road;
+        std::function<void()> act;
+        std::function<bool()> done;
+    } roads[] = {
+        {"add",
+         [&] {
+             agent() << Step::select({faceOf(unit)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"A2")
+                     << Step::pressControl(idReturn);
+             trigger("action_AddToListItems");
+         },
+         [&] { return rowOf("A2") != nullptr; }},
+        {"link",
+         [&] {
+             tree()->clearSelection();
+             rowOf("M1")->setSelected(true);
+             agent() << Step::pick(faceOf(fan)) << Step::pressButton(qxapi::pbEnter);
+             trigger("action_SpecModelInAssembly");
+         },
+         [&] { return rowOf("M1")->text(3) == "Да"; }},
+    };
+    for (const auto& road : roads) {
+        const std::vector<QString> listed = stored();
+        const QStringList marks = tables();
+        const QStringList rows = column(2);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << road.road << ", row " << n << " refused");
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, qxhost::Write::AddRow);
+            road.act();
+            world().writes().disarm();
+            EXPECT_FALSE(agent().failed());
+            if (world().writes().refused() == refused) {
+                EXPECT_TRUE(road.done());
+                EXPECT_TRUE(world().messages.empty());
+                ASSERT_GT(n, 1);
+                break;
+            }
+            EXPECT_FALSE(road.done());
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
+            EXPECT_EQ(stored(), listed);
+            EXPECT_EQ(tables(), marks);
+            EXPECT_EQ(column(2), rows);
+        }
+    }
+    EXPECT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
+    EXPECT_EQ(ReadPartMark(fan, "refdes_1"), QString("M1"));
+}
+
+// Cancel after an add, the host refusing to take the added part's marking away: Cancel closes all
+// the same, and the user is told once what stayed.
+TEST_F(ComponentPickingTest, ACancelWhoseUnmarkingTheHostRefusesIsTold)
+{
+    open();
+    agent() << Step::select({faceOf(unit)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"A2")
+            << Step::pressControl(idReturn);
+    trigger("action_AddToListItems");
+    ASSERT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
+    world().messages.clear();
+    world().writes().refuseEvery(qxhost::Write::DeleteTable);
+    click("pushButton_Cancel");
+    world().writes().disarm();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
 }
 
 TEST_F(ComponentPickingTest, LinkingMarksThePickedPartAndBlanksOnlyTheRowThatCarriedItsDesignation)

@@ -86,6 +86,20 @@ TEST_F(ContactChainsSave, AFileThatCannotBeWrittenKeepsTheDialogOpenAndTheFileAs
               (std::vector<QString>{"X1#1#1#GND#0#", "X1#2#2##0#", "X1#3#3##0#"}));
 }
 
+TEST_F(ContactChainsSave, AStorageTheHostRefusesNamesTheChainsAndKeepsTheDialogOpen)
+{
+    open("A1");
+    addRows(1);
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить цепи контактов документа ")) << told.toStdString();
+    EXPECT_TRUE(inAssembly(L"ContactA1").empty());
+}
+
 TEST_F(ContactChainsSave, ABlockDocumentTheUserHasOpenStaysOpen)
 {
     Ref<Document> shown = world().openDocument(ws(blockFile), true);

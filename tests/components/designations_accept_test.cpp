@@ -167,6 +167,64 @@ TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)
     EXPECT_TRUE(world().interfaceSwitchLog.back());
 }
 
+// OK over a deleted row, with the host refusing a table's deletion, each in turn: both blocks keep
+// their tables, the list stays, the dialog stays open without the row, and the user is told once;
+// the OK the host takes whole then unmarks.
+TEST_F(DesignationsAcceptTest, AnOkWhoseUnmarkingTheHostRefusesKeepsEveryBlockAndTheDialog)
+{
+    auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
+    const std::vector<QString> listed{"Блок 1#M.1#A1##", "Блок 2#M.2#A2##"};
+    list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
+    const auto tables = [&] {
+        return TableRowsOf(a1.part(), 0) + TableRowsOf(a1.part()->GetParts()->GetItem(0), 0) + TableRowsOf(a2.part(), 0) +
+               TableRowsOf(a2.part()->GetParts()->GetItem(0), 0);
+    };
+    const QStringList before = tables();
+    open();
+    delete rowOf("A2");
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, qxhost::Write::DeleteTable);
+        click("pushButton_Ok");
+        world().writes().disarm();
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 1);
+            break;
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
+        EXPECT_EQ(tables(), before);
+        EXPECT_EQ(stored(), listed);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(column(2), QStringList({"A1"}));
+    }
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_TRUE(mark(a2.part(), "refdes_1").isEmpty());
+    EXPECT_TRUE(FindParts(a2.part(), "A2", "", true).empty());
+}
+
+TEST_F(DesignationsAcceptTest, AListTheHostRefusesAtOkIsToldAsTheElementList)
+{
+    auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    list({L"Блок 1#M.1#A1##"});
+    open();
+    edit(rowOf("A1"), "A3");
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить перечень элементов документа cabinet.qxa.");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
+    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+}
+
 TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
 {
     auto a1 = top->block(L"Блок 1", L"A1");

@@ -78,7 +78,7 @@ TEST_F(HarnessSubassemblyPanel, PresetsFixWhatTheCallerGave)
     }
 
     // Without harnesses the list holds one empty item, current.
-    DeleteAllAttributes(IQuorixAPIObjectPtr(w1()));
+    EXPECT_TRUE(DeleteAllAttributes(IQuorixAPIObjectPtr(w1())));
     CCreateCordAssembly panel;
     agent() << Step::hostEnd();
     panel.CreatePanel();
@@ -135,7 +135,7 @@ TEST_F(HarnessSubassemblyPanel, ACopyOntoItsSourceIsRefusedAndAnotherFileTakesIt
 
 TEST_F(HarnessSubassemblyPanel, CopyingWithoutAnyHarnessIsRefused)
 {
-    DeleteAllAttributes(IQuorixAPIObjectPtr(w1()));
+    EXPECT_TRUE(DeleteAllAttributes(IQuorixAPIObjectPtr(w1())));
     CCreateCordAssembly panel;
     agent() << Step::setCheck(CCreateCordAssembly::copyId, true).on(L"Создать подсборку жгута");
     type(L"W4", L"ИЗД.04", L"Жгут 4");

@@ -4,8 +4,11 @@
 #include "components/MarkBlock.h"
 #include "components/MarkingRows.h"
 #include "components/PosLeaders.h"
+#include "frame/partsearch.h"
 
 #include "host/world.h"
+
+#include <map>
 
 using namespace qxapi;
 using qxhost::PartBuilder;
@@ -131,7 +134,7 @@ TEST_F(MarkingTest, ReDesignatingABlockLeavesItsContactsUnderTheOldDesignation)
     qxhost::Scene::storage(*assembly, L"ContactA1", contacts);
     EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
 
-    RemoveBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_TRUE(DesignBlockAsElectricalComponent(a1(), "A2"));
 
     EXPECT_EQ(storage(L"ContactA1"), contacts);
@@ -149,7 +152,7 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
     AddPosLeaderBlock(a1());
     AddPosLeaderConnectors(a1());
 
-    RemoveBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
 
     EXPECT_EQ(tableCount(L"0#"), 0);
     EXPECT_EQ(tableCount(L"0#0#"), 0);
@@ -160,7 +163,7 @@ TEST_F(MarkingTest, RemovalTakesOnlyTheBlocksOwnSet)
     EXPECT_TRUE(assembly->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).empty());
 
     // Twice: nothing left to delete, nothing else touched.
-    RemoveBlockAsElectricalComponent(a1(), "A1");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), "A1"));
     EXPECT_EQ(rows(L"0#1#"), (Rows{{L"refdes_1", L"A2", L""}}));
     EXPECT_EQ(world().calls("DeleteObjects").size(), 2u);
 }
@@ -172,13 +175,60 @@ TEST_F(MarkingTest, AnEmptyDesignationRemovesOnlyThePartsOwnTables)
     AddPosLeaderBlock(a1());
     world().clearCalls();
 
-    RemoveBlockAsElectricalComponent(a1(), "");
+    EXPECT_TRUE(RemoveBlockAsElectricalComponent(a1(), ""));
 
     EXPECT_EQ(tableCount(L"0#"), 0);
     EXPECT_EQ(rows(L"0#1#"), (Rows{{L"refdes_1", L"A2", L""}}));
     EXPECT_EQ(rows(L"0#0#"), connectorRows(L"A1", L"X1", L"Розетка X1", L"B7", L"S1"));
     EXPECT_EQ(assembly->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).size(), 1u);
     EXPECT_TRUE(world().calls("DeleteObjects").empty());
+}
+
+// Moving A1 (with a second table) to A5, with every table, row, cell or deletion the host refuses in
+// turn: each refused move leaves every table of the assembly as it was and A1's leader in place; the
+// move the host takes whole gives the block and its connectors A5 alone.
+TEST_F(MarkingTest, ARemarkingTheHostRefusesAnywhereLeavesEveryTableAsItWas)
+{
+    const auto markA1 = [this] {
+        ASSERT_TRUE(RemoveBlockAsElectricalComponent(a1(), ReadPartMark(a1(), keyRefdes1)));
+        ASSERT_TRUE(DesignBlockAsElectricalComponent(a1(), "A1"));
+        PartBuilder(*assembly, {0}).rows({{L"mark", L"ПВ-3", L"mark"}}, 1);
+        AddPosLeaderBlock(a1());
+    };
+    const auto tables = [this] {
+        std::map<std::wstring, std::vector<Rows>> out;
+        for (const auto& [key, list] : assembly->definition()->occurrenceTables)
+            for (std::size_t t = 0; t < list.size(); ++t)
+                out[key].push_back(rows(key, static_cast<int>(t)));
+        return out;
+    };
+    const auto leaders = [this] { return assembly->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).size(); };
+    for (const qxhost::Write kind : {qxhost::Write::DeleteTable, qxhost::Write::CreateAttribute, qxhost::Write::AddRow,
+                                     qxhost::Write::SetCell}) {
+        markA1();
+        const auto before = tables();
+        ASSERT_EQ(leaders(), 1u);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            const bool moved = static_cast<bool>(RemarkBlock(a1(), "A1", "A5"));
+            world().writes().disarm();
+            if (world().writes().refused() == refused) {
+                // Past the last write of the kind: the move went through.
+                ASSERT_TRUE(moved);
+                ASSERT_GT(n, 1);
+                break;
+            }
+            EXPECT_FALSE(moved);
+            EXPECT_EQ(tables(), before);
+            EXPECT_EQ(leaders(), 1u);
+        }
+        EXPECT_EQ(rows(L"0#"), (Rows{{L"refdes_1", L"A5", blockDesc}, {L"name", L"Блок питания", nameDesc}}));
+        EXPECT_EQ(tableCount(L"0#"), 1);
+        EXPECT_EQ(rows(L"0#0#"), connectorRows(L"A5", L"X1", L"Розетка X1", L"B7", L"S1"));
+        EXPECT_EQ(leaders(), 0u);
+    }
 }
 
 TEST_F(MarkingTest, PartsAreClassifiedHarnessFirstThenConnectorThenBlock)

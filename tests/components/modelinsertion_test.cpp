@@ -246,19 +246,19 @@ TEST_F(ModelInsertionProperties, ExtrasWhereAPropertyExistsAndTheCatalogueRefere
     const qxapi::IPartPtr part = top.insert(file).part();
     const qxapi::IPartPtr plain = top.insert(other).part();
 
-    DlgPosDesignationsAndContacts::SetPropertiesPart(
-        part, "Деталь#M#K1#BOSimple:5#MaksId=17$ParentId=$Вид изделия=Блок$Parameter1=a=b$Нет=1$Вид изделия=Узел");
+    EXPECT_TRUE(DlgPosDesignationsAndContacts::SetPropertiesPart(
+        part, "Деталь#M#K1#BOSimple:5#MaksId=17$ParentId=$Вид изделия=Блок$Parameter1=a=b$Нет=1$Вид изделия=Узел"));
     EXPECT_EQ(Value(part, L"MaksId"), "17");
     EXPECT_EQ(Value(part, L"ParentId"), "-");
     EXPECT_EQ(Value(part, L"Parameter1"), "a");
     EXPECT_EQ(Value(part, L"Вид изделия"), "Узел");
     EXPECT_EQ(Value(part, L"ID PartLib"), "BOSimple:5");
 
-    DlgPosDesignationsAndContacts::SetPropertiesPart(plain, "Другая#M#K2#Q.qxp#MaksId=3");
+    EXPECT_TRUE(DlgPosDesignationsAndContacts::SetPropertiesPart(plain, "Другая#M#K2#Q.qxp#MaksId=3"));
     EXPECT_EQ(Value(plain, L"MaksId"), "3");
     EXPECT_EQ(Value(plain, L"ID PartLib"), "-");
-    DlgPosDesignationsAndContacts::SetPropertiesPart(plain, "Другая#M#K2");
-    DlgPosDesignationsAndContacts::SetPropertiesPart({}, "x#y#z#BOSimple#MaksId=1");
+    EXPECT_TRUE(DlgPosDesignationsAndContacts::SetPropertiesPart(plain, "Другая#M#K2"));
+    EXPECT_TRUE(DlgPosDesignationsAndContacts::SetPropertiesPart({}, "x#y#z#BOSimple#MaksId=1"));
     EXPECT_EQ(Value(plain, L"ID PartLib"), "-");
 }
 
@@ -267,7 +267,7 @@ TEST_F(ModelInsertionProperties, AFourFieldCatalogueRowStillStoresItsReference)
     const QString file = scene().file("P.qxp", L"Деталь", [](qxhost::PartBuilder&) {}, true);
     qxhost::PartBuilder top = scene().assembly("a.qxa");
     const qxapi::IPartPtr part = top.insert(file).part();
-    DlgPosDesignationsAndContacts::SetPropertiesPart(part, "Деталь#M#K1#BOSimple:9");
+    EXPECT_TRUE(DlgPosDesignationsAndContacts::SetPropertiesPart(part, "Деталь#M#K1#BOSimple:9"));
     EXPECT_EQ(Value(part, L"ID PartLib"), "BOSimple:9");
     EXPECT_EQ(Value(part, L"MaksId"), "-");
 }

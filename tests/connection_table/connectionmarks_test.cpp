@@ -16,6 +16,7 @@
 
 #include <qxequip/standin.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -158,6 +159,41 @@ TEST_F(ConnectionColour, RecordsTreeTubesAndContoursTakeTheColourButCancelKeepsT
     click("pushButton_Cancel");
     EXPECT_EQ(stored(), records);
     EXPECT_EQ(colourOf(tube1), 255u);
+}
+
+// The colour with the host refusing a route's cell or a tube's update, each in turn: a tube never
+// shows a colour its route does not hold, and a refusal is told once.
+TEST_F(ConnectionColour, ATubeNeverShowsAColourItsRouteDoesNotHoldAndARefusalIsTold)
+{
+    open({record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")});
+    const std::pair<Ref<ModelObj>, Ref<ModelObj>> routed[] = {{route1, tube1}, {route1b, tube1b}, {route3, tube3}};
+    for (const qxhost::Write kind : {qxhost::Write::SetCell, qxhost::Write::UpdateObject})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            for (const auto& [route, tube] : routed) {
+                tube->GetColorParam()->SetColor(111);
+                ASSERT_TRUE(AddRowAttribute(qxapi::IQuorixAPIObjectPtr(route.get()), 0, "color", "111", "color"));
+            }
+            world().messages.clear();
+            ModalScript script(world());
+            chooseColour(script, "Красный");
+            select({row("W1", 0), row("W1", 1), row("W2", 0)});
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            click("pushButton_Connect_Color");
+            world().writes().disarm();
+            for (const auto& [route, tube] : routed)
+                if (colourOf(tube) == 255u) {
+                    EXPECT_EQ(rowValue(qxapi::IModelObjectPtr(route.get()), "color"), "255");
+                }
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_TRUE(world().messages.empty());
+                break;
+            }
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+        }
 }
 
 TEST_F(ConnectionColour, RowsOfEqualTextsEachColourTheirOwnRecord)

@@ -270,6 +270,17 @@ TEST_F(HarnessContacts, EachEndsListIsCopiedUnderItsHarnessConnector)
     EXPECT_EQ(inHarness(L"ContactXP2")->size(), 1u);
 }
 
+TEST_F(HarnessContacts, AListTheHostRefusesIsToldAsTheContacts)
+{
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    EXPECT_FALSE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP2", "1"})));
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить контакты документа ")) << told.toStdString();
+    EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
+}
+
 TEST_F(HarnessContacts, OneHarnessConnectorAtBothEndsHoldsTheEndsList)
 {
     EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "XP1", "1", "XP1", "2"})));

@@ -51,12 +51,14 @@ protected:
     {
         return "D1:3#W1*X2:1#D2*X5:7#W1*X3:2#m#255#17#" + cables + "#" + exchange + "#1#ch#$&$";
     }
-    // Writes the set of a record whose cable list and exchange ids are given.
-    Ref<ModelObj> write(const QString& cables, const QString& exchange = {}, double diametr = 3.0)
+    // Writes the set of a record whose cable list and exchange ids are given; whole tells whether
+    // the host is to take every table and row.
+    Ref<ModelObj> write(const QString& cables, const QString& exchange = {}, double diametr = 3.0, bool whole = true)
     {
         const QString rec = record(cables, exchange);
         Ref<ModelObj> o = newContour();
-        AddConnectionParams(contour(o), GetConnectionParams(rec), GetConnectionAdress(rec), diametr);
+        EXPECT_EQ(static_cast<bool>(AddConnectionParams(contour(o), GetConnectionParams(rec), GetConnectionAdress(rec), diametr)),
+                  whole);
         return o;
     }
 
@@ -171,7 +173,7 @@ TEST_F(PathParams, RefusedCableTableSkipsOnlyThatCable)
 {
     // Table 0 is the first creation on the contour, the second cable's table the third.
     world().writes().refuseNth(3, qxhost::Write::CreateAttribute);
-    Ref<ModelObj> o = write(fullCable("A", "1") + "&" + fullCable("B", "2") + "&" + fullCable("C", "3"));
+    Ref<ModelObj> o = write(fullCable("A", "1") + "&" + fullCable("B", "2") + "&" + fullCable("C", "3"), {}, 3.0, false);
     ASSERT_EQ(tableCount(*o), 3u);
     EXPECT_EQ(rows(*o, 0)[0][1], L"17");
     EXPECT_EQ(rows(*o, 1)[0][1], L"A");
@@ -182,7 +184,7 @@ TEST_F(PathParams, RefusedCableTableSkipsOnlyThatCable)
 TEST_F(PathParams, RefusedTableZeroWritesNothingMore)
 {
     world().writes().refuseNth(1, qxhost::Write::CreateAttribute);
-    Ref<ModelObj> o = write(fullCable("A", "1"));
+    Ref<ModelObj> o = write(fullCable("A", "1"), {}, 3.0, false);
     EXPECT_EQ(tableCount(*o), 0u);
     EXPECT_TRUE(GetConnectionPathParams(contour(o)).empty());
 }
@@ -192,7 +194,7 @@ TEST_F(PathParams, WithoutActiveDocumentNothingIsWritten)
     Ref<ModelObj> o = newContour();
     world().app().closeAll();
     quorixApp = nullptr;
-    AddConnectionParams(contour(o), std::vector<QString>(8), std::vector<QString>(15), 3.0);
+    EXPECT_FALSE(AddConnectionParams(contour(o), std::vector<QString>(8), std::vector<QString>(15), 3.0));
     EXPECT_TRUE(GetConnectionPathParams(contour(o)).empty());
     world().expectDiagnostics();
 }

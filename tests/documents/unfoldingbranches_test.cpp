@@ -440,7 +440,7 @@ TEST_F(RoutePolylines, RoutePolylinesFollowTheirBranchesWithTubesAndRows)
     for (bool rounding : {true, false}) {
         SCOPED_TRACE(rounding ? "rounded" : "sharp");
         const std::size_t before = objects(unfolding.docCord, qx3d_polyline).size();
-        MakeRoutePolylines(&unfolding, {route, named, bare}, walks, commons, params, rounding);
+        EXPECT_TRUE(MakeRoutePolylines(&unfolding, {route, named, bare}, walks, commons, params, rounding));
         const auto lines = objects(unfolding.docCord, qx3d_polyline);
         // No polyline for the route without a walk.
         ASSERT_EQ(lines.size(), before + 2);
@@ -536,13 +536,48 @@ TEST_F(BranchParts, TheLoomHarnessUnfoldsIntoThreeJoinedBranches)
     EXPECT_EQ(off, 2);
 }
 
+// The build with the host refusing a row, each in turn: an unfolding that is saved carries every row
+// a rebuild reads its routes by; one that cannot have them is not saved, and the user is told.
+TEST_F(BranchParts, AnUnfoldingIsSavedWithEveryRowOfItsRoutesOrNotAtAll)
+{
+    doc()->Activate();
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        world().messages.clear();
+        const QString target = file(QString("Развертка_W9_%1.qxa").arg(n));
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, qxhost::Write::AddRow);
+        const IQuorixDocument3DPtr unfolded = build(at({0}), target);
+        world().writes().disarm();
+        if (!unfolded) {
+            EXPECT_FALSE(messages().empty());
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_TRUE(assemblyActive());
+        } else {
+            for (const IModelObjectPtr& line : objects(unfolded, qx3d_polyline))
+                for (const char* key : {"trassa_id", "diam", "radius"})
+                    EXPECT_TRUE(ReadRowAttributeForDocument(unfolded, IQuorixAPIObjectPtr(line), 0, key, nullptr)) << key;
+            IQuorixDocumentPtr(unfolded)->Close(qxCloseDiscard);
+            doc()->Activate();
+        }
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_TRUE(unfolded);
+            break;
+        }
+    }
+}
+
 TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
 {
     doc()->Activate();
     world().writes().refuseEvery(qxhost::Write::CreateDocument);
     const int open = openDocuments();
     EXPECT_FALSE(build(at({0}), file("Развертка_W9.qxa")));
-    EXPECT_EQ(messages().size(), 1u);
+    // The harness's bill of materials, which the build brings up to date first, stays as it was too,
+    // and is told before the build's own refusal.
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].rfind(L"Объекты спецификации жгута W9 не обновлены: ", 0), 0u);
     EXPECT_EQ(openDocuments(), open);
     EXPECT_TRUE(assemblyActive());
     EXPECT_FALSE(QFile::exists(file("Развертка_W9.qxa")));

@@ -163,7 +163,8 @@ TEST_F(UnfoldingTarget, AnEarlierUnfoldingComesBackAfterARefusalOrAFailure)
         const std::size_t told = world_->messages.size();
         EXPECT_FALSE(build(at(c.harness), target));
         world().writes().disarm();
-        EXPECT_EQ(world_->messages.size(), told + 1);
+        // A refused new document also leaves the harness's bill of materials as it was, told first.
+        EXPECT_EQ(world_->messages.size(), told + (c.failPart ? 2 : 1));
         EXPECT_EQ(bytes(target), earlier);
         EXPECT_EQ(openDocuments(), 1);
         EXPECT_TRUE(assemblyActive());

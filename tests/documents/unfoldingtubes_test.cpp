@@ -72,16 +72,16 @@ protected:
 TEST_F(UnfoldingTubes, OneTubePerRecordOfEveryRoute)
 {
     // Nothing to lay: no tubes.
-    MakeUnfoldingMaterialTubes(partTop(), {});
-    MakeUnfoldingMaterialTubes(partTop(), {{}, {}});
+    EXPECT_TRUE(MakeUnfoldingMaterialTubes(partTop(), {}));
+    EXPECT_TRUE(MakeUnfoldingMaterialTubes(partTop(), {{}, {}}));
     EXPECT_TRUE(tubes().empty());
 
-    MakeUnfoldingMaterialTubes(partTop(), {
+    EXPECT_TRUE(MakeUnfoldingMaterialTubes(partTop(), {
         {"Трубка ТУТ;2;3;65280;1;A", "Колпачок;1;1.5;12a;0;B"},
         // A route the connector phase skipped still has its tubes laid.
         {},
         {";1;4;;7;B", "Лишняя;1;2;3;4", "Без ветви;1;2;3;0;Z", "Не та линия;1;2;3;0;C", "Широкая;1;2;99999999999;0;A"},
-    });
+    }));
     const std::vector<Tube> expected{
         // The first diameter is the outer one: 2·rmax, as on the model's own material tube.
         {"Трубка ТУТ", 6, 4, 65280, "A", "Трубка ТУТ", true},
@@ -103,7 +103,7 @@ TEST_F(UnfoldingTubes, TheLoomsTubeHasTheSameDiametersInTheModelAndTheUnfolding)
     const IModelObjectPtr model = at({0})->FindObjectByName(L"Трубка ТУТ 6/3", qx3d_PipeElement, true, false);
     ASSERT_TRUE(model);
     PartBuilder(*unfoldingDoc, {}).child(L"Отвод 1").polyline(L"Отвод 1", {{0, 0, 0}, {150, 0, 0}});
-    MakeUnfoldingMaterialTubes(partTop(), scanning.RouteTubes());
+    EXPECT_TRUE(MakeUnfoldingMaterialTubes(partTop(), scanning.RouteTubes()));
     const std::vector<Tube> laid = tubes();
     ASSERT_EQ(laid.size(), 1u);
     EXPECT_EQ(laid[0].outer, IPipeElementPtr(model)->GetDiameter());

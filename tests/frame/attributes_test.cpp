@@ -1,6 +1,9 @@
 #include "support/libraryfixture.h"
 
 #include "frame/attributes.h"
+#include "frame/globals.h"
+
+#include <functional>
 
 using namespace qxapi;
 using qxhost::Row;
@@ -158,15 +161,15 @@ TEST_F(AttributesTest, DeletingByNumberGoesDownAndSkipsMissingIndexes)
     for (int t = 0; t < 4; ++t)
         qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
     IModelObjectPtr model(obj());
-    DeleteAttributesByNumber(model, 2, 1); // end before begin: nothing
+    EXPECT_TRUE(DeleteAttributesByNumber(model, 2, 1)); // end before begin: nothing
     EXPECT_EQ(GetCountAttributes(obj()), 4);
-    DeleteAttributesByNumber(model, 2, 9); // 9..4 do not exist, 3 and 2 go
+    EXPECT_TRUE(DeleteAttributesByNumber(model, 2, 9)); // 9..4 do not exist, 3 and 2 go
     ASSERT_EQ(GetCountAttributes(obj()), 2);
     EXPECT_EQ(read(obj(), 1, "t"), "1");
-    DeleteAttributesByNumber(model, 1, GetCountAttributes(obj()) - 1);
+    EXPECT_TRUE(DeleteAttributesByNumber(model, 1, GetCountAttributes(obj()) - 1));
     ASSERT_EQ(GetCountAttributes(obj()), 1);
     EXPECT_EQ(read(obj(), 0, "t"), "0");
-    DeleteAllAttributes(obj());
+    EXPECT_TRUE(DeleteAllAttributes(obj()));
     EXPECT_EQ(GetCountAttributes(obj()), 0);
 }
 
@@ -184,18 +187,53 @@ TEST_F(AttributesTest, DeletionsGoFromTheHighestIndexDown)
     for (int t = 0; t < 3; ++t)
         qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
     world().clearCalls();
-    DeleteAllAttributes(obj());
+    EXPECT_TRUE(DeleteAllAttributes(obj()));
     EXPECT_EQ(deletedPositions(), (std::vector<std::wstring>{L"2", L"1", L"0"}));
 
     for (int t = 0; t < 4; ++t)
         qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
     world().clearCalls();
-    DeleteAttributesByNumber(IModelObjectPtr(obj()), 1, 5);
+    EXPECT_TRUE(DeleteAttributesByNumber(IModelObjectPtr(obj()), 1, 5));
     EXPECT_EQ(deletedPositions(), (std::vector<std::wstring>{L"3", L"2", L"1"}));
-    DeleteAttribute(obj(), 1);
-    DeleteAttribute(obj(), -1);
+    EXPECT_TRUE(DeleteAttribute(obj(), 1));
+    EXPECT_TRUE(DeleteAttribute(obj(), -1));
     EXPECT_TRUE(deletedPositions().empty());
     EXPECT_EQ(read(obj(), 0, "t"), "0");
+}
+
+TEST_F(AttributesTest, ARefusedDeletionEndsTheDeletersWithTheTablesBelowItInPlace)
+{
+    // Four tables 0..3; the deleters go from the highest down, so the n-th deletion is of table 4 - n.
+    const auto fill = [this] {
+        while (GetCountAttributes(obj()) > 0)
+            EXPECT_TRUE(DeleteAttribute(obj(), 0));
+        for (int t = 0; t < 4; ++t)
+            qxhost::PartBuilder::rows(*contour, {{L"t", std::to_wstring(t), L""}}, t);
+    };
+    const IModelObjectPtr model(obj());
+    const std::function<Written()> deleters[] = {
+        [&] { return DeleteAllAttributes(obj()); },
+        [&] { return DeleteAllAttributesForDocument(ActiveDocument3D(), obj()); },
+        [&] { return DeleteAttributesByNumber(model, 0, 3); },
+    };
+    for (std::size_t d = 0; d < std::size(deleters); ++d)
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(testing::Message() << "deleter " << d << ", deletion " << n << " refused");
+            fill();
+            world().writes().refuseNth(n, qxhost::Write::DeleteTable);
+            EXPECT_FALSE(deleters[d]());
+            world().writes().disarm();
+            ASSERT_EQ(GetCountAttributes(obj()), 5 - n);
+            for (int t = 0; t < 5 - n; ++t)
+                EXPECT_EQ(read(obj(), t, "t"), QString::number(t));
+        }
+    fill();
+    world().writes().refuseEvery(qxhost::Write::DeleteTable);
+    EXPECT_FALSE(DeleteAttribute(obj(), 2));
+    EXPECT_FALSE(DeleteAttributeForDocument(ActiveDocument3D(), obj(), 2));
+    world().writes().disarm();
+    EXPECT_EQ(GetCountAttributes(obj()), 4);
+    EXPECT_EQ(read(obj(), 2, "t"), "2");
 }
 
 TEST_F(AttributesTest, CopyPutsTheSourceTablesAfterTheDestinationsOwn)

@@ -198,40 +198,54 @@ TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
     EXPECT_EQ(after[1].split('$')[12], "0");
 }
 
-// The host refusing one row write, at each point in turn, at OK: the harness and its connector keep
-// every table they had, the user is told once, and the dialog stays open with the edit; an OK the
-// host takes whole then saves it and closes.
+// The host refusing one write at OK, at each point in turn: the deletion of an old table (OK with
+// nothing edited rewrites the tables all the same), or a row of the new ones after an edit: the
+// harness and its connector keep every table they had, each material once, the user is told once,
+// and the dialog stays open with the edit; an OK the host takes whole then saves it and closes.
 TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDialog)
 {
     const QString told = "Не удалось сохранить материалы жгута W1.";
-    for (int n = 1; n <= 40; ++n) {
-        SCOPED_TRACE(n);
-        delete dialog;
-        dialog = nullptr;
-        top = std::make_unique<PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
-        PartBuilder loom = top->harnessPart(L"Loom", L"W1");
-        PartBuilder socket = loom.child(L"Socket");
-        socket.designate(L"W1", L"XS1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1")}));
-        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {compositionMaterial("Кольцо", "2.5", "4")}));
-        const QStringList tables = TableRowsOf(loom.part(), 0);
-        const QStringList socketTables = TableRowsOf(socket.part(), 0);
-        open();
-        SetCellText(table(), 0, 3, "3");
+    const struct {
+        qxhost::Write kind;
+        int points;
+        QString edit;
+    } cases[] = {
+        // Two old tables of the harness and one of its connector.
+        {qxhost::Write::DeleteTable, 3, {}},
+        {qxhost::Write::AddRow, 40, "3"},
+    };
+    int made = 0;
+    for (const auto& c : cases)
+        for (int n = 1; n <= c.points; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(c.kind) << " " << n);
+            delete dialog;
+            dialog = nullptr;
+            top = std::make_unique<PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(++made)));
+            PartBuilder loom = top->harnessPart(L"Loom", L"W1");
+            PartBuilder socket = loom.child(L"Socket");
+            socket.designate(L"W1", L"XS1");
+            ASSERT_TRUE(SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1")}));
+            ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {compositionMaterial("Кольцо", "2.5", "4")}));
+            const QStringList tables = TableRowsOf(loom.part(), 0);
+            const QStringList socketTables = TableRowsOf(socket.part(), 0);
+            open();
+            if (!c.edit.isEmpty())
+                SetCellText(table(), 0, 3, c.edit);
+            const QString shown = CellText(table(), 0, 3);
 
-        world().messages.clear();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
-        ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
-        world().writes().disarm();
+            world().messages.clear();
+            world().writes().refuseNth(n, c.kind);
+            ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
+            world().writes().disarm();
 
-        ASSERT_EQ(world().messages.size(), 1u);
-        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
-        EXPECT_EQ(TableRowsOf(loom.part(), 0), tables);
-        EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(CellText(table(), 0, 3), "3");
-        loomPart = loom.part();
-    }
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
+            EXPECT_EQ(TableRowsOf(loom.part(), 0), tables);
+            EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(CellText(table(), 0, 3), shown);
+            loomPart = loom.part();
+        }
     world().messages.clear();
     ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
     EXPECT_TRUE(world().messages.empty());

@@ -414,6 +414,38 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
     }
 }
 
+// The measured length rewritten with the host refusing a cell, each in turn: the stored value and
+// its measured mark never part (a mark left behind would make the value read as typed from then on),
+// unless the user is told.
+TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
+{
+    const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
+    const IModelObjectPtr curve = mo(branch);
+    ASSERT_EQ(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1), 1);
+    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
+    const QString measured = "ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$";
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, qxhost::Write::SetCell);
+        build();
+        world().writes().disarm();
+        const QStringList stored = GetParamsMaterialsPart(harness->part()).at(0).split('$');
+        const QString value = stored.value(3);
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_EQ(value, "0.180");
+            EXPECT_EQ(stored.value(10), "model:0.180");
+            break;
+        }
+        if (world().messages.empty()) {
+            EXPECT_EQ(stored.value(10), "model:" + value);
+        }
+    }
+}
+
 TEST_F(LocalPartsHarness, ADesignedPartNamedLikeAnItemIsNeverMatchedChangedOrDeleted)
 {
     route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"1", L"ТУ-2", L"0", L"2"}});
@@ -601,6 +633,50 @@ TEST_F(LocalPartsHarness, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAsItWas
     EXPECT_EQ(members().size(), 3u);
     EXPECT_EQ(childCount(), 3);
     EXPECT_TRUE(noTemporaryFiles());
+}
+
+// A run with the host refusing a property ("Количество" among them), an update of a part, a new
+// part's document or its taking into the harness, each in turn, new parts and a part an item adds to
+// alike: the call says so once and the harness keeps the parts and the "SpcObjects" it had; the run
+// the host takes whole then gives them anew.
+TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsAsItWas)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    build();
+    const Members before = members();
+    ASSERT_EQ(before.size(), 1u);
+    route(3, {{L"C", L"1", L"ТУ-3", L"0.2", L"3"}});
+    // The second tape adds to the part the first one makes.
+    const QString tape = "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$";
+    ASSERT_TRUE(SaveParamsMaterialsPart(harness->part(), {tape, tape}));
+    const QString told = "Объекты спецификации жгута W1 не обновлены: не удалось записать изменения в документ ";
+    for (const qxhost::Write kind : {qxhost::Write::SetProperty, qxhost::Write::UpdatePart, qxhost::Write::CreateDocument,
+                                     qxhost::Write::AddComponent}) {
+        const Members was = members();
+        const int children = childCount();
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            build();
+            world().writes().disarm();
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_TRUE(world().messages.empty());
+                EXPECT_EQ(members().size(), 3u);
+                EXPECT_EQ(childCount(), 3);
+                break;
+            }
+            ASSERT_EQ(world().messages.size(), 1u);
+            const QString text = QString::fromStdWString(world().messages[0].text);
+            EXPECT_TRUE(text.startsWith(told)) << text.toStdString();
+            EXPECT_EQ(members(), was);
+            EXPECT_EQ(macroCount(), 1);
+            EXPECT_EQ(childCount(), children);
+        }
+    }
+    EXPECT_NE(members(), before);
 }
 
 TEST_F(LocalPartsHarness, GarbageGivesZerosOrNoPartNeverACrash)

@@ -428,6 +428,37 @@ TEST_F(HandDrawnRoute, EnterInConnectionModeBuildsTheRoute)
     }
 }
 
+// Enter with the host refusing a row of the route, each in turn: no route is left short of its rows,
+// and the user is told once.
+TEST_F(HandDrawnRoute, ARouteWhoseRowsTheHostRefusesIsNoneAndIsTold)
+{
+    dataConfig = QStringList(settingsEntryCount, QString());
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, Write::AddRow);
+        run(concat({clickAt(30, 40), {Step::pick(api(pin(*x2, 2))), Step::pressButton(qxapi::pbEnter)}}), true,
+            record("A1*X1:1", "A2*X2:1", "1"));
+        world().writes().disarm();
+        for (const auto& contour : harnessObjects(qxapi::qx3d_Contour3D)) {
+            QString id;
+            EXPECT_TRUE(ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(contour), 0, "trassa_id", &id));
+            EXPECT_EQ(id, "1");
+        }
+        EXPECT_TRUE(editsBalanced());
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_TRUE(draw->RouteBuilt());
+            EXPECT_TRUE(world().messages.empty());
+            break;
+        }
+        EXPECT_FALSE(draw->RouteBuilt());
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(world().messages[0].text.rfind(L"Не удалось записать изменения в документ ", 0), 0u);
+    }
+}
+
 TEST_F(HandDrawnRoute, EnterInFreeModeGoesOnAndEscDeletesOnlyWhatFollowed)
 {
     run(concat({{Step::chooseItem(Ids::idCordList, L"W1")}, clickAt(10, 10), clickAt(20, 10), {probe([&] {

@@ -197,6 +197,41 @@ TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMark
     expectBalancedLog();
 }
 
+// Forming with the host refusing a row of the route, each in turn: a route short of its rows is
+// deleted again and its row marked and reported, so no contour without "trassa_id" is left for the
+// next forming to lay a second route beside; the forming the host takes whole lays the one route.
+TEST_F(HarnessForming, ARouteWhoseRowsTheHostRefusesIsDeletedAgainAndReported)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const int before = messageCount();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseNth(n, Write::AddRow);
+        ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
+        world().writes().disarm();
+        const auto laid = contours(*harness);
+        EXPECT_LE(laid.size(), 1u);
+        for (const auto& contour : laid)
+            EXPECT_EQ(row(contour, "trassa_id"), "1");
+        if (world().writes().refused() == refused) {
+            ASSERT_GT(n, 1);
+            EXPECT_TRUE(routeOf("1", *harness));
+            EXPECT_EQ(mark(1), L"");
+            break;
+        }
+        if (laid.empty()) {
+            EXPECT_EQ(mark(1), L"#");
+            EXPECT_TRUE(tubes(*harness).empty());
+            ASSERT_EQ(messageCount(), before + 1);
+            EXPECT_EQ(world().messages.back().text, L"Не созданы трассы\n" + reportLine(1) +
+                                                        L"\nПроверьте разрывы или наложения траекторий в точках сопряжений");
+        }
+    }
+    expectBalancedLog();
+}
+
 // A temporary folder that takes no file (a file stands where it must go) while the project has
 // room: the bill of materials cannot be made, which is said once; the harness keeps the parts and
 // "SpcObjects" it had, and the route and tube just formed stay. With the folder usable the same

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace qxhost;
 
@@ -395,6 +396,44 @@ TEST_F(PickedRouteWires, BadInputBuildsNothing)
         EXPECT_FALSE(mo(cs.link)->IsHidden());
         expectBalancedLog(world());
     }
+}
+
+// "Создать провода" and "Использовать связь как маршрут" with the host refusing a row of the route,
+// each in turn: a route short of its rows goes again, and the user is told once; no contour without
+// "trassa_id" is left for forming to lay a second route beside.
+TEST_F(ConnectionAsRoute, ARouteWhoseRowsTheHostRefusesGoesAgainAndIsTold)
+{
+    const struct {
+        const char* road;
+        std::function<void()> build;
+    } roads[] = {
+        {"cables", [&] { createCables({s1, s2, s3}, {l1}); }},
+        {"link as route",
+         [&] { run({Step::pick(api(l1)), Step::checkItem(Ids::idListLink, 0, true), Step::pressControl(Ids::idPathAsRoute)}); }},
+    };
+    for (const auto& road : roads)
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << road.road << ", row " << n << " refused");
+            clearBuilt();
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, Write::AddRow);
+            road.build();
+            world().writes().disarm();
+            const auto laid = contours(*harness);
+            for (const auto& contour : laid)
+                EXPECT_EQ(row(contour, "trassa_id"), "1");
+            if (world().writes().refused() == refused) {
+                ASSERT_GT(n, 1);
+                EXPECT_EQ(laid.size(), 1u);
+                EXPECT_TRUE(world().messages.empty());
+                break;
+            }
+            EXPECT_TRUE(laid.empty());
+            EXPECT_TRUE(tubes(*harness).empty());
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text.rfind(L"Не удалось записать изменения в документ ", 0), 0u);
+        }
 }
 
 TEST_F(ConnectionAsRoute, EachPressTakesTheFirstTickedLink)

@@ -1,13 +1,14 @@
 # Builds the target of a file that drops writers' results (dropped_results.cpp) and expects the
 # compiler to refuse it: every line marked "dropped: <name>" must be named in a refusal to ignore a
-# returned value, and nothing else may be wrong with the file. Run as
+# returned value (GCC says "returned value", clang "return value"), and nothing else may be wrong
+# with the file. Run as
 # cmake -DBUILD=<build folder> -DTARGET=<target> -DSOURCE=<file> -P dropped.cmake
 
 cmake_minimum_required(VERSION 3.24)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/refusedbuild.cmake)
 expect_refused_build(${BUILD} ${TARGET} "${SOURCE}, which drops the results of writers," "a dropped result"
-                     "ignoring return value" out)
+                     "ignoring return(ed)? value" out)
 
 file(READ ${SOURCE} source)
 string(REGEX MATCHALL "// dropped: [A-Za-z:#]+" marks "${source}")
@@ -27,7 +28,7 @@ endforeach()
 string(REGEX MATCHALL "error: [^\n]*" errors "${out}")
 set(other "")
 foreach(error IN LISTS errors)
-  if(NOT error MATCHES "ignoring return value")
+  if(NOT error MATCHES "ignoring return(ed)? value")
     list(APPEND other "${error}")
   endif()
 endforeach()
