@@ -26,6 +26,7 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -54,6 +55,14 @@ QList<int> selectedRowsDescending(const QTableWidget* table)
 // The marks of a connection are joined with ';' in its names: one inside a mark would shift every
 // later name, so a mark taken from the catalogue or a table file has it replaced by a blank.
 QString markWithoutSemicolons(QString mark) { return mark.replace(u';', u' '); }
+
+// The fields of a picked wire into a row of the dialog, each at its index there, in the order of
+// wireRowFields: mark, document, cores, diameter, mass, colour, extra parameters.
+void putWire(QStringList* row, const WireRow& wire, const std::array<int, wireRowSize>& at)
+{
+    for (std::size_t i = 0; i < at.size(); ++i)
+        (*row)[at[i]] = wire.*wireRowFields[i];
+}
 
 QString cellText(const QTableWidget* table, int row, int column)
 {
@@ -144,14 +153,8 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
     QTableWidget* table = ui->tableWidget_newConnect;
     if (choice && type == ContactBlock) {
         QStringList record(wireRowFieldCount);
-        record[wireMark] = choice->mark;
+        putWire(&record, *choice, {wireMark, wireDocument, wireCores, wireDiametr, wireMass, wireColour, wireExtra});
         record[wireCount] = QStringLiteral("1");
-        record[wireDocument] = choice->document;
-        record[wireCores] = choice->cores;
-        record[wireDiametr] = choice->diametr;
-        record[wireMass] = choice->mass;
-        record[wireColour] = choice->colour;
-        record[wireExtra] = choice->extra;
         record[wireCoreNumber] = QStringLiteral("1");
         record[wireKind] = QStringLiteral("0");
         int existing = -1;
@@ -205,13 +208,8 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
                 record[contactKind] = QStringLiteral("0");
                 setCellEditable(table, row, contactCoreNumber, QStringLiteral("1"), false);
             }
-            record[contactMark] = choice->mark;
-            record[contactDocument] = choice->document;
-            record[contactCores] = choice->cores;
-            record[contactDiametr] = choice->diametr;
-            record[contactMass] = choice->mass;
-            record[contactColour] = choice->colour;
-            record[contactExtra] = choice->extra;
+            putWire(&record, *choice,
+                    {contactMark, contactDocument, contactCores, contactDiametr, contactMass, contactColour, contactExtra});
             record[contactWireCount] = QStringLiteral("1");
             // All pairs of one cable share its wire number; every wire gets its own.
             if (type == ContactWire || k == 0)

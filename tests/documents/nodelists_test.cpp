@@ -1,5 +1,6 @@
 // The node lists of an unfolding from tables of walks, segment names and lengths.
 #include "documents/UnfoldingNodes.h"
+#include "support/storedformats.h"
 
 #include <gtest/gtest.h>
 
@@ -391,39 +392,25 @@ TEST(NodeLists, TheLayoutOrdersFilesAndChecksTheRoutes)
 
 TEST(StoredFormats, SnapshotEntriesWriteBackAsStored)
 {
-    const struct {
-        const char* what;
-        QString text;
-        int fields;
-    } routes[] = {
-        {"as the snapshot is taken", "3##255#W9*XS10:1#W9*XS11:1#K7#7#10", 8},
-        {"a value holding the separator", "x#y######;;#0", 9},
-        {"empty", "", 1},
-        {"short of the radius", "2.5#Трубка#0#XS1:1", 4},
-        {"extra fields", "1#t#2#a#b#c#5#6#x##y", 11},
-        {"separators only", "#######", 8},
-    };
-    for (const auto& c : routes) {
-        const RouteSnapshot route = ParseRouteSnapshot(c.text);
-        EXPECT_EQ(route.fieldCount, c.fields) << c.what;
-        EXPECT_EQ(FormatRouteSnapshot(route), c.text) << c.what;
-    }
-    const struct {
-        const char* what;
-        QString text;
-        int fields;
-    } tubes[] = {
-        {"as the snapshot is taken", "Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1", 6},
-        {"empty", "", 1},
-        {"short of the segment's name", "Кембрик;0.5;1;3;0", 5},
-        {"extra fields", "a;1;2;3;0;A;x;", 8},
-        {"garbled with other separators", "a#b$c;1&2;;", 4},
-    };
-    for (const auto& c : tubes) {
-        const TubeSnapshot tube = ParseTubeSnapshot(c.text);
-        EXPECT_EQ(tube.fieldCount, c.fields) << c.what;
-        EXPECT_EQ(FormatTubeSnapshot(tube), c.text) << c.what;
-    }
+    ExpectWrittenBackAsStored(
+        {
+            {"as the snapshot is taken", "3##255#W9*XS10:1#W9*XS11:1#K7#7#10", 8},
+            {"a value holding the separator", "x#y######;;#0", 9},
+            {"empty", "", 1},
+            {"short of the radius", "2.5#Трубка#0#XS1:1", 4},
+            {"extra fields", "1#t#2#a#b#c#5#6#x##y", 11},
+            {"separators only", "#######", 8},
+        },
+        [](const QString& text) { return ParseRouteSnapshot(text); }, FormatRouteSnapshot);
+    ExpectWrittenBackAsStored(
+        {
+            {"as the snapshot is taken", "Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1", 6},
+            {"empty", "", 1},
+            {"short of the segment's name", "Кембрик;0.5;1;3;0", 5},
+            {"extra fields", "a;1;2;3;0;A;x;", 8},
+            {"garbled with other separators", "a#b$c;1&2;;", 4},
+        },
+        [](const QString& text) { return ParseTubeSnapshot(text); }, FormatTubeSnapshot);
 
     // The builders write the rows under their names.
     const RouteSnapshot route = ParseRouteSnapshot(

@@ -3,6 +3,7 @@
 #include "frame/MaterialTables.h"
 #include "frame/globals.h"
 #include "support/libraryfixture.h"
+#include "support/storedformats.h"
 
 using namespace qxapi;
 using qxhost::PartBuilder;
@@ -165,26 +166,19 @@ TEST(MaterialTablesRecord, SplitsIntoExactlyFifteenFields)
 
 TEST(StoredFormats, MaterialRecordsWriteBackAsStored)
 {
-    const struct {
-        const char* what;
-        QString text;
-        int fields;
-    } cases[] = {
-        {"as the tables are read, each field followed by '$'", cable + "$", 16},
-        {"as the composition writes it", cable, 15},
-        {"empty", "", 1},
-        {"a mark alone", "ПВ", 1},
-        {"short of the lug flag", "ПВ-3$1$ГОСТ$1.5$2$м$0.021$$Провод$Материалы", 10},
-        {"extra fields", cable + "$extra$$more", 18},
-        {"separators only", QString(14, u'$'), 15},
-        {"garbled with other separators", "A#B&C$1;2$\t$", 4},
-        {"blanks kept", " ПВ $ 1 $$ 1.5 ", 4},
-    };
-    for (const auto& c : cases) {
-        const MaterialRecord material = ParseMaterialRecord(c.text);
-        EXPECT_EQ(material.fieldCount, c.fields) << c.what;
-        EXPECT_EQ(FormatMaterialRecord(material), c.text) << c.what;
-    }
+    ExpectWrittenBackAsStored(
+        {
+            {"as the tables are read, each field followed by '$'", cable + "$", 16},
+            {"as the composition writes it", cable, 15},
+            {"empty", "", 1},
+            {"a mark alone", "ПВ", 1},
+            {"short of the lug flag", "ПВ-3$1$ГОСТ$1.5$2$м$0.021$$Провод$Материалы", 10},
+            {"extra fields", cable + "$extra$$more", 18},
+            {"separators only", QString(14, u'$'), 15},
+            {"garbled with other separators", "A#B&C$1;2$\t$", 4},
+            {"blanks kept", " ПВ $ 1 $$ 1.5 ", 4},
+        },
+        [](const QString& text) { return ParseMaterialRecord(text); }, FormatMaterialRecord);
 
     MaterialRecord material = ParseMaterialRecord(cable + "$x");
     const QStringList named{material.mark,    material.id,   material.document, material.value,       material.count,
