@@ -58,12 +58,11 @@ void BranchPick(benchmark::State& state)
     PickBench& f = pickBench(int(state.range(0)));
     for (auto _ : state) {
         CTurnBranches turn;
-        turn.doc = f.doc;
-        turn.select = f.doc->GetSelectionManager();
+        turn.TakeActiveDocument();
         turn.SelectObjects(f.edge);
-        benchmark::DoNotOptimize(turn.segmentPart.get());
+        benchmark::DoNotOptimize(turn.Branch().get());
         state.PauseTiming();
-        f.doc->DeleteObjects({IQuorixAPIObjectPtr(turn.point)});
+        f.doc->DeleteObjects({IQuorixAPIObjectPtr(turn.Marker())});
         f.world.clearCalls();
         state.ResumeTiming();
     }

@@ -50,7 +50,7 @@ struct Fixture {
         // The state the panel leaves in connection mode: the start pin is the first point.
         process = std::make_unique<CProcessBuildRoute>(cord.part(), QStringLiteral("A1*X1:1#W1*#A2*X2:1#W1*#ПВ-3 0,5#255#1#####"),
                                                        QMap<int, int>());
-        process->doc = ActiveDocument3D();
+        process->TakeActiveDocument();
         if (!process->BeginAtStartPin())
             std::abort();
         endFace = x2.part()->FindObjectByName(L"Connect", 0, true, false);

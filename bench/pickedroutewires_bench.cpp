@@ -68,7 +68,7 @@ struct WiresFixture {
         harness = cord.part();
         // Called without running the process: the document it deletes its temporaries in is given.
         process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, records});
-        process->doc = IQuorixDocument3DPtr(world.application().GetActiveDocument());
+        process->TakeActiveDocument();
     }
     ~WiresFixture()
     {
@@ -93,7 +93,7 @@ struct WiresFixture {
         for (const IModelObjectPtr& o : container->GetObjects(qx3d_spline))
             if (QString::fromStdWString(o->GetName()).startsWith(QStringLiteral("Контакт_")))
                 made.emplace_back(o);
-        process->doc->DeleteObjects(made);
+        process->Document()->DeleteObjects(made);
         for (const IModelObjectPtr& link : links)
             link->SetHidden(false);
         vecPath.clear();

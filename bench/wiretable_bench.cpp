@@ -109,8 +109,8 @@ void WireTable(benchmark::State& state)
         bool written = false;
         {
             CCreateWireTable table;
-            rows = table.idCables.size();
-            written = static_cast<bool>(table.docSpec);
+            rows = table.CableIds().size();
+            written = static_cast<bool>(table.WrittenTable());
         }
         state.PauseTiming();
         if (!written || f.world.agent().failed()) {

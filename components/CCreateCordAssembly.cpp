@@ -8,6 +8,8 @@
 
 #include <QFileDialog>
 
+#include <utility>
+
 using namespace qxapi;
 
 namespace {
@@ -16,7 +18,10 @@ const wchar_t* const cordAssemblyCaption = L"Создать подсборку �
 
 } // namespace
 
-CCreateCordAssembly::CCreateCordAssembly() : CProcessPanel(L"CCreateCordAssembly") {}
+CCreateCordAssembly::CCreateCordAssembly(CordAssemblyTexts preset)
+    : CProcessPanel(L"CCreateCordAssembly"), result{{}, std::move(preset)}
+{
+}
 
 CCreateCordAssembly::~CCreateCordAssembly() = default;
 
@@ -34,13 +39,14 @@ void CCreateCordAssembly::CreatePanel()
     markCord = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Обозначение", markId);
     nameCord = AddControl<IPropertyEdit>(pControls, qxControlEditStr, L"Наименование", nameId);
     // A designation given by the caller fixes the harness; its other texts are then fixed when given.
-    if (!refdes.isEmpty() && refCord && markCord && nameCord) {
-        refCord->SetText(refdes.toStdWString());
+    const CordAssemblyTexts& given = result.texts;
+    if (!given.refdes.isEmpty() && refCord && markCord && nameCord) {
+        refCord->SetText(given.refdes.toStdWString());
         refCord->SetReadOnly(true);
-        nameCord->SetText(name.toStdWString());
-        nameCord->SetReadOnly(!name.isEmpty());
-        markCord->SetText(mark.toStdWString());
-        markCord->SetReadOnly(!mark.isEmpty());
+        nameCord->SetText(given.name.toStdWString());
+        nameCord->SetReadOnly(!given.name.isEmpty());
+        markCord->SetText(given.mark.toStdWString());
+        markCord->SetReadOnly(!given.mark.isEmpty());
     }
 
     checkCopy = AddControl<IPropertyCheckBox>(pControls, qxControlCheckBox, L"Копировать состав жгута", copyId);
@@ -103,17 +109,19 @@ bool CCreateCordAssembly::CreateCordAssembly()
 {
     if (!nameCord || !markCord || !refCord || !doc)
         return false;
-    name = QString::fromStdWString(nameCord->GetText());
-    mark = QString::fromStdWString(markCord->GetText());
-    refdes = QString::fromStdWString(refCord->GetText());
-    if (const QString problem = HarnessTextsProblem(name, mark, refdes); !problem.isEmpty()) {
+    CordAssemblyTexts& texts = result.texts;
+    texts.name = QString::fromStdWString(nameCord->GetText());
+    texts.mark = QString::fromStdWString(markCord->GetText());
+    texts.refdes = QString::fromStdWString(refCord->GetText());
+    if (const QString problem = HarnessTextsProblem(texts.name, texts.mark, texts.refdes); !problem.isEmpty()) {
         ShowHarnessError(problem);
         return false;
     }
 
     const QString documentPath = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
-    const QString fileName = QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"),
-                                                          HarnessDefaultPath(documentPath, mark, name), "(*.qxa)");
+    const QString fileName =
+        QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"),
+                                     HarnessDefaultPath(documentPath, texts.mark, texts.name), "(*.qxa)");
     if (fileName.isEmpty() || fileName == "*.qxa")
         return false;
 
@@ -136,9 +144,9 @@ bool CCreateCordAssembly::CreateCordAssembly()
     }
 
     OnEndProcess();
-    const IPartPtr partNew = MakeHarnessSubassembly(doc, fileName, refdes, name, mark, source);
+    const IPartPtr partNew = MakeHarnessSubassembly(doc, fileName, texts.refdes, texts.name, texts.mark, source);
     if (!partNew)
         return false;
-    createdCord = partNew;
+    result.createdCord = partNew;
     return true;
 }

@@ -12,6 +12,21 @@
 #include <utility>
 #include <vector>
 
+// The harness's texts: its designation, name and marking. Given, they preset the panel: a
+// designation fixes the harness, and then each other text given is fixed too.
+struct CordAssemblyTexts {
+    QString refdes{};
+    QString name{};
+    QString mark{};
+};
+
+// What the process hands back: the harness inserted, empty when none was, and its texts: those
+// given until the button is pressed, then those the button read.
+struct CordAssemblyResult {
+    qxapi::IPartPtr createdCord{};
+    CordAssemblyTexts texts{};
+};
+
 class CCreateCordAssembly : public CProcessPanel {
 public:
     // Control ids: the button 1, then designation, marking, name, copy box and source list.
@@ -22,12 +37,12 @@ public:
     static constexpr int copyId = 14;
     static constexpr int sourceId = 15;
 
-    CCreateCordAssembly();
+    explicit CCreateCordAssembly(CordAssemblyTexts preset = {});
     ~CCreateCordAssembly() override;
 
-    // Builds the panel (preset by refdes, name and mark), runs the process and returns when it has
-    // ended; createdCord is then the inserted harness, or empty.
+    // Builds the panel (preset by the texts given), runs the process and returns when it has ended.
     void CreatePanel();
+    const CordAssemblyResult& Result() const { return result; }
 
     bool SelectPart(const qxapi::IQuorixAPIObjectPtr& object);
     bool OnEndProcess();
@@ -39,6 +54,7 @@ public:
     bool ButtonClick(int button);
     void CheckItemControl(const qxapi::IPropertyControlPtr& control, int index, bool checked);
 
+private:
     // The button's work: checks the texts and the chosen file, ends the process and makes the harness.
     // False when a check failed or no file was chosen (the panel stays open), or it could not be made.
     bool CreateCordAssembly();
@@ -48,13 +64,9 @@ public:
     qxapi::IPropertyEditPtr nameCord;
     qxapi::IPropertyEditPtr markCord;
     qxapi::IPropertyEditPtr refCord;
-    bool isCopyCord = false;
     qxapi::IPropertyCheckBoxPtr checkCopy;
     qxapi::IPropertyListPtr fromCord;
     qxapi::IPropertyTextButtonPtr butCreateCordAssembly;
-    QString name;
-    QString mark;
-    QString refdes;
     std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
-    qxapi::IPartPtr createdCord;
+    CordAssemblyResult result;
 };

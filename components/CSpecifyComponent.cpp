@@ -2,14 +2,17 @@
 
 #include "frame/attributes.h"
 
+#include <utility>
+
 using namespace qxapi;
 
 namespace {
 const std::wstring specifyCaption = L"Выбрать компонент";
-enum { idRefdes = 0, idListParts = 1 };
 } // namespace
 
-CSpecifyComponent::CSpecifyComponent() : CProcessPanel(L"CSpecifyComponent")
+CSpecifyComponent::CSpecifyComponent(SpecifyComponentInput input)
+    : CProcessPanel(L"CSpecifyComponent"), refdes_1(std::move(input.refdes_1)),
+      flContactsAndChains(input.flContactsAndChains), selectedObject(std::move(input.selectedObject))
 {
     PrepareProcess(specifyCaption, pnEnterEscHelp);
 }
@@ -23,12 +26,12 @@ void CSpecifyComponent::CreatePanel()
     IPropertyTabPtr tab = PanelTabs()->AddTab(specifyCaption);
     IPropertyControlsPtr controls = tab->GetControls();
 
-    listParts = AddControl<IPropertyList>(controls, qxControlListStr, L"Выбран компонент", idListParts);
+    listParts = AddControl<IPropertyList>(controls, qxControlListStr, L"Выбран компонент", listPartsId);
     if (listParts) {
         listParts->SetListOption(0);
         listParts->SetReadOnly(true);
     }
-    refdes = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"БЦО компонента", idRefdes);
+    refdes = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"БЦО компонента", refdesId);
     if (refdes) {
         refdes->SetReadOnly(false);
         if (!refdes_1.isEmpty()) {
@@ -99,7 +102,7 @@ bool CSpecifyComponent::SelectObjects(const IQuorixAPIObjectPtr& object)
 
 void CSpecifyComponent::ChangeControlValue(const IPropertyControlPtr& control)
 {
-    if (!control || control->GetId() != idListParts || !listParts)
+    if (!control || control->GetId() != listPartsId || !listParts)
         return;
     if (select)
         select->UnselectAll();

@@ -14,11 +14,9 @@ void funcDlgContactChains(const IQuorixDocument3DPtr& docActive)
         return;
     IPartPtr part = docActive->GetPartInEdit();
     if (!part || !part->IsDetail()) {
-        CSpecifyComponent specify;
-        specify.refdes_1 = QString();
-        specify.flContactsAndChains = true;
+        CSpecifyComponent specify({QString(), true, {}});
         specify.CreatePanel();
-        part = specify.partSelect;
+        part = specify.Result();
     }
     if (!part)
         return;

@@ -101,10 +101,10 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         SelectComponentsForList process;
         process.CreatePanel();
         isDlgPosDesignationsAndSelect = true;
-        if (process.m_stop != 1)
-            waitForStopFlag(process.m_stop);
+        if (process.StopFlag() != 1)
+            waitForStopFlag(process.StopFlag());
         isDlgPosDesignationsAndSelect = false;
-        picked = process.parts;
+        picked = process.Result();
     }
     ShowWindow(this, true);
     // The user may have gone to another document meanwhile; the picks belong to this one.
@@ -244,10 +244,9 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         const std::size_t n = static_cast<std::size_t>(index);
         const QString designation = item->text(2);
 
-        CSpecifyComponent process;
-        process.refdes_1 = designation;
+        CSpecifyComponent process({designation, false, {}});
         process.CreatePanel();
-        const IPartPtr picked = process.partSelect;
+        const IPartPtr picked = process.Result();
         if (!picked)
             continue;
 

@@ -27,25 +27,24 @@ void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggere
 
 IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation)
 {
-    CCreateCordAssembly process;
-    process.name = name;
-    process.mark = designation;
-    process.refdes = refdes;
+    CCreateCordAssembly process({refdes, name, designation});
     process.CreatePanel();
-    if (!process.createdCord)
+    const IPartPtr created = process.Result().createdCord;
+    if (!created)
         return {};
+    const CordAssemblyTexts& typed = process.Result().texts;
 
-    listParts.emplace_back(process.createdCord, process.refdes);
-    process.createdCord->SetPartFlag(true);
+    listParts.emplace_back(created, typed.refdes);
+    created->SetPartFlag(true);
 
-    addElemToComboBox(ui->comboBox_Wisp, process.name + QLatin1Char(' ') + process.mark);
+    addElemToComboBox(ui->comboBox_Wisp, typed.name + QLatin1Char(' ') + typed.mark);
     auto* item = new QTreeWidgetItem();
-    item->setText(0, process.name);
-    item->setText(1, process.mark);
-    item->setText(2, process.refdes);
+    item->setText(0, typed.name);
+    item->setText(1, typed.mark);
+    item->setText(2, typed.refdes);
     item->setText(3, translateTextToQString(L"Да(*)"));
     item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
-    const QStringList fields{process.name, process.mark, process.refdes, QString(), QString(), QString(), QString()};
+    const QStringList fields{typed.name, typed.mark, typed.refdes, QString(), QString(), QString(), QString()};
     tableElements.append(JoinElementRow(fields));
     // The subassembly file exists from now on: its row is stored at once and Cancel keeps both.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
@@ -56,7 +55,7 @@ IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);
     ui->treeWidget->viewport()->update();
-    return process.createdCord;
+    return created;
 }
 
 void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()

@@ -8,7 +8,6 @@
 using namespace qxapi;
 
 namespace {
-enum { idComponentList = 0, idDelete = 1, idReturn = 2, idListParts = 3, idAdd = 4 };
 
 void inform(const std::wstring& text, int type)
 {
@@ -32,15 +31,15 @@ void SelectComponentsForList::CreatePanel()
     pTab = pTabs->AddTab(propertyMng->GetCaption());
     pControls = pTab->GetControls();
 
-    listParts = AddControl<IPropertyList>(pControls, qxControlListStr, L"Выбран компонент", idListParts);
+    listParts = AddControl<IPropertyList>(pControls, qxControlListStr, L"Выбран компонент", candidatesId);
     if (listParts) {
         listParts->SetListOption(0);
         listParts->SetReadOnly(true);
     }
-    butAdd = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Добавить в список", idAdd);
+    butAdd = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Добавить в список", addId);
     if (butAdd)
         butAdd->SetVisible(true);
-    componentList = AddControl<IPropertyGrid>(pControls, qxControlGrid, {}, idComponentList);
+    componentList = AddControl<IPropertyGrid>(pControls, qxControlGrid, {}, gridId);
     if (componentList) {
         componentList->SetColumnCount(3);
         componentList->SetRowCount(1);
@@ -52,10 +51,10 @@ void SelectComponentsForList::CreatePanel()
         componentList->SetColumnOption(0, 10);
         componentList->Refresh();
     }
-    buttonDelete = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Исключить из списка", idDelete);
+    buttonDelete = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Исключить из списка", deleteId);
     if (buttonDelete)
         buttonDelete->SetVisible(true);
-    butReturn = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Добавить в Перечень", idReturn);
+    butReturn = AddControl<IPropertyTextButton>(pControls, qxControlTextButton, L"Добавить в Перечень", returnId);
     if (butReturn)
         butReturn->SetVisible(true);
     pTab->SetVisible(true);
@@ -99,15 +98,15 @@ bool SelectComponentsForList::ControlCommand(const IPropertyControlPtr& control,
     if (!control)
         return true;
     switch (control->GetId()) {
-    case idDelete:
+    case deleteId:
         DeleteFromList();
         break;
-    case idReturn:
+    case returnId:
         // A refused designation keeps the panel open, so that it can be typed again.
         if (ReadDesignations())
             OnStopProcess();
         break;
-    case idAdd:
+    case addId:
         AddToList();
         break;
     default:

@@ -14,7 +14,7 @@
 
 class CGetPartsForConnect : public CProcessPanel {
 public:
-    // The entries of selectedComponents.
+    // The entries of the result.
     enum Slot {
         slotBlockFrom = 0,
         slotPartFrom = 1,
@@ -38,9 +38,15 @@ public:
     };
 
     // Builds the panel and runs the process; returns when it has ended. With no 3D document to pick
-    // in nothing runs and selectedComponents stays empty.
+    // in nothing runs and the result stays empty.
     CGetPartsForConnect();
     ~CGetPartsForConnect() override;
+
+    // The seven entries by Slot, "---" for an end not picked; empty after Esc or when nothing ran.
+    const std::vector<FoundPart>& Result() const { return selectedComponents; }
+    // Whether the active document is a harness's own, and that harness's designation.
+    bool InHarnessDocument() const { return contextCord; }
+    const QString& HarnessDesignation() const { return refCord; }
 
     bool OnEndProcess();
     bool OnStopProcess() { return true; }
@@ -56,17 +62,17 @@ public:
     void ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
 
-    qxapi::IQuorixDocument* m_parent = nullptr;
-    qxapi::IPropertyEditPtr namePartFrom, namePartTo, nameCordFrom, nameCordTo;
-    qxapi::IPropertyCheckBoxPtr checkPartFrom, checkPartTo, checkCordFrom, checkCordTo;
-    std::vector<FoundPart> selectedComponents;
-    bool contextCord = false;
-    QString refCord;
-
 private:
     enum class Outcome { Accepted, Refused, NotFound };
     Outcome pickExternal(bool from, const FoundPart& block, const FoundPart& cord, const FoundPart& part);
     Outcome pickHarnessSide(bool from, const FoundPart& block, const FoundPart& cord, const FoundPart& part);
     void selectFound(const FoundPart& block, const FoundPart& cord, const FoundPart& part);
     bool insideModel(const qxapi::IQuorixAPIObjectPtr& object) const;
+
+    qxapi::IQuorixDocument* m_parent = nullptr;
+    qxapi::IPropertyEditPtr namePartFrom, namePartTo, nameCordFrom, nameCordTo;
+    qxapi::IPropertyCheckBoxPtr checkPartFrom, checkPartTo, checkCordFrom, checkCordTo;
+    std::vector<FoundPart> selectedComponents;
+    bool contextCord = false;
+    QString refCord;
 };

@@ -5,6 +5,8 @@
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
+#include <utility>
+
 using namespace qxapi;
 
 namespace {
@@ -18,7 +20,10 @@ const wchar_t* const columns[] = {L"Откуда", L"В жгуте от", L"В �
 
 } // namespace
 
-CProcessCreateConnection::CProcessCreateConnection() : CProcessPanel(L"CProcessCreateConnection") {}
+CProcessCreateConnection::CProcessCreateConnection(CreateConnectionHarness harness)
+    : CProcessPanel(L"CProcessCreateConnection"), given(std::move(harness))
+{
+}
 
 CProcessCreateConnection::~CProcessCreateConnection() = default;
 
@@ -35,8 +40,9 @@ void CProcessCreateConnection::CreatePanel()
     nameBox = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"Наименование", idNotSet);
     markBox = AddControl<IPropertyEdit>(controls, qxControlEditStr, L"Обозначение", idNotSet);
     // The harness, when given, is shown read-only.
-    const bool harnessGiven = !nameCord.isEmpty();
-    const std::pair<IPropertyEditPtr, QString> boxes[] = {{cordBox, refCord}, {nameBox, nameCord}, {markBox, markCord}};
+    const bool harnessGiven = !given.nameCord.isEmpty();
+    const std::pair<IPropertyEditPtr, QString> boxes[] = {
+        {cordBox, given.refCord}, {nameBox, given.nameCord}, {markBox, given.markCord}};
     for (const auto& [box, text] : boxes) {
         if (!box)
             continue;
@@ -73,10 +79,10 @@ void CProcessCreateConnection::CreatePanel()
     if (lst)
         lst->SetText(L"1");
 
-    refFrom.clear();
-    refTo.clear();
-    cordFrom.clear();
-    cordTo.clear();
+    picked.refFrom.clear();
+    picked.refTo.clear();
+    picked.cordFrom.clear();
+    picked.cordTo.clear();
     tab->SetVisible(true);
     m_parent = doc.get();
 
@@ -113,25 +119,25 @@ bool CProcessCreateConnection::SelectObjects(const IQuorixAPIObjectPtr& object)
             listBox->SetCurrent(item);
     };
     if (end == u'1') {
-        refFrom = address;
+        picked.refFrom = address;
         moveTo(1);
     } else if (end == u'2') {
-        if (refdes1 != refCord) {
+        if (refdes1 != given.refCord) {
             if (quorixApp)
                 quorixApp->MessageBox(translateTextToWString(L"Соединитель не в жгуте"), translateTextToWString(L"Внимание"),
                                       qxMessageWarning, qxButtonSetOk, 1);
             return true;
         }
-        cordFrom = address;
+        picked.cordFrom = address;
         moveTo(2);
     } else if (end == u'3') {
         // Outside the harness the end pick is ignored quietly, as the start warned already.
-        if (refdes1 != refCord)
+        if (refdes1 != given.refCord)
             return true;
-        cordTo = address;
+        picked.cordTo = address;
         moveTo(3);
     } else if (end == u'4') {
-        refTo = address;
+        picked.refTo = address;
     } else {
         return true;
     }
@@ -141,10 +147,10 @@ bool CProcessCreateConnection::SelectObjects(const IQuorixAPIObjectPtr& object)
 
 void CProcessCreateConnection::ShowAdresses()
 {
-    strAdress = refFrom + u'-' + cordFrom + u'-' + cordTo + u'-' + refTo;
+    picked.strAdress = picked.refFrom + u'-' + picked.cordFrom + u'-' + picked.cordTo + u'-' + picked.refTo;
     if (!gridAdress)
         return;
-    const QString cells[] = {refFrom, cordFrom, cordTo, refTo};
+    const QString cells[] = {picked.refFrom, picked.cordFrom, picked.cordTo, picked.refTo};
     for (int c = 0; c < 4; ++c)
         gridAdress->SetCellText(1, c, cells[c].toStdWString());
     gridAdress->Refresh();

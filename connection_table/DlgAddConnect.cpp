@@ -617,8 +617,8 @@ void DlgAddConnect::on_pushButton_SelectInAssembly_clicked()
         quorixApp->SetInterfaceEnabled(false);
     setWindowOpacity(1.0);
     showNormal();
-    if (!process.selectedComponents.empty())
-        takePickedEnds(process.selectedComponents);
+    if (!process.Result().empty())
+        takePickedEnds(process.Result());
 }
 
 void DlgAddConnect::takePickedEnds(const std::vector<std::pair<qxapi::IPartPtr, QString>>& picked)

@@ -31,6 +31,8 @@ public:
     void ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
 
+private:
+    // The named harnesses, in the order of the list's items.
     std::vector<std::pair<qxapi::IPartPtr, QString>> cords;
     qxapi::IPropertyTabPtr pTab;
     qxapi::IPropertyControlsPtr pControls;

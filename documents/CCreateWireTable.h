@@ -40,6 +40,16 @@ public:
     // gives no description or row.
     bool FillWireTable(const qxapi::IQuorixDocumentPtr& table);
 
+    // What the grid lists, per grid row (element 0 stands for the heading row): cable id, chain,
+    // how many cable entries of the harness share the id, and the core number in the cable.
+    const std::vector<int>& CableIds() const { return idCables; }
+    const std::vector<QString>& Chains() const { return namesignals; }
+    const std::vector<int>& CableCounts() const { return countCables; }
+    const std::vector<QString>& CoreNumbers() const { return numberWire; }
+    // The wire table the button wrote and opened; empty until then.
+    const qxapi::IQuorixDocumentPtr& WrittenTable() const { return docSpec; }
+
+private:
     qxapi::IQuorixDocument* m_parent = nullptr;
     // Per grid row (element 0 stands for the heading row): cable id, chain, how many cable entries of
     // the harness share the id, and the core number in the cable.

@@ -35,6 +35,12 @@ public:
     void ProcessDeactivate() {}
     void DocumentDeactivate() { OnStopProcess(); }
 
+    // The branch part picked, and the marker on its pivot vertex (in the top part); empty while
+    // none is.
+    const qxapi::IPartPtr& Branch() const { return segmentPart; }
+    const qxapi::IControlPointPtr& Marker() const { return point; }
+
+private:
     qxapi::IPropertyTabPtr pTab;
     qxapi::IPropertyControlsPtr pControls;
     qxapi::IPropertiesManagerEventsPtr eventsManager;
@@ -50,7 +56,6 @@ public:
     qxapi::ICurveVertexParamPtr vertexLine;
     qxapi::IControlPointPtr point;
 
-private:
     // The pivot named by the list, and the marker created anew on it; false when the branch has no
     // such vertex.
     bool PlaceMarker();

@@ -337,7 +337,7 @@ void UnsubscribeHostEvents()
     eventsSelection = nullptr;
     documentNew = nullptr;
     docAssembly = nullptr;
-    adviseDocEvents.select = nullptr;
+    adviseDocEvents.LetGoSelection();
     RefDesCord.clear();
     CAdviseAppEvent::m_dialog = nullptr;
 }

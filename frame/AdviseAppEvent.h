@@ -32,11 +32,13 @@ public:
     // comes to the front.
     static void ViewParams(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
 
-    std::wstring handlerOwner;
     // The open information window; empties itself when the window is destroyed.
     static QPointer<QDialog> m_dialog;
     // Registers the open information window (none: forgets it).
     static void setDialog(QDialog* dialog);
+
+private:
+    std::wstring handlerOwner;
 };
 
 // Subscribes to the active 3D document when it is shown to the user. Each handler works on the
@@ -58,12 +60,14 @@ public:
     bool BeginEditObject(int objectType, const qxapi::IModelObjectPtr& object);
     void EndEditObject(int objectType);
     void UpdateObject(const qxapi::IModelObjectPtr& object);
-
-    std::wstring handlerOwner;
-    qxapi::ISelectionManagerPtr select;
+    // Lets go of the selection manager of the document subscribed to (the library is unloading).
+    void LetGoSelection() { select = nullptr; }
 
 private:
     void FindAssemblyOfHarness();
+
+    std::wstring handlerOwner;
+    qxapi::ISelectionManagerPtr select;
 };
 
 // The library's open windows: top-level widgets whose title is listed in titlesDialog, in order.

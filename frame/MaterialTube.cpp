@@ -9,10 +9,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace qxapi;
 
-bool NameMaterialTubeBodies(const IModelObjectPtr& pipe, const std::wstring& name)
+bool NameMaterialTubeBodies(const IModelObjectPtr& pipe, const std::wstring& name, bool* refused)
 {
     const IFeaturePtr feature(pipe);
     const std::vector<IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<IBodyPtr>();
@@ -26,26 +27,40 @@ bool NameMaterialTubeBodies(const IModelObjectPtr& pipe, const std::wstring& nam
             mass->SetSecondValue(0.0);
             mass->SetMassMode(qxManualMass);
         }
-        body->Update();
+        if (!body->Update() && refused)
+            *refused = true;
     }
     return !bodies.empty();
 }
 
-int BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name,
-                       double rmin, double rmax, long color, int id)
+Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name,
+                           double rmin, double rmax, long color, int id, int* laid)
 {
-    if (pathObject.empty() || !part)
-        return 0;
-    int laid = 0;
+    if (laid)
+        *laid = 0;
+    // Sizes that give a pipe no body (no outer size, an inner one not below it) lay nothing.
+    if (pathObject.empty() || !part || !(std::isfinite(rmin) && std::isfinite(rmax) && rmax > 0 && rmin < rmax))
+        return true;
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
+    if (!edited)
+        return false;
     const IModelContainerPtr container = part->GetModelContainer();
     const std::wstring wname = name.toStdWString();
+    // Every pipe made, to take back when the host refuses a write of any; and those that stay
+    // unusable however the host answers.
+    std::vector<IQuorixAPIObjectPtr> made;
     std::vector<IQuorixAPIObjectPtr> unusable;
-    for (const ISpline3DPtr& curve : container ? pathObject : std::vector<ISpline3DPtr>()) {
+    bool refused = !container;
+    for (const ISpline3DPtr& curve : pathObject) {
+        if (refused)
+            break;
         const IModelObjectPtr object = container->CreateObject(qx3d_PipeElement);
         const IPipeElementPtr pipe(object);
-        if (!pipe)
-            continue;
+        if (!pipe) {
+            refused = true;
+            break;
+        }
+        made.push_back(ApiObject(object));
         pipe->SetDiameter(2 * rmax);
         pipe->SetInnerDiameter(2 * rmin);
         pipe->SetTrajectory({IModelObjectPtr(curve)});
@@ -53,31 +68,33 @@ int BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pa
             colour->SetColor(static_cast<std::uint32_t>(color));
         object->SetName(wname);
         pipe->SetOperationResult(qxOperationNewBody);
-        object->Update();
-        if (!NameMaterialTubeBodies(object, wname)) {
+        // Its sizes give a body: a pipe the host does not update is a tube short.
+        if (!object->Update()) {
+            refused = true;
+            break;
+        }
+        if (!NameMaterialTubeBodies(object, wname, &refused)) {
             // A pipe without a body shows nothing and would only be found again by Del.
-            unusable.push_back(ApiObject(object));
+            unusable.push_back(made.back());
             continue;
         }
-        const IQuorixAPIObjectPtr tube = ApiObject(object);
-        const bool described = CreateAttribute(tube) && AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString()) &&
+        const IQuorixAPIObjectPtr tube = made.back();
+        // Nor would one whose rows the host refused: Del finds a tube by its material's id.
+        refused = refused || !(CreateAttribute(tube) && AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString()) &&
                                AddRowAttribute(tube, 0, QStringLiteral("rmin"), MaterialSizeText(rmin), QString()) &&
                                AddRowAttribute(tube, 0, QStringLiteral("rmax"), MaterialSizeText(rmax), QString()) &&
                                AddRowAttribute(tube, 0, QStringLiteral("color"), QString::number(color), QString()) &&
-                               AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString());
-        // Nor would one whose rows the host refused: Del finds a tube by its material's id.
-        if (!described) {
-            unusable.push_back(tube);
-            continue;
-        }
-        ++laid;
+                               AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString()));
     }
-    if (!unusable.empty())
+    // A material's tubes are laid whole or not at all.
+    const std::vector<IQuorixAPIObjectPtr>& taken = refused ? made : unusable;
+    if (!taken.empty())
         if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
-            doc->DeleteObjects(unusable);
-    if (edited)
-        part->EndEdit(true);
-    return laid;
+            doc->DeleteObjects(taken);
+    part->EndEdit(true);
+    if (laid && !refused)
+        *laid = static_cast<int>(made.size() - unusable.size());
+    return !refused;
 }
 
 std::vector<IModelObjectPtr> MaterialTubes(const IPartPtr& part, const QString& id)
@@ -143,9 +160,9 @@ std::optional<MaterialTubeLaying> ReadMaterialTube(const IModelObjectPtr& pipe)
     return tube;
 }
 
-int LayMaterialTube(const IPartPtr& part, const MaterialTubeLaying& tube)
+Written LayMaterialTube(const IPartPtr& part, const MaterialTubeLaying& tube, int* laid)
 {
-    return BuildMaterialTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.id);
+    return BuildMaterialTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.id, laid);
 }
 
 std::vector<IModelObjectPtr> StoredMaterialTubes(const IPartPtr& harness)
@@ -184,7 +201,8 @@ int RelayMaterialTubes(const IQuorixDocument3DPtr& doc, const IPartPtr& part, co
                 path.insert(path.end(), to.begin(), to.end());
         }
         tube->path = std::move(path);
-        if (LayMaterialTube(part, *tube) == 0)
+        int laid = 0;
+        if (!LayMaterialTube(part, *tube, &laid) || laid == 0)
             continue;
         replaced.push_back(ApiObject(pipe));
         ++relaid;

@@ -3,6 +3,8 @@
 // which the composition dialog finds the pipes again.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -14,14 +16,16 @@
 
 // Builds the pipes in part (opened for editing in place meanwhile): outer diameter 2·rmax, inner
 // 2·rmin, the colour code and the name on pipe and bodies, and the rows name, rmin, rmax, color,
-// id. A curve whose pipe makes no body (no sizes, inner not below outer) leaves no pipe. An empty
-// path builds nothing. Returns the number of pipes left.
-int BuildMaterialTubes(const qxapi::IPartPtr& part, const std::vector<qxapi::ISpline3DPtr>& pathObject,
-                        const QString& name, double rmin, double rmax, long color, int id);
+// id. Sizes that give no body (no outer size, inner not below outer) and an empty path build
+// nothing; a pipe the host updates without a body is deleted again. The tubes are laid whole or not at all: when the host refuses the edit or any
+// write of a pipe (its creation, its update or a body's, its table or a row), every pipe of the call
+// is deleted again and the result is false. *laid (when given) is the number of pipes left.
+Written BuildMaterialTubes(const qxapi::IPartPtr& part, const std::vector<qxapi::ISpline3DPtr>& pathObject,
+                           const QString& name, double rmin, double rmax, long color, int id, int* laid = nullptr);
 
 // Gives the result bodies of a built pipe the name and no mass of their own; false when the pipe
-// made none.
-bool NameMaterialTubeBodies(const qxapi::IModelObjectPtr& pipe, const std::wstring& name);
+// made none. *refused (when given) is set when the host refused a body's update.
+bool NameMaterialTubeBodies(const qxapi::IModelObjectPtr& pipe, const std::wstring& name, bool* refused = nullptr);
 
 // The pipes of part built for the material id.
 std::vector<qxapi::IModelObjectPtr> MaterialTubes(const qxapi::IPartPtr& part, const QString& id);
@@ -47,8 +51,8 @@ struct MaterialTubeLaying {
 // "id" row. Curves of its path that are no splines are left out.
 std::optional<MaterialTubeLaying> ReadMaterialTube(const qxapi::IModelObjectPtr& pipe);
 
-// Lays the tube again in part (opened for editing in place meanwhile). Returns the number of pipes.
-int LayMaterialTube(const qxapi::IPartPtr& part, const MaterialTubeLaying& tube);
+// Lays the tube again in part, whole or not at all, as BuildMaterialTubes does.
+Written LayMaterialTube(const qxapi::IPartPtr& part, const MaterialTubeLaying& tube, int* laid = nullptr);
 
 // The pipes of a harness part built for a material the harness stores: one whose id is a material
 // table of the harness part or of one of its connectors. In the host's order.

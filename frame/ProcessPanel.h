@@ -14,6 +14,22 @@ public:
     CProcessPanel(const CProcessPanel&) = delete;
     CProcessPanel& operator=(const CProcessPanel&) = delete;
 
+    // The active 3D document with its selection and highlighting, as a run takes them; false when
+    // there is none (or no application object). A caller that answers a callback outside a run
+    // takes them so.
+    bool TakeActiveDocument();
+    // The document of the run, empty once the run has let go of it; its highlighting.
+    const qxapi::IQuorixDocument3DPtr& Document() const { return doc; }
+    const qxapi::IChooseManagerPtr& Highlighting() const { return choose; }
+    // Whether a modal process was made to run.
+    bool HasProcess() const { return static_cast<bool>(process); }
+    // A free-standing panel's state: 0 while open, 1 once ended or never started; a caller waits on
+    // it with waitForStopFlag.
+    const std::atomic<int>& StopFlag() const { return m_stop; }
+
+protected:
+    explicit CProcessPanel(const std::wstring& className);
+
     // "Vivev" followed by the class name: ending one process never unhooks another one's handlers.
     const std::wstring handlerOwner;
 
@@ -34,12 +50,6 @@ public:
     // on it with waitForStopFlag.
     std::atomic<int> m_stop{0};
 
-protected:
-    explicit CProcessPanel(const std::wstring& className);
-
-    // The active 3D document with its selection and highlighting; false when there is none (or no
-    // application object).
-    bool TakeActiveDocument();
     // Process parameters with the tool bar (SpecPropertyToolBarEnum), option 0 and the caption, the
     // active 3D document, and a new pick process in it with the same caption. False when any of it
     // is missing; the process is then not to be run.

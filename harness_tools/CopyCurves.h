@@ -49,6 +49,11 @@ public:
     bool ButtonClick(int) { return true; }
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
 
+    // The source and target harness parts chosen; the top part for "-------", empty before a run.
+    qxapi::IPartPtr SourceHarness() const { return partOut.empty() ? qxapi::IPartPtr() : partOut.front().first; }
+    qxapi::IPartPtr TargetHarness() const { return partTo.empty() ? qxapi::IPartPtr() : partTo.front().first; }
+
+private:
     qxapi::IPropertyListPtr listBoxCord, listBoxCord1;
     qxapi::IPropertyEditListPtr listCurves;
     qxapi::IPropertyTextButtonPtr butSelectAllSplines, butHiddenCurves, butCopyCurves;
@@ -57,7 +62,6 @@ public:
     // Entry 0 is the source (target) harness part; the top part for "-------".
     PartList partOut, partTo;
 
-private:
     // An item of the curve list with the object it was listed from: the list's own text is only
     // what the user sees, since curves may share a name or have none.
     struct Listed {

@@ -52,6 +52,13 @@ public:
     // model stays as it was.
     CutOutcome CutSpline();
 
+    // The harness worked on, and the spline and the number of its vertex picked (empty and 0 while
+    // none is).
+    const qxapi::IPartPtr& Harness() const { return partCord; }
+    const qxapi::ISpline3DPtr& PickedSpline() const { return splineSelect; }
+    int PickedVertex() const { return numVertexSelect; }
+
+private:
     qxapi::IPropertyListPtr cordList;
     qxapi::IPropertyEditPtr nameBox, markBox, selectSpline, selectVertex;
     qxapi::IPropertyTextButtonPtr butCutSpline;
@@ -63,7 +70,6 @@ public:
     PartList partCords;
     qxapi::IPartPtr partCord;
 
-private:
     // The spline and vertex picked are forgotten, with their edits, and the button disabled.
     void ClearPicks();
     void HighlightVertices(const qxapi::ISpline3DPtr& spline, int from, int to);

@@ -33,6 +33,11 @@ public:
     void ControlCommand(const qxapi::IPropertyControlPtr& control, int code) { ButtonClick(control, code); }
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
 
+    // The connectors "Выбрать" took, the block's and the harness's (or cable's); empty until taken.
+    const qxapi::IPartPtr& BlockConnector() const { return part1; }
+    const qxapi::IPartPtr& HarnessConnector() const { return part2; }
+
+private:
     qxapi::IPropertyEditCheckBoxPtr partName1, partName2;
     qxapi::IPropertyTextButtonPtr butSelect1, butSelect2;
     qxapi::IPropertyCheckBoxPtr checkDir;

@@ -10,7 +10,7 @@ const wchar_t* const tabCaption = L"Импорт";
 
 } // namespace
 
-CImportFromXMLParams::CImportFromXMLParams() : CProcessPanel(L"CImportFromXMLParams") {}
+CImportFromXMLParams::CImportFromXMLParams(int source) : CProcessPanel(L"CImportFromXMLParams"), dataType(source) {}
 
 CImportFromXMLParams::~CImportFromXMLParams()
 {
@@ -84,12 +84,12 @@ bool CImportFromXMLParams::ControlCommand(const IPropertyControlPtr& control, in
             isChecked = butPlacement->IsChecked();
         break;
     case importButtonId:
-        importPe = listImport && listImport->IsItemChecked(0);
-        importTable = listImport && listImport->IsItemChecked(1);
-        importMaterial = listImport && listImport->IsItemChecked(2);
-        isPlacement = butPlacement && butPlacement->IsEnabled() && butPlacement->IsChecked();
+        choices.importPe = listImport && listImport->IsItemChecked(0);
+        choices.importTable = listImport && listImport->IsItemChecked(1);
+        choices.importMaterial = listImport && listImport->IsItemChecked(2);
+        choices.isPlacement = butPlacement && butPlacement->IsEnabled() && butPlacement->IsChecked();
         // The source by its position: the shown text is translated.
-        isProjectSM = dataType == 1 && listDest && listDest->GetCurrent() == 1;
+        choices.isProjectSM = dataType == 1 && listDest && listDest->GetCurrent() == 1;
         OnStopProcess();
         break;
     default:

@@ -9,6 +9,18 @@
 
 #include <QString>
 
+// What the panel hands back, all false until "Импорт" is pressed: the element list, the table of
+// connections and the materials to import, whether imported connections are placed, and whether
+// the file comes from the project of the other library.
+struct ImportChoices {
+    bool importPe = false;
+    bool importTable = false;
+    bool importMaterial = false;
+    bool isPlacement = false;
+    bool isProjectSM = false;
+    bool any() const { return importPe || importTable || importMaterial; }
+};
+
 class CImportFromXMLParams : public CProcessPanel {
 public:
     // Control ids.
@@ -17,11 +29,14 @@ public:
     static constexpr int importListId = 3;
     static constexpr int sourceListId = 4;
 
-    CImportFromXMLParams();
+    // source: 0 an exchange file only, 1 also the project of the other library.
+    explicit CImportFromXMLParams(int source = 0);
     ~CImportFromXMLParams() override;
 
     // Builds the panel, runs the process and returns when it has ended.
     void CreatePanel();
+    // What the last run handed back.
+    const ImportChoices& Result() const { return choices; }
 
     bool ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
     bool ButtonClick(int id);
@@ -34,16 +49,13 @@ public:
     bool ExecuteCommand(int) { return true; }
     bool SelectObjects(const qxapi::IQuorixAPIObjectPtr&) { return true; }
 
-    // Results, all false until "Импорт" is pressed.
-    bool importTable = false;
-    bool importPe = false;
-    bool importMaterial = false;
-    bool isPlacement = false;
-    bool isProjectSM = false;
+private:
+    // Enables "Позиционировать" with its remembered state while the element list and the table of
+    // connections are both checked; otherwise disables and unchecks it.
+    void FollowImportList();
 
-    // Set by the caller before CreatePanel: 0 an exchange file only, 1 also the project of the
-    // other library.
-    int dataType = 0;
+    const int dataType;
+    ImportChoices choices;
     // The remembered state of "Позиционировать" while it is disabled.
     bool isChecked = false;
 
@@ -53,9 +65,4 @@ public:
     qxapi::IPropertyTextButtonPtr buttonImport;
     qxapi::IPropertyListPtr listDest;
     qxapi::IPropertyEditListPtr listImport;
-
-private:
-    // Enables "Позиционировать" with its remembered state while the element list and the table of
-    // connections are both checked; otherwise disables and unchecks it.
-    void FollowImportList();
 };

@@ -692,10 +692,10 @@ QString ImportSummary(const ImportCounts& counts)
 
 void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
 {
-    CImportFromXMLParams params;
-    params.dataType = source;
-    params.CreatePanel();
-    if (!params.importPe && !params.importTable && !params.importMaterial)
+    CImportFromXMLParams panel(source);
+    panel.CreatePanel();
+    const ImportChoices& params = panel.Result();
+    if (!params.any())
         return;
 
     // Designations altered are counted as the file is read.

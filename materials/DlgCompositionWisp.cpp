@@ -13,6 +13,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/warnings.h"
 #include "materials/ProcessSelectMaterial.h"
 #include "src/DoubleDelegate.h"
@@ -337,8 +338,12 @@ void DlgCompositionWisp::takeBackTubeChanges()
     }
     for (const auto& [part, ids] : laid)
         DeleteMaterialTubes(part, ids);
+    // A tube the host does not take back is told, once for all of them.
+    bool relaid = true;
     for (const auto& [part, tube] : tubesRemoved)
-        LayMaterialTube(part, tube);
+        relaid = LayMaterialTube(part, tube) && relaid;
+    if (!relaid)
+        ShowNotWritten(ActiveDocument3D());
     tubesLaid.clear();
     tubesRemoved.clear();
 }

@@ -337,9 +337,23 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
     run.docMain = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp->GetDocuments();
     const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
+    const auto showError = [](const QString& text) {
+        if (quorixApp)
+            quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
+    };
+    const auto notUpdated = [](const QString& cord, const QString& document) {
+        return translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать изменения в документ %2.")
+            .arg(cord, document);
+    };
     const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
-    if (!docPartCord)
+    // A harness the host does not open keeps the bill of materials it had; the harness is edited in
+    // place, in the active document.
+    if (!docPartCord) {
+        ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
+        const IQuorixDocumentPtr active = run.docMain ? IQuorixDocumentPtr(run.docMain) : quorixApp->GetActiveDocument();
+        showError(notUpdated(run.cord, active ? QString::fromStdWString(active->GetName()) : QString()));
         return {};
+    }
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
     if (run.docMain)
         run.table = GetStoragesData(run.docMain, ConnectionTableStorage());
@@ -365,24 +379,38 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
     // Named while the harness is in edit.
     const QString harnessDocument = QString::fromStdWString(IQuorixDocumentPtr(docPartCord)->GetName());
     bool designated = true;
+    IModelObjectPtr refusedGroup;
     if (unwritten.isEmpty() && !run.refused) {
-        RemovePreviousRun(deleting, previous);
+        // The new group is made whole before the earlier one goes: a group the host does not take
+        // leaves the earlier one with its parts.
         const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
-        if (macroObject)
+        const IMacroObject3DPtr macro{macroObject};
+        bool grouped = false;
+        if (macro) {
             macroObject->SetName(macroName);
-        if (const IMacroObject3DPtr macro{macroObject}) {
             std::vector<IModelObjectPtr> macroObjects;
             for (const IPartPtr& part : std::as_const(run.spcobjects))
                 macroObjects.emplace_back(part);
             macro->AddObjects(macroObjects);
-            macroObject->Update();
+            grouped = macroObject->Update();
         }
-        designated = static_cast<bool>(ConnectorDesignations(run));
-    } else if (!run.spcobjects.isEmpty()) {
+        if (grouped) {
+            RemovePreviousRun(deleting, previous);
+            designated = static_cast<bool>(ConnectorDesignations(run));
+        } else {
+            run.refused = true;
+            refusedGroup = macroObject;
+        }
+    }
+    // What this run made goes again, parts first, as a previous run goes.
+    if (!unwritten.isEmpty() || run.refused) {
         std::vector<IQuorixAPIObjectPtr> made;
         for (const IPartPtr& part : std::as_const(run.spcobjects))
             made.emplace_back(part);
-        deleting->DeleteObjects(made);
+        if (!made.empty())
+            deleting->DeleteObjects(made);
+        if (refusedGroup)
+            deleting->DeleteObjects({IQuorixAPIObjectPtr(refusedGroup)});
     }
 
     partCord->SetUpdateEnabled(true);
@@ -392,16 +420,11 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
-    const auto showError = [](const QString& text) {
-        if (quorixApp)
-            quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
-    };
     if (!unwritten.isEmpty())
         showError(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
                       .arg(run.cord, QDir::toNativeSeparators(unwritten)));
     else if (run.refused)
-        showError(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать изменения в документ %2.")
-                      .arg(run.cord, harnessDocument));
+        showError(notUpdated(run.cord, harnessDocument));
     else if (!designated)
         ShowNotStored(NotWrittenMessage(harnessDocument));
     return left;

@@ -88,10 +88,11 @@ struct LeftOutRows {
 // connector whose definition serves it alone gets its designation as positional designation and
 // note. When any part cannot be made, the parts of this run go again and the harness keeps the
 // bill of materials it had, after the message "Объекты спецификации жгута <W> не обновлены: не
-// удалось записать файл «<file>»." (a property or part the host refused: "… не обновлены: не удалось
-// записать изменения в документ <document>."). A connector's designation the host refuses is told
-// with NotWrittenMessage. Does nothing for a null part or one that cannot be edited. Returns the rows
-// whose wires it left out, for the caller to name.
+// удалось записать файл «<file>»." (a property, part or the new "SpcObjects" the host refused, or a
+// harness the host does not open for editing: "… не обновлены: не удалось записать изменения в
+// документ <document>."). A connector's designation the host refuses is told with
+// NotWrittenMessage. Does nothing for a null part. Returns the rows whose wires it left out, for the
+// caller to name.
 LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are

@@ -291,6 +291,30 @@ void CProcessSelectMaterial::SelectMaterial()
             material.row.*field = ReplaceSeparators(material.row.*field, materialSeparators);
         const QString value = byLength ? EditText(lengthBox)
                                        : QuantityText(MaterialNumber(EditText(squareBox)) * (spinBox ? spinBox->GetValue() : 1.0));
+        // Only a length measured and left as measured, with a tube along each measured segment to
+        // show where, can be measured again when the curves change.
+        const bool measured = byLength && IsPanelBoxChecked(butFromModel) && !measuredLength.isEmpty() && value == measuredLength;
+        ++maxIdMaterial;
+        int tubes = 0;
+        if (IsPanelBoxChecked(butInModel)) {
+            const QString diameter = EditText(diametrBox);
+            double rmin = MaterialNumber(diameter) * 0.5;
+            // A material without an outer size is drawn as a thin skin over the bundle; the record
+            // keeps the size it came with.
+            QString outer = material.row.outerSize;
+            if (MaterialNumber(outer) < 0.01) {
+                outer = diameter;
+                rmin -= 0.01;
+            }
+            // A material shown only in part would be stored as if it were shown: none is added, and
+            // the panel keeps the picks and values for another try.
+            if (!CreateMaterialTube(partCord, selectedEdges, material.row.name, std::max(rmin, 0.0), MaterialNumber(outer) * 0.5,
+                                    colorBox ? static_cast<long>(colorBox->GetColor()) : 0L, &tubes)) {
+                --maxIdMaterial;
+                ShowNotWritten(doc);
+                return;
+            }
+        }
         if (gridMaterials) {
             const int row = gridMaterials->GetRowCount() - 1;
             gridMaterials->SetCellText(row, 0, material.row.name.toStdWString());
@@ -301,24 +325,7 @@ void CProcessSelectMaterial::SelectMaterial()
             gridMaterials->Refresh();
         }
         added.materials.push_back(material);
-        ++maxIdMaterial;
         added.ids.push_back(QString::number(maxIdMaterial));
-        // Only a length measured and left as measured, with a tube along each measured segment to
-        // show where, can be measured again when the curves change.
-        const bool measured = byLength && IsPanelBoxChecked(butFromModel) && !measuredLength.isEmpty() && value == measuredLength;
-        int tubes = 0;
-        if (IsPanelBoxChecked(butInModel)) {
-            const QString diameter = EditText(diametrBox);
-            double rmin = MaterialNumber(diameter) * 0.5;
-            // A material without an outer size is drawn as a thin skin over the bundle.
-            if (MaterialNumber(material.row.outerSize) < 0.01) {
-                material.row.outerSize = diameter;
-                rmin -= 0.01;
-            }
-            tubes = CreateMaterialTube(partCord, selectedEdges, material.row.name, std::max(rmin, 0.0),
-                                       MaterialNumber(material.row.outerSize) * 0.5,
-                                       colorBox ? static_cast<long>(colorBox->GetColor()) : 0L);
-        }
         const bool traced = tubes > 0 && tubes == static_cast<int>(selectedEdges.size());
         modelMeasures.push_back(measured && traced ? ModelMeasureMark(value) : QString());
     }
@@ -369,10 +376,10 @@ std::optional<MaterialRow> CProcessSelectMaterial::GetMaterialFromTextFile(bool 
     return result;
 }
 
-int CProcessSelectMaterial::CreateMaterialTube(IPartPtr part, std::vector<ISpline3DPtr> pathObject, QString name, double rmin,
-                                               double rmax, long color)
+Written CProcessSelectMaterial::CreateMaterialTube(IPartPtr part, std::vector<ISpline3DPtr> pathObject, QString name, double rmin,
+                                                   double rmax, long color, int* laid)
 {
-    return BuildMaterialTubes(part, pathObject, name, rmin, rmax, color, maxIdMaterial);
+    return BuildMaterialTubes(part, pathObject, name, rmin, rmax, color, maxIdMaterial, laid);
 }
 
 bool CProcessSelectMaterial::SelectObjects(const IQuorixAPIObjectPtr& picked)

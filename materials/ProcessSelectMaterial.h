@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
+#include "frame/Written.h"
 #include "materials/MaterialPick.h"
 
 #include <qxapi/qxapi.h>
@@ -71,9 +72,10 @@ public:
     // The row chosen in the materials table (the favourites when fromSelect); none when the dialog
     // was cancelled. A row of the full table joins the favourites once.
     std::optional<MaterialRow> GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch);
-    // The tubes of the material being placed (id maxIdMaterial) along pathObject; how many were laid.
-    int CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
-                            double rmax, long color);
+    // The tubes of the material being placed (id maxIdMaterial) along pathObject, whole or none;
+    // *laid (when given) is how many were laid.
+    Written CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,
+                               double rmax, long color, int* laid = nullptr);
 
 private:
     void SelectMaterial();

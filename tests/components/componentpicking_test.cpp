@@ -91,10 +91,14 @@ protected:
     static std::vector<QString> designations(const SelectComponentsForList& p)
     {
         std::vector<QString> texts;
-        for (const auto& entry : p.parts)
+        for (const auto& entry : p.Result())
             texts.push_back(entry.second);
         return texts;
     }
+    // The open panel's candidates and grid.
+    qxapi::IPropertyControlPtr control(int id) const { return panelControl(panelCaption, id); }
+    qxapi::IPropertyListPtr candidates() const { return qxapi::IPropertyListPtr(control(idCandidates)); }
+    qxapi::IPropertyGridPtr grid() const { return qxapi::IPropertyGridPtr(control(idGrid)); }
     QStringList children(QTreeWidgetItem* item) const
     {
         QStringList texts;
@@ -116,10 +120,10 @@ TEST_F(ComponentPickingTest, AFacePickedInTheModelBecomesAMarkedListedRowWithIts
     SelectComponentsForList probe;
     probe.CreatePanel();
     ASSERT_TRUE(play(Step::select({faceOf(unit)})));
-    EXPECT_EQ(items(probe.listParts), (std::vector<std::wstring>{L"Корпус", L"Блок управления"}));
-    EXPECT_EQ(probe.listParts->GetCurrentText(), L"Блок управления");
+    EXPECT_EQ(items(candidates()), (std::vector<std::wstring>{L"Корпус", L"Блок управления"}));
+    EXPECT_EQ(candidates()->GetCurrentText(), L"Блок управления");
     ASSERT_TRUE(play(Step::pressButton(qxapi::pbEsc)));
-    EXPECT_EQ(probe.m_stop, 1);
+    EXPECT_EQ(probe.StopFlag(), 1);
 
     agent() << Step::select({faceOf(unit)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"A2")
             << Step::pressControl(idReturn);
@@ -156,8 +160,8 @@ TEST_F(ComponentPickingTest, AnEmptyDesignationIsNumberedAfterTheListAndAMarkedP
     p.CreatePanel();
     ASSERT_TRUE(play(Step::select({faceOf(fan)})));
     ASSERT_TRUE(play(Step::pressControl(idAdd)));
-    EXPECT_TRUE(p.parts.empty());
-    EXPECT_TRUE(items(p.listParts).empty());
+    EXPECT_TRUE(p.Result().empty());
+    EXPECT_TRUE(items(candidates()).empty());
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Компонент уже выбран или имеет назначенное БЦО");
     EXPECT_EQ(world().messages[0].type, qxapi::qxMessageInformation);
@@ -175,9 +179,9 @@ TEST_F(ComponentPickingTest, PanelCases)
     };
     const std::vector<Case> cases{
         {"an object of the top assembly offers nothing",
-         [&](SelectComponentsForList& p) {
+         [&](SelectComponentsForList&) {
              ASSERT_TRUE(play(Step::select({edge()})));
-             EXPECT_TRUE(items(p.listParts).empty());
+             EXPECT_TRUE(items(candidates()).empty());
              ASSERT_TRUE(play(Step::pressControl(idAdd)));
              ASSERT_TRUE(play(Step::pressControl(idReturn)));
          },
@@ -190,15 +194,15 @@ TEST_F(ComponentPickingTest, PanelCases)
          },
          {"", ""}, 1},
         {"removing row 2 of 3",
-         [&](SelectComponentsForList& p) {
+         [&](SelectComponentsForList&) {
              ASSERT_TRUE(play(Step::select({obj(loose1), obj(loose2), obj(fan)})));
              ASSERT_TRUE(play(Step::typeCell(idGrid, 1, 2, L"B1")));
              ASSERT_TRUE(play(Step::typeCell(idGrid, 3, 2, L"B3")));
              ASSERT_TRUE(play(Step::selectCell(idGrid, 2, 0)));
              ASSERT_TRUE(play(Step::pressControl(idDelete)));
-             EXPECT_EQ(p.componentList->GetRowCount(), 3);
-             EXPECT_EQ(p.componentList->GetCurrentRow(), 1);
-             EXPECT_EQ(p.componentList->GetCellText(2, 0), L"Вентилятор");
+             EXPECT_EQ(grid()->GetRowCount(), 3);
+             EXPECT_EQ(grid()->GetCurrentRow(), 1);
+             EXPECT_EQ(grid()->GetCellText(2, 0), L"Вентилятор");
              const auto selected = doc()->GetSelectionManager()->GetSelectedObjects();
              ASSERT_EQ(selected.size(), 1u);
              EXPECT_TRUE(qxapi::SameObject(selected[0], loose1));
@@ -223,8 +227,8 @@ TEST_F(ComponentPickingTest, PanelCases)
              ASSERT_TRUE(play(Step::select({obj(loose1)})));
              ASSERT_TRUE(play(Step::typeCell(idGrid, 1, 2, L"A#1")));
              ASSERT_TRUE(play(Step::pressControl(idReturn)));
-             EXPECT_EQ(p.m_stop, 0);
-             EXPECT_EQ(p.componentList->GetCellText(1, 2), L"");
+             EXPECT_EQ(p.StopFlag(), 0);
+             EXPECT_EQ(grid()->GetCellText(1, 2), L"");
              ASSERT_EQ(world().messages.size(), 1u);
              EXPECT_EQ(world().messages[0].type, qxapi::qxMessageWarning);
              world().messages.clear();
@@ -235,11 +239,11 @@ TEST_F(ComponentPickingTest, PanelCases)
         SCOPED_TRACE(c.what);
         SelectComponentsForList p;
         p.CreatePanel();
-        ASSERT_EQ(p.m_stop, 0);
+        ASSERT_EQ(p.StopFlag(), 0);
         c.act(p);
         EXPECT_EQ(designations(p), c.result);
-        EXPECT_EQ(p.m_stop, c.stop);
-        if (p.m_stop == 0) {
+        EXPECT_EQ(p.StopFlag(), c.stop);
+        if (p.StopFlag() == 0) {
             ASSERT_TRUE(play(Step::pressButton(qxapi::pbEsc)));
         }
         EXPECT_EQ(world().liveHandlers(panelOwner), 0);

@@ -26,11 +26,14 @@ protected:
     }
     qxhost::UserAgent& agent() { return world().agent(); }
     int handlersLeft() const { return world_->liveHandlers(L"VivevCCreateCordAssembly"); }
-    static std::vector<std::wstring> items(const CCreateCordAssembly& p)
+    // A control of the panel by its id.
+    IPropertyControlPtr control(int id) const { return panelControl(L"Создать подсборку жгута", id); }
+    IPropertyListPtr fromCord() const { return IPropertyListPtr(control(CCreateCordAssembly::sourceId)); }
+    std::vector<std::wstring> items() const
     {
         std::vector<std::wstring> texts;
-        for (int i = 0; i < p.fromCord->GetCount(); ++i)
-            texts.push_back(p.fromCord->GetItemText(i));
+        for (int i = 0; i < fromCord()->GetCount(); ++i)
+            texts.push_back(fromCord()->GetItemText(i));
         return texts;
     }
     // Types the three texts and presses the button.
@@ -57,23 +60,22 @@ TEST_F(HarnessSubassemblyPanel, PresetsFixWhatTheCallerGave)
         {"W3", "", "ИЗД.03", {L"W3", L"ИЗД.03", L""}, {true, true, false}},
     };
     for (const auto& c : cases) {
-        CCreateCordAssembly panel;
-        panel.refdes = c.refdes;
-        panel.name = c.name;
-        panel.mark = c.mark;
+        CCreateCordAssembly panel({c.refdes, c.name, c.mark});
         agent() << Step::hostEnd();
         panel.CreatePanel();
-        const IPropertyEditPtr edits[] = {panel.refCord, panel.markCord, panel.nameCord};
+        const IPropertyEditPtr edits[] = {IPropertyEditPtr(control(CCreateCordAssembly::refdesId)),
+                                          IPropertyEditPtr(control(CCreateCordAssembly::markId)),
+                                          IPropertyEditPtr(control(CCreateCordAssembly::nameId))};
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(edits[i]);
             EXPECT_EQ(edits[i]->GetText(), c.shown[i]) << c.refdes.toStdString() << " " << i;
             EXPECT_EQ(edits[i]->IsReadOnly(), c.readOnly[i]) << c.refdes.toStdString() << " " << i;
         }
-        EXPECT_FALSE(panel.checkCopy->IsChecked());
-        EXPECT_EQ(items(panel), std::vector<std::wstring>{L"W1"});
-        EXPECT_EQ(panel.fromCord->GetCurrent(), 0);
-        EXPECT_FALSE(panel.createdCord);
-        EXPECT_EQ(panel.refdes, c.refdes);
+        EXPECT_FALSE(IPropertyCheckBoxPtr(control(CCreateCordAssembly::copyId))->IsChecked());
+        EXPECT_EQ(items(), std::vector<std::wstring>{L"W1"});
+        EXPECT_EQ(fromCord()->GetCurrent(), 0);
+        EXPECT_FALSE(panel.Result().createdCord);
+        EXPECT_EQ(panel.Result().texts.refdes, c.refdes);
         EXPECT_EQ(handlersLeft(), 0);
     }
 
@@ -82,8 +84,8 @@ TEST_F(HarnessSubassemblyPanel, PresetsFixWhatTheCallerGave)
     CCreateCordAssembly panel;
     agent() << Step::hostEnd();
     panel.CreatePanel();
-    EXPECT_EQ(items(panel), std::vector<std::wstring>{L""});
-    EXPECT_EQ(panel.fromCord->GetCurrent(), 0);
+    EXPECT_EQ(items(), std::vector<std::wstring>{L""});
+    EXPECT_EQ(fromCord()->GetCurrent(), 0);
 }
 
 TEST_F(HarnessSubassemblyPanel, RefusedChecksAndACancelledFileKeepThePanelOpen)
@@ -106,10 +108,10 @@ TEST_F(HarnessSubassemblyPanel, RefusedChecksAndACancelledFileKeepThePanelOpen)
         EXPECT_EQ(world().messages[i].text, L"Недопустимые символы") << i;
         EXPECT_EQ(world().messages[i].type, qxMessageError) << i;
     }
-    ASSERT_TRUE(panel.createdCord);
-    EXPECT_TRUE(SameObject(panel.createdCord, at({4})));
+    ASSERT_TRUE(panel.Result().createdCord);
+    EXPECT_TRUE(SameObject(panel.Result().createdCord, at({4})));
     EXPECT_EQ(rows(L"4#"), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
-    EXPECT_EQ(panel.name, "Кабель");
+    EXPECT_EQ(panel.Result().texts.name, "Кабель");
     EXPECT_TRUE(assemblyActive());
     EXPECT_EQ(handlersLeft(), 0);
     EXPECT_EQ(fileTopRows(target), harnessRows(L"W3", L"Кабель", L"ИЗД.03"));
@@ -127,8 +129,9 @@ TEST_F(HarnessSubassemblyPanel, ACopyOntoItsSourceIsRefusedAndAnotherFileTakesIt
 
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(bytes(harnessFile), sourceBefore);
-    ASSERT_TRUE(panel.createdCord);
-    EXPECT_EQ(qxhost::qs(panel.createdCord->GetSourceFileName()), QFileInfo(file("W4.qxa")).canonicalFilePath());
+    ASSERT_TRUE(panel.Result().createdCord);
+    EXPECT_EQ(qxhost::qs(panel.Result().createdCord->GetSourceFileName()),
+              QFileInfo(file("W4.qxa")).canonicalFilePath());
     EXPECT_EQ(doc()->GetTopPart()->GetParts()->GetCount(), 5);
     EXPECT_EQ(rows(L"4#1#"), (Rows{{L"refdes_1", L"W4", L"БЦО Жгута"}, {L"refdes_2", L"XP1", L""}}));
 }
@@ -142,7 +145,7 @@ TEST_F(HarnessSubassemblyPanel, CopyingWithoutAnyHarnessIsRefused)
     agent() << Step::openFile(file("W4.qxa").toStdWString()) << Step::hostEnd();
     panel.CreatePanel();
     ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_FALSE(panel.createdCord);
+    EXPECT_FALSE(panel.Result().createdCord);
     EXPECT_FALSE(QFileInfo::exists(file("W4.qxa")));
     EXPECT_EQ(doc()->GetTopPart()->GetParts()->GetCount(), 4);
 }
@@ -216,6 +219,7 @@ TEST_F(HarnessSubassemblyPanel, AComponentsFileOrALinkIsRefusedAndKeepsItsBytes)
     EXPECT_EQ(bytes(cableFile), cableBefore);
     EXPECT_EQ(bytes(elsewhere), elsewhereBefore);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    ASSERT_TRUE(panel.createdCord);
-    EXPECT_EQ(qxhost::qs(panel.createdCord->GetSourceFileName()), QFileInfo(file("W3.qxa")).canonicalFilePath());
+    ASSERT_TRUE(panel.Result().createdCord);
+    EXPECT_EQ(qxhost::qs(panel.Result().createdCord->GetSourceFileName()),
+              QFileInfo(file("W3.qxa")).canonicalFilePath());
 }

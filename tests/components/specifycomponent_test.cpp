@@ -46,11 +46,18 @@ protected:
     qxapi::IQuorixAPIObjectPtr edge() const { return api(edge_); }
     qxhost::UserAgent& agent() { return world().agent(); }
 
-    std::vector<std::wstring> items(const CSpecifyComponent& sc) const
+    // The panel's list of owning parts and its designation's edit.
+    qxapi::IPropertyControlPtr control(int id) const { return panelControl(L"Выбрать компонент", id); }
+    qxapi::IPropertyListPtr listParts() const
+    {
+        return qxapi::IPropertyListPtr(control(CSpecifyComponent::listPartsId));
+    }
+    qxapi::IPropertyEditPtr refdes() const { return qxapi::IPropertyEditPtr(control(CSpecifyComponent::refdesId)); }
+    std::vector<std::wstring> items() const
     {
         std::vector<std::wstring> texts;
-        for (int i = 0; i < sc.listParts->GetCount(); ++i)
-            texts.push_back(sc.listParts->GetItemText(i));
+        for (int i = 0; i < listParts()->GetCount(); ++i)
+            texts.push_back(listParts()->GetItemText(i));
         return texts;
     }
     static std::wstring name(const qxapi::IPartPtr& part) { return part ? part->GetName() : L"<none>"; }
@@ -64,39 +71,41 @@ protected:
 
 TEST_F(SpecifyComponentTest, NormalModeGivesTheOutermostPartContactModeTheInnermostAndTheTop)
 {
-    CSpecifyComponent normal;
-    agent() << Step::pick(face()).on(L"Выбрать компонент") << Step::pressButton(qxapi::pbEnter);
-    normal.CreatePanel();
-    EXPECT_EQ(items(normal), (std::vector<std::wstring>{L"Socket", L"Board", L"Unit"}));
-    EXPECT_EQ(name(normal.partSelect), L"Unit");
-    EXPECT_EQ(normal.listParts->GetCurrentText(), L"Unit");
-    EXPECT_EQ(handlersLeft(), 0);
+    {
+        CSpecifyComponent normal;
+        agent() << Step::pick(face()).on(L"Выбрать компонент") << Step::pressButton(qxapi::pbEnter);
+        normal.CreatePanel();
+        EXPECT_EQ(items(), (std::vector<std::wstring>{L"Socket", L"Board", L"Unit"}));
+        EXPECT_EQ(name(normal.Result()), L"Unit");
+        EXPECT_EQ(listParts()->GetCurrentText(), L"Unit");
+        EXPECT_EQ(handlersLeft(), 0);
+    }
 
-    CSpecifyComponent contact;
-    contact.flContactsAndChains = true;
+    CSpecifyComponent contact({{}, true, {}});
     agent() << Step::pick(face()) << Step::pressButton(qxapi::pbEnter);
     contact.CreatePanel();
-    EXPECT_EQ(items(contact), (std::vector<std::wstring>{L"Socket", L"Board", L"Unit", L"Cabinet"}));
-    EXPECT_EQ(name(contact.partSelect), L"Socket");
-    EXPECT_EQ(contact.listParts->GetCurrentText(), L"Socket");
+    EXPECT_EQ(items(), (std::vector<std::wstring>{L"Socket", L"Board", L"Unit", L"Cabinet"}));
+    EXPECT_EQ(name(contact.Result()), L"Socket");
+    EXPECT_EQ(listParts()->GetCurrentText(), L"Socket");
     EXPECT_EQ(handlersLeft(), 0);
     EXPECT_FALSE(agent().failed());
 }
 
 TEST_F(SpecifyComponentTest, AnObjectOfTheTopPartKeepsTheEarlierResultOutsideContactMode)
 {
-    CSpecifyComponent normal;
-    agent() << Step::pick(face()) << Step::pick(edge()) << Step::pressButton(qxapi::pbEnter);
-    normal.CreatePanel();
-    EXPECT_TRUE(items(normal).empty());
-    EXPECT_EQ(name(normal.partSelect), L"Unit");
+    {
+        CSpecifyComponent normal;
+        agent() << Step::pick(face()) << Step::pick(edge()) << Step::pressButton(qxapi::pbEnter);
+        normal.CreatePanel();
+        EXPECT_TRUE(items().empty());
+        EXPECT_EQ(name(normal.Result()), L"Unit");
+    }
 
-    CSpecifyComponent contact;
-    contact.flContactsAndChains = true;
+    CSpecifyComponent contact({{}, true, {}});
     agent() << Step::pick(edge()) << Step::pressButton(qxapi::pbEnter);
     contact.CreatePanel();
-    EXPECT_EQ(items(contact), (std::vector<std::wstring>{L"Cabinet"}));
-    EXPECT_EQ(name(contact.partSelect), L"Cabinet");
+    EXPECT_EQ(items(), (std::vector<std::wstring>{L"Cabinet"}));
+    EXPECT_EQ(name(contact.Result()), L"Cabinet");
 }
 
 TEST_F(SpecifyComponentTest, TheEditShowsTheDesignationOfTheChosenPart)
@@ -117,19 +126,18 @@ TEST_F(SpecifyComponentTest, TheEditShowsTheDesignationOfTheChosenPart)
         if (!cases[k].rows.empty())
             part.rows(cases[k].rows);
         qxhost::Ref<qxhost::ModelObj> f = part.object(qxapi::qx3d_face, L"f");
-        CSpecifyComponent sc;
-        sc.refdes_1 = "B7";
+        CSpecifyComponent sc({"B7", false, {}});
         agent() << Step::pick(api(f)) << Step::chooseItem(1, partName) << Step::pressButton(qxapi::pbEnter);
         sc.CreatePanel();
-        EXPECT_EQ(sc.refdes->GetText(), cases[k].shown) << k;
-        EXPECT_TRUE(sc.refdes->IsVisible());
+        EXPECT_EQ(refdes()->GetText(), cases[k].shown) << k;
+        EXPECT_TRUE(refdes()->IsVisible());
     }
 
     CSpecifyComponent hidden;
     agent() << Step::pressButton(qxapi::pbEnter);
     hidden.CreatePanel();
-    EXPECT_FALSE(hidden.refdes->IsVisible());
-    EXPECT_FALSE(hidden.partSelect);
+    EXPECT_FALSE(refdes()->IsVisible());
+    EXPECT_FALSE(hidden.Result());
 }
 
 TEST_F(SpecifyComponentTest, DuplicateNamesTakeTheFirstAndEscEmptiesTheResult)
@@ -138,23 +146,25 @@ TEST_F(SpecifyComponentTest, DuplicateNamesTakeTheFirstAndEscEmptiesTheResult)
     qxhost::PartBuilder inner = outer.child(L"Same", true);
     qxhost::Ref<qxhost::ModelObj> f = inner.object(qxapi::qx3d_face, L"f");
 
-    CSpecifyComponent sc;
-    agent() << Step::pick(api(f)) << Step::chooseItem(1, 1) << Step::pressButton(qxapi::pbEnter);
-    sc.CreatePanel();
-    ASSERT_EQ(items(sc), (std::vector<std::wstring>{L"Same", L"Same"}));
-    EXPECT_TRUE(qxapi::SameObject(sc.partSelect, inner.part()));
+    {
+        CSpecifyComponent sc;
+        agent() << Step::pick(api(f)) << Step::chooseItem(1, 1) << Step::pressButton(qxapi::pbEnter);
+        sc.CreatePanel();
+        ASSERT_EQ(items(), (std::vector<std::wstring>{L"Same", L"Same"}));
+        EXPECT_TRUE(qxapi::SameObject(sc.Result(), inner.part()));
+    }
 
     CSpecifyComponent cancelled;
     agent() << Step::pick(face()) << Step::pressButton(qxapi::pbEsc);
     cancelled.CreatePanel();
-    EXPECT_FALSE(cancelled.partSelect);
+    EXPECT_FALSE(cancelled.Result());
     EXPECT_EQ(handlersLeft(), 0);
 
     // The host ending the process keeps what was chosen.
     CSpecifyComponent ended;
     agent() << Step::pick(face()) << Step::hostEnd();
     ended.CreatePanel();
-    EXPECT_EQ(name(ended.partSelect), L"Unit");
+    EXPECT_EQ(name(ended.Result()), L"Unit");
     EXPECT_EQ(handlersLeft(), 0);
 }
 
@@ -163,6 +173,6 @@ TEST_F(SpecifyComponentTest, WithoutApplicationOrDocumentNothingRunsAndNothingIs
     quorixApp = nullptr;
     CSpecifyComponent sc;
     sc.CreatePanel();
-    EXPECT_FALSE(sc.partSelect);
+    EXPECT_FALSE(sc.Result());
     EXPECT_EQ(handlersLeft(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include "host/agent.h"
 #include "host/docruntime.h"
+#include "host/panel.h"
 
 #include <memory>
 
@@ -49,11 +50,23 @@ protected:
         return qxapi::IQuorixAPIObjectPtr(static_cast<qxapi::IQuorixAPIObject*>(o.get()));
     }
     UserAgent& agent() { return world().agent(); }
-    std::vector<std::wstring> row(const CProcessCreateConnection& p, int r) const
+    // The panel's controls in the order it made them, and one by its caption or id.
+    std::vector<qxapi::IPropertyControlPtr> controls() const
     {
+        const PanelBase* panel = world_->findPanel(L"Создать связь");
+        return panel ? panel->controls() : std::vector<qxapi::IPropertyControlPtr>();
+    }
+    qxapi::IPropertyEditPtr edit(const std::wstring& caption) const
+    {
+        return qxapi::IPropertyEditPtr(panelControl(L"Создать связь", caption));
+    }
+    qxapi::IPropertyListPtr ends() const { return qxapi::IPropertyListPtr(panelControl(L"Создать связь", L"Указать")); }
+    std::vector<std::wstring> row(int r) const
+    {
+        const qxapi::IPropertyParamGridPtr grid(panelControl(L"Создать связь", 4));
         std::vector<std::wstring> cells;
         for (int c = 0; c < 4; ++c)
-            cells.push_back(p.gridAdress->GetCellText(r, c));
+            cells.push_back(grid->GetCellText(r, c));
         return cells;
     }
     int handlersLeft() const { return world_->liveHandlers(L"VivevCProcessCreateConnection"); }
@@ -67,73 +80,71 @@ protected:
 
 TEST_F(CreateConnectionProcess, ThePanelListsItsControlsAndShowsAGivenHarness)
 {
-    CProcessCreateConnection process;
-    process.refCord = "W1";
-    process.nameCord = "Жгут";
-    process.markCord = "ЖГ.001";
-    agent() << Step::pressButton(qxapi::pbEsc).on(L"Создать связь");
-    process.CreatePanel();
-    ASSERT_FALSE(agent().failed());
+    {
+        CProcessCreateConnection process({"W1", "Жгут", "ЖГ.001"});
+        agent() << Step::pressButton(qxapi::pbEsc).on(L"Создать связь");
+        process.CreatePanel();
+        ASSERT_FALSE(agent().failed());
 
-    const struct {
-        qxapi::IPropertyControlPtr control;
-        int kind;
-        int id;
-        std::wstring caption;
-    } controls[] = {
-        {process.cordBox, qxapi::qxControlEditStr, 1, L"БЦО жгута"},
-        {process.nameBox, qxapi::qxControlEditStr, -1, L"Наименование"},
-        {process.markBox, qxapi::qxControlEditStr, -1, L"Обозначение"},
-        {process.listBox, qxapi::qxControlListStr, 1, L"Указать"},
-        {process.gridAdress, qxapi::qxControlParamGrid, 4, L""},
-        {process.lst, qxapi::qxControlEditList, -1, L""},
-    };
-    for (const auto& c : controls) {
-        ASSERT_TRUE(c.control) << qs(c.caption).toStdString();
-        EXPECT_EQ(c.control->GetType(), c.kind) << qs(c.caption).toStdString();
-        EXPECT_EQ(c.control->GetId(), c.id) << qs(c.caption).toStdString();
-        EXPECT_EQ(c.control->GetCaption(), c.caption);
+        const struct {
+            int kind;
+            int id;
+            std::wstring caption;
+        } expected[] = {
+            {qxapi::qxControlEditStr, 1, L"БЦО жгута"},
+            {qxapi::qxControlEditStr, -1, L"Наименование"},
+            {qxapi::qxControlEditStr, -1, L"Обозначение"},
+            {qxapi::qxControlListStr, 1, L"Указать"},
+            {qxapi::qxControlParamGrid, 4, L""},
+            {qxapi::qxControlEditList, -1, L""},
+        };
+        const std::vector<qxapi::IPropertyControlPtr> made = controls();
+        ASSERT_EQ(made.size(), std::size(expected));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const auto& c = expected[i];
+            ASSERT_TRUE(made[i]) << qs(c.caption).toStdString();
+            EXPECT_EQ(made[i]->GetType(), c.kind) << qs(c.caption).toStdString();
+            EXPECT_EQ(made[i]->GetId(), c.id) << qs(c.caption).toStdString();
+            EXPECT_EQ(made[i]->GetCaption(), c.caption);
+        }
+        EXPECT_EQ(edit(L"БЦО жгута")->GetText(), L"W1");
+        EXPECT_EQ(edit(L"Наименование")->GetText(), L"Жгут");
+        EXPECT_EQ(edit(L"Обозначение")->GetText(), L"ЖГ.001");
+        std::vector<std::wstring> items;
+        for (int i = 0; i < ends()->GetCount(); ++i)
+            items.push_back(ends()->GetItemText(i));
+        EXPECT_EQ(items, (std::vector<std::wstring>{L"(1) Соединитель откуда", L"(2) В жгуте откуда", L"(3) В жгуте куда",
+                                                    L"(4) Соединитель куда"}));
+        EXPECT_EQ(ends()->GetCurrent(), 0);
+        EXPECT_EQ(row(0), (std::vector<std::wstring>{L"Откуда", L"В жгуте от", L"В жгуте до", L"Куда"}));
+        ASSERT_FALSE(world().endedPanels.empty());
+        EXPECT_EQ(world().endedPanels.back().caption, L"Создать связь");
+        EXPECT_EQ(process.ParentDocument(), &top->document());
     }
-    EXPECT_EQ(process.cordBox->GetText(), L"W1");
-    EXPECT_EQ(process.nameBox->GetText(), L"Жгут");
-    EXPECT_EQ(process.markBox->GetText(), L"ЖГ.001");
-    std::vector<std::wstring> items;
-    for (int i = 0; i < process.listBox->GetCount(); ++i)
-        items.push_back(process.listBox->GetItemText(i));
-    EXPECT_EQ(items, (std::vector<std::wstring>{L"(1) Соединитель откуда", L"(2) В жгуте откуда", L"(3) В жгуте куда",
-                                                L"(4) Соединитель куда"}));
-    EXPECT_EQ(process.listBox->GetCurrent(), 0);
-    EXPECT_EQ(row(process, 0), (std::vector<std::wstring>{L"Откуда", L"В жгуте от", L"В жгуте до", L"Куда"}));
-    ASSERT_FALSE(world().endedPanels.empty());
-    EXPECT_EQ(world().endedPanels.back().caption, L"Создать связь");
-    EXPECT_EQ(process.m_parent, &top->document());
 
     // Without a harness name the boxes stay empty.
-    CProcessCreateConnection bare;
-    bare.refCord = "W1";
+    CProcessCreateConnection bare({"W1", "", ""});
     agent() << Step::pressButton(qxapi::pbEsc);
     bare.CreatePanel();
-    EXPECT_EQ(bare.cordBox->GetText(), L"");
+    EXPECT_EQ(edit(L"БЦО жгута")->GetText(), L"");
 }
 
 TEST_F(CreateConnectionProcess, FourPicksGiveTheJoinedAddressAndTheGridRow)
 {
-    CProcessCreateConnection process;
-    process.refCord = "W1";
+    CProcessCreateConnection process({"W1", "", ""});
     agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[1])) << Step::pick(api(pins[2]))
             << Step::pick(api(pins[3])) << Step::pressButton(qxapi::pbEnter);
     process.CreatePanel();
     ASSERT_FALSE(agent().failed());
-    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2-W1*X3-A2*X4");
-    EXPECT_EQ(row(process, 1), (std::vector<std::wstring>{L"A1*X1", L"W1*X2", L"W1*X3", L"A2*X4"}));
-    EXPECT_EQ(process.listBox->GetCurrent(), 3);
+    EXPECT_EQ(process.Result().strAdress, "A1*X1-W1*X2-W1*X3-A2*X4");
+    EXPECT_EQ(row(1), (std::vector<std::wstring>{L"A1*X1", L"W1*X2", L"W1*X3", L"A2*X4"}));
+    EXPECT_EQ(ends()->GetCurrent(), 3);
     EXPECT_EQ(handlersLeft(), 0);
 }
 
 TEST_F(CreateConnectionProcess, PicksOutsideTheHarnessAreRefusedAndALaterPickReplacesAnEnd)
 {
-    CProcessCreateConnection process;
-    process.refCord = "W1";
+    CProcessCreateConnection process({"W1", "", ""});
     agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[4])) << Step::pick(api(pins[1]))
             << Step::pick(api(pins[4])) << Step::pick(api(topFace)) << Step::pick(api(pins[2]))
             << Step::pick(api(pins[3])) << Step::pick(api(blockFace)) << Step::pressButton(qxapi::pbEnter);
@@ -146,20 +157,19 @@ TEST_F(CreateConnectionProcess, PicksOutsideTheHarnessAreRefusedAndALaterPickRep
     EXPECT_EQ(world().messages[0].caption, L"Внимание");
     EXPECT_EQ(world().messages[0].type, qxapi::qxMessageWarning);
     // A block picked outside its connectors gives its designation alone.
-    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2-W1*X3-A3");
-    EXPECT_EQ(process.refTo, "A3");
+    EXPECT_EQ(process.Result().strAdress, "A1*X1-W1*X2-W1*X3-A3");
+    EXPECT_EQ(process.Result().refTo, "A3");
 }
 
 TEST_F(CreateConnectionProcess, UnfinishedEndsLeaveEmptyPlacesAndAPickOnNothingAnswersFalse)
 {
-    CProcessCreateConnection process;
-    process.refCord = "W1";
+    CProcessCreateConnection process({"W1", "", ""});
     agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[1])) << Step::pressButton(qxapi::pbEsc);
     process.CreatePanel();
-    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2--");
-    EXPECT_EQ(row(process, 1), (std::vector<std::wstring>{L"A1*X1", L"W1*X2", L"", L""}));
+    EXPECT_EQ(process.Result().strAdress, "A1*X1-W1*X2--");
+    EXPECT_EQ(row(1), (std::vector<std::wstring>{L"A1*X1", L"W1*X2", L"", L""}));
     EXPECT_FALSE(process.SelectObjects({}));
-    EXPECT_EQ(process.strAdress, "A1*X1-W1*X2--");
+    EXPECT_EQ(process.Result().strAdress, "A1*X1-W1*X2--");
 }
 
 TEST_F(CreateConnectionProcess, TheEndLeavesNoHighlightNoSelectionNothingWrittenAndNoHandler)
@@ -170,8 +180,7 @@ TEST_F(CreateConnectionProcess, TheEndLeavesNoHighlightNoSelectionNothingWritten
     doc->GetSelectionManager()->Select({api(pins[3])});
     doc->GetChooseManager()->Choose({api(pins[2])});
 
-    CProcessCreateConnection process;
-    process.refCord = "W1";
+    CProcessCreateConnection process({"W1", "", ""});
     agent() << Step::pick(api(pins[0])).on(L"Создать связь") << Step::pick(api(pins[1])) << Step::pick(api(pins[2]))
             << Step::pick(api(pins[3])) << Step::pressButton(qxapi::pbEnter);
     process.CreatePanel();

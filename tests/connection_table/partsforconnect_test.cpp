@@ -95,6 +95,9 @@ protected:
         qxhost::PanelBase* panel = world_->findPanel(caption);
         return panel ? panel->control(id) : IPropertyControlPtr();
     }
+    // The text of an end's edit, by the id of its box (the edit's id is one less).
+    std::wstring shown(int boxId) const { return IPropertyEditPtr(control(boxId - 1))->GetText(); }
+    IPropertyCheckBoxPtr box(int id) const { return IPropertyCheckBoxPtr(control(id)); }
     // The checked boxes, in id order.
     std::vector<int> checkedBoxes() const
     {
@@ -144,16 +147,16 @@ TEST_F(PartsForConnect, FourPicksFillSevenEntriesMovingThroughTheBoxes)
             << Step::pressButton(pbEnter);
     CGetPartsForConnect p;
 
-    EXPECT_EQ(textsOf(p.selectedComponents), (QStringList{"A1", "X1", "A2", "X1", "W1", "XS1", "XS2"}));
-    ASSERT_EQ(p.selectedComponents.size(), 7u);
+    EXPECT_EQ(textsOf(p.Result()), (QStringList{"A1", "X1", "A2", "X1", "W1", "XS1", "XS2"}));
+    ASSERT_EQ(p.Result().size(), 7u);
     const IPartPtr expected[] = {a1x1->GetParentPart(), a1x1, a2x1->GetParentPart(),
                                  a2x1, xs1->GetParentPart(), xs1, xs2};
     for (int k = 0; k < 7; ++k)
-        EXPECT_TRUE(SameObject(p.selectedComponents[size_t(k)].first, expected[k])) << k;
-    EXPECT_EQ(p.namePartFrom->GetText(), L"A1*X1 Вилка 4");
-    EXPECT_EQ(p.nameCordFrom->GetText(), L"W1*XS1 Розетка 4");
-    EXPECT_EQ(p.namePartTo->GetText(), L"A2*X1 Вилка 4");
-    EXPECT_EQ(p.nameCordTo->GetText(), L"W1*XS2 Розетка 4");
+        EXPECT_TRUE(SameObject(p.Result()[size_t(k)].first, expected[k])) << k;
+    EXPECT_EQ(shown(idPartFrom), L"A1*X1 Вилка 4");
+    EXPECT_EQ(shown(idCordFrom), L"W1*XS1 Розетка 4");
+    EXPECT_EQ(shown(idPartTo), L"A2*X1 Вилка 4");
+    EXPECT_EQ(shown(idCordTo), L"W1*XS2 Розетка 4");
     const std::vector<std::vector<int>> progression{
         {idPartFrom}, {idCordFrom}, {idPartTo}, {idCordTo}, {idCordTo}};
     EXPECT_EQ(boxes, progression);
@@ -172,16 +175,16 @@ TEST_F(PartsForConnect, BodiesOfABlockAndOfAHarnessGiveTheirDesignationsAlone)
     agent() << Step::pick(api(a1Body)) << Step::setCheck(idCordFrom, true) << Step::pick(api(w1Body))
             << Step::pick(pinA2) << Step::pick(pinXS2) << Step::pick(pinXS1) << Step::pressButton(pbEnter);
     CGetPartsForConnect p;
-    ASSERT_EQ(p.selectedComponents.size(), 7u);
-    EXPECT_EQ(textsOf(p.selectedComponents), (QStringList{"A1", "", "A2", "X1", "W1", "", "XS1"}));
-    EXPECT_TRUE(SameObject(p.selectedComponents[0].first, a1x1->GetParentPart()));
-    EXPECT_FALSE(p.selectedComponents[1].first);
-    EXPECT_FALSE(p.selectedComponents[5].first);
-    EXPECT_EQ(p.namePartFrom->GetText(), L"A1 Блок питания");
-    EXPECT_EQ(p.nameCordFrom->GetText(), L"W1 Жгут питания");
+    ASSERT_EQ(p.Result().size(), 7u);
+    EXPECT_EQ(textsOf(p.Result()), (QStringList{"A1", "", "A2", "X1", "W1", "", "XS1"}));
+    EXPECT_TRUE(SameObject(p.Result()[0].first, a1x1->GetParentPart()));
+    EXPECT_FALSE(p.Result()[1].first);
+    EXPECT_FALSE(p.Result()[5].first);
+    EXPECT_EQ(shown(idPartFrom), L"A1 Блок питания");
+    EXPECT_EQ(shown(idCordFrom), L"W1 Жгут питания");
     // The end's harness-side box stays checked: a further pick replaces its connector.
-    EXPECT_TRUE(p.checkCordTo->IsChecked());
-    EXPECT_EQ(p.nameCordTo->GetText(), L"W1*XS1 Розетка 4");
+    EXPECT_TRUE(box(idCordTo)->IsChecked());
+    EXPECT_EQ(shown(idCordTo), L"W1*XS1 Розетка 4");
 }
 
 TEST_F(PartsForConnect, RefusedPicks)
@@ -218,16 +221,16 @@ TEST_F(PartsForConnect, RefusedPicks)
         world().messages.clear();
         agent().queue(c.steps) << Step::pressButton(pbEnter);
         CGetPartsForConnect p;
-        EXPECT_EQ(textsOf(p.selectedComponents), c.texts) << c.what;
-        EXPECT_EQ(p.namePartFrom->GetText(), c.fromEdit) << c.what;
-        EXPECT_EQ(p.nameCordFrom->GetText(), c.cordFromEdit) << c.what;
-        EXPECT_EQ(p.nameCordTo->GetText(), c.cordToEdit) << c.what;
+        EXPECT_EQ(textsOf(p.Result()), c.texts) << c.what;
+        EXPECT_EQ(shown(idPartFrom), c.fromEdit) << c.what;
+        EXPECT_EQ(shown(idCordFrom), c.cordFromEdit) << c.what;
+        EXPECT_EQ(shown(idCordTo), c.cordToEdit) << c.what;
         std::vector<int> boxes;
         const std::pair<int, IPropertyCheckBoxPtr> all[] = {
-            {idPartFrom, p.checkPartFrom}, {idCordFrom, p.checkCordFrom}, {idPartTo, p.checkPartTo},
-            {idCordTo, p.checkCordTo}};
-        for (const auto& [id, box] : all)
-            if (box->IsChecked())
+            {idPartFrom, box(idPartFrom)}, {idCordFrom, box(idCordFrom)}, {idPartTo, box(idPartTo)},
+            {idCordTo, box(idCordTo)}};
+        for (const auto& [id, checkBox] : all)
+            if (checkBox->IsChecked())
                 boxes.push_back(id);
         EXPECT_EQ(boxes, c.boxes) << c.what;
         ASSERT_EQ(world().messages.size(), c.messages) << c.what;
@@ -236,7 +239,7 @@ TEST_F(PartsForConnect, RefusedPicks)
             EXPECT_EQ(world().messages[0].type, qxMessageError);
             EXPECT_EQ(world().messages[0].buttons, qxButtonSetOk);
             // The first harness stays the connection's harness.
-            EXPECT_TRUE(SameObject(p.selectedComponents[4].first, xs1->GetParentPart()));
+            EXPECT_TRUE(SameObject(p.Result()[4].first, xs1->GetParentPart()));
         }
     }
     EXPECT_FALSE(agent().failed());
@@ -251,24 +254,24 @@ TEST_F(PartsForConnect, AnObjectOutsideTheModelChangesNoSlot)
     agent() << Step::pick(pinA1) << Step::setCheck(idPartFrom, true) << Step::pick(foreignPin)
             << Step::pressButton(pbEnter);
     CGetPartsForConnect p;
-    EXPECT_EQ(textsOf(p.selectedComponents), (QStringList{"A1", "X1", "---", "---", "---", "---", "---"}));
-    EXPECT_EQ(p.namePartFrom->GetText(), L"A1*X1 Вилка 4");
-    EXPECT_TRUE(p.checkPartFrom->IsChecked());
+    EXPECT_EQ(textsOf(p.Result()), (QStringList{"A1", "X1", "---", "---", "---", "---", "---"}));
+    EXPECT_EQ(shown(idPartFrom), L"A1*X1 Вилка 4");
+    EXPECT_TRUE(box(idPartFrom)->IsChecked());
 }
 
 TEST_F(PartsForConnect, ButtonsAndTheHostEnd)
 {
     agent() << Step::pick(pinA1) << Step::pressButton(pbEsc);
     CGetPartsForConnect cancelled;
-    EXPECT_TRUE(cancelled.selectedComponents.empty());
+    EXPECT_TRUE(cancelled.Result().empty());
 
     agent() << Step::pressButton(pbEnter);
     CGetPartsForConnect untouched;
-    EXPECT_EQ(textsOf(untouched.selectedComponents), QStringList(7, "---"));
+    EXPECT_EQ(textsOf(untouched.Result()), QStringList(7, "---"));
 
     agent() << Step::pick(pinA1) << Step::hostEnd();
     CGetPartsForConnect ended;
-    EXPECT_EQ(textsOf(ended.selectedComponents).mid(0, 2), (QStringList{"A1", "X1"}));
+    EXPECT_EQ(textsOf(ended.Result()).mid(0, 2), (QStringList{"A1", "X1"}));
     EXPECT_EQ(world().liveHandlers(owner), 0);
     EXPECT_FALSE(agent().failed());
 }
@@ -284,19 +287,19 @@ TEST_F(PartsForConnect, HarnessDocumentOffersOnlyItsOwnConnectors)
     agent() << Step::setCheck(idCordFrom, true) << Step::pick(IQuorixAPIObjectPtr(c1.contact(L"pin_1"))) << probe([&] { afterFirst = checkedBoxes(); })
             << Step::pick(IQuorixAPIObjectPtr(c2.contact(L"pin_1"))) << Step::pick(api(loose)) << Step::pressButton(pbEnter);
     CGetPartsForConnect p;
-    EXPECT_TRUE(p.contextCord);
-    EXPECT_EQ(p.refCord, "W7");
-    EXPECT_FALSE(p.checkPartFrom->IsVisible());
-    EXPECT_FALSE(p.namePartFrom->IsVisible());
-    EXPECT_FALSE(p.checkPartTo->IsVisible());
-    EXPECT_FALSE(p.namePartTo->IsVisible());
-    EXPECT_TRUE(p.checkCordFrom->IsVisible());
+    EXPECT_TRUE(p.InHarnessDocument());
+    EXPECT_EQ(p.HarnessDesignation(), "W7");
+    EXPECT_FALSE(box(idPartFrom)->IsVisible());
+    EXPECT_FALSE(control(CGetPartsForConnect::idNamePartFrom)->IsVisible());
+    EXPECT_FALSE(box(idPartTo)->IsVisible());
+    EXPECT_FALSE(control(CGetPartsForConnect::idNamePartTo)->IsVisible());
+    EXPECT_TRUE(box(idCordFrom)->IsVisible());
     EXPECT_EQ(afterFirst, std::vector<int>{idCordTo});
     // Both harness-side boxes checked: the start takes the pick, then only the end is checked.
-    EXPECT_EQ(textsOf(p.selectedComponents), (QStringList{"---", "---", "---", "---", "W7", "XS1", ""}));
-    EXPECT_TRUE(SameObject(p.selectedComponents[4].first, w.part()));
-    EXPECT_EQ(p.nameCordFrom->GetText(), L"W7*XS1 Розетка");
-    EXPECT_EQ(p.nameCordTo->GetText(), L"W7 Жгут W7");
+    EXPECT_EQ(textsOf(p.Result()), (QStringList{"---", "---", "---", "---", "W7", "XS1", ""}));
+    EXPECT_TRUE(SameObject(p.Result()[4].first, w.part()));
+    EXPECT_EQ(shown(idCordFrom), L"W7*XS1 Розетка");
+    EXPECT_EQ(shown(idCordTo), L"W7 Жгут W7");
     EXPECT_TRUE(world().messages.empty());
 }
 
@@ -403,6 +406,6 @@ TEST_F(PartsForConnect, SampleProjectPicks)
     agent() << Step::pick(pinOf(0, 0)) << Step::pick(pinOf(2, 0)) << Step::pick(pinOf(1, 0))
             << Step::pick(pinOf(2, 1)) << Step::pressButton(pbEnter);
     CGetPartsForConnect p;
-    EXPECT_EQ(textsOf(p.selectedComponents), (QStringList{"A1", "X1", "A2", "X1", "W1", "XS1", "XS2"}));
+    EXPECT_EQ(textsOf(p.Result()), (QStringList{"A1", "X1", "A2", "X1", "W1", "XS1", "XS2"}));
     EXPECT_FALSE(agent().failed());
 }

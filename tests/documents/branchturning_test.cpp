@@ -131,9 +131,15 @@ protected:
         probes.push_back(std::move(check));
         return Step::mouseMove(0, 0);
     }
+    // The panel's control of that caption.
+    IPropertyControlPtr control(const std::wstring& caption) const
+    {
+        return panelControl(L"Повернуть ветви развертки", caption);
+    }
+    IPropertyEditPtr edit(const std::wstring& caption) const { return IPropertyEditPtr(control(caption)); }
     Step typeAngle(const std::wstring& text)
     {
-        return probe([this, text] { turn->angle->SetText(text); });
+        return probe([this, text] { edit(L"Угол поворота")->SetText(text); });
     }
     // Runs command 501's process with the steps, then Esc unless it ended before.
     void run(std::vector<Step> steps, bool esc = true)
@@ -175,15 +181,15 @@ protected:
 TEST_F(BranchTurning, ThePanelTakesTheFilletsOutAndEveryEndGivesThemBack)
 {
     run({probe([&] {
-             EXPECT_EQ(turn->segment->GetText(), L"");
-             EXPECT_TRUE(turn->segment->IsReadOnly());
-             EXPECT_EQ(turn->vertex->GetCurrentText(), L"1");
-             EXPECT_TRUE(turn->vertex->IsReadOnly());
-             EXPECT_EQ(turn->angle->GetText(), L"5");
-             EXPECT_FALSE(turn->angle->IsReadOnly());
-             EXPECT_EQ(turn->buttonTurn->GetCaption(), L"Повернуть");
-             EXPECT_EQ(turn->buttonTurn->GetId(), 1);
-             EXPECT_EQ(turn->vertex->GetId(), 2);
+             EXPECT_EQ(edit(L"Сегмент")->GetText(), L"");
+             EXPECT_TRUE(edit(L"Сегмент")->IsReadOnly());
+             EXPECT_EQ(IPropertyListPtr(control(L"Вершина"))->GetCurrentText(), L"1");
+             EXPECT_TRUE(IPropertyListPtr(control(L"Вершина"))->IsReadOnly());
+             EXPECT_EQ(edit(L"Угол поворота")->GetText(), L"5");
+             EXPECT_FALSE(edit(L"Угол поворота")->IsReadOnly());
+             EXPECT_EQ(control(L"Повернуть")->GetCaption(), L"Повернуть");
+             EXPECT_EQ(control(L"Повернуть")->GetId(), 1);
+             EXPECT_EQ(IPropertyListPtr(control(L"Вершина"))->GetId(), 2);
              EXPECT_EQ(filletOfRoute(), 0);
              EXPECT_EQ(world().liveHandlers(turnOwner), 9);
              // Another special button is answered and changes nothing.
@@ -214,7 +220,7 @@ TEST_F(BranchTurning, NoApplicationChangesNothing)
     CTurnBranches t;
     t.CreatePanel();
     EXPECT_EQ(filletOfRoute(), 7);
-    EXPECT_FALSE(t.process);
+    EXPECT_FALSE(t.HasProcess());
 }
 
 TEST_F(BranchTurning, PicksFindTheBranchByItsEnds)
@@ -245,7 +251,7 @@ TEST_F(BranchTurning, PicksFindTheBranchByItsEnds)
         doc()->GetSelectionManager()->Select({IQuorixAPIObjectPtr(leg2)});
         std::vector<Step> steps = c.steps();
         steps.push_back(probe([&] {
-            EXPECT_EQ(turn->segment->GetText(), c.chosen ? (*c.chosen)->GetName() : L"");
+            EXPECT_EQ(edit(L"Сегмент")->GetText(), c.chosen ? (*c.chosen)->GetName() : L"");
             EXPECT_EQ(selected().size(), c.selection);
             if (c.chosen) {
                 expectNear(markerAt(), c.marker);
@@ -255,9 +261,9 @@ TEST_F(BranchTurning, PicksFindTheBranchByItsEnds)
             }
         }));
         run(std::move(steps));
-        EXPECT_EQ(bool(turn->segmentPart), c.chosen != nullptr);
+        EXPECT_EQ(bool(turn->Branch()), c.chosen != nullptr);
         if (c.chosen) {
-            EXPECT_TRUE(SameObject(turn->segmentPart, *c.chosen));
+            EXPECT_TRUE(SameObject(turn->Branch(), *c.chosen));
         }
     }
 }
@@ -268,10 +274,10 @@ TEST_F(BranchTurning, OfBranchesLyingOnOneAnotherThePickedOneIsTaken)
     const IPartPtr twin = branch(top, L"Двойник", 200, 150);
     // The edge of a branch: that branch, though a later one lies on it.
     run({Step::pick(edgeOf(leg1))});
-    EXPECT_TRUE(SameObject(turn->segmentPart, leg1));
+    EXPECT_TRUE(SameObject(turn->Branch(), leg1));
     // An edge of no branch over both: the later.
     run({Step::pick(edgeAt({200, 0, 0}, {350, 0, 0}))});
-    EXPECT_TRUE(SameObject(turn->segmentPart, twin));
+    EXPECT_TRUE(SameObject(turn->Branch(), twin));
 }
 
 TEST_F(BranchTurning, TheVertexListMovesTheOneMarker)
@@ -282,7 +288,7 @@ TEST_F(BranchTurning, TheVertexListMovesTheOneMarker)
              // Selected without clearing: the branch of the pick is still there, the new marker with it.
              ASSERT_GE(selected().size(), 2u);
              EXPECT_TRUE(SameObject(selected().front(), IQuorixAPIObjectPtr(leg1)));
-             EXPECT_TRUE(SameObject(selected().back(), IQuorixAPIObjectPtr(turn->point)));
+             EXPECT_TRUE(SameObject(selected().back(), IQuorixAPIObjectPtr(turn->Marker())));
          }),
          Step::chooseItem(2, L"1"), probe([&] { expectNear(markerAt(), {200, 0, 0}); })});
 }
@@ -384,7 +390,7 @@ TEST_F(BranchTurning, ADocumentWithoutBranchesOffersNothing)
     world().agent() << Step::pick(edge) << Step::pressControl(1) << Step::pressButton(pbEsc);
     turn->CreatePanel();
     EXPECT_FALSE(world().agent().failed());
-    EXPECT_FALSE(turn->segmentPart);
+    EXPECT_FALSE(turn->Branch());
     EXPECT_TRUE(turns().empty());
 }
 

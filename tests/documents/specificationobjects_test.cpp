@@ -6,6 +6,8 @@
 #include "host/document.h"
 #include "host/model.h"
 #include "host/panel.h"
+#include "host/scene.h"
+#include "host/writegate.h"
 #include "support/modulefixture.h"
 #include "support/probestep.h"
 #include "support/samplerun.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -283,4 +286,60 @@ TEST_F(SpecificationObjectsModule, EscAFrameStopOrTheHostEndingThePanelDoNothing
         EXPECT_EQ(world().liveHandlers(spcOwner), 0);
     }
     EXPECT_FALSE(IPartPtr(loom->GetTopPart()->GetParts()->GetItem(w1[0]))->FindObjectByName(L"SpcObjects", qxapi::qx3d_MacroObject, true, false));
+}
+
+// W2 and W1 each with a sleeve, their objects made once; then 540 again with the host refusing each
+// in-place edit and each new object of the run in turn: the harness whose run it refused keeps the
+// "SpcObjects" and the part it had, told once by name; the other is made anew.
+TEST_F(SpecificationObjectsModule, AHarnessWhoseEditOrGroupTheHostRefusesKeepsItsObjectsAndIsNamed)
+{
+    const std::vector<qxhost::Row> sleeve{{L"mark", L"Трубка ТУТ 6/3", {}}, {L"id", L"1", {}},       {L"doc", L"ТУ 2247", {}},
+                                          {L"value", L"0.15", {}},          {L"count", L"1", {}},    {L"unit", L"м", {}},
+                                          {L"massa_u", L"0.012", {}},       {L"number", {}, {}},     {L"name", L"Трубка", {}},
+                                          {L"razdel", L"Материалы", {}}};
+    const std::pair<std::wstring, std::vector<int>> harnesses[] = {{L"W2", w2}, {L"W1", w1}};
+    for (const auto& [name, path] : harnesses)
+        qxhost::PartBuilder(*loom, path).rows(sleeve, 1);
+    const auto part = [this](const std::vector<int>& path) { return qxhost::PartBuilder(*loom, path).part(); };
+    const auto group = [&](const std::vector<int>& path) {
+        return part(path)->FindObjectByName(L"SpcObjects", qxapi::qx3d_MacroObject, true, false);
+    };
+    const auto form = [this] {
+        world().agent() << Step::pressControl(CCreateSpcObjectsForCords::createButtonId).on(spcPanel);
+        module.run(540);
+        EXPECT_EQ(world().agent().pending(), 0u);
+    };
+    form();
+    for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::CreateObject}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            std::map<std::wstring, qxapi::IModelObjectPtr> before;
+            for (const auto& [name, path] : harnesses)
+                before[name] = group(path);
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            form();
+            world().writes().disarm();
+            const bool none = world().writes().refused() == refused;
+            ASSERT_EQ(world().messages.size(), none ? 0u : 1u);
+            const std::wstring told = none ? std::wstring() : world().messages[0].text;
+            int named = 0;
+            for (const auto& [name, path] : harnesses) {
+                const bool kept = told == L"Объекты спецификации жгута " + name + L" не обновлены: не удалось записать изменения в документ loom.qxa.";
+                named += kept;
+                const qxapi::IMacroObject3DPtr now(group(path));
+                ASSERT_TRUE(now) << name;
+                EXPECT_EQ(qxapi::SameObject(now, before[name]), kept) << name;
+                EXPECT_EQ(now->GetCount(), 1) << name;
+                // No part of a refused run is left beside the group's.
+                EXPECT_EQ(part(path)->GetParts()->GetCount(), 1) << name;
+            }
+            EXPECT_EQ(named, none ? 0 : 1) << QString::fromStdWString(told).toStdString();
+            if (none) {
+                ASSERT_GT(n, 2);
+                break;
+            }
+        }
+    }
 }

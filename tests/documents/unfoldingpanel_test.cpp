@@ -66,7 +66,7 @@ TEST_F(UnfoldingPanel, ListChoosesTheHarnessAndButtonsLeaveARequest)
 
     // The ended run holds no document. A list change shows the other harness and makes it the only
     // selected object.
-    EXPECT_FALSE(cableScanning.doc);
+    EXPECT_FALSE(cableScanning.Document());
     agent() << Step::chooseItem(CCableScanning::cordListId, 1).on(caption) << probe([&] {
         EXPECT_EQ(nameShown(), L"Жгут W7");
         EXPECT_EQ(markShown(), L"ИЗД.07");

@@ -123,7 +123,9 @@ TEST_F(UnfoldingTubes, ASleeveOnACutSplineIsDrawnOnBothHalvesWhichAreNamedBranch
     const IPartPtr harness = at({2});
     const IModelObjectPtr spline = harness->FindObjectByName(L"Трасса 2", qx3d_spline, true, false);
     ASSERT_TRUE(spline);
-    ASSERT_EQ(BuildMaterialTubes(harness, {ISpline3DPtr(spline)}, "Трубка ТУТ 6/3", 1.5, 3, 65280, 1), 1);
+    int laid = 0;
+    ASSERT_TRUE(BuildMaterialTubes(harness, {ISpline3DPtr(spline)}, "Трубка ТУТ 6/3", 1.5, 3, 65280, 1, &laid));
+    ASSERT_EQ(laid, 1);
 
     // Cut at its middle vertex, then formed again: the route runs over the two halves.
     harness->BeginEdit(NewOpenDocumentParam());

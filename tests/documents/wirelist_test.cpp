@@ -147,7 +147,7 @@ TEST_F(WireList, RowsOfTheFirstHarnessComeFirstAndCoresContinueAcrossHarnesses)
     wire(w2, 250, {L"X3:1", L"X4:2", {}, {}, L"W2", L"K3", {{L"ПВ-3", L"9", L""}}});
 
     CCreateWireTable table;
-    ASSERT_TRUE(table.listConnencts);
+    ASSERT_TRUE(listed());
     const std::vector<QStringList> expected = {
         {"Начало", "Конец", "Провод", "Длина, м", "Жгут"},
         {"X1:1", "X2:1", "КГ 2x0,5", "0.700", "W1"},
@@ -155,22 +155,22 @@ TEST_F(WireList, RowsOfTheFirstHarnessComeFirstAndCoresContinueAcrossHarnesses)
         {"A1:3", "", "КГ 2x0,5;ПВ-3", "0.300", "W2"},
         {"X3:1", "X4:2", "ПВ-3", "0.250", "W2"},
     };
-    EXPECT_EQ(gridRows(table.listConnencts), expected);
-    EXPECT_EQ(table.idCables, (std::vector<int>{-1, 7, 7, 9, 9}));
-    EXPECT_EQ(table.namesignals, (std::vector<QString>{"", "K1", "K1", "K2", "K3"}));
-    EXPECT_EQ(table.countCables, (std::vector<int>{0, 2, 2, 2, 2}));
-    EXPECT_EQ(table.numberWire, (std::vector<QString>{"", "1", "2", "1", "2"}));
+    EXPECT_EQ(gridRows(listed()), expected);
+    EXPECT_EQ(table.CableIds(), (std::vector<int>{-1, 7, 7, 9, 9}));
+    EXPECT_EQ(table.Chains(), (std::vector<QString>{"", "K1", "K1", "K2", "K3"}));
+    EXPECT_EQ(table.CableCounts(), (std::vector<int>{0, 2, 2, 2, 2}));
+    EXPECT_EQ(table.CoreNumbers(), (std::vector<QString>{"", "1", "2", "1", "2"}));
 }
 
 TEST_F(WireList, ADocumentWithoutHarnessesListsItsTopPartsContours)
 {
     wire(*top, 1000, {L"X1:1", L"", L"", L"A2:4", L"W5", L"", {{L"ПВ-1", L"3", L"2"}}});
     CCreateWireTable table;
-    const std::vector<QStringList> rows = gridRows(table.listConnencts);
+    const std::vector<QStringList> rows = gridRows(listed());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (QStringList{"X1:1", "A2:4", "ПВ-1", "1.000", "W5"}));
-    EXPECT_EQ(table.numberWire, (std::vector<QString>{"", "2"}));
-    EXPECT_EQ(table.countCables, (std::vector<int>{0, 1}));
+    EXPECT_EQ(table.CoreNumbers(), (std::vector<QString>{"", "2"}));
+    EXPECT_EQ(table.CableCounts(), (std::vector<int>{0, 1}));
 }
 
 TEST_F(WireList, ThePanelHasOneTabAGridWithTranslatedHeadingsAndAButton)
@@ -200,8 +200,8 @@ TEST_F(WireList, ThePanelHasOneTabAGridWithTranslatedHeadingsAndAButton)
     ASSERT_TRUE(button);
     EXPECT_EQ(button->GetType(), qxapi::qxControlTextButton);
     EXPECT_EQ(button->GetCaption(), L"Wire table");
-    EXPECT_EQ(table.numberWire.size(), 2u);
-    EXPECT_EQ(table.idCables, (std::vector<int>{-1, 0}));
+    EXPECT_EQ(table.CoreNumbers().size(), 2u);
+    EXPECT_EQ(table.CableIds(), (std::vector<int>{-1, 0}));
     dictionary = {};
 }
 
@@ -212,12 +212,12 @@ TEST_F(WireList, PicksAreAcceptedAndChangeNothingAndASecondRunReadsTheModelAgain
     world().agent() << Step::pick(mo(first)) << Step::pick(qxapi::IQuorixAPIObjectPtr()) << Step::pressControl(CCreateWireTable::gridId);
     {
         CCreateWireTable table;
-        EXPECT_EQ(gridRows(table.listConnencts).size(), 2u);
-        EXPECT_FALSE(table.docSpec);
+        EXPECT_EQ(gridRows(listed()).size(), 2u);
+        EXPECT_FALSE(table.WrittenTable());
     }
     EXPECT_EQ(world().app().documents().size(), 1u);
     EXPECT_EQ(world().liveHandlers(L"VivevCCreateWireTable"), 0);
     wire(w1, 200, {L"X1:2", L"X2:2", {}, {}, L"W1", L"K2", {}});
     CCreateWireTable again;
-    EXPECT_EQ(gridRows(again.listConnencts).size(), 3u);
+    EXPECT_EQ(gridRows(listed()).size(), 3u);
 }

@@ -37,7 +37,7 @@ protected:
     {
         world().agent() << Step::pressControl(CCreateWireTable::createButtonId);
         CCreateWireTable table;
-        docSpec = table.docSpec;
+        docSpec = table.WrittenTable();
     }
     void useTemplate(const QString& file)
     {
@@ -254,7 +254,7 @@ TEST_F(WireTable, TheHostEndingTheProcessWritesAndActivatesNothing)
     world().agent() << Step::hostEnd();
     {
         CCreateWireTable table;
-        EXPECT_FALSE(table.docSpec);
+        EXPECT_FALSE(table.WrittenTable());
     }
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_EQ(activeName(), "W12.qxa");

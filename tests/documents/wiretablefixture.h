@@ -84,6 +84,12 @@ public:
         return rows;
     }
 
+    // The grid of the wire-table panel shown; empty when none is.
+    qxapi::IPropertyGridPtr listed() const
+    {
+        return qxapi::IPropertyGridPtr(panelControl(L"Создать таблицу проводов", CCreateWireTable::gridId));
+    }
+
     QString docsPath(const QString& name) { return QDir(world().documentsDir()).filePath(name); }
 
     // The open specification document at path; nullptr when none is open there.

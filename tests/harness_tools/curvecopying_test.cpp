@@ -58,10 +58,11 @@ protected:
     // An ended run holds no document; the callbacks called here by hand run as in a run's document.
     static void backInRun(CCopyCurves& process)
     {
-        process.doc = IQuorixDocument3DPtr(quorixApp->GetActiveDocument());
-        process.select = process.doc->GetSelectionManager();
-        process.choose = process.doc->GetChooseManager();
+        ASSERT_TRUE(process.TakeActiveDocument());
     }
+    // The panel's control of that id.
+    IPropertyControlPtr control(int id) const { return panelControl(copyCaption, id); }
+    IPropertyEditListPtr curveList() const { return IPropertyEditListPtr(control(CCopyCurves::idCurveList)); }
     std::vector<IModelObjectPtr> splinesOf(PartBuilder& part)
     {
         return part.part()->GetModelContainer()->GetObjects(qx3d_spline);
@@ -122,8 +123,8 @@ TEST_F(CurveCopying, ThePanelListsTheHarnessesAndEndsCleanly)
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(sources, (std::vector<std::wstring>{L"-------", L"W1", L"W2"}));
     // The source is the top part until a harness is chosen: W1's curve is refused.
-    EXPECT_EQ(process.listCurves->GetCount(), 0);
-    EXPECT_TRUE(SameObject(process.partOut.front().first, top->part()));
+    EXPECT_EQ(curveList()->GetCount(), 0);
+    EXPECT_TRUE(SameObject(process.SourceHarness(), top->part()));
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(world().liveHandlers(copyOwner), 0);
     EXPECT_FALSE(agent().failed());
@@ -149,8 +150,8 @@ TEST_F(CurveCopying, PicksListTickAndRefuse)
 {
     agent() << Step::chooseItem(1, L"W1").on(copyCaption);
     CCopyCurves process;
-    ASSERT_TRUE(SameObject(process.partOut.front().first, w1->part()));
-    EXPECT_FALSE(process.doc) << "the ended run let go of its document";
+    ASSERT_TRUE(SameObject(process.SourceHarness(), w1->part()));
+    EXPECT_FALSE(process.Document()) << "the ended run let go of its document";
     backInRun(process);
     const std::vector<IModelObjectPtr> sketchEdges = sketch->GetFeature()->GetObjects({qx3d_edge});
     ASSERT_EQ(sketchEdges.size(), 3u);
@@ -158,26 +159,26 @@ TEST_F(CurveCopying, PicksListTickAndRefuse)
     // A new curve: all its edges selected, its name appended.
     EXPECT_TRUE(process.SelectObjects(firstEdge(route)));
     EXPECT_TRUE(process.SelectObjects(IQuorixAPIObjectPtr(sketchEdges[1])));
-    EXPECT_EQ(items(process.listCurves), (std::vector<std::wstring>{L"Трасса 1", L"Эскиз"}));
+    EXPECT_EQ(items(curveList()), (std::vector<std::wstring>{L"Трасса 1", L"Эскиз"}));
     EXPECT_EQ(selected().size(), 1u + sketchEdges.size());
 
     // An edge of a listed curve ticks that item alone and selects nothing more.
     top->document().GetSelectionManager()->UnselectAll();
     EXPECT_TRUE(process.SelectObjects(firstEdge(route)));
-    EXPECT_EQ(items(process.listCurves), (std::vector<std::wstring>{L"Трасса 1+", L"Эскиз"}));
+    EXPECT_EQ(items(curveList()), (std::vector<std::wstring>{L"Трасса 1+", L"Эскиз"}));
     EXPECT_TRUE(selected().empty());
 
     // Another part's curve, an object without edges and no object at all change nothing.
     EXPECT_FALSE(process.SelectObjects(firstEdge(other)));
     EXPECT_FALSE(process.SelectObjects(IQuorixAPIObjectPtr(anchor)));
     EXPECT_FALSE(process.SelectObjects({}));
-    EXPECT_EQ(items(process.listCurves), (std::vector<std::wstring>{L"Трасса 1+", L"Эскиз"}));
+    EXPECT_EQ(items(curveList()), (std::vector<std::wstring>{L"Трасса 1+", L"Эскиз"}));
     EXPECT_TRUE(selected().empty());
 
     // Code 0 of the list selects the ticked curve; another code does nothing.
-    process.ControlCommand(IPropertyControlPtr(process.listCurves), 1);
+    process.ControlCommand(control(CCopyCurves::idCurveList), 1);
     EXPECT_TRUE(selected().empty());
-    process.ControlCommand(IPropertyControlPtr(process.listCurves), 0);
+    process.ControlCommand(control(CCopyCurves::idCurveList), 0);
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_TRUE(SameObject(selected()[0], IQuorixAPIObjectPtr(route)));
 }
@@ -193,14 +194,14 @@ TEST_F(CurveCopying, HarnessListsChooseTheirPart)
             << Step::chooseItem(5, 0).on(copyCaption) << Step::chooseItem(1, 0).on(copyCaption);
     CCopyCurves process;
     EXPECT_EQ(afterTarget, std::vector<std::wstring>{L"Трасса 1"});
-    EXPECT_EQ(process.listCurves->GetCount(), 0);
-    EXPECT_TRUE(SameObject(process.partOut.front().first, top->part()));
-    EXPECT_TRUE(SameObject(process.partTo.front().first, top->part()));
+    EXPECT_EQ(curveList()->GetCount(), 0);
+    EXPECT_TRUE(SameObject(process.SourceHarness(), top->part()));
+    EXPECT_TRUE(SameObject(process.TargetHarness(), top->part()));
     EXPECT_TRUE(selected().empty());
 
     agent() << Step::chooseItem(1, 3).on(copyCaption);
     CCopyCurves again;
-    EXPECT_TRUE(SameObject(again.partOut.front().first, w1->part()));
+    EXPECT_TRUE(SameObject(again.SourceHarness(), w1->part()));
 }
 
 TEST_F(CurveCopying, SelectAllSkipsDeletedAndListedAndTogglesVisibility)
@@ -208,16 +209,16 @@ TEST_F(CurveCopying, SelectAllSkipsDeletedAndListedAndTogglesVisibility)
     agent() << Step::chooseItem(1, L"W1").on(copyCaption);
     CCopyCurves process;
     backInRun(process);
-    const IPropertyControlPtr selectAll(process.butSelectAllSplines);
+    const IPropertyControlPtr selectAll = control(CCopyCurves::idSelectAllSplines);
     process.SelectObjects(firstEdge(route));
     process.ControlCommand(selectAll, 0);
     // "Deleted" and "oldDEL" are skipped, "Трасса 1" is listed already: nothing new is selected.
-    EXPECT_EQ(items(process.listCurves), std::vector<std::wstring>{L"Трасса 1"});
+    EXPECT_EQ(items(curveList()), std::vector<std::wstring>{L"Трасса 1"});
     EXPECT_TRUE(selected().empty());
 
     const IModelObjectPtr spare = mo(w1->spline(L"Запас", {{0, 0, 30}, {5, 0, 30}}));
     process.ControlCommand(selectAll, 0);
-    EXPECT_EQ(items(process.listCurves), (std::vector<std::wstring>{L"Трасса 1", L"Запас"}));
+    EXPECT_EQ(items(curveList()), (std::vector<std::wstring>{L"Трасса 1", L"Запас"}));
     ASSERT_EQ(selected().size(), 1u);
     process.ControlCommand(selectAll, 0);
     EXPECT_TRUE(selected().empty());
@@ -225,7 +226,7 @@ TEST_F(CurveCopying, SelectAllSkipsDeletedAndListedAndTogglesVisibility)
     // One hidden and one shown curve swap.
     spare->SetHidden(true);
     spare->Update();
-    process.ControlCommand(IPropertyControlPtr(process.butHiddenCurves), 0);
+    process.ControlCommand(control(CCopyCurves::idHiddenCurves), 0);
     EXPECT_TRUE(route->IsHidden());
     EXPECT_FALSE(spare->IsHidden());
     ASSERT_EQ(selected().size(), 1u);
@@ -254,7 +255,7 @@ TEST_F(CurveCopying, ASplineKeepsItsPointsAndRadiiAcrossPlacementsAndItsBindings
     // W1's anchor binds the copy in W1; the one in W2 leans on nothing of W1 and stays where it is.
     EXPECT_FALSE(ISpline3DPtr(copies[1])->GetVertexParam(0)->GetAssociatedObject());
     EXPECT_TRUE(SameObject(ISpline3DPtr(own.back())->GetVertexParam(0)->GetAssociatedObject(), anchor));
-    EXPECT_EQ(process.listCurves->GetCount(), 0);
+    EXPECT_EQ(curveList()->GetCount(), 0);
     EXPECT_FALSE(route->IsHidden());
     EXPECT_EQ(editBalance(), 0);
 }

@@ -139,7 +139,7 @@ TEST_F(CutSpline, ThePanelStartsEmptyAndAnEndWithoutChoiceRestoresTheModeAndEnds
             << probe([&] { callsAfterToggle = world().calls().size(); }) << Step::pressButton(pbEsc).on(cutCaption);
     {
         CCutSpline process;
-        EXPECT_TRUE(SameObject(process.partCord, top->part()));
+        EXPECT_TRUE(SameObject(process.Harness(), top->part()));
     }
     ASSERT_EQ(shown.size(), 7u);
     EXPECT_EQ(shown[0], (std::pair<int, std::wstring>{0, L"БЦО жгута"}));
@@ -198,7 +198,7 @@ TEST_F(CutSpline, HarnessChoicesKeepOneEditOpenAndTheUsersModeComesBack)
     const std::vector<std::wstring> edits = editCalls();
     ASSERT_EQ(edits.size(), 4u);
     EXPECT_EQ(edits[3].substr(0, 7), L"EndEdit");
-    EXPECT_TRUE(SameObject(process.partCord, w2->part()));
+    EXPECT_TRUE(SameObject(process.Harness(), w2->part()));
     EXPECT_EQ(name, w2->part()->GetName());
     EXPECT_EQ(marking, w2->part()->GetMarking());
     EXPECT_EQ(world().liveHandlers(cutOwner), 0);
@@ -257,9 +257,9 @@ TEST_F(CutSpline, PicksOfSplinesAndVertices)
     // Both splines through the vertex and the vertex are selected at the match.
     ASSERT_EQ(selectedAtNear.size(), 1u);
     EXPECT_EQ(selectedAtNear[0], 3u);
-    EXPECT_TRUE(SameObject(process.splineSelect, ISpline3DPtr(neighbour)));
-    EXPECT_EQ(process.numVertexSelect, 1);
-    EXPECT_TRUE(SameObject(process.partCord, top->part()));
+    EXPECT_TRUE(SameObject(process.PickedSpline(), ISpline3DPtr(neighbour)));
+    EXPECT_EQ(process.PickedVertex(), 1);
+    EXPECT_TRUE(SameObject(process.Harness(), top->part()));
     EXPECT_TRUE(selected().empty());
 }
 
@@ -333,8 +333,12 @@ TEST_F(CutSpline, TheMaterialTubesOfTheCutSplineGoOverToBothHalves)
 {
     // A sleeve along "Трасса" and a tape along its neighbour, as materials 7 and 8; a pipe along
     // "Трасса" that is no material's.
-    ASSERT_EQ(BuildMaterialTubes(w1->part(), {ISpline3DPtr(route)}, "Трубка ТУТ 10/5", 2.5, 5, 255, 7), 1);
-    ASSERT_EQ(BuildMaterialTubes(w1->part(), {ISpline3DPtr(neighbour)}, "Лента", 1, 2, 0, 8), 1);
+    int sleeveLaid = 0;
+    int tapeLaid = 0;
+    ASSERT_TRUE(BuildMaterialTubes(w1->part(), {ISpline3DPtr(route)}, "Трубка ТУТ 10/5", 2.5, 5, 255, 7, &sleeveLaid));
+    ASSERT_TRUE(BuildMaterialTubes(w1->part(), {ISpline3DPtr(neighbour)}, "Лента", 1, 2, 0, 8, &tapeLaid));
+    ASSERT_EQ(sleeveLaid, 1);
+    ASSERT_EQ(tapeLaid, 1);
     const Ref<ModelObj> ownPipe = w1->object(qx3d_PipeElement, L"Своя");
     ownPipe->SetDiameter(2);
     ownPipe->SetTrajectory({route});
@@ -468,8 +472,8 @@ TEST_F(CutSpline, CutsThatCannotBeMadeLeaveTheModelAsItWas)
                 << Step::pressButton(pbEsc).on(cutCaption);
         {
             CCutSpline process;
-            EXPECT_FALSE(process.splineSelect);
-            EXPECT_EQ(process.numVertexSelect, 0);
+            EXPECT_FALSE(process.PickedSpline());
+            EXPECT_EQ(process.PickedVertex(), 0);
         }
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(modelOf(*w1), model);

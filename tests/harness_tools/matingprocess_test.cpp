@@ -67,6 +67,12 @@ protected:
         return all;
     }
     const std::vector<MateData>& mates() const { return top->document().definition()->mates; }
+    // The text of the panel's edit of that caption.
+    std::wstring shownPart(const std::wstring& edit) const
+    {
+        const IPropertyEditCheckBoxPtr shown(panelControl(caption, edit));
+        return shown ? shown->GetText() : L"<no panel>";
+    }
 
     std::unique_ptr<PartBuilder> top;
     IPartPtr housing, x1Part, xs1Part;
@@ -139,10 +145,10 @@ TEST_F(MatingProcess, APickTakesThePartAboveItAndHighlightsItAlone)
         agent() << Step::pick(api(xs1Face)).on(caption) << Step::pick(c.picked).on(caption)
                 << probe([&] { shown = highlighted(); }) << Step::pressControl(0).on(caption);
         CSetPlacementComponent process;
-        EXPECT_TRUE(SameObject(process.part1, c.taken));
+        EXPECT_TRUE(SameObject(process.BlockConnector(), c.taken));
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(SameObject(shown[0], c.taken));
-        EXPECT_EQ(process.partName1->GetText(), PlacementPartText(c.taken));
+        EXPECT_EQ(shownPart(L"Соединитель в блоке"), PlacementPartText(c.taken));
         EXPECT_FALSE(agent().failed());
     }
 }
@@ -173,8 +179,8 @@ TEST_F(MatingProcess, TheButtonsMateTheChosenPartsInTheCheckedDirection)
                 << Step::pick(api(standFace)).on(caption) << Step::setCheck(3, reversed).on(caption)
                 << Step::pressControl(2).on(caption);
         CSetPlacementComponent process;
-        EXPECT_EQ(process.partName1->GetText(), L"A1*X1 Вилка");
-        EXPECT_EQ(process.partName2->GetText(), L"W1*XS1 Розетка");
+        EXPECT_EQ(shownPart(L"Соединитель в блоке"), L"A1*X1 Вилка");
+        EXPECT_EQ(shownPart(L"Соединитель в жгуте/кабеле"), L"W1*XS1 Розетка");
         ASSERT_EQ(mates().size(), 2u);
         EXPECT_EQ(mates()[1].alignment, reversed ? qxMCAlignmentCooriented : qxMCAlignmentOpposite);
         EXPECT_FALSE(xs1Part->IsFixed());
@@ -182,8 +188,8 @@ TEST_F(MatingProcess, TheButtonsMateTheChosenPartsInTheCheckedDirection)
     // "Выбрать" before any pick empties its edit and its handle; "Установить" then mates nothing.
     agent() << Step::pressControl(1).on(caption) << Step::pressControl(2).on(caption);
     CSetPlacementComponent process;
-    EXPECT_EQ(process.partName2->GetText(), L"");
-    EXPECT_FALSE(process.part2);
+    EXPECT_EQ(shownPart(L"Соединитель в жгуте/кабеле"), L"");
+    EXPECT_FALSE(process.HarnessConnector());
     EXPECT_EQ(mates().size(), 2u);
 }
 

@@ -21,7 +21,8 @@ protected:
     }
     qxhost::UserAgent& agent() { return world().agent(); }
     int handlersLeft() const { return world_->liveHandlers(L"VivevCImportFromXMLParams"); }
-    static bool imports(const P& p) { return p.importPe || p.importTable || p.importMaterial; }
+    static bool imports(const P& p) { return p.Result().any(); }
+    qxapi::IPropertyControlPtr control(int id) const { return panelControl(L"Импорт", id); }
 };
 
 } // namespace
@@ -31,24 +32,26 @@ TEST_F(ImportPanel, PlacementFollowsTheFirstTwoItems)
     P panel;
     agent() << Step::hostEnd();
     panel.CreatePanel();
-    ASSERT_TRUE(panel.listImport && panel.butPlacement);
-    const IPropertyControlPtr list(panel.listImport);
-    const IPropertyControlPtr box(panel.butPlacement);
-    panel.butPlacement->SetChecked(true);
+    const IPropertyControlPtr list = control(P::importListId);
+    const IPropertyControlPtr box = control(P::placementId);
+    const IPropertyEditListPtr items(list);
+    const IPropertyCheckBoxPtr placement(box);
+    ASSERT_TRUE(items && placement);
+    placement->SetChecked(true);
     panel.ChangeControlValue(box);
     for (int item : {0, 1}) {
-        panel.listImport->SetItemChecked(item, false);
+        items->SetItemChecked(item, false);
         panel.CheckItemControl(list, item, false);
-        EXPECT_FALSE(panel.butPlacement->IsEnabled()) << item;
-        EXPECT_FALSE(panel.butPlacement->IsChecked()) << item;
+        EXPECT_FALSE(placement->IsEnabled()) << item;
+        EXPECT_FALSE(placement->IsChecked()) << item;
         // Materials alone change nothing while the box is disabled.
-        panel.listImport->SetItemChecked(2, false);
+        items->SetItemChecked(2, false);
         panel.CheckItemControl(list, 2, false);
-        EXPECT_FALSE(panel.butPlacement->IsEnabled()) << item;
-        panel.listImport->SetItemChecked(item, true);
+        EXPECT_FALSE(placement->IsEnabled()) << item;
+        items->SetItemChecked(item, true);
         panel.CheckItemControl(list, item, true);
-        EXPECT_TRUE(panel.butPlacement->IsEnabled()) << item;
-        EXPECT_TRUE(panel.butPlacement->IsChecked()) << item << ": the earlier state comes back";
+        EXPECT_TRUE(placement->IsEnabled()) << item;
+        EXPECT_TRUE(placement->IsChecked()) << item << ": the earlier state comes back";
     }
     EXPECT_EQ(handlersLeft(), 0);
 }
@@ -73,19 +76,20 @@ TEST_F(ImportPanel, ImportReadsTheChoicesAndTheSourceByPosition)
     cases.push_back({"project", 1, {Step::chooseItem(P::sourceListId, 1)}, true, true, true, false, true});
     cases.push_back({"file of source 1", 1, {}, true, true, true, false, false});
     for (Case& c : cases) {
-        P panel;
-        panel.dataType = c.dataType;
+        P panel(c.dataType);
         for (Step& s : c.steps)
             agent() << std::move(s.on(L"Импорт"));
         agent() << Step::pressControl(P::importButtonId).on(L"Импорт");
         panel.CreatePanel();
-        ASSERT_TRUE(panel.listDest) << c.title;
-        EXPECT_EQ(panel.listDest->GetCount(), c.dataType == 1 ? 2 : 1) << c.title;
-        EXPECT_EQ(panel.importPe, c.pe) << c.title;
-        EXPECT_EQ(panel.importTable, c.table) << c.title;
-        EXPECT_EQ(panel.importMaterial, c.material) << c.title;
-        EXPECT_EQ(panel.isPlacement, c.placement) << c.title;
-        EXPECT_EQ(panel.isProjectSM, c.project) << c.title;
+        const IPropertyListPtr source(control(P::sourceListId));
+        ASSERT_TRUE(source) << c.title;
+        EXPECT_EQ(source->GetCount(), c.dataType == 1 ? 2 : 1) << c.title;
+        const ImportChoices& got = panel.Result();
+        EXPECT_EQ(got.importPe, c.pe) << c.title;
+        EXPECT_EQ(got.importTable, c.table) << c.title;
+        EXPECT_EQ(got.importMaterial, c.material) << c.title;
+        EXPECT_EQ(got.isPlacement, c.placement) << c.title;
+        EXPECT_EQ(got.isProjectSM, c.project) << c.title;
         EXPECT_EQ(handlersLeft(), 0) << c.title;
     }
 }
@@ -102,14 +106,13 @@ TEST_F(ImportPanel, EveryOtherEndingImportsNothing)
         {"host end", Step::hostEnd()},
     };
     for (Case& c : cases) {
-        P panel;
-        panel.dataType = 1;
+        P panel(1);
         agent() << Step::setCheck(P::placementId, true).on(L"Импорт") << Step::chooseItem(P::sourceListId, 1)
                 << std::move(c.end);
         panel.CreatePanel();
         EXPECT_FALSE(imports(panel)) << c.title;
-        EXPECT_FALSE(panel.isPlacement) << c.title;
-        EXPECT_FALSE(panel.isProjectSM) << c.title;
+        EXPECT_FALSE(panel.Result().isPlacement) << c.title;
+        EXPECT_FALSE(panel.Result().isProjectSM) << c.title;
         EXPECT_EQ(handlersLeft(), 0) << c.title;
     }
 }
@@ -120,5 +123,5 @@ TEST_F(ImportPanel, WithoutAnAssemblyNothingRuns)
     P panel;
     panel.CreatePanel();
     EXPECT_FALSE(imports(panel));
-    EXPECT_FALSE(panel.listImport);
+    EXPECT_FALSE(control(P::importListId));
 }

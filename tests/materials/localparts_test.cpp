@@ -389,8 +389,11 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
     // left as measured, ТУТ 16/8 typed over as 0.5 since; Лента never measured.
     const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
     const IModelObjectPtr curve = mo(branch);
-    for (int id : {1, 2})
-        ASSERT_EQ(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, id), 1);
+    for (int id : {1, 2}) {
+        int laid = 0;
+        ASSERT_TRUE(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, id, &laid));
+        ASSERT_EQ(laid, 1);
+    }
     EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
                                               "ТУТ 16/8$2$ТУ$0.5$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
                                               "Лента$3$ГОСТ$0.150$1$м$0.1$$Лента$Материалы$$$0$$"}));
@@ -421,7 +424,9 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
 {
     const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
     const IModelObjectPtr curve = mo(branch);
-    ASSERT_EQ(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1), 1);
+    int laid = 0;
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1, &laid));
+    ASSERT_EQ(laid, 1);
     ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
     const QString measured = "ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$";
     for (int n = 1;; ++n) {
@@ -636,9 +641,10 @@ TEST_F(LocalPartsHarness, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAsItWas
 }
 
 // A run with the host refusing a property ("Количество" among them), an update of a part, a new
-// part's document or its taking into the harness, each in turn, new parts and a part an item adds to
-// alike: the call says so once and the harness keeps the parts and the "SpcObjects" it had; the run
-// the host takes whole then gives them anew.
+// part's document or its taking into the harness, the harness's edit, or the new "SpcObjects" or its
+// update, each in turn, new parts and a part an item adds to alike: the call says so once and the
+// harness keeps the parts and the "SpcObjects" it had; the run the host takes whole then gives them
+// anew.
 TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsAsItWas)
 {
     route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
@@ -651,7 +657,8 @@ TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsA
     ASSERT_TRUE(SaveParamsMaterialsPart(harness->part(), {tape, tape}));
     const QString told = "Объекты спецификации жгута W1 не обновлены: не удалось записать изменения в документ ";
     for (const qxhost::Write kind : {qxhost::Write::SetProperty, qxhost::Write::UpdatePart, qxhost::Write::CreateDocument,
-                                     qxhost::Write::AddComponent}) {
+                                     qxhost::Write::AddComponent, qxhost::Write::BeginEdit, qxhost::Write::CreateObject,
+                                     qxhost::Write::UpdateObject}) {
         const Members was = members();
         const int children = childCount();
         for (int n = 1;; ++n) {

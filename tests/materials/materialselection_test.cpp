@@ -453,7 +453,7 @@ TEST_F(MaterialSelectionTest, OnlyFinishOrEnterHandMaterialsBackAndEveryEndingRe
 TEST_F(MaterialSelectionTest, AnEndingWithoutFinishTakesBackTheTubesItDrew)
 {
     // A tube of a material stored earlier is not the pick's to take.
-    BuildMaterialTubes(harness->part(), {spline(c)}, "Лента", 2, 3, 0, 4);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(c)}, "Лента", 2, 3, 0, 4));
     for (const Step& ending : {Step::pressButton(pbEsc), Step::hostStop()}) {
         std::vector<Step> steps{Step::setCheck(Ids::idFromModel, true), Step::pick(api(a)), Step::pick(api(b)),
                                 Step::setCheck(Ids::idInModel, true)};

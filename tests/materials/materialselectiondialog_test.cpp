@@ -7,6 +7,8 @@
 #include "frame/MaterialTube.h"
 #include "frame/MultiSelectComboBox.h"
 #include "host/agent.h"
+#include "host/panel.h"
+#include "host/writegate.h"
 #include "materials/DlgCompositionWisp.h"
 #include "materials/ProcessSelectMaterial.h"
 #include "support/modalscript.h"
@@ -167,9 +169,9 @@ TEST_F(MaterialSelectionDialogTest, WhileAPickRunsTheWindowRefusesToCloseAndStep
 
 TEST_F(MaterialSelectionDialogTest, DelRemovesTheRowAndExactlyTheTubesOfItsId)
 {
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4);
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2);
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4));
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2));
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2));
     open();
     ModalScript modal(world());
     modal.answerMessage();
@@ -205,7 +207,7 @@ TEST_F(MaterialSelectionDialogTest, DelRemovesTheRowAndExactlyTheTubesOfItsId)
 
 TEST_F(MaterialSelectionDialogTest, ClosingWithoutOkTakesBackTheTubeChangesOfTheOpeningAndOkKeepsThem)
 {
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2));
     const auto materialTubes = [this] {
         QStringList ids;
         for (const IModelObjectPtr& pipe : harness->part()->GetModelContainer()->GetObjects(qx3d_PipeElement))
@@ -250,9 +252,101 @@ TEST_F(MaterialSelectionDialogTest, ClosingWithoutOkTakesBackTheTubeChangesOfThe
     }
 }
 
+// A sleeve measured along A and B and shown there, added with the host refusing each write of each
+// kind the Add makes, in turn: either it is laid whole (both tubes with their rows, measured along
+// them), or the user is told once and nothing of it is left, the panel keeping the picks and the
+// measured length for another try, and OK stores the materials as they were.
+TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndIsToldOnce)
+{
+    const qxhost::Ref<qxhost::ModelObj> b = segment(L"B", {2500, 0, 0}, {2500, 1000, 0});
+    contour(L"Маршрут 2", {b}, L"5");
+    // The stored materials by mark, id and measured mark; OK writes their numbers in its own form.
+    const auto materials = [this] {
+        QStringList out;
+        for (const QString& record : GetParamsMaterialsPart(harness->part())) {
+            const QStringList fields = record.split('$');
+            out << (fields.mid(0, 2) << fields.value(10)).join('|');
+        }
+        return out;
+    };
+    for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::CreateObject, qxhost::Write::UpdateObject,
+                                     qxhost::Write::CreateAttribute, qxhost::Write::AddRow, qxhost::Write::SetCell}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            delete dialog;
+            open();
+            clickRow("W1");
+            const QStringList stored = materials();
+            const int rows = RowCount(table());
+            const std::size_t laid = pipes().size();
+            int gridRows = 0;
+            QString length;
+            world().agent() << Step::setCheck(Ids::idFromModel, true) << Step::pick(api(a)) << Step::pick(api(b))
+                            << Step::setCheck(Ids::idInModel, true) << Step::pressControl(Ids::idSelect)
+                            << Step::qtSelectRows("tableWidget", 1, {"ТУТ 16/8"}) << Step::qtClick("pushButton_Accept")
+                            << probe([&] {
+                                   gridRows = IPropertyGridPtr(world().findPanel(L"Выбор материалов")->control(Ids::idGrid))->GetRowCount();
+                                   length = QString::fromStdWString(
+                                       IPropertyEditPtr(world().findPanel(L"Выбор материалов")->control(Ids::idLength))->GetText());
+                               })
+                            << Step::pressControl(Ids::idFinish);
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseNth(n, kind);
+            ASSERT_TRUE(click("pushButton_Add"));
+            world().writes().disarm();
+            EXPECT_FALSE(world().agent().failed());
+            const bool told = !world().messages.empty();
+            if (told) {
+                ASSERT_EQ(world().messages.size(), 1u);
+                EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+                EXPECT_EQ(gridRows, 2);
+                EXPECT_EQ(length, "3.500");
+                EXPECT_EQ(RowCount(table()), rows);
+                EXPECT_EQ(pipes().size(), laid);
+            } else {
+                EXPECT_EQ(gridRows, 3);
+                EXPECT_EQ(RowCount(table()), rows + 1);
+                ASSERT_EQ(pipes().size(), laid + 2);
+                for (std::size_t k = laid; k < laid + 2; ++k)
+                    EXPECT_EQ(ReadMaterialTube(pipes()[k]).value_or(MaterialTubeLaying{}).name, "ТУТ 16/8 ТУ 2247") << k;
+            }
+            ASSERT_TRUE(click("pushButton_Ok"));
+            const QStringList after = materials();
+            if (told) {
+                EXPECT_EQ(after, stored);
+            } else {
+                ASSERT_EQ(after.size(), stored.size() + 1);
+                EXPECT_TRUE(after.back().startsWith("ТУТ 16/8|")) << after.back().toStdString();
+                EXPECT_TRUE(after.back().endsWith("|model:3.500")) << after.back().toStdString();
+            }
+            if (world().writes().refused() == refused)
+                break;
+        }
+    }
+}
+
+// Closing without OK lays again the tube a Del took; one the host does not take is told once, and no
+// part of it is left.
+TEST_F(MaterialSelectionDialogTest, ATubeTheHostDoesNotLayAgainAtCancelIsTold)
+{
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2));
+    open();
+    selectRow(1);
+    ASSERT_TRUE(click("pushButton_Del"));
+    ASSERT_TRUE(pipes().empty());
+    world().messages.clear();
+    world().writes().refuseNth(3, qxhost::Write::AddRow);
+    ASSERT_TRUE(click("pushButton_Cancel"));
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_TRUE(pipes().empty());
+}
+
 TEST_F(MaterialSelectionDialogTest, ADesignationWithoutHarnessPartOpensNoProcessAndDeletesNoTube)
 {
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Трубка", 2, 3, 0, 4));
     open();
     // The harness is re-designated behind the dialog's back: W1 now finds no harness part.
     EXPECT_TRUE(AddRowAttribute(ApiObject(harness->part()), 0, "refdes_1", "W9", {}));

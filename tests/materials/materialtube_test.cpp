@@ -18,7 +18,7 @@ TEST_F(MaterialTubeTest, EachCurveGetsItsPipeWithTheMaterialsTable)
     const auto a = segment(L"A", {0, 0, 0}, {100, 0, 0});
     const auto b = segment(L"B", {100, 0, 0}, {100, 50, 0});
     const auto c = segment(L"C", {100, 50, 0}, {150, 50, 0});
-    BuildMaterialTubes(harness->part(), {spline(a), spline(b), spline(c)}, "Трубка ТУТ 10/5", 2, 3, 255, 7);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a), spline(b), spline(c)}, "Трубка ТУТ 10/5", 2, 3, 255, 7));
 
     const auto built = pipes();
     ASSERT_EQ(built.size(), 3u);
@@ -57,7 +57,7 @@ TEST_F(MaterialTubeTest, SizesAreWrittenWithSixSignificantDigits)
         EXPECT_EQ(MaterialSizeText(c.value), c.text) << c.value;
 
     const auto a = segment(L"A", {0, 0, 0}, {100, 0, 0});
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 0, 2.5, 0, 1);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 0, 2.5, 0, 1));
     ASSERT_EQ(pipes().size(), 1u);
     EXPECT_EQ(row(pipes().front(), "rmin"), "0");
     EXPECT_EQ(row(pipes().front(), "rmax"), "2.5");
@@ -66,11 +66,11 @@ TEST_F(MaterialTubeTest, SizesAreWrittenWithSixSignificantDigits)
 TEST_F(MaterialTubeTest, NothingIsLeftWithoutAPathOrABody)
 {
     const auto a = segment(L"A", {0, 0, 0}, {100, 0, 0});
-    BuildMaterialTubes(harness->part(), {}, "Трубка", 2, 3, 0, 1);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {}, "Трубка", 2, 3, 0, 1));
     EXPECT_TRUE(pipes().empty());
     // No sizes, or an inner size that does not stay below the outer one: no body, so no pipe.
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Без размеров", 0, 0, 0, 2);
-    BuildMaterialTubes(harness->part(), {spline(a)}, "Узкая", 3, 2, 0, 3);
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Без размеров", 0, 0, 0, 2));
+    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Узкая", 3, 2, 0, 3));
     EXPECT_TRUE(pipes().empty());
     EXPECT_TRUE(MaterialTubes(harness->part(), "2").empty());
     // The in-place edit opened for the tubes is closed again.

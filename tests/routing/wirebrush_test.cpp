@@ -385,7 +385,7 @@ TEST_F(WireBrush, TicksMoveThePinHighlightAndDecideTheButton)
             button.push_back(panel()->control(CWireBrush::brushButtonId)->IsEnabled());
             std::size_t n = 0;
             for (const auto& pin : brush.ListedPins())
-                n += holds(lit(brush.choose), pin);
+                n += holds(lit(brush.Highlighting()), pin);
             litPins.push_back(n);
         });
     };
@@ -468,7 +468,7 @@ TEST_F(WireBrush, PicksAddPinsAndNodesByTheVertexTheyResolveTo)
         // 4: a node picked as a vertex becomes the second node and the current one.
         << Step::setCheck(6, true).on(brushCaption) << Step::pick(api(pin2)).on(brushCaption) << probe([&] {
                for (int i = 0; i < pinList()->GetCount(); ++i)
-                   selectedRows.push_back(holds(lit(brush.choose), i < int(brush.ListedPins().size()) ? brush.ListedPins()[std::size_t(i)] : IModelObjectPtr()));
+                   selectedRows.push_back(holds(lit(brush.Highlighting()), i < int(brush.ListedPins().size()) ? brush.ListedPins()[std::size_t(i)] : IModelObjectPtr()));
                EXPECT_EQ(ticks(pinList()), std::vector<bool>(5, true));
                EXPECT_FALSE(holds(lit(brush.NodeHighlight()), brush.ListedNodes().front()));
                EXPECT_TRUE(holds(lit(brush.NodeHighlight()), pin2));

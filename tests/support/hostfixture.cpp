@@ -1,5 +1,7 @@
 #include "support/hostfixture.h"
 
+#include "host/panel.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,6 +12,18 @@ void HostTest::SetUp()
 }
 
 void HostTest::TearDown() { world_.reset(); }
+
+qxapi::IPropertyControlPtr HostTest::panelControl(const std::wstring& panel, int id) const
+{
+    const qxhost::PanelBase* found = world_->findPanel(panel);
+    return found ? found->control(id) : qxapi::IPropertyControlPtr();
+}
+
+qxapi::IPropertyControlPtr HostTest::panelControl(const std::wstring& panel, const std::wstring& caption) const
+{
+    const qxhost::PanelBase* found = world_->findPanel(panel);
+    return found ? found->control(caption) : qxapi::IPropertyControlPtr();
+}
 
 qxapi::IQuorixDocument3DPtr HostTest::reopenedCopy(qxapi::IQuorixDocument3DPtr doc)
 {

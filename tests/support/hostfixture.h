@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 // The host object as the library's interface sees it.
 inline qxapi::IModelObjectPtr mo(const qxhost::Ref<qxhost::ModelObj>& o)
@@ -27,6 +28,10 @@ protected:
     // Saves the document, copies its file into the documents folder, closes it without saving and
     // opens the copy: what a later session reads from the file. Empty (with a failure) when a step fails.
     qxapi::IQuorixDocument3DPtr reopenedCopy(qxapi::IQuorixDocument3DPtr doc);
+    // A control of the panel of that caption, by the control's id or caption; empty while no such
+    // panel (or control) is alive.
+    qxapi::IPropertyControlPtr panelControl(const std::wstring& panel, int id) const;
+    qxapi::IPropertyControlPtr panelControl(const std::wstring& panel, const std::wstring& caption) const;
 
     std::unique_ptr<qxhost::World> world_;
 };
