@@ -3,16 +3,16 @@
 #include "connections/records.h"
 #include "frame/Separators.h"
 
-QString TipName(const QStringList& tip) { return ReplaceSeparators(tip.value(0), recordSeparators); }
+QString TipName(const LugRow& tip) { return ReplaceSeparators(tip.typeSize, recordSeparators); }
 
-QString LugTextOfTip(const QStringList& tip, const QString& section)
+QString LugTextOfTip(const LugRow& tip, const QString& section)
 {
     QStringList lug(lugFieldCount);
-    lug[lugName] = tip.value(0);
-    lug[lugSize] = tip.value(1);
-    lug[lugMass] = tip.value(4);
+    lug[lugName] = tip.typeSize;
+    lug[lugSize] = tip.document;
+    lug[lugMass] = tip.mass;
     lug[lugSection] = section;
-    lug[lugCatalogueId] = tip.value(5);
+    lug[lugCatalogueId] = tip.extra;
     lug[lugCount] = QStringLiteral("1");
     for (QString& value : lug)
         value = ReplaceSeparators(value, recordSeparators);

@@ -3,16 +3,17 @@
 // reaches it.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "frame/CatalogueFields.h"
 
-// The lug text of a tip as the reference tables and the catalogue hand it over (at least six
-// fields; missing ones read empty): fields 0, 1 and 4, the specification section, field 5 and the
+#include <QString>
+
+// The lug text of a tip as the reference table and the catalogue hand it over: its type size,
+// document and mass, the specification section, its extra parameters (the catalogue's id) and the
 // count "1", joined by '$'. A separator of the record ('#', '&', '$', ';') inside a value becomes
 // its full-width look-alike and a line break a blank, so the tip never splits the record.
-QString LugTextOfTip(const QStringList& tip, const QString& section);
-// The tip's name (its field 0) as the lug text holds it, and so as the table shows it.
-QString TipName(const QStringList& tip);
+QString LugTextOfTip(const LugRow& tip, const QString& section);
+// The tip's name (its type size) as the lug text holds it, and so as the table shows it.
+QString TipName(const LugRow& tip);
 
 // The record with the lug of one end (0 start, 1 finish) replaced by lug ("" clears it). The
 // record is padded to its twelve fields and its lug field keeps exactly two entries.

@@ -26,7 +26,9 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -53,6 +55,14 @@ QList<int> selectedRowsDescending(const QTableWidget* table)
 // The marks of a connection are joined with ';' in its names: one inside a mark would shift every
 // later name, so a mark taken from the catalogue or a table file has it replaced by a blank.
 QString markWithoutSemicolons(QString mark) { return mark.replace(u';', u' '); }
+
+// The fields of a picked wire into a row of the dialog, each at its index there, in the order of
+// wireRowFields: mark, document, cores, diameter, mass, colour, extra parameters.
+void putWire(QStringList* row, const WireRow& wire, const std::array<int, wireRowSize>& at)
+{
+    for (std::size_t i = 0; i < at.size(); ++i)
+        (*row)[at[i]] = wire.*wireRowFields[i];
+}
 
 QString cellText(const QTableWidget* table, int row, int column)
 {
@@ -109,50 +119,42 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
         raise();
     };
 
-    QStringList choice;
+    std::optional<WireRow> choice;
     QString strName;
     const QString favourites = settingsDir + u'/' + QString::fromLatin1(cablesFavouritesFileName);
     if (ui->radioButton_FromManual->isChecked()) {
         choice = GetWireFromLibrary(QString());
-        if (!choice.isEmpty()) {
-            choice[0] = markWithoutSemicolons(choice[0]);
-            strName = choice.value(0);
-            AddPickToFavourites(favourites, choice);
+        if (choice) {
+            choice->mark = markWithoutSemicolons(choice->mark);
+            strName = choice->mark;
+            AddPickToFavourites(favourites, FormatWireRow(*choice));
         }
     } else {
         const bool fromFavourites = ui->radioButton_FromTableConnect->isChecked();
         const ReferencePick source = PickFromReferenceTable(
             {ReferenceTable::CablesAndWires, fromFavourites ? nullptr : this, settingsDir, fromFavourites, QString()});
-        if (source.accepted && !source.row.isEmpty()) {
-            choice = source.row;
-            if (choice.size() > 1)
-                choice[1] = markWithoutSemicolons(choice[1]);
-            strName = choice.value(1);
-            choice.removeFirst();
+        if (source.accepted && source.row.size() > 1) {
+            // The name the table shows before the stored fields is not taken.
+            choice = ParseWireRow(source.row.mid(1));
+            choice->mark = markWithoutSemicolons(choice->mark);
+            strName = choice->mark;
             if (!fromFavourites)
-                AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, choice);
+                AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, FormatWireRow(*choice));
         }
     }
 
     // A name or mark from the catalogue or a hand-edited reference file goes into the record's
     // '#', '&' and '$' fields as it is.
-    for (QString& field : choice)
-        field = ReplaceSeparators(field, recordSeparators);
+    if (choice)
+        for (QString WireRow::* field : wireRowFields)
+            (*choice).*field = ReplaceSeparators((*choice).*field, recordSeparators);
     strName = ReplaceSeparators(strName, recordSeparators);
 
     QTableWidget* table = ui->tableWidget_newConnect;
-    if (!choice.isEmpty() && type == ContactBlock) {
-        // The picked row's fields in their order: mark, document, cores, diameter, mass, colour and the
-        // additional parameters.
+    if (choice && type == ContactBlock) {
         QStringList record(wireRowFieldCount);
-        record[wireMark] = choice.value(0);
+        putWire(&record, *choice, {wireMark, wireDocument, wireCores, wireDiametr, wireMass, wireColour, wireExtra});
         record[wireCount] = QStringLiteral("1");
-        record[wireDocument] = choice.value(1);
-        record[wireCores] = choice.value(2);
-        record[wireDiametr] = choice.value(3);
-        record[wireMass] = choice.value(4);
-        record[wireColour] = choice.value(5);
-        record[wireExtra] = choice.value(6);
         record[wireCoreNumber] = QStringLiteral("1");
         record[wireKind] = QStringLiteral("0");
         int existing = -1;
@@ -175,10 +177,10 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
             record[wireId] = QString::number(numCable);
             ListBlockData.append(record);
         }
-    } else if (!choice.isEmpty()) {
+    } else if (choice) {
         QList<int> rows(setRows.begin(), setRows.end());
         const int count = int(rows.size());
-        const int cores = choice.value(2).toInt();
+        const int cores = choice->cores.toInt();
         if (type == ContactCable && cores < count) {
             ShowSettingsWarning(this, MsgWarningNumVein);
             restore();
@@ -206,9 +208,8 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
                 record[contactKind] = QStringLiteral("0");
                 setCellEditable(table, row, contactCoreNumber, QStringLiteral("1"), false);
             }
-            // The picked row's fields, in the same order as from contactMark on.
-            for (int field = contactMark; field <= contactExtra; ++field)
-                record[field] = choice.value(field - contactMark);
+            putWire(&record, *choice,
+                    {contactMark, contactDocument, contactCores, contactDiametr, contactMass, contactColour, contactExtra});
             record[contactWireCount] = QStringLiteral("1");
             // All pairs of one cable share its wire number; every wire gets its own.
             if (type == ContactWire || k == 0)
@@ -221,7 +222,7 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
 
     fitColumns(table);
     restore();
-    if (type == ContactBlock || choice.isEmpty())
+    if (type == ContactBlock || !choice)
         return false;
     const QString otherKind = translateTextToQString(type == ContactCable ? L"провод" : L"кабель");
     return strName.toLower().contains(otherKind);

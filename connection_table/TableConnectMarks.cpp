@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 using namespace qxapi;
 
 namespace {
@@ -206,7 +208,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 
     const bool fromTable = ui->radioButton_Tip_FromTxt->isChecked();
     const bool fromCatalogue = !fromTable && ui->radioButton_Tip_FromCatalog->isChecked();
-    QStringList tip;
+    std::optional<LugRow> tip;
     if (fromCatalogue) {
         tip = GetLugFromLibrary(QString());
     } else {
@@ -216,17 +218,19 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
             comeBack();
             return;
         }
-        tip = tips.row.mid(1);
+        // The name the table shows before the stored fields is not taken.
+        if (tips.row.size() > 1)
+            tip = ParseLugRow(tips.row.mid(1));
     }
-    if ((fromTable || fromCatalogue) && !tip.isEmpty())
-        AddPickToFavourites(settingsDir + QLatin1Char('/') + QLatin1String(tipsFavouritesFileName), tip);
-    if (tip.isEmpty()) {
+    if ((fromTable || fromCatalogue) && tip)
+        AddPickToFavourites(settingsDir + QLatin1Char('/') + QLatin1String(tipsFavouritesFileName), FormatLugRow(*tip));
+    if (!tip) {
         comeBack();
         return;
     }
 
-    const QString tipName = TipName(tip);
-    const QString lug = LugTextOfTip(tip, ui->comboBox_Tip_SpecSection->currentText());
+    const QString tipName = TipName(*tip);
+    const QString lug = LugTextOfTip(*tip, ui->comboBox_Tip_SpecSection->currentText());
     const QList<int> columns = LugColumns(tipEnds());
     forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
         for (int column : std::as_const(columns)) {

@@ -1,5 +1,6 @@
 #include "connections/records.h"
 
+#include "frame/NamedFields.h"
 #include "frame/ReferenceTableFiles.h"
 
 #include <QStringView>
@@ -49,58 +50,6 @@ constexpr QString CableEntry::* cableMembers[cableFieldCount] = {
     &CableEntry::section,    &CableEntry::diametr,        &CableEntry::mass,         &CableEntry::mountAllowance,
     &CableEntry::sagAllowance, &CableEntry::id,           &CableEntry::materialId,   &CableEntry::kind,
     &CableEntry::coreNumber, &CableEntry::wireDiametr};
-
-// text split at sep, empty parts kept: the first fields into the named members, the rest beyond.
-template <typename Named, std::size_t N>
-Named splitNamed(QStringView text, QChar sep, QString Named::* const (&members)[N])
-{
-    Named out;
-    int count = 0;
-    for (qsizetype begin = 0;; ++count) {
-        const qsizetype end = text.indexOf(sep, begin);
-        const QStringView field = end < 0 ? text.sliced(begin) : text.sliced(begin, end - begin);
-        if (std::size_t(count) < N)
-            out.*members[count] = field.toString();
-        else
-            out.beyond.append(field.toString());
-        if (end < 0)
-            break;
-        begin = end + 1;
-    }
-    out.fieldCount = count + 1;
-    return out;
-}
-
-// The fields joined by sep: fieldCount of them, or more where beyond or a named field set past
-// them asks for more.
-template <typename Named, std::size_t N>
-QString joinNamed(const Named& in, QChar sep, QString Named::* const (&members)[N])
-{
-    int count = std::max(in.fieldCount, in.beyond.isEmpty() ? 0 : int(N + std::size_t(in.beyond.size())));
-    for (int i = int(N) - 1; i >= count; --i)
-        if (!(in.*members[i]).isEmpty()) {
-            count = i + 1;
-            break;
-        }
-    const auto field = [&](int i) -> const QString& {
-        static const QString none;
-        if (std::size_t(i) < N)
-            return in.*members[i];
-        const qsizetype past = i - qsizetype(N);
-        return past < in.beyond.size() ? in.beyond[past] : none;
-    };
-    qsizetype length = count;
-    for (int i = 0; i < count; ++i)
-        length += field(i).size();
-    QString out;
-    out.reserve(length);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            out += sep;
-        out += field(i);
-    }
-    return out;
-}
 
 // An address split as the text with '*' appended and split at '*': the text before the first
 // asterisk and the text between the first and the second one (empty when there is none).
@@ -341,13 +290,13 @@ QStringList GetCablesList(std::vector<QString> params)
     return params[prmCables].split(u'&', Qt::SkipEmptyParts);
 }
 
-ConnectionRecord ParseConnectionRecord(QStringView record) { return splitNamed(record, u'#', recordMembers); }
+ConnectionRecord ParseConnectionRecord(QStringView record) { return SplitNamedFields(record, u'#', recordMembers); }
 
-QString FormatConnectionRecord(const ConnectionRecord& record) { return joinNamed(record, u'#', recordMembers); }
+QString FormatConnectionRecord(const ConnectionRecord& record) { return JoinNamedFields(record, u'#', recordMembers); }
 
-CableEntry GetCableParams(QStringView cable) { return splitNamed(cable, u'$', cableMembers); }
+CableEntry GetCableParams(QStringView cable) { return SplitNamedFields(cable, u'$', cableMembers); }
 
-QString FormatCableEntry(const CableEntry& entry) { return joinNamed(entry, u'$', cableMembers); }
+QString FormatCableEntry(const CableEntry& entry) { return JoinNamedFields(entry, u'$', cableMembers); }
 
 ExchangeIds GetExchangeIds(QStringView field)
 {

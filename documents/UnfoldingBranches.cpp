@@ -117,7 +117,7 @@ QString UnfoldingRouteTitle(const QString& name, const QString& id)
 
 QString UnfoldingRouteTitle(const IModelObjectPtr& contour, const QString& params)
 {
-    return UnfoldingRouteTitle(contour ? QString::fromStdWString(contour->GetName()) : QString(), params.split('#').value(6));
+    return UnfoldingRouteTitle(contour ? QString::fromStdWString(contour->GetName()) : QString(), ParseRouteSnapshot(params).id);
 }
 
 UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
@@ -305,25 +305,15 @@ Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr
     return marked;
 }
 
-// A route's entry of the harness snapshot split at '#', padded to the eight fields read.
-QStringList routeParamFields(const QString& params)
-{
-    QStringList fields = params.split('#');
-    while (fields.size() < 8)
-        fields.append(QString());
-    return fields;
-}
-
 } // namespace
 
-Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const QString& params)
+Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
 {
-    const QStringList listParam = routeParamFields(params);
     bool colourRead = false;
-    long color = listParam[2].trimmed().toLong(&colourRead, 10);
+    long color = route.color.trimmed().toLong(&colourRead, 10);
     if (!colourRead)
         color = 0;
-    return CreateUnfoldingTube(partTop, line, UnfoldingNumber(listParam[0]) * 0.5, color, listParam[1]);
+    return CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, color, route.tubeBody);
 }
 
 Written CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
@@ -388,15 +378,15 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
         lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
         if (!lineObject->Update() && buildableLine(line))
             return false;
-        const QString params = std::size_t(i) < paramsCord.size() ? paramsCord[std::size_t(i)] : QString();
-        const QStringList listParam = routeParamFields(params);
-        whole &= LayRouteTube(partTop, lineObject, params);
+        const RouteSnapshot route =
+            ParseRouteSnapshot(std::size_t(i) < paramsCord.size() ? QStringView(paramsCord[std::size_t(i)]) : QStringView());
+        whole &= LayRouteTube(partTop, lineObject, route);
         // The rows a rebuild reads the route by.
         const IQuorixAPIObjectPtr rowsOwner(lineObject);
         whole &= CreateAttribute(rowsOwner) &&
-                 AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), listParam[6], QStringLiteral("id")) &&
-                 AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), listParam[0], QStringLiteral("diam")) &&
-                 AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? listParam[7] : QStringLiteral("0"),
+                 AddRowAttribute(rowsOwner, 0, QStringLiteral("trassa_id"), route.id, QStringLiteral("id")) &&
+                 AddRowAttribute(rowsOwner, 0, QStringLiteral("diam"), route.diameter, QStringLiteral("diam")) &&
+                 AddRowAttribute(rowsOwner, 0, QStringLiteral("radius"), isRounding ? route.radius : QStringLiteral("0"),
                                  QStringLiteral("radius"));
     }
     return whole;

@@ -88,9 +88,9 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi
                            const Walks& listContours, const Walks& listContoursCommons,
                            const std::vector<QString>& paramsCord, bool isRounding);
 
-// The tube of a route polyline from its route's entry of the harness snapshot (diam#tube name#colour#…):
-// diameter "diam", the colour and the name of the route's own tube. False as for CreateUnfoldingTube.
-Written LayRouteTube(const qxapi::IPartPtr& partTop, const qxapi::IModelObjectPtr& line, const QString& params);
+// The tube of a route polyline from its route's entry of the harness snapshot: its diameter, colour
+// and the name of the route's own tube. False as for CreateUnfoldingTube.
+Written LayRouteTube(const qxapi::IPartPtr& partTop, const qxapi::IModelObjectPtr& line, const RouteSnapshot& route);
 
 // The tube of a route polyline: diameter 2·r, the colour and the name, its bodies named alike, off
 // and of manual mass 0. False when the host refused the tube or its update: what it made of the tube

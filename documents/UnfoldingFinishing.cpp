@@ -344,15 +344,6 @@ private:
     std::optional<std::pair<BranchGraph, BranchGraph>> graphs_;
 };
 
-// Fields of a record split at sep, padded to width.
-QStringList unfoldingFields(const QString& record, QChar sep, int width)
-{
-    QStringList fields = record.split(sep);
-    while (fields.size() < width)
-        fields.append(QString());
-    return fields;
-}
-
 } // namespace
 
 std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfolding,
@@ -505,19 +496,19 @@ Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QL
     const QHash<QString, IPartPtr> branches = ChildPartsByName(parts);
     for (const QList<QString>& strPipeParams : pipesParams)
         for (const QString& record : strPipeParams) {
-            const QStringList pipeParams = record.split(';');
-            if (pipeParams.size() < 6)
+            const TubeSnapshot tube = ParseTubeSnapshot(record);
+            if (tube.fieldCount < tubeSnapshotFieldCount)
                 continue;
-            const std::wstring nameSpline = pipeParams[5].toStdWString();
-            const IPartPtr partLocal = branches.value(pipeParams[5]);
+            const std::wstring nameSpline = tube.segmentName.toStdWString();
+            const IPartPtr partLocal = branches.value(tube.segmentName);
             const IModelObjectPtr linePart = partLocal ? partLocal->FindObjectByName(nameSpline, qx3d_polyline, true, false)
                                                        : IModelObjectPtr();
             if (!IPolyLinePtr(linePart))
                 continue;
             bool colourRead = false;
-            const int color = pipeParams[3].toInt(&colourRead);
-            whole &= CreateUnfoldingMaterialTube(partTop, {linePart}, pipeParams[1].toDouble(), pipeParams[2].toDouble(),
-                                                 colourRead ? color : 0, pipeParams[0]);
+            const int color = tube.color.toInt(&colourRead);
+            whole &= CreateUnfoldingMaterialTube(partTop, {linePart}, tube.rmin.toDouble(), tube.rmax.toDouble(),
+                                                 colourRead ? color : 0, tube.name);
         }
     return whole;
 }
@@ -590,14 +581,14 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
         return designated->contains(designation);
     };
     for (std::size_t i = 0; i < paramsCord.size() && i < polylines.size(); ++i) {
-        const QStringList fields = unfoldingFields(paramsCord[i], '#', 8);
-        const QString& chain = fields[5];
+        const RouteSnapshot route = ParseRouteSnapshot(paramsCord[i]);
+        const QString& chain = route.chain;
         const IPolyLinePtr polyline(polylines[i]);
         const int count = polyline ? polyline->GetVertexCount() : 0;
         if (chain.isEmpty() || count < 1)
             continue;
         for (const bool start : {true, false}) {
-            const QString& address = start ? fields[3] : fields[4];
+            const QString& address = start ? route.start : route.end;
             if (address.isEmpty() || designatedPart(address.split(':').front()))
                 continue;
             const ICurveVertexParamPtr vertex = polyline->GetVertexParam(start ? 0 : count - 1);

@@ -1,6 +1,7 @@
 #include "documents/UnfoldingNodes.h"
 
 #include "connections/splineends.h"
+#include "frame/NamedFields.h"
 #include "frame/geometry.h"
 #include "frame/pointgrid.h"
 #include "frame/tolerances.h"
@@ -11,12 +12,25 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <vector>
 
 namespace {
 
 constexpr int nodeFields = 5;
+
+// The named fields of the snapshot's entries, in their stored order.
+constexpr QString RouteSnapshot::* routeSnapshotFields[routeSnapshotFieldCount] = {
+    &RouteSnapshot::diameter, &RouteSnapshot::tubeBody, &RouteSnapshot::color, &RouteSnapshot::start,
+    &RouteSnapshot::end,      &RouteSnapshot::chain,    &RouteSnapshot::id,    &RouteSnapshot::radius};
+constexpr QString TubeSnapshot::* tubeSnapshotFields[tubeSnapshotFieldCount] = {
+    &TubeSnapshot::name, &TubeSnapshot::rmin, &TubeSnapshot::rmax, &TubeSnapshot::color, &TubeSnapshot::segment, &TubeSnapshot::segmentName};
+// The fields the rows of a route contour and of a tube fill, in the order of the rows.
+constexpr QString RouteSnapshot::* routeFieldOfRow[] = {&RouteSnapshot::diameter, &RouteSnapshot::color, &RouteSnapshot::start,
+                                                        &RouteSnapshot::end,      &RouteSnapshot::chain, &RouteSnapshot::id};
+constexpr QString TubeSnapshot::* tubeFieldOfRow[] = {&TubeSnapshot::name, &TubeSnapshot::rmin, &TubeSnapshot::rmax,
+                                                      &TubeSnapshot::color};
 
 // The segment a walk pair names; an index outside the table names a segment without name or length.
 SegmentInfo segmentAt(const QList<ContourSegments>& segments, int contour, int index)
@@ -140,16 +154,28 @@ void layBranch(QList<QStringList>* listScans, const Walks& listContours, const Q
 
 } // namespace
 
+RouteSnapshot ParseRouteSnapshot(QStringView entry) { return SplitNamedFields(entry, u'#', routeSnapshotFields); }
+
+QString FormatRouteSnapshot(const RouteSnapshot& route) { return JoinNamedFields(route, u'#', routeSnapshotFields); }
+
+TubeSnapshot ParseTubeSnapshot(QStringView entry) { return SplitNamedFields(entry, u';', tubeSnapshotFields); }
+
+QString FormatTubeSnapshot(const TubeSnapshot& tube) { return JoinNamedFields(tube, u';', tubeSnapshotFields); }
+
 QString ParamsCordEntry(const QStringList& rows, const QString& sweep, double radius)
 {
-    return QStringList{rows.value(0), sweep, rows.value(1), rows.value(2), rows.value(3), rows.value(4), rows.value(5),
-                       NodeNumber(radius)}
-        .join('#');
+    RouteSnapshot route{.tubeBody = sweep, .radius = NodeNumber(radius)};
+    for (std::size_t i = 0; i < std::size(routeFieldOfRow); ++i)
+        route.*routeFieldOfRow[i] = rows.value(qsizetype(i));
+    return FormatRouteSnapshot(route);
 }
 
 QString PipeParamsEntry(const QStringList& rows, int segment, const QString& segmentName)
 {
-    return QStringList{rows.value(0), rows.value(1), rows.value(2), rows.value(3), QString::number(segment), segmentName}.join(';');
+    TubeSnapshot tube{.segment = QString::number(segment), .segmentName = segmentName};
+    for (std::size_t i = 0; i < std::size(tubeFieldOfRow); ++i)
+        tube.*tubeFieldOfRow[i] = rows.value(qsizetype(i));
+    return FormatTubeSnapshot(tube);
 }
 
 Walk PlaceholderWalk() { return Walk{WalkPair(-1, -1)}; }

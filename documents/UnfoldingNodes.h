@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 #include <cstdint>
@@ -30,12 +31,54 @@ struct SegmentInfo {
 // A contour's segments by their position in its segment list.
 using ContourSegments = QList<SegmentInfo>;
 
+inline constexpr int routeSnapshotFieldCount = 8;
+inline constexpr int tubeSnapshotFieldCount = 6;
+
+// A route contour's entry of the harness snapshot as named fields, each as stored. fieldCount and
+// beyond keep a short or long entry as it came, so that FormatRouteSnapshot gives it back byte for
+// byte; every field starts empty.
+struct RouteSnapshot {
+    QString diameter{}; // the row "diam"
+    QString tubeBody{}; // the name of the route's sweep, its tube
+    QString color{};
+    QString start{};    // the row "refBegin": the harness-side address of the start
+    QString end{};      // the row "refEnd"
+    QString chain{};
+    QString id{};       // the row "trassa_id": the connection's id, the route's record
+    QString radius{};   // the bend radius
+    QStringList beyond{};
+    int fieldCount = routeSnapshotFieldCount;
+    bool operator==(const RouteSnapshot&) const = default;
+};
+// The entry split at '#'.
+RouteSnapshot ParseRouteSnapshot(QStringView entry);
+// The fields joined by '#': as many as fieldCount, beyond and the last non-empty field ask for.
+QString FormatRouteSnapshot(const RouteSnapshot& route);
+
+// One material tube on a segment of a route as the snapshot lists it, as named fields; fieldCount
+// and beyond as in RouteSnapshot.
+struct TubeSnapshot {
+    QString name{};
+    QString rmin{};
+    QString rmax{};
+    QString color{};
+    QString segment{};     // the segment's position in its contour
+    QString segmentName{};
+    QStringList beyond{};
+    int fieldCount = tubeSnapshotFieldCount;
+    bool operator==(const TubeSnapshot&) const = default;
+};
+// The entry split at ';'.
+TubeSnapshot ParseTubeSnapshot(QStringView entry);
+// The fields joined by ';', counted as FormatRouteSnapshot counts them.
+QString FormatTubeSnapshot(const TubeSnapshot& tube);
+
 // One entry of the harness snapshot per route contour: the rows "diam", "color", "refBegin",
-// "refEnd", "chain" and "trassa_id" (missing ones empty), the sweep's name and the bend radius, as
-// eight fields joined by '#'.
+// "refEnd", "chain" and "trassa_id" in this order (missing ones empty), the sweep's name and the
+// bend radius.
 QString ParamsCordEntry(const QStringList& rows, const QString& sweep, double radius);
-// One material tube on a segment: the rows "name", "rmin", "rmax" and "color" (missing ones empty),
-// the segment's position in its contour and the segment's name, joined by ';'.
+// One material tube on a segment: the rows "name", "rmin", "rmax" and "color" in this order
+// (missing ones empty), the segment's position in its contour and the segment's name.
 QString PipeParamsEntry(const QStringList& rows, int segment, const QString& segmentName);
 
 // The walk that stands for none: the single pair (-1, -1).

@@ -152,9 +152,6 @@ QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCor
     return laid;
 }
 
-// The record of a route by its entry of the harness snapshot: its "trassa_id" row.
-QString snapshotRecord(const QString& params) { return params.split('#').value(6); }
-
 // The route-end check, over what the update has read: the first route of the harness whose
 // connection (its record in the table of connections) it no longer ends at, as its title, with
 // *connector the connector of the end missed; empty when every route with a record still does.
@@ -165,7 +162,7 @@ QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& 
         return {};
     UsableRoutes usable(part, table);
     for (std::size_t k = 0; k < harness.contours.size() && k < paramsCord.size(); ++k)
-        if (const UsableRoutes::Verdict verdict = usable.ask(harness.contours[k], snapshotRecord(paramsCord[k]));
+        if (const UsableRoutes::Verdict verdict = usable.ask(harness.contours[k], ParseRouteSnapshot(paramsCord[k]).id);
             verdict.fault == UsableRoutes::Fault::offEnds) {
             *connector = verdict.connector;
             return UnfoldingRouteTitle(harness.contours[k], paramsCord[k]);
@@ -243,7 +240,7 @@ QList<UpdateRoute> CCableScanning::HarnessRoutesOfUnfolding(const std::vector<Ro
             *broken = title;
             return {};
         }
-        out.append({title, snapshotRecord(params)});
+        out.append({title, ParseRouteSnapshot(params).id});
         positions->append(k);
         if (!chains)
             continue;
@@ -501,8 +498,9 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
                     refused->append(route.name);
             }
         }
-        whole &= LayRouteTube(partTop, route.line, route.params) &&
-                 AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), route.params.section('#', 0, 0),
+        const RouteSnapshot snapshot = ParseRouteSnapshot(route.params);
+        whole &= LayRouteTube(partTop, route.line, snapshot) &&
+                 AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), snapshot.diameter,
                                  QStringLiteral("diam"));
         if (!whole)
             break;

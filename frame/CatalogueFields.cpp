@@ -1,12 +1,17 @@
 #include "frame/CatalogueFields.h"
 
+#include "frame/DescriptionXml.h"
 #include "frame/LocalPartTexts.h"
+#include "frame/NamedFields.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 
 namespace {
+
+// The catalogue's rows have eight fields, whatever their table stores.
+constexpr int catalogueRowFields = 8;
 
 // One property of the description by its title, as title() gives it; "" when absent.
 QString Property(const ObjectDescription& description, const CatalogueTitle& title, const wchar_t* text)
@@ -85,8 +90,18 @@ constexpr NumberRange fromOne{1, true};
 
 } // namespace
 
-QStringList MaterialFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
-                                    CatalogueRefusal* refusal)
+MaterialRow ParseMaterialRow(const QStringList& fields) { return NamedFieldsOfList(fields, materialRowFields); }
+QStringList FormatMaterialRow(const MaterialRow& row) { return NamedFieldsList(row, materialRowFields); }
+QStringList StoredMaterialFields(const MaterialRow& row) { return FormatMaterialRow(row).mid(1); }
+
+WireRow ParseWireRow(const QStringList& fields) { return NamedFieldsOfList(fields, wireRowFields); }
+QStringList FormatWireRow(const WireRow& row) { return NamedFieldsList(row, wireRowFields); }
+
+LugRow ParseLugRow(const QStringList& fields) { return NamedFieldsOfList(fields, lugRowFields); }
+QStringList FormatLugRow(const LugRow& row) { return NamedFieldsList(row, lugRowFields); }
+
+std::optional<MaterialRow> MaterialFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
+                                                   CatalogueRefusal* refusal)
 {
     const QString material = Property(xml, title, L"Наименование");
     const QString markMaterial = Property(xml, title, L"Марка");
@@ -107,23 +122,22 @@ QStringList MaterialFromDescription(const ObjectDescription& xml, const QString&
                  {L"Толщина стенки", thicknessWall, 1, fromZero},
                  {L"Диаметр наружный", diamOut, 1, fromZero}},
                 title, refusal))
-        return {};
+        return std::nullopt;
     if (diamOut.isEmpty() && !diamIn.isEmpty())
         diamOut = QString::number(PlainNumber(diamIn) + 2 * PlainNumber(thicknessWall), 'f', 3);
 
-    QStringList materialParams(8);
-    materialParams[0] = material;
-    materialParams[1] = markMaterial;
-    materialParams[2] = docum.isEmpty() ? Without(material, markMaterial) : docum;
-    materialParams[4] = QString(mass).replace(u',', u'.');
-    materialParams[5] = diamOut;
-    materialParams[6] = diamIn;
-    materialParams[7] = id;
-    return materialParams;
+    return MaterialRow{.name = material,
+                       .mark = markMaterial,
+                       .document = docum.isEmpty() ? Without(material, markMaterial) : docum,
+                       .unitMass = QString(mass).replace(u',', u'.'),
+                       .outerSize = diamOut,
+                       .innerSize = diamIn,
+                       .extra = id,
+                       .fieldCount = catalogueRowFields};
 }
 
-QStringList WireFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
-                                CatalogueRefusal* refusal)
+std::optional<WireRow> WireFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
+                                           CatalogueRefusal* refusal)
 {
     const QString name = Property(xml, title, L"Наименование");
     const QString massLength = Property(xml, title, L"Погонная масса");
@@ -134,36 +148,34 @@ QStringList WireFromDescription(const ObjectDescription& xml, const QString& id,
 
     const QString& chosen = outerDiameter.isEmpty() ? diameter : outerDiameter;
     if (chosen.isEmpty())
-        return {};
+        return std::nullopt;
     if (!AllFit({{outerDiameter.isEmpty() ? L"Диаметр" : L"Наружный диаметр", chosen, 1000, aboveZero},
                  {L"Погонная масса", massLength, 0.001, fromZero},
                  {L"Число жил", cores, 1, fromOne}},
                 title, refusal))
-        return {};
+        return std::nullopt;
 
-    QStringList wireParams(8);
-    wireParams[0] = Without(name, designation);
-    wireParams[1] = designation;
-    wireParams[2] = cores;
-    wireParams[3] = Thousandfold(chosen);
-    wireParams[4] = Thousandth(massLength);
-    wireParams[6] = id;
-    return wireParams;
+    return WireRow{.mark = Without(name, designation),
+                   .document = designation,
+                   .cores = cores,
+                   .diametr = Thousandfold(chosen),
+                   .mass = Thousandth(massLength),
+                   .extra = id,
+                   .fieldCount = catalogueRowFields};
 }
 
-QStringList LugFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
-                               CatalogueRefusal* refusal)
+std::optional<LugRow> LugFromDescription(const ObjectDescription& xml, const QString& id, const CatalogueTitle& title,
+                                         CatalogueRefusal* refusal)
 {
     const QString name = Property(xml, title, L"Наименование");
     const QString mass = Property(xml, title, L"Масса");
     const QString standard = Property(xml, title, L"Обозначение стандарта");
     if (!AllFit({{L"Масса", mass, 0.001, fromZero}}, title, refusal))
-        return {};
+        return std::nullopt;
 
-    QStringList lugParams(8);
-    lugParams[0] = Without(name, standard);
-    lugParams[1] = standard;
-    lugParams[4] = Thousandth(mass);
-    lugParams[5] = id;
-    return lugParams;
+    return LugRow{.typeSize = Without(name, standard),
+                  .document = standard,
+                  .mass = Thousandth(mass),
+                  .extra = id,
+                  .fieldCount = catalogueRowFields};
 }

@@ -62,44 +62,44 @@ bool Refused(const CatalogueRefusal& refusal, const CataloguePick& pick)
 
 } // namespace
 
-QStringList GetMaterialFromLibrary(const QString& location)
+std::optional<MaterialRow> GetMaterialFromLibrary(const QString& location)
 {
     CataloguePick pick;
     if (!PickFromCatalogue(location, &pick))
-        return {};
+        return std::nullopt;
     CatalogueRefusal refusal;
-    const QStringList materialParams = MaterialFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
+    const std::optional<MaterialRow> material = MaterialFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
     if (Refused(refusal, pick))
-        return {};
+        return std::nullopt;
     // The pick joins the favourites (mark to id); a file that could not be read is left alone.
-    if (!settingsDir.isEmpty())
-        AddPickToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), materialParams.mid(1));
-    return materialParams;
+    if (material && !settingsDir.isEmpty())
+        AddPickToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), StoredMaterialFields(*material));
+    return material;
 }
 
-QStringList GetWireFromLibrary(const QString& location)
+std::optional<WireRow> GetWireFromLibrary(const QString& location)
 {
     CataloguePick pick;
     if (!PickFromCatalogue(location, &pick))
-        return {};
+        return std::nullopt;
     CatalogueRefusal refusal;
-    const QStringList wireParams = WireFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
+    const std::optional<WireRow> wire = WireFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
     if (Refused(refusal, pick))
-        return {};
-    if (wireParams.isEmpty() && quorixApp)
+        return std::nullopt;
+    if (!wire && quorixApp)
         quorixApp->MessageBox(translateTextToWString(L"Не задан диаметр провода/кабеля"), captionMessage.toStdWString(),
                               qxapi::qxMessageInformation, qxapi::qxButtonSetOk, 1);
-    return wireParams;
+    return wire;
 }
 
-QStringList GetLugFromLibrary(const QString& location)
+std::optional<LugRow> GetLugFromLibrary(const QString& location)
 {
     CataloguePick pick;
     if (!PickFromCatalogue(location, &pick))
-        return {};
+        return std::nullopt;
     CatalogueRefusal refusal;
-    const QStringList lugParams = LugFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
+    const std::optional<LugRow> lug = LugFromDescription(*pick.description, pick.id, dictionaryTitle, &refusal);
     if (Refused(refusal, pick))
-        return {};
-    return lugParams;
+        return std::nullopt;
+    return lug;
 }

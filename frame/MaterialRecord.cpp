@@ -1,11 +1,18 @@
 #include "frame/MaterialRecord.h"
 
-QStringList SplitMaterialRecord(const QString& record)
-{
-    QStringList fields = record.split(materialSeparator);
-    while (fields.size() < materialFieldCount)
-        fields.append(QString());
-    if (fields.size() > materialFieldCount)
-        fields.erase(fields.begin() + materialFieldCount, fields.end());
-    return fields;
-}
+#include "frame/NamedFields.h"
+
+namespace {
+
+constexpr auto materialMembers = [] {
+    std::array<QString MaterialRecord::*, materialFieldCount> members{};
+    for (std::size_t i = 0; i < members.size(); ++i)
+        members[i] = materialFields[i].member;
+    return members;
+}();
+
+} // namespace
+
+MaterialRecord ParseMaterialRecord(QStringView record) { return SplitNamedFields(record, materialSeparator, materialMembers); }
+
+QString FormatMaterialRecord(const MaterialRecord& record) { return JoinNamedFields(record, materialSeparator, materialMembers); }

@@ -42,11 +42,11 @@ Written SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
             whole = false;
             continue;
         }
-        const QStringList fields = SplitMaterialRecord(record);
-        for (int i = 0; i < materialFieldCount; ++i) {
-            const MaterialField& field = materialFields[static_cast<std::size_t>(i)];
+        const MaterialRecord fields = ParseMaterialRecord(record);
+        for (const MaterialField& field : materialFields) {
             // Readers index the fifteen rows: a table short of one must not stay.
-            if (!AddRowAttribute(object, table, QString::fromLatin1(field.key), fields[i], QString::fromLatin1(field.description))) {
+            if (!AddRowAttribute(object, table, QString::fromLatin1(field.key), fields.*field.member,
+                                 QString::fromLatin1(field.description))) {
                 // False either way: a short table the host keeps goes with the rest of what the
                 // caller's replacement added.
                 (void)DeleteAttribute(object, table);
@@ -151,10 +151,10 @@ std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
         return out;
     }();
     for (const QStringList& values : ReadRowsOfTables(object, 1, keys)) {
-        QString record;
-        for (const QString& value : values)
-            record += value + materialSeparator;
-        materials.push_back(record);
+        MaterialRecord record;
+        for (std::size_t i = 0; i < materialFields.size(); ++i)
+            record.*materialFields[i].member = values.value(qsizetype(i));
+        materials.push_back(FormatMaterialRecord(record) + materialSeparator);
     }
     return materials;
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sys/stat.h>
 
 using fuzzfiles::folder;
@@ -40,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(description.isValid() == CheckObjectXml(text));
     const CatalogueTitle title = [](const wchar_t* t) { return QString::fromWCharArray(t); };
     const QString id = QStringLiteral("object");
-    const QStringList material = MaterialFromDescription(description, id, title);
-    require(material.size() == 8 && material.at(7) == id);
-    const QStringList wire = WireFromDescription(description, id, title);
-    require(wire.isEmpty() || (wire.size() == 8 && wire.at(6) == id));
-    const QStringList lug = LugFromDescription(description, id, title);
-    require(lug.size() == 8 && lug.at(5) == id);
+    const std::optional<MaterialRow> material = MaterialFromDescription(description, id, title);
+    require(material && FormatMaterialRow(*material).size() == 8 && material->extra == id);
+    const std::optional<WireRow> wire = WireFromDescription(description, id, title);
+    require(!wire || (FormatWireRow(*wire).size() == 8 && wire->extra == id));
+    const std::optional<LugRow> lug = LugFromDescription(description, id, title);
+    require(lug && FormatLugRow(*lug).size() == 8 && lug->extra == id);
     // What the description gives is a value within the bound, and nothing when it is not valid.
-    for (const QString& field : material.mid(0, 2) + lug.mid(0, 2)) {
+    for (const QString& field : {material->name, material->mark, lug->typeSize, lug->document}) {
         require(field.size() <= maxPropertyValueChars);
         require(description.isValid() || field.isEmpty());
     }

@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the connection-record parsers: records, addresses, cable entries and
-// lugs, and material records. Every reader must stay inside its fields and give the widths its callers index.
+// lugs, material records, the reference tables' rows and the unfolding's snapshot entries. Every reader must stay inside its fields and give the widths its callers index.
 
 #include "components/ElementRows.h"
 #include "components/TerminalKitNames.h"
@@ -13,6 +13,7 @@
 #include "connections/records.h"
 #include "documents/UnfoldingNodes.h"
 #include "documents/WireRows.h"
+#include "frame/CatalogueFields.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/MaterialRecord.h"
 #include "frame/ReferenceTableFiles.h"
@@ -125,21 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!text.contains(u'#'))
         require(SplitContactRow(JoinContactRow(contact)).size() == contactFieldCount);
 
-    // A material record always gives its fifteen fields, each free of the separator.
-    const QStringList material = SplitMaterialRecord(text);
-    require(material.size() == materialFieldCount);
-    for (const QString& field : material)
-        require(!field.contains(materialSeparator));
+    // A material record's fields are each free of the separator, and it is written back as it was
+    // read.
+    const MaterialRecord material = ParseMaterialRecord(text);
+    require(FormatMaterialRecord(material) == text);
+    for (const MaterialField& field : materialFields)
+        require(!(material.*field.member).contains(materialSeparator));
 
     // The composition rows of the record, as harness and connector material, go back into a record
     // of exactly fifteen fields; the text as a shown row too.
     for (bool harness : {true, false}) {
-        const QStringList row = transferDataForTable(text.split(materialSeparator), harness);
+        const QStringList row = transferDataForTable(material, harness);
         require(row.size() == compositionRowSize);
-        require(SplitMaterialRecord(transferDataFromTable(row)).join(materialSeparator) == transferDataFromTable(row));
+        require(ParseMaterialRecord(transferDataFromTable(row)).fieldCount == materialFieldCount);
     }
     require(transferDataFromTable(text.split(u'\n')).count(materialSeparator) == materialFieldCount - 1);
-    CompositionMap composition{{{QStringLiteral("W1"), QString()}, {material}}};
+    CompositionMap composition{{{QStringLiteral("W1"), QString()}, {transferDataForTable(material, false)}}};
     refillRows(&composition[{QStringLiteral("W1"), QString()}], {text.split(u'\n')});
     GetMaxIDMaterial(composition, QStringLiteral("W1"));
     // The text as the numbers, names and counts of a local part: a number is finite and written with
@@ -293,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(RestoredWireRow(text, i, QString()).size() == wireRowFieldCount);
     // The text as a record whose lug of either end is set or cleared: twelve fields at least, the
     // lug field exactly two entries, and a lug made of the text's tab-separated parts never splits it.
-    const QString lug = LugTextOfTip(text.split(u'\t'), text.left(5));
+    const QString lug = LugTextOfTip(ParseLugRow(text.split(u'\t')), text.left(5));
     require(lug.count(u'$') == 5 && !lug.contains(u'#') && !lug.contains(u'&'));
     for (int end : {0, 1})
         for (const QString& value : {lug, QString()}) {
@@ -306,10 +308,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int kind = 0; kind <= 5; ++kind)
         FilterRowMatches(cells, FilterColumns(kind), text.left(3));
 
-    // The text as the rows of a route and a tube: eight and six fields whatever the rows hold.
+    // The text as the rows of a route and a tube: eight and six fields whatever the rows hold; as
+    // an entry of the snapshot, written back as it was read.
     const QStringList rowParts = text.split(u'\t');
     require(ParamsCordEntry(rowParts, text.left(4), double(size)).count(u'#') >= 7);
     require(PipeParamsEntry(rowParts, int(size % 7), text.right(3)).count(u';') >= 5);
+    require(FormatRouteSnapshot(ParseRouteSnapshot(text)) == text);
+    require(FormatTubeSnapshot(ParseTubeSnapshot(text)) == text);
+    // The text's tab-separated parts as a row of each reference table, given back as they came.
+    require(FormatMaterialRow(ParseMaterialRow(rowParts)) == rowParts);
+    require(FormatWireRow(ParseWireRow(rowParts)) == rowParts);
+    require(FormatLugRow(ParseLugRow(rowParts)) == rowParts);
     // The text as a harness to unfold: one route per line, one segment per ';'-free word with its
     // length, walks from the bytes. Every node list has one entry per walk pair, and a layout
     // called readable has five fields in every entry of a route with a walk.

@@ -33,7 +33,7 @@ PartList sortedOnce(const PartList& parts, const QStringList& wanted)
 void appendRows(CompositionRows* rows, const IPartPtr& part, bool harness)
 {
     for (const QString& record : GetParamsMaterialsPart(part))
-        rows->append(transferDataForTable(SplitMaterialRecord(record), harness));
+        rows->append(transferDataForTable(ParseMaterialRecord(record), harness));
 }
 
 PartMaterials materialsOf(const IPartPtr& part, const CompositionRows& rows)

@@ -11,10 +11,26 @@
 
 namespace {
 
-// Record field shown in each entry of a composition row, in row order.
-constexpr std::array<int, compositionRowSize> recordFieldOfEntry{0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 10, 11, 12, 13, 14};
-constexpr int valueField = 3;
-constexpr int countField = 4;
+// The record field shown in each entry of a composition row, in row order.
+constexpr std::array<QString MaterialRecord::*, compositionRowSize> recordFieldOfEntry{
+    &MaterialRecord::mark,   &MaterialRecord::document, &MaterialRecord::value,       &MaterialRecord::count,
+    &MaterialRecord::unit,   &MaterialRecord::unitMass, &MaterialRecord::number,      &MaterialRecord::name,
+    &MaterialRecord::section, &MaterialRecord::id,      &MaterialRecord::body,        &MaterialRecord::catalogueId,
+    &MaterialRecord::adapter, &MaterialRecord::maksId,  &MaterialRecord::parentId};
+static_assert(recordFieldOfEntry[compositionValueEntry] == &MaterialRecord::value &&
+              recordFieldOfEntry[compositionCountEntry] == &MaterialRecord::count &&
+              recordFieldOfEntry[compositionIdEntry] == &MaterialRecord::id &&
+              recordFieldOfEntry[compositionAdapterEntry] == &MaterialRecord::adapter);
+
+// The record's fields in row order.
+QStringList rowOf(const MaterialRecord& material)
+{
+    QStringList row;
+    row.reserve(compositionRowSize);
+    for (QString MaterialRecord::* field : recordFieldOfEntry)
+        row.append(material.*field);
+    return row;
+}
 
 QStringList padded(QStringList row)
 {
@@ -25,20 +41,16 @@ QStringList padded(QStringList row)
 
 } // namespace
 
-QStringList transferDataForTable(const QStringList& listMaterial, bool type)
+QStringList transferDataForTable(const MaterialRecord& material, bool type)
 {
-    const QStringList fields = padded(listMaterial);
-    QStringList row;
-    row.reserve(compositionRowSize);
-    for (int field : recordFieldOfEntry)
-        row.append(fields[field]);
+    QStringList row = rowOf(material);
     if (type) {
         // The total is what the local parts count, value × count; it goes back in the shortest text
         // that reads as the same number. A row whose numbers do not read keeps them as stored.
-        const double total = MaterialNumber(fields[valueField]) * MaterialNumber(fields[countField]);
-        if (IsMaterialNumber(fields[valueField]) && IsMaterialNumber(fields[countField]) && std::isfinite(total)) {
-            row[2] = QString::number(total, 'g', QLocale::FloatingPointShortest);
-            row[3] = QStringLiteral("1");
+        const double total = MaterialNumber(material.value) * MaterialNumber(material.count);
+        if (IsMaterialNumber(material.value) && IsMaterialNumber(material.count) && std::isfinite(total)) {
+            row[compositionValueEntry] = QString::number(total, 'g', QLocale::FloatingPointShortest);
+            row[compositionCountEntry] = QStringLiteral("1");
         }
     }
     row[compositionAdapterEntry] = QStringLiteral("0");
@@ -48,31 +60,27 @@ QStringList transferDataForTable(const QStringList& listMaterial, bool type)
 QString transferDataFromTable(const QStringList& row)
 {
     const QStringList entries = padded(row);
-    QStringList fields(materialFieldCount);
+    MaterialRecord material;
     for (int entry = 0; entry < compositionRowSize; ++entry) {
         QString text = entries[entry];
-        fields[recordFieldOfEntry[static_cast<std::size_t>(entry)]] = ReplaceSeparators(text, materialSeparators);
+        material.*recordFieldOfEntry[static_cast<std::size_t>(entry)] = ReplaceSeparators(text, materialSeparators);
     }
-    return fields.join(materialSeparator);
+    return FormatMaterialRecord(material);
 }
 
-QStringList CompositionRowFromPick(QStringList* record, const QString& section)
+QStringList CompositionRowFromPick(const MaterialPick& pick, const QString& section)
 {
-    constexpr int pickedFields = 12;
-    constexpr int pickedValue = 8;
-    constexpr int pickedCount = 9;
-    constexpr int pickedId = 10;
-    constexpr int pickedMeasure = 11;
-    constexpr int bodyEntry = 10;
-    QStringList& m = *record;
-    while (m.size() < pickedFields)
-        m.append(QString());
-    for (int field : {pickedValue, pickedCount})
-        if (!IsMaterialNumber(m[field]))
-            m[field] = QStringLiteral("0");
-    QStringList row = padded({m[1], m[2], m[pickedValue], m[pickedCount], m[3], m[4], QString(), m[0], section, m[pickedId]});
-    row[bodyEntry] = m[pickedMeasure];
-    return row;
+    const auto quantity = [](const QString& text) { return IsMaterialNumber(text) ? text : QStringLiteral("0"); };
+    return rowOf({.mark = pick.row.mark,
+                  .id = pick.id,
+                  .document = pick.row.document,
+                  .value = quantity(pick.value),
+                  .count = quantity(pick.count),
+                  .unit = pick.row.unit,
+                  .unitMass = pick.row.unitMass,
+                  .name = pick.row.name,
+                  .section = section,
+                  .body = pick.measure});
 }
 
 void refillRows(CompositionRows* rows, const QList<QStringList>& cells)

@@ -3,6 +3,9 @@
 // Core only.
 #pragma once
 
+#include "frame/MaterialRecord.h"
+#include "materials/MaterialPick.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -17,26 +20,27 @@ using CompositionRows = QList<QStringList>;
 using CompositionMap = QMap<CompositionKey, CompositionRows>;
 
 inline constexpr int compositionRowSize = 15;
-// Entries of a composition row that are not shown in the table.
+// Entries of a composition row: the quantity, and two that are not shown in the table.
+inline constexpr int compositionValueEntry = 2;
+inline constexpr int compositionCountEntry = 3;
 inline constexpr int compositionIdEntry = 9;
 inline constexpr int compositionAdapterEntry = 12;
 
-// The composition row of a material record split on '$' (missing fields taken as empty). A harness's
-// own material shows its total (value × count, numbers with a '.' whatever the locale) with the count
-// "1", written so that it reads back as the same number; when value or count is no number, both stay
-// as stored. A connector's keeps both. The lug flag is not taken over.
-QStringList transferDataForTable(const QStringList& listMaterial, bool type);
+// The composition row of a material record. A harness's own material shows its total (value ×
+// count, numbers with a '.' whatever the locale) with the count "1", written so that it reads back
+// as the same number; when value or count is no number, both stay as stored. A connector's keeps
+// both. The lug flag is not taken over.
+QStringList transferDataForTable(const MaterialRecord& material, bool type);
 
 // The material record of a composition row: fifteen fields joined by '$' in the order of the
 // material tables. A '$' typed into a cell becomes its full-width look-alike, since the record
 // cannot carry it.
 QString transferDataFromTable(const QStringList& row);
 
-// The composition row of a material picked by the selection process (its record: the eight fields
-// of the materials table, value, count, id and the model measure's mark, which the row keeps as its
-// body). The record is first padded to twelve fields, and a value or count that is no number becomes
-// "0" in it; section names the row's section.
-QStringList CompositionRowFromPick(QStringList* record, const QString& section);
+// The composition row of a material picked by the selection process: mark, document, unit, unit
+// mass and name of its row, its value, count and id, and the model measure's mark as its body; a
+// value or count that is no number shows "0". section names the row's section.
+QStringList CompositionRowFromPick(const MaterialPick& pick, const QString& section);
 
 // Writes shown cells into the cached rows of the shown key: cells[r][j] becomes entry j of row r.
 // Entries past the shown columns and rows past the shown ones keep their values.

@@ -398,10 +398,10 @@ void DlgCompositionWisp::appendPickedMaterials()
     const int last = table->columnCount() - 1;
     const CompositionKey key{pairNameWisp.second, pairNameConnector.second};
     const QString section = translateTextToQString(L"Материалы");
-    for (QStringList record : selectedMaterials) {
+    for (const MaterialPick& picked : selectedMaterials) {
         const int r = table->rowCount();
         table->setRowCount(r + 1);
-        const QStringList row = CompositionRowFromPick(&record, section);
+        const QStringList row = CompositionRowFromPick(picked, section);
         for (int c = 0; c < last; ++c) {
             auto* item = new QTableWidgetItem(row[c]);
             if (colNoChange.contains(c))

@@ -88,8 +88,8 @@ private:
     QString MsgWarningNoSelect;
     bool flgAddMaterial = false;
     bool m_activateEvent = true;
-    // The records handed back by the last material pick.
-    std::vector<QStringList> selectedMaterials;
+    // The materials handed back by the last material pick.
+    std::vector<MaterialPick> selectedMaterials;
     // What this opening did to the tubes in the model, taken back when it closes without OK: the
     // materials whose tubes its Adds laid, and the tubes its Dels removed.
     std::vector<std::pair<qxapi::IPartPtr, QString>> tubesLaid;

@@ -177,46 +177,46 @@ void MaterialParts(LocalPartsRun& run)
     for (const auto& entry : parts) {
         const std::vector<QString> records = GetParamsMaterialsPart(entry.first);
         for (std::size_t k = 0; k < records.size(); ++k) {
-            QStringList param = records[k].split(u'$');
-            param.resize(std::max<qsizetype>(param.size(), 16));
+            MaterialRecord material = ParseMaterialRecord(records[k]);
             // A length measured on the model follows its tubes' curves as they are now, in the list
             // and in the stored row (table k + 1); a typed quantity stays.
-            if (const QString again = MeasureMaterialAgain(run.partCord, param); !again.isEmpty() && again != param[3]) {
-                const QString earlier = param[3];
-                param[3] = again;
+            if (const QString again = MeasureMaterialAgain(run.partCord, material); !again.isEmpty() && again != material.value) {
+                const QString earlier = material.value;
+                material.value = again;
                 const IQuorixAPIObjectPtr holder = ApiObject(entry.first);
                 const int table = static_cast<int>(k) + 1;
-                const auto write = [&](int field, const QString& text) {
-                    const MaterialField& row = materialFields[static_cast<std::size_t>(field)];
+                const auto write = [&](QString MaterialRecord::* member, const QString& text) {
+                    const MaterialField& row = MaterialFieldOf(member);
                     return AddRowAttribute(holder, table, QString::fromLatin1(row.key), text, QString::fromLatin1(row.description));
                 };
                 // The mark follows the value only once the value is stored, so a failed write is
                 // measured again next time; a refused mark takes the value back for the same reason.
-                if (write(3, again) && !write(10, ModelMeasureMark(again)) && !write(3, earlier))
+                if (write(&MaterialRecord::value, again) && !write(&MaterialRecord::body, ModelMeasureMark(again)) &&
+                    !write(&MaterialRecord::value, earlier))
                     ShowNotWritten(ActiveDocument3D());
             }
-            const double value = PlainNumber(param[3]);
-            const double count = PlainNumber(param[4]);
+            const double value = PlainNumber(material.value);
+            const double count = PlainNumber(material.count);
             const QString strCount = NumberText(value * count);
-            const double mass = value * count * PlainNumber(param[6]);
+            const double mass = value * count * PlainNumber(material.unitMass);
             propParams.clear();
-            propParams[translateTextToQString(L"Раздел спецификации")] = param[9];
-            QString namePart = param[0] + u' ' + param[2];
+            propParams[translateTextToQString(L"Раздел спецификации")] = material.section;
+            QString namePart = material.mark + u' ' + material.document;
             QString markPart;
-            if (param[9] != details) {
-                propParams[translateTextToQString(L"Наименование")] = param[8];
+            if (material.section != details) {
+                propParams[translateTextToQString(L"Наименование")] = material.name;
                 propParams[translateTextToQString(L"Обозначение")] = QString();
             } else {
                 namePart += u' ' + strCount;
-                markPart = param[7];
+                markPart = material.number;
                 propParams[translateTextToQString(L"Обозначение")] = markPart;
                 propParams[translateTextToQString(L"Наименование")] = namePart;
             }
-            propParams[translateTextToQString(L"Материал")] = param[0];
+            propParams[translateTextToQString(L"Материал")] = material.mark;
             propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
             propParams[translateTextToQString(L"Количество")] = strCount;
-            propParams[translateTextToQString(L"Примечание")] = param[5];
-            SetIds(propParams, param[11], param[13], param[14], true);
+            propParams[translateTextToQString(L"Примечание")] = material.unit;
+            SetIds(propParams, material.catalogueId, material.maksId, material.parentId, true);
             propParams[translateTextToQString(L"Масса")] = NumberText(mass);
             run.add(namePart, markPart, propParams, {value * count, 0.0, mass});
         }

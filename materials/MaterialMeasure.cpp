@@ -20,10 +20,6 @@ IEdgePtr measureFirstEdge(const IModelObjectPtr& segment)
     return edges.empty() ? IEdgePtr() : IEdgePtr(edges.front());
 }
 
-// Material record fields read for a measure again.
-constexpr int materialIdField = 1;
-constexpr int materialValueField = 3;
-constexpr int materialBodyField = 10;
 const QString modelMeasurePrefix = QStringLiteral("model:");
 
 bool isMeasuredSegment(const IQuorixAPIObjectPtr& object)
@@ -107,18 +103,18 @@ SegmentsMeasure MeasureSegments(const std::vector<IQuorixAPIObjectPtr>& selectio
 
 QString ModelMeasureMark(const QString& metres) { return modelMeasurePrefix + metres; }
 
-QString MeasureMaterialAgain(const IPartPtr& harness, const QStringList& fields)
+QString MeasureMaterialAgain(const IPartPtr& harness, const MaterialRecord& material)
 {
-    const QString body = fields.value(materialBodyField);
+    const QString& body = material.body;
     if (!body.startsWith(modelMeasurePrefix))
         return {};
     const QString measured = body.mid(modelMeasurePrefix.size());
     // A quantity that no longer reads as the one measured was typed: it stays as typed.
-    const QString value = fields.value(materialValueField);
+    const QString& value = material.value;
     if (!IsMaterialNumber(measured) || !IsMaterialNumber(value) ||
         MeasuredText(MaterialNumber(value)) != MeasuredText(MaterialNumber(measured)))
         return {};
-    const std::vector<IModelObjectPtr> tubes = MaterialTubes(harness, fields.value(materialIdField).trimmed());
+    const std::vector<IModelObjectPtr> tubes = MaterialTubes(harness, material.id.trimmed());
     double length = 0;
     for (const IModelObjectPtr& pipe : tubes)
         if (const std::optional<MaterialTubeLaying> tube = ReadMaterialTube(pipe))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "connections/bundle.h"
+#include "frame/MaterialRecord.h"
 
 #include <qxapi/qxapi.h>
 
@@ -51,8 +52,8 @@ SegmentsMeasure MeasureSegments(const std::vector<qxapi::IQuorixAPIObjectPtr>& s
 // The "body" field of a material whose quantity is a length measured on the model along its tubes:
 // the mark and the length in metres (as MeasuredText writes it) the quantity was given.
 QString ModelMeasureMark(const QString& metres);
-// The length in metres (as MeasuredText writes it) that the tubes of a material (record fields, its
-// id) in harness run along now, when its quantity came from the model measure and was not typed
+// The length in metres (as MeasuredText writes it) that the tubes of a material (by its id) in
+// harness run along now, when its quantity came from the model measure and was not typed
 // over since (the quantity still reads as the measured one); empty otherwise, and when harness
 // holds no tube of the material.
-QString MeasureMaterialAgain(const qxapi::IPartPtr& harness, const QStringList& fields);
+QString MeasureMaterialAgain(const qxapi::IPartPtr& harness, const MaterialRecord& material);

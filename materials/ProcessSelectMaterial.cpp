@@ -17,6 +17,7 @@
 #include <QDialog>
 
 #include <algorithm>
+#include <optional>
 
 using namespace qxapi;
 
@@ -32,12 +33,12 @@ void showSelectMaterialControl(const IPropertyControlPtr& control, bool shown)
         control->SetVisible(shown);
 }
 
-// A record of the materials table or the catalogue as eight fields, however many it came with.
-QStringList selectMaterialRecord(QStringList fields)
+// A row of the materials table or the catalogue with its eight fields, however many it came with.
+MaterialRow tableRow(MaterialRow row)
 {
-    while (fields.size() < CProcessSelectMaterial::tableFields)
-        fields.append(QString());
-    return fields.mid(0, CProcessSelectMaterial::tableFields);
+    row.beyond.clear();
+    row.fieldCount = materialRowSize;
+    return row;
 }
 
 } // namespace
@@ -269,7 +270,7 @@ void CProcessSelectMaterial::SelectMaterial()
 {
     const bool byLength = CurrentIndex(listParams) == 0;
     const QString filter = IsPanelBoxChecked(butFromModel) && byLength ? EditText(diametrBox) : QString();
-    QStringList chosen;
+    std::optional<MaterialRow> chosen;
     switch (CurrentIndex(listSource)) {
     case 0:
         chosen = GetMaterialFromTextFile(false, filter);
@@ -283,11 +284,11 @@ void CProcessSelectMaterial::SelectMaterial()
     default:
         break;
     }
-    if (!chosen.isEmpty()) {
-        QStringList material = selectMaterialRecord(chosen);
+    if (chosen) {
+        MaterialPick material{.row = tableRow(*chosen)};
         // A '$' would split the stored material: the tube and the material both get its look-alike.
-        for (QString& field : material)
-            field = ReplaceSeparators(field, materialSeparators);
+        for (QString MaterialRow::* field : materialRowFields)
+            material.row.*field = ReplaceSeparators(material.row.*field, materialSeparators);
         const QString value = byLength ? EditText(lengthBox)
                                        : QuantityText(MaterialNumber(EditText(squareBox)) * (spinBox ? spinBox->GetValue() : 1.0));
         // Only a length measured and left as measured, with a tube along each measured segment to
@@ -300,14 +301,14 @@ void CProcessSelectMaterial::SelectMaterial()
             double rmin = MaterialNumber(diameter) * 0.5;
             // A material without an outer size is drawn as a thin skin over the bundle; the record
             // keeps the size it came with.
-            QString outer = material[5];
+            QString outer = material.row.outerSize;
             if (MaterialNumber(outer) < 0.01) {
                 outer = diameter;
                 rmin -= 0.01;
             }
             // A material shown only in part would be stored as if it were shown: none is added, and
             // the panel keeps the picks and values for another try.
-            if (!CreateMaterialTube(partCord, selectedEdges, material[0], std::max(rmin, 0.0), MaterialNumber(outer) * 0.5,
+            if (!CreateMaterialTube(partCord, selectedEdges, material.row.name, std::max(rmin, 0.0), MaterialNumber(outer) * 0.5,
                                     colorBox ? static_cast<long>(colorBox->GetColor()) : 0L, &tubes)) {
                 --maxIdMaterial;
                 ShowNotWritten(doc);
@@ -316,10 +317,10 @@ void CProcessSelectMaterial::SelectMaterial()
         }
         if (gridMaterials) {
             const int row = gridMaterials->GetRowCount() - 1;
-            gridMaterials->SetCellText(row, 0, material[0].toStdWString());
+            gridMaterials->SetCellText(row, 0, material.row.name.toStdWString());
             gridMaterials->SetCellText(row, 1, value.toStdWString());
             gridMaterials->SetCellText(row, 2, L"1");
-            gridMaterials->SetCellText(row, 3, material[3].toStdWString());
+            gridMaterials->SetCellText(row, 3, material.row.unit.toStdWString());
             gridMaterials->SetRowCount(row + 2);
             gridMaterials->Refresh();
         }
@@ -347,30 +348,29 @@ void CProcessSelectMaterial::FinishSelection()
     const int rows = gridMaterials ? gridMaterials->GetRowCount() : 0;
     for (int i = 1; i <= rows - 2 && i - 1 < static_cast<int>(added.materials.size()); ++i) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
-        QStringList record = selectMaterialRecord(added.materials[k]);
-        record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 1)));
-        record.append(QString::fromStdWString(gridMaterials->GetCellText(i, 2)));
-        record[3] = QString::fromStdWString(gridMaterials->GetCellText(i, 3));
-        record.append(k < added.ids.size() ? added.ids[k] : QString());
-        record.append(k < modelMeasures.size() ? modelMeasures[k] : QString());
-        added.materials[k] = record;
+        MaterialPick& material = added.materials[k];
+        material.value = QString::fromStdWString(gridMaterials->GetCellText(i, 1));
+        material.count = QString::fromStdWString(gridMaterials->GetCellText(i, 2));
+        material.row.unit = QString::fromStdWString(gridMaterials->GetCellText(i, 3));
+        material.id = k < added.ids.size() ? added.ids[k] : QString();
+        material.measure = k < modelMeasures.size() ? modelMeasures[k] : QString();
     }
     completed = true;
     OnEndProcess();
 }
 
-QStringList CProcessSelectMaterial::GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch)
+std::optional<MaterialRow> CProcessSelectMaterial::GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch)
 {
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(false);
     const ReferencePick picked =
         PickFromReferenceTable({ReferenceTable::HarnessMaterials, nullptr, settingsDir, fromSelect, sFilterSearch});
-    QStringList result;
+    std::optional<MaterialRow> result;
     if (picked.accepted && !picked.row.isEmpty())
-        result = selectMaterialRecord(picked.row);
+        result = tableRow(ParseMaterialRow(picked.row));
     // The favourites keep the stored fields; the name is made from mark and document when read.
-    if (!fromSelect && !result.isEmpty() && !settingsDir.isEmpty())
-        AddPickToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), result.mid(1));
+    if (!fromSelect && result && !settingsDir.isEmpty())
+        AddPickToFavourites(settingsDir + u'/' + QLatin1String(materialsFavouritesFileName), StoredMaterialFields(*result));
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     return result;

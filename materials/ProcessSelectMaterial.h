@@ -6,12 +6,14 @@
 
 #include "frame/ProcessPanel.h"
 #include "frame/Written.h"
+#include "materials/MaterialPick.h"
 
 #include <qxapi/qxapi.h>
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // What the composition dialog hands the process: the harness part the materials are for and the
@@ -21,11 +23,10 @@ struct MaterialPickInput {
     int largestId = 0;
 };
 
-// What the process hands back: one record per material added, twelve fields once "Завершить" or
-// Enter completed them, and the ids its tubes were drawn under. Any other ending leaves both empty
-// and deletes the tubes drawn.
+// What the process hands back: each material added, once "Завершить" or Enter completed them, and
+// the ids its tubes were drawn under. Any other ending leaves both empty and deletes the tubes drawn.
 struct MaterialPickResult {
-    std::vector<QStringList> materials;
+    std::vector<MaterialPick> materials;
     std::vector<QString> ids;
 };
 
@@ -45,11 +46,6 @@ public:
         idGrid = 10,
         idFinish = 11,
     };
-    // Fields of a material record: the eight of the materials table, then those that "Завершить"
-    // appends (value, count, id and the model measure's mark).
-    static constexpr int tableFields = 8;
-    static constexpr int recordFields = 12;
-
     explicit CProcessSelectMaterial(const MaterialPickInput& input);
     ~CProcessSelectMaterial() override;
 
@@ -73,9 +69,9 @@ public:
     bool ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
 
-    // The row chosen in the materials table (the favourites when fromSelect), eight fields; empty
-    // when the dialog was cancelled. A row of the full table joins the favourites once.
-    QStringList GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch);
+    // The row chosen in the materials table (the favourites when fromSelect); none when the dialog
+    // was cancelled. A row of the full table joins the favourites once.
+    std::optional<MaterialRow> GetMaterialFromTextFile(bool fromSelect, QString sFilterSearch);
     // The tubes of the material being placed (id maxIdMaterial) along pathObject, whole or none;
     // *laid (when given) is how many were laid.
     Written CreateMaterialTube(qxapi::IPartPtr part, std::vector<qxapi::ISpline3DPtr> pathObject, QString name, double rmin,

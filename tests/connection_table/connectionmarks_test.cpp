@@ -318,9 +318,10 @@ TEST(ConnectionTipsField, OneEndIsSetOrClearedAndTheFieldKeepsTwoEntries)
     EXPECT_EQ(SetLugInRecord("A1#W1", 1, "L"), "A1#W1##########&L");
     EXPECT_EQ(SetLugInRecord("", 0, "L"), "###########L&");
 
-    EXPECT_EQ(LugTextOfTip({"НКИ 1,5-4", "ТУ 16", "1.5", "4", "0.002", "медь"}, "Детали"), "НКИ 1,5-4$ТУ 16$0.002$Детали$медь$1");
+    EXPECT_EQ(LugTextOfTip(ParseLugRow({"НКИ 1,5-4", "ТУ 16", "1.5", "4", "0.002", "медь"}), "Детали"),
+              "НКИ 1,5-4$ТУ 16$0.002$Детали$медь$1");
     // Values from outside never split the record, the lug field or the lug.
-    EXPECT_EQ(LugTextOfTip({"a#b&c$d;e\tf"}, "S"), "a＃b＆c＄d；e f$$$S$$1");
+    EXPECT_EQ(LugTextOfTip(ParseLugRow({"a#b&c$d;e\tf"}), "S"), "a＃b＆c＄d；e f$$$S$$1");
 }
 
 TEST_F(ConnectionTips, SameTipAtBothEndsFromTheTableIsFavouredOnceAndNotAgainFromTheFavourites)

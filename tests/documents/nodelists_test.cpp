@@ -1,5 +1,6 @@
 // The node lists of an unfolding from tables of walks, segment names and lengths.
 #include "documents/UnfoldingNodes.h"
+#include "support/storedformats.h"
 
 #include <gtest/gtest.h>
 
@@ -387,4 +388,41 @@ TEST(NodeLists, TheLayoutOrdersFilesAndChecksTheRoutes)
         EXPECT_EQ(l.loop, c.loop) << c.what;
         EXPECT_EQ(l.order.size(), qsizetype(c.routes.size())) << c.what;
     }
+}
+
+TEST(StoredFormats, SnapshotEntriesWriteBackAsStored)
+{
+    ExpectWrittenBackAsStored(
+        {
+            {"as the snapshot is taken", "3##255#W9*XS10:1#W9*XS11:1#K7#7#10", 8},
+            {"a value holding the separator", "x#y######;;#0", 9},
+            {"empty", "", 1},
+            {"short of the radius", "2.5#Трубка#0#XS1:1", 4},
+            {"extra fields", "1#t#2#a#b#c#5#6#x##y", 11},
+            {"separators only", "#######", 8},
+        },
+        [](const QString& text) { return ParseRouteSnapshot(text); }, FormatRouteSnapshot);
+    ExpectWrittenBackAsStored(
+        {
+            {"as the snapshot is taken", "Трубка ТУТ 6/3;1.5;3;65280;1;Отвод 1", 6},
+            {"empty", "", 1},
+            {"short of the segment's name", "Кембрик;0.5;1;3;0", 5},
+            {"extra fields", "a;1;2;3;0;A;x;", 8},
+            {"garbled with other separators", "a#b$c;1&2;;", 4},
+        },
+        [](const QString& text) { return ParseTubeSnapshot(text); }, FormatTubeSnapshot);
+
+    // The builders write the rows under their names.
+    const RouteSnapshot route = ParseRouteSnapshot(
+        ParamsCordEntry({"3", "255", "W9*XS10:1", "W9*XS11:1", "K7", "7", "ignored"}, "Трасса 1 body", 10));
+    EXPECT_EQ(route, (RouteSnapshot{.diameter = "3", .tubeBody = "Трасса 1 body", .color = "255", .start = "W9*XS10:1",
+                                    .end = "W9*XS11:1", .chain = "K7", .id = "7", .radius = "10"}));
+    EXPECT_EQ(ParseRouteSnapshot(ParamsCordEntry({"3"}, "", 0)).fieldCount, routeSnapshotFieldCount);
+    const TubeSnapshot tube = ParseTubeSnapshot(PipeParamsEntry({"Трубка", "1.5", "3", "65280"}, 1, "Отвод 1"));
+    EXPECT_EQ(tube, (TubeSnapshot{.name = "Трубка", .rmin = "1.5", .rmax = "3", .color = "65280", .segment = "1",
+                                  .segmentName = "Отвод 1"}));
+    // An edit of one field keeps every other as it was.
+    RouteSnapshot edited = ParseRouteSnapshot(u"1#t#2#a#b#c#5#6#x##y");
+    edited.diameter = "4.5";
+    EXPECT_EQ(FormatRouteSnapshot(edited), "4.5#t#2#a#b#c#5#6#x##y");
 }

@@ -57,12 +57,18 @@ protected:
 
     QString favourites() const { return settingsDir + "/vuror3U_mat.sel"; }
 
-    // One pick of id (nullopt: the user cancels) read by reader.
-    static QStringList Pick(QStringList (*reader)(const QString&), std::optional<std::wstring> id)
+    // One pick of id (nullopt: the user cancels) read by reader: the row's fields as the reference
+    // table lays them out, none when nothing came.
+    template <typename Row>
+    static QStringList Pick(std::optional<Row> (*reader)(const QString&), std::optional<std::wstring> id)
     {
         standin::QueuePick(std::move(id));
-        return reader(QString());
+        const std::optional<Row> row = reader(QString());
+        return row ? Fields(*row) : QStringList();
     }
+    static QStringList Fields(const MaterialRow& row) { return FormatMaterialRow(row); }
+    static QStringList Fields(const WireRow& row) { return FormatWireRow(row); }
+    static QStringList Fields(const LugRow& row) { return FormatLugRow(row); }
 };
 
 struct ConnectionCase {
@@ -103,9 +109,9 @@ TEST_F(ReferenceCatalogueTest, WithoutCatalogueNothingIsPickedAndTheFavouritesKe
     Write(favourites(), "ТВ-40\tГОСТ\t\t0.1\t12\t10\tid\r\n");
     standin::QueuePick(L"material-standard");
     EXPECT_TRUE(GetFromDialog(QString()).isEmpty());
-    EXPECT_TRUE(GetMaterialFromLibrary(QString()).isEmpty());
-    EXPECT_TRUE(GetWireFromLibrary(QString()).isEmpty());
-    EXPECT_TRUE(GetLugFromLibrary(QString()).isEmpty());
+    EXPECT_FALSE(GetMaterialFromLibrary(QString()));
+    EXPECT_FALSE(GetWireFromLibrary(QString()));
+    EXPECT_FALSE(GetLugFromLibrary(QString()));
     EXPECT_EQ(standin::PendingPicks(), 1u);
     EXPECT_TRUE(standin::Calls().empty());
     EXPECT_EQ(Bytes(favourites()), QByteArray("ТВ-40\tГОСТ\t\t0.1\t12\t10\tid\r\n"));
@@ -120,7 +126,7 @@ TEST_F(ReferenceCatalogueTest, ReadersFollowTheCatalogueStepsInOrder)
     dataConfig[cfgRemotePort] = "5432";
     dataConfig[cfgIdWindows] = "1";
     standin::QueuePick(L"lug");
-    EXPECT_FALSE(GetLugFromLibrary(QStringLiteral("Наконечники")).isEmpty());
+    EXPECT_TRUE(GetLugFromLibrary(QStringLiteral("Наконечники")));
     const std::vector<standin::Call> calls = standin::Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].method, "QueryText");
@@ -139,12 +145,15 @@ TEST_F(ReferenceCatalogueTest, CancelledPicksUnknownObjectsAndBrokenDescriptions
     standin::SetDescription(L"broken", L"<object><attribute>");
     standin::SetDescription(L"hostile", L"<?xml version=\"1.0\"?><!DOCTYPE object [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                                          L"<object>&x;</object>");
-    for (auto reader : {GetMaterialFromLibrary, GetWireFromLibrary, GetLugFromLibrary}) {
+    const auto nothingFrom = [](auto reader) {
         EXPECT_TRUE(Pick(reader, std::nullopt).isEmpty());
         EXPECT_TRUE(Pick(reader, L"unknown").isEmpty());
         EXPECT_TRUE(Pick(reader, L"broken").isEmpty());
         EXPECT_TRUE(Pick(reader, L"hostile").isEmpty());
-    }
+    };
+    nothingFrom(GetMaterialFromLibrary);
+    nothingFrom(GetWireFromLibrary);
+    nothingFrom(GetLugFromLibrary);
     // A cancelled pick still asks for the description, with an empty id.
     const std::vector<standin::Call> asked = standin::Calls("GetObjectDescription");
     ASSERT_EQ(asked.size(), 12u);
@@ -272,26 +281,29 @@ TEST_F(ReferenceCatalogueTest, ANumberNoRowMayHoldRefusesTheObjectNamingIt)
         return Description({{"Наименование", "ПВ-3 0,75"}, {"Наружный диаметр", diameter}, {"Погонная масса", mass},
                             {"Число жил", cores}});
     };
+    using Reader = QStringList (*)(std::optional<std::wstring>);
+    const Reader wires = [](std::optional<std::wstring> id) { return Pick(GetWireFromLibrary, std::move(id)); };
+    const Reader materials = [](std::optional<std::wstring> id) { return Pick(GetMaterialFromLibrary, std::move(id)); };
+    const Reader lugs = [](std::optional<std::wstring> id) { return Pick(GetLugFromLibrary, std::move(id)); };
     const struct {
-        QStringList (*reader)(const QString&);
+        Reader reader;
         QString description;
         const char* told;
     } cases[] = {
-        {GetWireFromLibrary, wire("0.002", "1e308", "1"), "«1e308» (Погонная масса)"},
-        {GetWireFromLibrary, wire("0.002", "inf", "1"), "«inf» (Погонная масса)"},
-        {GetWireFromLibrary, wire("-0.002", "10", "1"), "«-0.002» (Наружный диаметр)"},
-        {GetWireFromLibrary, wire("0", "10", "1"), "«0» (Наружный диаметр)"},
-        {GetWireFromLibrary, wire("0.002", "10", "0"), "«0» (Число жил)"},
-        {GetMaterialFromLibrary, Description({{"Наименование", "ПВ-3 0,75"}, {"Масса", "-1"}}), "«-1» (Масса)"},
-        {GetMaterialFromLibrary, Description({{"Наименование", "ПВ-3 0,75"}, {"Диаметр наружный", "1e40"}}),
-         "«1e40» (Диаметр наружный)"},
-        {GetLugFromLibrary, Description({{"Наименование", "ПВ-3 0,75"}, {"Масса", "nan"}}), "«nan» (Масса)"},
+        {wires, wire("0.002", "1e308", "1"), "«1e308» (Погонная масса)"},
+        {wires, wire("0.002", "inf", "1"), "«inf» (Погонная масса)"},
+        {wires, wire("-0.002", "10", "1"), "«-0.002» (Наружный диаметр)"},
+        {wires, wire("0", "10", "1"), "«0» (Наружный диаметр)"},
+        {wires, wire("0.002", "10", "0"), "«0» (Число жил)"},
+        {materials, Description({{"Наименование", "ПВ-3 0,75"}, {"Масса", "-1"}}), "«-1» (Масса)"},
+        {materials, Description({{"Наименование", "ПВ-3 0,75"}, {"Диаметр наружный", "1e40"}}), "«1e40» (Диаметр наружный)"},
+        {lugs, Description({{"Наименование", "ПВ-3 0,75"}, {"Масса", "nan"}}), "«nan» (Масса)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told);
         world().messages.clear();
         standin::SetDescription(L"bad", c.description.toStdWString());
-        EXPECT_TRUE(Pick(c.reader, L"bad").isEmpty());
+        EXPECT_TRUE(c.reader(L"bad").isEmpty());
         ASSERT_EQ(world().messages.size(), 1u);
         EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
                   QString("Объект каталога «ПВ-3 0,75»: недопустимое значение ") + c.told);
@@ -402,7 +414,7 @@ TEST_F(ReferenceCatalogueTest, TheInserterLogsInWithTheSettingsAndIsNewAfterRese
 
     // Without the right password there is no description either.
     standin::QueuePick(L"lug");
-    EXPECT_TRUE(GetLugFromLibrary(QString()).isEmpty());
+    EXPECT_FALSE(GetLugFromLibrary(QString()));
 }
 
 TEST_F(ReferenceCatalogueTest, TheInserterAddsTheModelAsEachObjectIsSetUp)
@@ -443,4 +455,42 @@ TEST_F(ReferenceCatalogueTest, APickWithNoScriptedAnswerFailsTheScript)
     EXPECT_TRUE(GetFromDialog(QString()).isEmpty());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(standin::FailureCount(), 1);
+}
+
+TEST(StoredFormats, ReferenceRowsGiveBackTheirFields)
+{
+    const struct {
+        const char* what;
+        QStringList fields;
+    } cases[] = {
+        {"a shown row of the materials table", {"ТВ-40 ГОСТ", "ТВ-40", "ГОСТ", "м", "0.1", "12", "10", "id"}},
+        {"the stored fields of a wire", {"МГТФ 0,35", "ТУ 16", "1", "1.2", "0.004", "", ""}},
+        {"a catalogue row with the empty eighth field", {"ПВ", "ТУ 1", "2", "2.000", "0.000", "", "w1", ""}},
+        {"none", {}},
+        {"one empty field", {""}},
+        {"short", {"НКИ 1,5-4", "ТУ 16"}},
+        {"long", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "", "k"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatMaterialRow(ParseMaterialRow(c.fields)), c.fields) << c.what;
+        EXPECT_EQ(FormatWireRow(ParseWireRow(c.fields)), c.fields) << c.what;
+        EXPECT_EQ(FormatLugRow(ParseLugRow(c.fields)), c.fields) << c.what;
+    }
+
+    const QStringList fields{"0", "1", "2", "3", "4", "5", "6", "7", "8"};
+    const MaterialRow material = ParseMaterialRow(fields);
+    EXPECT_EQ((QStringList{material.name, material.mark, material.document, material.unit, material.unitMass,
+                           material.outerSize, material.innerSize, material.extra}),
+              fields.mid(0, 8));
+    EXPECT_EQ(material.beyond, QStringList{"8"});
+    EXPECT_EQ(StoredMaterialFields(material), fields.mid(1));
+    const WireRow wire = ParseWireRow(fields);
+    EXPECT_EQ((QStringList{wire.mark, wire.document, wire.cores, wire.diametr, wire.mass, wire.colour, wire.extra}),
+              fields.mid(0, 7));
+    const LugRow lug = ParseLugRow(fields);
+    EXPECT_EQ((QStringList{lug.typeSize, lug.document, lug.section, lug.studDiameter, lug.mass, lug.extra}), fields.mid(0, 6));
+    // A field set past the given ones is written with the empty ones before it.
+    WireRow shortWire = ParseWireRow({"ПВ"});
+    shortWire.extra = "id";
+    EXPECT_EQ(FormatWireRow(shortWire), (QStringList{"ПВ", "", "", "", "", "", "id"}));
 }

@@ -17,6 +17,9 @@ QStringList compositionRecord(const QString& value, const QString& count, const 
     return {"ТУТ-10", "7", "ГОСТ 1", value, count, "м", "0.02", "Т-10", "Трубка", "Материалы", "", "MAT-1", adapter, "mx", "px"};
 }
 
+// The record of those fields, as read from its table.
+MaterialRecord material(const QStringList& fields) { return ParseMaterialRecord(fields.join('$')); }
+
 } // namespace
 
 TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
@@ -44,24 +47,24 @@ TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
         {"abc", "", false, "abc", ""},
     };
     for (const auto& c : cases) {
-        const QStringList row = transferDataForTable(compositionRecord(c.value, c.count), c.harness);
+        const QStringList row = transferDataForTable(material(compositionRecord(c.value, c.count)), c.harness);
         ASSERT_EQ(row.size(), compositionRowSize) << c.value;
         EXPECT_EQ(row[2], c.shownValue) << c.value << " x " << c.count;
         EXPECT_EQ(row[3], c.shownCount) << c.value << " x " << c.count;
         EXPECT_EQ(row[compositionAdapterEntry], "0");
     }
-    const QStringList row = transferDataForTable(compositionRecord("2.5", "4"), false);
+    const QStringList row = transferDataForTable(material(compositionRecord("2.5", "4")), false);
     EXPECT_EQ(row, (QStringList{"ТУТ-10", "ГОСТ 1", "2.5", "4", "м", "0.02", "Т-10", "Трубка", "Материалы", "7", "", "MAT-1",
                                 "0", "mx", "px"}));
     // A record short of fields (tables with missing rows) gives empty entries.
-    EXPECT_EQ(transferDataForTable({"ПВ"}, true), (QStringList{"ПВ", "", "", "", "", "", "", "", "", "", "", "", "0", "", ""}));
+    EXPECT_EQ(transferDataForTable(material({"ПВ"}), true), (QStringList{"ПВ", "", "", "", "", "", "", "", "", "", "", "", "0", "", ""}));
 }
 
 TEST(CompositionData, ARowGoesBackIntoTheRecordOrderWithoutStraySeparators)
 {
     const QStringList record = compositionRecord("2.5", "4", "0");
-    EXPECT_EQ(transferDataFromTable(transferDataForTable(record, false)), record.join('$'));
-    QStringList row = transferDataForTable(record, false);
+    EXPECT_EQ(transferDataFromTable(transferDataForTable(material(record), false)), record.join('$'));
+    QStringList row = transferDataForTable(material(record), false);
     row[4] = "м$2";
     EXPECT_EQ(transferDataFromTable(row).split('$').size(), 15);
     // A typed '$' stays, as its look-alike.
@@ -90,7 +93,7 @@ TEST(CompositionData, TheLargestMaterialNumberCountsTheHarnessAndItsConnectorsOn
 
 TEST(CompositionData, ShownCellsReplaceTheirEntriesOnly)
 {
-    CompositionRows rows{transferDataForTable(compositionRecord("1", "1"), false), {"short"}};
+    CompositionRows rows{transferDataForTable(material(compositionRecord("1", "1")), false), {"short"}};
     refillRows(&rows, {{"A", "B", "3", "4", "kg", "5", "N", "Name", "Детали"}});
     EXPECT_EQ(rows[0].mid(0, 9), (QStringList{"A", "B", "3", "4", "kg", "5", "N", "Name", "Детали"}));
     EXPECT_EQ(rows[0].mid(9), (QStringList{"7", "", "MAT-1", "0", "mx", "px"}));

@@ -181,14 +181,16 @@ TEST_F(MaterialSelectionTest, TypedQuantitiesComeBackWithIdsInTheOrderAdded)
     run(std::move(steps), std::nullopt);
 
     ASSERT_EQ(process->Result().materials.size(), 2u);
-    const QStringList& first = process->Result().materials[0];
-    ASSERT_EQ(first.size(), 12);
-    EXPECT_TRUE(first[0].startsWith("ТУТ 10/5"));
+    const MaterialPick& first = process->Result().materials[0];
+    ASSERT_EQ(FormatMaterialRow(first.row).size(), materialRowSize);
+    EXPECT_TRUE(first.row.name.startsWith("ТУТ 10/5"));
     // Typed quantities carry no mark of the model measure.
-    EXPECT_EQ(first.mid(1), (QStringList{"ТУТ 10/5", "ТУ 2247", "м", "0.011", "10", "5", "термоусаживаемая", "2.5", "1", "5", ""}));
-    const QStringList& second = process->Result().materials[1];
-    ASSERT_EQ(second.size(), 12);
-    EXPECT_EQ(second.mid(3), (QStringList{"г", "0.5", "-", "-", "", "", "3", "6", ""}));
+    EXPECT_EQ(StoredMaterialFields(first.row), (QStringList{"ТУТ 10/5", "ТУ 2247", "м", "0.011", "10", "5", "термоусаживаемая"}));
+    EXPECT_EQ((QStringList{first.value, first.count, first.id, first.measure}), (QStringList{"2.5", "1", "5", ""}));
+    const MaterialPick& second = process->Result().materials[1];
+    ASSERT_EQ(FormatMaterialRow(second.row).size(), materialRowSize);
+    EXPECT_EQ(FormatMaterialRow(second.row).mid(3), (QStringList{"г", "0.5", "-", "-", ""}));
+    EXPECT_EQ((QStringList{second.value, second.count, second.id, second.measure}), (QStringList{"", "3", "6", ""}));
     EXPECT_EQ(process->Result().ids, (std::vector<QString>{"5", "6"}));
     // Each pick from the full table joined the favourites once, name left out.
     EXPECT_EQ(QString::fromUtf8(settingsFile("vuror3U_mat.sel")), "ТУТ 10/5\tТУ 2247\tм\t0.011\t10\t5\tтермоусаживаемая\nЛЭС 0,2х20\tГОСТ 1\tкг\t0.5\t-\t-\t");
@@ -208,7 +210,7 @@ TEST_F(MaterialSelectionTest, FavouritesAreReadAndWrittenOnlyWhenThatIsSafe)
         steps.push_back(std::move(s));
     run(std::move(steps), Step::pressButton(pbEnter));
     ASSERT_EQ(process->Result().materials.size(), 2u);
-    EXPECT_EQ(process->Result().materials[0].value(5), "10");
+    EXPECT_EQ(process->Result().materials[0].row.outerSize, "10");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), favourites);
 
     // A favourites file that could not be read whole is never rewritten; the pick still counts.
@@ -216,10 +218,11 @@ TEST_F(MaterialSelectionTest, FavouritesAreReadAndWrittenOnlyWhenThatIsSafe)
     writeSettingsFile("vuror3U_mat.sel", unreadable);
     run(choose("ТУТ 16/8"), Step::pressButton(pbEnter));
     ASSERT_EQ(process->Result().materials.size(), 1u);
-    EXPECT_EQ(process->Result().materials[0].value(6), "8");
+    EXPECT_EQ(process->Result().materials[0].row.innerSize, "8");
     EXPECT_EQ(settingsFile("vuror3U_mat.sel"), unreadable);
     // Enter completes the record as "Завершить" does.
-    EXPECT_EQ(process->Result().materials[0].size(), 12);
+    EXPECT_EQ(process->Result().materials[0].count, "1");
+    EXPECT_EQ(process->Result().materials[0].id, "5");
 }
 
 TEST_F(MaterialSelectionTest, AreaTimesLayersGivesTheValue)
@@ -348,9 +351,9 @@ TEST_F(MaterialSelectionTest, AChosenMaterialIsShownAlongTheMeasuredSegments)
         EXPECT_EQ(row(pipe, "rmax"), "8");
     }
     ASSERT_EQ(process->Result().materials.size(), 1u);
-    EXPECT_EQ(process->Result().materials[0].value(8), "3.500");
+    EXPECT_EQ(process->Result().materials[0].value, "3.500");
     // Measured along the tubes it drew: the bill of materials measures it again.
-    EXPECT_EQ(process->Result().materials[0].value(11), "model:3.500");
+    EXPECT_EQ(process->Result().materials[0].measure, "model:3.500");
     expectDocumentRestored("Завершить after measuring");
 }
 
@@ -368,12 +371,12 @@ TEST_F(MaterialSelectionTest, AMeasuredLengthTypedOverOrChangedInTheGridIsNoLong
     steps.push_back(Step::pressControl(Ids::idFinish));
     run(std::move(steps), std::nullopt);
     ASSERT_EQ(process->Result().materials.size(), 2u);
-    EXPECT_EQ(process->Result().materials[0].mid(8, 1), QStringList{"4"});
-    EXPECT_EQ(process->Result().materials[0].value(11), "");
+    EXPECT_EQ(process->Result().materials[0].value, "4");
+    EXPECT_EQ(process->Result().materials[0].measure, "");
     // The grid's value is what the record keeps; the mark still names the measured 3.500, which
     // the bill of materials takes for a typed quantity since the two differ.
-    EXPECT_EQ(process->Result().materials[1].mid(8, 1), QStringList{"0.5"});
-    EXPECT_EQ(process->Result().materials[1].value(11), "model:3.500");
+    EXPECT_EQ(process->Result().materials[1].value, "0.5");
+    EXPECT_EQ(process->Result().materials[1].measure, "model:3.500");
 }
 
 TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTubeAndMaterial)
@@ -385,7 +388,7 @@ TEST_F(MaterialSelectionTest, ASeparatorInAPickedMaterialIsTheSameLookAlikeInTub
                             Step::pressControl(Ids::idFinish)};
     run(std::move(steps), std::nullopt);
     ASSERT_EQ(process->Result().materials.size(), 1u);
-    const QString material = process->Result().materials[0].value(0);
+    const QString material = process->Result().materials[0].row.name;
     EXPECT_TRUE(material.contains("Тр＄убка")) << material.toStdString();
     EXPECT_FALSE(material.contains('$'));
     const auto built = pipes();
@@ -409,7 +412,7 @@ TEST_F(MaterialSelectionTest, ACatalogueMaterialWithoutSizesIsDrawnOverTheBundle
         Step::pressButton(pbEnter));
     ASSERT_EQ(process->Result().materials.size(), 1u);
     // The record keeps the outer size as the catalogue gave it.
-    EXPECT_EQ(process->Result().materials[0].value(5), "");
+    EXPECT_EQ(process->Result().materials[0].row.outerSize, "");
     const auto built = pipes();
     ASSERT_EQ(built.size(), 1u);
     EXPECT_EQ(row(built.front(), "rmax"), "3.5355");
@@ -439,7 +442,9 @@ TEST_F(MaterialSelectionTest, OnlyFinishOrEnterHandMaterialsBackAndEveryEndingRe
         EXPECT_EQ(process->Result().ids.size(), ending.records) << ending.how;
         if (ending.records > 0) {
             // Measured, but drawn nowhere: nothing to measure again along.
-            EXPECT_EQ(process->Result().materials[0].mid(8), (QStringList{"2.500", "2", "5", ""})) << ending.how;
+            const MaterialPick& picked = process->Result().materials[0];
+            EXPECT_EQ((QStringList{picked.value, picked.count, picked.id, picked.measure}), (QStringList{"2.500", "2", "5", ""}))
+                << ending.how;
         }
         expectDocumentRestored(ending.how);
     }

@@ -400,28 +400,27 @@ TEST_F(MaterialSelectionDialogTest, ApplyToCopiesRowsAndUnsavedEditsWithTheirIds
 TEST(MaterialSelectionRecords, ShortRecordsArePaddedAndQuantitiesThatAreNoNumberBecomeZero)
 {
     const struct {
-        QStringList record;
+        QStringList row;
+        QString value, count, id;
         QStringList shown; // value, count, unit, name, id
     } cases[] = {
         // Completed by "Завершить".
-        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "2.5", "3", "7"}, {"2.5", "3", "м", "Трубка", "7"}},
-        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "", "abc", "8"}, {"0", "0", "м", "Трубка", "8"}},
+        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", ""}, "2.5", "3", "7", {"2.5", "3", "м", "Трубка", "7"}},
+        {{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", ""}, "", "abc", "8", {"0", "0", "м", "Трубка", "8"}},
         // Ended another way: the eight fields of the table only.
-        {{"Лента", "ЛЭС", "ГОСТ", "кг", "0.5", "-", "-", ""}, {"0", "0", "кг", "Лента", ""}},
-        {{"Бирка"}, {"0", "0", "", "Бирка", ""}},
-        {{}, {"0", "0", "", "", ""}},
+        {{"Лента", "ЛЭС", "ГОСТ", "кг", "0.5", "-", "-", ""}, "", "", "", {"0", "0", "кг", "Лента", ""}},
+        {{"Бирка"}, "", "", "", {"0", "0", "", "Бирка", ""}},
+        {{}, "", "", "", {"0", "0", "", "", ""}},
     };
     for (const auto& c : cases) {
-        QStringList record = c.record;
-        const QStringList row = CompositionRowFromPick(&record, "Материалы");
+        const MaterialPick pick{ParseMaterialRow(c.row), c.value, c.count, c.id};
+        const QStringList row = CompositionRowFromPick(pick, "Материалы");
         ASSERT_EQ(row.size(), compositionRowSize);
-        EXPECT_EQ((QStringList{row[2], row[3], row[4], row[7], row[compositionIdEntry]}), c.shown) << c.record.join('|').toStdString();
+        EXPECT_EQ((QStringList{row[2], row[3], row[4], row[7], row[compositionIdEntry]}), c.shown) << c.row.join('|').toStdString();
         EXPECT_EQ(row[8], "Материалы");
-        EXPECT_EQ(record.size(), 12);
-        EXPECT_EQ(record.mid(8, 2), c.shown.mid(0, 2));
         EXPECT_EQ(row[10], "");
     }
     // A length measured on the model keeps its mark as the row's body.
-    QStringList measured{"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", "", "0.150", "1", "7", "model:0.150"};
-    EXPECT_EQ(CompositionRowFromPick(&measured, "Материалы")[10], "model:0.150");
+    const MaterialPick measured{ParseMaterialRow({"Трубка", "ТУТ", "ТУ", "м", "0.01", "10", "5", ""}), "0.150", "1", "7", "model:0.150"};
+    EXPECT_EQ(CompositionRowFromPick(measured, "Материалы")[10], "model:0.150");
 }

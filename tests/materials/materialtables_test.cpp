@@ -3,6 +3,7 @@
 #include "frame/MaterialTables.h"
 #include "frame/globals.h"
 #include "support/libraryfixture.h"
+#include "support/storedformats.h"
 
 using namespace qxapi;
 using qxhost::PartBuilder;
@@ -154,12 +155,48 @@ TEST(MaterialTablesRecord, SplitsIntoExactlyFifteenFields)
         int filled;
     } cases[] = {{"", 0}, {"a", 1}, {"a$b", 2}, {cable, 14}, {cable + "$", 14}, {cable + "$x$y", 14}, {"$$$", 0}};
     for (const auto& c : cases) {
-        const QStringList fields = SplitMaterialRecord(c.record);
-        ASSERT_EQ(fields.size(), materialFieldCount) << c.record.toStdString();
+        const MaterialRecord fields = ParseMaterialRecord(c.record);
         int filled = 0;
-        for (const QString& f : fields)
-            filled += f.isEmpty() ? 0 : 1;
+        for (const MaterialField& field : materialFields)
+            filled += (fields.*field.member).isEmpty() ? 0 : 1;
         EXPECT_EQ(filled, c.filled) << c.record.toStdString();
     }
-    EXPECT_EQ(SplitMaterialRecord("a$$c").at(2), "c");
+    EXPECT_EQ(ParseMaterialRecord(u"a$$c").document, "c");
+}
+
+TEST(StoredFormats, MaterialRecordsWriteBackAsStored)
+{
+    ExpectWrittenBackAsStored(
+        {
+            {"as the tables are read, each field followed by '$'", cable + "$", 16},
+            {"as the composition writes it", cable, 15},
+            {"empty", "", 1},
+            {"a mark alone", "ПВ", 1},
+            {"short of the lug flag", "ПВ-3$1$ГОСТ$1.5$2$м$0.021$$Провод$Материалы", 10},
+            {"extra fields", cable + "$extra$$more", 18},
+            {"separators only", QString(14, u'$'), 15},
+            {"garbled with other separators", "A#B&C$1;2$\t$", 4},
+            {"blanks kept", " ПВ $ 1 $$ 1.5 ", 4},
+        },
+        [](const QString& text) { return ParseMaterialRecord(text); }, FormatMaterialRecord);
+
+    MaterialRecord material = ParseMaterialRecord(cable + "$x");
+    const QStringList named{material.mark,    material.id,   material.document, material.value,       material.count,
+                            material.unit,    material.unitMass, material.number, material.name,      material.section,
+                            material.body,    material.catalogueId, material.adapter, material.maksId, material.parentId};
+    EXPECT_EQ(named, cable.split('$'));
+    EXPECT_EQ(material.beyond, QStringList{"x"});
+    // The table's rows are the named fields under their keys, in field order.
+    for (std::size_t i = 0; i < materialFields.size(); ++i)
+        EXPECT_EQ(material.*materialFields[i].member, named[qsizetype(i)]) << materialFields[i].key;
+    EXPECT_STREQ(MaterialFieldOf(&MaterialRecord::body).key, "body");
+    // An edit of one field keeps every other as it was.
+    material.value = "2.5";
+    EXPECT_EQ(FormatMaterialRecord(material), "ПВ-3$1$ГОСТ 6323$2.5$2$м$0.021$ПВ-3 0,75$Провод$Материалы$$MAT-7$0$mx$px$x");
+    // A field set past the stored ones is written with the empty ones before it; a record made
+    // from nothing has its fifteen fields.
+    MaterialRecord shortOne = ParseMaterialRecord(u"ПВ");
+    shortOne.count = "3";
+    EXPECT_EQ(FormatMaterialRecord(shortOne), "ПВ$$$$3");
+    EXPECT_EQ(FormatMaterialRecord({.mark = "ПВ"}), "ПВ" + QString(14, u'$'));
 }

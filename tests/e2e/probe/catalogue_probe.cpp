@@ -3,10 +3,12 @@
 #include "frame/CatalogueReaders.h"
 
 #include <cstring>
+#include <optional>
 
 extern "C" __attribute__((visibility("default"))) int ProbeReadLug(char* buffer, int size)
 {
-    const QByteArray row = GetLugFromLibrary(QString()).join(u'\n').toUtf8();
+    const std::optional<LugRow> lug = GetLugFromLibrary(QString());
+    const QByteArray row = (lug ? FormatLugRow(*lug) : QStringList()).join(u'\n').toUtf8();
     if (size <= 0)
         return -1;
     const int n = std::min<int>(size - 1, static_cast<int>(row.size()));
