@@ -116,10 +116,8 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ~Restore() { flag = true; }
     } restore{m_activateEvent};
 
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty())
         return;
-    }
     // The colour goes into the harness file's routes and tubes: a file that another harness
     // occurrence shows too is refused before a colour is asked for.
     QStringList selectedHarnesses;
@@ -195,8 +193,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
     const DataChange changing(this);
     m_activateEvent = false;
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty()) {
         m_activateEvent = true;
         return;
     }
@@ -252,10 +249,8 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 {
     const DataChange changing(this);
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty())
         return;
-    }
     // Each lug with its count.
     QList<int> columns;
     for (int lug : LugColumns(tipEnds()))
@@ -279,11 +274,9 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
     const DataChange changing(this);
-    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
-    if (selected.isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
+    if (selected.isEmpty())
         return;
-    }
     const PartList cords = GetCords(QString(), nullptr);
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
