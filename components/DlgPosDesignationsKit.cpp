@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace qxapi;
 
@@ -166,6 +167,191 @@ Written FormKitInside(const IQuorixDocument3DPtr& kitDoc, const QString& name, c
     return whole;
 }
 
+// The kit's designation names its file: every prefix the selection may give is checked before
+// the model changes, and no kit file is ever written over. False when one fails; warn tells why,
+// a file outside the assembly's folder is refused without a word.
+bool KitFilesFree(const std::vector<SelectedRow>& rows, const QString& folder,
+                  const std::function<void(const QString&)>& warn)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString prefix = SplitTerminalDesignation(rows[i].designation, static_cast<int>(i)).prefix;
+        if (!CheckTerminalPrefix(prefix)) {
+            warn(translateTextToQString(L"Недопустимые символы БЦО ") + rows[i].designation);
+            return false;
+        }
+        const QString file = QDir(folder).filePath(TerminalKitFileName(prefix));
+        if (canonicalFolder.isEmpty() || QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() != canonicalFolder)
+            return false;
+        if (QFileInfo::exists(file)) {
+            warn(translateTextToQString(L"Файл уже существует: ") + QDir::toNativeSeparators(file));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The terminals a kit is formed of, per selected row (empty where none was found), with their pins,
+// the designation prefix the kit takes and where the first one stood.
+struct KitTerminals {
+    std::vector<IPartPtr> parts;
+    QStringList pins;
+    QString refTerminal;
+    double x = 0, y = 0, z = 0;
+};
+
+// The models this attempt inserts: they go again with a kit that is not formed, since their rows
+// still read "not inserted" and the next attempt inserts them anew.
+void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows,
+                           const std::vector<IPartPtr>& parts)
+{
+    std::vector<IQuorixAPIObjectPtr> inserted;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] && !rows[i].inAssembly)
+            inserted.emplace_back(parts[i]);
+    if (!inserted.empty())
+        doc->DeleteObjects(inserted);
+}
+
+// Each row's terminal found in the assembly or inserted. False, with what was inserted gone again
+// and the refusal told, when the host does not take a terminal in.
+bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows, KitTerminals& kit)
+{
+    const IPartPtr top = doc->GetTopPart();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        IPartPtr part;
+        if (rows[i].inAssembly) {
+            const PartList found = FindParts(top, rows[i].designation, QString(), false);
+            if (!found.empty())
+                part = found.front().first;
+        } else {
+            bool refused = false;
+            part = InsertModelToAssembly(rows[i].designation, {}, &refused);
+            // A terminal the host does not take in leaves no kit of the others.
+            if (refused) {
+                DropInsertedTerminals(doc, rows, kit.parts);
+                ShowNotWritten(doc);
+                return false;
+            }
+        }
+        kit.parts.push_back(part);
+        if (!part)
+            continue;
+        if (i == 0)
+            Origin(part, kit.x, kit.y, kit.z);
+        const TerminalDesignation names = SplitTerminalDesignation(rows[i].designation, static_cast<int>(i));
+        kit.refTerminal = names.prefix;
+        kit.pins.append(names.pin);
+    }
+    return true;
+}
+
+// The terminals made one subassembly in fileName. The terminals' tables would travel into the kit's
+// file: they leave first, and come back when no kit is formed. Their leaders and rows go only with
+// a kit. Null, with the terminals as they were and the refusal told, when no kit is formed.
+IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows,
+                            const KitTerminals& kit, const QString& fileName)
+{
+    const std::vector<IPartPtr>& parts = kit.parts;
+    std::vector<BlockMarking> markings;
+    bool taken = true;
+    for (std::size_t i = 0; i < rows.size() && taken; ++i)
+        if (parts[i])
+            markings.push_back(TakeBlockMarking(parts[i], rows[i].designation, &taken));
+
+    const IPartPtr inEdit = doc->GetPartInEdit();
+    const IPartsPtr owner = inEdit && taken ? inEdit->GetParts() : IPartsPtr{};
+    const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
+    if (!terminalBlock) {
+        // The refusal of the kit is told below; a table the host refuses again has no other way back.
+        for (const BlockMarking& marking : markings)
+            (void)PutBackBlockMarking(marking);
+        DropInsertedTerminals(doc, rows, parts);
+        if (taken)
+            ShowNotSaved(fileName);
+        else
+            ShowNotWritten(doc);
+    }
+    return terminalBlock;
+}
+
+// From the formed kit on, a refusal is told once, the first one. A kit of terminals that all came in
+// with this attempt is taken out again whole, its file with it, so the assembly and the list are as
+// they were; a kit that holds terminals placed before keeps them, and what it lacks is told.
+struct KitRefusal {
+    bool allInserted = true;
+    QString refusal;
+    void refuse(const QString& message)
+    {
+        if (refusal.isEmpty())
+            refusal = message;
+    }
+    bool abandoned() const { return allInserted && !refusal.isEmpty(); }
+};
+
+// The formed kit freed of the host's mate, placed where its first terminal stood, named, marked as
+// an electrical component, and formed inside its own document.
+void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, const KitTerminals& kit,
+               const QString& nameTermminal, KitRefusal& outcome)
+{
+    // The host fixes the new component with a mate of its own; the kit stays free to be moved.
+    if (const IMateConstraints3DPtr mates = doc->GetMateConstraints(); mates && mates->GetCount() > 0) {
+        if (const IMateConstraint3DPtr last = mates->GetItem(mates->GetCount() - 1)) {
+            const IModelObjectPtr first = last->GetFirstObject();
+            const IModelObjectPtr second = last->GetSecondObject();
+            if ((first && SameObject(first->GetPart(), terminalBlock)) ||
+                (second && SameObject(second->GetPart(), terminalBlock)))
+                doc->DeleteObjects({IQuorixAPIObjectPtr(last)});
+        }
+    }
+    MoveTo(terminalBlock, kit.x, kit.y, kit.z);
+    terminalBlock->SetName(nameTermminal.toStdWString());
+    if (!DesignBlockAsElectricalComponent(terminalBlock, kit.refTerminal, {}))
+        outcome.refuse(NotWrittenMessage(doc));
+
+    if (!outcome.abandoned()) {
+        if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
+            const IQuorixDocumentPtr kitDocument(kitDoc);
+            if (!FormKitInside(kitDoc, nameTermminal, kit.pins))
+                outcome.refuse(NotWrittenMessage(kitDocument));
+            if (outcome.abandoned()) {
+                kitDocument->Close(qxCloseDiscard);
+            } else {
+                // Read first: a closed document names no file.
+                const QString kitFile = QString::fromStdWString(kitDocument->GetFilePath());
+                if (!kitDocument->Close(qxCloseSave))
+                    outcome.refuse(NotSavedMessage(kitFile));
+            }
+            doc->Activate();
+        }
+    }
+    if (!outcome.abandoned() && !terminalBlock->Update())
+        outcome.refuse(NotWrittenMessage(doc));
+}
+
+// Only top-level rows are deleted; a selected connector row goes with its block's row. The
+// terminals' rows leave the stored list with the kit, which stays whatever the dialog's end. The
+// kit's element-list fields.
+QStringList StoreKitRow(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock,
+                        const std::vector<SelectedRow>& rows, const QString& refTerminal, KitRefusal& outcome)
+{
+    const QString name = QString::fromStdWString(terminalBlock->GetName());
+    const QString marking = QString::fromStdWString(terminalBlock->GetMarking());
+    const QStringList fields{name, marking, refTerminal, QString(), QString(), QString(), QString()};
+    std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
+    for (const SelectedRow& row : rows) {
+        if (!row.topLevel)
+            continue;
+        if (const auto at = std::find(stored.begin(), stored.end(), JoinElementRow(row.item->data(1, Qt::UserRole).toStringList()));
+            at != stored.end())
+            stored.erase(at);
+    }
+    stored.push_back(JoinElementRow(fields));
+    if (!outcome.abandoned() && !SaveStoragesData(doc, ElementListStorage(), stored))
+        outcome.refuse(StoragesNotSavedMessage(doc, StoredList::ElementList));
+    return fields;
+}
+
 } // namespace
 
 void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
@@ -180,176 +366,47 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     for (QTreeWidgetItem* item : tree->selectedItems())
         rows.push_back({item, item->text(2), !item->text(3).isEmpty(), item->parent() == nullptr});
 
-    // The kit's designation names its file: every prefix the selection may give is checked before
-    // the model changes, and no kit file is ever written over.
     const QString assemblyFile = QString::fromStdWString(active->GetFilePath());
     if (assemblyFile.isEmpty())
         return;
     const QString folder = QFileInfo(assemblyFile).absolutePath();
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const QString prefix = SplitTerminalDesignation(rows[i].designation, static_cast<int>(i)).prefix;
-        if (!CheckTerminalPrefix(prefix)) {
-            warn(translateTextToQString(L"Недопустимые символы БЦО ") + rows[i].designation);
-            return;
-        }
-        const QString file = QDir(folder).filePath(TerminalKitFileName(prefix));
-        if (canonicalFolder.isEmpty() || QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() != canonicalFolder)
-            return;
-        if (QFileInfo::exists(file)) {
-            warn(translateTextToQString(L"Файл уже существует: ") + QDir::toNativeSeparators(file));
-            return;
-        }
-    }
+    if (!KitFilesFree(rows, folder, [this](const QString& text) { warn(text); }))
+        return;
 
     ShowWindow(window(), false);
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     doc = active;
-    const IPartPtr top = doc->GetTopPart();
 
-    std::vector<IPartPtr> parts;
-    QStringList pins;
-    QString refTerminal;
-    double x = 0, y = 0, z = 0;
-    // The models this attempt inserts: they go again with a kit that is not formed, since their
-    // rows still read "not inserted" and the next attempt inserts them anew.
-    const auto dropInserted = [&] {
-        std::vector<IQuorixAPIObjectPtr> inserted;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            if (parts[i] && !rows[i].inAssembly)
-                inserted.emplace_back(parts[i]);
-        if (!inserted.empty())
-            doc->DeleteObjects(inserted);
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        IPartPtr part;
-        if (rows[i].inAssembly) {
-            const PartList found = FindParts(top, rows[i].designation, QString(), false);
-            if (!found.empty())
-                part = found.front().first;
-        } else {
-            bool refused = false;
-            part = InsertModelToAssembly(rows[i].designation, {}, &refused);
-            // A terminal the host does not take in leaves no kit of the others.
-            if (refused) {
-                dropInserted();
-                ShowNotWritten(doc);
-                ShowWindow(window(), true);
-                return;
-            }
-        }
-        parts.push_back(part);
-        if (!part)
-            continue;
-        if (i == 0)
-            Origin(part, x, y, z);
-        const TerminalDesignation names = SplitTerminalDesignation(rows[i].designation, static_cast<int>(i));
-        refTerminal = names.prefix;
-        pins.append(names.pin);
-    }
+    KitTerminals kit;
     // Nothing gathered: no kit, and the rows stay as they were.
-    if (pins.isEmpty()) {
+    if (!GatherKitTerminals(doc, rows, kit) || kit.pins.isEmpty()) {
         ShowWindow(window(), true);
         return;
     }
-
-    // The terminals' tables would travel into the kit's file: they leave first, and come back when
-    // no kit is formed. Their leaders and rows go only with a kit.
-    std::vector<BlockMarking> markings;
-    bool taken = true;
-    for (std::size_t i = 0; i < rows.size() && taken; ++i)
-        if (parts[i])
-            markings.push_back(TakeBlockMarking(parts[i], rows[i].designation, &taken));
+    const std::vector<IPartPtr>& parts = kit.parts;
+    const QString& refTerminal = kit.refTerminal;
 
     const QString fileName = QDir(folder).filePath(TerminalKitFileName(refTerminal));
     const QString nameTermminal = translateTextToQString(L"Клеммник наборный ") + refTerminal;
-    const IPartPtr inEdit = doc->GetPartInEdit();
-    const IPartsPtr owner = inEdit && taken ? inEdit->GetParts() : IPartsPtr{};
-    const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
+    const IPartPtr terminalBlock = FormKitSubassembly(doc, rows, kit, fileName);
     if (!terminalBlock) {
-        // The refusal of the kit is told below; a table the host refuses again has no other way back.
-        for (const BlockMarking& marking : markings)
-            (void)PutBackBlockMarking(marking);
-        dropInserted();
-        if (taken)
-            ShowNotSaved(fileName);
-        else
-            ShowNotWritten(doc);
         ShowWindow(window(), true);
         return;
     }
 
-    // From here a refusal is told once, the first one. A kit of terminals that all came in with this
-    // attempt is taken out again whole, its file with it, so the assembly and the list are as they
-    // were; a kit that holds terminals placed before keeps them, and what it lacks is told.
-    bool allInserted = true;
+    KitRefusal outcome;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i] && rows[i].inAssembly)
-            allInserted = false;
-    QString refusal;
-    const auto refuse = [&refusal](const QString& message) {
-        if (refusal.isEmpty())
-            refusal = message;
-    };
-    const auto abandoned = [&] { return allInserted && !refusal.isEmpty(); };
+            outcome.allInserted = false;
+    FinishKit(doc, terminalBlock, kit, nameTermminal, outcome);
+    const QStringList fields = StoreKitRow(doc, terminalBlock, rows, refTerminal, outcome);
 
-    // The host fixes the new component with a mate of its own; the kit stays free to be moved.
-    if (const IMateConstraints3DPtr mates = doc->GetMateConstraints(); mates && mates->GetCount() > 0) {
-        if (const IMateConstraint3DPtr last = mates->GetItem(mates->GetCount() - 1)) {
-            const IModelObjectPtr first = last->GetFirstObject();
-            const IModelObjectPtr second = last->GetSecondObject();
-            if ((first && SameObject(first->GetPart(), terminalBlock)) ||
-                (second && SameObject(second->GetPart(), terminalBlock)))
-                doc->DeleteObjects({IQuorixAPIObjectPtr(last)});
-        }
-    }
-    MoveTo(terminalBlock, x, y, z);
-    terminalBlock->SetName(nameTermminal.toStdWString());
-    if (!DesignBlockAsElectricalComponent(terminalBlock, refTerminal, {}))
-        refuse(NotWrittenMessage(doc));
-
-    if (!abandoned()) {
-        if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
-            const IQuorixDocumentPtr kitDocument(kitDoc);
-            if (!FormKitInside(kitDoc, nameTermminal, pins))
-                refuse(NotWrittenMessage(kitDocument));
-            if (abandoned()) {
-                kitDocument->Close(qxCloseDiscard);
-            } else {
-                // Read first: a closed document names no file.
-                const QString kitFile = QString::fromStdWString(kitDocument->GetFilePath());
-                if (!kitDocument->Close(qxCloseSave))
-                    refuse(NotSavedMessage(kitFile));
-            }
-            doc->Activate();
-        }
-    }
-    if (!abandoned() && !terminalBlock->Update())
-        refuse(NotWrittenMessage(doc));
-
-    // Only top-level rows are deleted; a selected connector row goes with its block's row. The
-    // terminals' rows leave the stored list with the kit, which stays whatever the dialog's end.
-    const QString name = QString::fromStdWString(terminalBlock->GetName());
-    const QString marking = QString::fromStdWString(terminalBlock->GetMarking());
-    const QStringList fields{name, marking, refTerminal, QString(), QString(), QString(), QString()};
-    std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
-    for (const SelectedRow& row : rows) {
-        if (!row.topLevel)
-            continue;
-        if (const auto at = std::find(stored.begin(), stored.end(), JoinElementRow(row.item->data(1, Qt::UserRole).toStringList()));
-            at != stored.end())
-            stored.erase(at);
-    }
-    stored.push_back(JoinElementRow(fields));
-    if (!abandoned() && !SaveStoragesData(doc, ElementListStorage(), stored))
-        refuse(StoragesNotSavedMessage(doc, StoredList::ElementList));
-
-    if (abandoned()) {
+    if (outcome.abandoned()) {
         doc->DeleteObjects({IQuorixAPIObjectPtr(terminalBlock)});
         // A file left behind would only make the next attempt refuse to write over it.
         QFile::remove(fileName);
         doc->Rebuild();
-        ShowNotStored(refusal);
+        ShowNotStored(outcome.refusal);
         ShowWindow(window(), true);
         return;
     }
@@ -366,8 +423,8 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         delete tree->takeTopLevelItem(tree->indexOfTopLevelItem(row.item));
     }
     auto* item = new QTreeWidgetItem();
-    item->setText(0, name);
-    item->setText(1, marking);
+    item->setText(0, fields.at(0));
+    item->setText(1, fields.at(1));
     item->setText(2, refTerminal);
     item->setText(3, translateTextToQString(L"Да"));
     item->setData(0, Qt::UserRole, static_cast<int>(listParts.size()) - 1);
@@ -378,7 +435,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     doc->Rebuild();
     tree->viewport()->update();
-    if (!refusal.isEmpty())
-        ShowNotStored(refusal);
+    if (!outcome.refusal.isEmpty())
+        ShowNotStored(outcome.refusal);
     ShowWindow(window(), true);
 }

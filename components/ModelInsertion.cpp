@@ -113,10 +113,9 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
     qxapi::IPartPtr part;
     DRSessionHolder& holder = Singleton<DRSessionHolder>::Instance();
     if (const std::shared_ptr<BaseDRIntegrator> integrator = holder.GetIntegrator()) {
-        bool numeric = false;
-        const bool integrated = dataConfig.value(cfgIdWindows).toInt(&numeric) != 0 && numeric;
-        integrator->Connect(GetConnectionString().toStdWString(), integrated, dataConfig.value(cfgUser).toStdWString(),
-                            dataConfig.value(cfgPassword).toStdWString());
+        const CatalogueLogIn logIn = GetCatalogueLogIn();
+        integrator->Connect(GetConnectionString().toStdWString(), logIn.integrated, logIn.user.toStdWString(),
+                            logIn.password.toStdWString());
         part = integrator->InsertObjectModel(L"", loc.toStdWString(), InsertOptions{}, qxapi::IPlacement3DPtr{}, 0);
         if (!part && parts && parts->GetCount() > countBefore)
             part = parts->GetItem(parts->GetCount() - 1);

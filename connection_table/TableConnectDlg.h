@@ -192,8 +192,15 @@ private:
     // Runs apply on each selected connection row (harness rows skipped) with its cached row, or
     // nullptr when none matches, and its record, or nullptr when the row names none.
     void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply);
+    // The selected rows; none, with the warning shown, when no row is selected.
+    QList<QTreeWidgetItem*> selectedRowsOrWarn();
     // Leaves selected only those of the selected rows that kept accepts.
     void keepSelectedOnly(const QList<QTreeWidgetItem*>& selected, const std::function<bool(QTreeWidgetItem*)>& kept);
+    // Delete's second pass: the picked rows (items, among the selected ones) and their records leave
+    // the tree, the cached rows and the records; a contact row's partner takes over its cable. The
+    // harness and cable list of each record erased.
+    QList<std::pair<QString, QString>> takeDeletedRows(const QList<QTreeWidgetItem*>& selected,
+                                                       const QList<QTreeWidgetItem*>& items);
 };
 
 // Command 200: opens the table of connections by the protocol of modeless windows.

@@ -74,11 +74,9 @@ void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
 void TableConnectDlg::on_pushButton_Connect_Change_clicked()
 {
     const DataChange changing(this);
-    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
-    if (selected.isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
+    if (selected.isEmpty())
         return;
-    }
     QList<SelectedConnection> rows;
     for (QTreeWidgetItem* item : selected)
         if (item->parent())
@@ -353,38 +351,28 @@ void TableConnectDlg::onSelectionChanged()
 
 // ---------------------------------------------------------------- Delete
 
-void TableConnectDlg::on_pushButton_Connect_Del_clicked()
+namespace {
+
+// A picked connection row with its harness and connection id.
+struct DeletePick {
+    QTreeWidgetItem* item;
+    QString harness;
+    QString id;
+};
+
+// Each harness part is walked for the traces of all its picked connections once, in its edit. The
+// harnesses that lost a route.
+QStringList DeletePickedTraces(const QList<DeletePick>& picks, const QList<std::pair<QString, QString>>& picked)
 {
-    const DataChange changing(this);
-    // Collected first: items and their harness rows are deleted in the second pass, never touched after.
-    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
-    if (selected.isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
-        return;
-    }
     const PartList cords = GetCords(QString(), nullptr);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     const IPartPtr topPart = doc ? doc->GetTopPart() : IPartPtr();
     IPartPtr inEdit = topPart;
 
-    struct Pick {
-        QTreeWidgetItem* item;
-        QString harness;
-        QString id;
-    };
-    QList<Pick> picks;
-    QList<std::pair<QString, QString>> picked;
-    for (QTreeWidgetItem* item : selected)
-        if (item->parent()) {
-            picks.append({item, item->parent()->text(0), item->data(1, Qt::UserRole).toString()});
-            picked.append({picks.back().harness, picks.back().id});
-        }
-
-    // Each harness part is walked for the traces of all its picked connections once, in its edit.
     QHash<int, RouteTraces> traces;
     QStringList rerouted;
-    for (const Pick& pick : std::as_const(picks))
+    for (const DeletePick& pick : std::as_const(picks))
         for (int c = 0; c < int(cords.size()); ++c) {
             const auto& [part, name] = cords[std::size_t(c)];
             if (!part || name.isEmpty() || name != pick.harness)
@@ -404,14 +392,66 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
         inEdit->EndEdit(true);
     if (doc)
         doc->Refresh();
+    return rerouted;
+}
 
+// Rows leave their harness rows together, once per harness row: a row deleted alone makes the
+// tree's model walk all its kept indexes. A harness row left without rows goes too.
+void DropLeavingRows(const QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>>& leaving)
+{
+    for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
+        QTreeWidgetItem* parent = it.key();
+        const bool expanded = parent->isExpanded();
+        QList<QTreeWidgetItem*> kept;
+        for (QTreeWidgetItem* child : parent->takeChildren())
+            if (!it.value().contains(child))
+                kept.append(child);
+        qDeleteAll(it.value());
+        if (kept.isEmpty()) {
+            delete parent;
+            continue;
+        }
+        parent->addChildren(kept);
+        parent->setExpanded(expanded);
+    }
+}
+
+} // namespace
+
+void TableConnectDlg::on_pushButton_Connect_Del_clicked()
+{
+    const DataChange changing(this);
+    // Collected first: items and their harness rows are deleted in the second pass, never touched after.
+    const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
+    if (selected.isEmpty())
+        return;
+
+    QList<DeletePick> picks;
+    QList<std::pair<QString, QString>> picked;
+    QList<QTreeWidgetItem*> items;
+    for (QTreeWidgetItem* item : selected)
+        if (item->parent()) {
+            picks.append({item, item->parent()->text(0), item->data(1, Qt::UserRole).toString()});
+            picked.append({picks.back().harness, picks.back().id});
+            items.append(item);
+        }
+
+    const QStringList rerouted = DeletePickedTraces(picks, picked);
+    const QList<std::pair<QString, QString>> leftCables = takeDeletedRows(selected, items);
+    onSelectionChanged();
+    dropSharedCableRoutes(leftCables, {}, rerouted, MsgWarningFormCordAfterDelete);
+}
+
+QList<std::pair<QString, QString>> TableConnectDlg::takeDeletedRows(const QList<QTreeWidgetItem*>& selected,
+                                                                    const QList<QTreeWidgetItem*>& items)
+{
     // Rows and records leave their lists after the last pick, so that every position found stays
     // put meanwhile; a row or record taken leaves the lookups at once.
     // The shown texts of the picked rows, read before any row goes.
     QList<QStringList> keys;
-    keys.reserve(picks.size());
-    for (const Pick& pick : std::as_const(picks))
-        keys.append(shownTexts(pick.item));
+    keys.reserve(items.size());
+    for (QTreeWidgetItem* item : items)
+        keys.append(shownTexts(item));
     ConnectionLookups lookups(mapDataTable, tableConnections, keys);
     // The cached rows of a harness by connection id, made only when a deleted contact row hands its
     // cable to a partner.
@@ -420,15 +460,13 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
     std::vector<bool> erased(tableConnections.size(), false);
     // The harness and cable list of each record erased.
     QList<std::pair<QString, QString>> leftCables;
-    // Rows leave their harness rows together, once per harness row: a row deleted alone makes the
-    // tree's model walk all its kept indexes.
     QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>> leaving;
     {
         // The selection empties row by row: the model is told once, at the end.
         const QSignalBlocker quiet(ui->treeWidget);
         keepSelectedOnly(selected, [](QTreeWidgetItem* item) { return !item->parent(); });
-        for (qsizetype p = 0; p < picks.size(); ++p) {
-            QTreeWidgetItem* item = picks[p].item;
+        for (qsizetype p = 0; p < items.size(); ++p) {
+            QTreeWidgetItem* item = items[p];
             const QString harness = item->text(0);
             const int found = lookups.shownRow(harness, keys[p]);
             if (found >= 0) {
@@ -477,21 +515,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
             }
             leaving[item->parent()].insert(item);
         }
-        for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {
-            QTreeWidgetItem* parent = it.key();
-            const bool expanded = parent->isExpanded();
-            QList<QTreeWidgetItem*> kept;
-            for (QTreeWidgetItem* child : parent->takeChildren())
-                if (!it.value().contains(child))
-                    kept.append(child);
-            qDeleteAll(it.value());
-            if (kept.isEmpty()) {
-                delete parent;
-                continue;
-            }
-            parent->addChildren(kept);
-            parent->setExpanded(expanded);
-        }
+        DropLeavingRows(leaving);
     }
     for (auto it = removedRows.cbegin(); it != removedRows.cend(); ++it)
         dropRows(mapDataTable[it.key()], it.value());
@@ -503,8 +527,7 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
             ++kept;
         }
     tableConnections.resize(kept);
-    onSelectionChanged();
-    dropSharedCableRoutes(leftCables, {}, rerouted, MsgWarningFormCordAfterDelete);
+    return leftCables;
 }
 
 void TableConnectDlg::dropSharedCableRoutes(const QList<std::pair<QString, QString>>& changed, const QSet<QString>& moved,
@@ -522,6 +545,14 @@ void TableConnectDlg::dropSharedCableRoutes(const QList<std::pair<QString, QStri
 }
 
 // ---------------------------------------------------------------- Move to another harness
+
+QList<QTreeWidgetItem*> TableConnectDlg::selectedRowsOrWarn()
+{
+    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
+    if (selected.isEmpty())
+        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    return selected;
+}
 
 void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
                                        const std::function<bool(QTreeWidgetItem*)>& kept)
@@ -545,11 +576,9 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     const DataChange changing(this);
     const QString target = CurrentStoredText(ui->comboBox_Connect_MoveWisp);
     QTreeWidget* tree = ui->treeWidget;
-    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-    if (selected.isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
+    if (selected.isEmpty())
         return;
-    }
     // Without harnesses the list holds one empty entry: there is nowhere to move to, and a nameless
     // harness would leave the records' addresses without one.
     if (target.isEmpty())

@@ -81,6 +81,38 @@ Written colourContours(const std::vector<IModelObjectPtr>& contours, const QStri
     return whole;
 }
 
+// A link line named and coloured, with the rows that find it again by its connection: its id and
+// both ends' designations and pins (pins as GetConnectionPartsPins gives them). False when the host
+// refused a write.
+Written DescribeLinkLine(const IModelObjectPtr& line, const QString& lineName, const QString& id,
+                         const std::vector<IModelObjectPtr>& pins)
+{
+    const IQuorixAPIObjectPtr object = ApiObject(line);
+    const IModelObjectPtr& startPin = pins[ppPinFrom];
+    const IModelObjectPtr& endPin = pins[ppPinTo];
+    const IModelObjectPtr& startPart = pins[ppPartFrom];
+    const IModelObjectPtr& endPart = pins[ppPartTo];
+    line->SetName(lineName.toStdWString());
+    if (IColorParamPtr colour = line->GetColorParam())
+        colour->SetColor(connectionLineColor);
+    // A line without its rows would never be found again by its connection.
+    Written described = line->Update();
+    described = described && CreateAttribute(object);
+    const QList<std::pair<QString, QString>> rows = {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("connect line"), QStringLiteral("1")},
+        {QStringLiteral("refdes_1_1"), rowOf(ApiObject(startPart), QStringLiteral("refdes_1"))},
+        {QStringLiteral("refdes_1_2"), rowOf(ApiObject(startPart), QStringLiteral("refdes_2"))},
+        {QStringLiteral("spin_1"), QString::fromStdWString(startPin->GetName())},
+        {QStringLiteral("refdes_2_1"), rowOf(ApiObject(endPart), QStringLiteral("refdes_1"))},
+        {QStringLiteral("refdes_2_2"), rowOf(ApiObject(endPart), QStringLiteral("refdes_2"))},
+        {QStringLiteral("spin_2"), QString::fromStdWString(endPin->GetName())},
+    };
+    for (const auto& [key, value] : rows)
+        described = described && AddRowAttribute(object, 0, key, value, QString());
+    return described;
+}
+
 } // namespace
 
 void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply)
@@ -116,10 +148,8 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ~Restore() { flag = true; }
     } restore{m_activateEvent};
 
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty())
         return;
-    }
     // The colour goes into the harness file's routes and tubes: a file that another harness
     // occurrence shows too is refused before a colour is asked for.
     QStringList selectedHarnesses;
@@ -195,8 +225,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
     const DataChange changing(this);
     m_activateEvent = false;
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty()) {
         m_activateEvent = true;
         return;
     }
@@ -252,10 +281,8 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 {
     const DataChange changing(this);
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty())
         return;
-    }
     // Each lug with its count.
     QList<int> columns;
     for (int lug : LugColumns(tipEnds()))
@@ -279,11 +306,9 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
     const DataChange changing(this);
-    const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
-    if (selected.isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
+    if (selected.isEmpty())
         return;
-    }
     const PartList cords = GetCords(QString(), nullptr);
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
@@ -347,8 +372,6 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
                 continue;
             const IModelObjectPtr& startPin = pins[ppPinFrom];
             const IModelObjectPtr& endPin = pins[ppPinTo];
-            const IModelObjectPtr& startPart = pins[ppPartFrom];
-            const IModelObjectPtr& endPart = pins[ppPartTo];
 
             if (!inEdit) {
                 // Not opened, the harness would take no line; nothing is drawn yet.
@@ -384,25 +407,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
                     v->Commit();
                 }
             }
-            line->SetName(lineName.toStdWString());
-            if (IColorParamPtr colour = line->GetColorParam())
-                colour->SetColor(connectionLineColor);
-            // A line without its rows would never be found again by its connection.
-            Written described = line->Update();
-            described = described && CreateAttribute(object);
-            const QList<std::pair<QString, QString>> rows = {
-                {QStringLiteral("id"), id},
-                {QStringLiteral("connect line"), QStringLiteral("1")},
-                {QStringLiteral("refdes_1_1"), rowOf(ApiObject(startPart), QStringLiteral("refdes_1"))},
-                {QStringLiteral("refdes_1_2"), rowOf(ApiObject(startPart), QStringLiteral("refdes_2"))},
-                {QStringLiteral("spin_1"), QString::fromStdWString(startPin->GetName())},
-                {QStringLiteral("refdes_2_1"), rowOf(ApiObject(endPart), QStringLiteral("refdes_1"))},
-                {QStringLiteral("refdes_2_2"), rowOf(ApiObject(endPart), QStringLiteral("refdes_2"))},
-                {QStringLiteral("spin_2"), QString::fromStdWString(endPin->GetName())},
-            };
-            for (const auto& [key, value] : rows)
-                described = described && AddRowAttribute(object, 0, key, value, QString());
-            if (!described) {
+            if (!DescribeLinkLine(line, lineName, id, pins)) {
                 refused = true;
                 break;
             }

@@ -16,10 +16,8 @@ using namespace qxapi;
 void TableConnectDlg::on_pushButton_Connect_Position_clicked()
 {
     const DataChange changing(this);
-    if (ui->treeWidget->selectedItems().isEmpty()) {
-        ShowSettingsWarning(this, MsgWarningNoSelectRows);
+    if (selectedRowsOrWarn().isEmpty())
         return;
-    }
     // One press: each pair mated once, the harnesses rebuilt once at the end.
     ConnectorPositioning positioning;
     // A selected connection whose record has vanished ends the press there; the pairs before it

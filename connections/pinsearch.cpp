@@ -130,28 +130,11 @@ bool splineEnds(const IModelObjectPtr& object, Point3D& first, Point3D& last)
 
 } // namespace
 
-PartsPinsSearchScope::PartsPinsSearchScope()
-{
-    if (!partMemo) {
-        own_ = std::make_unique<PartsPinsMemo>();
-        partMemo = own_.get();
-        opened_ = true;
-    }
-}
+PartsPinsSearchScope::PartsPinsSearchScope() : memo_(partMemo) {}
 
-PartsPinsSearchScope::PartsPinsSearchScope(PartsPinsMemo& kept)
-{
-    if (!partMemo) {
-        partMemo = &kept;
-        opened_ = true;
-    }
-}
+PartsPinsSearchScope::PartsPinsSearchScope(PartsPinsMemo& kept) : memo_(partMemo, kept) {}
 
-PartsPinsSearchScope::~PartsPinsSearchScope()
-{
-    if (opened_)
-        partMemo = nullptr;
-}
+PartsPinsSearchScope::~PartsPinsSearchScope() = default;
 
 std::vector<IModelObjectPtr> GetConnectionPartsPins(IPartPtr partCord, std::vector<QString> adress)
 {

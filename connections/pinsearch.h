@@ -2,6 +2,7 @@
 // start or end at those pins.
 #pragma once
 
+#include "frame/ScopedMemo.h"
 #include "frame/geometry.h"
 
 #include <qxapi/qxapi.h>
@@ -45,8 +46,7 @@ public:
     PartsPinsSearchScope& operator=(const PartsPinsSearchScope&) = delete;
 
 private:
-    std::unique_ptr<PartsPinsMemo> own_;
-    bool opened_ = false;
+    ScopedMemo<PartsPinsMemo> memo_;
 };
 
 // What a scope has found, kept by its holder between scopes while the model's parts and designations

@@ -105,28 +105,11 @@ std::vector<std::size_t> SplineEndIndex::endingNear(double x, double y, double z
 SplineEndIndexes::SplineEndIndexes() = default;
 SplineEndIndexes::~SplineEndIndexes() = default;
 
-SplineEndScope::SplineEndScope()
-{
-    if (!scopeState) {
-        own_ = std::make_unique<SplineEndIndexes>();
-        scopeState = own_.get();
-        opened_ = true;
-    }
-}
+SplineEndScope::SplineEndScope() : memo_(scopeState) {}
 
-SplineEndScope::SplineEndScope(SplineEndIndexes& kept)
-{
-    if (!scopeState) {
-        scopeState = &kept;
-        opened_ = true;
-    }
-}
+SplineEndScope::SplineEndScope(SplineEndIndexes& kept) : memo_(scopeState, kept) {}
 
-SplineEndScope::~SplineEndScope()
-{
-    if (opened_)
-        scopeState = nullptr;
-}
+SplineEndScope::~SplineEndScope() = default;
 
 const SplineEndIndex* SplineEndScope::indexFor(const IPartPtr& part)
 {

@@ -2,6 +2,7 @@
 // splines that end near a point are found without asking the host for every spline of the part.
 #pragma once
 
+#include "frame/ScopedMemo.h"
 #include "frame/pointgrid.h"
 
 #include <qxapi/qxapi.h>
@@ -84,6 +85,5 @@ public:
     static void SplinesChanged();
 
 private:
-    std::unique_ptr<SplineEndIndexes> own_;
-    bool opened_ = false;
+    ScopedMemo<SplineEndIndexes> memo_;
 };

@@ -148,6 +148,29 @@ protected:
     void ProcessRunEnded() override;
 
 private:
+    // The build's phases. The harness renamed in its edit, its routes read and refused over a loop,
+    // its bill of materials and snapshot taken; false when refused (told).
+    bool PrepareHarnessForScan(const QString& harnessFile, std::vector<RouteLayoutReading>* readings, QString* cord);
+    // The routes of the copy walked into readings; the refusal, or empty.
+    QString WalkCopiedRoutes(const qxapi::IQuorixDocument3DPtr& docCord, const qxapi::IPartPtr& partTop,
+                             const std::vector<qxapi::IModelObjectPtr>& contours,
+                             std::vector<RouteLayoutReading>& readings);
+    // The contours and the snapshot put in the order of the layout, its node lists kept; the
+    // refusal of a layout the later phases cannot read, or empty.
+    QString OrderRoutesByLayout(std::vector<qxapi::IModelObjectPtr>& contours,
+                                const std::vector<RouteLayoutReading>& readings, const QString& cord,
+                                UnfoldingLayout* layout);
+    // The branches made, joined and fanned out, the connectors placed and the unfolding finished;
+    // *unplaced what the user is told of connectors left off route ends. The refusal, or empty.
+    QString MakeUnfoldingParts(const qxapi::IQuorixDocumentPtr& docScan, const std::vector<qxapi::IModelObjectPtr>& contours,
+                               const UnfoldingLayout& layout, const QString& nameScanCord, const QString& notWritten,
+                               QString* unplaced);
+
+    // The update's check of the harness's routes, read once with the spline ends: each joins end to
+    // end, they make no loop of branches and each ends at its connection. False when not (told).
+    bool ReadRoutesForUpdate(const HarnessRouteObjects& harness, QList<UpdateRoute>* harnessRoutes,
+                             QList<RouteCurveChain>* chains, QList<std::size_t>* contourOf);
+
     QList<QStringList> listScans;
     std::vector<QString> paramsCord;
     std::vector<QString> paramsParts;

@@ -278,42 +278,47 @@ void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contou
     CopyCommonEntries(&listScans, listContours, segments, num1, num2, numStart, numEnd);
 }
 
-IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
+bool CCableScanning::PrepareHarnessForScan(const QString& harnessFile, std::vector<RouteLayoutReading>* readingsOut,
+                                           QString* cordOut)
 {
-    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
-    const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    if (!assembly || !docs || !partCord || harnessFile.isEmpty())
-        return {};
-
     // The harness file holds the unique spline names before it is copied: renamed outside an edit
     // they would not be the harness's.
+    const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
     if (const IOpenDocumentParamPtr docParam = docs->CreateOpenDocumentParam(); docParam && !partCord->BeginEdit(docParam)) {
         ShowHarnessError(NotWrittenMessage(QFileInfo(harnessFile).fileName()));
-        return {};
+        return false;
     }
     const Written renamed = RenameSameNamesSplines(partCord);
     partCord->EndEdit(true);
     if (!renamed) {
         ShowHarnessError(NotWrittenMessage(QFileInfo(harnessFile).fileName()));
-        return {};
+        return false;
     }
     // The routes as the harness in the model holds them. The copy of its file cannot evaluate the
     // splines bound to connector pins through the assembly, so their lengths and ends are read here.
-    std::vector<RouteLayoutReading> readings = ReadHarnessRoutes(partCord);
+    std::vector<RouteLayoutReading>& readings = *readingsOut = ReadHarnessRoutes(partCord);
     // The harness's designation, for a refusal.
-    QString cord;
+    QString& cord = *cordOut;
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &cord);
     // Routes over a loop of branches cannot be laid flat, in whatever order they come: refused
     // before anything is asked, copied or made.
     if (const QStringList loop = RoutesBranchLoop(readings); !loop.isEmpty()) {
         ShowHarnessError(BranchLoopMessage(cord, loop));
-        return {};
+        return false;
     }
     // The unfolding is copied with the harness's bill of materials as it now stands.
     CreateLocalDetailsForMaterials(partCord);
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);
+    return true;
+}
 
+namespace {
+
+// The unfolding's file as the user chose it, checked; empty when cancelled or refused (the refusal
+// told).
+QString ChooseUnfoldingFile(const QString& harnessFile, const IQuorixDocument3DPtr& assembly)
+{
     const QString defaultPath = UnfoldingDefaultPath(harnessFile);
     const QString chosen =
         QFileDialog::getSaveFileName(nullptr, translateTextToQString(L"Сохранить файл"), defaultPath, "(*.qxa)");
@@ -342,6 +347,119 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
         ShowHarnessError(problem);
         return {};
     }
+    return nameScanCord;
+}
+
+} // namespace
+
+QString CCableScanning::WalkCopiedRoutes(const IQuorixDocument3DPtr& docCord, const IPartPtr& partTop,
+                                         const std::vector<IModelObjectPtr>& contours,
+                                         std::vector<RouteLayoutReading>& readings)
+{
+    const std::size_t n = contours.size();
+    paramsCord.resize(std::max(paramsCord.size(), n));
+    pipesParams.resize(std::max(pipesParams.size(), n));
+
+    // Every route walked, over the route curves' ends read once for every walk of this build.
+    const SplineEndIndex freeEnds(partTop);
+    for (std::size_t k = 0; k < n; ++k) {
+        const IModelObjectPtr& contour = contours[k];
+        const IContour3DPtr shape(contour);
+        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
+        RouteLayoutReading& reading = readings[k];
+        reading.walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
+        // A route whose segments do not join end to end would be laid out without the rest.
+        if (!edges.empty() && !WalkCoversSegments(reading.walk, int(edges.size())))
+            return QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
+                .arg(UnfoldingRouteTitle(contour, paramsCord[k]));
+        reading.commonLine.clear();
+        if (!IsPlaceholderWalk(reading.walk))
+            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &reading.commonLine);
+    }
+    return {};
+}
+
+QString CCableScanning::OrderRoutesByLayout(std::vector<IModelObjectPtr>& contours,
+                                            const std::vector<RouteLayoutReading>& readings, const QString& cord,
+                                            UnfoldingLayout* laid)
+{
+    const std::size_t n = contours.size();
+    // The snapshot and the readings follow their contour into the order of the layout.
+    const UnfoldingLayout& layout = *laid = LayOutRoutes(readings);
+    {
+        const std::vector<IModelObjectPtr> listed = contours;
+        const std::vector<QString> params = paramsCord;
+        const std::vector<QList<QString>> pipes = pipesParams;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto from = std::size_t(layout.order[int(i)]);
+            contours[i] = listed[from];
+            paramsCord[i] = params[from];
+            pipesParams[i] = pipes[from];
+        }
+    }
+    listScans = layout.listScans;
+    for (int i = 0; i < listScans.size(); ++i)
+        qCDebug(vivevLog) << "unfolding route" << i << listScans[i];
+
+    // A layout the later phases cannot read stops here, before any part is made.
+    if (!layout.loop.isEmpty())
+        return BranchLoopMessage(cord, layout.loop);
+    if (const int bad = layout.unreadable; bad >= 0) {
+        const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
+        return n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
+               : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
+                                           "сегментов от свободного конца до свободного конца")
+                                .arg(route)
+                          : QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов "
+                                           "с более длинными трассами")
+                                .arg(route);
+    }
+    return {};
+}
+
+QString CCableScanning::MakeUnfoldingParts(const IQuorixDocumentPtr& docScan, const std::vector<IModelObjectPtr>& contours,
+                                           const UnfoldingLayout& layout, const QString& nameScanCord,
+                                           const QString& notWritten, QString* unplaced)
+{
+    const IQuorixDocument3DPtr docCord(docScan);
+    const Walks& listContours = layout.listContours;
+    // The branches: parts on the line, route polylines over them, joined, freed of the harness's
+    // mating and fanned out.
+    UnfoldingAssembly unfolding = OpenUnfoldingAssembly(docCord);
+    if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
+        return problem;
+    docScan->Activate();
+    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding) ||
+        !MakeJunctionMates(&unfolding, listScans, listContours))
+        return notWritten;
+    RemoveConnectorMating(&unfolding);
+    ChooseJunctionEnds(&unfolding);
+    if (!FanOutBranches(&unfolding))
+        return notWritten;
+    bool refused = false;
+    const std::vector<UnplacedConnector> unplacedEnds = PlaceUnfoldingConnectors(&unfolding, contours, listContours, &refused);
+    if (refused)
+        return notWritten;
+    *unplaced = unplacedConnectorsMessage(unplacedEnds, contours, paramsCord);
+    if (!FinishScanCord(docCord, &refused))
+        return refused ? notWritten : QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord);
+    return {};
+}
+
+IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
+{
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
+    if (!assembly || !docs || !partCord || harnessFile.isEmpty())
+        return {};
+
+    std::vector<RouteLayoutReading> readings;
+    QString cord;
+    if (!PrepareHarnessForScan(harnessFile, &readings, &cord))
+        return {};
+    const QString nameScanCord = ChooseUnfoldingFile(harnessFile, assembly);
+    if (nameScanCord.isEmpty())
+        return {};
     // The new unfolding is made under a name of its own beside the target and moved over it only
     // once built and saved: until then an earlier unfolding keeps its name, and on any other way
     // out the new file goes.
@@ -385,79 +503,15 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (contours.size() != readings.size())
         return giveUp(QStringLiteral("Развертку построить нельзя: трассы в файле жгута %1 не совпадают с моделью")
                           .arg(QDir::toNativeSeparators(harnessFile)));
-    const std::size_t n = contours.size();
-    paramsCord.resize(std::max(paramsCord.size(), n));
-    pipesParams.resize(std::max(pipesParams.size(), n));
-
-    // Every route walked, over the route curves' ends read once for every walk of this build.
-    const SplineEndIndex freeEnds(partTop);
-    for (std::size_t k = 0; k < n; ++k) {
-        const IModelObjectPtr& contour = contours[k];
-        const IContour3DPtr shape(contour);
-        const std::vector<IModelObjectPtr> edges = shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
-        RouteLayoutReading& reading = readings[k];
-        reading.walk = edges.empty() ? PlaceholderWalk() : WalkContour(docCord, edges, &freeEnds);
-        // A route whose segments do not join end to end would be laid out without the rest.
-        if (!edges.empty() && !WalkCoversSegments(reading.walk, int(edges.size())))
-            return giveUp(QStringLiteral("Развертку построить нельзя: сегменты трассы %1 не соединены конец с концом")
-                              .arg(UnfoldingRouteTitle(contour, paramsCord[k])));
-        reading.commonLine.clear();
-        if (!IsPlaceholderWalk(reading.walk))
-            ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, "name", &reading.commonLine);
-    }
-
-    // The snapshot and the readings follow their contour into the order of the layout.
-    const UnfoldingLayout layout = LayOutRoutes(readings);
-    {
-        const std::vector<IModelObjectPtr> listed = contours;
-        const std::vector<QString> params = paramsCord;
-        const std::vector<QList<QString>> pipes = pipesParams;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto from = std::size_t(layout.order[int(i)]);
-            contours[i] = listed[from];
-            paramsCord[i] = params[from];
-            pipesParams[i] = pipes[from];
-        }
-    }
-    const Walks& listContours = layout.listContours;
-    listScans = layout.listScans;
-    for (int i = 0; i < listScans.size(); ++i)
-        qCDebug(vivevLog) << "unfolding route" << i << listScans[i];
-
-    // A layout the later phases cannot read stops here, before any part is made.
-    if (!layout.loop.isEmpty())
-        return giveUp(BranchLoopMessage(cord, layout.loop));
-    if (const int bad = layout.unreadable; bad >= 0) {
-        const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
-        return giveUp(n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
-                      : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
-                                                  "сегментов от свободного конца до свободного конца")
-                                       .arg(route)
-                                 : QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов "
-                                                  "с более длинными трассами")
-                                       .arg(route));
-    }
-
-    // The branches: parts on the line, route polylines over them, joined, freed of the harness's
-    // mating and fanned out.
-    UnfoldingAssembly unfolding = OpenUnfoldingAssembly(docCord);
-    if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
+    if (const QString problem = WalkCopiedRoutes(docCord, partTop, contours, readings); !problem.isEmpty())
         return giveUp(problem);
-    docScan->Activate();
-    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding) ||
-        !MakeJunctionMates(&unfolding, listScans, listContours))
-        return giveUp(notWritten);
-    RemoveConnectorMating(&unfolding);
-    ChooseJunctionEnds(&unfolding);
-    if (!FanOutBranches(&unfolding))
-        return giveUp(notWritten);
-    bool refused = false;
-    const std::vector<UnplacedConnector> unplacedEnds = PlaceUnfoldingConnectors(&unfolding, contours, listContours, &refused);
-    if (refused)
-        return giveUp(notWritten);
-    const QString unplaced = unplacedConnectorsMessage(unplacedEnds, contours, paramsCord);
-    if (!FinishScanCord(docCord, &refused))
-        return giveUp(refused ? notWritten : QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord));
+    UnfoldingLayout layout;
+    if (const QString problem = OrderRoutesByLayout(contours, readings, cord, &layout); !problem.isEmpty())
+        return giveUp(problem);
+    QString unplaced;
+    if (const QString problem = MakeUnfoldingParts(docScan, contours, layout, nameScanCord, notWritten, &unplaced);
+        !problem.isEmpty())
+        return giveUp(problem);
     const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
     if (placed && !unplaced.isEmpty() && quorixApp)
         quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,

@@ -775,6 +775,88 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
     return changed;
 }
 
+bool CCableScanning::ReadRoutesForUpdate(const HarnessRouteObjects& harness, QList<UpdateRoute>* harnessRoutes,
+                                         QList<RouteCurveChain>* chains, QList<std::size_t>* contourOf)
+{
+    const SplineEndScope sameSplinesForEveryCheck;
+    const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord, harness);
+    // The unfolding follows the harness's routes only while each joins end to end, as a build
+    // would lay it.
+    QString broken;
+    *harnessRoutes = HarnessRoutesOfUnfolding(routes, harness.contours, &broken, chains, contourOf);
+    if (!broken.isEmpty()) {
+        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
+        return false;
+    }
+    // Nor over a loop of branches, which no build lays.
+    if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
+        ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
+        return false;
+    }
+    // Nor a route that no longer ends where its connection does, which forming drops.
+    QString connector;
+    if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
+                                                  harness, paramsCord, &connector);
+        !off.isEmpty()) {
+        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
+                                        "сформируйте жгут и постройте развертку заново")
+                             .arg(off, connector));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Why the unfolding cannot follow the harness: its routes are others, a route now runs over other
+// curves, or one of its connectors is no harness connector's copy; empty when it can. The
+// unfolding's route polylines in *lines, each harness route's polyline position in *pairsOut.
+QString UnfoldingUpdateProblem(const IQuorixDocument3DPtr& docCord, const QList<UpdateRoute>& harnessRoutes,
+                               const QList<RouteCurveChain>& chains, const HarnessOwnConnectors& ownConnectors,
+                               std::vector<IModelObjectPtr>* lines, QList<int>* pairsOut)
+{
+    // Routes pair by their records, whatever their names now.
+    const QList<LaidUnfoldingRoute> laid = laidUnfoldingRoutes(docCord, lines);
+    QList<UpdateRoute> unfoldingRoutes;
+    for (const LaidUnfoldingRoute& route : laid)
+        unfoldingRoutes << route.route;
+    *pairsOut = PairUnfoldingRoutes(harnessRoutes, unfoldingRoutes);
+    const QList<int>& pairs = *pairsOut;
+    QString problem = UnfoldingRoutesProblem(harnessRoutes, unfoldingRoutes, pairs);
+    if (problem.isEmpty()) {
+        QSet<QString> branchNames;
+        for (const QString& name : ChildPartsByName(docCord->GetTopPart()->GetParts()).keys())
+            branchNames.insert(name);
+        if (const QString moved = RouteOnOtherCurves(harnessRoutes, chains, laid, pairs, branchNames); !moved.isEmpty())
+            problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
+    }
+    // A connector of the unfolding is followed only into the harness connector it was copied from.
+    if (problem.isEmpty())
+        if (const QString lost = UnmatchedUnfoldingConnector(docCord->GetTopPart(), ownConnectors); !lost.isEmpty())
+            problem = QStringLiteral("Развертку обновить нельзя: разъём %1 не найден в жгуте; постройте развертку заново").arg(lost);
+    return problem;
+}
+
+// What of the update the host did not take, told.
+void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused)
+{
+    // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
+    // wrong.
+    if (!result.routeNamesKept.isEmpty() || result.rowsRefused)
+        ShowHarnessError(QStringLiteral("Не удалось записать изменения в документ %1.").arg(result.unfoldingFile));
+    if (!result.connectorsKept.isEmpty())
+        ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
+                             .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", "))));
+    if (!unwritten.isEmpty())
+        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
+                             .arg(result.unfoldingFile, QDir::toNativeSeparators(unwritten)));
+    else if (specificationRefused)
+        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
+                             .arg(result.unfoldingFile));
+}
+
+} // namespace
+
 UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 {
     UnfoldingRebuildResult result;
@@ -787,33 +869,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     QList<UpdateRoute> harnessRoutes;
     QList<std::size_t> contourOf;
     QList<RouteCurveChain> chains;
-    {
-        const SplineEndScope sameSplinesForEveryCheck;
-        const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord, harness);
-        // The unfolding follows the harness's routes only while each joins end to end, as a build
-        // would lay it.
-        QString broken;
-        harnessRoutes = HarnessRoutesOfUnfolding(routes, harness.contours, &broken, &chains, &contourOf);
-        if (!broken.isEmpty()) {
-            ShowHarnessError(QStringLiteral("Развертку обновить нельзя: сегменты трассы %1 не соединены конец с концом").arg(broken));
-            return result;
-        }
-        // Nor over a loop of branches, which no build lays.
-        if (const QStringList loop = RoutesBranchLoop(routes); !loop.isEmpty()) {
-            ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
-            return result;
-        }
-        // Nor a route that no longer ends where its connection does, which forming drops.
-        QString connector;
-        if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
-                                                      harness, paramsCord, &connector);
-            !off.isEmpty()) {
-            ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
-                                            "сформируйте жгут и постройте развертку заново")
-                                 .arg(off, connector));
-            return result;
-        }
-    }
+    if (!ReadRoutesForUpdate(harness, &harnessRoutes, &chains, &contourOf))
+        return result;
     // What a build would copy of the harness's connectors: their rows and contact lists.
     const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
     CreateLocalDetailsForMaterials(partCord);
@@ -860,26 +917,10 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     }
     docScan->Activate();
     // An unfolding of other routes than the harness's, or of routes since laid over other curves,
-    // is left as it is (its rows are read in it): only a new build draws them. Routes pair by their
-    // records, whatever their names now.
+    // is left as it is (its rows are read in it): only a new build draws them.
     std::vector<IModelObjectPtr> lines;
-    const QList<LaidUnfoldingRoute> laid = laidUnfoldingRoutes(docCord, &lines);
-    QList<UpdateRoute> unfoldingRoutes;
-    for (const LaidUnfoldingRoute& route : laid)
-        unfoldingRoutes << route.route;
-    const QList<int> pairs = PairUnfoldingRoutes(harnessRoutes, unfoldingRoutes);
-    QString problem = UnfoldingRoutesProblem(harnessRoutes, unfoldingRoutes, pairs);
-    if (problem.isEmpty()) {
-        QSet<QString> branchNames;
-        for (const QString& name : ChildPartsByName(docCord->GetTopPart()->GetParts()).keys())
-            branchNames.insert(name);
-        if (const QString moved = RouteOnOtherCurves(harnessRoutes, chains, laid, pairs, branchNames); !moved.isEmpty())
-            problem = QStringLiteral("Развертку обновить нельзя: трасса %1 проходит по другим кривым; постройте развертку заново").arg(moved);
-    }
-    // A connector of the unfolding is followed only into the harness connector it was copied from.
-    if (problem.isEmpty())
-        if (const QString lost = UnmatchedUnfoldingConnector(docCord->GetTopPart(), ownConnectors); !lost.isEmpty())
-            problem = QStringLiteral("Развертку обновить нельзя: разъём %1 не найден в жгуте; постройте развертку заново").arg(lost);
+    QList<int> pairs;
+    const QString problem = UnfoldingUpdateProblem(docCord, harnessRoutes, chains, ownConnectors, &lines, &pairs);
     if (!problem.isEmpty()) {
         if (openedHere)
             docScan->Close(qxCloseDiscard);
@@ -912,18 +953,6 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged =
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
-    // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
-    // wrong.
-    if (!result.routeNamesKept.isEmpty() || result.rowsRefused)
-        ShowHarnessError(QStringLiteral("Не удалось записать изменения в документ %1.").arg(result.unfoldingFile));
-    if (!result.connectorsKept.isEmpty())
-        ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
-                             .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", "))));
-    if (!copies.unwritten.isEmpty())
-        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
-                             .arg(result.unfoldingFile, QDir::toNativeSeparators(copies.unwritten)));
-    else if (specificationRefused)
-        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
-                             .arg(result.unfoldingFile));
+    TellUpdateRefusals(result, copies.unwritten, specificationRefused);
     return result;
 }

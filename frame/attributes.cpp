@@ -181,13 +181,19 @@ bool tablesFor(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objec
     return true;
 }
 
+// Table index of an object; empty when there is none.
+IAttributePtr tableAt(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+{
+    ObjectTables found;
+    if (!object || !doc || !tablesFor(doc, object, found))
+        return {};
+    return found.at(index);
+}
+
 Written addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
                const QString& data, const QString& descript)
 {
-    ObjectTables found;
-    if (!tablesFor(doc, object, found))
-        return false;
-    const IAttributePtr table = found.at(index);
+    const IAttributePtr table = tableAt(doc, object, index);
     if (!table)
         return false;
     int target = -1;
@@ -241,10 +247,7 @@ bool readRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object,
     if (!data)
         data = &local;
     data->clear();
-    ObjectTables found;
-    if (!tablesFor(doc, object, found))
-        return false;
-    const IAttributePtr table = found.at(index);
+    const IAttributePtr table = tableAt(doc, object, index);
     if (!table)
         return false;
     bool matched = false;
@@ -300,15 +303,6 @@ std::vector<QStringList> readRowsOfTables(const IQuorixDocument3DPtr& doc, const
         valuesOf(found.tables[k], codes, &values, nullptr);
     }
     return out;
-}
-
-// Table index of an object; empty when there is none.
-IAttributePtr tableAt(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
-{
-    ObjectTables found;
-    if (!object || !doc || !tablesFor(doc, object, found))
-        return {};
-    return found.at(index);
 }
 
 std::vector<AttributeRow> rowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)

@@ -222,6 +222,83 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         ShowStoragesNotSaved(doc, StoredList::Connections);
 }
 
+// The harnesses of the rows and of the connections, each once, in the file's order, with the
+// first harness record of each in *records (null for a harness only connections name).
+QStringList ImportedHarnesses(const ExchangeTables& tables, QHash<QString, const ImportRecord*>* records)
+{
+    QStringList harnesses;
+    QHash<QString, const ImportRecord*>& harnessRecords = *records;
+    const auto note = [&](const QString& designation, const ImportRecord* record) {
+        if (designation.isEmpty() || !ImportedDesignationAllowed(designation))
+            return;
+        const auto at = harnessRecords.find(designation);
+        if (at == harnessRecords.end()) {
+            harnessRecords.insert(designation, record);
+            harnesses << designation;
+        } else if (!*at && record) {
+            *at = record;
+        }
+    };
+    for (const ImportRecord& record : tables.harnesses)
+        note(GetHarness(record), &record);
+    for (const ImportRecord& record : tables.connections)
+        note(GetHarness(record), nullptr);
+
+    return harnesses;
+}
+
+// Each imported harness the assembly lacks created through the dialog, with its properties from its
+// stored row and its elements; a harness row the panel listed joins stored.
+void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables,
+                             QHash<QString, int>& firstRows, std::vector<QString>& stored, ImportCounts& counts)
+{
+    QHash<QString, const ImportRecord*> harnessRecords;
+    const QStringList harnesses = ImportedHarnesses(tables, &harnessRecords);
+    QHash<QString, QVector<QString>> harnessRows;
+    bool harnessRowsMade = false;
+    for (const QString& harness : harnesses) {
+        int index = -1;
+        GetCords(harness, &index);
+        if (index != -1)
+            continue;
+        QString name;
+        QString mark;
+        if (const ImportRecord* record = harnessRecords.value(harness)) {
+            name = SanitizeImportValue(record->value(QStringLiteral("Name")), ImportValueFormat::ElementField, false);
+            mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
+        }
+        const qsizetype rowsBefore = tableElements.size();
+        QString notMade;
+        const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
+        if (!part) {
+            // A harness file the host refused is no skipped row: the import is not completed.
+            if (!notMade.isEmpty())
+                ShowNotSaved(notMade);
+            else
+                ++counts.harnessesSkipped;
+            continue;
+        }
+        // The panel lists the new harness with a row of its own; the file's row stays the one.
+        if (tableElements.size() > rowsBefore && !firstRows.contains(harness) &&
+            ElementRowDesignation(tableElements.last()) == harness) {
+            firstRows.insert(harness, static_cast<int>(stored.size()));
+            stored.push_back(tableElements.last());
+        }
+        if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
+            // The import goes on; what the harness's properties lack ends it "not completed".
+            if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]))
+                ShowNotWritten(ActiveDocument3D());
+        } else
+            counts.listed << harness;
+        if (!harnessRowsMade) {
+            harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
+            harnessRowsMade = true;
+        }
+        ImportHarnessElements(harnessRows.value(harness), harness);
+        counts.harnessesCreated << harness;
+    }
+}
+
 } // namespace
 
 void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts)
@@ -295,69 +372,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         }
     RenameImportedElements(renames, rowsOf, counts.rerouted);
 
-    // The harnesses of the rows and of the connections, each once, in the file's order, with the
-    // first harness record of each.
-    QStringList harnesses;
-    QHash<QString, const ImportRecord*> harnessRecords;
-    const auto note = [&](const QString& designation, const ImportRecord* record) {
-        if (designation.isEmpty() || !ImportedDesignationAllowed(designation))
-            return;
-        const auto at = harnessRecords.find(designation);
-        if (at == harnessRecords.end()) {
-            harnessRecords.insert(designation, record);
-            harnesses << designation;
-        } else if (!*at && record) {
-            *at = record;
-        }
-    };
-    for (const ImportRecord& record : tables.harnesses)
-        note(GetHarness(record), &record);
-    for (const ImportRecord& record : tables.connections)
-        note(GetHarness(record), nullptr);
-
-    QHash<QString, QVector<QString>> harnessRows;
-    bool harnessRowsMade = false;
-    for (const QString& harness : harnesses) {
-        int index = -1;
-        GetCords(harness, &index);
-        if (index != -1)
-            continue;
-        QString name;
-        QString mark;
-        if (const ImportRecord* record = harnessRecords.value(harness)) {
-            name = SanitizeImportValue(record->value(QStringLiteral("Name")), ImportValueFormat::ElementField, false);
-            mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
-        }
-        const qsizetype rowsBefore = tableElements.size();
-        QString notMade;
-        const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
-        if (!part) {
-            // A harness file the host refused is no skipped row: the import is not completed.
-            if (!notMade.isEmpty())
-                ShowNotSaved(notMade);
-            else
-                ++counts.harnessesSkipped;
-            continue;
-        }
-        // The panel lists the new harness with a row of its own; the file's row stays the one.
-        if (tableElements.size() > rowsBefore && !firstRows.contains(harness) &&
-            ElementRowDesignation(tableElements.last()) == harness) {
-            firstRows.insert(harness, static_cast<int>(stored.size()));
-            stored.push_back(tableElements.last());
-        }
-        if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
-            // The import goes on; what the harness's properties lack ends it "not completed".
-            if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]))
-                ShowNotWritten(ActiveDocument3D());
-        } else
-            counts.listed << harness;
-        if (!harnessRowsMade) {
-            harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
-            harnessRowsMade = true;
-        }
-        ImportHarnessElements(harnessRows.value(harness), harness);
-        counts.harnessesCreated << harness;
-    }
+    CreateImportedHarnesses(dialog, tables, firstRows, stored, counts);
     if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
 }

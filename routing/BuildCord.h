@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVector>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,15 @@ private:
     // keeps the stretches laid before; a "Common" tube or bend it does not make whole is left out.
     // Either is told once.
     void LayCommonStretches(const qxapi::IPartPtr& part);
+    // Its first phase: a "Common" tube along each stretch that several sized routes share, and per
+    // route id the widest bundle through its stretches in *bendingRadius. False when a tube did not
+    // come out whole.
+    Written TubeSharedStretches(const qxapi::IPartPtr& part, const qxapi::IModelContainerPtr& modCord, float kd,
+                                long color, std::map<QString, double>* bendingRadius);
+    // A forming of rows closed in the harness part: updates back on, route curves shown and contours
+    // hidden, the edit ended, the shared stretches laid again; then the assembly and the grid shown.
+    void CloseFormedRoutes(const qxapi::IPartPtr& part);
+    void ShowFormedRoutes();
     // ReadCord without its preview; true when rows were listed in a harness part.
     bool ListCord(const std::vector<QString>& connections);
     // Takes the stored table of connections when it is no longer the one the panel holds; true then.

@@ -453,18 +453,10 @@ void CBuildCord::CreateSelectPath()
             select->UnselectAll();
             select->Select({IQuorixAPIObjectPtr(path)});
         }
-        part->SetUpdateEnabled(true);
-        HiddenModels(part, {qx3d_spline}, false);
-        HiddenModels(part, {qx3d_Contour3D}, true);
-        part->EndEdit(true);
         // The row's earlier contour took the tubes of the stretches it shared along.
-        LayCommonStretchesAgain(part);
+        CloseFormedRoutes(part);
     }
-    if (doc)
-        doc->SetUpdateEnabled(true);
-    refreshActiveDocument();
-    if (gridCord)
-        gridCord->Refresh();
+    ShowFormedRoutes();
     if (!refusedEdit)
         IsCreatedPath(row, row + 1);
 }
@@ -553,21 +545,31 @@ bool CBuildCord::CreateAllPath()
         }
     }
 
+    // The deleted contours took the tubes of a harness formed before.
+    CloseFormedRoutes(part);
+    ShowFormedRoutes();
+    const bool everyRow = IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
+    if (select)
+        select->UnselectAll();
+    return everyRow;
+}
+
+void CBuildCord::CloseFormedRoutes(const IPartPtr& part)
+{
     part->SetUpdateEnabled(true);
     HiddenModels(part, {qx3d_spline}, false);
     HiddenModels(part, {qx3d_Contour3D}, true);
     part->EndEdit(true);
-    // The deleted contours took the tubes of a harness formed before.
     LayCommonStretchesAgain(part);
+}
+
+void CBuildCord::ShowFormedRoutes()
+{
     if (doc)
         doc->SetUpdateEnabled(true);
     refreshActiveDocument();
     if (gridCord)
         gridCord->Refresh();
-    const bool everyRow = IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
-    if (select)
-        select->UnselectAll();
-    return everyRow;
 }
 
 void CBuildCord::CreateCommonAreas()
@@ -593,48 +595,42 @@ void CBuildCord::LayCommonStretchesAgain(const IPartPtr& part)
         LayCommonStretches(part);
 }
 
-void CBuildCord::LayCommonStretches(const IPartPtr& part)
+namespace {
+
+// The bend radius of each route through a shared stretch widened to the widest bundle its id
+// carries (kr bundle diameters); false when a bend the rebuild took did not come out whole.
+Written WidenSharedBends(const IPartPtr& part, const std::map<QString, double>& bendingRadius, double kr)
 {
-    const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
-    IModelContainerPtr modCord = docCord ? part->GetModelContainer() : IModelContainerPtr();
-    if (!docCord || !modCord) {
-        // The stretches laid before stay as they were.
-        if (docCord)
-            part->EndEdit(false);
-        else
-            ShowNotWritten(doc);
-        return;
+    Written whole = true;
+    // The first contour carrying each id, from one pass over the contours.
+    QStringList ids;
+    for (const auto& entry : bendingRadius)
+        ids << entry.first;
+    std::map<QString, IModelObjectPtr> firstContour;
+    for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ids))
+        firstContour.emplace(id, object);
+    for (const auto& [id, dmax] : bendingRadius) {
+        if (id.isEmpty())
+            continue;
+        const auto found = firstContour.find(id);
+        IContour3DPtr contour = found == firstContour.end() ? IContour3DPtr() : IContour3DPtr(found->second);
+        const double earlier = contour ? contour->GetBendRadius() : 0.0;
+        if (const std::optional<double> r = contour ? WidenedBendRadius(dmax, kr, earlier) : std::nullopt) {
+            const auto widen = [&] { contour->SetBendRadius(*r); };
+            widen();
+            // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
+            whole &= RebuildWithChange(found->second, widen, [&] { contour->SetBendRadius(earlier); }) != Rebuilt::unbuilt;
+        }
     }
-    IMacroObjects3DPtr macros = modCord->GetMacroObjects();
-    const IQuorixDocument3DPtr docMain = activeDocument3D();
+    return whole;
+}
 
-    // What the previous run left: its macro and every tube named with "Common".
-    const IMacroObject3DPtr oldMacro = macros ? macros->FindByName(commonName.toStdWString()) : IMacroObject3DPtr();
-    const std::vector<IModelObjectPtr> tubes = modCord->GetObjects(qx3d_PipeElement);
-    // The new macro first: without it the stretches laid before stay as they were.
-    IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
-    if (!macroObject) {
-        part->EndEdit(true);
-        ShowNotWritten(doc);
-        return;
-    }
-    if (oldMacro)
-        deleteObject(docMain ? docMain : docCord, IModelObjectPtr(oldMacro));
-    macroObject->SetName(commonName.toStdWString());
-    for (const IModelObjectPtr& tube : tubes)
-        if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
-            deleteObject(docCord, tube);
-    commonsVector.clear();
+} // namespace
 
-    if (doc)
-        doc->SetUpdateEnabled(false);
-    part->SetUpdateEnabled(false);
-
-    const FormingParams forming = ReadFormingParams(dataConfig);
-    const float kd = forming.kd;
-    const long color = forming.color;
-    std::map<QString, double> bendingRadius;
-    // Every "Common" tube and widened bend made whole.
+Written CBuildCord::TubeSharedStretches(const IPartPtr& part, const IModelContainerPtr& modCord, float kd, long color,
+                                        std::map<QString, double>* bendingRadius)
+{
+    // Every "Common" tube made whole.
     Written whole = true;
     TubedArcs tubedArcs;
     RouteBundles bundles;
@@ -702,34 +698,58 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
             if (!api || api->GetAPIObjectType() != qxObjectContour3D ||
                 !ReadRowAttribute(api, 0, QStringLiteral("trassa_id"), &id))
                 continue;
-            TakeWidestBundle(&bendingRadius, id, dc);
+            TakeWidestBundle(bendingRadius, id, dc);
         }
     }
-    stretches.reset();
-    sameSplinesForEverySpline.reset();
+    return whole;
+}
+
+void CBuildCord::LayCommonStretches(const IPartPtr& part)
+{
+    const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
+    IModelContainerPtr modCord = docCord ? part->GetModelContainer() : IModelContainerPtr();
+    if (!docCord || !modCord) {
+        // The stretches laid before stay as they were.
+        if (docCord)
+            part->EndEdit(false);
+        else
+            ShowNotWritten(doc);
+        return;
+    }
+    IMacroObjects3DPtr macros = modCord->GetMacroObjects();
+    const IQuorixDocument3DPtr docMain = activeDocument3D();
+
+    // What the previous run left: its macro and every tube named with "Common".
+    const IMacroObject3DPtr oldMacro = macros ? macros->FindByName(commonName.toStdWString()) : IMacroObject3DPtr();
+    const std::vector<IModelObjectPtr> tubes = modCord->GetObjects(qx3d_PipeElement);
+    // The new macro first: without it the stretches laid before stay as they were.
+    IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
+    if (!macroObject) {
+        part->EndEdit(true);
+        ShowNotWritten(doc);
+        return;
+    }
+    if (oldMacro)
+        deleteObject(docMain ? docMain : docCord, IModelObjectPtr(oldMacro));
+    macroObject->SetName(commonName.toStdWString());
+    for (const IModelObjectPtr& tube : tubes)
+        if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
+            deleteObject(docCord, tube);
+    commonsVector.clear();
+
+    if (doc)
+        doc->SetUpdateEnabled(false);
+    part->SetUpdateEnabled(false);
+
+    const FormingParams forming = ReadFormingParams(dataConfig);
+    const float kd = forming.kd;
+    const long color = forming.color;
+    std::map<QString, double> bendingRadius;
+    // Every "Common" tube and widened bend made whole.
+    Written whole = TubeSharedStretches(part, modCord, kd, color, &bendingRadius);
     part->SetUpdateEnabled(true);
 
-    const double kr = forming.kr;
-    // The first contour carrying each id, from one pass over the contours.
-    QStringList ids;
-    for (const auto& entry : bendingRadius)
-        ids << entry.first;
-    std::map<QString, IModelObjectPtr> firstContour;
-    for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ids))
-        firstContour.emplace(id, object);
-    for (const auto& [id, dmax] : bendingRadius) {
-        if (id.isEmpty())
-            continue;
-        const auto found = firstContour.find(id);
-        IContour3DPtr contour = found == firstContour.end() ? IContour3DPtr() : IContour3DPtr(found->second);
-        const double earlier = contour ? contour->GetBendRadius() : 0.0;
-        if (const std::optional<double> r = contour ? WidenedBendRadius(dmax, kr, earlier) : std::nullopt) {
-            const auto widen = [&] { contour->SetBendRadius(*r); };
-            widen();
-            // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
-            whole &= RebuildWithChange(found->second, widen, [&] { contour->SetBendRadius(earlier); }) != Rebuilt::unbuilt;
-        }
-    }
+    whole &= WidenSharedBends(part, bendingRadius, forming.kr);
 
     part->SetUpdateEnabled(true);
     part->SetSecondUpdateEnabled(true);

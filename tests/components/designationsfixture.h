@@ -7,6 +7,7 @@
 #include "frame/storages.h"
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
+#include "support/celledit.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -88,22 +89,7 @@ protected:
         return texts;
     }
     // Types text into the designation cell of a top-level row through its editor and confirms it.
-    void edit(QTreeWidgetItem* item, const QString& text)
-    {
-        tree()->setCurrentItem(item, 2);
-        tree()->editItem(item, 2);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : tree()->viewport()->findChildren<QLineEdit*>())
-            if (!e->isHidden())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The delegate commits in a queued call; the closed editor goes now, so that the next edit
-        // finds its own.
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void edit(QTreeWidgetItem* item, const QString& text) { EditCellInPlace(tree(), item, 2, text); }
     void click(const char* name) { QTest::mouseClick(dialog->findChild<QWidget*>(name), Qt::LeftButton); }
 
     std::unique_ptr<qxhost::PartBuilder> top;

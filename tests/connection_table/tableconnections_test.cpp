@@ -8,6 +8,7 @@
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/celledit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -107,20 +108,7 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(dialog->findChild<QWidget*>(name), Qt::LeftButton); }
     // Types text into a cell through the delegate's editor and confirms it.
-    void edit(QTreeWidgetItem* item, int column, const QString& text)
-    {
-        tree()->setCurrentItem(item, column);
-        tree()->editItem(item, column);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : tree()->viewport()->findChildren<QLineEdit*>())
-            if (!e->isHidden())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void edit(QTreeWidgetItem* item, int column, const QString& text) { EditCellInPlace(tree(), item, column, text); }
 
     QTemporaryDir settings;
     std::unique_ptr<qxhost::PartBuilder> top;

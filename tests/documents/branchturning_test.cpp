@@ -10,6 +10,7 @@
 #include "host/agent.h"
 #include "host/document.h"
 #include "host/runner/unfolding.h"
+#include "support/probequeue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,8 +129,7 @@ protected:
     // A step that runs the check where it stands in the script.
     Step probe(std::function<void()> check)
     {
-        probes.push_back(std::move(check));
-        return Step::mouseMove(0, 0);
+        return QueueProbe(probes, std::move(check), Step::mouseMove(0, 0));
     }
     // The panel's control of that caption.
     IPropertyControlPtr control(const std::wstring& caption) const
@@ -146,21 +146,14 @@ protected:
     {
         turn = std::make_unique<CTurnBranches>();
         const auto frame = doc()->GetDocumentFrame()->GetEvents();
-        frame->AddMouseMoveHandler(L"probe", [this](const IPressedKeysPtr&, int, int) {
-            if (!probes.empty()) {
-                const std::function<void()> check = std::move(probes.front());
-                probes.pop_front();
-                check();
-            }
-            return true;
-        });
+        frame->AddMouseMoveHandler(L"probe", ProbeRunner(probes));
         for (Step& s : steps)
             world().agent() << std::move(s);
         if (esc)
             world().agent() << Step::pressButton(pbEsc);
         turn->CreatePanel();
         frame->RemoveHandlers(L"probe");
-        EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
+        ExpectProbesReached(probes);
         EXPECT_FALSE(world().agent().failed());
     }
     static void expectNear(const std::array<double, 3>& a, const std::array<double, 3>& b)
@@ -173,7 +166,7 @@ protected:
     IPartPtr trunk, leg1, leg2;
     Ref<ModelObj> route;
     std::unique_ptr<CTurnBranches> turn;
-    std::deque<std::function<void()>> probes;
+    ProbeQueue probes;
 };
 
 } // namespace

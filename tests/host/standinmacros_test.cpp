@@ -1,6 +1,7 @@
 // Macro objects of the stand-in: the collection of a part, members added and read back, members
 // leaving every macro when deleted, and all of it kept in the file.
 #include "support/hostfixture.h"
+#include "support/cabinetw1.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,7 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
-        harness = std::make_unique<qxhost::PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        BuildCabinetWithHarnessW1(scene(), top, harness);
         a = harness->spline(L"A", {{0, 0, 0}, {10, 0, 0}});
         b = harness->spline(L"B", {{10, 0, 0}, {10, 10, 0}});
     }

@@ -10,6 +10,7 @@
 #include "host/files.h"
 #include "materials/LocalParts.h"
 #include "support/libraryfixture.h"
+#include "support/cabinetw1.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,8 +92,7 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
-        harness = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        BuildCabinetWithHarnessW1(scene(), top, harness);
         GetPropertyes(names, properties);
         // Temporary files of the calls land in a folder of the test's own.
         ASSERT_TRUE(temp.isValid());

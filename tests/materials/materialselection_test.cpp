@@ -78,7 +78,7 @@ protected:
         if (ending)
             agent() << *ending;
         process->CreatePanel();
-        EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
+        ExpectProbesReached(probes);
         EXPECT_FALSE(agent().failed());
     }
     // The running process's panel and its controls by id.

@@ -8,6 +8,8 @@
 #include "host/agent.h"
 #include "host/object.h"
 #include "support/libraryfixture.h"
+#include "support/cabinetw1.h"
+#include "support/probequeue.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,23 +25,15 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet.qxa"));
-        harness = std::make_unique<qxhost::PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        BuildCabinetWithHarnessW1(scene(), top, harness);
         dataConfig = QStringList(settingsEntryCount, QString());
         dataConfig[cfgKd] = QStringLiteral("1.0");
         frameEvents = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
-        frameEvents->AddMouseMoveHandler(L"probe", [this](const qxapi::IPressedKeysPtr&, int, int) {
-            if (!probes.empty()) {
-                const std::function<void()> check = std::move(probes.front());
-                probes.pop_front();
-                check();
-            }
-            return true;
-        });
+        frameEvents->AddMouseMoveHandler(L"probe", ProbeRunner(probes));
     }
     void TearDown() override
     {
-        EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
+        ExpectProbesReached(probes);
         frameEvents->RemoveHandlers(L"probe");
         frameEvents = {};
         harness.reset();
@@ -63,8 +57,7 @@ protected:
     // A step that runs the check where it stands in the script, while a process runs.
     qxhost::Step probe(std::function<void()> check)
     {
-        probes.push_back(std::move(check));
-        return qxhost::Step::mouseMove(0, 0);
+        return QueueProbe(probes, std::move(check), qxhost::Step::mouseMove(0, 0));
     }
     qxhost::Ref<qxhost::ModelObj> segment(const std::wstring& name, std::array<double, 3> from, std::array<double, 3> to)
     {
@@ -99,6 +92,6 @@ protected:
 
     std::unique_ptr<qxhost::PartBuilder> top;
     std::unique_ptr<qxhost::PartBuilder> harness;
-    std::deque<std::function<void()>> probes;
+    ProbeQueue probes;
     qxapi::IDocumentFrameEventsPtr frameEvents;
 };

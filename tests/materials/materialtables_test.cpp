@@ -4,6 +4,7 @@
 #include "frame/globals.h"
 #include "support/libraryfixture.h"
 #include "support/storedformats.h"
+#include "support/cabinetw1.h"
 
 using namespace qxapi;
 using qxhost::PartBuilder;
@@ -17,8 +18,7 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
-        harness = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        BuildCabinetWithHarnessW1(scene(), top, harness);
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include "host/docruntime.h"
 #include "host/document.h"
 #include "host/panel.h"
+#include "support/probequeue.h"
 
 #include <deque>
 #include <functional>
@@ -44,8 +45,7 @@ protected:
     // A step that runs the check where it stands in the script.
     Step probe(std::function<void()> check)
     {
-        probes.push_back(std::move(check));
-        return Step::mouseDown(0, 0);
+        return QueueProbe(probes, std::move(check), Step::mouseDown(0, 0));
     }
     // A click on nothing at window point (x, y): the cursor moves there, then the pick.
     static std::vector<Step> clickAt(int x, int y) { return {Step::mouseMove(x, y), Step::pick(qxapi::IQuorixAPIObjectPtr())}; }
@@ -70,21 +70,14 @@ protected:
             draw = std::make_unique<CProcessBuildRoute>();
         }
         const auto events = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
-        events->AddMouseDownHandler(probeOwner, [this](const qxapi::IPressedKeysPtr&, int, int) {
-            if (!probes.empty()) {
-                const std::function<void()> check = std::move(probes.front());
-                probes.pop_front();
-                check();
-            }
-            return true;
-        });
+        events->AddMouseDownHandler(probeOwner, ProbeRunner(probes));
         for (Step& s : steps)
             agent() << std::move(s);
         draw->CreatePanel();
         if (connection)
             w1->EndEdit(draw->RouteBuilt());
         events->RemoveHandlers(probeOwner);
-        EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
+        ExpectProbesReached(probes);
         EXPECT_FALSE(agent().failed());
     }
 
@@ -142,5 +135,5 @@ protected:
     static constexpr const wchar_t* owner = L"VivevCProcessBuildRoute";
     static constexpr const wchar_t* probeOwner = L"HandDrawnRouteProbe";
     std::unique_ptr<CProcessBuildRoute> draw;
-    std::deque<std::function<void()>> probes;
+    ProbeQueue probes;
 };

@@ -3,6 +3,7 @@
 #include "routing/routecontour.h"
 
 #include "support/libraryfixture.h"
+#include "support/cabinetw1.h"
 
 #include <limits>
 
@@ -18,8 +19,7 @@ protected:
     {
         LibraryTest::SetUp();
         dictionary = world().application().GetLibraryManager()->GetCurrentLibrary()->GetDictionary();
-        top = std::make_unique<PartBuilder>(scene().assembly("cabinet.qxa"));
-        harness = std::make_unique<PartBuilder>(top->harnessPart(L"Жгут", L"W1"));
+        BuildCabinetWithHarnessW1(scene(), top, harness);
     }
     void TearDown() override
     {

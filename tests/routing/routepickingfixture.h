@@ -10,6 +10,7 @@
 #include "host/docruntime.h"
 #include "host/document.h"
 #include "host/panel.h"
+#include "support/probequeue.h"
 
 #include <deque>
 #include <functional>
@@ -46,29 +47,21 @@ protected:
     // A step that runs the check where it stands in the script.
     qxhost::Step probe(std::function<void()> check)
     {
-        probes.push_back(std::move(check));
-        return qxhost::Step::mouseMove(0, 0);
+        return QueueProbe(probes, std::move(check), qxhost::Step::mouseMove(0, 0));
     }
     // Runs the process over W1 with the steps and then Esc (unless it ended before).
     void run(std::vector<qxhost::Step> steps, bool esc = true)
     {
         route = std::make_unique<CProcessGetRoute>(RoutePickInput{harness->part(), cableIds, records});
         const auto frame = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
-        frame->AddMouseMoveHandler(probeOwner, [this](const qxapi::IPressedKeysPtr&, int, int) {
-            if (!probes.empty()) {
-                const std::function<void()> check = std::move(probes.front());
-                probes.pop_front();
-                check();
-            }
-            return true;
-        });
+        frame->AddMouseMoveHandler(probeOwner, ProbeRunner(probes));
         for (qxhost::Step& s : steps)
             agent() << std::move(s);
         if (esc)
             agent() << qxhost::Step::pressButton(qxapi::pbEsc);
         route->CreatePanel();
         frame->RemoveHandlers(probeOwner);
-        EXPECT_TRUE(probes.empty()) << probes.size() << " probes not reached";
+        ExpectProbesReached(probes);
         EXPECT_FALSE(agent().failed());
     }
 
@@ -113,5 +106,5 @@ protected:
     // The wire counts per cable id the next run is given.
     QMap<int, int> cableIds;
     std::unique_ptr<CProcessGetRoute> route;
-    std::deque<std::function<void()>> probes;
+    ProbeQueue probes;
 };
