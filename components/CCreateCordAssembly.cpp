@@ -145,8 +145,10 @@ bool CCreateCordAssembly::CreateCordAssembly()
 
     OnEndProcess();
     const IPartPtr partNew = MakeHarnessSubassembly(doc, fileName, texts.refdes, texts.name, texts.mark, source);
-    if (!partNew)
+    if (!partNew) {
+        result.notMade = fileName;
         return false;
+    }
     result.createdCord = partNew;
     return true;
 }

@@ -25,6 +25,9 @@ struct CordAssemblyTexts {
 struct CordAssemblyResult {
     qxapi::IPartPtr createdCord{};
     CordAssemblyTexts texts{};
+    // The file chosen for a harness the button could not make (the host refused a write of it);
+    // empty when one was made, or none was tried.
+    QString notMade{};
 };
 
 class CCreateCordAssembly : public CProcessPanel {

@@ -50,7 +50,9 @@ public:
     void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
     // Creates a harness subassembly through its panel (the texts preset it) and lists it in the tree,
     // the harness filter and the element list; the subassembly made, empty when none was.
-    qxapi::IPartPtr CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation);
+    // *notMade (when given) gets the file of a harness the host refused a write of.
+    qxapi::IPartPtr CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation,
+                                              QString* notMade = nullptr);
     // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.

@@ -25,11 +25,14 @@ void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggere
     ShowWindow(this, true);
 }
 
-IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation)
+IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation,
+                                                                   QString* notMade)
 {
     CCreateCordAssembly process({refdes, name, designation});
     process.CreatePanel();
     const IPartPtr created = process.Result().createdCord;
+    if (notMade)
+        *notMade = process.Result().notMade;
     if (!created)
         return {};
     const CordAssemblyTexts& typed = process.Result().texts;

@@ -332,9 +332,14 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
         }
         const qsizetype rowsBefore = tableElements.size();
-        const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark);
+        QString notMade;
+        const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
         if (!part) {
-            ++counts.harnessesSkipped;
+            // A harness file the host refused is no skipped row: the import is not completed.
+            if (!notMade.isEmpty())
+                ShowNotSaved(notMade);
+            else
+                ++counts.harnessesSkipped;
             continue;
         }
         // The panel lists the new harness with a row of its own; the file's row stays the one.
@@ -604,9 +609,14 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             ++counts.materialsRewritten;
         } else {
             const int before = GetCountAttributes(object);
-            (void)CreateAttribute(object); // the count tells whether it came
-            if (GetCountAttributes(object) != before + 1 || before < 1) {
+            if (before < 1) {
                 ++counts.materialsSkipped;
+                continue;
+            }
+            // A table the host refused is a material not stored, told as one.
+            if (!CreateAttribute(object) || GetCountAttributes(object) != before + 1) {
+                ++counts.materialsSkipped;
+                ShowMaterialsNotSaved(designation);
                 continue;
             }
             number = QString::number(++owner->largestNumber);

@@ -218,6 +218,25 @@ TEST_F(ImportDriver, AFileThatCannotBeWrittenLeavesTheImportIncomplete)
     EXPECT_FALSE(QFile::exists(docs("W7.qxa")));
 }
 
+// Each table of the first import the host refuses in turn (the new harness's marking, its materials):
+// the final message says the import is not complete, never "Импорт завершён" over it.
+class ImportDriverRefusals : public ImportDriver, public testing::WithParamInterface<int> {};
+
+TEST_P(ImportDriverRefusals, ATableTheHostRefusesLeavesTheImportIncomplete)
+{
+    world().expectDiagnostics();
+    if (!refusing(GetParam(), qxhost::Write::CreateAttribute, [&] { importSample(); }))
+        GTEST_SKIP() << "the import makes fewer tables";
+    // Without its harness the import asks for no connector model.
+    world().agent().clear();
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\n")) << told.toStdString();
+    for (const auto& message : world().messages)
+        EXPECT_FALSE(QString::fromStdWString(message.text).startsWith("Импорт завершён"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, ImportDriverRefusals, testing::Range(1, 9));
+
 // A table of connections the host does not store: the stored records stay as they were, and the
 // final message says the import is not complete and names the document.
 TEST_F(ImportDriver, ATableOfConnectionsTheHostDoesNotStoreLeavesTheImportIncomplete)

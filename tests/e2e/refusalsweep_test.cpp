@@ -387,8 +387,7 @@ TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
     }
 }
 
-// Enabled once the library reads every write.
-TEST(RefusalSweep, DISABLED_EveryRefusalIsDoneOrToldInTheSampleScenario)
+TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
 {
     QTemporaryDir dir;
     Sweep sweep(dir.filePath("out"));
