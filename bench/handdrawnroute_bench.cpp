@@ -48,8 +48,8 @@ struct Fixture {
             cord.spline(L"Сплайн_" + std::to_wstring(s), {a, b});
         }
         // The state the panel leaves in connection mode: the start pin is the first point.
-        process = std::make_unique<CProcessBuildRoute>(cord.part(), QStringLiteral("A1*X1:1#W1*#A2*X2:1#W1*#ПВ-3 0,5#255#1#####"),
-                                                       QMap<int, int>());
+        process = std::make_unique<CProcessBuildRoute>(
+            cord.part(), ParseConnectionRecord(u"A1*X1:1#W1*#A2*X2:1#W1*#ПВ-3 0,5#255#1#####"), QMap<int, int>());
         process->TakeActiveDocument();
         if (!process->BeginAtStartPin())
             std::abort();

@@ -158,9 +158,9 @@ int ConnectionLookups::record(const QString& id)
 
 void ConnectionLookups::takeRecord(int position) { records_.take(position); }
 
-QString SingleCableWireId(const QString& record)
+QString SingleCableWireId(const ConnectionRecord& record)
 {
-    const QStringList cables = ParseConnectionRecord(record).cables.split(u'&');
+    const QStringList cables = record.cables.split(u'&');
     if (cables.size() != 1 || cables.first().isEmpty())
         return QString();
     return GetCableParams(cables.first()).id;
@@ -175,7 +175,7 @@ QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QStri
         const ConnectionRecord fields = ParseConnectionRecord(records[static_cast<std::size_t>(i)]);
         if (fields.type != contactConnectionType || taken->contains(i))
             continue;
-        if (SingleCableWireId(records[static_cast<std::size_t>(i)]) != wireId)
+        if (SingleCableWireId(fields) != wireId)
             continue;
         found.append(i);
         taken->append(i);
@@ -183,14 +183,13 @@ QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QStri
     return found;
 }
 
-int RecordCableCount(const QString& record)
+int RecordCableCount(const ConnectionRecord& record)
 {
-    return static_cast<int>(ParseConnectionRecord(record).cables.split(u'&', Qt::SkipEmptyParts).size());
+    return static_cast<int>(record.cables.split(u'&', Qt::SkipEmptyParts).size());
 }
 
-QStringList RestoredWireRow(const QString& record, int cable, const QString& colourName)
+QStringList RestoredWireRow(const ConnectionRecord& fields, int cable, const QString& colourName)
 {
-    const ConnectionRecord fields = ParseConnectionRecord(record);
     const QStringList marks = marksOf(fields.marks);
     const QStringList cables = fields.cables.split(u'&', Qt::SkipEmptyParts);
     const CableEntry data = GetCableParams(cables.value(cable));
@@ -211,10 +210,9 @@ QStringList RestoredWireRow(const QString& record, int cable, const QString& col
     return row;
 }
 
-QStringList RestoredContactRow(const QString& record, const QString& colourName)
+QStringList RestoredContactRow(const ConnectionRecord& fields, const QString& colourName)
 {
-    const ConnectionRecord fields = ParseConnectionRecord(record);
-    std::vector<QString> adress = GetConnectionAdress(record);
+    std::vector<QString> adress = GetConnectionAdress(fields);
     // An empty record gives no address at all.
     adress.resize(adressCount);
     // The whole cable list read as one entry: a contact record carries one.
@@ -268,12 +266,10 @@ QString connectionType(const ConnectionRecord& fields)
 
 } // namespace
 
-bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QString& colourWrittenBack)
+bool ChangeLeftUnedited(const ConnectionRecord& stored, const ConnectionRecord& returned, const QString& colourWrittenBack)
 {
-    const ConnectionRecord s = ParseConnectionRecord(stored);
-    const ConnectionRecord r = ParseConnectionRecord(returned);
-    const QString type = connectionType(s);
-    if (connectionType(r) != type || r.color != colourWrittenBack)
+    const QString type = connectionType(stored);
+    if (connectionType(returned) != type || returned.color != colourWrittenBack)
         return false;
     if (type == contactConnectionType)
         return RestoredContactRow(stored, QString()) == RestoredContactRow(returned, QString());
@@ -292,10 +288,10 @@ bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QS
     return true;
 }
 
-QString WithStoredAllowances(const QString& stored, const QString& returned)
+ConnectionRecord WithStoredAllowances(const ConnectionRecord& stored, const ConnectionRecord& returned)
 {
     QHash<QString, CableEntry> storedById;
-    for (const CableEntry& entry : CableEntriesOf(ParseConnectionRecord(stored).cables))
+    for (const CableEntry& entry : CableEntriesOf(stored.cables))
         if (!entry.id.isEmpty() && !storedById.contains(entry.id))
             storedById.insert(entry.id, entry);
     if (storedById.isEmpty())
@@ -310,7 +306,8 @@ QString WithStoredAllowances(const QString& stored, const QString& returned)
     });
 }
 
-QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack)
+ConnectionRecord ChangedRecordToKeep(const ConnectionRecord& stored, const ConnectionRecord& returned,
+                                     const QString& colourWrittenBack)
 {
     return ChangeLeftUnedited(stored, returned, colourWrittenBack) ? stored : WithStoredAllowances(stored, returned);
 }
@@ -339,16 +336,15 @@ bool FilterRowMatches(const QStringList& row, const QList<int>& columns, const Q
     return false;
 }
 
-QString MoveRecordToHarness(const QString& record, const QString& target)
+ConnectionRecord MoveRecordToHarness(ConnectionRecord fields, const QString& target)
 {
-    ConnectionRecord fields = ParseConnectionRecord(record);
     // The harness and the part after it; further parts go.
     const auto moved = [&target](const QString& address) { return target + u'*' + PartOfAddress(address).toString(); };
     if (fields.holds(recCordBeginAddress))
         fields.cordBeginAddress = moved(fields.cordBeginAddress);
     if (fields.holds(recCordEndAddress))
         fields.cordEndAddress = moved(fields.cordEndAddress);
-    return FormatConnectionRecord(fields);
+    return fields;
 }
 
 QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& table,
@@ -400,13 +396,13 @@ QString PartnerCableListMarked(const QString& cableList)
     return FormatCableEntry(entry);
 }
 
-QString PartnerRecordMarked(const QString& record, const QString& cableId)
+ConnectionRecord PartnerRecordMarked(ConnectionRecord record, const QString& cableId)
 {
     if (cableId.isEmpty())
         return record;
     // The first entry of the cable only.
     bool marked = false;
-    return WithCableEntries(record, [&](CableEntry& entry) {
+    return WithCableEntries(std::move(record), [&](CableEntry& entry) {
         if (marked || entry.id != cableId)
             return;
         entry.reach(cabWireDiametr);

@@ -1,4 +1,4 @@
-// Editing stored connections as plain strings: the records a Change gathers, the rows the change
+// Editing stored connections as plain values: the records a Change gathers, the rows the change
 // dialog restores from a record, the filter test of the tree, the address rewrite of a move to
 // another harness and the cable-partner update of a deletion. Qt Core only, so that the record fuzz
 // target reaches all of it.
@@ -93,33 +93,35 @@ private:
     HashedPositions records_;
 };
 
-// The connection id of a record; "" when the record does not reach it.
+// The connection id of a stored record; "" when the record does not reach it. Read from the text
+// without splitting it: the walks over whole stored tables take it.
 QString RecordConnectionId(const QString& record);
 
 // The wire id of a contact record with exactly one non-empty cable; "" otherwise.
-QString SingleCableWireId(const QString& record);
+QString SingleCableWireId(const ConnectionRecord& record);
 // Positions of the contact records (type "1", one cable) whose wire id is wireId, in table order and
 // not yet in taken; each found position is added to taken. An empty wireId gathers nothing.
 QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QString& wireId, QList<int>* taken);
 
 // The wire row (WireRowIndex) the change dialog restores for cable i of a block-to-block record.
-QStringList RestoredWireRow(const QString& record, int cable, const QString& colourName);
+QStringList RestoredWireRow(const ConnectionRecord& record, int cable, const QString& colourName);
 // Number of cables of a record (its cable list split at '&', empty pieces dropped).
-int RecordCableCount(const QString& record);
+int RecordCableCount(const ConnectionRecord& record);
 // The contact row (ContactRowIndex, its two end addresses last) the change dialog restores for a
 // contact-by-contact record; the cable flag is the stored cable's own kind.
-QStringList RestoredContactRow(const QString& record, const QString& colourName);
+QStringList RestoredContactRow(const ConnectionRecord& record, const QString& colourName);
 
 // True when the change dialog reads returned back as it read stored: the same type, addresses,
 // wires and cables, chain, numbers and lugs, and returned carries colourWrittenBack, the colour code
 // a Change writes for stored's colour when nothing is edited. Nothing the dialog shows was edited.
-bool ChangeLeftUnedited(const QString& stored, const QString& returned, const QString& colourWrittenBack);
+bool ChangeLeftUnedited(const ConnectionRecord& stored, const ConnectionRecord& returned, const QString& colourWrittenBack);
 // returned with the allowances (of mounting and of sagging) that stored holds for the wires and
 // cables it kept, each found by its wire id; the others keep what returned holds.
-QString WithStoredAllowances(const QString& stored, const QString& returned);
+ConnectionRecord WithStoredAllowances(const ConnectionRecord& stored, const ConnectionRecord& returned);
 // The record a Change keeps for stored when the dialog returned returned: stored itself when nothing
 // was edited, else returned with the stored allowances of the wires and cables it kept.
-QString ChangedRecordToKeep(const QString& stored, const QString& returned, const QString& colourWrittenBack);
+ConnectionRecord ChangedRecordToKeep(const ConnectionRecord& stored, const ConnectionRecord& returned,
+                                     const QString& colourWrittenBack);
 
 // The columns of the tree a filter kind searches: 1 blocks (both block-side addresses), 2 harness,
 // 3 chain, any other kind wires and cables.
@@ -130,7 +132,7 @@ bool FilterRowMatches(const QStringList& row, const QList<int>& columns, const Q
 
 // The record with the harness of its harness-side addresses replaced by target: "old*X" becomes
 // "target*X", "old" becomes "target*", further parts are dropped.
-QString MoveRecordToHarness(const QString& record, const QString& target);
+ConnectionRecord MoveRecordToHarness(ConnectionRecord record, const QString& target);
 
 // The connections whose share of a cable changes when records leave or join harnesses, given as pairs
 // of harness and cable list: pairs of harness and connection id of the records of
@@ -148,4 +150,4 @@ QString PartnerCableId(const QString& cableList);
 QString PartnerCableListMarked(const QString& cableList);
 // The record whose first cable entry with the id cableId gets the core count "1"; unchanged when
 // cableId is empty or no entry carries it.
-QString PartnerRecordMarked(const QString& record, const QString& cableId);
+ConnectionRecord PartnerRecordMarked(ConnectionRecord record, const QString& cableId);

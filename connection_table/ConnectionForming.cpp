@@ -103,7 +103,8 @@ QString FormedRowCableString(const QStringList& formed, const QString& dopmData,
     return cableString;
 }
 
-QString FormedRowRecord(const QStringList& formed, const QString& colourCode, const QString& cableString, bool adding)
+ConnectionRecord FormedRowRecord(const QStringList& formed, const QString& colourCode, const QString& cableString,
+                                 bool adding)
 {
     const QStringList data = PadFields(formed, formedRowFieldCount);
     // "block*part" at each end.
@@ -127,10 +128,10 @@ QString FormedRowRecord(const QStringList& formed, const QString& colourCode, co
     for (QString& value : params)
         value = withoutSeparators(value, recordFieldSeparator);
     params[ConnectionValueOf(prmCables)] = withoutSeparators(cableString, recordFieldSeparator);
-    return CreateConnectionString(params);
+    return CreateConnectionRecord(params);
 }
 
-QString ContactsKey(const QString& record)
+QString ContactsKey(const ConnectionRecord& record)
 {
     const std::vector<QString> adr = GetConnectionAdress(record);
     if (adr.size() < std::size_t(adressCount))
@@ -140,12 +141,12 @@ QString ContactsKey(const QString& record)
         .join(u';');
 }
 
-QList<int> FirstRecordOfEachKey(const QStringList& records)
+QList<int> FirstRecordOfEachKey(const std::vector<ConnectionRecord>& records)
 {
     QList<int> first;
     QSet<QString> seen;
-    for (int i = 0; i < records.size(); ++i) {
-        const QString key = ContactsKey(records[i]);
+    for (int i = 0; i < int(records.size()); ++i) {
+        const QString key = ContactsKey(records[std::size_t(i)]);
         if (seen.contains(key))
             continue;
         seen.insert(key);

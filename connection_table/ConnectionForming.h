@@ -4,6 +4,8 @@
 // Qt Core only, so that the record fuzz target reaches all of it.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -105,13 +107,14 @@ QString FormedRowCableString(const QStringList& data, const QString& dopmData, c
 
 // The connection record of a formed row with its colour code and cable list; adding writes no
 // lugs, changing keeps the row's. Always twelve fields: a '#' inside a value becomes a blank.
-QString FormedRowRecord(const QStringList& data, const QString& colourCode, const QString& cableString, bool adding);
+ConnectionRecord FormedRowRecord(const QStringList& data, const QString& colourCode, const QString& cableString,
+                                 bool adding);
 
 // The ends, connectors and harness connectors of a record ("A1;X1;A2;X2;W1;XS1;XS2"); the contacts
 // of two records of one key are copied into the harness once.
-QString ContactsKey(const QString& record);
+QString ContactsKey(const ConnectionRecord& record);
 // Positions of the records whose key no earlier record had.
-QList<int> FirstRecordOfEachKey(const QStringList& records);
+QList<int> FirstRecordOfEachKey(const std::vector<ConnectionRecord>& records);
 
 // A stored id as an unsigned 32-bit number; 0 when it is empty, not decimal or too large.
 quint32 StoredIdValue(const QString& text);

@@ -139,9 +139,8 @@ int FindConnectionRecord(const std::vector<QString>& table, const QString& id)
     return -1;
 }
 
-QString SetLugCountInRecord(const QString& record, int end, const QString& count)
+ConnectionRecord SetLugCountInRecord(ConnectionRecord fields, int end, const QString& count)
 {
-    ConnectionRecord fields = ParseConnectionRecord(record);
     fields.reach(RecordFieldOf(prmLugs));
     QStringList lugs = fields.lugs.split(u'&');
     resize(lugs, 2);
@@ -151,5 +150,5 @@ QString SetLugCountInRecord(const QString& record, int end, const QString& count
     lug[lugCount] = count;
     lugs[which] = lug.join(u'$');
     fields.lugs = lugs.join(u'&');
-    return FormatConnectionRecord(fields);
+    return fields;
 }

@@ -32,4 +32,4 @@ int FindConnectionRecord(const std::vector<QString>& table, const QString& id);
 
 // The record with the lug count of one end (0 start, 1 finish) set to count: the lug field 11 is
 // made two lugs long and the lug six fields long first. A record of fewer fields is padded to 12.
-QString SetLugCountInRecord(const QString& record, int end, const QString& count);
+ConnectionRecord SetLugCountInRecord(ConnectionRecord record, int end, const QString& count);

@@ -19,13 +19,12 @@ QString LugTextOfTip(const LugRow& tip, const QString& section)
     return lug.join(u'$');
 }
 
-QString SetLugInRecord(const QString& record, int end, const QString& lug)
+ConnectionRecord SetLugInRecord(ConnectionRecord fields, int end, const QString& lug)
 {
-    ConnectionRecord fields = ParseConnectionRecord(record);
     fields.reach(RecordFieldOf(prmLugs));
     QStringList lugs = fields.lugs.split(u'&');
     lugs.resize(2);
     lugs[end == 0 ? 0 : 1] = lug;
     fields.lugs = lugs.join(u'&');
-    return FormatConnectionRecord(fields);
+    return fields;
 }

@@ -1,8 +1,9 @@
-// The tips (lugs) of a connection's two ends as plain strings: the lug text of a chosen tip and the
+// The tips (lugs) of a connection's two ends as plain values: the lug text of a chosen tip and the
 // lug field of a record with one end set or cleared. Qt Core only, so that the record fuzz target
 // reaches it.
 #pragma once
 
+#include "connections/records.h"
 #include "frame/CatalogueFields.h"
 
 #include <QString>
@@ -17,4 +18,4 @@ QString TipName(const LugRow& tip);
 
 // The record with the lug of one end (0 start, 1 finish) replaced by lug ("" clears it). The
 // record is padded to its twelve fields and its lug field keeps exactly two entries.
-QString SetLugInRecord(const QString& record, int end, const QString& lug);
+ConnectionRecord SetLugInRecord(ConnectionRecord record, int end, const QString& lug);

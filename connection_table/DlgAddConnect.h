@@ -3,6 +3,8 @@
 // composed, and the list of connections formed so far beneath the stored ones.
 #pragma once
 
+#include "connections/records.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QDialog>
@@ -28,11 +30,12 @@ QString createStr(QString startAdr, QString endAdr);
 
 // What the table of connections hands the dialog.
 struct AddConnectInput {
-    // The connections stored: shown greyed beneath those formed, which must differ from them.
+    // The connections stored: shown greyed beneath those formed, which must differ from them. As
+    // stored: tens of thousands of greyed cells each read their text from the stored record when shown.
     std::vector<QString> records;
     // For a Change: the records it reads back, of the stored type ("0" block to block, "1" contact
     // by contact). An Add has none.
-    std::vector<QString> changed;
+    std::vector<ConnectionRecord> changed;
     QString changedType;
     // The largest connection and wire ids in use: new ones are numbered on from them.
     unsigned largestConnectionId = 0;
@@ -45,7 +48,7 @@ struct AddConnectInput {
 // What the dialog hands back: the records of the connections formed, in order, once OK accepted
 // them; empty otherwise.
 struct AddConnectResult {
-    QStringList records;
+    std::vector<ConnectionRecord> records;
 };
 
 class DlgAddConnect : public QDialog {
@@ -68,7 +71,7 @@ public:
     const AddConnectInput& input() const { return given; }
     const AddConnectResult& outcome() const { return handedBack; }
     // Ends the dialog accepted with records as its outcome.
-    void acceptRecords(const QStringList& records);
+    void acceptRecords(std::vector<ConnectionRecord> records);
 
     // The largest connection and wire ids in use so far: those of the input, counted on as wires
     // and connections are numbered.

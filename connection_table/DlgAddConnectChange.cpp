@@ -28,9 +28,9 @@ void DlgAddConnect::initDlgChangeConnect()
     fitColumns(ui->tableWidget_addConnect);
 
     const QStringList colourRows = readRowsColoursFile(given.coloursFile);
-    auto colourName = [&](const QString& record) {
+    auto colourName = [&](const ConnectionRecord& record) {
         bool ok = false;
-        const int code = ParseConnectionRecord(record).color.toInt(&ok);
+        const int code = record.color.toInt(&ok);
         return ok ? getColorNameByCode(colourRows, code) : QString();
     };
 
@@ -42,7 +42,7 @@ void DlgAddConnect::initDlgChangeConnect()
         ui->pushButton_SelectCable->setEnabled(true);
         ui->pushButton_SelectAdd->setEnabled(false);
         QList<QStringList> rows;
-        for (const QString& record : given.changed)
+        for (const ConnectionRecord& record : given.changed)
             rows.append(RestoredContactRow(record, colourName(record)));
         showContactRows(rows);
         return;
@@ -61,7 +61,7 @@ void DlgAddConnect::initDlgChangeConnect()
         w->hide();
     if (given.changed.size() != 1)
         return;
-    const QString record = given.changed.front();
+    const ConnectionRecord& record = given.changed.front();
     std::vector<QString> adress = GetConnectionAdress(record);
     // An empty record gives no address at all.
     adress.resize(adressCount);
@@ -89,6 +89,6 @@ void DlgAddConnect::initDlgChangeConnect()
     QList<QStringList> rows;
     for (int i = 0; i < RecordCableCount(record); ++i)
         rows.append(RestoredWireRow(record, i, colour));
-    IDChangeBlock = RecordConnectionId(record);
+    IDChangeBlock = record.id;
     showWireRows(rows);
 }

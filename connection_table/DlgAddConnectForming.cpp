@@ -500,24 +500,24 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
             return;
         }
     }
-    QStringList records;
+    std::vector<ConnectionRecord> records;
     const QList<QStringList> formedRows = ListAddData;
     for (const QStringList& row : formedRows) {
         // Both files are read anew for every row: an edit between two rows shows in the later one.
         const QStringList colours = readRowsColoursFile(given.coloursFile);
         const QString colourName = row.value(formedColour);
         const QString colourCode = colourName.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colours, colourName);
-        records.append(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
+        records.push_back(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
     }
     // A harness whose file cannot take the contacts keeps the dialog open: nothing is added.
     for (int i : FirstRecordOfEachKey(records))
-        if (!ReWriteContacts(GetConnectionAdress(records[i])))
+        if (!ReWriteContacts(GetConnectionAdress(records[std::size_t(i)])))
             return;
     acceptRecords(records);
 }
 
-void DlgAddConnect::acceptRecords(const QStringList& records)
+void DlgAddConnect::acceptRecords(std::vector<ConnectionRecord> records)
 {
-    handedBack.records = records;
+    handedBack.records = std::move(records);
     accept();
 }

@@ -38,12 +38,13 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         } else {
             dialog.initDlgAddConnect();
             if (dialog.exec() == QDialog::Accepted) {
-                const QStringList added = dialog.outcome().records;
+                const std::vector<ConnectionRecord>& added = dialog.outcome().records;
                 // The dialog wrote these contacts before it accepted; a harness file refused now is
                 // told by ReWriteContacts itself and keeps what the dialog wrote.
                 for (int i : FirstRecordOfEachKey(added))
-                    (void)ReWriteContacts(GetConnectionAdress(added[i]));
-                tableConnections.insert(tableConnections.end(), added.cbegin(), added.cend());
+                    (void)ReWriteContacts(GetConnectionAdress(added[std::size_t(i)]));
+                for (const ConnectionRecord& record : added)
+                    tableConnections.push_back(FormatConnectionRecord(record));
                 storeAndShow(HarnessesOfRecords(added));
             }
         }

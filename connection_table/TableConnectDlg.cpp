@@ -369,7 +369,8 @@ void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& old
         if (row < 0)
             continue;
         QString& record = tableConnections[static_cast<std::size_t>(row)];
-        record = SetLugCountInRecord(record, column == changeColNumBeginTip ? 0 : 1, newValue);
+        record = FormatConnectionRecord(
+            SetLugCountInRecord(ParseConnectionRecord(record), column == changeColNumBeginTip ? 0 : 1, newValue));
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "connection_table/ConnectionRows.h"
+#include "connections/records.h"
 #include "frame/Written.h"
 
 #include <QDialog>
@@ -191,7 +192,7 @@ private:
     static QStringList shownTexts(const QTreeWidgetItem* item, int column = -1, const QString& replaced = QString());
     // Runs apply on each selected connection row (harness rows skipped) with its cached row, or
     // nullptr when none matches, and its record, or nullptr when the row names none.
-    void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply);
+    void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, ConnectionRecord*)>& apply);
     // The selected rows; none, with the warning shown, when no row is selected.
     QList<QTreeWidgetItem*> selectedRowsOrWarn();
     // Leaves selected only those of the selected rows that kept accepts.

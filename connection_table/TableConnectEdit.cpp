@@ -115,13 +115,13 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             const QStringList colourRows = readRowsColoursFile(pathColoursFile);
             // Every record changed, as stored and as kept: its route follows it.
             std::vector<RecordEdit> edits;
-            for (const QString& changed : dialog.outcome().records) {
-                const QString id = RecordConnectionId(changed);
-                const int row = id.isEmpty() ? -1 : searchRowInTableConnections(id);
+            for (const ConnectionRecord& changed : dialog.outcome().records) {
+                const int row = changed.id.isEmpty() ? -1 : searchRowInTableConnections(changed.id);
                 if (row < 0)
                     continue;
                 QString& stored = tableConnections[static_cast<std::size_t>(row)];
-                const QString kept = ChangedRecordToKeep(stored, changed, ColourWrittenBack(colourRows, stored));
+                const ConnectionRecord was = ParseConnectionRecord(stored);
+                const QString kept = FormatConnectionRecord(ChangedRecordToKeep(was, changed, ColourWrittenBack(colourRows, was)));
                 edits.push_back({stored, kept});
                 stored = kept;
             }
@@ -499,7 +499,7 @@ QList<std::pair<QString, QString>> TableConnectDlg::takeDeletedRows(const QList<
                     const int partner = lookups.record(partnerId);
                     if (partner >= 0) {
                         QString& record = tableConnections[static_cast<std::size_t>(partner)];
-                        record = PartnerRecordMarked(record, cableId);
+                        record = FormatConnectionRecord(PartnerRecordMarked(ParseConnectionRecord(record), cableId));
                     }
                 }
                 lookups.takeShown(harness, found);
@@ -633,12 +633,12 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         // A row without a cached row has no id, and an empty id names no record.
         const int r = lookups.record(id);
         if (r >= 0) {
-            QString& record = tableConnections[static_cast<std::size_t>(r)];
-            const QString cables = GetConnectionListFields(record).cables;
-            movedCables.append({oldName, cables});
-            movedCables.append({target, cables});
+            QString& stored = tableConnections[static_cast<std::size_t>(r)];
+            ConnectionRecord record = ParseConnectionRecord(stored);
+            movedCables.append({oldName, record.cables});
+            movedCables.append({target, record.cables});
             movedIds.insert(id);
-            record = MoveRecordToHarness(record, target);
+            stored = FormatConnectionRecord(MoveRecordToHarness(std::move(record), target));
         }
     }
     for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {

@@ -115,7 +115,7 @@ Written DescribeLinkLine(const IModelObjectPtr& line, const QString& lineName, c
 
 } // namespace
 
-void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, QString*)>& apply)
+void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, ConnectionRecord*)>& apply)
 {
     QList<QTreeWidgetItem*> items;
     QList<QStringList> keys;
@@ -132,7 +132,17 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
         QStringList* cached = found < 0 ? nullptr : &mapDataTable[harness][found];
         // An empty id names no record (connection records always carry one).
         const int row = cached ? lookups.record(cached->value(colID)) : -1;
-        apply(item, cached, row < 0 ? nullptr : &tableConnections[static_cast<std::size_t>(row)]);
+        if (row < 0) {
+            apply(item, cached, nullptr);
+            continue;
+        }
+        // Read once; stored back only when apply changed it.
+        QString& stored = tableConnections[static_cast<std::size_t>(row)];
+        const ConnectionRecord before = ParseConnectionRecord(stored);
+        ConnectionRecord record = before;
+        apply(item, cached, &record);
+        if (record != before)
+            stored = FormatConnectionRecord(record);
         // A cached row whose shown texts changed is not found under the old ones any more.
     }
 }
@@ -153,7 +163,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
     // The colour goes into the harness file's routes and tubes: a file that another harness
     // occurrence shows too is refused before a colour is asked for.
     QStringList selectedHarnesses;
-    forEachSelectedConnection([&selectedHarnesses](QTreeWidgetItem*, QStringList*, QString* record) {
+    forEachSelectedConnection([&selectedHarnesses](QTreeWidgetItem*, QStringList*, ConnectionRecord* record) {
         const QString harness = record ? RecordStartHarness(*record) : QString();
         if (!harness.isEmpty() && !selectedHarnesses.contains(harness))
             selectedHarnesses.append(harness);
@@ -171,7 +181,7 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
     // and its route contours read once for the click.
     QStringList harnesses;
     QHash<QString, QStringList> idsByHarness;
-    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
+    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, ConnectionRecord* record) {
         if (cached)
             (*cached)[colColor] = colourName;
         item->setText(colColor, colourName);
@@ -261,7 +271,7 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
     const QString tipName = TipName(*tip);
     const QString lug = LugTextOfTip(*tip, ui->comboBox_Tip_SpecSection->currentText());
     const QList<int> columns = LugColumns(tipEnds());
-    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
+    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, ConnectionRecord* record) {
         for (int column : std::as_const(columns)) {
             const int count = column + 1;
             if (cached) {
@@ -288,7 +298,7 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
     for (int lug : LugColumns(tipEnds()))
         columns << lug << lug + 1;
 
-    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, QString* record) {
+    forEachSelectedConnection([&](QTreeWidgetItem* item, QStringList* cached, ConnectionRecord* record) {
         for (int column : std::as_const(columns)) {
             if (cached)
                 (*cached)[column].clear();

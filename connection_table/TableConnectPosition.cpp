@@ -23,7 +23,7 @@ void TableConnectDlg::on_pushButton_Connect_Position_clicked()
     // A selected connection whose record has vanished ends the press there; the pairs before it
     // stay mated.
     bool ended = false;
-    forEachSelectedConnection([&](QTreeWidgetItem*, QStringList*, QString* record) {
+    forEachSelectedConnection([&](QTreeWidgetItem*, QStringList*, ConnectionRecord* record) {
         if (ended || !record) {
             ended = true;
             return;

@@ -48,11 +48,11 @@ TableContents TableContentsOf(const std::vector<QString>& records, const QString
     return contents;
 }
 
-QStringList HarnessesOfRecords(const QStringList& records)
+QStringList HarnessesOfRecords(const std::vector<ConnectionRecord>& records)
 {
     QStringList harnesses;
-    for (const QString& record : records) {
-        const QString harness = CordOfAddress(ParseConnectionRecord(record).cordEndAddress).toString();
+    for (const ConnectionRecord& record : records) {
+        const QString harness = CordOfAddress(record.cordEndAddress).toString();
         if (!harnesses.contains(harness))
             harnesses.append(harness);
     }
@@ -73,13 +73,13 @@ ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype s
         const int at = row.id.isEmpty() ? -1 : FindConnectionRecord(records, row.id);
         if (at < 0)
             return {ChangeRequest::Refused, {}, {}};
-        const QString& record = records[static_cast<std::size_t>(at)];
+        ConnectionRecord record = ParseConnectionRecord(records[static_cast<std::size_t>(at)]);
         if (row.type == blockConnectionType) {
-            request.records.push_back(record);
+            request.records.push_back(std::move(record));
         } else if (row.type == contactConnectionType) {
             // Every contact record of the same wire or cable goes to the dialog once.
             for (int i : ContactRecordsOfWire(records, SingleCableWireId(record), &taken))
-                request.records.push_back(records[static_cast<std::size_t>(i)]);
+                request.records.push_back(ParseConnectionRecord(records[static_cast<std::size_t>(i)]));
         } else {
             return {ChangeRequest::Refused, {}, {}};
         }
@@ -89,27 +89,22 @@ ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype s
     return request;
 }
 
-QString ColourWrittenBack(const QStringList& colourRows, const QString& record)
+QString ColourWrittenBack(const QStringList& colourRows, const ConnectionRecord& record)
 {
     bool ok = false;
-    const int code = ParseConnectionRecord(record).color.toInt(&ok);
+    const int code = record.color.toInt(&ok);
     const QString name = ok ? getColorNameByCode(colourRows, code) : QString();
     return name.isEmpty() ? QStringLiteral("0") : getColorCodeByName(colourRows, name);
 }
 
-QString RecordWithColour(const QString& record, const QString& code)
+ConnectionRecord RecordWithColour(ConnectionRecord record, const QString& code)
 {
-    ConnectionRecord fields = ParseConnectionRecord(record);
-    if (!fields.holds(RecordFieldOf(prmColor)))
-        return record;
-    fields.color = code;
-    return FormatConnectionRecord(fields);
+    if (record.holds(RecordFieldOf(prmColor)))
+        record.color = code;
+    return record;
 }
 
-QString RecordStartHarness(const QString& record)
-{
-    return CordOfAddress(ParseConnectionRecord(record).cordBeginAddress).toString();
-}
+QString RecordStartHarness(const ConnectionRecord& record) { return CordOfAddress(record.cordBeginAddress).toString(); }
 
 QList<int> LugColumns(TipEnd ends)
 {

@@ -31,7 +31,7 @@ TableContents TableContentsOf(const std::vector<QString>& records, const QString
 
 // The harnesses of records (field 3 up to its first '*'), each once in the order first met: those
 // the table shows expanded after an Add or a Change.
-QStringList HarnessesOfRecords(const QStringList& records);
+QStringList HarnessesOfRecords(const std::vector<ConnectionRecord>& records);
 
 // A selected connection row as a Change reads it: the id and type of its cached row, both "" when
 // none matches its texts.
@@ -53,7 +53,7 @@ struct ChangeRequest {
     };
     Verdict verdict = Open;
     QString type;
-    std::vector<QString> records;
+    std::vector<ConnectionRecord> records;
 };
 // rows are the selected connection rows in selection order, selectedCount all selected rows,
 // harness rows counted. A contact row brings every contact record of its wire, each once.
@@ -62,12 +62,12 @@ ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype s
 
 // The colour code a Change writes for a record's colour when nothing is edited: the code of the
 // colour's name in the colours file, "0" when the file names none.
-QString ColourWrittenBack(const QStringList& colourRows, const QString& record);
+QString ColourWrittenBack(const QStringList& colourRows, const ConnectionRecord& record);
 
 // The record with its colour code (field 5) set to code; a record too short to hold one is kept.
-QString RecordWithColour(const QString& record, const QString& code);
+ConnectionRecord RecordWithColour(ConnectionRecord record, const QString& code);
 // The harness of a record's start address: field 1 up to its first '*'.
-QString RecordStartHarness(const QString& record);
+QString RecordStartHarness(const ConnectionRecord& record);
 
 // The ends a tip is put on or taken off.
 enum class TipEnd { Start, End, Both };

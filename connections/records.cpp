@@ -107,13 +107,12 @@ bool containsAny(const QString& str, QStringView chars)
 
 } // namespace
 
-std::vector<QString> GetConnectionAdress(QString strConnection)
+namespace {
+
+// The address vector of the four address fields of a record.
+std::vector<QString> adressOf(const QStringView (&f)[recParams])
 {
     std::vector<QString> out;
-    if (strConnection.isEmpty())
-        return out;
-    QStringView f[recParams];
-    leadingFields(strConnection, u'#', f);
     out.reserve(adressCount);
 
     // Block sides: the pin belongs to the part when there is one, else to the block.
@@ -140,6 +139,33 @@ std::vector<QString> GetConnectionAdress(QString strConnection)
     out.push_back(withoutCord(f[recCordBeginAddress], cord));
     out.push_back(withoutCord(f[recCordEndAddress], cord));
     return out;
+}
+
+} // namespace
+
+std::vector<QString> GetConnectionAdress(QString strConnection)
+{
+    if (strConnection.isEmpty())
+        return {};
+    QStringView f[recParams];
+    leadingFields(strConnection, u'#', f);
+    return adressOf(f);
+}
+
+std::vector<QString> GetConnectionAdress(const ConnectionRecord& record)
+{
+    if (record.isEmpty())
+        return {};
+    const QStringView f[recParams] = {record.beginAddress, record.cordBeginAddress, record.endAddress,
+                                      record.cordEndAddress};
+    return adressOf(f);
+}
+
+bool ConnectionRecord::isEmpty() const
+{
+    return fieldCount <= 1 && beyond.isEmpty() &&
+           std::all_of(std::begin(recordMembers), std::end(recordMembers),
+                       [this](QString ConnectionRecord::* member) { return (this->*member).isEmpty(); });
 }
 
 namespace {
@@ -266,6 +292,20 @@ std::vector<QString> GetConnectionParams(QString strConnection)
     return out;
 }
 
+std::vector<QString> GetConnectionParams(const ConnectionRecord& record)
+{
+    if (record.isEmpty())
+        return {};
+    std::vector<QString> out;
+    const int fields = std::max(record.fieldCount, int(recordFieldCount + record.beyond.size()));
+    out.reserve(std::size_t(std::max<int>(recordParamCount, fields - recParams)));
+    for (int i = recParams; i < fields; ++i)
+        out.push_back(i < recordFieldCount ? record.*recordMembers[i] : record.beyond[i - recordFieldCount]);
+    if (out.size() < recordParamCount)
+        out.resize(recordParamCount);
+    return out;
+}
+
 std::vector<QString> GetLugParams(QString strConnection)
 {
     std::vector<QString> out(lugVectorCount);
@@ -314,11 +354,10 @@ QList<CableEntry> CableEntriesOf(QStringView cables)
     return entries;
 }
 
-QString WithCableEntries(const QString& record, const std::function<void(CableEntry& entry)>& edit)
+ConnectionRecord WithCableEntries(ConnectionRecord fields, const std::function<void(CableEntry& entry)>& edit)
 {
-    ConnectionRecord fields = ParseConnectionRecord(record);
     if (!fields.holds(RecordFieldOf(prmCables)))
-        return record;
+        return fields;
     QStringList cables = fields.cables.split(u'&');
     for (QString& cable : cables) {
         CableEntry entry = GetCableParams(cable);
@@ -328,7 +367,7 @@ QString WithCableEntries(const QString& record, const std::function<void(CableEn
             cable = FormatCableEntry(entry);
     }
     fields.cables = cables.join(u'&');
-    return FormatConnectionRecord(fields);
+    return fields;
 }
 
 namespace {
@@ -357,10 +396,12 @@ void noteFault(QStringList* faults, const char16_t* field, QStringView value, co
 
 } // namespace
 
-QStringList RecordNumberFaults(QStringView record)
+namespace {
+
+QStringList numberFaults(QStringView cables, QStringView lugs)
 {
     QStringList faults;
-    for (QStringView text : RecordFieldView(record, RecordFieldOf(prmCables)).split(u'&', Qt::SkipEmptyParts)) {
+    for (QStringView text : cables.split(u'&', Qt::SkipEmptyParts)) {
         const CableEntry cable = GetCableParams(text);
         noteFault(&faults, u"количество проводов", cable.wireCount, countFromOne());
         noteFault(&faults, u"количество жил", cable.coreCount, countFromOne());
@@ -369,7 +410,7 @@ QStringList RecordNumberFaults(QStringView record)
     }
     enum LugEnd { start, finish, endCount };
     QStringView ends[endCount];
-    leadingFields(RecordFieldView(record, RecordFieldOf(prmLugs)), u'&', ends);
+    leadingFields(lugs, u'&', ends);
     for (QStringView lug : ends) {
         QStringView fields[lugFieldCount];
         leadingFields(lug, u'$', fields);
@@ -379,6 +420,15 @@ QStringList RecordNumberFaults(QStringView record)
     }
     return faults;
 }
+
+} // namespace
+
+QStringList RecordNumberFaults(QStringView record)
+{
+    return numberFaults(RecordFieldView(record, RecordFieldOf(prmCables)), RecordFieldView(record, RecordFieldOf(prmLugs)));
+}
+
+QStringList RecordNumberFaults(const ConnectionRecord& record) { return numberFaults(record.cables, record.lugs); }
 
 bool SameWiresAndCables(const QString& a, const QString& b)
 {
@@ -399,7 +449,9 @@ bool SameWiresAndCables(const QString& a, const QString& b)
     return true;
 }
 
-QString CreateConnectionString(QStringList params)
+QString CreateConnectionString(QStringList params) { return FormatConnectionRecord(CreateConnectionRecord(std::move(params))); }
+
+ConnectionRecord CreateConnectionRecord(QStringList params)
 {
     if (params.size() < adressCount)
         params.resize(adressCount);
@@ -423,7 +475,7 @@ QString CreateConnectionString(QStringList params)
     record.type = params[ConnectionValueOf(prmType)];
     record.chain = params[ConnectionValueOf(prmChain)];
     record.lugs = params[ConnectionValueOf(prmLugs)];
-    return FormatConnectionRecord(record);
+    return record;
 }
 
 void CreateCableList(const CableEntry& entry, QString* cableString)
@@ -448,11 +500,10 @@ bool CheckChainName(const QString& str) { return !containsAny(str, u"#$&"); }
 
 bool CheckLineCell(const QString& str) { return !containsAny(str, u"\t\r\n"); }
 
-QString RenameInConnectionRecord(const QString& record, const QString& harness, const QString& from, const QString& to)
+ConnectionRecord RenameInConnectionRecord(ConnectionRecord fields, const QString& harness, const QString& from, const QString& to)
 {
     if (from.isEmpty() || from == to)
-        return record;
-    ConnectionRecord fields = ParseConnectionRecord(record);
+        return fields;
     // The text of field that ends where the first of stops ends its head.
     const auto headLength = [](const QString& field, QStringView stops) {
         for (qsizetype i = 0; i < field.size(); ++i)
@@ -461,10 +512,8 @@ QString RenameInConnectionRecord(const QString& record, const QString& harness, 
         return field.size();
     };
     const auto renameAt = [&](QString& field, qsizetype at, qsizetype length) {
-        if (QStringView(field).mid(at, length) != from)
-            return false;
-        field.replace(at, length, to);
-        return true;
+        if (QStringView(field).mid(at, length) == from)
+            field.replace(at, length, to);
     };
     const struct {
         RecordFieldIndex index;
@@ -474,21 +523,20 @@ QString RenameInConnectionRecord(const QString& record, const QString& harness, 
                      {recCordBeginAddress, &ConnectionRecord::cordBeginAddress, true},
                      {recEndAddress, &ConnectionRecord::endAddress, false},
                      {recCordEndAddress, &ConnectionRecord::cordEndAddress, true}};
-    bool renamed = false;
     for (const auto& address : addresses) {
         if (!fields.holds(address.index))
             break;
         QString& field = fields.*address.field;
         if (harness.isEmpty()) {
             // "block*part:pin", "block:pin" or "harness*part:pin": the name before '*' (or ':').
-            renamed |= renameAt(field, 0, headLength(field, address.harnessSide ? u"*" : u"*:"));
+            renameAt(field, 0, headLength(field, address.harnessSide ? u"*" : u"*:"));
             continue;
         }
         const qsizetype star = field.indexOf(u'*');
         if (!address.harnessSide || star < 0 || QStringView(field).left(star) != harness)
             continue;
         const QString rest = field.mid(star + 1);
-        renamed |= renameAt(field, star + 1, headLength(rest, u":"));
+        renameAt(field, star + 1, headLength(rest, u":"));
     }
-    return renamed ? FormatConnectionRecord(fields) : record;
+    return fields;
 }

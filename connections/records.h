@@ -136,6 +136,8 @@ struct ConnectionRecord {
     bool holds(int field) const { return fieldCount > field; }
     // Writes the record up to field at least, the empty fields before it too.
     void reach(int field) { fieldCount = std::max(fieldCount, field + 1); }
+    // True when the record is written as empty text: an empty stored record holds no connection.
+    bool isEmpty() const;
     bool operator==(const ConnectionRecord&) const = default;
 };
 ConnectionRecord ParseConnectionRecord(QStringView record);
@@ -186,6 +188,7 @@ constexpr int ConnectionValueOf(ConnectionParamIndex p) { return int(valParams) 
 
 // The 15 address strings of a record; empty for an empty record.
 std::vector<QString> GetConnectionAdress(QString strConnection);
+std::vector<QString> GetConnectionAdress(const ConnectionRecord& record);
 // What a list of stored connections shows of a record, read without splitting the rest: the
 // harness and the address fields as GetConnectionAdress gives them (adrCord, adrBeginField,
 // adrEndField, adrCordBeginField, adrCordEndField), and parameters prmCables and prmChain.
@@ -245,6 +248,7 @@ QStringView PartOfAddress(QStringView address);
 bool IsJumper(const std::vector<QString>& adress);
 // Record fields 4 to the last, at least 8 of them; empty for an empty record.
 std::vector<QString> GetConnectionParams(QString strConnection);
+std::vector<QString> GetConnectionParams(const ConnectionRecord& record);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.
 std::vector<QString> GetLugParams(QString strConnection);
 // The exchange identifiers of an imported connection (prmExchangeIds, "MaksId$ParentId"): given
@@ -262,25 +266,28 @@ QList<CableEntry> CableEntriesOf(QStringView cables);
 // The record with each entry of its cable list (split at '&', empty entries too) passed to edit; a
 // record that does not reach its cable list is returned as it is. An entry edit leaves alone keeps
 // its text.
-QString WithCableEntries(const QString& record, const std::function<void(CableEntry& entry)>& edit);
+ConnectionRecord WithCableEntries(ConnectionRecord record, const std::function<void(CableEntry& entry)>& edit);
 // The numbers of a record its readers cannot use, each as "<field> «<value>»": a cable entry's wire
 // or core count, diameter or mass, or a lug's mass or count, that is no finite number in its range
 // or one the readers would take as 0 where 0 is refused (an entry's diameter is required, the others
 // may be empty). Empty when every number fits. Allowances are not among them (a bad one is read as
 // the settings' value), nor the texts a catalogue may give (core number, the wire's extra field).
 QStringList RecordNumberFaults(QStringView record);
+QStringList RecordNumberFaults(const ConnectionRecord& record);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,
 // cores, diameters, masses, wire ids, core numbers and further parameters.
 bool SameWiresAndCables(const QString& a, const QString& b);
 
 // A record from 15 values (ConnectionValueIndex). A part that is empty or holds "--" is left out:
 // a block-side address is then the bare block, a harness-side one the harness and '*'.
+ConnectionRecord CreateConnectionRecord(QStringList params);
+// The same record as stored text.
 QString CreateConnectionString(QStringList params);
 // The record with designation from renamed to. With harness empty, from is a block or a harness:
 // it is renamed where it stands as the block of a block-side address or as the harness of a
 // harness-side one. With harness given, from is a component of that harness: it is renamed where it
 // stands as the part of a harness-side address of that harness. Everything else stays as it is.
-QString RenameInConnectionRecord(const QString& record, const QString& harness, const QString& from, const QString& to);
+ConnectionRecord RenameInConnectionRecord(ConnectionRecord record, const QString& harness, const QString& from, const QString& to);
 // Appends one cable entry to a cable list, after a '&' when the list is not empty.
 void CreateCableList(const CableEntry& entry, QString* cableString);
 

@@ -176,7 +176,7 @@ QList<int> PairUnfoldingRoutes(const QList<UpdateRoute>& harness, const QList<Up
 {
     // A route's key: its record, else its title among the routes without one.
     const auto key = [](const UpdateRoute& route) {
-        return route.record.isEmpty() ? QStringLiteral("title ") + route.title : QStringLiteral("record ") + route.record;
+        return route.connectionId.isEmpty() ? QStringLiteral("title ") + route.title : QStringLiteral("record ") + route.connectionId;
     };
     QHash<QString, QList<int>> waiting;
     for (qsizetype i = 0; i < unfolding.size(); ++i)

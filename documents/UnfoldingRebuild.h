@@ -28,11 +28,11 @@ struct RouteCurveChain {
     bool named = false;
 };
 
-// A route on either side of an update: how the user is told it (its name, else "№" and its record)
-// and its record, the connection id of its "trassa_id" row (empty for a route without one).
+// A route on either side of an update: how the user is told it (its name, else "№" and its
+// connection id) and the connection id of its "trassa_id" row (empty for a route without one).
 struct UpdateRoute {
     QString title;
-    QString record;
+    QString connectionId;
 };
 
 // A route polyline of an unfolding: its route and the branches it passes, in order.

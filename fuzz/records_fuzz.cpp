@@ -64,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(GetLugParams(text).size() == lugVectorCount);
 
     // Whatever the text holds, a record and a cable entry are written back as they were read.
-    require(FormatConnectionRecord(ParseConnectionRecord(text)) == text);
+    const ConnectionRecord typed = ParseConnectionRecord(text);
+    require(FormatConnectionRecord(typed) == text);
+    // Read typed, the record gives what its text gives.
+    require(typed.isEmpty() == text.isEmpty() && GetConnectionAdress(typed) == adress &&
+            GetConnectionParams(typed) == params && RecordNumberFaults(typed) == RecordNumberFaults(text));
     for (const QString& cable : GetCablesList(params)) {
         require(!cable.isEmpty());
         require(FormatCableEntry(GetCableParams(cable)) == cable);
@@ -206,7 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!table.empty()) {
         const int found = FindConnectionRecord(table, ParseConnectionRecord(table.front()).id);
         require(found >= -1 && found < static_cast<int>(records));
-        require(SetLugCountInRecord(table.front(), 1, QStringLiteral("3")).count(u'#') >= recordFieldCount - 1);
+        require(FormatConnectionRecord(SetLugCountInRecord(ParseConnectionRecord(table.front()), 1, QStringLiteral("3")))
+                    .count(u'#') >= recordFieldCount - 1);
     }
 
     // The stored ids read for numbering new connections and wires never exceed what a record holds.
@@ -231,9 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString cables = FormedRowCableString(formed, text.left(8), text.right(8));
     for (const QString& entry : cables.split(u'&'))
         require(entry.count(u'$') == cableFieldCount - 1);
-    require(FormedRowRecord(formed, text.left(4), cables, true).count(u'#') == recordFieldCount - 1);
-    require(FormedRowRecord(formed, QString(), cables, false).count(u'#') == recordFieldCount - 1);
-    ContactsKey(text);
+    require(FormatConnectionRecord(FormedRowRecord(formed, text.left(4), cables, true)).count(u'#') == recordFieldCount - 1);
+    require(FormatConnectionRecord(FormedRowRecord(formed, QString(), cables, false)).count(u'#') == recordFieldCount - 1);
+    ContactsKey(typed);
 
     // Contact items one a line on either side: every pair names contacts of the lists.
     const QStringList halves = text.split(u'|');
@@ -271,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Editing stored records: a move keeps the field count and puts the harness in both harness
     // addresses; the partner update changes no field count; every gathered record is of the wire.
-    const QString moved = MoveRecordToHarness(text, QStringLiteral("W9"));
+    const QString moved = FormatConnectionRecord(MoveRecordToHarness(typed, QStringLiteral("W9")));
     require(moved.count(u'#') == text.count(u'#'));
     const ConnectionRecord movedRecord = ParseConnectionRecord(moved);
     for (const auto& [field, address] : {std::pair{recCordBeginAddress, &movedRecord.cordBeginAddress},
@@ -283,23 +288,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [harness, id] : CableSharers(table, {{cord, text}}, {QStringLiteral("1")}))
         require(harness == cord && id != QStringLiteral("1"));
     const QString cableId = PartnerCableId(text);
-    require(PartnerRecordMarked(text, cableId).count(u'#') == text.count(u'#'));
-    require(PartnerRecordMarked(text, cableId).count(u'&') == text.count(u'&'));
+    const QString marked = FormatConnectionRecord(PartnerRecordMarked(typed, cableId));
+    require(marked.count(u'#') == text.count(u'#'));
+    require(marked.count(u'&') == text.count(u'&'));
     require(PartnerCableListMarked(text).split(u'$').size() >= 13);
     QList<int> taken;
-    const QString wireId = SingleCableWireId(text);
+    const QString wireId = SingleCableWireId(typed);
     for (int i : ContactRecordsOfWire(table, wireId, &taken))
-        require(!wireId.isEmpty() && SingleCableWireId(table[static_cast<std::size_t>(i)]) == wireId);
-    require(RestoredContactRow(text, QString()).size() == contactRowFieldCount);
-    for (int i = 0; i < RecordCableCount(text) && i < 4; ++i)
-        require(RestoredWireRow(text, i, QString()).size() == wireRowFieldCount);
+        require(!wireId.isEmpty() && SingleCableWireId(ParseConnectionRecord(table[static_cast<std::size_t>(i)])) == wireId);
+    require(RestoredContactRow(typed, QString()).size() == contactRowFieldCount);
+    for (int i = 0; i < RecordCableCount(typed) && i < 4; ++i)
+        require(RestoredWireRow(typed, i, QString()).size() == wireRowFieldCount);
     // The text as a record whose lug of either end is set or cleared: twelve fields at least, the
     // lug field exactly two entries, and a lug made of the text's tab-separated parts never splits it.
     const QString lug = LugTextOfTip(ParseLugRow(text.split(u'\t')), text.left(5));
     require(lug.count(u'$') == 5 && !lug.contains(u'#') && !lug.contains(u'&'));
     for (int end : {0, 1})
         for (const QString& value : {lug, QString()}) {
-            const ConnectionRecord updated = ParseConnectionRecord(SetLugInRecord(text, end, value));
+            const ConnectionRecord updated = ParseConnectionRecord(FormatConnectionRecord(SetLugInRecord(typed, end, value)));
             require(updated.fieldCount >= recordFieldCount);
             const QStringList lugs = updated.lugs.split(u'&');
             require(lugs.size() == 2 && lugs.at(end) == value);

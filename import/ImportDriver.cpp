@@ -206,11 +206,14 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> edits;
     for (QString& record : records) {
-        const QString before = record;
+        const ConnectionRecord before = ParseConnectionRecord(record);
+        ConnectionRecord renamed = before;
         for (const ElementRename& rename : ordered)
-            record = RenameInConnectionRecord(record, rename.harness, rename.from, rename.to);
-        if (record != before)
-            edits.push_back({before, record});
+            renamed = RenameInConnectionRecord(std::move(renamed), rename.harness, rename.from, rename.to);
+        if (renamed == before)
+            continue;
+        edits.push_back({record, FormatConnectionRecord(renamed)});
+        record = edits.back().after;
     }
     if (edits.empty())
         return;
@@ -397,11 +400,11 @@ QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
 {
     if (ids.isEmpty())
         return record;
-    return WithCableEntries(record, [&ids](CableEntry& entry) {
+    return FormatConnectionRecord(WithCableEntries(ParseConnectionRecord(record), [&ids](CableEntry& entry) {
         if (entry.holds(cabId))
             if (const auto id = ids.constFind(entry.id); id != ids.cend())
                 entry.id = *id;
-    });
+    }));
 }
 
 // The id of a record's first cable entry; empty when it has none.

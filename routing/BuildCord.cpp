@@ -414,7 +414,7 @@ bool CBuildCord::ReadStoredTable(int* row)
         return false;
     ListCord(tableConnections);
     if (row)
-        *row = chosen.isEmpty() ? 0 : RowOfConnection(rows, tableConnections, chosen);
+        *row = chosen.isEmpty() ? 0 : RowOfConnection(rows, tableConnections, ParseConnectionRecord(chosen));
     return true;
 }
 

@@ -19,15 +19,13 @@ void CBuildCord::CreateSelectRout()
     const int row = gridCord ? gridCord->GetCurrentRow() : 0;
     if (row < 1 || row > int(rows.records.size()))
         return;
-    const QString connection = RowRecord(rows, tableConnections, row);
+    const ConnectionRecord connection = ParseConnectionRecord(RowRecord(rows, tableConnections, row));
     // A record whose numbers cannot be used gets no route, drawn or formed: it is named instead.
     if (const QStringList faults = RecordNumberFaults(connection); !faults.isEmpty()) {
         ReportNumberFaults({{PanelListText(cordList), {NumberFaultsLine(GridRowLine(row), faults)}}});
         return;
     }
-    std::vector<QString> params = GetConnectionParams(connection);
-    params.resize(std::max<std::size_t>(params.size(), recordParamCount));
-    const QString id = params[prmId];
+    const QString id = connection.id;
 
     if (propertyMng)
         propertyMng->SetEnabled(false);

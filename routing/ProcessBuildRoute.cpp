@@ -66,8 +66,8 @@ bool containsObject(const std::vector<T>& list, const T& object)
 
 CProcessBuildRoute::CProcessBuildRoute() : CProcessPanel(L"CProcessBuildRoute") {}
 
-CProcessBuildRoute::CProcessBuildRoute(const IPartPtr& harness, const QString& connection, const QMap<int, int>& idCable)
-    : CProcessPanel(L"CProcessBuildRoute"), partCord(harness), mapIdCable(idCable), strConnection(connection), buildCable(true)
+CProcessBuildRoute::CProcessBuildRoute(const IPartPtr& harness, const ConnectionRecord& record, const QMap<int, int>& idCable)
+    : CProcessPanel(L"CProcessBuildRoute"), partCord(harness), mapIdCable(idCable), connection(record), buildCable(true)
 {
 }
 
@@ -179,8 +179,8 @@ void CProcessBuildRoute::AddControls(bool connectionMode)
 
 void CProcessBuildRoute::ReadConnection()
 {
-    adress = GetConnectionAdress(strConnection);
-    params = GetConnectionParams(strConnection);
+    adress = GetConnectionAdress(connection);
+    params = GetConnectionParams(connection);
     PartsPins = GetConnectionPartsPins(partCord, adress);
     if (!adress.empty())
         adress.resize(std::max<std::size_t>(adress.size(), adressCount));

@@ -7,6 +7,7 @@
 // for one run of CreatePanel.
 #pragma once
 
+#include "connections/records.h"
 #include "frame/ProcessPanel.h"
 #include "routing/routerules.h"
 
@@ -36,7 +37,7 @@ public:
     CProcessBuildRoute();
     // Connection mode: the route of the connection record drawn in the harness part, which the
     // caller has open for editing.
-    CProcessBuildRoute(const qxapi::IPartPtr& harness, const QString& connection, const QMap<int, int>& idCable);
+    CProcessBuildRoute(const qxapi::IPartPtr& harness, const ConnectionRecord& record, const QMap<int, int>& idCable);
     ~CProcessBuildRoute() override;
 
     // Builds the panel, registers the handlers and runs the process; returns when it has ended. In
@@ -169,7 +170,7 @@ private:
     // The part the splines are drawn in.
     qxapi::IPartPtr partCord;
     QMap<int, int> mapIdCable;
-    QString strConnection;
+    ConnectionRecord connection;
     std::vector<QString> adress;
     std::vector<QString> params;
     std::vector<qxapi::IModelObjectPtr> PartsPins;

@@ -6,6 +6,7 @@
 // its input and reads its result afterwards.
 #pragma once
 
+#include "connections/records.h"
 #include "frame/ProcessPanel.h"
 #include "frame/Written.h"
 
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 // What the harness panel hands the process: the harness part to pick in, the wire counts per cable
@@ -24,6 +26,7 @@
 struct RoutePickInput {
     qxapi::IPartPtr harness;
     QMap<int, int> cableIds;
+    // As stored: a pick looks one record up by its id, the others are never split.
     std::vector<QString> records;
 };
 
@@ -104,7 +107,7 @@ public:
 
     // The connection looked up last: its record (empty when none), its fields and its six parts and
     // pins.
-    const QString& LookedUpRecord() const { return strConnection; }
+    const std::optional<ConnectionRecord>& LookedUpRecord() const { return connection; }
     const std::vector<QString>& LookedUpParams() const { return params; }
     const std::vector<qxapi::IModelObjectPtr>& LookedUpPins() const { return PartsPins; }
     // The end points placed, in the order picked; empty until placed.
@@ -115,7 +118,7 @@ public:
 
 private:
     // The connection of a link object: the first record carrying the link's non-empty "id" goes into
-    // strConnection (emptied first), with params, adress and PartsPins (six entries). False when no
+    // connection (emptied first), with params, adress and PartsPins (six entries). False when no
     // record carries it.
     bool LookUpConnection(const qxapi::IModelObjectPtr& link);
     // Both pins of the connection looked up are there.
@@ -184,7 +187,7 @@ private:
     std::vector<QString> adress;
     std::vector<QString> params;
     std::vector<qxapi::IModelObjectPtr> PartsPins;
-    QString strConnection;
+    std::optional<ConnectionRecord> connection;
 
     // Only "Сформировать жгут" sets its flag.
     RoutePickResult result;

@@ -108,25 +108,25 @@ bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
     if (!link)
         return false;
     // A link whose id no record carries stands for no connection, never for the previous one.
-    strConnection.clear();
+    connection.reset();
     QString sId;
     if (!ReadRowAttribute(IQuorixAPIObjectPtr(link), 0, QStringLiteral("id"), &sId) || sId.isEmpty())
         return false;
     for (const QString& record : tableConnections) {
-        const std::vector<QString> fields = GetConnectionParams(record);
-        if (int(fields.size()) > prmId && fields[prmId] == sId) {
-            strConnection = record;
+        QStringView id;
+        if (RecordIdField(record, &id) && id == sId) {
+            connection = ParseConnectionRecord(record);
             break;
         }
     }
     // Nor does a record whose numbers cannot be used: nothing is sized from them.
-    if (strConnection.isEmpty() || !RecordNumberFaults(strConnection).isEmpty()) {
-        strConnection.clear();
+    if (!connection || !RecordNumberFaults(*connection).isEmpty()) {
+        connection.reset();
         return false;
     }
-    params = GetConnectionParams(strConnection);
+    params = GetConnectionParams(*connection);
     params.resize(std::max<std::size_t>(params.size(), recordParamCount));
-    adress = GetConnectionAdress(strConnection);
+    adress = GetConnectionAdress(*connection);
     adress.resize(std::max<std::size_t>(adress.size(), adressCount));
     PartsPins = GetConnectionPartsPins(partCord, adress);
     PartsPins.resize(partsPinsCount);

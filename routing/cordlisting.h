@@ -46,7 +46,8 @@ struct CordListing {
 // range read as 0.
 int ConnectionIdValue(const QString& text);
 
-// The harness name of a record (adrCord of its address) without splitting the whole record.
+// The harness name of a stored record (adrCord of its address) without splitting the whole record: the
+// listing of a harness looks at every record of the table this way.
 QString RecordCordName(const QString& record);
 
 // Counts the cable entries of a cable list by their id into mapIdCable; empty entries are

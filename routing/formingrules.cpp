@@ -56,16 +56,18 @@ bool IsJumperRow(const CordGridRows& rows, const std::vector<QString>& table, in
     return !record.isEmpty() && IsJumper(GetConnectionAdress(record));
 }
 
-int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const QString& record)
+int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const ConnectionRecord& record)
 {
-    const QString id = IdOf(record);
+    const QString& id = record.id;
     const int value = ConnectionIdValue(id);
+    // A record without an id is found by its stored text.
+    const QString text = id.isEmpty() ? FormatConnectionRecord(record) : QString();
     for (std::size_t r = 0; r < rows.records.size() && r < rows.ids.size(); ++r) {
         const int at = rows.records[r];
         if (at < 0 || at >= int(table.size()))
             continue;
         const QString& listed = table[std::size_t(at)];
-        if (id.isEmpty() ? listed == record : rows.ids[r] == value && IdOf(listed) == id)
+        if (id.isEmpty() ? listed == text : rows.ids[r] == value && IdOf(listed) == id)
             return int(r) + 1;
     }
     return 0;

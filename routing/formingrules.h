@@ -4,6 +4,8 @@
 // the route curves. The panel keeps the host calls and the widgets.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ bool IsJumperRow(const CordGridRows& rows, const std::vector<QString>& table, in
 
 // The grid row whose record is the connection of record (the same id, or for a record without one,
 // the same record); 0 when none.
-int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const QString& record);
+int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const ConnectionRecord& record);
 
 // A route contour whose own id row reads routeId is the route of the connection of that id; no
 // connection without an id has one, and a contour without the row (routeId empty) is nobody's.

@@ -4,6 +4,7 @@
 #include "connection_table/ConnectionEditing.h"
 
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(ConnectionEditingStrings, MoveRewritesTheHarnessOfBothHarnessAddresses)
         {"an empty record", "", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MoveRecordToHarness(c.record, "W2"), c.moved) << c.what;
+        EXPECT_EQ(Stored(MoveRecordToHarness(Typed(c.record), "W2")), c.moved) << c.what;
 }
 
 TEST(ConnectionEditingStrings, TheSharersOfACableAreTheOtherRecordsOfItsHarness)
@@ -89,12 +90,12 @@ TEST(ConnectionEditingStrings, PartnerOfADeletedContactRow)
 
     // Only the first cable entry of the id gets field 3 "1"; a later match and other ids stay.
     const QString record = "A#B#C#D#К#0#7#К$1$Д$4$$$$$$41$$1$1$&К$1$Д$4$$$$$$42$$1$1$&К$1$Д$4$$$$$$42$$1$2$#x#1#Ц#";
-    EXPECT_EQ(PartnerRecordMarked(record, "42"),
+    EXPECT_EQ(Stored(PartnerRecordMarked(Typed(record), "42")),
               "A#B#C#D#К#0#7#К$1$Д$4$$$$$$41$$1$1$&К$1$Д$1$$$$$$42$$1$1$&К$1$Д$4$$$$$$42$$1$2$#x#1#Ц#");
-    EXPECT_EQ(PartnerRecordMarked(record, "43"), record);
+    EXPECT_EQ(Stored(PartnerRecordMarked(Typed(record), "43")), record);
     // An empty id names no entry, also not one whose id field is empty.
-    EXPECT_EQ(PartnerRecordMarked("A#B#C#D#К#0##К$1$Д$4$$$$$$$$1$1$", ""), "A#B#C#D#К#0##К$1$Д$4$$$$$$$$1$1$");
-    EXPECT_EQ(PartnerRecordMarked("A#B", "42"), "A#B");
+    EXPECT_EQ(Stored(PartnerRecordMarked(Typed("A#B#C#D#К#0##К$1$Д$4$$$$$$$$1$1$"), "")), "A#B#C#D#К#0##К$1$Д$4$$$$$$$$1$1$");
+    EXPECT_EQ(Stored(PartnerRecordMarked(Typed("A#B"), "42")), "A#B");
 }
 
 TEST(ConnectionEditingStrings, ChangeGathersEveryContactRecordOfTheWireOnce)
@@ -115,9 +116,9 @@ TEST(ConnectionEditingStrings, ChangeGathersEveryContactRecordOfTheWireOnce)
         contact("7", cable),
         "",
     };
-    EXPECT_EQ(SingleCableWireId(records[0]), "9");
-    EXPECT_EQ(SingleCableWireId(records[3]), "");
-    EXPECT_EQ(SingleCableWireId("A#B#C#D#E#F#G##"), "");
+    EXPECT_EQ(SingleCableWireId(Typed(records[0])), "9");
+    EXPECT_EQ(SingleCableWireId(Typed(records[3])), "");
+    EXPECT_EQ(SingleCableWireId(Typed("A#B#C#D#E#F#G##")), "");
 
     QList<int> taken;
     EXPECT_EQ(ContactRecordsOfWire(records, "9", &taken), QList<int>({0, 2, 5, 6}));
@@ -128,8 +129,8 @@ TEST(ConnectionEditingStrings, ChangeGathersEveryContactRecordOfTheWireOnce)
 
 TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
 {
-    const QString block = "A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#255#8#"
-                          "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.1$5$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.1$5$2$p4$0$1$p4##0##L1$&$";
+    const ConnectionRecord block = Typed("A1*X1#W1*XS1#A2#W1*#ПВ; КАБ-4#255#8#"
+                                         "ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.1$5$1$$0$1$&КАБ-4$1$ГОСТ 1$4$$4.5$0.1$0.1$5$2$p4$0$1$p4##0##L1$&$");
     EXPECT_EQ(RecordCableCount(block), 2);
     EXPECT_EQ(RestoredWireRow(block, 0, "Красный"),
               QStringList({"ПВ", "3", "ГОСТ 6323", "1", "", "1.5", "0.02", "Красный", "", "1", "0", "1", "8", "L1$&$"}));
@@ -137,10 +138,10 @@ TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
     EXPECT_EQ(RestoredWireRow(block, 1, "Красный").mid(0, 4), QStringList({"КАБ-4", "1", "ГОСТ 1", "4"}));
     EXPECT_EQ(RestoredWireRow(block, 1, "").value(8), "p4");
     // More cables than marks, or a short record: empty fields, never past the lists.
-    EXPECT_EQ(RestoredWireRow("A#B", 3, "").size(), 14);
+    EXPECT_EQ(RestoredWireRow(Typed("A#B"), 3, "").size(), 14);
 
     const QString wire = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ#0#11#ПВ$1$ГОСТ 6323$1$$1.5$0.02$0.1$5$4$$0$1$##1#Ц1#$&$";
-    const QStringList row = RestoredContactRow(wire, "Белый");
+    const QStringList row = RestoredContactRow(Typed(wire), "Белый");
     ASSERT_EQ(row.size(), 21);
     EXPECT_EQ(row.mid(0, 9), QStringList({"W1", "XS1:3", "XS2:3", "A1*X1:3 - A2*X1:3", "Ц1", "ПВ", "1", "0", "ПВ"}));
     EXPECT_EQ(row.mid(9, 10), QStringList({"ГОСТ 6323", "1", "1.5", "0.02", "Белый", "", "1", "4", "11", "$&$"}));
@@ -158,7 +159,7 @@ TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
         {"a contact named with \" - \"", "A1*X1:1 - 2", "A2*X2:3", "A1*X1:1 - 2 - A2*X2:3"},
     };
     for (const auto& c : names) {
-        const QStringList restored = RestoredContactRow(c.from + "#W1*XS1#" + c.to + "#W1*XS2#ПВ#0#1##", "");
+        const QStringList restored = RestoredContactRow(Typed(c.from + "#W1*XS1#" + c.to + "#W1*XS2#ПВ#0#1##"), "");
         EXPECT_EQ(restored.value(3), c.text) << c.what;
         EXPECT_EQ(restored.mid(19), QStringList({c.from, c.to})) << c.what;
     }
@@ -199,24 +200,24 @@ TEST(ConnectionEditingStrings, AChangeKeepsTheStoredRecordOrItsAllowances)
          "A1*X1#W1*XS1#A2#W1*#ПВ#0#8#ПВ$3$ГОСТ 6323$1$$1.5$0.02$0.5$10$1$$0$1$##0##L1$&$", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChangedRecordToKeep(stored, c.returned, "0"), c.kept) << c.what;
+        EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(stored), Typed(c.returned), "0")), c.kept) << c.what;
         EXPECT_EQ(SameWiresAndCables(stored, c.kept), c.sameWires) << c.what;
     }
     // A colour the file knows is written back as its code.
     const QString red = QString(stored).replace("#16711680#", "#255#");
-    EXPECT_EQ(ChangedRecordToKeep(red, QString(written).replace("#0#8#", "#255#8#"), "255"), red);
-    EXPECT_NE(ChangedRecordToKeep(red, written, "255"), red);
+    EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(red), Typed(QString(written).replace("#0#8#", "#255#8#")), "255")), red);
+    EXPECT_NE(Stored(ChangedRecordToKeep(Typed(red), Typed(written), "255")), red);
 
     // A contact record: the core number and the cable flag are read back, so editing either is an edit.
     const QString contact = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КАБ#0#11#КАБ$1$Г$4$$3$0.1$0.5$10$4$$1$2$##1#Ц1#$&$";
     const QString contactWritten = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КАБ#0#11#КАБ$1$Г$4$$3$0.1$0.2$3$4$$1$2$##1#Ц1#$&$";
-    EXPECT_EQ(ChangedRecordToKeep(contact, contactWritten, "0"), contact);
+    EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(contact), Typed(contactWritten), "0")), contact);
     const QString core = QString(contactWritten).replace("$1$2$#", "$1$3$#");
-    EXPECT_EQ(ChangedRecordToKeep(contact, core, "0"), QString(contact).replace("$1$2$#", "$1$3$#"));
+    EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(contact), Typed(core), "0")), QString(contact).replace("$1$2$#", "$1$3$#"));
     EXPECT_FALSE(SameWiresAndCables(contact, core));
     // A wire of a new id in place of the cable: nothing of the stored one is carried over.
     const QString rewired = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ-3 2,5#0#11#ПВ-3 2,5$1$ГОСТ$1$$3.5$0.03$0.2$3$12$$0$1$##1#Ц1#$&$";
-    EXPECT_EQ(ChangedRecordToKeep(contact, rewired, "0"), rewired);
+    EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(contact), Typed(rewired), "0")), rewired);
 }
 
 TEST(ConnectionEditingStrings, FilterTestOfACachedRow)

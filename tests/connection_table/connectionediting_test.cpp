@@ -7,6 +7,7 @@
 
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 #include "twoharnessfixture.h"
 
 #include <QComboBox>
@@ -168,7 +169,7 @@ TEST_F(ConnectionEditingTable, ChangeRefusesOrNarrowsItsSelection)
     // Two of the four cores of one cable: the four records once each, in table order.
     std::vector<QString> handed;
     script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
-        handed = d.input().changed;
+        handed = Stored(d.input().changed);
         EXPECT_EQ(addconnect::table(&d, "tableWidget_newConnect")->rowCount(), 4);
         d.reject();
     });
@@ -178,7 +179,7 @@ TEST_F(ConnectionEditingTable, ChangeRefusesOrNarrowsItsSelection)
 
     // A harness row alone opens the dialog empty.
     script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
-        handed = d.input().changed;
+        handed = Stored(d.input().changed);
         EXPECT_EQ(addconnect::table(&d, "tableWidget_newConnect")->rowCount(), 0);
         d.reject();
     });
@@ -197,7 +198,8 @@ TEST_F(ConnectionEditingTable, ChangedRecordsReplaceTheirNumbersAndUnknownOnesAr
     open();
     ModalScript script(world());
     script.inDialog<DlgAddConnect>([](DlgAddConnect& d) {
-        d.acceptRecords({"A1#W1*#A2#W1*#НОВ#0#1#" + wire("5") + "##0#Ц#$&$", "X#W9*#Y#W9*#Z#0#99#" + wire("1") + "##0##"});
+        d.acceptRecords(Typed(std::vector<QString>{"A1#W1*#A2#W1*#НОВ#0#1#" + wire("5") + "##0#Ц#$&$",
+                                                   "X#W9*#Y#W9*#Z#0#99#" + wire("1") + "##0##"}));
     });
     select({row("W1", 0)});
     click("pushButton_Connect_Change");
@@ -233,7 +235,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     // Nothing edited, or the chain alone: the wires are the same and the routes stay.
     change(row("W1", 0), [](DlgAddConnect& d) { addconnect::button(&d, "pushButton_Ok")->click(); });
     change(row("W1", 0), [&](DlgAddConnect& d) {
-        d.acceptRecords({QString(records[0]).replace("#Ц1#", "#Ц9#")});
+        d.acceptRecords({Typed(QString(records[0]).replace("#Ц1#", "#Ц9#"))});
     });
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), routes);
     EXPECT_TRUE(script.messages().empty());
@@ -246,7 +248,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     change(
         row("W1", 0),
         [&](DlgAddConnect& d) {
-            d.acceptRecords({rewired});
+            d.acceptRecords({Typed(rewired)});
         },
         true);
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 2"}));
@@ -269,7 +271,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
 
     // A connection without a route changes its wire without a word.
     change(row("W1", 0), [&](DlgAddConnect& d) {
-        d.acceptRecords({contactRecord("W1", 1, "1", wire("10"))});
+        d.acceptRecords({Typed(contactRecord("W1", 1, "1", wire("10")))});
     });
     EXPECT_EQ(script.messages().size(), 1u);
 }
@@ -416,7 +418,7 @@ TEST_F(ConnectionEditingTable, AChangeTheHostDoesNotStoreIsToldAndTheTableKeepsI
     ModalScript script(world());
     script.inDialog<DlgAddConnect>([&](DlgAddConnect& d) {
         world().writes().refuseEvery(qxhost::Write::AddStorage);
-        d.acceptRecords({changed});
+        d.acceptRecords({Typed(changed)});
     });
     world().messages.clear();
     select({row("W1", 0)});

@@ -14,6 +14,7 @@
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
 #include "support/tableview.h"
+#include "support/typedrecord.h"
 #include "support/catalogue.h"
 
 #include <qxequip/standin.h>
@@ -116,7 +117,7 @@ TEST(ConnectionFormingRecords, BlockRowRecordAndCableList)
 
     const QString cables = FormedRowCableString(row, "0.1", "5");
     EXPECT_EQ(cables, "M1$2$ГОСТ 1$1$$1.2$0.01$0.1$5$7$p1$0$1$p1&M2$1$ГОСТ 2$4$$4.5$0.09$0.1$5$8$p2$1$1$p2");
-    const QString record = FormedRowRecord(row, "255", cables, true);
+    const QString record = Stored(FormedRowRecord(row, "255", cables, true));
     const QStringList fields = record.split('#');
     ASSERT_EQ(fields.size(), 12);
     EXPECT_EQ(fields.mid(0, 7), QStringList({"A1*X1", "W1*XS1", "A2", "W1*", "M1; M2", "255", "13"}));
@@ -124,7 +125,7 @@ TEST(ConnectionFormingRecords, BlockRowRecordAndCableList)
     // Changing keeps the row's lugs.
     QStringList changed = row;
     changed[formedLugs] = "Л1$1&$";
-    EXPECT_EQ(FormedRowRecord(changed, "0", cables, false).section('#', 11), "Л1$1&$");
+    EXPECT_EQ(Stored(FormedRowRecord(changed, "0", cables, false)).section('#', 11), "Л1$1&$");
 }
 
 TEST(ConnectionFormingRecords, SeparatorsInsideValuesNeverShiftAField)
@@ -143,7 +144,7 @@ TEST(ConnectionFormingRecords, SeparatorsInsideValuesNeverShiftAField)
     for (const QString& entry : entries)
         EXPECT_EQ(entry.split('$').size(), 14) << entry.toStdString();
     EXPECT_EQ(entries[0].section('$', 2, 2), "Д 1");
-    const QString record = FormedRowRecord(row, "", cables, true);
+    const QString record = Stored(FormedRowRecord(row, "", cables, true));
     EXPECT_EQ(record.split('#').size(), 12);
     EXPECT_EQ(record.section('#', 0, 0), "A1*X1:1");
     EXPECT_EQ(record.section('#', 10, 10), "Ц 1");
@@ -168,7 +169,7 @@ TEST(ConnectionFormingRecords, StoredIdsAndContactKeys)
     EXPECT_EQ(LargestConnectionId(stored), 12u);
     EXPECT_EQ(LargestCableId(stored), 40u);
 
-    const QStringList records = {
+    const std::vector<QString> records = {
         "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1##",
         "A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#ПВ#0#2##",
         "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ#0#3##",
@@ -176,7 +177,7 @@ TEST(ConnectionFormingRecords, StoredIdsAndContactKeys)
         // Each value met before, never together: a key of its own.
         "A1*X1#W1*XS1#A4*X4#W1*XS4#ПВ#0#5##",
     };
-    EXPECT_EQ(FirstRecordOfEachKey(records), QList<int>({0, 3, 4}));
+    EXPECT_EQ(FirstRecordOfEachKey(Typed(records)), QList<int>({0, 3, 4}));
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -499,8 +500,8 @@ TEST_F(ConnectionFormingDialog, OkBuildsTheRecordsOfBlockAndContactConnections)
     button("pushButton_Ok")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
-    const QStringList& records = dialog->outcome().records;
-    ASSERT_EQ(records.size(), 4);
+    const std::vector<QString> records = Stored(dialog->outcome().records);
+    ASSERT_EQ(records.size(), 4u);
     const QStringList block = records[0].split('#');
     ASSERT_EQ(block.size(), 12);
     EXPECT_EQ(block, QStringList({"A1*X1", "W1*XS1", "A2", "W1*", "ПВ; КАБ-4", "255", "8",
@@ -550,7 +551,7 @@ TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDia
         button("pushButton_Ok")->click();
     }
     EXPECT_NE(dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(dialog->outcome().records.isEmpty());
+    EXPECT_TRUE(dialog->outcome().records.empty());
     ASSERT_EQ(world().messages.size(), 1u);
     const QString told = QString::fromStdWString(world().messages[0].text);
     EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("W5.qxa».")) << told.toStdString();
@@ -559,8 +560,8 @@ TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDia
 
     button("pushButton_Ok")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    ASSERT_EQ(dialog->outcome().records.size(), 1);
-    EXPECT_EQ(dialog->outcome().records[0].section('#', 1, 1), "W5*XS1");
+    ASSERT_EQ(dialog->outcome().records.size(), 1u);
+    EXPECT_EQ(dialog->outcome().records[0].cordBeginAddress, "W5*XS1");
     EXPECT_EQ(world().messages.size(), 1u);
 }
 
@@ -576,7 +577,7 @@ TEST_F(ConnectionFormingDialog, OkWithNothingFormedWarnsAndStaysOpen)
     EXPECT_EQ(script.messages()[0].text, "Выберите провод!");
     EXPECT_EQ(script.messages()[1].text, "Нет сформированных связей!");
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->outcome().records.isEmpty());
+    EXPECT_TRUE(dialog->outcome().records.empty());
 
     // An end with nothing chosen: the address warning, nothing formed.
     for (QComboBox* c : {combo("comboBox_StartAdrLeft"), combo("comboBox_StartAdrRight"), combo("comboBox_EndAdrLeft"),
@@ -629,8 +630,8 @@ TEST_F(ConnectionFormingDialog, AContactNameHoldingTheNameSeparatorKeepsBothWhol
     chooseRow(script, "ПВ");
     button("pushButton_SelectWire")->click();
     button("pushButton_Ok")->click();
-    ASSERT_EQ(dialog->outcome().records.size(), 1);
-    const QStringList record = dialog->outcome().records[0].split('#');
+    ASSERT_EQ(dialog->outcome().records.size(), 1u);
+    const QStringList record = Stored(dialog->outcome().records[0]).split('#');
     EXPECT_EQ(record.mid(0, 4), QStringList({"A1*X1:1 - 2", "W1*XS1:1 - 2", "A2*X1:1 - 2", "W1*XS2:1 - 2"}));
 }
 
@@ -652,8 +653,8 @@ TEST_F(ConnectionFormingDialog, SeparatorsInNamesFromTheReferenceFilesBecomeThei
 
     ends({}, {});
     button("pushButton_Ok")->click();
-    ASSERT_EQ(dialog->outcome().records.size(), 1);
-    const QStringList record = dialog->outcome().records[0].split('#');
+    ASSERT_EQ(dialog->outcome().records.size(), 1u);
+    const QStringList record = Stored(dialog->outcome().records[0]).split('#');
     const QStringList cables = record.value(7).split('&', Qt::SkipEmptyParts);
     ASSERT_EQ(cables.size(), 2) << record.value(7).toStdString();
     EXPECT_EQ(cables[0].section('$', 0, 0), "Провод A＄B");
@@ -687,8 +688,8 @@ TEST_F(ConnectionFormingDialog, AMarkHoldingTheNamesSeparatorComesWithABlank)
 
     ends({}, {});
     button("pushButton_Ok")->click();
-    ASSERT_EQ(dialog->outcome().records.size(), 1);
-    const QStringList record = dialog->outcome().records[0].split('#');
+    ASSERT_EQ(dialog->outcome().records.size(), 1u);
+    const QStringList record = Stored(dialog->outcome().records[0]).split('#');
     EXPECT_EQ(record.value(4), "ПВ1 1,5; М2 Ф ");
     EXPECT_EQ(record.value(7).split('&').value(1).section('$', 0, 0), "М2 Ф");
 }

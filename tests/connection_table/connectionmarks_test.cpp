@@ -12,6 +12,7 @@
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
 #include "support/tableview.h"
+#include "support/typedrecord.h"
 #include "twoharnessfixture.h"
 
 #include <qxequip/standin.h>
@@ -313,10 +314,11 @@ TEST(ConnectionTipsField, OneEndIsSetOrClearedAndTheFieldKeepsTwoEntries)
         {"garbage$$$", 1, "L", "garbage$$$&L"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SetLugInRecord(head + "#" + c.lugs, c.end, c.lug), head + "#" + c.expected) << c.lugs.toStdString();
+        EXPECT_EQ(Stored(SetLugInRecord(Typed(head + "#" + c.lugs), c.end, c.lug)), head + "#" + c.expected)
+            << c.lugs.toStdString();
     // A record without its lug field is padded to twelve fields first.
-    EXPECT_EQ(SetLugInRecord("A1#W1", 1, "L"), "A1#W1##########&L");
-    EXPECT_EQ(SetLugInRecord("", 0, "L"), "###########L&");
+    EXPECT_EQ(Stored(SetLugInRecord(Typed("A1#W1"), 1, "L")), "A1#W1##########&L");
+    EXPECT_EQ(Stored(SetLugInRecord(Typed(""), 0, "L")), "###########L&");
 
     EXPECT_EQ(LugTextOfTip(ParseLugRow({"НКИ 1,5-4", "ТУ 16", "1.5", "4", "0.002", "медь"}), "Детали"),
               "НКИ 1,5-4$ТУ 16$0.002$Детали$медь$1");

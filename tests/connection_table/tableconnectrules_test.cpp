@@ -7,6 +7,7 @@
 #include "connections/records.h"
 
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(TableConnectRules, TheHarnessesToExpandAreTheEndHarnessesOnceInTheOrderMet)
 {
     const struct {
         const char* what;
-        QStringList records;
+        std::vector<QString> records;
         QStringList harnesses;
     } cases[] = {
         {"two harnesses, one twice", {"A1#W1*XS1#A2#W2*XS2", "A1#W1*XS1#A2#W1*XS3", "A1#W3#A2#W2*XS1"}, {"W2", "W1"}},
@@ -66,7 +67,7 @@ TEST(TableConnectRules, TheHarnessesToExpandAreTheEndHarnessesOnceInTheOrderMet)
         {"no records", {}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HarnessesOfRecords(c.records), c.harnesses) << c.what;
+        EXPECT_EQ(HarnessesOfRecords(Typed(c.records)), c.harnesses) << c.what;
 }
 
 TEST(TableConnectRules, AChangeTakesOneBlockRowOrEveryContactRecordOfTheSelectedWires)
@@ -105,7 +106,7 @@ TEST(TableConnectRules, AChangeTakesOneBlockRowOrEveryContactRecordOfTheSelected
         const ChangeRequest request = ChangeRequestOf(c.rows, c.selected, records);
         EXPECT_EQ(request.verdict, c.verdict) << c.what;
         EXPECT_EQ(request.type, c.type) << c.what;
-        EXPECT_EQ(request.records, c.records) << c.what;
+        EXPECT_EQ(Stored(request.records), c.records) << c.what;
     }
 }
 
@@ -127,12 +128,12 @@ TEST(TableConnectRules, TheColourOfARecord)
         {"too short to hold one", "A#W1#B#W1#m", "0", "A#W1#B#W1#m"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ColourWrittenBack(colours, c.record), c.writtenBack) << c.what;
-        EXPECT_EQ(RecordWithColour(c.record, "77"), c.coloured) << c.what;
+        EXPECT_EQ(ColourWrittenBack(colours, Typed(c.record)), c.writtenBack) << c.what;
+        EXPECT_EQ(Stored(RecordWithColour(Typed(c.record), "77")), c.coloured) << c.what;
     }
-    EXPECT_EQ(RecordStartHarness("A1*X1:1#W1*XS1:1#A2#W2*XS2:1"), "W1");
-    EXPECT_EQ(RecordStartHarness("A1*X1:1#W1#A2"), "W1");
-    EXPECT_EQ(RecordStartHarness("A1*X1:1"), "");
+    EXPECT_EQ(RecordStartHarness(Typed("A1*X1:1#W1*XS1:1#A2#W2*XS2:1")), "W1");
+    EXPECT_EQ(RecordStartHarness(Typed("A1*X1:1#W1#A2")), "W1");
+    EXPECT_EQ(RecordStartHarness(Typed("A1*X1:1")), "");
 }
 
 TEST(TableConnectRules, LugColumnsAndTheirCounts)

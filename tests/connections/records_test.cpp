@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -190,6 +191,11 @@ TEST(StoredFormats, RecordsWriteBackAsStored)
         const ConnectionRecord fields = ParseConnectionRecord(c.text);
         EXPECT_EQ(fields.fieldCount, c.fields) << c.what;
         EXPECT_EQ(FormatConnectionRecord(fields), c.text) << c.what;
+        // Read typed, the record gives what its stored text gives.
+        EXPECT_EQ(fields.isEmpty(), c.text.isEmpty()) << c.what;
+        EXPECT_EQ(GetConnectionAdress(fields), GetConnectionAdress(c.text)) << c.what;
+        EXPECT_EQ(GetConnectionParams(fields), GetConnectionParams(c.text)) << c.what;
+        EXPECT_EQ(RecordNumberFaults(fields), RecordNumberFaults(c.text)) << c.what;
     }
 }
 
@@ -285,14 +291,17 @@ TEST(StoredFormats, CableEditsLeaveTheRestOfTheRecordAsStored)
 {
     // Empty entries between and after the '&' stay; an entry the edit leaves alone keeps its text.
     const QString rec = "D1#W1*#D2#W1*#m#0#1#a$1$$$$1$$$$3&&b$1$$$$2$$$$4$x$y&#10$20#0#ch#$&$#extra";
-    EXPECT_EQ(WithCableEntries(rec, [](CableEntry&) {}), rec);
-    EXPECT_EQ(WithCableEntries(rec, [](CableEntry& e) {
+    const auto edited = [](const QString& text, const std::function<void(CableEntry&)>& edit) {
+        return FormatConnectionRecord(WithCableEntries(ParseConnectionRecord(text), edit));
+    };
+    EXPECT_EQ(edited(rec, [](CableEntry&) {}), rec);
+    EXPECT_EQ(edited(rec, [](CableEntry& e) {
                   if (e.id == "4")
                       e.id = "5";
               }),
               "D1#W1*#D2#W1*#m#0#1#a$1$$$$1$$$$3&&b$1$$$$2$$$$5$x$y&#10$20#0#ch#$&$#extra");
     // A record that does not reach its cable list is kept whole.
-    EXPECT_EQ(WithCableEntries("D1#W1*#D2", [](CableEntry& e) { e.id = "1"; }), "D1#W1*#D2");
+    EXPECT_EQ(edited("D1#W1*#D2", [](CableEntry& e) { e.id = "1"; }), "D1#W1*#D2");
 }
 
 TEST(CreateConnectionString, WorkedExamples)
@@ -347,7 +356,9 @@ TEST(RenameInConnectionRecord, RenamesTheDesignationOnlyWhereItStandsForThatElem
         {"a name that stands in no address", imported, "", "МГШВ", "X", imported},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RenameInConnectionRecord(c.record, c.harness, c.from, c.to), c.expected) << c.what;
+        EXPECT_EQ(FormatConnectionRecord(RenameInConnectionRecord(ParseConnectionRecord(c.record), c.harness, c.from, c.to)),
+                  c.expected)
+            << c.what;
 }
 
 TEST(CreateCableList, AppendsEntriesInCallOrder)

@@ -76,10 +76,10 @@ TEST(FormingRules, TheRowOfAConnectionAfterTheTableChanged)
         {"an empty record", "", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RowOfConnection(formingRows, formingTable, c.record), c.row) << c.what;
+        EXPECT_EQ(RowOfConnection(formingRows, formingTable, ParseConnectionRecord(c.record)), c.row) << c.what;
     // The first of two rows of one connection; a listed id that does not match its record finds nothing.
-    EXPECT_EQ(RowOfConnection({{1, 1}, {0, 0}}, formingTable, formingTable[0]), 1);
-    EXPECT_EQ(RowOfConnection({{2}, {0}}, formingTable, formingTable[0]), 0);
+    EXPECT_EQ(RowOfConnection({{1, 1}, {0, 0}}, formingTable, ParseConnectionRecord(formingTable[0])), 1);
+    EXPECT_EQ(RowOfConnection({{2}, {0}}, formingTable, ParseConnectionRecord(formingTable[0])), 0);
 }
 
 // Only a contour whose id row names the connection is its route: never one of a connection without an id.

@@ -65,7 +65,8 @@ protected:
         if (connection) {
             w1->BeginEdit(NewOpenDocumentParam());
             draw = std::make_unique<CProcessBuildRoute>(
-                w1, record.isEmpty() ? HarnessPanelFixture::record("A1*X1:1", "A2*X2:1", "1") : record, QMap<int, int>());
+                w1, ParseConnectionRecord(record.isEmpty() ? HarnessPanelFixture::record("A1*X1:1", "A2*X2:1", "1") : record),
+                QMap<int, int>());
         } else {
             draw = std::make_unique<CProcessBuildRoute>();
         }

@@ -75,12 +75,13 @@ TEST_F(NearestPoints, EachLookupStartsFromNoConnection)
     int n[4] = {};
     ASSERT_TRUE(process.FindNearestPoints("Связь 1", &n[0], &n[1], &n[2], &n[3]));
     // The first record of the id.
-    EXPECT_EQ(process.LookedUpRecord(), records[0]);
+    ASSERT_TRUE(process.LookedUpRecord());
+    EXPECT_EQ(FormatConnectionRecord(*process.LookedUpRecord()), records[0]);
     EXPECT_EQ(process.LookedUpParams()[2], "1");
     EXPECT_EQ(process.LookedUpPins().size(), std::size_t(partsPinsCount));
     for (const char* name : {"Связь 5", "Без id"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(process.FindNearestPoints(QString::fromUtf8(name), &n[0], &n[1], &n[2], &n[3]));
-        EXPECT_TRUE(process.LookedUpRecord().isEmpty());
+        EXPECT_FALSE(process.LookedUpRecord());
     }
 }
