@@ -873,6 +873,12 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         return result;
     // What a build would copy of the harness's connectors: their rows and contact lists.
     const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
+    if (!ownConnectors.read) {
+        // A harness the host does not open is no reason to call its connectors lost: nothing is
+        // changed yet, and the user is told what the host refused.
+        ShowHarnessError(NotWrittenMessage(QFileInfo(QString::fromStdWString(partCord->GetSourceFileName())).fileName()));
+        return result;
+    }
     CreateLocalDetailsForMaterials(partCord);
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
     QList<QString> namePropertyes;

@@ -688,6 +688,8 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
             const std::uint64_t refused = world().writes().refused();
             world().writes().refuseNth(n, kind);
             const UnfoldingRebuildResult result = rebuild(target);
+            // An update stopped before it asks for the file leaves the answer unplayed.
+            agent().clear();
             const bool reached = world().writes().refused() > refused;
             world().writes().disarm();
             EXPECT_EQ(bytes(target), saved);
@@ -707,6 +709,9 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
                 EXPECT_TRUE(assemblyActive());
             }
             EXPECT_LE(messages().size(), 1u);
+            // Every connector still stands in the harness: a refusal is never told as one lost.
+            for (const std::wstring& message : messages())
+                EXPECT_EQ(message.find(L"не найден в жгуте"), std::wstring::npos) << QString::fromStdWString(message).toStdString();
             if (!reached)
                 break;
         }
@@ -778,6 +783,17 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
     EXPECT_EQ(updated, leaders(fresh));
     IQuorixDocumentPtr(fresh)->Close(qxCloseDiscard);
     doc()->Activate();
+    world_->messages.clear();
+
+    // The harness the host does not open to read its connectors: the update stops before anything,
+    // tells what the host refused, and never calls a connector lost.
+    const QByteArray beforeRefusal = bytes(target);
+    world().writes().refuseNth(1, qxhost::Write::BeginEdit);
+    EXPECT_FALSE(update().updated);
+    world().writes().disarm();
+    agent().clear();
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Не удалось записать изменения в документ WK.qxa."});
+    EXPECT_EQ(bytes(target), beforeRefusal);
     world_->messages.clear();
 
     // A row added to XS1 in the harness, the host refusing a row at every point of the update in
