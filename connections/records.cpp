@@ -197,23 +197,39 @@ QStringView withoutCordView(QStringView field, QStringView cord, QString* scratc
     return *scratch;
 }
 
+// The list fields of a record, given its address fields, cable list and chain.
+ConnectionListViews listViewsOf(QStringView beginAddress, QStringView cordBeginAddress, QStringView endAddress,
+                                QStringView cordEndAddress, QStringView cables, QStringView chain,
+                                QString* cordBeginScratch, QString* cordEndScratch)
+{
+    ConnectionListViews out;
+    out.cord = splitAddress(cordBeginAddress).first;
+    out.beginField = beginAddress;
+    out.endField = endAddress;
+    out.cordBeginField = withoutCordView(cordBeginAddress, out.cord, cordBeginScratch);
+    out.cordEndField = withoutCordView(cordEndAddress, out.cord, cordEndScratch);
+    out.cables = cables;
+    out.chain = chain;
+    return out;
+}
+
 } // namespace
 
 ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch)
 {
-    ConnectionListViews out;
     if (strConnection.isEmpty())
-        return out;
+        return {};
     QStringView f[RecordFieldOf(prmChain) + 1];
     leadingFields(strConnection, u'#', f);
-    out.cord = splitAddress(f[recCordBeginAddress]).first;
-    out.beginField = f[recBeginAddress];
-    out.endField = f[recEndAddress];
-    out.cordBeginField = withoutCordView(f[recCordBeginAddress], out.cord, cordBeginScratch);
-    out.cordEndField = withoutCordView(f[recCordEndAddress], out.cord, cordEndScratch);
-    out.cables = f[RecordFieldOf(prmCables)];
-    out.chain = f[RecordFieldOf(prmChain)];
-    return out;
+    return listViewsOf(f[recBeginAddress], f[recCordBeginAddress], f[recEndAddress], f[recCordEndAddress],
+                       f[RecordFieldOf(prmCables)], f[RecordFieldOf(prmChain)], cordBeginScratch, cordEndScratch);
+}
+
+ConnectionListViews GetConnectionListViews(const ConnectionRecord& record, QString* cordBeginScratch,
+                                           QString* cordEndScratch)
+{
+    return listViewsOf(record.beginAddress, record.cordBeginAddress, record.endAddress, record.cordEndAddress,
+                       record.cables, record.chain, cordBeginScratch, cordEndScratch);
 }
 
 ConnectionListFields GetConnectionListFields(QString strConnection)
@@ -306,10 +322,12 @@ std::vector<QString> GetConnectionParams(const ConnectionRecord& record)
     return out;
 }
 
-std::vector<QString> GetLugParams(QString strConnection)
+namespace {
+
+// The lug vector of a record's lug field.
+std::vector<QString> lugParamsOf(QStringView lugs)
 {
     std::vector<QString> out(lugVectorCount);
-    const QStringView lugs = fieldAt(strConnection, u'#', RecordFieldOf(prmLugs));
     enum LugEnd { start, finish, endCount };
     QStringView ends[endCount];
     leadingFields(lugs, u'&', ends);
@@ -323,6 +341,15 @@ std::vector<QString> GetLugParams(QString strConnection)
     return out;
 }
 
+} // namespace
+
+std::vector<QString> GetLugParams(QString strConnection)
+{
+    return lugParamsOf(fieldAt(strConnection, u'#', RecordFieldOf(prmLugs)));
+}
+
+std::vector<QString> GetLugParams(const ConnectionRecord& record) { return lugParamsOf(record.lugs); }
+
 QStringList GetCablesList(std::vector<QString> params)
 {
     if (params.size() <= prmCables)
@@ -333,6 +360,24 @@ QStringList GetCablesList(std::vector<QString> params)
 ConnectionRecord ParseConnectionRecord(QStringView record) { return SplitNamedFields(record, u'#', recordMembers); }
 
 QString FormatConnectionRecord(const ConnectionRecord& record) { return JoinNamedFields(record, u'#', recordMembers); }
+
+std::vector<ConnectionRecord> ParseConnectionRecords(const std::vector<QString>& stored)
+{
+    std::vector<ConnectionRecord> records;
+    records.reserve(stored.size());
+    for (const QString& record : stored)
+        records.push_back(ParseConnectionRecord(record));
+    return records;
+}
+
+std::vector<QString> FormatConnectionRecords(const std::vector<ConnectionRecord>& records)
+{
+    std::vector<QString> stored;
+    stored.reserve(records.size());
+    for (const ConnectionRecord& record : records)
+        stored.push_back(FormatConnectionRecord(record));
+    return stored;
+}
 
 CableEntry GetCableParams(QStringView cable) { return SplitNamedFields(cable, u'$', cableMembers); }
 

@@ -143,6 +143,9 @@ struct ConnectionRecord {
 ConnectionRecord ParseConnectionRecord(QStringView record);
 // The fields joined by '#': as many as fieldCount, beyond and the last non-empty field ask for.
 QString FormatConnectionRecord(const ConnectionRecord& record);
+// A stored table read once into records, and written back from them, each record byte for byte.
+std::vector<ConnectionRecord> ParseConnectionRecords(const std::vector<QString>& stored);
+std::vector<QString> FormatConnectionRecords(const std::vector<ConnectionRecord>& records);
 
 // One cable entry split at '$', each field as stored; fieldCount and beyond as in ConnectionRecord.
 struct CableEntry {
@@ -215,6 +218,9 @@ struct ConnectionListViews {
     QStringView chain;
 };
 ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch);
+// The same views into the fields of a record: tens of thousands of greyed cells read them on each paint.
+ConnectionListViews GetConnectionListViews(const ConnectionRecord& record, QString* cordBeginScratch,
+                                           QString* cordEndScratch);
 // What an import matches and numbers a stored record by, in one walk over its leading fields: the
 // harness and both harness-side ends as GetConnectionAdress gives them (adrCord, adrCordBeginPart,
 // adrCordBeginPin, adrCordEndPart, adrCordEndPin), and views of parameters prmId and prmCables (empty
@@ -251,6 +257,7 @@ std::vector<QString> GetConnectionParams(QString strConnection);
 std::vector<QString> GetConnectionParams(const ConnectionRecord& record);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.
 std::vector<QString> GetLugParams(QString strConnection);
+std::vector<QString> GetLugParams(const ConnectionRecord& record);
 // The exchange identifiers of an imported connection (prmExchangeIds, "MaksId$ParentId"): given
 // only when the field splits at '$' into exactly these two.
 struct ExchangeIds {

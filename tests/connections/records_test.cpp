@@ -104,6 +104,16 @@ TEST(AddConnectionStoredRows, ListFieldsAgreeWithTheAddressReader)
         EXPECT_EQ(listed.cordEndField, at(adress, adrCordEndField)) << r.toStdString();
         EXPECT_EQ(listed.cables, at(params, prmCables)) << r.toStdString();
         EXPECT_EQ(listed.chain, at(params, prmChain)) << r.toStdString();
+        // The typed record gives the same fields.
+        const ConnectionRecord record = ParseConnectionRecord(r);
+        QString beginScratch, endScratch;
+        const ConnectionListViews views = GetConnectionListViews(record, &beginScratch, &endScratch);
+        EXPECT_EQ((QStringList{views.cord.toString(), views.beginField.toString(), views.endField.toString(),
+                               views.cordBeginField.toString(), views.cordEndField.toString(), views.cables.toString(),
+                               views.chain.toString()}),
+                  (QStringList{listed.cord, listed.beginField, listed.endField, listed.cordBeginField,
+                               listed.cordEndField, listed.cables, listed.chain}))
+            << r.toStdString();
     }
 }
 
@@ -146,6 +156,10 @@ TEST(LugParams, InterleaveTheTwoEnds)
 
     EXPECT_EQ(GetLugParams(QString()), std::vector<QString>(20));
     EXPECT_EQ(GetLugParams(head + "1$2$3$4$5$6$7$8$9$10$11&")[18], "10");
+
+    // The typed record gives the same lugs, also when fields follow the lug field.
+    for (const QString& r : {head + "L$T$0.5$Детали$id$1&", head + "A&B&C", head + "A$B#extra#more", QString(), head})
+        EXPECT_EQ(GetLugParams(ParseConnectionRecord(r)), GetLugParams(r)) << r.toStdString();
 }
 
 TEST(CableList, SkipsEmptyEntriesAndPadsFields)

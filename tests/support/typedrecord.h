@@ -11,17 +11,9 @@ inline ConnectionRecord Typed(const QString& stored) { return ParseConnectionRec
 inline QString Stored(const ConnectionRecord& record) { return FormatConnectionRecord(record); }
 inline std::vector<ConnectionRecord> Typed(const std::vector<QString>& stored)
 {
-    std::vector<ConnectionRecord> records;
-    records.reserve(stored.size());
-    for (const QString& text : stored)
-        records.push_back(ParseConnectionRecord(text));
-    return records;
+    return ParseConnectionRecords(stored);
 }
 inline std::vector<QString> Stored(const std::vector<ConnectionRecord>& records)
 {
-    std::vector<QString> stored;
-    stored.reserve(records.size());
-    for (const ConnectionRecord& record : records)
-        stored.push_back(FormatConnectionRecord(record));
-    return stored;
+    return FormatConnectionRecords(records);
 }
