@@ -40,11 +40,14 @@ std::vector<QString> records(int recordCount, int blockCount)
 struct Fixture {
     qxhost::World world;
     std::vector<QString> data;
+    // The records as the table of connections hands them over: read once when it opened.
+    std::vector<ConnectionRecord> typed;
     QStringList designations;
     explicit Fixture(int recordCount)
     {
         const int blockCount = recordCount / 5;
         data = records(recordCount, blockCount);
+        typed = ParseConnectionRecords(data);
         qxhost::PartBuilder top = world.scene().assembly("bench.qxa");
         for (int i = 1; i <= blockCount; ++i) {
             const QString refdes = QString("A%1").arg(i);
@@ -76,7 +79,7 @@ void LibraryOpenAddConnection(benchmark::State& state)
     Fixture& f = fixture(int(state.range(0)));
     for (auto _ : state) {
         AddConnectInput input;
-        input.records = f.data;
+        input.records = f.typed;
         DlgAddConnect dialog(std::move(input));
         dialog.initDlgAddConnect();
         benchmark::DoNotOptimize(dialog.storedRowCount());

@@ -22,12 +22,6 @@ QStringList marksOf(const QString& field)
 
 } // namespace
 
-QString RecordConnectionId(const QString& record)
-{
-    QStringView id;
-    return RecordIdField(record, &id) ? id.toString() : QString();
-}
-
 void HashedPositions::add(std::size_t hash, int position)
 {
     if (position >= int(next_.size())) {
@@ -85,19 +79,20 @@ bool sameShownTexts(const QStringList& row, const QStringList& key)
 
 } // namespace
 
-ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table)
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
+                                     const std::vector<ConnectionRecord>& table)
     : ConnectionLookups(cachedRows, table, nullptr)
 {
 }
 
-ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table,
-                                     const QList<QStringList>& keys)
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
+                                     const std::vector<ConnectionRecord>& table, const QList<QStringList>& keys)
     : ConnectionLookups(cachedRows, table, &keys)
 {
 }
 
-ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& table,
-                                     const QList<QStringList>* keys)
+ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
+                                     const std::vector<ConnectionRecord>& table, const QList<QStringList>* keys)
     : cachedRows_(cachedRows), table_(table)
 {
     // Per harness, the second texts the keys carry: a row is hashed (all its shown texts) only when
@@ -122,11 +117,9 @@ ConnectionLookups::ConnectionLookups(const QMap<QString, QList<QStringList>>& ca
                 rows.add(shownHash(row), r);
         }
     }
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        QStringView id;
-        if (RecordIdField(table[i], &id) && !id.isEmpty())
-            records_.add(HashedPositions::hashOf(id), int(i));
-    }
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (!table[i].id.isEmpty())
+            records_.add(HashedPositions::hashOf(table[i].id), int(i));
 }
 
 int ConnectionLookups::shownRow(const QString& harness, const QStringList& key)
@@ -150,10 +143,8 @@ int ConnectionLookups::record(const QString& id)
 {
     if (id.isEmpty())
         return -1;
-    return records_.firstOf(HashedPositions::hashOf(id), [&](int i) {
-        QStringView found;
-        return i < int(table_.size()) && RecordIdField(table_[std::size_t(i)], &found) && found == id;
-    });
+    return records_.firstOf(HashedPositions::hashOf(id),
+                            [&](int i) { return i < int(table_.size()) && table_[std::size_t(i)].id == id; });
 }
 
 void ConnectionLookups::takeRecord(int position) { records_.take(position); }
@@ -166,13 +157,13 @@ QString SingleCableWireId(const ConnectionRecord& record)
     return GetCableParams(cables.first()).id;
 }
 
-QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QString& wireId, QList<int>* taken)
+QList<int> ContactRecordsOfWire(const std::vector<ConnectionRecord>& records, const QString& wireId, QList<int>* taken)
 {
     QList<int> found;
     if (wireId.isEmpty())
         return found;
     for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        const ConnectionRecord fields = ParseConnectionRecord(records[static_cast<std::size_t>(i)]);
+        const ConnectionRecord& fields = records[static_cast<std::size_t>(i)];
         if (fields.type != contactConnectionType || taken->contains(i))
             continue;
         if (SingleCableWireId(fields) != wireId)
@@ -347,8 +338,9 @@ ConnectionRecord MoveRecordToHarness(ConnectionRecord fields, const QString& tar
     return fields;
 }
 
-QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& table,
-                                                const QList<std::pair<QString, QString>>& changed, const QSet<QString>& passed)
+QList<std::pair<QString, QString>> CableSharers(const std::vector<ConnectionRecord>& table,
+                                                const QList<std::pair<QString, QString>>& changed,
+                                                const QSet<QString>& passed)
 {
     const auto cableIds = [](QStringView cables, const std::function<bool(int)>& take) {
         for (QStringView cable : cables.split(u'&', Qt::SkipEmptyParts))
@@ -365,15 +357,14 @@ QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& tabl
     QList<std::pair<QString, QString>> sharers;
     if (ids.isEmpty())
         return sharers;
-    QString beginScratch, endScratch;
-    for (const QString& record : table) {
-        const ConnectionListViews fields = GetConnectionListViews(record, &beginScratch, &endScratch);
+    for (const ConnectionRecord& record : table) {
+        const QStringView cord = CordOfAddress(record.cordBeginAddress);
         // A few harnesses at most: each is compared, no name is copied.
         for (auto harness = ids.cbegin(); harness != ids.cend(); ++harness)
-            if (fields.cord == harness.key()) {
-                if (cableIds(fields.cables, [&harness](int id) { return harness->contains(id); }))
-                    if (QString id = RecordConnectionId(record); !passed.contains(id))
-                        sharers.append({harness.key(), std::move(id)});
+            if (cord == harness.key()) {
+                if (cableIds(record.cables, [&harness](int id) { return harness->contains(id); }))
+                    if (!passed.contains(record.id))
+                        sharers.append({harness.key(), record.id});
                 break;
             }
     }

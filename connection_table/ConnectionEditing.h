@@ -69,11 +69,12 @@ private:
 // shown texts changed is no longer found under the old ones.
 class ConnectionLookups {
 public:
-    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records);
+    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows,
+                      const std::vector<ConnectionRecord>& records);
     // Only rows that one of keys (shown texts, the harness first) may find are indexed: a row whose
     // harness and second text no key carries is never hashed. shownRow answers as without keys for
     // any of them.
-    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records,
+    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<ConnectionRecord>& records,
                       const QList<QStringList>& keys);
 
     // The first cached row of the harness, not taken, whose first twelve texts are key; -1 when none.
@@ -84,24 +85,20 @@ public:
     void takeRecord(int position);
 
 private:
-    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<QString>& records,
+    ConnectionLookups(const QMap<QString, QList<QStringList>>& cachedRows, const std::vector<ConnectionRecord>& records,
                       const QList<QStringList>* keys);
 
     const QMap<QString, QList<QStringList>>& cachedRows_;
-    const std::vector<QString>& table_;
+    const std::vector<ConnectionRecord>& table_;
     QHash<QString, HashedPositions> shown_;
     HashedPositions records_;
 };
-
-// The connection id of a stored record; "" when the record does not reach it. Read from the text
-// without splitting it: the walks over whole stored tables take it.
-QString RecordConnectionId(const QString& record);
 
 // The wire id of a contact record with exactly one non-empty cable; "" otherwise.
 QString SingleCableWireId(const ConnectionRecord& record);
 // Positions of the contact records (type "1", one cable) whose wire id is wireId, in table order and
 // not yet in taken; each found position is added to taken. An empty wireId gathers nothing.
-QList<int> ContactRecordsOfWire(const std::vector<QString>& records, const QString& wireId, QList<int>* taken);
+QList<int> ContactRecordsOfWire(const std::vector<ConnectionRecord>& records, const QString& wireId, QList<int>* taken);
 
 // The wire row (WireRowIndex) the change dialog restores for cable i of a block-to-block record.
 QStringList RestoredWireRow(const ConnectionRecord& record, int cable, const QString& colourName);
@@ -139,7 +136,7 @@ ConnectionRecord MoveRecordToHarness(ConnectionRecord record, const QString& tar
 // table in one of those harnesses that carry a cable id of one of them, each record once, in table
 // order; the records of the connections in passed (those that moved) are not among them. An id that
 // is empty or reads as 0 names no cable.
-QList<std::pair<QString, QString>> CableSharers(const std::vector<QString>& table,
+QList<std::pair<QString, QString>> CableSharers(const std::vector<ConnectionRecord>& table,
                                                 const QList<std::pair<QString, QString>>& changed,
                                                 const QSet<QString>& passed = {});
 

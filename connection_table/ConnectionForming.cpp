@@ -164,22 +164,19 @@ quint32 StoredIdValue(const QString& text)
     return quint32(value);
 }
 
-quint32 LargestConnectionId(const std::vector<QString>& records)
+quint32 LargestConnectionId(const std::vector<ConnectionRecord>& records)
 {
     quint32 largest = 0;
-    for (const QString& record : records) {
-        const std::vector<QString> params = GetConnectionParams(record);
-        if (params.size() > std::size_t(prmId))
-            largest = std::max(largest, StoredIdValue(params[prmId]));
-    }
+    for (const ConnectionRecord& record : records)
+        largest = std::max(largest, StoredIdValue(record.id));
     return largest;
 }
 
-quint32 LargestCableId(const std::vector<QString>& records)
+quint32 LargestCableId(const std::vector<ConnectionRecord>& records)
 {
     quint32 largest = 0;
-    for (const QString& record : records)
-        for (const QString& cable : GetCablesList(GetConnectionParams(record)))
+    for (const ConnectionRecord& record : records)
+        for (QStringView cable : QStringView(record.cables).split(u'&', Qt::SkipEmptyParts))
             largest = std::max(largest, StoredIdValue(CableIdOf(cable).toString()));
     return largest;
 }

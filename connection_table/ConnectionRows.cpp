@@ -3,7 +3,7 @@
 #include "connections/records.h"
 #include "frame/funcReadColoursFile.h"
 
-QStringList CachedConnectionRow(const QString& record, const QStringList& colourRows)
+QStringList CachedConnectionRow(const ConnectionRecord& record, const QStringList& colourRows)
 {
     const std::vector<QString> adress = GetConnectionAdress(record);
     std::vector<QString> params = GetConnectionParams(record);

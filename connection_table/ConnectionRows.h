@@ -1,6 +1,8 @@
 // The row of the tree of connections that one stored record gives, and its cached form.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,4 +34,4 @@ enum CachedRowIndex : int {
 // marks, colour name, chain, lugs and their counts, a named lug without a count showing "1"),
 // then the stored type, colour code, id, cable list and exchange ids. colourRows are the lines of
 // the colours file; a colour code that is no number is looked up as 0.
-QStringList CachedConnectionRow(const QString& record, const QStringList& colourRows);
+QStringList CachedConnectionRow(const ConnectionRecord& record, const QStringList& colourRows);

@@ -37,23 +37,23 @@ void resize(QStringList& list, int size)
 
 } // namespace
 
-bool TableNeedsReassembly(const std::vector<QString>& table)
+bool TableNeedsReassembly(const std::vector<ConnectionRecord>& table)
 {
-    for (const QString& record : table)
-        for (const QString& entry : cableEntries(ParseConnectionRecord(record)))
+    for (const ConnectionRecord& record : table)
+        for (const QString& entry : cableEntries(record))
             if (entryIsOld(entry))
                 return true;
     return false;
 }
 
-bool ReassembleTableConnections(std::vector<QString>& table)
+bool ReassembleTableConnections(std::vector<ConnectionRecord>& table)
 {
     if (!TableNeedsReassembly(table))
         return false;
     // Entries already in the current format keep every field; new ids go above the largest of theirs.
     QSet<int> used;
-    for (const QString& record : table)
-        for (const QString& entry : cableEntries(ParseConnectionRecord(record)))
+    for (const ConnectionRecord& record : table)
+        for (const QString& entry : cableEntries(record))
             if (!entryIsOld(entry))
                 used.insert(CableIdOf(entry).toInt());
     const bool anyCurrent = !used.isEmpty();
@@ -74,9 +74,8 @@ bool ReassembleTableConnections(std::vector<QString>& table)
     // The id of the last one-entry record upgraded in a mixed table: a record of no cores after one
     // with cores is the next core of the same cable, as the earlier numbering has it.
     int lastSingleId = 0;
-    for (QString& record : table) {
-        ConnectionRecord fields = ParseConnectionRecord(record);
-        const QStringList entries = cableEntries(fields);
+    for (ConnectionRecord& record : table) {
+        const QStringList entries = cableEntries(record);
         if (std::none_of(entries.begin(), entries.end(), entryIsOld))
             continue;
         QStringList rewritten;
@@ -123,19 +122,16 @@ bool ReassembleTableConnections(std::vector<QString>& table)
             parts.id = QString::number(id);
             rewritten.append(FormatCableEntry(parts));
         }
-        fields.cables = rewritten.join(u'&');
-        record = FormatConnectionRecord(fields);
+        record.cables = rewritten.join(u'&');
     }
     return true;
 }
 
-int FindConnectionRecord(const std::vector<QString>& table, const QString& id)
+int FindConnectionRecord(const std::vector<ConnectionRecord>& table, const QString& id)
 {
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        QStringView found;
-        if (RecordIdField(table[i], &found) && found == id)
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].holds(RecordFieldOf(prmId)) && table[i].id == id)
             return static_cast<int>(i);
-    }
     return -1;
 }
 

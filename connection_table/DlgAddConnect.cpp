@@ -53,7 +53,7 @@ struct StoredRowTexts {
     QString scratch[3];
     QStringView texts[7];
 
-    explicit StoredRowTexts(const QString& record)
+    explicit StoredRowTexts(const ConnectionRecord& record)
     {
         const ConnectionListViews fields = GetConnectionListViews(record, &scratch[0], &scratch[1]);
         // The mark of every cable entry (its text up to the first '$'), joined with ';'.
@@ -125,8 +125,8 @@ private:
 // its children, so the records outlive every cell that reads them.
 class StoredRecords : public QObject {
 public:
-    StoredRecords(std::vector<QString> stored, QObject* model) : QObject(model), records(std::move(stored)) {}
-    const std::vector<QString> records;
+    StoredRecords(std::vector<ConnectionRecord> stored, QObject* model) : QObject(model), records(std::move(stored)) {}
+    const std::vector<ConnectionRecord> records;
 };
 
 // A cell of a stored row: greyed, not selectable, its user data false. Tens of thousands are made

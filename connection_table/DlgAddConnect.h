@@ -30,9 +30,9 @@ QString createStr(QString startAdr, QString endAdr);
 
 // What the table of connections hands the dialog.
 struct AddConnectInput {
-    // The connections stored: shown greyed beneath those formed, which must differ from them. As
-    // stored: tens of thousands of greyed cells each read their text from the stored record when shown.
-    std::vector<QString> records;
+    // The connections stored: shown greyed beneath those formed, which must differ from them. Tens
+    // of thousands of greyed cells each read their text from their record when shown.
+    std::vector<ConnectionRecord> records;
     // For a Change: the records it reads back, of the stored type ("0" block to block, "1" contact
     // by contact). An Add has none.
     std::vector<ConnectionRecord> changed;

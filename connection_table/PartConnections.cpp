@@ -2,11 +2,11 @@
 
 #include "connections/records.h"
 
-QString PartConnectionLines(const std::vector<QString>& table, const QString& block, const QString& part, bool connector,
-                            const QString& crlf)
+QString PartConnectionLines(const std::vector<ConnectionRecord>& table, const QString& block, const QString& part,
+                            bool connector, const QString& crlf)
 {
     QString lines;
-    for (const QString& record : table) {
+    for (const ConnectionRecord& record : table) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.size() < std::size_t(adressCount))
             continue;

@@ -2,6 +2,8 @@
 // stored table of connections. Qt Core only, so the stored-table fuzz target reads tables this way.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QString>
 
 #include <vector>
@@ -9,5 +11,5 @@
 // One line per record with the block at either end or as its harness and, when connector is true,
 // with the part at one of its four addresses: "from_to (harnessFrom_harnessTo)" then crlf. Records
 // too short to hold their addresses are passed over.
-QString PartConnectionLines(const std::vector<QString>& table, const QString& block, const QString& part, bool connector,
-                            const QString& crlf);
+QString PartConnectionLines(const std::vector<ConnectionRecord>& table, const QString& block, const QString& part,
+                            bool connector, const QString& crlf);

@@ -116,8 +116,8 @@ QString PropertyPartsDlg::GetConnectorPropertys(FoundPart block, FoundPart part)
     QString strConnects = caption(L"Соединения") + u':' + reportLineEnd;
     // Without an active 3D document there is no table of connections to read.
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    const std::vector<QString> tableConnections =
-        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
+    const std::vector<ConnectionRecord> tableConnections =
+        doc ? ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage())) : std::vector<ConnectionRecord>();
     strConnects += PartConnectionLines(tableConnections, block.second, part.second, connector, reportLineEnd);
     strProperty += strConnects;
     strProperty += ReportSeparator();

@@ -19,11 +19,9 @@ bool rowStartsWith(const QStringList& row, const QStringList& texts)
     return true;
 }
 
-bool recordHasId(const std::vector<QString>& records, int position, const QString& id)
+bool recordHasId(const std::vector<ConnectionRecord>& records, int position, const QString& id)
 {
-    QStringView found;
-    return position >= 0 && std::size_t(position) < records.size() && RecordIdField(records[std::size_t(position)], &found) &&
-           found == id;
+    return position >= 0 && std::size_t(position) < records.size() && records[std::size_t(position)].id == id;
 }
 
 const std::vector<IModelObjectPtr> none;
@@ -109,7 +107,7 @@ QString ShownConnectionCache::idOf(const QMap<QString, QList<QStringList>>& rows
     return row < 0 ? QString() : rows.value(item->text(0)).at(row).value(idColumn);
 }
 
-int ShownConnectionCache::firstRecord(const std::vector<QString>& records, const QString& id)
+int ShownConnectionCache::firstRecord(const std::vector<ConnectionRecord>& records, const QString& id)
 {
     if (id.isEmpty())
         return -1;
@@ -129,10 +127,8 @@ int ShownConnectionCache::firstRecord(const std::vector<QString>& records, const
         return -1;
     }
     records_.emplace();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        QStringView found;
-        if (RecordIdField(records[i], &found) && !found.isEmpty())
-            records_->add(HashedPositions::hashOf(found), int(i));
-    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!records[i].id.isEmpty())
+            records_->add(HashedPositions::hashOf(records[i].id), int(i));
     return records_->firstOf(hash, matches);
 }

@@ -34,7 +34,7 @@ public:
     QString idOf(const QMap<QString, QList<QStringList>>& rows, const QTreeWidgetItem* item, int idColumn);
     // The position of the first record of the id; -1 when none or the id is empty. A position
     // remembered for records changed since is looked for again.
-    int firstRecord(const std::vector<QString>& records, const QString& id);
+    int firstRecord(const std::vector<ConnectionRecord>& records, const QString& id);
 
     PartsPinsMemo pins;
     SplineEndIndexes splineEnds;

@@ -33,7 +33,7 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
             titlesDialog.append(dialog.windowTitle());
         // Written before the dialog opens, whatever its outcome. A list the host does not store is
         // told, and nothing is added over it: the table stays as the user left it.
-        if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, tableConnections)) {
+        if (!SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, FormatConnectionRecords(tableConnections))) {
             ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr(), StoredList::Connections);
         } else {
             dialog.initDlgAddConnect();
@@ -43,8 +43,7 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
                 // told by ReWriteContacts itself and keeps what the dialog wrote.
                 for (int i : FirstRecordOfEachKey(added))
                     (void)ReWriteContacts(GetConnectionAdress(added[std::size_t(i)]));
-                for (const ConnectionRecord& record : added)
-                    tableConnections.push_back(FormatConnectionRecord(record));
+                tableConnections.insert(tableConnections.end(), added.begin(), added.end());
                 storeAndShow(HarnessesOfRecords(added));
             }
         }

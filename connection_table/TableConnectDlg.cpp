@@ -63,7 +63,7 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
 
     // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
     // upgrade the stored records.
-    saveTableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
+    saveTableConnections = ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
 
     ui->setupUi(this);
     KeepWithinScreenWhenShown(this);
@@ -111,9 +111,9 @@ TableConnectDlg::~TableConnectDlg()
     delete ui;
 }
 
-void TableConnectDlg::setRecords(std::vector<QString> records) { tableConnections = std::move(records); }
+void TableConnectDlg::setRecords(std::vector<ConnectionRecord> records) { tableConnections = std::move(records); }
 
-Written TableConnectDlg::storeRecords(std::vector<QString> records)
+Written TableConnectDlg::storeRecords(std::vector<ConnectionRecord> records)
 {
     tableConnections = std::move(records);
     return storeAccepted();
@@ -124,7 +124,7 @@ Written TableConnectDlg::storeAccepted()
     // Cancel then writes back the opening records. A list the host does not store is told and
     // leaves the stored one as it was.
     flagAddConnection = true;
-    if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections))
+    if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), FormatConnectionRecords(tableConnections)))
         return true;
     ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
     return false;
@@ -156,7 +156,8 @@ bool TableConnectDlg::event(QEvent* e)
 void TableConnectDlg::on_pushButton_Ok_clicked()
 {
     // Not stored: the dialog stays open with the user's edits.
-    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections)) {
+    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(),
+                          FormatConnectionRecords(tableConnections))) {
         ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
         return;
     }
@@ -169,7 +170,8 @@ void TableConnectDlg::on_pushButton_Ok_clicked()
 void TableConnectDlg::on_pushButton_Cancel_clicked()
 {
     // Only an accepted Add or Change has written the storage; then the opening state goes back.
-    if (flagAddConnection && !SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), saveTableConnections))
+    if (flagAddConnection && !SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(),
+                                               FormatConnectionRecords(saveTableConnections)))
         ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
@@ -207,7 +209,8 @@ bool TableConnectDlg::reassemblyTableConnections()
     if (!ReassembleTableConnections(tableConnections))
         return false;
     // Not stored: the list reassembled here is shown, and OK stores it.
-    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), tableConnections)) {
+    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(),
+                          FormatConnectionRecords(tableConnections))) {
         ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
         return false;
     }
@@ -217,9 +220,9 @@ bool TableConnectDlg::reassemblyTableConnections()
 void TableConnectDlg::fillInitConnectTable(QStringList wispExpand)
 {
     activeDocumentForDialog = ActiveDocument3D();
-    tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
+    tableConnections = ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
     if (reassemblyTableConnections())
-        tableConnections = GetStoragesData(ActiveDocument3D(), ConnectionTableStorage());
+        tableConnections = ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
     showRecords(wispExpand);
 }
 
@@ -368,9 +371,8 @@ void TableConnectDlg::onDataChanged(const QModelIndex& index, const QString& old
         const int row = lookups.record(cached.value(colID));
         if (row < 0)
             continue;
-        QString& record = tableConnections[static_cast<std::size_t>(row)];
-        record = FormatConnectionRecord(
-            SetLugCountInRecord(ParseConnectionRecord(record), column == changeColNumBeginTip ? 0 : 1, newValue));
+        ConnectionRecord& record = tableConnections[static_cast<std::size_t>(row)];
+        record = SetLugCountInRecord(std::move(record), column == changeColNumBeginTip ? 0 : 1, newValue);
     }
 }
 

@@ -66,9 +66,9 @@ public:
     void funcSetTextWisp();
 
     // The working list of records: what OK stores.
-    const std::vector<QString>& records() const { return tableConnections; }
+    const std::vector<ConnectionRecord>& records() const { return tableConnections; }
     // The records as the dialog opened: what Cancel writes back after an accepted Add or Change.
-    const std::vector<QString>& openingRecords() const { return saveTableConnections; }
+    const std::vector<ConnectionRecord>& openingRecords() const { return saveTableConnections; }
     // Per harness the cached rows (CachedConnectionRow) of its rows in the tree.
     const QMap<QString, QList<QStringList>>& cachedRows() const { return mapDataTable; }
     // Whether an accepted Add or Change has written the storage.
@@ -78,10 +78,10 @@ public:
     bool raisesWhenDeactivated() const { return m_activateEvent; }
     // Replaces the working list, the tree and its cached rows left as they are: a record may vanish
     // behind a row.
-    void setRecords(std::vector<QString> records);
+    void setRecords(std::vector<ConnectionRecord> records);
     // Takes records as the working list and writes them to the storage, as an accepted Add or Change
     // does: Cancel then writes back the opening records. A list the host refuses is told.
-    Written storeRecords(std::vector<QString> records);
+    Written storeRecords(std::vector<ConnectionRecord> records);
 
 public slots:
     void onItemExpanded(QTreeWidgetItem* item);
@@ -143,8 +143,9 @@ private:
     const QList<int> listChangeCol = {changeColNumBeginTip, changeColNumEndTip};
     QStringList listSpecTip;
     bool flagAddConnection = false;
-    std::vector<QString> saveTableConnections;
-    std::vector<QString> tableConnections;
+    // Read from the storage once per fill and written back whole: the records in between are typed.
+    std::vector<ConnectionRecord> saveTableConnections;
+    std::vector<ConnectionRecord> tableConnections;
     QString pathColoursFile;
     QMap<QString, QList<QStringList>> mapDataTable;
     QString MsgWarningNoSelectRows;

@@ -119,11 +119,10 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
                 const int row = changed.id.isEmpty() ? -1 : searchRowInTableConnections(changed.id);
                 if (row < 0)
                     continue;
-                QString& stored = tableConnections[static_cast<std::size_t>(row)];
-                const ConnectionRecord was = ParseConnectionRecord(stored);
-                const QString kept = FormatConnectionRecord(ChangedRecordToKeep(was, changed, ColourWrittenBack(colourRows, was)));
-                edits.push_back({stored, kept});
-                stored = kept;
+                ConnectionRecord& stored = tableConnections[static_cast<std::size_t>(row)];
+                ConnectionRecord kept = ChangedRecordToKeep(stored, changed, ColourWrittenBack(colourRows, stored));
+                edits.push_back({FormatConnectionRecord(stored), FormatConnectionRecord(kept)});
+                stored = std::move(kept);
             }
             // The route and tube of a changed wire would describe the old one, and forming takes a
             // routed row as built: they go, and forming builds them anew. Before the store, so that
@@ -498,8 +497,8 @@ QList<std::pair<QString, QString>> TableConnectDlg::takeDeletedRows(const QList<
                     }
                     const int partner = lookups.record(partnerId);
                     if (partner >= 0) {
-                        QString& record = tableConnections[static_cast<std::size_t>(partner)];
-                        record = FormatConnectionRecord(PartnerRecordMarked(ParseConnectionRecord(record), cableId));
+                        ConnectionRecord& record = tableConnections[static_cast<std::size_t>(partner)];
+                        record = PartnerRecordMarked(std::move(record), cableId);
                     }
                 }
                 lookups.takeShown(harness, found);
@@ -510,7 +509,7 @@ QList<std::pair<QString, QString>> TableConnectDlg::takeDeletedRows(const QList<
                 if (r >= 0) {
                     erased[std::size_t(r)] = true;
                     lookups.takeRecord(r);
-                    leftCables.append({harness, GetConnectionListFields(tableConnections[std::size_t(r)]).cables});
+                    leftCables.append({harness, tableConnections[std::size_t(r)].cables});
                 }
             }
             leaving[item->parent()].insert(item);
@@ -633,12 +632,11 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         // A row without a cached row has no id, and an empty id names no record.
         const int r = lookups.record(id);
         if (r >= 0) {
-            QString& stored = tableConnections[static_cast<std::size_t>(r)];
-            ConnectionRecord record = ParseConnectionRecord(stored);
+            ConnectionRecord& record = tableConnections[static_cast<std::size_t>(r)];
             movedCables.append({oldName, record.cables});
             movedCables.append({target, record.cables});
             movedIds.insert(id);
-            stored = FormatConnectionRecord(MoveRecordToHarness(std::move(record), target));
+            record = MoveRecordToHarness(std::move(record), target);
         }
     }
     for (auto it = leaving.cbegin(); it != leaving.cend(); ++it) {

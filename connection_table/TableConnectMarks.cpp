@@ -136,13 +136,7 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
             apply(item, cached, nullptr);
             continue;
         }
-        // Read once; stored back only when apply changed it.
-        QString& stored = tableConnections[static_cast<std::size_t>(row)];
-        const ConnectionRecord before = ParseConnectionRecord(stored);
-        ConnectionRecord record = before;
-        apply(item, cached, &record);
-        if (record != before)
-            stored = FormatConnectionRecord(record);
+        apply(item, cached, &tableConnections[static_cast<std::size_t>(row)]);
         // A cached row whose shown texts changed is not found under the old ones any more.
     }
 }
@@ -368,8 +362,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         const int row = lookups.firstRecord(tableConnections, itemId);
         if (row < 0)
             break;
-        const QString& record = tableConnections[static_cast<std::size_t>(row)];
-        const QString id = GetConnectionParams(record)[prmId];
+        const ConnectionRecord& record = tableConnections[static_cast<std::size_t>(row)];
+        const QString id = record.id;
         const std::vector<QString> adress = GetConnectionAdress(record);
         const QString lineName = LinkLineName(adress);
 

@@ -26,14 +26,14 @@ QString ShownConnectionType(const QString& storedType)
     return storedType.isEmpty() ? blockConnectionType.toString() : storedType;
 }
 
-TableContents TableContentsOf(const std::vector<QString>& records, const QStringList& colourRows)
+TableContents TableContentsOf(const std::vector<ConnectionRecord>& records, const QStringList& colourRows)
 {
     TableContents contents;
     // The sets only answer "seen already"; the lists keep the order.
     QSet<QString> seenCables;
     QSet<QString> seenChains;
     QSet<QString> seenHarnesses;
-    for (const QString& record : records) {
+    for (const ConnectionRecord& record : records) {
         if (record.isEmpty())
             continue;
         const QStringList cached = CachedConnectionRow(record, colourRows);
@@ -60,7 +60,7 @@ QStringList HarnessesOfRecords(const std::vector<ConnectionRecord>& records)
 }
 
 ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype selectedCount,
-                              const std::vector<QString>& records)
+                              const std::vector<ConnectionRecord>& records)
 {
     ChangeRequest request;
     QList<int> taken;
@@ -73,13 +73,13 @@ ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype s
         const int at = row.id.isEmpty() ? -1 : FindConnectionRecord(records, row.id);
         if (at < 0)
             return {ChangeRequest::Refused, {}, {}};
-        ConnectionRecord record = ParseConnectionRecord(records[static_cast<std::size_t>(at)]);
+        const ConnectionRecord& record = records[static_cast<std::size_t>(at)];
         if (row.type == blockConnectionType) {
-            request.records.push_back(std::move(record));
+            request.records.push_back(record);
         } else if (row.type == contactConnectionType) {
             // Every contact record of the same wire or cable goes to the dialog once.
             for (int i : ContactRecordsOfWire(records, SingleCableWireId(record), &taken))
-                request.records.push_back(ParseConnectionRecord(records[static_cast<std::size_t>(i)]));
+                request.records.push_back(records[static_cast<std::size_t>(i)]);
         } else {
             return {ChangeRequest::Refused, {}, {}};
         }

@@ -27,7 +27,7 @@ struct TableContents {
     QStringList chains;
 };
 // An empty record holds no connection and gives no row. colourRows are the colours file's lines.
-TableContents TableContentsOf(const std::vector<QString>& records, const QStringList& colourRows);
+TableContents TableContentsOf(const std::vector<ConnectionRecord>& records, const QStringList& colourRows);
 
 // The harnesses of records (field 3 up to its first '*'), each once in the order first met: those
 // the table shows expanded after an Add or a Change.
@@ -58,7 +58,7 @@ struct ChangeRequest {
 // rows are the selected connection rows in selection order, selectedCount all selected rows,
 // harness rows counted. A contact row brings every contact record of its wire, each once.
 ChangeRequest ChangeRequestOf(const QList<SelectedConnection>& rows, qsizetype selectedCount,
-                              const std::vector<QString>& records);
+                              const std::vector<ConnectionRecord>& records);
 
 // The colour code a Change writes for a record's colour when nothing is edited: the code of the
 // colour's name in the colours file, "0" when the file names none.

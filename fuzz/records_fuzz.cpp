@@ -198,27 +198,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The text as a whole stored table of connections, one record a line: after an upgrade no
     // entry is left in the earlier format, and a second upgrade finds nothing to do.
-    std::vector<QString> table;
+    std::vector<ConnectionRecord> typedTable;
     for (const QString& line : text.split(u'\n'))
-        table.push_back(line);
-    const std::size_t records = table.size();
-    if (ReassembleTableConnections(table)) {
-        require(table.size() == records);
-        require(!TableNeedsReassembly(table));
-        require(!ReassembleTableConnections(table));
+        typedTable.push_back(ParseConnectionRecord(line));
+    const std::size_t records = typedTable.size();
+    if (ReassembleTableConnections(typedTable)) {
+        require(typedTable.size() == records);
+        require(!TableNeedsReassembly(typedTable));
+        require(!ReassembleTableConnections(typedTable));
     }
-    if (!table.empty()) {
-        const int found = FindConnectionRecord(table, ParseConnectionRecord(table.front()).id);
+    if (!typedTable.empty()) {
+        const int found = FindConnectionRecord(typedTable, typedTable.front().id);
         require(found >= -1 && found < static_cast<int>(records));
-        require(FormatConnectionRecord(SetLugCountInRecord(ParseConnectionRecord(table.front()), 1, QStringLiteral("3")))
-                    .count(u'#') >= recordFieldCount - 1);
+        require(FormatConnectionRecord(SetLugCountInRecord(typedTable.front(), 1, QStringLiteral("3"))).count(u'#') >=
+                recordFieldCount - 1);
     }
 
     // The stored ids read for numbering new connections and wires never exceed what a record holds.
-    const quint32 largestConnection = LargestConnectionId(table);
-    const quint32 largestCable = LargestCableId(table);
-    if (!table.empty() && largestConnection == 0 && largestCable == 0)
-        require(StoredIdValue(ParseConnectionRecord(table.front()).id) == 0);
+    const quint32 largestConnection = LargestConnectionId(typedTable);
+    const quint32 largestCable = LargestCableId(typedTable);
+    if (!typedTable.empty() && largestConnection == 0 && largestCable == 0)
+        require(StoredIdValue(typedTable.front().id) == 0);
+    // The upgraded table as stored, for the readers that take it so.
+    const std::vector<QString> table = FormatConnectionRecords(typedTable);
 
     // Reference-table lines: each non-empty line one row of exactly the column count.
     const QStringList lines = text.split(u'\n');
@@ -285,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(address->startsWith(QStringLiteral("W9*")) && address->count(u'*') == 1);
     // The sharers of the text's cables are records of the table in the harness named, never of a
     // connection passed over.
-    for (const auto& [harness, id] : CableSharers(table, {{cord, text}}, {QStringLiteral("1")}))
+    for (const auto& [harness, id] : CableSharers(typedTable, {{cord, text}}, {QStringLiteral("1")}))
         require(harness == cord && id != QStringLiteral("1"));
     const QString cableId = PartnerCableId(text);
     const QString marked = FormatConnectionRecord(PartnerRecordMarked(typed, cableId));
@@ -294,8 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(PartnerCableListMarked(text).split(u'$').size() >= 13);
     QList<int> taken;
     const QString wireId = SingleCableWireId(typed);
-    for (int i : ContactRecordsOfWire(table, wireId, &taken))
-        require(!wireId.isEmpty() && SingleCableWireId(ParseConnectionRecord(table[static_cast<std::size_t>(i)])) == wireId);
+    for (int i : ContactRecordsOfWire(typedTable, wireId, &taken))
+        require(!wireId.isEmpty() && SingleCableWireId(typedTable[static_cast<std::size_t>(i)]) == wireId);
     require(RestoredContactRow(typed, QString()).size() == contactRowFieldCount);
     for (int i = 0; i < RecordCableCount(typed) && i < 4; ++i)
         require(RestoredWireRow(typed, i, QString()).size() == wireRowFieldCount);

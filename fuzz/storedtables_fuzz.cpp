@@ -34,7 +34,7 @@ QList<int> soundIds(const std::vector<QString>& table)
     QList<int> ids;
     for (const QString& record : table)
         for (const QString& entry : record.section(u'#', 7, 7).split(u'&', Qt::SkipEmptyParts))
-            if (!TableNeedsReassembly({QStringLiteral("#######") + entry}))
+            if (!TableNeedsReassembly({ParseConnectionRecord(QStringLiteral("#######") + entry)}))
                 ids << entry.section(u'$', 9, 9).toInt();
     return ids;
 }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The tree: one cached row of seventeen texts per record, the colours looked up in the same lines.
     for (const QString& record : table) {
-        const QStringList row = CachedConnectionRow(record, lines);
+        const QStringList row = CachedConnectionRow(ParseConnectionRecord(record), lines);
         require(row.size() == cachedRowCount);
         require(row.at(0) == RecordCordName(record) || record.isEmpty());
     }
@@ -57,16 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The upgrade: records without an entry in the earlier format keep their bytes, the sound ids
     // stay, and every id it gives is new to the table (the contact records of one earlier cable
     // share theirs).
-    std::vector<QString> upgraded = table;
+    std::vector<ConnectionRecord> upgraded = ParseConnectionRecords(table);
     const QList<int> before = soundIds(table);
     if (ReassembleTableConnections(upgraded)) {
         require(upgraded.size() == table.size());
         require(!TableNeedsReassembly(upgraded));
         for (std::size_t i = 0; i < table.size(); ++i)
-            if (!TableNeedsReassembly({table[i]}))
-                require(upgraded[i] == table[i]);
+            if (!TableNeedsReassembly({ParseConnectionRecord(table[i])}))
+                require(FormatConnectionRecord(upgraded[i]) == table[i]);
         if (!before.isEmpty()) {
-            QList<int> after = soundIds(upgraded);
+            QList<int> after = soundIds(FormatConnectionRecords(upgraded));
             for (int id : before)
                 after.removeOne(id);
             const QSet<int> given(after.begin(), after.end());
@@ -90,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The information window: at most one line per record, for the block and connector of the first.
     const std::vector<QString> first = GetConnectionAdress(table.front());
+    const std::vector<ConnectionRecord> records = ParseConnectionRecords(table);
     if (first.size() == std::size_t(adressCount))
         for (bool connector : {false, true}) {
             const QString listed =
-                PartConnectionLines(table, first[adrBeginBlock], first[adrBeginPart], connector, QStringLiteral("\n"));
+                PartConnectionLines(records, first[adrBeginBlock], first[adrBeginPart], connector, QStringLiteral("\n"));
             require(listed.count(u'\n') <= static_cast<qsizetype>(table.size()));
         }
 

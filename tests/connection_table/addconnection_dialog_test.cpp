@@ -3,6 +3,7 @@
 #include "addconnectwidgets.h"
 
 #include "support/libraryfixture.h"
+#include "support/typedrecord.h"
 
 #include <QDataStream>
 #include <QHeaderView>
@@ -47,7 +48,7 @@ protected:
     void open(std::vector<QString> records = {})
     {
         AddConnectInput input;
-        input.records = std::move(records);
+        input.records = Typed(records);
         dialog = std::make_unique<DlgAddConnect>(std::move(input));
         dialog->initDlgAddConnect();
     }

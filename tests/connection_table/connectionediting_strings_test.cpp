@@ -53,7 +53,7 @@ TEST(ConnectionEditingStrings, TheSharersOfACableAreTheOtherRecordsOfItsHarness)
         {"nothing changed", {}, {}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CableSharers(table, c.changed, c.passed), c.sharers) << c.what;
+        EXPECT_EQ(CableSharers(Typed(table), c.changed, c.passed), c.sharers) << c.what;
 }
 
 TEST(ConnectionEditingStrings, TheIdIsTheSeventhFieldOrNothing)
@@ -66,7 +66,7 @@ TEST(ConnectionEditingStrings, TheIdIsTheSeventhFieldOrNothing)
         {"", ""},
     };
     for (const auto& [record, id] : cases)
-        EXPECT_EQ(RecordConnectionId(record), id) << record.toStdString();
+        EXPECT_EQ(Typed(record).id, id) << record.toStdString();
 }
 
 TEST(ConnectionEditingStrings, PartnerOfADeletedContactRow)
@@ -121,10 +121,10 @@ TEST(ConnectionEditingStrings, ChangeGathersEveryContactRecordOfTheWireOnce)
     EXPECT_EQ(SingleCableWireId(Typed("A#B#C#D#E#F#G##")), "");
 
     QList<int> taken;
-    EXPECT_EQ(ContactRecordsOfWire(records, "9", &taken), QList<int>({0, 2, 5, 6}));
+    EXPECT_EQ(ContactRecordsOfWire(Typed(records), "9", &taken), QList<int>({0, 2, 5, 6}));
     // A second selected row of the same wire hands nothing over again.
-    EXPECT_TRUE(ContactRecordsOfWire(records, "9", &taken).isEmpty());
-    EXPECT_TRUE(ContactRecordsOfWire(records, "", &taken).isEmpty());
+    EXPECT_TRUE(ContactRecordsOfWire(Typed(records), "9", &taken).isEmpty());
+    EXPECT_TRUE(ContactRecordsOfWire(Typed(records), "", &taken).isEmpty());
 }
 
 TEST(ConnectionEditingStrings, RestoredRowsOfStoredRecords)
@@ -251,7 +251,7 @@ TEST(ConnectionEditingStrings, LookupsToldTheirKeysFindTheSameRows)
     rows["W1"] = {row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:1", "Ц2"), row("W1", "A1*X1:1", "Ц1"),
                   row("W1", "A1*X1:2", "Ц3"), row("W1", "A1*X1:1", "Ц1")};
     rows["W2"] = {row("W2", "A1*X1:1", "Ц1")};
-    const std::vector<QString> records;
+    const std::vector<ConnectionRecord> records;
     const QList<QStringList> keys = {row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:2", "Ц3"),
                                      row("W1", "A1*X1:1", "Ц2"), row("W1", "A1*X1:1", "Ц1"), row("W1", "A1*X1:1", "Ц1"),
                                      row("W1", "A9*X1:1", "Ц1")};

@@ -239,7 +239,7 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     });
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), routes);
     EXPECT_TRUE(script.messages().empty());
-    EXPECT_EQ(dialog->records()[0], QString(records[0]).replace("#Ц1#", "#Ц9#"));
+    EXPECT_EQ(Stored(dialog->records())[0], QString(records[0]).replace("#Ц1#", "#Ц9#"));
 
     // Another wire for connection 1: both its routes go, the other connections' and the user's
     // contour stay, and so do the link lines.
@@ -328,7 +328,7 @@ TEST_F(ConnectionEditingTable, ASelectedConnectionSelectsItsContoursPinsAndEndCu
     tree()->clearSelection();
     EXPECT_EQ(selection->GetSelectedObjects().size(), objects.size());
     // A row whose record is gone clears the model's selection.
-    std::vector<QString> kept = dialog->records();
+    std::vector<ConnectionRecord> kept = dialog->records();
     kept.pop_back();
     dialog->setRecords(kept);
     select({row("W1", 2)});
@@ -362,7 +362,7 @@ TEST_F(ConnectionEditingTable, DeleteTakesTheFirstContourAndLinkLineOneHarnessAt
     EXPECT_EQ(objects(*w2, qxapi::qx3d_Contour3D), QStringList());
     EXPECT_EQ(objects(*w1, qxapi::qx3d_spline).filter("Связь"), QStringList({"Связь 2"}));
 
-    EXPECT_EQ(dialog->records(), (std::vector<QString>{records[1], records[3]}));
+    EXPECT_EQ(Stored(dialog->records()), (std::vector<QString>{records[1], records[3]}));
     // W2's emptied harness row leaves the tree; its key stays without rows.
     EXPECT_EQ(harnessRows(), QStringList({"W1"}));
     EXPECT_EQ(row("W1", 0)->text(0), "W1");
@@ -384,7 +384,7 @@ TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAnd
     open();
     select({row("W1", 0)});
     click("pushButton_Connect_Del");
-    ASSERT_EQ(dialog->records(), std::vector<QString>{records[1]});
+    ASSERT_EQ(Stored(dialog->records()), std::vector<QString>{records[1]});
 
     world().messages.clear();
     world().writes().refuseEvery(qxhost::Write::AddStorage);
@@ -393,7 +393,7 @@ TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAnd
     EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить таблицу соединений документа cabinet.qxa.");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(stored(), records);
-    EXPECT_EQ(dialog->records(), std::vector<QString>{records[1]});
+    EXPECT_EQ(Stored(dialog->records()), std::vector<QString>{records[1]});
     EXPECT_EQ(harnessRows(), QStringList({"W1"}));
     EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 1);
 
@@ -427,7 +427,7 @@ TEST_F(ConnectionEditingTable, AChangeTheHostDoesNotStoreIsToldAndTheTableKeepsI
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить таблицу соединений документа cabinet.qxa.");
     EXPECT_EQ(stored(), records);
-    EXPECT_EQ(dialog->records(), std::vector<QString>{changed});
+    EXPECT_EQ(Stored(dialog->records()), std::vector<QString>{changed});
     EXPECT_EQ(harnessRows(), QStringList({"W1"}));
     ASSERT_EQ(tree()->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(row("W1", 0)->text(7), "Ц9");
@@ -453,7 +453,7 @@ TEST_F(ConnectionEditingTable, DeleteWithoutASelectionWarnsAndHarnessRowsAloneSt
     click("pushButton_Connect_Del");
     EXPECT_EQ(refreshes(), 1);
     EXPECT_TRUE(editLog().isEmpty());
-    EXPECT_EQ(dialog->records().size(), 1u);
+    EXPECT_EQ(Stored(dialog->records()).size(), 1u);
 }
 
 TEST_F(ConnectionEditingTable, DeletingOneCoreHandsTheCableToItsPartner)
@@ -466,9 +466,9 @@ TEST_F(ConnectionEditingTable, DeletingOneCoreHandsTheCableToItsPartner)
     open();
     select({row("W1", 0), row("W2", 0)});
     click("pushButton_Connect_Del");
-    ASSERT_EQ(dialog->records().size(), 1u);
+    ASSERT_EQ(Stored(dialog->records()).size(), 1u);
     // The first entry of wire 6 gets one core; the later one stays.
-    EXPECT_EQ(dialog->records()[0].section('#', 7, 7),
+    EXPECT_EQ(Stored(dialog->records())[0].section('#', 7, 7),
               "КАБ$1$Д$1$$3$0.1$0.1$5$6$$1$1$&КАБ$1$Д$4$$3$0.1$0.1$5$6$$1$3$");
     EXPECT_EQ(dialog->cachedRows().value("W1").value(0).value(15).section('$', 12, 12), "1");
 }
@@ -505,7 +505,7 @@ TEST_F(ConnectionEditingTable, DeletingRowsOfEqualTextsTakesOneCachedRowAndRecor
         click("pushButton_Connect_Del");
         EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), c.routesLeft) << c.what;
         QStringList ids, cachedIds;
-        for (const QString& record : dialog->records())
+        for (const QString& record : Stored(dialog->records()))
             ids << record.section('#', 6, 6);
         for (const QStringList& cached : dialog->cachedRows().value("W1"))
             cachedIds << cached.value(14);
@@ -541,7 +541,7 @@ TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
     EXPECT_EQ(tree()->topLevelItem(0)->child(2)->text(0), "W1");
     EXPECT_FALSE(dialog->cachedRows().contains("W2"));
     EXPECT_EQ(dialog->cachedRows().value("W1").size(), 3);
-    EXPECT_EQ(dialog->records()[1], "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#3#" + wire("3") + "##1#Ц1#$&$");
+    EXPECT_EQ(Stored(dialog->records())[1], "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#3#" + wire("3") + "##1#Ц1#$&$");
     const QString p2 = pathOf(*w2);
     EXPECT_EQ(editLog(), QStringList({"B " + p2, "D", "D", "E " + p2 + " 0"}));
     EXPECT_TRUE(objects(*w2, qxapi::qx3d_Contour3D).isEmpty());
@@ -554,7 +554,7 @@ TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
     click("pushButton_Connect_MoveWisp");
     EXPECT_EQ(harnessRows(), QStringList({"W1", "W2"}));
     EXPECT_TRUE(tree()->topLevelItem(1)->isExpanded());
-    EXPECT_EQ(dialog->records()[0].section('#', 1, 1), "W2*XS1:1");
+    EXPECT_EQ(Stored(dialog->records())[0].section('#', 1, 1), "W2*XS1:1");
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));
     EXPECT_EQ(script.messages().size(), 2u);
     // Moving within the same harness changes nothing.
@@ -583,7 +583,7 @@ TEST_F(ConnectionEditingTable, AfterAFilterDeleteStillFindsTheConnectionsTraces)
     click("pushButton_Connect_Del");
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1", "Трасса 1б"}));
     EXPECT_EQ(objects(*w1, qxapi::qx3d_spline).filter("Связь"), QStringList({"Связь 1"}));
-    EXPECT_EQ(dialog->records().size(), 1u);
+    EXPECT_EQ(Stored(dialog->records()).size(), 1u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,7 +222,7 @@ TEST_F(ConnectionFilter, AnAssemblyWithoutHarnessesGivesOneEmptyEntry)
     tree()->topLevelItem(0)->child(0)->setSelected(true);
     dialog->findChild<QPushButton*>("pushButton_Connect_MoveWisp")->click();
     EXPECT_EQ(tree()->topLevelItem(0)->text(0), "W1");
-    EXPECT_EQ(dialog->records().front(), stored);
+    EXPECT_EQ(Stored(dialog->records()).front(), stored);
 }
 
 } // namespace

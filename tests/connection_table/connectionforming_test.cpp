@@ -166,8 +166,8 @@ TEST(ConnectionFormingRecords, StoredIdsAndContactKeys)
         "",
         "short",
     };
-    EXPECT_EQ(LargestConnectionId(stored), 12u);
-    EXPECT_EQ(LargestCableId(stored), 40u);
+    EXPECT_EQ(LargestConnectionId(Typed(stored)), 12u);
+    EXPECT_EQ(LargestCableId(Typed(stored)), 40u);
 
     const std::vector<QString> records = {
         "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1##",
@@ -222,7 +222,7 @@ protected:
     void open(std::vector<QString> records = {}, unsigned connection = 0, unsigned wire = 0)
     {
         AddConnectInput input;
-        input.records = std::move(records);
+        input.records = Typed(records);
         input.largestConnectionId = connection;
         input.largestWireId = wire;
         input.configFile = file("vuror3U.ini");

@@ -83,7 +83,7 @@ protected:
     void check(const char* name) { dialog->findChild<QRadioButton*>(name)->setChecked(true); }
     std::string field(std::size_t record, int field) const
     {
-        return dialog->records().at(record).section('#', field, field).toStdString();
+        return Stored(dialog->records()).at(record).section('#', field, field).toStdString();
     }
     // The in-place edits, in order: "B W1", "E W1 1"...
     QStringList editLog()
@@ -243,7 +243,7 @@ TEST_F(ConnectionColour, EveryOtherWayOutChangesNothingAndTheDialogRaisesItselfA
         else
             chooseColour(script, c.script == 2 ? "Красный" : "нет такого");
         click("pushButton_Connect_Color");
-        EXPECT_EQ(dialog->records(), records) << c.what;
+        EXPECT_EQ(Stored(dialog->records()), records) << c.what;
         EXPECT_EQ(row("W1", 0)->text(6), "") << c.what;
         EXPECT_TRUE(editLog().isEmpty()) << c.what;
         EXPECT_EQ(colourOf(tube1), 111u) << c.what;
@@ -440,7 +440,7 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     w1->spline(L"Своя", {{0, 0, 0}, {1, 1, 1}});
     w1->link(L"1", xs1->contact(L"pin_1"), xs2->contact(L"pin_1"));
     open({record("W1", 1, "1"), record("W1", 2, "")});
-    const std::vector<QString> before = dialog->records();
+    const std::vector<QString> before = Stored(dialog->records());
     for (int run = 0; run < 2; ++run) {
         select({harnessRow("W1"), row("W1", 0)});
         click("pushButton_Connect_CreateLines");
@@ -463,7 +463,7 @@ TEST_F(LinkLines, ALineJoinsThePinsFollowsThemAndReplacesTheEarlierOne)
     for (const char* key : {"id", "connect line", "refdes_1_1", "refdes_1_2", "spin_1", "refdes_2_1", "refdes_2_2", "spin_2"})
         keys << rowValue(line, key);
     EXPECT_EQ(keys.join(QLatin1Char('|')).toStdString(), QStringList({"1", "1", "W1", "XS1", keys.at(4), "W1", "XS2", keys.at(7)}).join(QLatin1Char('|')).toStdString());
-    EXPECT_EQ(dialog->records(), before);
+    EXPECT_EQ(Stored(dialog->records()), before);
 
     // The line's end follows the connector part when it moves.
     const qxapi::ISpline3DPtr spline(line);

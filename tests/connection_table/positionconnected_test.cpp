@@ -2,6 +2,7 @@
 // connections mated with their counterparts in the harness, each pair once per press.
 #include "connections/SetPartsConnect.h"
 #include "support/modalscript.h"
+#include "support/typedrecord.h"
 #include "twoharnessfixture.h"
 
 #include "host/mates.h"
@@ -111,7 +112,7 @@ TEST_F(PositionConnected, EachPairIsMatedOncePerPressHarnessRowsIgnoredAndAgainO
         EXPECT_EQ(pairs(), (std::vector<std::string>{"2#0# <- 0#0#", "2#1# <- 1#0#", "3#0# <- 0#0#", "3#1# <- 1#0#"}));
         EXPECT_TRUE(std::all_of(mates().begin(), mates().end(), [](const MateData& m) { return m.alignment != 1; }));
     }
-    EXPECT_EQ(dialog->records().size(), 3u);
+    EXPECT_EQ(Stored(dialog->records()).size(), 3u);
 }
 
 // A second press with the host refusing each write of its matings in turn: a pair whose mating is
@@ -213,7 +214,7 @@ TEST_F(PositionConnected, AVanishedRecordEndsThePressAndTheEarlierPairsStayMated
 {
     TableConnectDlg& d = open({record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")});
     select({row("W1", 0), row("W1", 1), row("W2", 0)});
-    std::vector<QString> kept = d.records();
+    std::vector<ConnectionRecord> kept = d.records();
     kept.erase(kept.begin() + 1);
     d.setRecords(kept);
     click("pushButton_Connect_Position");

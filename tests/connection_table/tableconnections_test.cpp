@@ -5,10 +5,11 @@
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
+#include "support/celledit.h"
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
-#include "support/celledit.h"
+#include "support/typedrecord.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -40,7 +41,7 @@ QString record(const QString& harness, const QString& from, const QString& to, c
 
 const QString cable15 = "ПВ$1$ГОСТ$1$0.5$1.5$0.2$0$0$1$$$$$";
 
-std::vector<QString> withoutFirst(std::vector<QString> records)
+std::vector<ConnectionRecord> withoutFirst(std::vector<ConnectionRecord> records)
 {
     records.erase(records.begin());
     return records;
@@ -164,7 +165,7 @@ TEST_F(TableOfConnectionsTest, RecordsGiveTheirRowsCachedRowsAndUserData)
     EXPECT_EQ(cached.at(1).at(12), "");
     EXPECT_EQ(cached.at(1).at(13), "abc");
     // The defaulted count is shown, never written: the record keeps its empty count.
-    EXPECT_EQ(dialog->records(), (std::vector<QString>{full, bare, unknown}));
+    EXPECT_EQ(Stored(dialog->records()), (std::vector<QString>{full, bare, unknown}));
     auto* cables = dialog->findChild<QComboBox*>("comboBox_Filter_ByCable");
     EXPECT_EQ(cables->count(), 2);
     EXPECT_EQ(cables->itemText(1), "МГТФ");
@@ -198,7 +199,7 @@ TEST_F(TableOfConnectionsTest, BadRecordsLoadAsEmptyCellsAndNothingIsWritten)
     // No colours file at all; empty values, short records and non-numeric ids and counts.
     store({"", "A1*XS1#W1*XP1", "#", record("W2", "A", "B", "x", "zz", "id?", cable15, "9", "", "L$$$$$n&")});
     open();
-    EXPECT_EQ(dialog->records().size(), 4u);
+    EXPECT_EQ(Stored(dialog->records()).size(), 4u);
     EXPECT_EQ(harnessRows(), QStringList({"", "W1", "W2"}));
     QTreeWidgetItem* w2 = tree()->topLevelItem(2)->child(0);
     EXPECT_EQ(w2->text(6), "");
@@ -228,10 +229,10 @@ TEST_F(TableOfConnectionsTest, EntriesOfAnEarlierFormatAreUpgradedAndSavedOnce)
         record("W2", "A1", "A5", "", "", "4", "", "0", "", ""),
     };
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(dialog->records(), expected);
+    EXPECT_EQ(Stored(dialog->records()), expected);
     EXPECT_EQ(writes(), 1u);
     // The snapshot holds the records as they were before the upgrade.
-    EXPECT_EQ(dialog->openingRecords(), old);
+    EXPECT_EQ(Stored(dialog->openingRecords()), old);
     EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(15), expected[0].section('#', 7, 7));
 
     // A second fill finds nothing left to upgrade.
@@ -269,20 +270,22 @@ TEST_F(TableOfConnectionsTest, UpgradeCountersFollowTheRulesExactly)
          {"a$1$2$3$4$5$6$7$8$1$10$11$12$13$14$15$16", "b$$$1$$$$$$1$$$$$"}},
     };
     for (const Case& c : cases) {
-        std::vector<QString> table;
+        std::vector<QString> stored;
         std::vector<QString> expected;
         for (std::size_t i = 0; i < c.cables.size(); ++i) {
-            table.push_back(record("W", "A", "B", "", "", QString::number(i), c.cables[i], "0", "", ""));
+            stored.push_back(record("W", "A", "B", "", "", QString::number(i), c.cables[i], "0", "", ""));
             expected.push_back(record("W", "A", "B", "", "", QString::number(i), c.upgraded[i], "0", "", ""));
         }
+        std::vector<ConnectionRecord> table = Typed(stored);
         EXPECT_TRUE(ReassembleTableConnections(table)) << c.what;
-        EXPECT_EQ(table, expected) << c.what;
+        EXPECT_EQ(Stored(table), expected) << c.what;
         EXPECT_FALSE(ReassembleTableConnections(table)) << c.what;
     }
     // A record too short to hold a cable list is left alone beside an upgraded one.
-    std::vector<QString> table = {"A1*X1#W1*XP1", record("W", "A", "B", "", "", "1", "a$$$1", "0", "", "")};
+    std::vector<ConnectionRecord> table =
+        Typed({"A1*X1#W1*XP1", record("W", "A", "B", "", "", "1", "a$$$1", "0", "", "")});
     EXPECT_TRUE(ReassembleTableConnections(table));
-    EXPECT_EQ(table[0], "A1*X1#W1*XP1");
+    EXPECT_EQ(Stored(table[0]), "A1*X1#W1*XP1");
 }
 
 TEST(TableUpgrade, EarlierEntriesOfAMixedTableKeepTheirGroupingAboveTheLargestId)
@@ -315,22 +318,23 @@ TEST(TableUpgrade, EarlierEntriesOfAMixedTableKeepTheirGroupingAboveTheLargestId
          {"7", "7", "8", "8", "6"}},
     };
     for (const Case& c : cases) {
-        std::vector<QString> table;
+        std::vector<QString> before;
         for (std::size_t i = 0; i < c.cables.size(); ++i)
-            table.push_back(record("W", "A", "B", "", "", QString::number(i + 1), c.cables[i], "1", "", ""));
-        const std::vector<QString> before = table;
+            before.push_back(record("W", "A", "B", "", "", QString::number(i + 1), c.cables[i], "1", "", ""));
+        std::vector<ConnectionRecord> table = Typed(before);
         EXPECT_TRUE(ReassembleTableConnections(table)) << c.what;
+        const std::vector<QString> upgraded = Stored(table);
         QStringList ids;
-        for (std::size_t i = 0; i < table.size(); ++i) {
+        for (std::size_t i = 0; i < upgraded.size(); ++i) {
             QStringList entries;
-            for (const QString& entry : table[i].section('#', 7, 7).split('&'))
+            for (const QString& entry : upgraded[i].section('#', 7, 7).split('&'))
                 entries << entry.section('$', 9, 9);
             ids << entries.join(',');
             // Only the earlier-format records change, and only in their cable list.
             if (c.cables[i] == sound6 || c.cables[i] == sound3) {
-                EXPECT_EQ(table[i], before[i]) << c.what;
+                EXPECT_EQ(upgraded[i], before[i]) << c.what;
             }
-            EXPECT_EQ(table[i].section('#', 0, 6), before[i].section('#', 0, 6)) << c.what;
+            EXPECT_EQ(upgraded[i].section('#', 0, 6), before[i].section('#', 0, 6)) << c.what;
         }
         EXPECT_EQ(ids, c.ids) << c.what;
         EXPECT_FALSE(ReassembleTableConnections(table)) << c.what;
@@ -368,9 +372,9 @@ TEST_F(TableOfConnectionsTest, EditingALugCountChangesCellCachedRowAndRecord)
         if (c.warns) {
             EXPECT_EQ(modal.messages()[0].text, "Не выбран наконечник!");
         }
-        ASSERT_EQ(dialog->records().size(), 2u) << c.what;
+        ASSERT_EQ(Stored(dialog->records()).size(), 2u) << c.what;
         ASSERT_EQ(stored().size(), 2u) << c.what;
-        EXPECT_EQ(dialog->records()[1].section('#', 11), c.lugsAfter) << c.what;
+        EXPECT_EQ(Stored(dialog->records())[1].section('#', 11), c.lugsAfter) << c.what;
         EXPECT_EQ(dialog->cachedRows().value("W1").at(1).at(c.column), c.warns ? QString() : c.shown) << c.what;
         // The row still finds its cached row, and nothing reached the storage.
         EXPECT_EQ(dialog->searchInMapID(item), "11") << c.what;
@@ -388,8 +392,8 @@ TEST_F(TableOfConnectionsTest, AnEditOfOneOfTwoEqualRowsChangesTheEarlierCachedR
     edit(tree()->topLevelItem(0)->child(1), 9, "7");
     EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(9), "7");
     EXPECT_EQ(dialog->cachedRows().value("W1").at(1).at(9), "1");
-    EXPECT_EQ(dialog->records()[0].section('#', 11), "Н$$$$$7&");
-    EXPECT_EQ(dialog->records()[1], second);
+    EXPECT_EQ(Stored(dialog->records())[0].section('#', 11), "Н$$$$$7&");
+    EXPECT_EQ(Stored(dialog->records())[1], second);
 }
 
 TEST_F(TableOfConnectionsTest, ACountEditOnARecordWithoutAnIdChangesNoRecord)
@@ -400,7 +404,7 @@ TEST_F(TableOfConnectionsTest, ACountEditOnARecordWithoutAnIdChangesNoRecord)
     open();
     edit(tree()->topLevelItem(0)->child(1), 9, "7");
     EXPECT_EQ(dialog->cachedRows().value("W1").at(1).at(9), "7");
-    EXPECT_EQ(dialog->records(), records);
+    EXPECT_EQ(Stored(dialog->records()), records);
 }
 
 TEST_F(TableOfConnectionsTest, LookupsTakeTheLastCachedRowAndTheFirstRecord)
@@ -441,9 +445,9 @@ TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
     } cases[] = {
         {"Add then Cancel restores the snapshot",
          [&](TableConnectDlg& d) {
-             std::vector<QString> records = d.records();
+             std::vector<QString> records = Stored(d.records());
              records.push_back(added);
-             EXPECT_TRUE(d.storeRecords(records));
+             EXPECT_TRUE(d.storeRecords(Typed(records)));
          },
          "pushButton_Cancel",
          {a, b}},
@@ -454,7 +458,7 @@ TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
         {"Delete, a cancelled Add, Cancel keeps the deletion",
          [](TableConnectDlg& d) {
              d.setRecords(withoutFirst(d.records()));
-             EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, d.records()));
+             EXPECT_TRUE(SaveStoragesData(qxapi::IQuorixDocument3DPtr(), storage, Stored(d.records())));
          },
          "pushButton_Cancel",
          {b}},

@@ -36,19 +36,19 @@ TEST(TableConnectRules, AFillGroupsTheRowsByHarnessInNaturalOrderAndListsCablesA
         record("W10", "A3*X1:1", "A4*X1:1", "3", wire("МГШВ", "10"), "1", "Ц2", "МГШВ; "),
         record("w1", "A5*X1:1", "A6*X1:1", "4", "", "", ""),
     };
-    const TableContents contents = TableContentsOf(records, {});
+    const TableContents contents = TableContentsOf(Typed(records), {});
     EXPECT_EQ(contents.harnesses, QStringList({"w1", "W2", "W10"}));
     EXPECT_EQ(contents.cachedRows.keys(), QStringList({"W10", "W2", "w1"}));
     // Each harness's rows in record order, as each record's cached row.
     ASSERT_EQ(contents.cachedRows.value("W10").size(), 2);
-    EXPECT_EQ(contents.cachedRows.value("W10").at(0), CachedConnectionRow(records[0], {}));
-    EXPECT_EQ(contents.cachedRows.value("W10").at(1), CachedConnectionRow(records[3], {}));
+    EXPECT_EQ(contents.cachedRows.value("W10").at(0), CachedConnectionRow(Typed(records[0]), {}));
+    EXPECT_EQ(contents.cachedRows.value("W10").at(1), CachedConnectionRow(Typed(records[3]), {}));
     EXPECT_EQ(contents.cachedRows.value("W2").at(0).value(cachedId), "2");
     // The shown wires and cables split at "; ", each name once; every chain once, an empty one too.
     EXPECT_EQ(contents.cables, QStringList({"ПВ1", "МГШВ"}));
     EXPECT_EQ(contents.chains, QStringList({"Ц2", "Ц1", ""}));
 
-    const TableContents none = TableContentsOf({"", ""}, {});
+    const TableContents none = TableContentsOf(Typed({"", ""}), {});
     EXPECT_TRUE(none.cachedRows.isEmpty());
     EXPECT_TRUE(none.harnesses.isEmpty());
     EXPECT_TRUE(none.chains.isEmpty());
@@ -103,7 +103,7 @@ TEST(TableConnectRules, AChangeTakesOneBlockRowOrEveryContactRecordOfTheSelected
         {"harness rows alone", {}, 1, ChangeRequest::Open, "", {}},
     };
     for (const auto& c : cases) {
-        const ChangeRequest request = ChangeRequestOf(c.rows, c.selected, records);
+        const ChangeRequest request = ChangeRequestOf(c.rows, c.selected, Typed(records));
         EXPECT_EQ(request.verdict, c.verdict) << c.what;
         EXPECT_EQ(request.type, c.type) << c.what;
         EXPECT_EQ(Stored(request.records), c.records) << c.what;
