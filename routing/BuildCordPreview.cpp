@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
 
