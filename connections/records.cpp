@@ -254,8 +254,6 @@ QStringView CordOfAddress(QStringView address) { return splitAddress(address).fi
 
 QStringView PartOfAddress(QStringView address) { return splitAddress(address).second; }
 
-QStringView RecordFieldView(QStringView record, int field) { return fieldAt(record, u'#', field); }
-
 QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
 
 bool RecordIdField(QStringView record, QStringView* id)
@@ -306,10 +304,12 @@ std::vector<QString> GetConnectionParams(const ConnectionRecord& record)
     return out;
 }
 
-std::vector<QString> GetLugParams(QString strConnection)
+namespace {
+
+// The lug vector of a record's lug field.
+std::vector<QString> lugVectorOf(QStringView lugs)
 {
     std::vector<QString> out(lugVectorCount);
-    const QStringView lugs = fieldAt(strConnection, u'#', RecordFieldOf(prmLugs));
     enum LugEnd { start, finish, endCount };
     QStringView ends[endCount];
     leadingFields(lugs, u'&', ends);
@@ -323,6 +323,15 @@ std::vector<QString> GetLugParams(QString strConnection)
     return out;
 }
 
+} // namespace
+
+std::vector<QString> GetLugParams(QString strConnection)
+{
+    return lugVectorOf(fieldAt(strConnection, u'#', RecordFieldOf(prmLugs)));
+}
+
+std::vector<QString> GetLugParams(const ConnectionRecord& record) { return lugVectorOf(record.lugs); }
+
 QStringList GetCablesList(std::vector<QString> params)
 {
     if (params.size() <= prmCables)
@@ -333,6 +342,15 @@ QStringList GetCablesList(std::vector<QString> params)
 ConnectionRecord ParseConnectionRecord(QStringView record) { return SplitNamedFields(record, u'#', recordMembers); }
 
 QString FormatConnectionRecord(const ConnectionRecord& record) { return JoinNamedFields(record, u'#', recordMembers); }
+
+std::vector<ConnectionRecord> ParseConnectionRecords(const std::vector<QString>& stored)
+{
+    std::vector<ConnectionRecord> records;
+    records.reserve(stored.size());
+    for (const QString& text : stored)
+        records.push_back(ParseConnectionRecord(text));
+    return records;
+}
 
 CableEntry GetCableParams(QStringView cable) { return SplitNamedFields(cable, u'$', cableMembers); }
 
@@ -425,7 +443,7 @@ QStringList numberFaults(QStringView cables, QStringView lugs)
 
 QStringList RecordNumberFaults(QStringView record)
 {
-    return numberFaults(RecordFieldView(record, RecordFieldOf(prmCables)), RecordFieldView(record, RecordFieldOf(prmLugs)));
+    return numberFaults(fieldAt(record, u'#', RecordFieldOf(prmCables)), fieldAt(record, u'#', RecordFieldOf(prmLugs)));
 }
 
 QStringList RecordNumberFaults(const ConnectionRecord& record) { return numberFaults(record.cables, record.lugs); }

@@ -143,6 +143,8 @@ struct ConnectionRecord {
 ConnectionRecord ParseConnectionRecord(QStringView record);
 // The fields joined by '#': as many as fieldCount, beyond and the last non-empty field ask for.
 QString FormatConnectionRecord(const ConnectionRecord& record);
+// The stored table parsed record by record, in its order.
+std::vector<ConnectionRecord> ParseConnectionRecords(const std::vector<QString>& stored);
 
 // One cable entry split at '$', each field as stored; fieldCount and beyond as in ConnectionRecord.
 struct CableEntry {
@@ -230,8 +232,6 @@ struct ConnectionMatchFields {
     int fields = 0;
 };
 ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection);
-// One '#'-separated field of a record as a view into it; empty when the record does not reach it.
-QStringView RecordFieldView(QStringView record, int field);
 // The id field of one cable entry, as GetCableParams(cable).id gives it.
 QStringView CableIdOf(QStringView cable);
 // The connection id of a record as a view into it, found by its separators without splitting the
@@ -251,6 +251,7 @@ std::vector<QString> GetConnectionParams(QString strConnection);
 std::vector<QString> GetConnectionParams(const ConnectionRecord& record);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.
 std::vector<QString> GetLugParams(QString strConnection);
+std::vector<QString> GetLugParams(const ConnectionRecord& record);
 // The exchange identifiers of an imported connection (prmExchangeIds, "MaksId$ParentId"): given
 // only when the field splits at '$' into exactly these two.
 struct ExchangeIds {

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& record : table) {
         const QStringList row = CachedConnectionRow(record, lines);
         require(row.size() == cachedRowCount);
-        require(row.at(0) == RecordCordName(record) || record.isEmpty());
+        require(row.at(0) == RecordCordName(ParseConnectionRecord(record)) || record.isEmpty());
     }
 
     // The upgrade: records without an entry in the earlier format keep their bytes, the sound ids
@@ -76,16 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The harness panel: for each harness (a few), rows point at records of that harness.
+    const std::vector<ConnectionRecord> records = ParseConnectionRecords(table);
     QStringList cords;
-    for (const QString& record : table) {
+    for (const ConnectionRecord& record : records) {
         const QString cord = RecordCordName(record);
         if (!cords.contains(cord) && cords.size() < 4)
             cords << cord;
     }
     for (const QString& cord : cords)
-        for (const CordRow& row : ListCordConnections(table, cord).rows) {
-            require(row.record >= 0 && row.record < static_cast<int>(table.size()));
-            require(RecordCordName(table[static_cast<std::size_t>(row.record)]) == cord);
+        for (const CordRow& row : ListCordConnections(records, cord).rows) {
+            require(row.record >= 0 && row.record < static_cast<int>(records.size()));
+            require(RecordCordName(records[static_cast<std::size_t>(row.record)]) == cord);
         }
 
     // The information window: at most one line per record, for the block and connector of the first.

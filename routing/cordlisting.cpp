@@ -11,10 +11,7 @@ int ConnectionIdValue(const QString& text)
     return ok ? value : 0;
 }
 
-QString RecordCordName(const QString& record)
-{
-    return CordOfAddress(RecordFieldView(record, recCordBeginAddress)).toString();
-}
+QString RecordCordName(const ConnectionRecord& record) { return CordOfAddress(record.cordBeginAddress).toString(); }
 
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 {
@@ -22,12 +19,12 @@ void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
         ++(*mapIdCable)[ConnectionIdValue(CableIdOf(cable).toString())];
 }
 
-CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord)
+CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, const QString& cord)
 {
     CordListing listing;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const QString& record = table[i];
-        // The cheap look at the harness name spares splitting the records of other harnesses.
+        const ConnectionRecord& record = table[i];
+        // The cheap look at the harness name spares the address vectors of other harnesses.
         if (record.isEmpty() || RecordCordName(record) != cord)
             continue;
         const std::vector<QString> adress = GetConnectionAdress(record);
@@ -63,7 +60,7 @@ QString NumberFaultsLine(const CordRow& row)
     return NumberFaultsLine(row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd], row.numberFaults);
 }
 
-QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed,
+QStringList UnroutedConnections(const std::vector<ConnectionRecord>& table, const QString& cord, const QSet<int>& routed,
                                 QStringList* badNumbers)
 {
     QStringList lines;

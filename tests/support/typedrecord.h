@@ -9,14 +9,7 @@
 
 inline ConnectionRecord Typed(const QString& stored) { return ParseConnectionRecord(stored); }
 inline QString Stored(const ConnectionRecord& record) { return FormatConnectionRecord(record); }
-inline std::vector<ConnectionRecord> Typed(const std::vector<QString>& stored)
-{
-    std::vector<ConnectionRecord> records;
-    records.reserve(stored.size());
-    for (const QString& text : stored)
-        records.push_back(ParseConnectionRecord(text));
-    return records;
-}
+inline std::vector<ConnectionRecord> Typed(const std::vector<QString>& stored) { return ParseConnectionRecords(stored); }
 inline std::vector<QString> Stored(const std::vector<ConnectionRecord>& records)
 {
     std::vector<QString> stored;
