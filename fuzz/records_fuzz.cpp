@@ -8,6 +8,7 @@
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ConnectionTips.h"
 #include "connection_table/ContactPairing.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/contactrow.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
@@ -250,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(!pair.start.contains(u':') && !pair.end.contains(u':'));
     // The same table listed for the harness of its first record: every row points at a record of
     // that harness, and the quick harness name agrees with the parsed one.
-    const QString cord = RecordCordName(typed);
+    const QString cord = RecordStartHarness(typed);
     require(text.isEmpty() || cord == adress[adrCord]);
     const std::vector<ConnectionRecord> parsed = ParseConnectionRecords(table);
     const CordListing listing = ListCordConnections(parsed, cord);
@@ -364,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!cores[2].isEmpty() && cores[3] == text.left(3) && !cores[4].isEmpty());
     // The text as records of a table of connections: every core listed carries a number.
     for (const QString& number :
-         RecordCoreNumbers({typed, typed, ParseConnectionRecord(text.left(text.size() / 2))}, RecordCordName(typed)))
+         RecordCoreNumbers({typed, typed, ParseConnectionRecord(text.left(text.size() / 2))}, RecordStartHarness(typed)))
         require(!number.isEmpty());
     const QString tablePath = WireTablePath(text);
     require(tablePath.isEmpty() || (tablePath.endsWith(QStringLiteral("_TC.qxs")) && tablePath != text));

@@ -7,6 +7,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/PartConnections.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/contactrow.h"
 #include "connections/records.h"
 #include "routing/cordlisting.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& record : table) {
         const QStringList row = CachedConnectionRow(record, lines);
         require(row.size() == cachedRowCount);
-        require(row.at(0) == RecordCordName(ParseConnectionRecord(record)) || record.isEmpty());
+        require(row.at(0) == RecordStartHarness(ParseConnectionRecord(record)) || record.isEmpty());
     }
 
     // The upgrade: records without an entry in the earlier format keep their bytes, the sound ids
@@ -79,14 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<ConnectionRecord> records = ParseConnectionRecords(table);
     QStringList cords;
     for (const ConnectionRecord& record : records) {
-        const QString cord = RecordCordName(record);
+        const QString cord = RecordStartHarness(record);
         if (!cords.contains(cord) && cords.size() < 4)
             cords << cord;
     }
     for (const QString& cord : cords)
         for (const CordRow& row : ListCordConnections(records, cord).rows) {
             require(row.record >= 0 && row.record < static_cast<int>(records.size()));
-            require(RecordCordName(records[static_cast<std::size_t>(row.record)]) == cord);
+            require(RecordStartHarness(records[static_cast<std::size_t>(row.record)]) == cord);
         }
 
     // The information window: at most one line per record, for the block and connector of the first.

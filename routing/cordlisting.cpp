@@ -1,5 +1,6 @@
 #include "routing/cordlisting.h"
 
+#include "connection_table/TableConnectRules.h"
 #include "connections/records.h"
 
 #include <QStringView>
@@ -10,8 +11,6 @@ int ConnectionIdValue(const QString& text)
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
 }
-
-QString RecordCordName(const ConnectionRecord& record) { return CordOfAddress(record.cordBeginAddress).toString(); }
 
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 {
@@ -24,8 +23,9 @@ CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, cons
     CordListing listing;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
-        // The cheap look at the harness name spares the address vectors of other harnesses.
-        if (record.isEmpty() || RecordCordName(record) != cord)
+        // The harness of the start alone (adrCord of the address) spares the address vectors of
+        // other harnesses.
+        if (record.isEmpty() || RecordStartHarness(record) != cord)
             continue;
         const std::vector<QString> adress = GetConnectionAdress(record);
         const std::vector<QString> params = GetConnectionParams(record);

@@ -48,10 +48,6 @@ struct CordListing {
 // range read as 0.
 int ConnectionIdValue(const QString& text);
 
-// The harness name of a record (adrCord of its address) read from its harness-side start alone: the
-// listing of a harness looks at every record of the table this way.
-QString RecordCordName(const ConnectionRecord& record);
-
 // Counts the cable entries of a cable list by their id into mapIdCable; empty entries are
 // skipped, entries without a readable id count under 0.
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);

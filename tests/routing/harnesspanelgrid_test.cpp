@@ -2,6 +2,7 @@
 // count behind the bundle diameters, and the route marks.
 #include "harnesspanelfixture.h"
 
+#include "connection_table/TableConnectRules.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
 
@@ -62,7 +63,7 @@ TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
     EXPECT_EQ(listing.mapIdCable, (QMap<int, int>{{0, 1}}));
     for (const QString& record : table) {
         if (!record.isEmpty()) {
-            EXPECT_EQ(RecordCordName(Typed(record)), GetConnectionAdress(record)[adrCord]);
+            EXPECT_EQ(RecordStartHarness(Typed(record)), GetConnectionAdress(record)[adrCord]);
         }
     }
 }
