@@ -53,7 +53,7 @@ struct Fixture {
             records.push_back(QStringList{"A1*X1:1", "W1*", "A2*X2:1", "W1*", "ПВ-3 0,5", "255", QString::number(c), "", "", "", "", ""}
                                   .join('#'));
         harness = cord.part();
-        process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, records});
+        process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, ParseConnectionRecords(records)});
         pin1 = {2.5, 0, 0};
         pin2 = {2002.5, 0, 0};
         quorixApp = &world.application();

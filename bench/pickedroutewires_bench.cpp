@@ -67,7 +67,7 @@ struct WiresFixture {
         }
         harness = cord.part();
         // Called without running the process: the document it deletes its temporaries in is given.
-        process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, records});
+        process = std::make_unique<CProcessGetRoute>(RoutePickInput{harness, {}, ParseConnectionRecords(records)});
         process->TakeActiveDocument();
     }
     ~WiresFixture()

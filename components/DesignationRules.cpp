@@ -168,13 +168,13 @@ int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& d
     return -1;
 }
 
-QStringList RecordsLeftBehind(const QStringList& designationsLeft, const std::vector<QString>& records)
+QStringList RecordsLeftBehind(const QStringList& designationsLeft, const std::vector<ConnectionRecord>& records)
 {
     QSet<QString> wanted(designationsLeft.begin(), designationsLeft.end());
     // An empty designation names nothing, not the records whose fields are empty.
     wanted.remove(QString());
     QHash<QString, int> counts;
-    for (const QString& record : records) {
+    for (const ConnectionRecord& record : records) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.size() < static_cast<std::size_t>(adressCount))
             continue;

@@ -5,6 +5,8 @@
 // dialog keeps the host calls and the widgets.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -88,7 +90,7 @@ int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& d
 // After renames (old designations, in order): "designation: n" for each old designation, once, that
 // n records of the table of connections still name as a block, a harness or a harness connector at
 // either end. A record counts once per designation; an empty designation names nothing.
-QStringList RecordsLeftBehind(const QStringList& designationsLeft, const std::vector<QString>& records);
+QStringList RecordsLeftBehind(const QStringList& designationsLeft, const std::vector<ConnectionRecord>& records);
 
 // "RefDes n" from n on: the first that taken does not hold.
 QString GeneratedDesignation(std::size_t n, const QSet<QString>& taken);

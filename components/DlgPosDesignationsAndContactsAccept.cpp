@@ -233,8 +233,9 @@ void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& d
 {
     if (designationsLeft.isEmpty())
         return;
-    const QStringList lines =
-        RecordsLeftBehind(designationsLeft, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
+    const std::vector<ConnectionRecord> records =
+        ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
+    const QStringList lines = RecordsLeftBehind(designationsLeft, records);
     if (lines.isEmpty())
         return;
     QMessageBox::information(this, captionMessage,

@@ -176,12 +176,12 @@ std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, co
     return out;
 }
 
-std::vector<std::vector<QString>> JumperPathParams(const std::vector<QString>& table, const QString& cord)
+std::vector<std::vector<QString>> JumperPathParams(const std::vector<ConnectionRecord>& table, const QString& cord)
 {
     std::vector<std::vector<QString>> jumpers;
     if (cord.isEmpty())
         return jumpers;
-    for (const QString& record : table) {
+    for (const ConnectionRecord& record : table) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         // A record whose numbers cannot be used is left out as a connection without route is.
         if (adress.size() < std::size_t(adressCount) || adress[adrCord] != cord || !IsJumper(adress) ||

@@ -2,6 +2,7 @@
 // colour, addresses, harness, chain, bundle diameter, allowances), then one table per cable.
 #pragma once
 
+#include "connections/records.h"
 #include "frame/Written.h"
 
 #include <qxapi/qxapi.h>
@@ -68,7 +69,7 @@ std::vector<QString> ConnectionPathParams(const std::vector<QString>& params, co
 // The connection sets of the jumpers of harness cord in a table of connections, in table order: a
 // jumper has no route contour, yet it is a wire to cut and buy, of route length 0. A jumper whose
 // numbers cannot be used (RecordNumberFaults) is left out.
-std::vector<std::vector<QString>> JumperPathParams(const std::vector<QString>& table, const QString& cord);
+std::vector<std::vector<QString>> JumperPathParams(const std::vector<ConnectionRecord>& table, const QString& cord);
 // The 19 strings read back from a contour; empty when it carries no table.
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);
 // Adds the cable ids of one contour's cable list (entry 18) to the counts: each non-empty entry counts

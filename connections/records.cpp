@@ -270,8 +270,6 @@ QStringView CordOfAddress(QStringView address) { return splitAddress(address).fi
 
 QStringView PartOfAddress(QStringView address) { return splitAddress(address).second; }
 
-QStringView RecordFieldView(QStringView record, int field) { return fieldAt(record, u'#', field); }
-
 QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
 
 bool RecordIdField(QStringView record, QStringView* id)
@@ -470,7 +468,7 @@ QStringList numberFaults(QStringView cables, QStringView lugs)
 
 QStringList RecordNumberFaults(QStringView record)
 {
-    return numberFaults(RecordFieldView(record, RecordFieldOf(prmCables)), RecordFieldView(record, RecordFieldOf(prmLugs)));
+    return numberFaults(fieldAt(record, u'#', RecordFieldOf(prmCables)), fieldAt(record, u'#', RecordFieldOf(prmLugs)));
 }
 
 QStringList RecordNumberFaults(const ConnectionRecord& record) { return numberFaults(record.cables, record.lugs); }

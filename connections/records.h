@@ -236,8 +236,6 @@ struct ConnectionMatchFields {
     int fields = 0;
 };
 ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection);
-// One '#'-separated field of a record as a view into it; empty when the record does not reach it.
-QStringView RecordFieldView(QStringView record, int field);
 // The id field of one cable entry, as GetCableParams(cable).id gives it.
 QStringView CableIdOf(QStringView cable);
 // The connection id of a record as a view into it, found by its separators without splitting the

@@ -141,7 +141,7 @@ void CCableScanning::ControlCommand(const IPropertyControlPtr& control, int)
     OnStopProcess();
 }
 
-void CCableScanning::ReadCord(std::vector<QString>)
+void CCableScanning::ReadCord()
 {
     select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
     if (select)

@@ -47,7 +47,7 @@ public:
     void ControlCommand(const qxapi::IPropertyControlPtr& control, int code);
     void CheckItemControl(const qxapi::IPropertyControlPtr&, int, bool) {}
     // Shows and selects the harness that is current in the list.
-    void ReadCord(std::vector<QString> connections = {});
+    void ReadCord();
 
     // The snapshot of a harness: per route contour its parameters and the material tubes on its
     // segments, and per child part its connector designation. With kept (the update), the route

@@ -211,8 +211,8 @@ void CCreateWireTable::GetConnections()
 {
     if (!listConnencts)
         return;
-    const std::vector<QString> table =
-        doc ? GetStoragesData(doc, ConnectionTableStorage()) : std::vector<QString>();
+    const std::vector<ConnectionRecord> table =
+        doc ? ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage())) : std::vector<ConnectionRecord>();
     unroutedConnections.clear();
     badNumberConnections.clear();
     int row = 1;

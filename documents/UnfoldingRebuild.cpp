@@ -155,8 +155,8 @@ QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCor
 // The route-end check, over what the update has read: the first route of the harness whose
 // connection (its record in the table of connections) it no longer ends at, as its title, with
 // *connector the connector of the end missed; empty when every route with a record still does.
-QString routeOffItsConnection(const IPartPtr& part, const std::vector<QString>& table, const HarnessRouteObjects& harness,
-                              const std::vector<QString>& paramsCord, QString* connector)
+QString routeOffItsConnection(const IPartPtr& part, const std::vector<ConnectionRecord>& table,
+                              const HarnessRouteObjects& harness, const std::vector<QString>& paramsCord, QString* connector)
 {
     if (!part || table.empty())
         return {};
@@ -795,9 +795,8 @@ bool CCableScanning::ReadRoutesForUpdate(const HarnessRouteObjects& harness, QLi
     }
     // Nor a route that no longer ends where its connection does, which forming drops.
     QString connector;
-    if (const QString off = routeOffItsConnection(partCord, GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()),
-                                                  harness, paramsCord, &connector);
-        !off.isEmpty()) {
+    const std::vector<ConnectionRecord> table = ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
+    if (const QString off = routeOffItsConnection(partCord, table, harness, paramsCord, &connector); !off.isEmpty()) {
         ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
                                         "сформируйте жгут и постройте развертку заново")
                              .arg(off, connector));

@@ -65,7 +65,7 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
     }
 }
 
-QHash<QString, QString> RecordCoreNumbers(const std::vector<QString>& table, const QString& harness)
+QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& table, const QString& harness)
 {
     struct Record {
         QString id;
@@ -77,17 +77,16 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<QString>& table, con
     std::vector<int> cables{-1};
     std::vector<QString> numbers{QString()};
     QHash<int, int> carriers;
-    for (const QString& text : table) {
-        const ConnectionMatchFields fields = GetConnectionMatchFields(text);
-        const QList<QStringView> entries = fields.cables.split(u'&', Qt::SkipEmptyParts);
-        if (fields.cord != harness || fields.id.isEmpty() || entries.isEmpty())
+    for (const ConnectionRecord& record : table) {
+        const QList<QStringView> entries = QStringView(record.cables).split(u'&', Qt::SkipEmptyParts);
+        if (record.id.isEmpty() || entries.isEmpty() || CordOfAddress(record.cordBeginAddress) != harness)
             continue;
         const CableEntry last = GetCableParams(entries.last());
         const int cable = last.id.toInt();
         // A cable without an id is no cable its records could share.
         if (cable > 0)
             ++carriers[cable];
-        records.push_back({fields.id.toString(), cable, last.kind == u"1"});
+        records.push_back({record.id, cable, last.kind == u"1"});
         cables.push_back(cable);
         numbers.push_back(last.coreNumber);
     }

@@ -3,6 +3,8 @@
 // assembly. Qt Core only, so that the fuzz target exercises them without a host.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QHash>
 #include <QString>
 
@@ -33,7 +35,7 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
 // carries the same cable id; per cable id, in table order, a core keeps the number its record
 // carries and one without is given 1, 2, ... skipping those numbers, whether any of them has a route
 // or not. Records that are no core, and records without an id, are not listed.
-QHash<QString, QString> RecordCoreNumbers(const std::vector<QString>& table, const QString& harness);
+QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& table, const QString& harness);
 
 // The wire table's path beside the assembly: a trailing ".qxa" becomes "_TC.qxs". Empty when the path
 // has no such suffix, so that the assembly itself is never taken for the table.

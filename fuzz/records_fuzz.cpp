@@ -8,6 +8,7 @@
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/ConnectionTips.h"
 #include "connection_table/ContactPairing.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/contactrow.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(FormatConnectionRecord(typed) == text);
     // Read typed, the record gives what its text gives.
     require(typed.isEmpty() == text.isEmpty() && GetConnectionAdress(typed) == adress &&
-            GetConnectionParams(typed) == params && RecordNumberFaults(typed) == RecordNumberFaults(text));
+            GetConnectionParams(typed) == params && RecordNumberFaults(typed) == RecordNumberFaults(text) &&
+            GetLugParams(typed) == GetLugParams(text));
     for (const QString& cable : GetCablesList(params)) {
         require(!cable.isEmpty());
         require(FormatCableEntry(GetCableParams(cable)) == cable);
@@ -251,9 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(!pair.start.contains(u':') && !pair.end.contains(u':'));
     // The same table listed for the harness of its first record: every row points at a record of
     // that harness, and the quick harness name agrees with the parsed one.
-    const QString cord = RecordCordName(text);
+    const QString cord = RecordStartHarness(typed);
     require(text.isEmpty() || cord == adress[adrCord]);
-    const CordListing listing = ListCordConnections(table, cord);
+    const std::vector<ConnectionRecord> parsed = ParseConnectionRecords(table);
+    const CordListing listing = ListCordConnections(parsed, cord);
     int counted = 0;
     for (int n : listing.mapIdCable)
         counted += n;
@@ -272,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         jumpers += row.jumper && row.numberFaults.isEmpty();
     }
     QStringList badNumbers;
-    require(UnroutedConnections(table, cord, {}, &badNumbers).size() ==
+    require(UnroutedConnections(parsed, cord, {}, &badNumbers).size() ==
             static_cast<qsizetype>(listing.rows.size()) - jumpers - faulty);
     require(badNumbers.size() == faulty);
 
@@ -363,7 +366,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NumberCores({-1, wireEntries.cableId, wireEntries.cableId, 0, 0}, {0, 2, 2, 1, 2}, cores);
     require(!cores[2].isEmpty() && cores[3] == text.left(3) && !cores[4].isEmpty());
     // The text as records of a table of connections: every core listed carries a number.
-    for (const QString& number : RecordCoreNumbers({text, text, text.left(text.size() / 2)}, RecordCordName(text)))
+    for (const QString& number :
+         RecordCoreNumbers({typed, typed, ParseConnectionRecord(text.left(text.size() / 2))}, RecordStartHarness(typed)))
         require(!number.isEmpty());
     const QString tablePath = WireTablePath(text);
     require(tablePath.isEmpty() || (tablePath.endsWith(QStringLiteral("_TC.qxs")) && tablePath != text));

@@ -7,6 +7,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connection_table/PartConnections.h"
+#include "connection_table/TableConnectRules.h"
 #include "connections/contactrow.h"
 #include "connections/records.h"
 #include "routing/cordlisting.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& record : table) {
         const QStringList row = CachedConnectionRow(ParseConnectionRecord(record), lines);
         require(row.size() == cachedRowCount);
-        require(row.at(0) == RecordCordName(record) || record.isEmpty());
+        require(row.at(0) == RecordStartHarness(ParseConnectionRecord(record)) || record.isEmpty());
     }
 
     // The upgrade: records without an entry in the earlier format keep their bytes, the sound ids
@@ -76,16 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The harness panel: for each harness (a few), rows point at records of that harness.
+    const std::vector<ConnectionRecord> records = ParseConnectionRecords(table);
     QStringList cords;
-    for (const QString& record : table) {
-        const QString cord = RecordCordName(record);
+    for (const ConnectionRecord& record : records) {
+        const QString cord = RecordStartHarness(record);
         if (!cords.contains(cord) && cords.size() < 4)
             cords << cord;
     }
     for (const QString& cord : cords)
-        for (const CordRow& row : ListCordConnections(table, cord).rows) {
-            require(row.record >= 0 && row.record < static_cast<int>(table.size()));
-            require(RecordCordName(table[static_cast<std::size_t>(row.record)]) == cord);
+        for (const CordRow& row : ListCordConnections(records, cord).rows) {
+            require(row.record >= 0 && row.record < static_cast<int>(records.size()));
+            require(RecordStartHarness(records[static_cast<std::size_t>(row.record)]) == cord);
         }
 
     // The information window: at most one line per record, for the block and connector of the first.

@@ -205,7 +205,7 @@ QString endsKey(const QString& harness, const QString& start, const QString& fin
 
 } // namespace
 
-void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable)
+void GetMaxIdConnectAndCable(const std::vector<QString>& tableConnections, int* maxIDConnection, int* maxIDCable)
 {
     int connectionMax = 0;
     int cableMax = 0;

@@ -68,12 +68,14 @@ bool CounterPartDesignationsAllowed(const QStringList& adress);
 
 // The highest connection id and cable id of stored records; ids that are not numbers of the signed
 // 32-bit range count as 0, and ids below 0 are ignored.
-void GetMaxIdConnectAndCable(std::vector<QString> tableConnections, int* maxIDConnection, int* maxIDCable);
+// Read as stored, as the index below reads them: an import walks tables of thousands of records.
+void GetMaxIdConnectAndCable(const std::vector<QString>& tableConnections, int* maxIDConnection, int* maxIDCable);
 
 // The stored records of a table of connections by the harness-side ends the lookup compares, built
 // once for all the connections of an import. Each record is found at most once: rows of one file
 // that join the same ends take the stored records of those ends in table order, so a re-import of
 // the same file gives every row the id it had. The table must outlive the index.
+// Stored text, read by views of the few fields matched: an import matches against thousands of records.
 class ConnectionEndIndex {
 public:
     explicit ConnectionEndIndex(const std::vector<QString>& tableConnections);
@@ -108,6 +110,7 @@ private:
 // The id of the first stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
 // of harness adress[cpHarness], in either direction; its index goes to numConnection (-1 and ""
 // when none). Records too short to hold an address and an id are skipped.
+// Stored text, as ConnectionEndIndex reads it, whose matching this is for one connection.
 QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection);
 
 // Indexes of the wire parameters.

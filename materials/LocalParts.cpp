@@ -45,7 +45,7 @@ struct LocalPartsRun {
     LocalPartFiles files;
     QString cord;
     // The table of connections of the active assembly, read once for the run.
-    std::vector<QString> table;
+    std::vector<ConnectionRecord> table;
     // Set when the host refused a property or an update of a part of this run.
     bool refused = false;
 
@@ -228,7 +228,7 @@ void MaterialParts(LocalPartsRun& run)
 void LugParts(LocalPartsRun& run)
 {
     QMap<QString, QString> propParams;
-    for (const QString& record : run.table) {
+    for (const ConnectionRecord& record : run.table) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordNumberFaults(record).isEmpty())
             continue;
@@ -356,7 +356,7 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
     }
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
     if (run.docMain)
-        run.table = GetStoragesData(run.docMain, ConnectionTableStorage());
+        run.table = ParseConnectionRecords(GetStoragesData(run.docMain, ConnectionTableStorage()));
     const IModelContainerPtr modCont = partCord->GetModelContainer();
     if (modCont)
         run.contours = modCont->GetObjects(qx3d_Contour3D);

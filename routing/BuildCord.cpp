@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 using namespace qxapi;
 
@@ -95,7 +96,7 @@ void CBuildCord::CreatePanel()
     int index = 0;
     partCords = GetCords(QString(), &index);
     phantomEdges = {};
-    tableConnections = GetStoragesData(doc, ConnectionTableStorage());
+    tableConnections = ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage()));
     for (const auto& entry : partCords)
         if (cordList)
             cordList->AddItem(entry.second.toStdWString());
@@ -400,7 +401,7 @@ bool CBuildCord::TakeStoredTable()
 {
     if (!doc)
         return false;
-    std::vector<QString> stored = GetStoragesData(doc, ConnectionTableStorage());
+    std::vector<ConnectionRecord> stored = ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage()));
     if (stored == tableConnections)
         return false;
     tableConnections = std::move(stored);
@@ -409,12 +410,14 @@ bool CBuildCord::TakeStoredTable()
 
 bool CBuildCord::ReadStoredTable(int* row)
 {
-    const QString chosen = row ? RowRecord(rows, tableConnections, *row) : QString();
+    const ConnectionRecord* listed = row ? RowRecord(rows, tableConnections, *row) : nullptr;
+    // Held by value: taking the stored table lets go of the records listed before.
+    const std::optional<ConnectionRecord> chosen = listed && !listed->isEmpty() ? std::optional(*listed) : std::nullopt;
     if (!TakeStoredTable())
         return false;
     ListCord(tableConnections);
     if (row)
-        *row = chosen.isEmpty() ? 0 : RowOfConnection(rows, tableConnections, ParseConnectionRecord(chosen));
+        *row = chosen ? RowOfConnection(rows, tableConnections, *chosen) : 0;
     return true;
 }
 
@@ -436,14 +439,14 @@ bool CBuildCord::ComponentEditedInPlace()
     return true;
 }
 
-void CBuildCord::ReadCord(std::vector<QString> connections)
+void CBuildCord::ReadCord(std::vector<ConnectionRecord> connections)
 {
     tableConnections = std::move(connections);
     if (ListCord(tableConnections))
         SelectCell(IPropertyControlPtr(gridCord), 1, 0);
 }
 
-bool CBuildCord::ListCord(const std::vector<QString>& connections)
+bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
 {
     const QString cord = PanelListText(cordList);
     // The first entry of the name shows the harness's name and designation.

@@ -54,7 +54,7 @@ public:
     // The harness parts of the assembly with their harness names, in the order of the harness list.
     const std::vector<std::pair<qxapi::IPartPtr, QString>>& HarnessParts() const { return partCords; }
     // The table of connections the panel holds: the records of "Таблица соединений" as last read.
-    const std::vector<QString>& Table() const { return tableConnections; }
+    const std::vector<ConnectionRecord>& Table() const { return tableConnections; }
     // The listed rows: per grid row the connection id and the index of its record in Table().
     const CordGridRows& ListedRows() const { return rows; }
     // Cable id -> number of cable entries with that id over the listed connections.
@@ -80,7 +80,7 @@ public:
     void DocumentDeactivate() { OnStopProcess(); }
     // Takes the records as the table the panel holds, fills the grid with the connections of the
     // harness named by the cord list and previews row 1.
-    void ReadCord(std::vector<QString> connections);
+    void ReadCord(std::vector<ConnectionRecord> connections);
     // Reads the stored table of connections again when it is no longer the one the panel holds,
     // and lists the chosen harness from it; true when it had changed. With row, a grid row of the
     // listing before becomes the row of the same connection now, 0 when the connection is gone.
@@ -167,7 +167,7 @@ private:
     void CloseFormedRoutes(const qxapi::IPartPtr& part);
     void ShowFormedRoutes();
     // ReadCord without its preview; true when rows were listed in a harness part.
-    bool ListCord(const std::vector<QString>& connections);
+    bool ListCord(const std::vector<ConnectionRecord>& connections);
     // Takes the stored table of connections when it is no longer the one the panel holds; true then.
     bool TakeStoredTable();
     // A grid cell chosen by the user: the row is previewed as the stored table now lists it, nothing
@@ -182,8 +182,8 @@ private:
     QVector<qxapi::IVertexPtr> vertexesPin;
     // The harness parts of the assembly with their harness names, in the order of the cord list.
     std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;
-    // The records of the storage "Таблица соединений", in storage order.
-    std::vector<QString> tableConnections;
+    // The records of the storage "Таблица соединений", in storage order, parsed once as read.
+    std::vector<ConnectionRecord> tableConnections;
     // Per grid row r >= 1 (entry r - 1): the connection id and the index of the record.
     CordGridRows rows;
     std::vector<qxapi::IModelObjectPtr> commonsVector;

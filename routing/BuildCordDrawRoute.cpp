@@ -19,7 +19,9 @@ void CBuildCord::CreateSelectRout()
     const int row = gridCord ? gridCord->GetCurrentRow() : 0;
     if (row < 1 || row > int(rows.records.size()))
         return;
-    const ConnectionRecord connection = ParseConnectionRecord(RowRecord(rows, tableConnections, row));
+    const ConnectionRecord* listed = RowRecord(rows, tableConnections, row);
+    // A row whose record is not listed draws as the empty record: no id, nothing sized.
+    const ConnectionRecord connection = listed ? *listed : ParseConnectionRecord(QStringView());
     // A record whose numbers cannot be used gets no route, drawn or formed: it is named instead.
     if (const QStringList faults = RecordNumberFaults(connection); !faults.isEmpty()) {
         ReportNumberFaults({{PanelListText(cordList), {NumberFaultsLine(GridRowLine(row), faults)}}});

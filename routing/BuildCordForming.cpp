@@ -286,7 +286,8 @@ bool CBuildCord::IsCreatedPath(int first, int end)
     for (int r = first; gridCord && r < end; ++r) {
         if (gridCord->GetCellText(r, 0).empty())
             continue;
-        if (const QStringList faults = RecordNumberFaults(RowRecord(rows, tableConnections, r)); !faults.isEmpty())
+        const ConnectionRecord* record = RowRecord(rows, tableConnections, r);
+        if (const QStringList faults = record ? RecordNumberFaults(*record) : QStringList(); !faults.isEmpty())
             badNumbers << NumberFaultsLine(GridRowLine(r), faults);
         else
             lines << GridRowLine(r);
@@ -358,7 +359,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     const std::optional<RowConnection> connection = part ? RowConnectionOf(rows, tableConnections, row) : std::nullopt;
     // A jumper on one connector has no route to build; a record whose numbers cannot be used gets
     // none, so nothing is sized from them.
-    if (!connection || IsJumper(connection->adress) || !RecordNumberFaults(RowRecord(rows, tableConnections, row)).isEmpty())
+    if (!connection || IsJumper(connection->adress) || !RecordNumberFaults(*RowRecord(rows, tableConnections, row)).isEmpty())
         return {};
     const std::vector<QString>& adress = connection->adress;
     const std::vector<QString>& params = connection->params;
@@ -418,8 +419,8 @@ void CBuildCord::CreateSelectPath()
     if (row < 1 || row > int(rows.records.size()))
         return;
     const QString cord = PanelListText(cordList);
-    const std::vector<QString> params = GetConnectionParams(RowRecord(rows, tableConnections, row));
-    const QString id = int(params.size()) > prmId ? params[prmId] : QString();
+    const ConnectionRecord* record = RowRecord(rows, tableConnections, row);
+    const QString id = record ? record->id : QString();
 
     // A harness not opened is told on its own: its row keeps the route it had.
     bool refusedEdit = false;

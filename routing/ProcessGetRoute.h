@@ -26,8 +26,7 @@
 struct RoutePickInput {
     qxapi::IPartPtr harness;
     QMap<int, int> cableIds;
-    // As stored: a pick looks one record up by its id, the others are never split.
-    std::vector<QString> records;
+    std::vector<ConnectionRecord> records;
 };
 
 // What the process hands back: whether "Сформировать жгут" ended it.
@@ -181,7 +180,7 @@ private:
     // From the input.
     qxapi::IPartPtr partCord;
     QMap<int, int> mapIdCable;
-    std::vector<QString> tableConnections;
+    std::vector<ConnectionRecord> tableConnections;
 
     // The connection being worked on.
     std::vector<QString> adress;

@@ -112,13 +112,11 @@ bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
     QString sId;
     if (!ReadRowAttribute(IQuorixAPIObjectPtr(link), 0, QStringLiteral("id"), &sId) || sId.isEmpty())
         return false;
-    for (const QString& record : tableConnections) {
-        QStringView id;
-        if (RecordIdField(record, &id) && id == sId) {
-            connection = ParseConnectionRecord(record);
+    for (const ConnectionRecord& record : tableConnections)
+        if (record.id == sId) {
+            connection = record;
             break;
         }
-    }
     // Nor does a record whose numbers cannot be used: nothing is sized from them.
     if (!connection || !RecordNumberFaults(*connection).isEmpty()) {
         connection.reset();

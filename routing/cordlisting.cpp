@@ -1,5 +1,6 @@
 #include "routing/cordlisting.h"
 
+#include "connection_table/TableConnectRules.h"
 #include "connections/records.h"
 
 #include <QStringView>
@@ -11,24 +12,20 @@ int ConnectionIdValue(const QString& text)
     return ok ? value : 0;
 }
 
-QString RecordCordName(const QString& record)
-{
-    return CordOfAddress(RecordFieldView(record, recCordBeginAddress)).toString();
-}
-
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 {
     for (QStringView cable : QStringView(cableList).split(u'&', Qt::SkipEmptyParts))
         ++(*mapIdCable)[ConnectionIdValue(CableIdOf(cable).toString())];
 }
 
-CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord)
+CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, const QString& cord)
 {
     CordListing listing;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const QString& record = table[i];
-        // The cheap look at the harness name spares splitting the records of other harnesses.
-        if (record.isEmpty() || RecordCordName(record) != cord)
+        const ConnectionRecord& record = table[i];
+        // The harness of the start alone (adrCord of the address) spares the address vectors of
+        // other harnesses.
+        if (record.isEmpty() || RecordStartHarness(record) != cord)
             continue;
         const std::vector<QString> adress = GetConnectionAdress(record);
         const std::vector<QString> params = GetConnectionParams(record);
@@ -63,7 +60,7 @@ QString NumberFaultsLine(const CordRow& row)
     return NumberFaultsLine(row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd], row.numberFaults);
 }
 
-QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed,
+QStringList UnroutedConnections(const std::vector<ConnectionRecord>& table, const QString& cord, const QSet<int>& routed,
                                 QStringList* badNumbers)
 {
     QStringList lines;

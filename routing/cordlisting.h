@@ -4,6 +4,8 @@
 // feed it.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -46,10 +48,6 @@ struct CordListing {
 // range read as 0.
 int ConnectionIdValue(const QString& text);
 
-// The harness name of a stored record (adrCord of its address) without splitting the whole record: the
-// listing of a harness looks at every record of the table this way.
-QString RecordCordName(const QString& record);
-
 // Counts the cable entries of a cable list by their id into mapIdCable; empty entries are
 // skipped, entries without a readable id count under 0.
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
@@ -57,13 +55,13 @@ void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
 // The records of table whose harness name is exactly cord, in table order; each row starts marked
 // "#" (no route), a jumper's unmarked. An end without a harness connector shows its block's
 // address. Empty records are skipped.
-CordListing ListCordConnections(const std::vector<QString>& table, const QString& cord);
+CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, const QString& cord);
 
 // The rows of harness cord in table that need a route and have none, as "start - end" lines with the
 // grid's addresses: jumpers need none, and a row has one when routed holds its id (a row without an
 // id never has one). A row whose numbers cannot be used is no such line: it is named once, in
 // *badNumbers (when given) as "start - end: faults", jumpers too.
-QStringList UnroutedConnections(const std::vector<QString>& table, const QString& cord, const QSet<int>& routed,
+QStringList UnroutedConnections(const std::vector<ConnectionRecord>& table, const QString& cord, const QSet<int>& routed,
                                 QStringList* badNumbers = nullptr);
 // How a row whose numbers cannot be used is named: "start - end: faults".
 QString NumberFaultsLine(const QString& row, const QStringList& faults);

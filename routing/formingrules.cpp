@@ -14,13 +14,6 @@ namespace {
 
 bool Listed(const CordGridRows& rows, int row) { return row >= 1 && row <= int(rows.records.size()); }
 
-// The stored id of a record: its parameter 2, empty when it has none.
-QString IdOf(const QString& record)
-{
-    const std::vector<QString> params = GetConnectionParams(record);
-    return int(params.size()) > prmId ? params[prmId] : QString();
-}
-
 // A stored id as a decimal number; none for an empty text or one that is no number.
 std::optional<int> NumericId(const QString& text)
 {
@@ -31,32 +24,32 @@ std::optional<int> NumericId(const QString& text)
 
 } // namespace
 
-QString RowRecord(const CordGridRows& rows, const std::vector<QString>& table, int row)
+const ConnectionRecord* RowRecord(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row)
 {
     if (!Listed(rows, row))
-        return {};
+        return nullptr;
     const int record = rows.records[std::size_t(row - 1)];
-    return record >= 0 && record < int(table.size()) ? table[std::size_t(record)] : QString();
+    return record >= 0 && record < int(table.size()) ? &table[std::size_t(record)] : nullptr;
 }
 
-std::optional<RowConnection> RowConnectionOf(const CordGridRows& rows, const std::vector<QString>& table, int row)
+std::optional<RowConnection> RowConnectionOf(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row)
 {
-    const QString record = RowRecord(rows, table, row);
-    if (record.isEmpty())
+    const ConnectionRecord* record = RowRecord(rows, table, row);
+    if (!record || record->isEmpty())
         return std::nullopt;
-    RowConnection connection{GetConnectionAdress(record), GetConnectionParams(record)};
+    RowConnection connection{GetConnectionAdress(*record), GetConnectionParams(*record)};
     if (int(connection.adress.size()) < adressCount || int(connection.params.size()) < recordParamCount)
         return std::nullopt;
     return connection;
 }
 
-bool IsJumperRow(const CordGridRows& rows, const std::vector<QString>& table, int row)
+bool IsJumperRow(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row)
 {
-    const QString record = RowRecord(rows, table, row);
-    return !record.isEmpty() && IsJumper(GetConnectionAdress(record));
+    const ConnectionRecord* record = RowRecord(rows, table, row);
+    return record && IsJumper(GetConnectionAdress(*record));
 }
 
-int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const ConnectionRecord& record)
+int RowOfConnection(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, const ConnectionRecord& record)
 {
     const QString& id = record.id;
     const int value = ConnectionIdValue(id);
@@ -66,8 +59,8 @@ int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table,
         const int at = rows.records[r];
         if (at < 0 || at >= int(table.size()))
             continue;
-        const QString& listed = table[std::size_t(at)];
-        if (id.isEmpty() ? listed == text : rows.ids[r] == value && IdOf(listed) == id)
+        const ConnectionRecord& listed = table[std::size_t(at)];
+        if (id.isEmpty() ? FormatConnectionRecord(listed) == text : rows.ids[r] == value && listed.id == id)
             return int(r) + 1;
     }
     return 0;
@@ -78,19 +71,20 @@ bool CarriesConnection(const QString& routeId, const QString& connectionId)
     return !connectionId.isEmpty() && routeId == connectionId;
 }
 
-std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<QString>& table, const QString& routeId)
+std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, const QString& routeId)
 {
     std::vector<int> found;
     const std::optional<int> id = NumericId(routeId);
     if (!id)
         return found;
     for (int r = 1; r <= int(rows.ids.size()) && r <= int(rows.records.size()); ++r)
-        if (NumericId(IdOf(RowRecord(rows, table, r))) == id && rows.ids[std::size_t(r - 1)] == *id)
+        if (const ConnectionRecord* record = RowRecord(rows, table, r);
+            record && NumericId(record->id) == id && rows.ids[std::size_t(r - 1)] == *id)
             found.push_back(r);
     return found;
 }
 
-std::vector<bool> RowsRoutedBefore(const CordGridRows& rows, const std::vector<QString>& table,
+std::vector<bool> RowsRoutedBefore(const CordGridRows& rows, const std::vector<ConnectionRecord>& table,
                                    const std::vector<std::wstring>& marks)
 {
     std::vector<bool> routed(marks.size(), false);

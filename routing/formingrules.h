@@ -23,8 +23,8 @@ struct CordGridRows {
     std::vector<int> records;
 };
 
-// The record grid row `row` stands for; empty when the row or its record is not listed.
-QString RowRecord(const CordGridRows& rows, const std::vector<QString>& table, int row);
+// The record grid row `row` stands for; none when the row or its record is not listed.
+const ConnectionRecord* RowRecord(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row);
 
 // A row's record split for building: its address and parameter fields.
 struct RowConnection {
@@ -33,14 +33,14 @@ struct RowConnection {
 };
 
 // The fields of the row's record; none when the row is not listed or its record lacks fields.
-std::optional<RowConnection> RowConnectionOf(const CordGridRows& rows, const std::vector<QString>& table, int row);
+std::optional<RowConnection> RowConnectionOf(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row);
 
 // True when the row stands for a jumper: both its ends on one connector, no route needed.
-bool IsJumperRow(const CordGridRows& rows, const std::vector<QString>& table, int row);
+bool IsJumperRow(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row);
 
 // The grid row whose record is the connection of record (the same id, or for a record without one,
 // the same record); 0 when none.
-int RowOfConnection(const CordGridRows& rows, const std::vector<QString>& table, const ConnectionRecord& record);
+int RowOfConnection(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, const ConnectionRecord& record);
 
 // A route contour whose own id row reads routeId is the route of the connection of that id; no
 // connection without an id has one, and a contour without the row (routeId empty) is nobody's.
@@ -48,11 +48,11 @@ bool CarriesConnection(const QString& routeId, const QString& connectionId);
 
 // The rows a route carrying the stored id clears: those whose record's id and listed id are both
 // that number. None for an id that is no decimal number.
-std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<QString>& table, const QString& routeId);
+std::vector<int> RowsOfRouteId(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, const QString& routeId);
 
 // Per grid row (entry r for row r, entry 0 the header): the row had a route before a build of all
 // (its mark was empty) and needs one (it is no jumper); marks holds the mark cell of each grid row.
-std::vector<bool> RowsRoutedBefore(const CordGridRows& rows, const std::vector<QString>& table,
+std::vector<bool> RowsRoutedBefore(const CordGridRows& rows, const std::vector<ConnectionRecord>& table,
                                    const std::vector<std::wstring>& marks);
 
 // The connection id whose chain row r keeps when built again: only a row that had a route.

@@ -8,15 +8,13 @@
 
 using namespace qxapi;
 
-UsableRoutes::UsableRoutes(IPartPtr part, const std::vector<QString>& table) : part_(std::move(part))
+UsableRoutes::UsableRoutes(IPartPtr part, const std::vector<ConnectionRecord>& table) : part_(std::move(part))
 {
     records_.reserve(qsizetype(table.size()));
-    for (const QString& record : table) {
-        QStringView id;
-        // The first record of an id is the connection's, as the table lists it.
-        if (RecordIdField(record, &id) && !id.isEmpty() && !records_.contains(id.toString()))
-            records_.insert(id.toString(), &record);
-    }
+    // The first record of an id is the connection's, as the table lists it.
+    for (const ConnectionRecord& record : table)
+        if (!record.id.isEmpty() && !records_.contains(record.id))
+            records_.insert(record.id, &record);
 }
 
 const std::unordered_map<const void*, CurveEnds>& UsableRoutes::curves()
@@ -48,7 +46,7 @@ UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const QS
 {
     Verdict verdict;
     verdict.id = id;
-    const QString* record = id.isEmpty() ? nullptr : records_.value(id);
+    const ConnectionRecord* record = id.isEmpty() ? nullptr : records_.value(id);
     if (!record)
         return verdict;
     const std::vector<QString> adress = GetConnectionAdress(*record);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "connections/pinsearch.h"
+#include "connections/records.h"
 #include "connections/splineends.h"
 #include "routing/formingrules.h"
 
@@ -34,7 +35,7 @@ public:
     // The records of the table by their id; the table must outlive this. The harness part's curves
     // and connectors are read once, when first asked, for every route asked while this lives: nothing
     // may add, move or delete a curve or rename a connector meanwhile.
-    UsableRoutes(qxapi::IPartPtr part, const std::vector<QString>& table);
+    UsableRoutes(qxapi::IPartPtr part, const std::vector<ConnectionRecord>& table);
     UsableRoutes(const UsableRoutes&) = delete;
     UsableRoutes& operator=(const UsableRoutes&) = delete;
 
@@ -47,7 +48,7 @@ private:
     const std::unordered_map<const void*, CurveEnds>& curves();
 
     qxapi::IPartPtr part_;
-    QHash<QString, const QString*> records_;
+    QHash<QString, const ConnectionRecord*> records_;
     PartsPinsSearchScope samePartsForEveryRoute_;
     SplineEndScope sameSplinesForEveryRoute_;
     std::optional<std::unordered_map<const void*, CurveEnds>> curves_;

@@ -4,6 +4,7 @@
 #include "components/DesignationRules.h"
 
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(DesignationRules, ARenameCountsTheRecordsStillNamingEachOldDesignationOnce)
         "#W2*XP1:1##W2*XP2:1",
     };
     // A block at both ends, or one met twice in the list, counts once; an empty one names nothing.
-    EXPECT_EQ(RecordsLeftBehind({"A1", "A1", "W1", "", "A9", "A2", "XP1"}, records),
+    EXPECT_EQ(RecordsLeftBehind({"A1", "A1", "W1", "", "A9", "A2", "XP1"}, Typed(records)),
               QStringList({"A1: 1", "W1: 2", "A2: 1", "XP1: 3"}));
     EXPECT_TRUE(RecordsLeftBehind({"A1"}, {}).isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "connections/records.h"
 #include "support/casename.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 #include "frame/funcAppConfig.h"
 
 #include "support/libraryfixture.h"
@@ -251,13 +252,13 @@ TEST_F(PathParams, TheJumpersOfAHarnessAreItsRecordsWithBothEndsOnOneConnector)
         "A1*X1:3#W2*XS4:3#A1*X1:4#W2*XS4:4#ПВ#0#7#" + fullCable("ПВ", "7") + "####$&$",
         "",
     };
-    const std::vector<std::vector<QString>> jumpers = JumperPathParams(table, "W1");
+    const std::vector<std::vector<QString>> jumpers = JumperPathParams(Typed(table), "W1");
     ASSERT_EQ(jumpers.size(), 1u);
     EXPECT_EQ(jumpers[0], ConnectionPathParams(GetConnectionParams(table[0]), GetConnectionAdress(table[0]), 0.0));
     EXPECT_EQ(jumpers[0][pathCordBeginField], "XS1:3");
     EXPECT_EQ(jumpers[0][pathMountAllowance], "0.3");
     EXPECT_EQ(jumpers[0][pathCables], "ПВ$1$ГОСТ$2$1.5$0.01$9$mat$$$2&");
-    EXPECT_TRUE(JumperPathParams(table, "").empty());
+    EXPECT_TRUE(JumperPathParams(Typed(table), "").empty());
 }
 
 TEST_F(PathParams, CableCountsOverTheHarnessContours)

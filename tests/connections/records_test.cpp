@@ -210,6 +210,7 @@ TEST(StoredFormats, RecordsWriteBackAsStored)
         EXPECT_EQ(GetConnectionAdress(fields), GetConnectionAdress(c.text)) << c.what;
         EXPECT_EQ(GetConnectionParams(fields), GetConnectionParams(c.text)) << c.what;
         EXPECT_EQ(RecordNumberFaults(fields), RecordNumberFaults(c.text)) << c.what;
+        EXPECT_EQ(GetLugParams(fields), GetLugParams(c.text)) << c.what;
     }
 }
 

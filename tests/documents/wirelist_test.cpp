@@ -8,6 +8,7 @@
 #include "frame/globals.h"
 
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 #include "wiretablefixture.h"
 
 using namespace qxhost;
@@ -109,9 +110,9 @@ TEST(WireListStrings, CoresAreNumberedOverTheHarnesssRecordsOfTheirCable)
         QString(), QStringLiteral("###"),
     };
     const QHash<QString, QString> expected{{"4", "2"}, {"5", "1"}, {"6", "3"}, {"8", "1"}, {"10", "3"}, {"11", "1"}};
-    EXPECT_EQ(RecordCoreNumbers(table, "W1"), expected);
-    EXPECT_EQ(RecordCoreNumbers(table, "W2"), (QHash<QString, QString>{{"20", "1"}}));
-    EXPECT_TRUE(RecordCoreNumbers(table, "W3").isEmpty());
+    EXPECT_EQ(RecordCoreNumbers(Typed(table), "W1"), expected);
+    EXPECT_EQ(RecordCoreNumbers(Typed(table), "W2"), (QHash<QString, QString>{{"20", "1"}}));
+    EXPECT_TRUE(RecordCoreNumbers(Typed(table), "W3").isEmpty());
 }
 
 TEST(WireListStrings, TheTableLiesBesideTheAssembly)

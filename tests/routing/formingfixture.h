@@ -26,7 +26,7 @@ protected:
     void openPanel(const std::vector<QString>& records)
     {
         if (buildCord.IsOpen()) {
-            buildCord.ReadCord(records);
+            buildCord.ReadCord(Typed(records));
             return;
         }
         std::vector<std::wstring> stored;

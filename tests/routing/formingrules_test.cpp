@@ -8,6 +8,7 @@
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "routing/connectionroute.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ const std::vector<QString> formingTable{
     "A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS3:2#ПВ#0######",
     "A1*X1:5#W1*XS1:5#A2*X1:5#W1*XS3:5#ПВ#0#07#####",
 };
+const std::vector<ConnectionRecord> formingRecords = Typed(formingTable);
 // Rows 1-4 list the records in order; row 5 names a record the table does not hold.
 const CordGridRows formingRows{{1, 3, 0, 7, 9}, {0, 1, 2, 3, 9}};
 
@@ -44,9 +46,10 @@ TEST(FormingRules, TheRecordAndFieldsOfAGridRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         const QString expected = c.record < 0 ? QString() : formingTable[std::size_t(c.record)];
-        EXPECT_EQ(RowRecord(formingRows, formingTable, c.row), expected);
-        EXPECT_EQ(IsJumperRow(formingRows, formingTable, c.row), c.jumper);
-        const std::optional<RowConnection> connection = RowConnectionOf(formingRows, formingTable, c.row);
+        const ConnectionRecord* record = RowRecord(formingRows, formingRecords, c.row);
+        EXPECT_EQ(record ? Stored(*record) : QString(), expected);
+        EXPECT_EQ(IsJumperRow(formingRows, formingRecords, c.row), c.jumper);
+        const std::optional<RowConnection> connection = RowConnectionOf(formingRows, formingRecords, c.row);
         ASSERT_EQ(connection.has_value(), c.record >= 0);
         if (connection) {
             EXPECT_EQ(connection->adress, GetConnectionAdress(expected));
@@ -54,7 +57,7 @@ TEST(FormingRules, TheRecordAndFieldsOfAGridRow)
         }
     }
     // A record index below the table is no record either.
-    EXPECT_EQ(RowRecord({{1}, {-1}}, formingTable, 1), QString());
+    EXPECT_EQ(RowRecord({{1}, {-1}}, formingRecords, 1), nullptr);
 }
 
 // After the table changed, a chosen row is the row of the same connection: found by its id, or by
@@ -76,10 +79,10 @@ TEST(FormingRules, TheRowOfAConnectionAfterTheTableChanged)
         {"an empty record", "", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RowOfConnection(formingRows, formingTable, ParseConnectionRecord(c.record)), c.row) << c.what;
+        EXPECT_EQ(RowOfConnection(formingRows, formingRecords, ParseConnectionRecord(c.record)), c.row) << c.what;
     // The first of two rows of one connection; a listed id that does not match its record finds nothing.
-    EXPECT_EQ(RowOfConnection({{1, 1}, {0, 0}}, formingTable, ParseConnectionRecord(formingTable[0])), 1);
-    EXPECT_EQ(RowOfConnection({{2}, {0}}, formingTable, ParseConnectionRecord(formingTable[0])), 0);
+    EXPECT_EQ(RowOfConnection({{1, 1}, {0, 0}}, formingRecords, ParseConnectionRecord(formingTable[0])), 1);
+    EXPECT_EQ(RowOfConnection({{2}, {0}}, formingRecords, ParseConnectionRecord(formingTable[0])), 0);
 }
 
 // Only a contour whose id row names the connection is its route: never one of a connection without an id.
@@ -111,9 +114,9 @@ TEST(FormingRules, TheRowsARouteClears)
         {"a row whose record is gone", "9", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RowsOfRouteId(formingRows, formingTable, c.id), c.rows) << c.what;
+        EXPECT_EQ(RowsOfRouteId(formingRows, formingRecords, c.id), c.rows) << c.what;
     // Both rows of one connection.
-    EXPECT_EQ(RowsOfRouteId({{1, 1}, {0, 0}}, formingTable, "1"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(RowsOfRouteId({{1, 1}, {0, 0}}, formingRecords, "1"), (std::vector<int>{1, 2}));
 }
 
 // A build of all lays a route again along the chain it ran on only for a row that had one: no mark
@@ -121,7 +124,7 @@ TEST(FormingRules, TheRowsARouteClears)
 TEST(FormingRules, TheChainsABuildOfAllKeeps)
 {
     const std::vector<std::wstring> marks{L" ", L"", L"", L"#", L"", L"x"};
-    const std::vector<bool> routed = RowsRoutedBefore(formingRows, formingTable, marks);
+    const std::vector<bool> routed = RowsRoutedBefore(formingRows, formingRecords, marks);
     EXPECT_EQ(routed, (std::vector<bool>{false, true, false, false, true, false}));
     const struct {
         int row;
@@ -131,7 +134,7 @@ TEST(FormingRules, TheChainsABuildOfAllKeeps)
         EXPECT_EQ(KeptChainId(formingRows, routed, c.row), c.id) << c.row;
     // A grid longer than the listing keeps no chain for the rows past it.
     EXPECT_EQ(KeptChainId({{5}, {0}}, {false, true, true}, 2), std::nullopt);
-    EXPECT_TRUE(RowsRoutedBefore(formingRows, formingTable, {}).empty());
+    EXPECT_TRUE(RowsRoutedBefore(formingRows, formingRecords, {}).empty());
 }
 
 TEST(FormingRules, AKeptChainMustStillReachBothEnds)

@@ -11,6 +11,7 @@
 #include "host/document.h"
 #include "host/panel.h"
 #include "support/libraryfixture.h"
+#include "support/typedrecord.h"
 
 #include <QStringList>
 

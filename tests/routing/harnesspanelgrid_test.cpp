@@ -2,10 +2,12 @@
 // count behind the bundle diameters, and the route marks.
 #include "harnesspanelfixture.h"
 
+#include "connection_table/TableConnectRules.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
 
 #include "connections/records.h"
+#include "support/typedrecord.h"
 
 #include "host/agent.h"
 
@@ -17,7 +19,7 @@ using HarnessPanelGrid = HarnessPanelFixture;
 
 QMap<int, int> counts(const std::vector<QString>& table, const QString& cord = "W1")
 {
-    return ListCordConnections(table, cord).mapIdCable;
+    return ListCordConnections(Typed(table), cord).mapIdCable;
 }
 
 } // namespace
@@ -50,7 +52,7 @@ TEST(HarnessPanelCableCount, CountsCableEntriesByIdOverTheListedConnections)
 TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
 {
     const std::vector<QString> table{"", "#W1", "A#W1*X:1", "A#W1*#B#W1*#wire", "A#W1*#B#W1*#w#c#abc#&$$$#", "#W1#####"};
-    const CordListing listing = ListCordConnections(table, "W1");
+    const CordListing listing = ListCordConnections(Typed(table), "W1");
     ASSERT_EQ(listing.rows.size(), 5u);
     for (const CordRow& row : listing.rows)
         EXPECT_EQ(row.cells[0], "#");
@@ -61,7 +63,7 @@ TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
     EXPECT_EQ(listing.mapIdCable, (QMap<int, int>{{0, 1}}));
     for (const QString& record : table) {
         if (!record.isEmpty()) {
-            EXPECT_EQ(RecordCordName(record), GetConnectionAdress(record)[adrCord]);
+            EXPECT_EQ(RecordStartHarness(Typed(record)), GetConnectionAdress(record)[adrCord]);
         }
     }
 }
@@ -76,8 +78,8 @@ TEST(HarnessPanelUnrouted, RowsWithoutARouteAreToldByTheirHarnessAddressesJumper
         "A1*X1:1#W2*XS4:1#A2*X1:1#W2*XS5:1#ПВ#0#4#####",
     };
     // Route 1 exists; 2 has none; 3 is a jumper; the cable has no id, so no route is its.
-    EXPECT_EQ(UnroutedConnections(table, "W1", {1, 0}), QStringList({"XS1:2 - XS3:2", "XS2 - XS3"}));
-    EXPECT_EQ(UnroutedConnections(table, "W2", {}), QStringList({"XS4:1 - XS5:1"}));
+    EXPECT_EQ(UnroutedConnections(Typed(table), "W1", {1, 0}), QStringList({"XS1:2 - XS3:2", "XS2 - XS3"}));
+    EXPECT_EQ(UnroutedConnections(Typed(table), "W2", {}), QStringList({"XS4:1 - XS5:1"}));
 }
 
 // A wire through a harness without harness connectors, or with one at one end only: each end
@@ -88,8 +90,8 @@ TEST(HarnessPanelUnrouted, AnEndWithoutAHarnessConnectorIsNamedByItsBlocksConnec
         "A2*X2#W2#A3*X2#W2#ПВ-3#0#1#####",
         "A2*X2:1#W2*XS1:1#A3*X2:1#W2#ПВ-3#0#2#####",
     };
-    EXPECT_EQ(UnroutedConnections(table, "W2", {}), QStringList({"A2*X2 - A3*X2", "XS1:1 - A3*X2:1"}));
-    const CordListing listing = ListCordConnections(table, "W2");
+    EXPECT_EQ(UnroutedConnections(Typed(table), "W2", {}), QStringList({"A2*X2 - A3*X2", "XS1:1 - A3*X2:1"}));
+    const CordListing listing = ListCordConnections(Typed(table), "W2");
     ASSERT_EQ(listing.rows.size(), 2u);
     EXPECT_EQ(listing.rows[0].cells[1], "A2*X2");
     EXPECT_EQ(listing.rows[0].cells[2], "A3*X2");
@@ -106,7 +108,7 @@ TEST(HarnessPanelUnrouted, ARecordWhoseNumbersCannotBeUsedIsNamedForThemAlone)
         "A1*X1:3#W1*XS1:3#A1*X1:4#W1*XS1:4#ПВ#0#3#ПВ$1$$$$1e-300#####",
     };
     QStringList badNumbers;
-    EXPECT_EQ(UnroutedConnections(table, "W1", {}, &badNumbers), QStringList({"XS1:2 - XS2:2"}));
+    EXPECT_EQ(UnroutedConnections(Typed(table), "W1", {}, &badNumbers), QStringList({"XS1:2 - XS2:2"}));
     EXPECT_EQ(badNumbers, QStringList({"XS1:1 - XS2:1: масса «-1e308», количество наконечников «0»",
                                        "XS1:3 - XS1:4: диаметр «1e-300»"}));
 

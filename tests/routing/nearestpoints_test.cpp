@@ -49,7 +49,7 @@ TEST_F(NearestPoints, EndsNearestToBothContacts)
         {"a record whose pins are missing", L"9", {{L"G", straight}}, false, {-1, 7, -1, 7}},
     };
     records.push_back(record("A1*X7:1", "A2*X8:1", "9"));
-    CProcessGetRoute process({harness->part(), {}, records});
+    CProcessGetRoute process({harness->part(), {}, Typed(records)});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         emptyHarness();
@@ -71,7 +71,7 @@ TEST_F(NearestPoints, EachLookupStartsFromNoConnection)
     link(L"1");
     const Ref<ModelObj> unknown = link(L"5", 2);
     const Ref<ModelObj> noId = harness->splineBetween(L"Без id", pin(*x1, 2), pin(*x2, 2), {}, 0xFF00FFFF);
-    CProcessGetRoute process({harness->part(), {}, {records[1], records[0], record("A1*X1:2", "A2*X2:2", "1")}});
+    CProcessGetRoute process({harness->part(), {}, Typed({records[1], records[0], record("A1*X1:2", "A2*X2:2", "1")})});
     int n[4] = {};
     ASSERT_TRUE(process.FindNearestPoints("Связь 1", &n[0], &n[1], &n[2], &n[3]));
     // The first record of the id.

@@ -52,7 +52,7 @@ protected:
     // Runs the process over W1 with the steps and then Esc (unless it ended before).
     void run(std::vector<qxhost::Step> steps, bool esc = true)
     {
-        route = std::make_unique<CProcessGetRoute>(RoutePickInput{harness->part(), cableIds, records});
+        route = std::make_unique<CProcessGetRoute>(RoutePickInput{harness->part(), cableIds, Typed(records)});
         const auto frame = ActiveDocument3D()->GetDocumentFrame()->GetEvents();
         frame->AddMouseMoveHandler(probeOwner, ProbeRunner(probes));
         for (qxhost::Step& s : steps)

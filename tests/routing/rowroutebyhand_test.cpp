@@ -138,7 +138,7 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
     // Every harness part of the chosen name gets its drawing.
     top->harnessPart(L"Жгут 2", L"W1");
     buildCord.CreatePanel();
-    buildCord.ReadCord({record("A1*X1:1", "A2*X2:1", "1")});
+    buildCord.ReadCord({Typed(record("A1*X1:1", "A2*X2:1", "1"))});
     world().agent() << Step::pressButton(qxapi::pbEsc).on(caption) << Step::pressButton(qxapi::pbEsc).on(caption);
     ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
     EXPECT_EQ(runs(), 3);
