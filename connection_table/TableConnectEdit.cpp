@@ -121,7 +121,7 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
                     continue;
                 ConnectionRecord& stored = tableConnections[static_cast<std::size_t>(row)];
                 ConnectionRecord kept = ChangedRecordToKeep(stored, changed, ColourWrittenBack(colourRows, stored));
-                edits.push_back({FormatConnectionRecord(stored), FormatConnectionRecord(kept)});
+                edits.push_back({stored, kept});
                 stored = std::move(kept);
             }
             // The route and tube of a changed wire would describe the old one, and forming takes a

@@ -272,20 +272,6 @@ QStringView PartOfAddress(QStringView address) { return splitAddress(address).se
 
 QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
 
-bool RecordIdField(QStringView record, QStringView* id)
-{
-    qsizetype start = 0;
-    for (int field = 0; field < RecordFieldOf(prmId); ++field) {
-        start = record.indexOf(u'#', start);
-        if (start < 0)
-            return false;
-        ++start;
-    }
-    const qsizetype end = record.indexOf(u'#', start);
-    *id = record.sliced(start, (end < 0 ? record.size() : end) - start);
-    return true;
-}
-
 bool IsJumper(const std::vector<QString>& adress)
 {
     return int(adress.size()) > adrCordEndPart && !adress[adrCordBeginPart].isEmpty() &&
@@ -473,10 +459,10 @@ QStringList RecordNumberFaults(QStringView record)
 
 QStringList RecordNumberFaults(const ConnectionRecord& record) { return numberFaults(record.cables, record.lugs); }
 
-bool SameWiresAndCables(const QString& a, const QString& b)
+bool SameWiresAndCables(const ConnectionRecord& a, const ConnectionRecord& b)
 {
-    const QList<CableEntry> first = CableEntriesOf(ParseConnectionRecord(a).cables);
-    const QList<CableEntry> second = CableEntriesOf(ParseConnectionRecord(b).cables);
+    const QList<CableEntry> first = CableEntriesOf(a.cables);
+    const QList<CableEntry> second = CableEntriesOf(b.cables);
     if (first.size() != second.size())
         return false;
     for (qsizetype i = 0; i < first.size(); ++i) {

@@ -238,9 +238,6 @@ struct ConnectionMatchFields {
 ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection);
 // The id field of one cable entry, as GetCableParams(cable).id gives it.
 QStringView CableIdOf(QStringView cable);
-// The connection id of a record as a view into it, found by its separators without splitting the
-// record; false, with *id left alone, when the record does not reach it.
-bool RecordIdField(QStringView record, QStringView* id);
 // What an address names before its first '*': the harness of a harness-side address, the block
 // (with its pin when it has no part) of a block-side one.
 QStringView CordOfAddress(QStringView address);
@@ -281,7 +278,7 @@ QStringList RecordNumberFaults(QStringView record);
 QStringList RecordNumberFaults(const ConnectionRecord& record);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,
 // cores, diameters, masses, wire ids, core numbers and further parameters.
-bool SameWiresAndCables(const QString& a, const QString& b);
+bool SameWiresAndCables(const ConnectionRecord& a, const ConnectionRecord& b);
 
 // A record from 15 values (ConnectionValueIndex). A part that is empty or holds "--" is left out:
 // a block-side address is then the bare block, a harness-side one the harness and '*'.

@@ -4,6 +4,7 @@
 // them written into its route, which stays.
 #pragma once
 
+#include "connections/records.h"
 #include "frame/Written.h"
 
 #include <qxapi/qxapi.h>
@@ -43,8 +44,8 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
 
 // A record as stored before a change and as the change leaves it (same id).
 struct RecordEdit {
-    QString before;
-    QString after;
+    ConnectionRecord before;
+    ConnectionRecord after;
 };
 
 // Keeps the routes of changed records true: a record whose wires or cables changed, or that left a

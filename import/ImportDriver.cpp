@@ -212,8 +212,8 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
             renamed = RenameInConnectionRecord(std::move(renamed), rename.harness, rename.from, rename.to);
         if (renamed == before)
             continue;
-        edits.push_back({record, FormatConnectionRecord(renamed)});
-        record = edits.back().after;
+        record = FormatConnectionRecord(renamed);
+        edits.push_back({before, std::move(renamed)});
     }
     if (edits.empty())
         return;
@@ -486,7 +486,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     for (const auto& [found, at] : replacements) {
         QString& row = stored[static_cast<std::size_t>(found)];
         if (replaced)
-            replaced->push_back({row, added[at]});
+            replaced->push_back({ParseConnectionRecord(row), ParseConnectionRecord(added[at])});
         row = added[at];
         replacing[at] = true;
     }

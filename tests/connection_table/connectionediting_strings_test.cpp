@@ -201,7 +201,7 @@ TEST(ConnectionEditingStrings, AChangeKeepsTheStoredRecordOrItsAllowances)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(stored), Typed(c.returned), "0")), c.kept) << c.what;
-        EXPECT_EQ(SameWiresAndCables(stored, c.kept), c.sameWires) << c.what;
+        EXPECT_EQ(SameWiresAndCables(Typed(stored), Typed(c.kept)), c.sameWires) << c.what;
     }
     // A colour the file knows is written back as its code.
     const QString red = QString(stored).replace("#16711680#", "#255#");
@@ -214,7 +214,7 @@ TEST(ConnectionEditingStrings, AChangeKeepsTheStoredRecordOrItsAllowances)
     EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(contact), Typed(contactWritten), "0")), contact);
     const QString core = QString(contactWritten).replace("$1$2$#", "$1$3$#");
     EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(contact), Typed(core), "0")), QString(contact).replace("$1$2$#", "$1$3$#"));
-    EXPECT_FALSE(SameWiresAndCables(contact, core));
+    EXPECT_FALSE(SameWiresAndCables(Typed(contact), Typed(core)));
     // A wire of a new id in place of the cable: nothing of the stored one is carried over.
     const QString rewired = "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#ПВ-3 2,5#0#11#ПВ-3 2,5$1$ГОСТ$1$$3.5$0.03$0.2$3$12$$0$1$##1#Ц1#$&$";
     EXPECT_EQ(Stored(ChangedRecordToKeep(Typed(contact), Typed(rewired), "0")), rewired);

@@ -444,7 +444,8 @@ TEST(ImportRecords, ConnectionsKeepTheFilesOrderAndReplacedRecordsTheirRows)
     EXPECT_EQ(counts.connectionsReplaced, 20);
     EXPECT_EQ(endsAndIds(table), expected + QStringList({"22=21", "21=42"}));
     ASSERT_EQ(replaced.size(), 20u);
-    EXPECT_TRUE(replaced.front().before.startsWith("#W1*XS1:20#")) << replaced.front().before.toStdString();
+    EXPECT_TRUE(FormatConnectionRecord(replaced.front().before).startsWith("#W1*XS1:20#"))
+        << FormatConnectionRecord(replaced.front().before).toStdString();
 
     ImportTable hostile = connectionRows(20);
     for (const int k : {1, 2, 5, 10, 11, 12})
