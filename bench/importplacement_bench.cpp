@@ -86,7 +86,8 @@ void LibraryPlaceImported(benchmark::State& state)
     PlacementFixture& f = placementAt(int(state.range(0)));
     PlacementCounts counts;
     for (auto _ : state) {
-        counts = ImportTableConnectFromXML_SetPlacement(f.records);
+        // Parsed in the loop: the baseline splits the same stored records.
+        counts = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(f.records));
         state.PauseTiming();
         f.world.clearCalls();
         state.ResumeTiming();

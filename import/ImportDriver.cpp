@@ -515,7 +515,7 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
             ShowStoragesNotSaved(doc, StoredList::Connections);
     }
     if (placement) {
-        counts.placement = ImportTableConnectFromXML_SetPlacement(added);
+        counts.placement = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(added));
         counts.placed = true;
     }
 }

@@ -7,13 +7,13 @@
 
 using namespace qxapi;
 
-PlacementCounts ImportTableConnectFromXML_SetPlacement(std::vector<QString> records)
+PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<ConnectionRecord>& records)
 {
     PlacementCounts counts;
     // Pairs are mated once per call (a later import places them again), the harnesses rebuilt once
     // at its end.
     ConnectorPositioning positioning;
-    for (const QString& record : records) {
+    for (const ConnectionRecord& record : records) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         // Without a match the harness search gives the top part, where any part so designated
         // would do: an end is placed only in the harness its record names.

@@ -3,6 +3,8 @@
 // between them.
 #pragma once
 
+#include "connections/records.h"
+
 #include <QString>
 
 #include <vector>
@@ -17,4 +19,4 @@ struct PlacementCounts {
 // The records in the order they were built, start end before finish end. A record whose harness no
 // harness of the active assembly carries places nothing: its connectors are not looked for
 // elsewhere. Nothing is shown but a write the host refused, told once; the records are not changed.
-PlacementCounts ImportTableConnectFromXML_SetPlacement(std::vector<QString> records);
+PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<ConnectionRecord>& records);

@@ -60,7 +60,7 @@ protected:
         world().clearCalls();
         const MatesSnapshot before = snapshotMates(doc());
         Outcome out;
-        out.counts = ImportTableConnectFromXML_SetPlacement(records);
+        out.counts = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(records));
         out.mated = describeMateChanges(before, doc());
         // Each mating adds its two mates.
         out.matings = world().calls("AddMate").size() / 2;
