@@ -691,15 +691,25 @@ void UserAgent::rebase()
 
 UserAgent& UserAgent::queue(Step step)
 {
+    startScript();
     steps_.push_back(std::move(step));
     return *this;
 }
 
 UserAgent& UserAgent::queue(std::vector<Step> steps)
 {
+    startScript();
     for (auto& s : steps)
         steps_.push_back(std::move(s));
     return *this;
+}
+
+void UserAgent::startScript()
+{
+    // The time budget is a script's: a test that plays many scripts in turn (one per refused write)
+    // gives each its own, however slow the machine.
+    if (steps_.empty())
+        start_ = std::chrono::steady_clock::now();
 }
 
 bool UserAgent::play(Step step)

@@ -189,8 +189,9 @@ public:
     void clear() { steps_.clear(); }
 
     Budget& budget() { return budget_; }
-    // The time budget counts from the agent's creation; a session of many steps restarts it at each
-    // step, so that a long scenario is not taken for a hanging one.
+    // The time budget counts from the agent's creation, and again from each script queued when none
+    // is waiting; a session of many steps restarts it at each step, so that a long scenario is not
+    // taken for a hanging one.
     void restartClock() { start_ = std::chrono::steady_clock::now(); }
     // The Qt tick acts only in event loops nested deeper than the one running now (the level when
     // the world was made, by default); a runner that plays its own main loop calls this inside it.
@@ -217,6 +218,7 @@ public:
     void finish();
 
 private:
+    void startScript();
     enum class Where { Run, Tick, Play };
 
     void tick();
