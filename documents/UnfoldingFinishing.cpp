@@ -6,6 +6,7 @@
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DisjointSets.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
@@ -280,27 +281,20 @@ std::map<BranchGraph::End, int> harnessNodes(const std::vector<IModelObjectPtr>&
     }
     const SplineEndIndex index(splines);
     // Union of the ends that meet, end k of spline i at 2i + k.
-    std::vector<std::size_t> parent(2 * splines.size());
-    for (std::size_t k = 0; k < parent.size(); ++k)
-        parent[k] = k;
-    const auto root = [&parent](std::size_t k) {
-        while (parent[k] != k)
-            k = parent[k] = parent[parent[k]];
-        return k;
-    };
+    DisjointSets ends(2 * splines.size());
     for (std::size_t i = 0; i < splines.size(); ++i)
         for (int k = 0; k < 2; ++k) {
             const std::array<double, 3>& p = k == 0 ? splines[i].first : splines[i].last;
             for (const std::size_t j : index.endingNear(p[0], p[1], p[2], pointsCoincideTolerance))
                 for (int e = 0; e < 2; ++e)
                     if (unfoldingCoincide(p, e == 0 ? splines[j].first : splines[j].last))
-                        parent[root(2 * j + std::size_t(e))] = root(2 * i + std::size_t(k));
+                        ends.join(2 * j + std::size_t(e), 2 * i + std::size_t(k));
         }
     std::map<BranchGraph::End, int> nodes;
     std::map<std::size_t, int> number;
     for (std::size_t i = 0; i < splines.size(); ++i)
         for (int k = 0; k < 2; ++k)
-            nodes.emplace(BranchGraph::End{names[i], k}, number.emplace(root(2 * i + std::size_t(k)), int(number.size())).first->second);
+            nodes.emplace(BranchGraph::End{names[i], k}, number.emplace(ends.root(2 * i + std::size_t(k)), int(number.size())).first->second);
     return nodes;
 }
 

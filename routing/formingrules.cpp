@@ -2,6 +2,7 @@
 
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DisjointSets.h"
 #include "frame/funcAppConfig.h"
 #include "frame/geometry.h"
 #include "frame/tolerances.h"
@@ -117,27 +118,20 @@ bool FormsOneChain(const std::vector<CurveEnds>& curves, double tolerance)
     if (curves.empty())
         return false;
     // Each curve joined to the first reached over the ends that meet; an end meeting two is a branch.
-    std::vector<std::size_t> group(curves.size());
-    for (std::size_t i = 0; i < group.size(); ++i)
-        group[i] = i;
-    const auto root = [&group](std::size_t i) {
-        while (group[i] != i)
-            i = group[i] = group[group[i]];
-        return i;
-    };
+    DisjointSets groups(curves.size());
     for (std::size_t i = 0; i < curves.size(); ++i)
         for (const FormingPoint& end : curves[i]) {
             int met = 0;
             for (std::size_t j = 0; j < curves.size(); ++j)
                 if (j != i && (PointsMeet(end, curves[j][0], tolerance) || PointsMeet(end, curves[j][1], tolerance))) {
                     ++met;
-                    group[root(j)] = root(i);
+                    groups.join(j, i);
                 }
             if (met > 1)
                 return false;
         }
     for (std::size_t i = 1; i < curves.size(); ++i)
-        if (root(i) != root(0))
+        if (groups.root(i) != groups.root(0))
             return false;
     return true;
 }
