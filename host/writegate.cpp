@@ -33,10 +33,10 @@ bool WriteGate::pass(Write kind, const void* target, std::wstring_view name)
         if ((r.kind && *r.kind != kind) || (r.target && r.target != target) || (!r.name.empty() && r.name != name))
             continue;
         ++r.seen;
-        refuse = refuse || r.nth == 0 || r.seen == r.nth;
+        refuse = refuse || r.nth == 0 || r.seen == r.nth || (r.onward && r.seen > r.nth);
     }
     // A refusal of the n-th write is spent once it is past.
-    std::erase_if(rules_, [](const Rule& r) { return r.nth > 0 && r.seen >= r.nth; });
+    std::erase_if(rules_, [](const Rule& r) { return r.nth > 0 && !r.onward && r.seen >= r.nth; });
     if (refuse) {
         ++refused_;
         if (onRefusal)
@@ -49,6 +49,12 @@ void WriteGate::refuseNth(int n, std::optional<Write> kind, const void* target)
 {
     if (n > 0)
         rules_.push_back({kind, target, {}, n, 0});
+}
+
+void WriteGate::refuseFrom(int n, std::optional<Write> kind)
+{
+    if (n > 0)
+        rules_.push_back({kind, nullptr, {}, n, 0, true});
 }
 
 void WriteGate::refuseEvery(Write kind, const void* target) { rules_.push_back({kind, target, {}, 0, 0}); }

@@ -54,6 +54,9 @@ public:
     // Refuses the n-th write (1-based) counted from now: of that kind, or of any kind when none is
     // given; on that target alone when one is given. It refuses once.
     void refuseNth(int n, std::optional<Write> kind = std::nullopt, const void* target = nullptr);
+    // Refuses the n-th write (1-based) counted from now and every one after it, of that kind or of any
+    // kind when none is given, until disarmed: a host that refused once keeps refusing.
+    void refuseFrom(int n, std::optional<Write> kind = std::nullopt);
     // Refuses every write of the kind (on that target alone when given) until disarmed.
     void refuseEvery(Write kind, const void* target = nullptr);
     // Refuses every write of the kind that makes something of that name until disarmed.
@@ -73,6 +76,8 @@ private:
         // 0 refuses every write it matches.
         int nth = 0;
         int seen = 0;
+        // Refuses the nth and every write after it.
+        bool onward = false;
     };
     std::vector<Rule> rules_;
     std::uint64_t total_ = 0;

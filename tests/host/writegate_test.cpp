@@ -172,4 +172,38 @@ TEST_F(WriteGateTest, TheNthWriteIsCountedFromArmingOverAllKindsOrOneKindOrOneTa
     }
 }
 
+TEST_F(WriteGateTest, ARefusalFromTheNthOnKeepsRefusingUntilDisarmed)
+{
+    WriteGate& gate = world().writes();
+    const qxapi::IAttributePtr own = table();
+    const auto rowsOf = [](const qxapi::IAttributePtr& t) { return t->GetRowCount(); };
+    const std::vector<std::function<bool()>> writes = {
+        [&] { return own->AddRow(L"", rowsOf(own)); },
+        [&] { return own->SetCell(L"", 0, 1, cell(L"x")); },
+        [&] { return own->AddRow(L"", rowsOf(own)); },
+        [&] { return own->SetCell(L"", 0, 1, cell(L"y")); },
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arm;
+        // Which writes pass in the first round, and in a second round of the same writes.
+        std::vector<bool> first, again;
+    };
+    const Case cases[] = {
+        {"any kind from the second on", [&] { gate.refuseFrom(2); }, {true, false, false, false}, {false, false, false, false}},
+        {"cells from the first on", [&] { gate.refuseFrom(1, Write::SetCell); }, {true, false, true, false},
+         {true, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arm();
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t i = 0; i < writes.size(); ++i)
+                EXPECT_EQ(writes[i](), bool((round == 0 ? c.first : c.again)[i])) << round << ' ' << i;
+        gate.disarm();
+        for (const auto& w : writes)
+            EXPECT_TRUE(w());
+    }
+}
+
 } // namespace
