@@ -14,6 +14,7 @@
 #include "connections/tablestorage.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/LocalPartTexts.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -318,7 +319,7 @@ SpecificationCopies SaveSpecificationCopies(const IPartPtr& partCord, const QStr
             if (keeper && propertyes[j])
                 keeper->GetValue(propertyes[j], valueIn, true, fromSource);
             if (namePropertyes[j] == quantity)
-                copies.counts.append(QString::fromStdWString(valueIn.GetString()).toDouble());
+                copies.counts.append(PlainNumber(QString::fromStdWString(valueIn.GetString())));
             else
                 copies.lengths.append(valueIn.GetDouble());
         }

@@ -286,8 +286,7 @@ bool CBuildCord::IsCreatedPath(int first, int end)
     for (int r = first; gridCord && r < end; ++r) {
         if (gridCord->GetCellText(r, 0).empty())
             continue;
-        const ConnectionRecord* record = RowRecord(rows, tableConnections, r);
-        if (const QStringList faults = record ? RecordNumberFaults(*record) : QStringList(); !faults.isEmpty())
+        if (const QStringList faults = RowFaults(rows, r); !faults.isEmpty())
             badNumbers << NumberFaultsLine(GridRowLine(r), faults);
         else
             lines << GridRowLine(r);
@@ -359,7 +358,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     const std::optional<RowConnection> connection = part ? RowConnectionOf(rows, tableConnections, row) : std::nullopt;
     // A jumper on one connector has no route to build; a record whose numbers cannot be used gets
     // none, so nothing is sized from them.
-    if (!connection || IsJumper(connection->adress) || !RecordNumberFaults(*RowRecord(rows, tableConnections, row)).isEmpty())
+    if (!connection || IsJumper(connection->adress) || !RowFaults(rows, row).isEmpty())
         return {};
     const std::vector<QString>& adress = connection->adress;
     const std::vector<QString>& params = connection->params;
