@@ -64,6 +64,8 @@ private:
     void chooseColour(QColor& colour, QPushButton* button);
     QString chooseFolder(const QString& start) const;
     void warn(const QString& text);
+    // The warning that "ОК" could not write, naming each of files (empty names left out).
+    void warnNotWritten(const QStringList& files);
 
     Ui::MainAppConfig* ui;
     // The password file exists but could not be read: "ОК" leaves it unless a password is typed.

@@ -132,7 +132,7 @@ TEST_F(MainAppConfigTest, APasswordThatCannotBeStoredStopsTheWholeWrite)
     QDir().mkpath(secret());
     edit("lineEdit_Password")->setText("p1");
     edit("lineEdit_D")->setText("9");
-    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!");
+    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!\n" + secret() + "\n" + ini());
     EXPECT_EQ(readBytes(ini()), fixtureIni);
 }
 
@@ -550,7 +550,7 @@ TEST_F(MainAppConfigTest, ASettingsFileThatCannotBeWrittenWarnsAndKeepsTheDialog
         script.answerMessage();
         openDialog();
     }
-    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!");
+    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!\n" + ini());
     EXPECT_TRUE(QFileInfo(ini()).isDir());
 }
 
