@@ -505,7 +505,8 @@ bool CBuildCord::CreateAllPath()
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
     // The curves each routed connection's contour ran on, by its id: its route is laid along them
     // again, so a route the user picked or drew is not replaced by a searched one. A route its record
-    // cannot use keeps no curves: its row gets no route and is named.
+    // cannot use keeps no curves: its row gets no route and is named; one whose own numbers alone
+    // cannot be used keeps them, and is laid again with its record's.
     std::unordered_map<int, std::vector<IModelObjectPtr>> chains;
     {
         UsableRoutes usable(part, tableConnections);
@@ -513,9 +514,10 @@ bool CBuildCord::CreateAllPath()
             const IContour3DPtr route(contour);
             const UsableRoutes::Verdict verdict = usable.ask(contour);
             if (route && !verdict.id.isEmpty())
-                chains.try_emplace(ConnectionIdValue(verdict.id), verdict.fault == UsableRoutes::Fault::none
-                                                                      ? route->GetSegments()
-                                                                      : std::vector<IModelObjectPtr>());
+                chains.try_emplace(ConnectionIdValue(verdict.id),
+                                   verdict.fault == UsableRoutes::Fault::none || verdict.fault == UsableRoutes::Fault::badRouteNumbers
+                                       ? route->GetSegments()
+                                       : std::vector<IModelObjectPtr>());
         }
     }
     // Per grid row: it had a route before this build.

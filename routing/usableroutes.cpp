@@ -64,13 +64,15 @@ UsableRoutes::Verdict UsableRoutes::judge(const IModelObjectPtr& contour, const 
         verdict.fault = Fault::badNumbers;
         return verdict;
     }
-    // A route's own numbers are all its readers have of a route without a record.
-    if (!(pathParams ? RouteNumberFaults(*pathParams) : RouteNumberFaults(IContour3DPtr(contour))).isEmpty()) {
-        verdict.fault = Fault::badRouteNumbers;
+    // A route's own numbers are all its readers have of a route without a record; one with a record
+    // is judged by its curves first, which forming keeps when its numbers alone cannot be used.
+    const auto ownNumbers = [&] {
+        if (!(pathParams ? RouteNumberFaults(*pathParams) : RouteNumberFaults(IContour3DPtr(contour))).isEmpty())
+            verdict.fault = Fault::badRouteNumbers;
         return verdict;
-    }
+    };
     if (!record)
-        return verdict;
+        return ownNumbers();
     // Each segment one of the harness's curves, its ends as the search reads them.
     const IContour3DPtr route(contour);
     const std::vector<IModelObjectPtr> segments = route ? route->GetSegments() : std::vector<IModelObjectPtr>();
@@ -87,7 +89,9 @@ UsableRoutes::Verdict UsableRoutes::judge(const IModelObjectPtr& contour, const 
         verdict.fault = Fault::offCurves;
         return verdict;
     }
-    if (!EndsAtConnection(part_, adress, ends, &verdict.connector))
+    if (!EndsAtConnection(part_, adress, ends, &verdict.connector)) {
         verdict.fault = Fault::offEnds;
-    return verdict;
+        return verdict;
+    }
+    return ownNumbers();
 }

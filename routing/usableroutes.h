@@ -25,6 +25,8 @@
 
 class UsableRoutes {
 public:
+    // badRouteNumbers: the route's own numbers alone cannot be used; a route with a record runs on
+    // its curves and ends at its connectors all the same.
     enum class Fault { none, badNumbers, badRouteNumbers, offCurves, offEnds };
     struct Verdict {
         Fault fault = Fault::none;

@@ -189,25 +189,16 @@ Edit record(int n, const std::function<QString(QString record, const QString& va
     };
 }
 
-// Field f of the first cable entry of a record, field f of its start lug, a field of the record.
-QString cableField(QString text, int f, const QString& value)
+// Field f of the first entry of a record's field (7 the cables, 11 the lugs, from the start's), a
+// field of the record.
+QString entryField(QString text, int field, int f, const QString& value)
 {
     QStringList fields = text.split('#');
-    QStringList entries = fields[7].split('&');
-    QStringList cable = entries[0].split('$');
-    cable[f] = value;
-    entries[0] = cable.join('$');
-    fields[7] = entries.join('&');
-    return fields.join('#');
-}
-QString lugField(QString text, int f, const QString& value)
-{
-    QStringList fields = text.split('#');
-    QStringList ends = fields[11].split('&');
-    QStringList lug = ends[0].split('$');
-    lug[f] = value;
-    ends[0] = lug.join('$');
-    fields[11] = ends.join('&');
+    QStringList entries = fields[field].split('&');
+    QStringList entry = entries[0].split('$');
+    entry[f] = value;
+    entries[0] = entry.join('$');
+    fields[field] = entries.join('&');
     return fields.join('#');
 }
 QString recordField(QString text, int f, const QString& value)
@@ -245,12 +236,12 @@ std::vector<Field> fields()
                  {"mass", 6, Rule::fromZero, nullptr}, {"dopmData", 7, Rule::allowance, "0.2"}, {"pData", 8, Rule::allowance, "3"}};
     for (const auto& e : entry)
         out.push_back({"cabinet", QStringLiteral("record 3 cable %1").arg(e.name), "cabinet.qxa", e.rule,
-                       record(3, [f = e.field](QString r, const QString& v) { return cableField(r, f, v); }), cable,
+                       record(3, [f = e.field](QString r, const QString& v) { return entryField(r, 7, f, v); }), cable,
                        e.substitute ? QString::fromUtf8(e.substitute) : QString()});
     out.push_back({"cabinet", "record 3 lug mass", "cabinet.qxa", Rule::fromZero,
-                   record(3, [](QString r, const QString& v) { return lugField(r, 2, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return entryField(r, 11, 2, v); }), cable});
     out.push_back({"cabinet", "record 3 lug count", "cabinet.qxa", Rule::count,
-                   record(3, [](QString r, const QString& v) { return lugField(r, 5, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return entryField(r, 11, 5, v); }), cable});
     out.push_back({"cabinet", "record 3 id", "cabinet.qxa", Rule::id,
                    record(3, [](QString r, const QString& v) { return recordField(r, 6, v); }), cable});
     // The routes' own rows, the harness's material rows and the rows of a material's tube.
@@ -668,7 +659,7 @@ TEST(SampleRunNumberSweep, BadNumbersInEveryTableAreNamedOnceByEachCommand)
     NumberSweep& sweep = sampleSweep();
     const Outputs cabinet = sweep.play(roads[0], {{"cabinet.qxa", occurrenceRow("3#", "12", "count"), "-7"},
                                                    {"cabinet.qxa", occurrenceRow("3#", "13", "value"), "nan"},
-                                                   {"cabinet.qxa", record(3, [](QString r, const QString& v) { return lugField(r, 5, v); }), "2.5"},
+                                                   {"cabinet.qxa", record(3, [](QString r, const QString& v) { return entryField(r, 11, 5, v); }), "2.5"},
                                                    {"cabinet.qxa", record(1, [](QString r, const QString& v) { return recordField(r, 6, v); }), "1"}});
     ASSERT_TRUE(cabinet.ok) << cabinet.out.toStdString();
     const QString materials = "message Вельтрон: Недопустимые числа в материалах жгута W1: | Трубка ТВ-40: Кол. «-7» | "
@@ -691,6 +682,22 @@ TEST(SampleRunNumberSweep, BadNumbersInEveryTableAreNamedOnceByEachCommand)
     }
     EXPECT_TRUE(reportOfStep(cabinet.out, 4).contains("SpcObjects in W1: 0 parts"));
     EXPECT_EQ(badNumberIn(cabinet.messages + cabinet.parts + cabinet.wires + cabinet.csv), QString());
+
+    // A route whose own mass alone cannot be used runs on its record's curves all the same: named as
+    // a row without route, it is laid again by one press of "Сформировать жгут", with its record's.
+    const Outputs relaid = sweep.play(roads[0], {{"W1.qxa", objectRow("Трасса_XS2_XS3", 1, "Massa"), "-1e308"}});
+    ASSERT_TRUE(relaid.ok) << relaid.out.toStdString();
+    expectToldOnceInOrder(reportOfStep(relaid.out, 2), {"message Вельтрон: Не у всех соединений жгута есть трассы: | XS1:1 - XS2:1 | XS2 - XS3 → OK"});
+    EXPECT_TRUE(reportOfStep(relaid.out, 9).contains("harness panel on W1: 0 of 3 rows without route")) << relaid.out.toStdString();
+    EXPECT_FALSE(reportOfStep(relaid.out, 9).contains("Не созданы трассы")) << relaid.out.toStdString();
+    // The bill of materials forming makes again is the clean one.
+    const auto lastBill = [](const QStringList& parts) {
+        const qsizetype end = parts.lastIndexOf("W1 --");
+        const qsizetype start = parts.lastIndexOf("W1 --", end - 1);
+        return parts.mid(start + 1, end - start - 1);
+    };
+    EXPECT_EQ(lastBill(relaid.parts), lastBill(sweep.clean(roads[0]).parts));
+    EXPECT_FALSE(lastBill(relaid.parts).isEmpty());
 
     // The loom's routes have no records: a route is read by its own rows alone, and one whose mass
     // cannot be used is named as a row without route; the other wires as with clean data.
