@@ -16,24 +16,8 @@ namespace {
 const QString clean = "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#МКЭШ#0#3#МКЭШ$1$ГОСТ$2$$5.2$0.041$0.2$3$3$$0$1$"
                       "##0##НКИ$ГОСТ$0.0011$Стандартные изделия$$1&НКИ$ГОСТ$0.0011$Стандартные изделия$$1";
 
-// The record with field k of the first entry of its field `field` (the cable list or the lugs) set.
-QString withField(const QString& record, int field, int k, const QString& value)
-{
-    QStringList fields = record.split('#');
-    QStringList entries = fields[field].split('&');
-    QStringList entry = entries[0].split('$');
-    entry[k] = value;
-    entries[0] = entry.join('$');
-    fields[field] = entries.join('&');
-    return fields.join('#');
-}
-
-QString withId(const QString& record, const QString& id)
-{
-    QStringList fields = record.split('#');
-    fields[6] = id;
-    return fields.join('#');
-}
+QString withField(const QString& record, int field, int k, const QString& value) { return WithStoredField(record, field, k, value); }
+QString withId(const QString& record, const QString& id) { return WithStoredField(record, 6, -1, id); }
 
 // The 19 strings a route contour of the record reads back, one cable table.
 std::vector<QString> routeParams(const QString& diameter, const QString& wires, const QString& mass)

@@ -8,6 +8,7 @@
 #include "host/runner/localparts.h"
 #include "host/runner/project.h"
 #include "support/samplerun.h"
+#include "support/typedrecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,20 @@ bool allowed(Rule rule, const QString& text)
 // Edits of one stored table of a saved document.
 using Edit = std::function<bool(QJsonObject& document, const QString& value)>;
 
+// The value of the row key of a table; false when it has none.
+bool setRow(QJsonObject& table, const QString& key, const QString& value)
+{
+    QJsonArray rows = table["rows"].toArray();
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        if (QJsonArray row = rows[r].toArray(); row[0].toString() == key) {
+            row[1] = value;
+            rows[r] = row;
+            table["rows"] = rows;
+            return true;
+        }
+    return false;
+}
+
 // The row key of table t of the first object named object.
 Edit objectRow(const QString& object, int t, const QString& key)
 {
@@ -115,19 +130,13 @@ Edit objectRow(const QString& object, int t, const QString& key)
             if (o["name"].toString() != object || tables.size() <= t)
                 continue;
             QJsonObject table = tables[t].toObject();
-            QJsonArray rows = table["rows"].toArray();
-            for (qsizetype r = 0; r < rows.size(); ++r)
-                if (QJsonArray row = rows[r].toArray(); row[0].toString() == key) {
-                    row[1] = value;
-                    rows[r] = row;
-                    table["rows"] = rows;
-                    tables[t] = table;
-                    o["tables"] = tables;
-                    objects[i] = o;
-                    document["objects"] = objects;
-                    return true;
-                }
-            return false;
+            if (!setRow(table, key, value))
+                return false;
+            tables[t] = table;
+            o["tables"] = tables;
+            objects[i] = o;
+            document["objects"] = objects;
+            return true;
         }
         return false;
     };
@@ -141,21 +150,11 @@ Edit occurrenceRow(const QString& occurrence, const QString& id, const QString& 
         QJsonArray tables = occurrences[occurrence].toArray();
         for (qsizetype t = 0; t < tables.size(); ++t) {
             QJsonObject table = tables[t].toObject();
-            QJsonArray rows = table["rows"].toArray();
-            const auto has = [&rows](const QString& k, const QString& v) {
-                for (const auto& r : rows)
-                    if (r.toArray()[0].toString() == k && (v.isNull() || r.toArray()[1].toString() == v))
-                        return true;
-                return false;
-            };
-            if (!has("id", id) || !has(key, QString()))
+            const QJsonArray rows = table["rows"].toArray();
+            const bool ofMaterial =
+                std::any_of(rows.begin(), rows.end(), [&id](const auto& r) { return r.toArray()[0] == "id" && r.toArray()[1] == id; });
+            if (!ofMaterial || !setRow(table, key, value))
                 continue;
-            for (qsizetype r = 0; r < rows.size(); ++r)
-                if (QJsonArray row = rows[r].toArray(); row[0].toString() == key) {
-                    row[1] = value;
-                    rows[r] = row;
-                }
-            table["rows"] = rows;
             tables[t] = table;
             occurrences[occurrence] = tables;
             document["occurrenceTables"] = occurrences;
@@ -189,25 +188,6 @@ Edit record(int n, const std::function<QString(QString record, const QString& va
     };
 }
 
-// Field f of the first entry of a record's field (7 the cables, 11 the lugs, from the start's), a
-// field of the record.
-QString entryField(QString text, int field, int f, const QString& value)
-{
-    QStringList fields = text.split('#');
-    QStringList entries = fields[field].split('&');
-    QStringList entry = entries[0].split('$');
-    entry[f] = value;
-    entries[0] = entry.join('$');
-    fields[field] = entries.join('&');
-    return fields.join('#');
-}
-QString recordField(QString text, int f, const QString& value)
-{
-    QStringList fields = text.split('#');
-    fields[f] = value;
-    return fields.join('#');
-}
-
 struct Field {
     const char* road;
     QString name;
@@ -236,14 +216,14 @@ std::vector<Field> fields()
                  {"mass", 6, Rule::fromZero, nullptr}, {"dopmData", 7, Rule::allowance, "0.2"}, {"pData", 8, Rule::allowance, "3"}};
     for (const auto& e : entry)
         out.push_back({"cabinet", QStringLiteral("record 3 cable %1").arg(e.name), "cabinet.qxa", e.rule,
-                       record(3, [f = e.field](QString r, const QString& v) { return entryField(r, 7, f, v); }), cable,
+                       record(3, [f = e.field](QString r, const QString& v) { return WithStoredField(r, 7, f, v); }), cable,
                        e.substitute ? QString::fromUtf8(e.substitute) : QString()});
     out.push_back({"cabinet", "record 3 lug mass", "cabinet.qxa", Rule::fromZero,
-                   record(3, [](QString r, const QString& v) { return entryField(r, 11, 2, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 2, v); }), cable});
     out.push_back({"cabinet", "record 3 lug count", "cabinet.qxa", Rule::count,
-                   record(3, [](QString r, const QString& v) { return entryField(r, 11, 5, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 5, v); }), cable});
     out.push_back({"cabinet", "record 3 id", "cabinet.qxa", Rule::id,
-                   record(3, [](QString r, const QString& v) { return recordField(r, 6, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 6, -1, v); }), cable});
     // The routes' own rows, the harness's material rows and the rows of a material's tube.
     const struct {
         const char* road;
@@ -659,8 +639,8 @@ TEST(SampleRunNumberSweep, BadNumbersInEveryTableAreNamedOnceByEachCommand)
     NumberSweep& sweep = sampleSweep();
     const Outputs cabinet = sweep.play(roads[0], {{"cabinet.qxa", occurrenceRow("3#", "12", "count"), "-7"},
                                                    {"cabinet.qxa", occurrenceRow("3#", "13", "value"), "nan"},
-                                                   {"cabinet.qxa", record(3, [](QString r, const QString& v) { return entryField(r, 11, 5, v); }), "2.5"},
-                                                   {"cabinet.qxa", record(1, [](QString r, const QString& v) { return recordField(r, 6, v); }), "1"}});
+                                                   {"cabinet.qxa", record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 5, v); }), "2.5"},
+                                                   {"cabinet.qxa", record(1, [](QString r, const QString& v) { return WithStoredField(r, 6, -1, v); }), "1"}});
     ASSERT_TRUE(cabinet.ok) << cabinet.out.toStdString();
     const QString materials = "message Вельтрон: Недопустимые числа в материалах жгута W1: | Трубка ТВ-40: Кол. «-7» | "
                               "Трубка ТУТ 10/5: Значение/ед. «nan» → OK";
