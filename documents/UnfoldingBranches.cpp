@@ -331,15 +331,19 @@ Written CreateUnfoldingMaterialTube(const IPartPtr& part, const std::vector<IMod
 
 Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelObjectPtr>& contours,
                            const Walks& listContours, const Walks& listContoursCommons,
-                           const std::vector<QString>& paramsCord, bool isRounding)
+                           const std::vector<QString>& paramsCord, const std::vector<bool>& usable, bool isRounding)
 {
     const IPartPtr partTop = unfolding->partTop;
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     const IModelContainerPtr modCord1 = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    unfolding->routeLines.assign(contours.size(), IModelObjectPtr());
     if (!parts || !modCord1)
         return true;
     Written whole = true;
     for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
+        // The drawing lists the wires its bill of materials lists.
+        if (std::size_t(i) >= usable.size() || !usable[std::size_t(i)])
+            continue;
         Walk mapSplines = listContours[i];
         if (IsPlaceholderWalk(mapSplines))
             mapSplines = i < listContoursCommons.size() ? listContoursCommons[i] : Walk();
@@ -378,6 +382,7 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
         lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
         if (!lineObject->Update() && buildableLine(line))
             return false;
+        unfolding->routeLines[std::size_t(i)] = lineObject;
         const RouteSnapshot route =
             ParseRouteSnapshot(std::size_t(i) < paramsCord.size() ? QStringView(paramsCord[std::size_t(i)]) : QStringView());
         whole &= LayRouteTube(partTop, lineObject, route);

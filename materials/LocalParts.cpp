@@ -15,6 +15,7 @@
 #include "frame/storages.h"
 #include "materials/MaterialMeasure.h"
 #include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 #include "routing/usableroutes.h"
 
 #include <QDir>
@@ -37,15 +38,15 @@ struct LocalPartsRun {
     QList<QString> namePropertyes;
     QList<IPropertyPtr> propertyes;
     IQuorixDocument3DPtr docMain;
-    std::vector<IModelObjectPtr> contours;
+    // The harness's route contours with the route question's answer for each and the table of
+    // connections of the active assembly they were judged by: the caller's, or asked once for the run.
+    const RouteAnswers* routes = nullptr;
     QVector<IPartPtr> spcobjects;
     // The parts of this run: an item finds its part here, never among the designed parts of the
     // harness, and each part is listed once as it is made.
     LocalPartIndex index;
     LocalPartFiles files;
     QString cord;
-    // The table of connections of the active assembly, read once for the run.
-    std::vector<ConnectionRecord> table;
     // Set when the host refused a property or an update of a part of this run.
     bool refused = false;
 
@@ -95,37 +96,37 @@ LeftOutRows WireParts(LocalPartsRun& run)
     std::vector<Route> routes;
     QHash<int, double> longest;
     QSet<int> routed;
-    {
-        UsableRoutes usable(run.partCord, run.table);
-        for (const IModelObjectPtr& contour : run.contours) {
-            Route route;
-            route.params = GetConnectionPathParams(IContour3DPtr(contour));
-            if (route.params.size() < pathParamCount ||
-                usable.ask(contour, route.params[pathId]).fault != UsableRoutes::Fault::none)
+    const std::vector<ConnectionRecord>& table = run.routes->table;
+    for (std::size_t k = 0; k < run.routes->contours.size(); ++k) {
+        if (!run.routes->usable(k))
+            continue;
+        const IModelObjectPtr& contour = run.routes->contours[k];
+        Route route;
+        route.params = GetConnectionPathParams(IContour3DPtr(contour));
+        if (route.params.size() < pathParamCount)
+            continue;
+        if (!route.params[pathId].isEmpty())
+            routed.insert(ConnectionIdValue(route.params[pathId]));
+        // How many routes carry each cable, from the same read.
+        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
+        if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
+            route.length = curve->GetLength(qxLUnM);
+        route.cables = route.params[pathCables].split(u'&');
+        for (const QString& entry : std::as_const(route.cables)) {
+            if (entry.isEmpty())
                 continue;
-            if (!route.params[pathId].isEmpty())
-                routed.insert(ConnectionIdValue(route.params[pathId]));
-            // How many routes carry each cable, from the same read.
-            CountPathCableIds(route.params[pathCables], &run.mapIdCable);
-            if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
-                route.length = curve->GetLength(qxLUnM);
-            route.cables = route.params[pathCables].split(u'&');
-            for (const QString& entry : std::as_const(route.cables)) {
-                if (entry.isEmpty())
-                    continue;
-                QStringList cable = entry.split(u'$');
-                cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
-                double& length = longest[CableId(cable[pathCableId])];
-                length = std::max(length, route.length);
-            }
-            routes.push_back(std::move(route));
+            QStringList cable = entry.split(u'$');
+            cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
+            double& length = longest[CableId(cable[pathCableId])];
+            length = std::max(length, route.length);
         }
+        routes.push_back(std::move(route));
     }
     LeftOutRows left;
     if (!run.cord.isEmpty())
-        left.unrouted = UnroutedConnections(run.table, run.cord, routed, &left.badNumbers);
+        left.unrouted = UnroutedConnections(table, run.cord, routed, &left.badNumbers);
     // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
-    for (std::vector<QString>& params : JumperPathParams(run.table, run.cord)) {
+    for (std::vector<QString>& params : JumperPathParams(table, run.cord)) {
         Route route;
         route.params = std::move(params);
         CountPathCableIds(route.params[pathCables], &run.mapIdCable);
@@ -228,7 +229,7 @@ void MaterialParts(LocalPartsRun& run)
 void LugParts(LocalPartsRun& run)
 {
     QMap<QString, QString> propParams;
-    for (const ConnectionRecord& record : run.table) {
+    for (const ConnectionRecord& record : run.routes->table) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordNumberFaults(record).isEmpty())
             continue;
@@ -327,7 +328,18 @@ void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectP
     document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
 }
 
-LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
+void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harnesses)
+{
+    std::vector<std::pair<QString, QStringList>> unrouted, badNumbers;
+    for (const auto& [cord, left] : harnesses) {
+        unrouted.emplace_back(cord, left.unrouted);
+        badNumbers.emplace_back(cord, left.badNumbers);
+    }
+    ReportNumberFaults(badNumbers);
+    ReportUnroutedConnections(unrouted);
+}
+
+LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers* answers)
 {
     if (!partCord || !quorixApp)
         return {};
@@ -355,11 +367,16 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
         return {};
     }
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
-    if (run.docMain)
-        run.table = ParseConnectionRecords(GetStoragesData(run.docMain, ConnectionTableStorage()));
     const IModelContainerPtr modCont = partCord->GetModelContainer();
-    if (modCont)
-        run.contours = modCont->GetObjects(qx3d_Contour3D);
+    RouteAnswers asked;
+    if (!answers) {
+        asked = AskEveryRoute(partCord,
+                              run.docMain ? ParseConnectionRecords(GetStoragesData(run.docMain, ConnectionTableStorage()))
+                                          : std::vector<ConnectionRecord>(),
+                              modCont ? modCont->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>());
+        answers = &asked;
+    }
+    run.routes = answers;
 
     const IQuorixDocument3DPtr deleting = run.docMain ? run.docMain : docPartCord;
     const IModelObjectPtr previous = partCord->FindObjectByName(macroName, qx3d_MacroObject, true, false);
