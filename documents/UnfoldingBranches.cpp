@@ -307,13 +307,16 @@ Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr
 
 } // namespace
 
-Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
+long RouteTubeColour(const RouteSnapshot& route)
 {
     bool colourRead = false;
-    long color = route.color.trimmed().toLong(&colourRead, 10);
-    if (!colourRead)
-        color = 0;
-    return CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, color, route.tubeBody);
+    const long color = route.color.trimmed().toLong(&colourRead, 10);
+    return colourRead ? color : 0;
+}
+
+Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
+{
+    return CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, RouteTubeColour(route), route.tubeBody);
 }
 
 Written CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)

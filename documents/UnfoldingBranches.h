@@ -92,6 +92,9 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi
                            const Walks& listContours, const Walks& listContoursCommons,
                            const std::vector<QString>& paramsCord, const std::vector<bool>& usable, bool isRounding);
 
+// The colour of a route's tube: its entry's, 0 when unreadable.
+long RouteTubeColour(const RouteSnapshot& route);
+
 // The tube of a route polyline from its route's entry of the harness snapshot: its diameter, colour
 // and the name of the route's own tube. False as for CreateUnfoldingTube.
 Written LayRouteTube(const qxapi::IPartPtr& partTop, const qxapi::IModelObjectPtr& line, const RouteSnapshot& route);

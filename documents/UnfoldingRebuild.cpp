@@ -34,7 +34,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 using namespace qxapi;
@@ -432,7 +434,8 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
 }
 
 int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
-                             const std::vector<IModelObjectPtr>& dropped, QStringList* refused, bool* rowsRefused)
+                             const std::vector<IModelObjectPtr>& dropped, bool linesMoved, QStringList* refused,
+                             bool* rowsRefused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
@@ -440,29 +443,50 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         return 0;
     // The polylines' identities, looked up for every pipe.
     std::vector<IAPIObjectPtr> held;
-    std::unordered_set<const IAPIObject*> routeLines;
-    for (const RouteLineUpdate& route : lines) {
-        held.push_back(Identity(route.line));
-        routeLines.insert(held.back().get());
+    std::unordered_map<const IAPIObject*, std::size_t> routeLines;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        held.push_back(Identity(lines[k].line));
+        routeLines.emplace(held.back().get(), k);
     }
     for (const IModelObjectPtr& line : dropped) {
         held.push_back(Identity(line));
-        routeLines.insert(held.back().get());
+        routeLines.emplace(held.back().get(), lines.size());
     }
-    // A route tube runs along its polyline and carries no "material" row.
-    std::vector<IQuorixAPIObjectPtr> old;
+    // A route tube runs along its polyline and carries no "material" row; the tubes along each
+    // polyline given, those of the dropped ones last.
+    std::vector<std::vector<IModelObjectPtr>> along(lines.size() + 1);
     for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
         const IPipeElementPtr element(pipe);
         QString material;
         if (!element || ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, QStringLiteral("material"), &material))
             continue;
-        const std::vector<IModelObjectPtr> trajectory = element->GetTrajectory();
-        const auto alongRoute = [&routeLines](const IModelObjectPtr& curve) {
-            return curve && routeLines.count(Identity(curve).get()) > 0;
-        };
-        if (std::any_of(trajectory.begin(), trajectory.end(), alongRoute))
-            old.emplace_back(pipe);
+        for (const IModelObjectPtr& curve : element->GetTrajectory())
+            if (const auto at = curve ? routeLines.find(Identity(curve).get()) : routeLines.end(); at != routeLines.end()) {
+                along[at->second].push_back(pipe);
+                break;
+            }
     }
+    // When every tube already is what its route asks, along a polyline that stands where it stood,
+    // they all stay: an update that changes no route lays no tube again.
+    const auto asItIs = [](const std::vector<IModelObjectPtr>& tubes, const IModelObjectPtr& line, const RouteSnapshot& route) {
+        if (tubes.size() != 1)
+            return false;
+        const IPipeElementPtr pipe(tubes.front());
+        const IColorParamPtr colour = tubes.front()->GetColorParam();
+        QString diameter;
+        ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), &diameter);
+        return pipe && colour && diameter == route.diameter && pipe->GetDiameter() == 2 * (UnfoldingNumber(route.diameter) * 0.5) &&
+               colour->GetColor() == static_cast<std::uint32_t>(RouteTubeColour(route)) &&
+               QString::fromStdWString(tubes.front()->GetName()) == route.tubeBody;
+    };
+    std::vector<RouteSnapshot> snapshots;
+    snapshots.reserve(lines.size());
+    bool relay = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        snapshots.push_back(ParseRouteSnapshot(lines[k].params));
+        relay = relay || !asItIs(along[k], lines[k].line, snapshots.back());
+    }
+    std::vector<IQuorixAPIObjectPtr> old;
     // The new tubes are laid before the old ones go; the polylines' names and rows as they were, for
     // a put-back.
     const PipesBefore laidBefore(container);
@@ -473,8 +497,10 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     };
     std::vector<Kept> kept;
     Written whole = true;
-    for (const RouteLineUpdate& route : lines) {
-        kept.push_back({route.line, route.line->GetName(), ReadAttributeRowsForDocument(docCord, IQuorixAPIObjectPtr(route.line), 0)});
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const RouteLineUpdate& route = lines[k];
+        if (relay)
+            kept.push_back({route.line, route.line->GetName(), ReadAttributeRowsForDocument(docCord, IQuorixAPIObjectPtr(route.line), 0)});
         // A route renamed with its connector is the same route: its polyline takes the new name, or
         // keeps the old one when the host refuses it.
         if (const std::wstring before = route.line->GetName(); QString::fromStdWString(before) != route.name) {
@@ -486,7 +512,10 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
                     refused->append(route.name);
             }
         }
-        const RouteSnapshot snapshot = ParseRouteSnapshot(route.params);
+        const RouteSnapshot& snapshot = snapshots[k];
+        if (!relay)
+            continue;
+        old.insert(old.end(), along[k].begin(), along[k].end());
         whole &= LayRouteTube(partTop, route.line, snapshot) &&
                  AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), snapshot.diameter,
                                  QStringLiteral("diam"));
@@ -509,6 +538,7 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
             *rowsRefused = true;
         return 0;
     }
+    old.insert(old.end(), along.back().begin(), along.back().end());
     old.insert(old.end(), dropped.begin(), dropped.end());
     deleteAll(docCord, old);
     return int(lines.size());
@@ -874,6 +904,9 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         return result;
     }
     const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers);
+    // Every reader of the answers has asked: the table and the verdicts go before the unfolding is
+    // opened.
+    answers = RouteAnswers();
     // Named now: the unfolding is the active document once opened.
     const QString cord = ReadPartMark(partCord, "cord_name");
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
@@ -951,7 +984,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         routeLines.push_back({line, QString::fromStdWString(harness.contours[contour]->GetName()),
                               contour < paramsCord.size() ? paramsCord[contour] : QString()});
     }
-    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, dropped, &result.routeNamesKept, &result.rowsRefused);
+    result.routeTubes =
+        RelayUnfoldingRouteTubes(docCord, routeLines, dropped, !result.changes.isEmpty(), &result.routeNamesKept, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
     // Nor one the host does not take whole.
     bool specificationRefused = false;

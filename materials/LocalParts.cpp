@@ -31,8 +31,22 @@ namespace {
 
 const wchar_t* const macroName = L"SpcObjects";
 
+// The names of the properties an item gives its part, through the dictionary once for the run.
+struct PropertyNames {
+    QString material = translateTextToQString(L"Материал");
+    QString name = translateTextToQString(L"Наименование");
+    QString designation = translateTextToQString(L"Обозначение");
+    QString section = translateTextToQString(L"Раздел спецификации");
+    QString quantity = translateTextToQString(L"Количество");
+    QString length = translateTextToQString(L"Длина");
+    QString density = translateTextToQString(L"Плотность");
+    QString note = translateTextToQString(L"Примечание");
+    QString mass = translateTextToQString(L"Масса");
+};
+
 // What the item phases share for one harness.
 struct LocalPartsRun {
+    PropertyNames names;
     IPartPtr partCord;
     QMap<int, int> mapIdCable;
     QList<QString> namePropertyes;
@@ -153,15 +167,15 @@ LeftOutRows WireParts(LocalPartsRun& run)
             const QString strlength = NumberText(quantity);
             const double mass = quantity * PlainNumber(cable[pathCableMass]);
             propParams.clear();
-            propParams[translateTextToQString(L"Материал")] = cable[pathCableMark];
-            propParams[translateTextToQString(L"Наименование")] = name;
-            propParams[translateTextToQString(L"Обозначение")] = QString();
-            propParams[translateTextToQString(L"Раздел спецификации")] = materials;
-            propParams[translateTextToQString(L"Количество")] = strlength;
-            propParams[translateTextToQString(L"Длина")] = strlength;
-            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
-            propParams[translateTextToQString(L"Примечание")] = metres;
-            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            propParams[run.names.material] = cable[pathCableMark];
+            propParams[run.names.name] = name;
+            propParams[run.names.designation] = QString();
+            propParams[run.names.section] = materials;
+            propParams[run.names.quantity] = strlength;
+            propParams[run.names.length] = strlength;
+            propParams[run.names.density] = QStringLiteral("1");
+            propParams[run.names.note] = metres;
+            propParams[run.names.mass] = NumberText(mass);
             SetIds(propParams, cable[pathCableMaterialId], cable[pathCableMaksId], cable[pathCableParentId], true);
             run.add(name, QString(), propParams, {quantity, quantity, mass});
         }
@@ -201,24 +215,24 @@ void MaterialParts(LocalPartsRun& run)
             const QString strCount = NumberText(value * count);
             const double mass = value * count * PlainNumber(material.unitMass);
             propParams.clear();
-            propParams[translateTextToQString(L"Раздел спецификации")] = material.section;
+            propParams[run.names.section] = material.section;
             QString namePart = material.mark + u' ' + material.document;
             QString markPart;
             if (material.section != details) {
-                propParams[translateTextToQString(L"Наименование")] = material.name;
-                propParams[translateTextToQString(L"Обозначение")] = QString();
+                propParams[run.names.name] = material.name;
+                propParams[run.names.designation] = QString();
             } else {
                 namePart += u' ' + strCount;
                 markPart = material.number;
-                propParams[translateTextToQString(L"Обозначение")] = markPart;
-                propParams[translateTextToQString(L"Наименование")] = namePart;
+                propParams[run.names.designation] = markPart;
+                propParams[run.names.name] = namePart;
             }
-            propParams[translateTextToQString(L"Материал")] = material.mark;
-            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
-            propParams[translateTextToQString(L"Количество")] = strCount;
-            propParams[translateTextToQString(L"Примечание")] = material.unit;
+            propParams[run.names.material] = material.mark;
+            propParams[run.names.density] = QStringLiteral("1");
+            propParams[run.names.quantity] = strCount;
+            propParams[run.names.note] = material.unit;
             SetIds(propParams, material.catalogueId, material.maksId, material.parentId, true);
-            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            propParams[run.names.mass] = NumberText(mass);
             run.add(namePart, markPart, propParams, {value * count, 0.0, mass});
         }
     }
@@ -243,15 +257,15 @@ void LugParts(LocalPartsRun& run)
             const QString namePart = field(lugName) + u' ' + field(lugSize);
             const QString sCount = LugCountText(field(lugCount));
             propParams.clear();
-            propParams[translateTextToQString(L"Материал")] = field(lugName);
-            propParams[translateTextToQString(L"Наименование")] = namePart;
-            propParams[translateTextToQString(L"Обозначение")] = QString();
-            propParams[translateTextToQString(L"Раздел спецификации")] = field(lugSection);
-            propParams[translateTextToQString(L"Количество")] = sCount;
-            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
+            propParams[run.names.material] = field(lugName);
+            propParams[run.names.name] = namePart;
+            propParams[run.names.designation] = QString();
+            propParams[run.names.section] = field(lugSection);
+            propParams[run.names.quantity] = sCount;
+            propParams[run.names.density] = QStringLiteral("1");
             // The mass of all the lugs at this end, as wires and materials give theirs.
             const double mass = PlainNumber(field(lugMass)) * sCount.toInt();
-            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            propParams[run.names.mass] = NumberText(mass);
             SetIds(propParams, field(lugCatalogueId));
             run.add(namePart, QString(), propParams, {double(sCount.toInt()), 0.0, mass});
         }
@@ -289,7 +303,7 @@ Written ConnectorDesignations(LocalPartsRun& run)
 {
     Written whole = true;
     const QString position = translateTextToQString(L"Позиционное обозначение");
-    const QString note = translateTextToQString(L"Примечание");
+    const QString& note = run.names.note;
     std::optional<QHash<QString, int>> occurrences;
     const IPartsPtr partsCord = run.partCord->GetParts();
     for (int i = 0; partsCord && i < partsCord->GetCount(); ++i) {
@@ -391,6 +405,9 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     const LeftOutRows left = WireParts(run);
     MaterialParts(run);
     LugParts(run);
+    // The items are made: the table and the answers asked here go before the host's rebuild.
+    run.routes = nullptr;
+    asked = RouteAnswers();
 
     const QString unwritten = run.files.unwritten();
     // Named while the harness is in edit.

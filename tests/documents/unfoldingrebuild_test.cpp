@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -298,6 +299,39 @@ TEST_F(UnfoldingRebuild, TheUpdateLaysEachRouteTubeAgainWithItsRoutesDiameterAnd
         EXPECT_EQ(materialTubeNames(u), std::vector<std::wstring>{L"Трубка ТУТ 6/3"});
         doc()->Activate();
     }
+    EXPECT_TRUE(messages().empty());
+}
+
+// An update that changes no route keeps the very tubes the build laid; once a branch has moved the
+// polylines with it, each is laid again.
+TEST_F(UnfoldingRebuild, AnUpdateThatChangesNoRouteKeepsItsTubes)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    const auto routeTubes = [&u] {
+        std::vector<IModelObjectPtr> out;
+        for (const IModelObjectPtr& pipe : objects(u, qx3d_PipeElement))
+            if (QString material; !ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, "material", &material))
+                out.push_back(pipe);
+        return out;
+    };
+    const std::vector<IModelObjectPtr> built = routeTubes();
+    ASSERT_EQ(built.size(), 3u);
+    doc()->Activate();
+    ASSERT_TRUE(rebuild(target).updated);
+    const std::vector<IModelObjectPtr> kept = routeTubes();
+    ASSERT_EQ(kept.size(), 3u);
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        EXPECT_TRUE(SameObject(kept[k], built[k])) << k;
+
+    doc()->Activate();
+    stretchLeg(380);
+    ASSERT_TRUE(rebuild(target).updated);
+    const std::vector<IModelObjectPtr> relaid = routeTubes();
+    ASSERT_EQ(relaid.size(), 3u);
+    for (const IModelObjectPtr& tube : relaid)
+        EXPECT_TRUE(std::none_of(built.begin(), built.end(), [&tube](const IModelObjectPtr& b) { return SameObject(tube, b); }));
     EXPECT_TRUE(messages().empty());
 }
 

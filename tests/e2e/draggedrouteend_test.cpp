@@ -164,6 +164,7 @@ TEST(DraggedRouteEnd, TheUpdateAndANewBuildLeaveOutARouteItsRecordCannotUseAndNa
              {QJsonValue(unfold(3, "Развертка_W1.qxa")), QJsonValue(QJsonObject{{"close", "Развертка_W1.qxa"}, {"options", 1}}),
               QJsonValue(cabinet), QJsonValue(unfold(2, "Развертка_new.qxa")), QJsonValue(cabinet), QJsonValue(QJsonObject{{"command", 592}}),
               QJsonValue(QJsonObject{{"select", QJsonArray{QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{3}}, {"object", "Трасса_XS2_XS3"}}}}}),
+              QJsonValue(QJsonObject{{"select", QJsonArray{QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{3}}, {"object", "Трасса_XS1:1_XS2:1"}}}}}),
               QJsonValue(QJsonObject{{"qt", "reject"}, {"on", "Информация"}})})
             steps.append(step);
         const QString script = editedSampleScenario(project, [&steps](QJsonArray& all) { all = steps; });
@@ -195,9 +196,13 @@ TEST(DraggedRouteEnd, TheUpdateAndANewBuildLeaveOutARouteItsRecordCannotUseAndNa
             EXPECT_TRUE(readBytes(out + picture).contains("<title>Трасса_XS1:1_XS2:1</title>")) << picture.toStdString();
             EXPECT_FALSE(readBytes(out + picture).contains("<title>Трасса_XS2_XS3</title>")) << picture.toStdString();
         }
-        // The information window: the connection without a route, and without a length.
+        // The information window: the connection without a route, and without a length; a usable
+        // route beside it with its own.
         const QString shown = reportOfStep(run.out, first + 6);
         EXPECT_TRUE(shown.contains("Трасса A2_M1 (XS2_XS3): трасса не построена | Длина, мм —")) << shown.toStdString();
+        const QString other = reportOfStep(run.out, first + 7);
+        EXPECT_TRUE(other.contains("Трасса A1*X1:1_A2*X1:1 (XS1:1_XS2:1) | Длина, мм 359.245")) << other.toStdString();
+        EXPECT_FALSE(other.contains("не построена")) << other.toStdString();
     }
 }
 
