@@ -439,8 +439,7 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
 }
 
 int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
-                             const std::vector<IModelObjectPtr>& dropped, bool linesMoved, QStringList* refused,
-                             bool* rowsRefused)
+                             const std::vector<IModelObjectPtr>& dropped, QStringList* refused, bool* rowsRefused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
@@ -471,8 +470,8 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
                 break;
             }
     }
-    // When every tube already is what its route asks, along a polyline that stands where it stood,
-    // they all stay: an update that changes no route lays no tube again.
+    // When every tube already is what its route asks, they all stay: an update that changes no route
+    // lays no tube again (a tube follows its polyline wherever the branches take it).
     const auto asItIs = [](const std::vector<IModelObjectPtr>& tubes, const IModelObjectPtr& line, const RouteSnapshot& route) {
         if (tubes.size() != 1)
             return false;
@@ -989,8 +988,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         routeLines.push_back({line, QString::fromStdWString(harness.contours[contour]->GetName()),
                               contour < paramsCord.size() ? paramsCord[contour] : QString()});
     }
-    result.routeTubes =
-        RelayUnfoldingRouteTubes(docCord, routeLines, dropped, !result.changes.isEmpty(), &result.routeNamesKept, &result.rowsRefused);
+    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, dropped, &result.routeNamesKept, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
     // Nor one the host does not take whole.
     bool specificationRefused = false;

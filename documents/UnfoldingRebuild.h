@@ -130,14 +130,14 @@ struct RouteLineUpdate {
 // Lays the tube of every route polyline given again from its route's snapshot entry (the diameter
 // and colour the route now has), writes that diameter into the polyline's row "diam" and gives a
 // polyline whose route was renamed the route's name; a polyline whose new name the host refuses keeps
-// its old one, and the route's name is added to *refused. When each polyline's one tube has the
-// diameter, colour and name its route asks, beside a row "diam" of that diameter, and the polylines
-// stand where they stood (linesMoved false: no branch moved), every tube stays. The polylines of
-// dropped (routes the unfolding no longer draws) go with their tubes. Returns the number of routes
-// given. When the host refuses a tube or a polyline's row, every route keeps the polyline, tube, name
-// and rows it had, 0 is returned and *rowsRefused (when given) is set.
+// its old one, and the route's name is added to *refused. When each polyline's one tube already has
+// the diameter, colour and name its route asks, beside a row "diam" of that diameter, every tube
+// stays as it is. The polylines of dropped (routes the unfolding no longer draws) go with their
+// tubes. Returns the number of routes given. When the host refuses a tube or a polyline's row, every
+// route keeps the polyline, tube, name and rows it had, 0 is returned and *rowsRefused (when given)
+// is set.
 int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
-                             const std::vector<qxapi::IModelObjectPtr>& dropped, bool linesMoved, QStringList* refused = nullptr,
+                             const std::vector<qxapi::IModelObjectPtr>& dropped, QStringList* refused = nullptr,
                              bool* rowsRefused = nullptr);
 
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes

@@ -323,8 +323,8 @@ TEST_F(UnfoldingRebuild, TheUpdateLaysEachRouteTubeAgainWithItsRoutesDiameterAnd
     EXPECT_TRUE(messages().empty());
 }
 
-// An update that changes no route keeps the very tubes the build laid; once a branch has moved the
-// polylines with it, each is laid again.
+// An update that changes no route keeps the very tubes the build laid, a longer leg too (the tubes
+// follow their polylines); once a route is thicker, each is laid again.
 TEST_F(UnfoldingRebuild, AnUpdateThatChangesNoRouteKeepsItsTubes)
 {
     const QString target = file("Развертка_W9.qxa");
@@ -339,15 +339,25 @@ TEST_F(UnfoldingRebuild, AnUpdateThatChangesNoRouteKeepsItsTubes)
     };
     const std::vector<IModelObjectPtr> built = routeTubes();
     ASSERT_EQ(built.size(), 3u);
-    doc()->Activate();
-    ASSERT_TRUE(rebuild(target).updated);
-    const std::vector<IModelObjectPtr> kept = routeTubes();
-    ASSERT_EQ(kept.size(), 3u);
-    for (std::size_t k = 0; k < kept.size(); ++k)
-        EXPECT_TRUE(SameObject(kept[k], built[k])) << k;
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "a longer leg" : "nothing changed");
+        doc()->Activate();
+        if (stretched)
+            stretchLeg(380);
+        const UnfoldingRebuildResult result = rebuild(target);
+        ASSERT_TRUE(result.updated);
+        EXPECT_EQ(result.changes.isEmpty(), !stretched);
+        const std::vector<IModelObjectPtr> kept = routeTubes();
+        ASSERT_EQ(kept.size(), 3u);
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_TRUE(SameObject(kept[k], built[k])) << k;
+    }
 
     doc()->Activate();
-    stretchLeg(380);
+    const IModelObjectPtr contour = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
+    ASSERT_TRUE(contour);
+    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()), {{L"diam", L"3.5", {}}});
+    world().noteEdit();
     ASSERT_TRUE(rebuild(target).updated);
     const std::vector<IModelObjectPtr> relaid = routeTubes();
     ASSERT_EQ(relaid.size(), 3u);
