@@ -107,8 +107,9 @@ OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables, int waitMs)
             QString reason;
             ExchangeTables read;
             const bool ok = ReadImportFile(it.key(), &read, &reason, &result, false);
-            // An exchange file whose value is too long is still the answer, refused.
-            if (ok || result == ExchangeReadResult::ValueTooLong) {
+            // An exchange file the import refuses for what it holds is still the answer, refused.
+            if (ok || result == ExchangeReadResult::ValueTooLong || result == ExchangeReadResult::TooManyAttributes ||
+                result == ExchangeReadResult::TableRepeated) {
                 file = {it.key(), ok, reason};
                 *tables = std::move(read);
                 return true;

@@ -503,6 +503,46 @@ TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)
     EXPECT_TRUE(tablesOf(0).empty());
 }
 
+// A file the import cannot take whole is refused whole, from the user's file and from the other
+// library alike: nothing imported, nothing counted, the element that stops it named.
+TEST_F(ImportDriver, AFileOfTwoTablesOfOneNameOrOfACrowdedElementIsRefusedNamingIt)
+{
+    const QByteArray second = "<table name=\"Connections\"><rows><row><columns><column name=\"BCO harness\" value=\"W7\"/>"
+                              "<column name=\"From\" value=\"XS5:4\"/><column name=\"To\" value=\"XS6:4\"/></columns></row>"
+                              "</rows></table>\n  </tables>";
+    QByteArray crowd;
+    for (int i = 0; i < 200000; ++i)
+        crowd += " a" + QByteArray::number(i) + "=\"\"";
+    const struct {
+        const char* title;
+        std::pair<QByteArray, QByteArray> replacement;
+        std::wstring message;
+    } cases[] = {
+        {"twice", {"</tables>", second}, L"Импорт не выполнен: вторая таблица <table name=\"Connections\">, строка "},
+        {"crowded", {"value=\"Жгут питания\"", "value=\"Жгут питания\"" + crowd},
+         L"Импорт не выполнен: больше 64 атрибутов в элементе <column name=\"Name\">, строка 9"},
+    };
+    // The other library exports whatever the file holds when asked.
+    const QString file = docs("refused.xml");
+    withLibrary(ExchangeExport::When::Now, 0, file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QByteArray bytes = readBytes(sampleWith("refused.xml", {c.replacement}));
+        std::wstring refused = c.message;
+        // The second table stands on the line of the first's end.
+        if (refused.back() == L' ')
+            refused += std::to_wstring(bytes.left(bytes.lastIndexOf("<table name=\"Connections\"")).count('\n') + 1);
+        import(0, {Step::openFile(file.toStdWString())});
+        EXPECT_EQ(lastMessage(), refused);
+        import(1, {}, {Step::chooseItem(4, 1)});
+        EXPECT_EQ(lastMessage(), refused);
+        EXPECT_FALSE(QFile::exists(docs("exchange.xml")));
+        EXPECT_EQ(designations(), QStringList({"K1"}));
+        EXPECT_EQ(records().size(), 1);
+        EXPECT_TRUE(tablesOf(0).empty());
+    }
+}
+
 namespace {
 
 const std::wstring importedMessage =
