@@ -21,6 +21,7 @@
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
@@ -127,7 +128,11 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // The route and tube of a changed wire would describe the old one, and forming takes a
             // routed row as built: they go, and forming builds them anew. Before the store, so that
             // what follows the stored table reads the routes as they are left.
-            rerouted = KeepRoutesTrue(edits);
+            const RoutesKept kept = KeepRoutesTrue(edits);
+            rerouted = kept.rerouted;
+            // The records take the change all the same; their routes keep the names they had.
+            for (const QString& harness : kept.notRenamed)
+                ShowNotStored(RoutesNotRenamedText(harness));
             storeAndShow(HarnessesOfRecords(dialog.outcome().records));
         }
         m_activateEvent = true;

@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "connections/routename.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -56,35 +57,159 @@ QStringList ConnectionIdsOf(const QList<std::pair<QString, QString>>& connection
 
 namespace {
 
-// Writes the naming rows into the route contours of connections given by harness and id, each
-// harness part opened once; true when a contour was written.
-bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>>& names)
+// The tubes laid along a route contour; the tubes of shared stretches ("Common") are not its own.
+std::vector<IModelObjectPtr> OwnTubes(const IModelObjectPtr& contour)
 {
-    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    bool anyWritten = false;
-    for (const auto& [part, name] : GetCords(QString(), nullptr)) {
-        const auto ofHarness = names.constFind(name);
-        if (!part || name.isEmpty() || ofHarness == names.cend())
+    std::vector<IModelObjectPtr> tubes;
+    if (!contour)
+        return tubes;
+    for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
+        if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
             continue;
-        part->BeginEdit(param);
-        for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ofHarness->keys())) {
-            const QMap<QString, QString> rows = ofHarness->value(id);
-            // The tube shows the colour the contour's row names, as the table's colour gives it.
-            QString colour;
-            ReadRowAttribute(ApiObject(object), 0, QStringLiteral("color"), &colour);
-            const Written written = WriteConnectionNameRows(IContour3DPtr(object), rows);
-            // A tube the host does not recolour shows the earlier colour until the route is formed
-            // again; the route's rows and the record, which forming reads, hold the new one.
-            if (written && rows.contains(QStringLiteral("color")) && rows.value(QStringLiteral("color")) != colour)
-                (void)ColourRouteTubes(object, rows.value(QStringLiteral("color")));
-            anyWritten = anyWritten || written;
-        }
-        part->EndEdit(false);
+        if (!QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
+            tubes.push_back(related);
     }
-    return anyWritten;
+    return tubes;
+}
+
+// A tube's colour, as it has it.
+std::uint32_t ColourOf(const IModelObjectPtr& tube)
+{
+    const IColorParamPtr colour = tube->GetColorParam();
+    return colour ? colour->GetColor() : 0;
+}
+
+// Gives a tube that colour; false when the host refused its update.
+Written Recolour(const IModelObjectPtr& tube, std::uint32_t colour)
+{
+    if (IColorParamPtr param = tube->GetColorParam())
+        param->SetColor(colour);
+    return tube->Update();
+}
+
+// A route contour as it stood before its names were written, to be put back: its name, its rows and
+// the colour of each tube recoloured.
+struct RouteBefore {
+    IModelObjectPtr contour;
+    std::wstring name;
+    std::vector<AttributeRow> rows;
+    std::vector<std::pair<IModelObjectPtr, std::uint32_t>> tubes;
+};
+
+// The value of the row that a rewrite of key rewrites (the last with the key); null when none has it.
+const QString* RowValue(const std::vector<AttributeRow>& rows, const QString& key)
+{
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (row->code == key)
+            return &row->data;
+    return nullptr;
+}
+
+// Gives one route contour the names forming gives it from its record, noting first in before what it
+// had; false when the host refused a write (what was written stays for the put-back).
+Written NameRoute(const IModelObjectPtr& contour, const RecordEdit& edit, const IQuorixDocument3DPtr& doc, RouteBefore& before)
+{
+    const std::vector<QString> adress = GetConnectionAdress(edit.after);
+    const QMap<QString, QString> rows = ConnectionNameRows(GetConnectionParams(edit.after), adress);
+    before.contour = contour;
+    before.name = contour->GetName();
+    before.rows = ReadAttributeRowsForDocument(doc, ApiObject(contour), 0);
+    // Only the rows that change are written: fewer writes the host may refuse.
+    QMap<QString, QString> changed;
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+        if (const QString* now = RowValue(before.rows, row.key()); !now || *now != row.value())
+            changed.insert(row.key(), row.value());
+    if (!changed.isEmpty() && !WriteConnectionNameRows(IContour3DPtr(contour), changed))
+        return false;
+    // A change that gives the record another name than forming gave it renames its route; a name
+    // the route was given otherwise stays while the record's stays.
+    const QString name = RoutePathName(adress);
+    if (name != RoutePathName(GetConnectionAdress(edit.before)) && QString::fromStdWString(before.name) != name) {
+        contour->SetName(name.toStdWString());
+        if (!contour->Update())
+            return false;
+    }
+    // The tubes take the colour the route's row names, as forming lays them.
+    if (const auto colour = changed.constFind(QStringLiteral("color")); colour != changed.cend())
+        for (const IModelObjectPtr& tube : OwnTubes(contour)) {
+            const auto code = static_cast<std::uint32_t>(colour->toInt());
+            if (ColourOf(tube) == code)
+                continue;
+            before.tubes.emplace_back(tube, ColourOf(tube));
+            if (!Recolour(tube, code))
+                return false;
+        }
+    return true;
+}
+
+// Every route noted put back as it was, the last first, as far as the host lets it: the caller tells
+// the refusal either way.
+void PutBackRoutes(const std::vector<RouteBefore>& routes, const IQuorixDocument3DPtr& doc)
+{
+    for (auto route = routes.rbegin(); route != routes.rend(); ++route) {
+        for (auto tube = route->tubes.rbegin(); tube != route->tubes.rend(); ++tube)
+            (void)Recolour(tube->first, tube->second);
+        if (route->contour->GetName() != route->name) {
+            route->contour->SetName(route->name);
+            (void)route->contour->Update();
+        }
+        const IQuorixAPIObjectPtr object = ApiObject(route->contour);
+        if (ReadAttributeRowsForDocument(doc, object, 0) != route->rows)
+            (void)ReplaceAttributeRowsForDocument(doc, object, 0, route->rows);
+    }
+}
+
+// The routes of one harness part named from their records by id, in one edit of the part; false, the
+// routes as they were, when the host refused a write.
+Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& edits, bool* edited)
+{
+    const ObjectList contours = GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), edits.keys());
+    // A harness not formed yet has nothing to rename, nor an edit to open.
+    if (contours.empty())
+        return true;
+    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    if (!part->BeginEdit(param))
+        return false;
+    *edited = true;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    std::vector<RouteBefore> done;
+    Written whole = true;
+    IModelObjectPtr last;
+    for (const auto& [contour, id] : contours) {
+        // An object whose rows name the id twice is one route.
+        if (!contour || (last && SameObject(last, contour)))
+            continue;
+        last = contour;
+        whole = NameRoute(contour, edits.value(id), doc, done.emplace_back());
+        if (!whole)
+            break;
+    }
+    if (!whole)
+        PutBackRoutes(done, doc);
+    part->EndEdit(false);
+    return whole;
 }
 
 } // namespace
+
+QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits)
+{
+    QStringList refused;
+    if (edits.isEmpty())
+        return refused;
+    bool edited = false;
+    for (const auto& [part, name] : GetCords(QString(), nullptr)) {
+        const auto ofHarness = edits.constFind(name);
+        if (!part || name.isEmpty() || ofHarness == edits.cend())
+            continue;
+        if (!RenameRoutesOf(part, *ofHarness, &edited) && !refused.contains(name))
+            refused.append(name);
+    }
+    if (edited)
+        if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
+            doc->Refresh();
+    return refused;
+}
 
 QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connections, TracesTaken taken)
 {
@@ -117,20 +242,23 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
     return routed;
 }
 
-QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits)
-{
-    QList<std::pair<QString, QString>> rewired;
-    QHash<QString, QHash<QString, QMap<QString, QString>>> renamed;
-    for (const RecordEdit& edit : edits) {
-        if (edit.before == edit.after)
-            continue;
-        const std::vector<QString> adress = GetConnectionAdress(edit.before);
-        const std::vector<QString> params = GetConnectionParams(edit.before);
-        const std::vector<QString> newAdress = GetConnectionAdress(edit.after);
-        const std::vector<QString> newParams = GetConnectionParams(edit.after);
+namespace {
+
+// The changes of records weighed one at a time, and what their routes take: the routes of changed
+// wires go, those of changed names are named anew.
+class RouteUpkeep {
+public:
+    void weigh(const ConnectionRecord& before, const ConnectionRecord& after)
+    {
+        if (before == after)
+            return;
+        const std::vector<QString> adress = GetConnectionAdress(before);
+        const std::vector<QString> params = GetConnectionParams(before);
+        const std::vector<QString> newAdress = GetConnectionAdress(after);
+        const std::vector<QString> newParams = GetConnectionParams(after);
         if (adress.size() < std::size_t(adressCount) || newAdress.size() < std::size_t(adressCount) ||
             params.size() <= std::size_t(prmId) || newParams.size() <= std::size_t(prmId) || params[prmId].isEmpty())
-            continue;
+            return;
         // The harness part bears its name as the change leaves it: a renamed harness is found under
         // its new designation. A record that left a harness still in the assembly moved: its route
         // there goes.
@@ -140,42 +268,64 @@ QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits)
         if (harness != adress[adrCord])
             GetCords(adress[adrCord], &left);
         if (left != -1) {
-            rewired.append({adress[adrCord], id});
-            continue;
+            rewired_.append({adress[adrCord], id});
+            return;
         }
-        if (!SameWiresAndCables(edit.before, edit.after) || newParams[prmId] != id) {
-            rewired.append({harness, id});
-            continue;
+        if (!SameWiresAndCables(before, after) || newParams[prmId] != id) {
+            rewired_.append({harness, id});
+            return;
         }
-        QMap<QString, QString> names = ConnectionNameRows(newParams, newAdress);
-        if (names != ConnectionNameRows(params, adress))
-            renamed[harness].insert(id, std::move(names));
+        if (ConnectionNameRows(newParams, newAdress) != ConnectionNameRows(params, adress))
+            renamed_[harness].insert(id, {before, after});
     }
-    if (!renamed.isEmpty() && WriteRouteNames(renamed))
-        if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
-            doc->Refresh();
-    return rewired.isEmpty() ? QStringList() : DeleteRouteTraces(rewired, TracesTaken::EveryRoute);
+
+    RoutesKept keep() const
+    {
+        RoutesKept kept;
+        kept.notRenamed = RenameRoutes(renamed_);
+        if (!rewired_.isEmpty())
+            kept.rerouted = DeleteRouteTraces(rewired_, TracesTaken::EveryRoute);
+        return kept;
+    }
+
+private:
+    QList<std::pair<QString, QString>> rewired_;
+    QHash<QString, QHash<QString, RecordEdit>> renamed_;
+};
+
+} // namespace
+
+RoutesKept KeepRoutesTrue(const std::vector<RecordEdit>& edits)
+{
+    RouteUpkeep upkeep;
+    for (const RecordEdit& edit : edits)
+        upkeep.weigh(edit.before, edit.after);
+    return upkeep.keep();
+}
+
+RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std::vector<QString>& table)
+{
+    RouteUpkeep upkeep;
+    for (const ReplacedRecord& record : replaced)
+        if (record.row < table.size())
+            upkeep.weigh(record.before, ParseConnectionRecord(table[record.row]));
+    return upkeep.keep();
 }
 
 Written ColourRouteTubes(const IModelObjectPtr& contour, const QString& code)
 {
-    if (!contour)
-        return true;
     Written whole = true;
-    const auto colour = static_cast<std::uint32_t>(code.toInt());
-    for (const IModelObjectPtr& related : contour->GetRelatedObjects(qxRelDependents)) {
-        if (!ApiObject(related) || ApiObject(related)->GetAPIObjectType() != qxObjectPipeElement)
-            continue;
-        if (QString::fromStdWString(related->GetName()).contains(QLatin1String("Comm")))
-            continue;
-        if (IColorParamPtr param = related->GetColorParam())
-            param->SetColor(colour);
-        whole &= related->Update();
-    }
+    for (const IModelObjectPtr& tube : OwnTubes(contour))
+        whole &= Recolour(tube, static_cast<std::uint32_t>(code.toInt()));
     return whole;
 }
 
 QString RoutesDroppedText()
 {
     return translateTextToQString(L"Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:");
+}
+
+QString RoutesNotRenamedText(const QString& harness)
+{
+    return translateTextToQString(L"Трассы жгута %1 не переименованы.").arg(harness);
 }

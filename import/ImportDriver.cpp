@@ -219,9 +219,13 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     if (edits.empty())
         return;
     // The routes take the new names before the table is stored: what follows the table reads them.
-    for (const QString& harness : KeepRoutesTrue(edits))
+    // A harness whose routes keep their names ends the import "not completed".
+    const RoutesKept kept = KeepRoutesTrue(edits);
+    for (const QString& harness : kept.rerouted)
         if (!rerouted.contains(harness))
             rerouted.append(harness);
+    for (const QString& harness : kept.notRenamed)
+        ShowNotStored(RoutesNotRenamedText(harness));
     if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
         ShowStoragesNotSaved(doc, StoredList::Connections);
 }
@@ -419,7 +423,7 @@ QString FirstCableId(const QString& record)
 
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatusTable,
                                                const ImportTable& lugsTable, std::vector<QString>& stored, ImportCounts& counts,
-                                               std::vector<RecordEdit>* replaced)
+                                               std::vector<ReplacedRecord>* replaced)
 {
     // The stored records are read once: their ends and ids, and the highest ids.
     ConnectionEndIndex storedEnds(stored);
@@ -484,10 +488,13 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     // A replaced record keeps its row, so that the rows of a cable the file leaves as it was stay
     // where they stood; the new ones follow the last row in the file's order.
     std::vector<bool> replacing(added.size(), false);
+    if (replaced)
+        replaced->reserve(replaced->size() + replacements.size());
     for (const auto& [found, at] : replacements) {
         QString& row = stored[static_cast<std::size_t>(found)];
+        // The record replaced is kept once, parsed; what replaces it stays text in its row.
         if (replaced)
-            replaced->push_back({ParseConnectionRecord(row), ParseConnectionRecord(added[at])});
+            replaced->push_back({ParseConnectionRecord(row), static_cast<std::size_t>(found)});
         row = added[at];
         replacing[at] = true;
     }
@@ -503,15 +510,19 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     if (!doc)
         return;
     std::vector<QString> stored = GetStoragesData(doc, ConnectionTableStorage());
-    std::vector<RecordEdit> replaced;
+    std::vector<ReplacedRecord> replaced;
     const std::vector<QString> added =
         ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts, &replaced);
     if (!added.empty()) {
         // A replaced record's route follows it before the table is stored: what follows the table
         // reads the routes as they are left.
-        for (const QString& harness : KeepRoutesTrue(replaced))
+        const RoutesKept kept = KeepRoutesTrue(replaced, stored);
+        replaced = {};
+        for (const QString& harness : kept.rerouted)
             if (!counts.rerouted.contains(harness))
                 counts.rerouted.append(harness);
+        for (const QString& harness : kept.notRenamed)
+            ShowNotStored(RoutesNotRenamedText(harness));
         if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
             ShowStoragesNotSaved(doc, StoredList::Connections);
     }

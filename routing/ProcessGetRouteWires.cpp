@@ -6,6 +6,7 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routename.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
@@ -16,7 +17,6 @@
 #include "routing/formingrules.h"
 #include "routing/routecontour.h"
 #include "routing/routeends.h"
-#include "routing/routename.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
 
