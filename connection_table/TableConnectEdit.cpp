@@ -333,8 +333,7 @@ void TableConnectDlg::onSelectionChanged()
     std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(row)]);
     // An empty record gives no address at all.
     adress.resize(adressCount);
-    const PartsPinsSearchScope keptParts(shown.pins);
-    const SplineEndScope keptEnds(shown.splineEnds);
+    const ShownConnectionCache::SearchScope kept(shown);
     for (std::size_t c = 0; c < cords.size(); ++c) {
         const auto& [part, name] = cords[c];
         if (!part || name != adress[adrCord])

@@ -279,8 +279,9 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     EXPECT_FALSE(refused.out.contains("wire table"));
 }
 
-// Every command that writes routes, tubes, their colours, "Common" tubes, materials or specification
-// objects into a harness file refuses W1.qxa shown again as W5 before it writes: the message once,
+// Every command that writes routes, tubes, their colours, "Common" tubes, materials, specification
+// objects, link lines or curves into a harness file refuses W1.qxa shown again as W5 before it
+// writes: the message once,
 // and W1.qxa byte for byte as the steps before the command left it.
 TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBeforeItWrites)
 {
@@ -296,6 +297,9 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     const QJsonArray forming = joined({panel, QJsonArray{onPanel({{"pressControl", 6}})}});
     const auto command = [](int id, const QJsonArray& user = {}) { return QJsonObject{{"command", id}, {"user", user}}; };
     const QString table = QStringLiteral("Таблица соединений");
+    const QJsonArray selectedInTable{
+        QJsonObject{{"command", 200}},
+        QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}};
     struct Case {
         const char* name;
         QJsonArray before; // the steps whose writes the refused command finds
@@ -320,10 +324,15 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
          command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W5"}}, QJsonObject{{"pressControl", 3}},
                        QJsonObject{{"setCheck", 6}, {"checked", true}}, QJsonObject{{"pressControl", 7}}})},
         // A connection of W1 coloured in the table of connections: no colour is asked for.
-        {"the colour of connections",
-         {QJsonObject{{"command", 200}},
-          QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}},
-         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
+        {"the colour of connections", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
+        {"the link lines", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_CreateLines"}, {"on", table}}},
+        // A trajectory drawn by hand into W5: the harness is refused as it is chosen, the picks draw
+        // nowhere.
+        {"the hand-drawn trajectory", {},
+         command(908, {QJsonObject{{"chooseItem", 0}, {"text", "W5"}}, QJsonObject{{"setCheck", 5}, {"checked", false}},
+                       QJsonObject{{"mouse", QJsonArray{50, 0}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
+                       QJsonObject{{"mouse", QJsonArray{100, 70}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
+                       QJsonObject{{"pressButton", "enter"}}, QJsonObject{{"pressButton", "esc"}}})},
     };
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {
