@@ -142,14 +142,21 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
     }
 }
 
-bool TableConnectDlg::refuseSharedHarnessOfSelection()
+bool TableConnectDlg::refuseSharedHarnessOfSelection(const QStringList& more)
 {
     QStringList harnesses;
-    forEachSelectedConnection([&harnesses](QTreeWidgetItem*, QStringList*, ConnectionRecord* record) {
-        const QString harness = record ? RecordStartHarness(*record) : QString();
+    const auto add = [&harnesses](const QString& harness) {
         if (!harness.isEmpty() && !harnesses.contains(harness))
             harnesses.append(harness);
+    };
+    // Delete takes a route by the harness its row shows, even where the row has lost its record.
+    forEachSelectedConnection([&add](QTreeWidgetItem* item, QStringList*, ConnectionRecord* record) {
+        add(item->text(0));
+        if (record)
+            add(RecordStartHarness(*record));
     });
+    for (const QString& harness : more)
+        add(harness);
     return std::any_of(harnesses.cbegin(), harnesses.cend(), [](const QString& harness) { return RefuseSharedHarnessFile(harness); });
 }
 
