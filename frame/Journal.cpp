@@ -4,9 +4,11 @@
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 using namespace qxapi;
@@ -26,8 +28,14 @@ thread_local Journal* openJournal = nullptr;
 // While an undo runs, what it writes is no new write of the command.
 thread_local int journalUndoing = 0;
 
-QString journalDocumentName(IQuorixDocumentPtr doc)
+// The document a write on object through doc is for: a model object of a component part edited in
+// place belongs to that component's file; a part occurrence's tables, and anything else, to doc.
+QString journalDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object = {})
 {
+    if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
+        for (IPartPtr part = model->GetPart(); part && part->GetParentPart(); part = part->GetParentPart())
+            if (const QString file = QString::fromStdWString(part->GetSourceFileName()); !file.isEmpty())
+                return QFileInfo(file).fileName();
     if (!doc && quorixApp)
         doc = quorixApp->GetActiveDocument();
     return doc ? QString::fromStdWString(doc->GetName()) : QString();
@@ -166,30 +174,32 @@ void Journal::fail(const QString& own)
     tell(own);
 }
 
+void Journal::forget() { entries_.clear(); }
+
 bool Journal::recording() { return openJournal && !journalUndoing; }
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
 {
     if (!recording())
         return;
-    openJournal->entries_.push_back({journalDocumentName(doc), std::move(subject), std::move(undo)});
+    QString document = journalDocumentName(doc, subject.object);
+    openJournal->entries_.push_back({std::move(document), std::move(subject), std::move(undo)});
 }
 
-void Journal::noteRefused(const IQuorixDocumentPtr& doc)
+void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
 {
     if (recording())
-        openJournal->note(journalRefused, journalDocumentName(doc), {});
+        openJournal->note(journalRefused, journalDocumentName(doc, object), {});
 }
 
 void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
 {
     if (!recording())
         return;
-    const QString document = journalDocumentName(doc);
     for (const IQuorixAPIObjectPtr& object : objects)
-        openJournal->note(journalNotDeleted, document, journalQuoted(JournalObjectTitle(object)));
+        openJournal->note(journalNotDeleted, journalDocumentName(doc, object), journalQuoted(JournalObjectTitle(object)));
     if (objects.empty())
-        openJournal->note(journalNotDeleted, document, {});
+        openJournal->note(journalNotDeleted, journalDocumentName(doc), {});
 }
 
 void Journal::note(int kind, const QString& document, const QString& what)
@@ -216,4 +226,11 @@ Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQ
         return true;
     Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
     return false;
+}
+
+void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    Journal kept;
+    if (doc && !DeleteModelObjects(doc, objects))
+        kept.tell();
 }

@@ -73,14 +73,19 @@ public:
     void tell(const QString& own = {});
     // undo(), then tell(own).
     void fail(const QString& own = {});
+    // Drops what was recorded since the last commit without undoing it: writes to a document closed
+    // without saving went with it, and those of a document saved and closed can no longer be undone.
+    void forget();
 
     // For writers. Whether a journal is open and records.
     static bool recording();
     // Records in the open journal how to undo a write just made in doc on subject; nothing while
-    // none is open.
+    // none is open. The write is for doc, or for the document of the component part whose model
+    // holds the subject's object.
     static void record(const qxapi::IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo);
-    // Notes a write the host refused in doc (null: the active document).
-    static void noteRefused(const qxapi::IQuorixDocumentPtr& doc);
+    // Notes a write the host refused in doc (null: the active document), on object when given: a
+    // model object of a component part edited in place is written for that component's document.
+    static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
     // Notes objects of doc the host refused to delete.
     static void noteNotDeleted(const qxapi::IQuorixDocumentPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
 
@@ -103,3 +108,6 @@ QString JournalObjectTitle(const qxapi::IQuorixAPIObjectPtr& object);
 // Deletes objects of doc in one host call. False, noted in the open journal with the objects, when
 // the host refused: nothing was deleted. A deletion is a command's last write.
 Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+// DeleteModelObjects of what a command clears away or takes back of its own making, where nothing
+// else hangs on the deletion: what the host keeps is named by the open journal, else told at once.
+void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);

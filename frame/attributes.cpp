@@ -101,7 +101,7 @@ struct Site {
     IQuorixAPIObjectPtr object;
 };
 
-void refusedIn(const Site& site) { Journal::noteRefused(IQuorixDocumentPtr(site.doc)); }
+void refusedIn(const Site& site) { Journal::noteRefused(IQuorixDocumentPtr(site.doc), site.object); }
 
 // A table as the journal's undos find it again: undoing the table's deletion makes it anew under
 // another handle, and the undos of the writes made on it before follow it there.

@@ -177,6 +177,31 @@ TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
                                  "Не удалось записать изменения в документ cabinet.qxa.");
 }
 
+// A route curve of harness W1, inserted into the assembly and edited in place there: its rows are
+// written through the active assembly but belong to W1's file, which the message names.
+TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
+{
+    const QString file = scene().file("W7.qxa", L"Жгут W7", [](qxhost::PartBuilder& w) {
+        w.harness(L"W7");
+        w.spline(L"Кривая 1", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    });
+    const qxhost::PartBuilder w7 = cabinet->insert(file);
+    const IModelObjectPtr curve = w7.part()->GetModelContainer()->GetObjects(qx3d_spline).at(0);
+    ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(curve)));
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::AddRow);
+    EXPECT_FALSE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(curve), 0, "trassa_id", "1", ""));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W7.qxa.");
+    // A part's own marking rows live in the assembly that holds it.
+    ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(w7.part())));
+    world().writes().refuseEvery(qxhost::Write::AddRow);
+    EXPECT_FALSE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(w7.part()), 0, "note", "1", ""));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W7.qxa.\n"
+                                 "Не удалось записать изменения в документ cabinet.qxa.");
+}
+
 TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
 {
     const qxhost::Ref<qxhost::ModelObj> curve = cabinet->spline(L"Кривая 1", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
