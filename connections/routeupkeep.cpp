@@ -135,10 +135,11 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         part->BeginEdit(param);
         RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         for (const QString& id : ids) {
-            const bool route = DeleteRouteTrace(doc, traces, id);
+            bool route = DeleteRouteTrace(doc, traces, id);
+            // Every one is asked for, also past one the host keeps.
             if (taken == TracesTaken::EveryRoute)
-                for (bool more = route; more;)
-                    more = DeleteRouteTrace(doc, traces, id);
+                while (!traces.contours.value(id).isEmpty())
+                    route = DeleteRouteTrace(doc, traces, id) || route;
             if (route && !routed.contains(name))
                 routed.append(name);
         }
