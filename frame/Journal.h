@@ -12,7 +12,8 @@
 // a write was refused in, "Не удалось записать изменения в документ <document>."; then, where the host
 // refused an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each
 // table, storage, property or object that stayed changed; and the objects whose deletion the host
-// refused. A journal that goes out of scope uncommitted is undone (and not told).
+// refused. A journal that goes out of scope uncommitted is undone (and not told): a command commits
+// once its writes are done, and again after writes it makes past an earlier commit.
 //
 // A journal opened while another is open folds into it: its commit hands its writes to the outer one
 // (undone with it when that one fails), its undo takes back only its own, and its notes and its
@@ -21,8 +22,15 @@
 // Writers: every frame writer (attribute tables, rows and cells, storages, property values, material
 // tubes) records here, while a journal is open, how to undo each write it made, and notes each write
 // the host refused. A writer outside frame/ does the same with record() and noteRefused(); it reads
-// what it overwrites only while recording() says a journal is open. Deletions cannot be undone:
-// DeleteModelObjects notes a refused one, and a command deletes what it replaces last.
+// what it overwrites only while recording() says a journal is open. A leader it made, for instance:
+//
+//     if (!leader)
+//         Journal::noteRefused(doc);
+//     else
+//         Journal::record(doc, {JournalSubject::Object, leader, {}}, [doc, leader] { return DeleteModelObjects(doc, {leader}); });
+//
+// Deletions cannot be undone: DeleteModelObjects notes a refused one, and a command deletes what it
+// replaces last. forget() drops the writes of a document saved or discarded meanwhile.
 #pragma once
 
 #include "frame/Written.h"

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,40 @@ int leaderCount()
     return leaders ? leaders->GetCount() : 0;
 }
 
-class DesignationsAcceptTest : public DesignationsTest {};
+// The contact rows of a block: the first in a chain of its own.
+std::vector<QString> blockContacts(const QString& designation, const QString& chain)
+{
+    return {designation + "#1#1#" + chain + "##", designation + "#2#2###"};
+}
+
+std::vector<QString> storedContacts(const QString& designation)
+{
+    return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
+}
+
+class DesignationsAcceptTest : public DesignationsTest {
+protected:
+    // Blocks A1 and A2 in a new assembly of that file, each with contacts in a chain of its own
+    // ("+24В", "Корпус") and listed, and the dialog open with their designations swapped.
+    std::pair<qxhost::PartBuilder, qxhost::PartBuilder> swappedBlocks(const QString& file)
+    {
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(file));
+        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+        auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
+        list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
+        for (const auto& [designation, chain] : {std::pair{QString("A1"), QString("+24В")}, std::pair{QString("A2"), QString("Корпус")}}) {
+            std::vector<std::wstring> rows;
+            for (const QString& row : blockContacts(designation, chain))
+                rows.push_back(row.toStdWString());
+            qxhost::Scene::storage(top->document(), ("Contact" + designation).toStdWString(), rows);
+        }
+        open();
+        edit(rowOf("A1"), "A0");
+        edit(rowOf("A2"), "A1");
+        edit(rowOf("A0"), "A2");
+        return {a1, a2};
+    }
+};
 
 TEST_F(DesignationsAcceptTest, DuplicatesAreSelectedAndWarnedAndNothingIsWritten)
 {
@@ -378,9 +412,6 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
     const auto contacts = [](const QString& designation) {
         return std::vector<QString>{designation + "#1#1#+24В##", designation + "#2#2#Корпус##", designation + "#3#3###"};
     };
-    const auto storedContacts = [](const QString& designation) {
-        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
-    };
     for (const auto& road : roads) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << road.road << ", storage " << n << " refused");
@@ -432,28 +463,10 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
 // as they were.
 TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
 {
-    const auto contacts = [](const QString& designation, const QString& chain) {
-        return std::vector<QString>{designation + "#1#1#" + chain + "##", designation + "#2#2###"};
-    };
-    const auto storedContacts = [](const QString& designation) {
-        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
-    };
+    const auto contacts = blockContacts;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << "storage " << n << " refused");
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
-        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
-        auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
-        list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
-        for (const auto& [designation, chain] : {std::pair{QString("A1"), QString("+24В")}, std::pair{QString("A2"), QString("Корпус")}}) {
-            std::vector<std::wstring> rows;
-            for (const QString& row : contacts(designation, chain))
-                rows.push_back(row.toStdWString());
-            qxhost::Scene::storage(top->document(), ("Contact" + designation).toStdWString(), rows);
-        }
-        open();
-        edit(rowOf("A1"), "A0");
-        edit(rowOf("A2"), "A1");
-        edit(rowOf("A0"), "A2");
+        const auto [a1, a2] = swappedBlocks(QString("cabinet%1.qxa").arg(n));
 
         if (!refusing(n, qxhost::Write::AddStorage, [this] { click("pushButton_Ok"); })) {
             ASSERT_GT(n, 2);
@@ -479,12 +492,7 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
 // storages alone refused, no block ever keeps the other's designation.
 TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirOwnOrAreNamed)
 {
-    const auto contacts = [](const QString& designation, const QString& chain) {
-        return std::vector<QString>{designation + "#1#1#" + chain + "##", designation + "#2#2###"};
-    };
-    const auto storedContacts = [](const QString& designation) {
-        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
-    };
+    const auto contacts = blockContacts;
     const struct {
         const char* road;
         std::optional<qxhost::Write> kind;
@@ -494,24 +502,11 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << road.road << " refused from the " << n << "th on");
             const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(n);
-            top = std::make_unique<qxhost::PartBuilder>(scene().assembly(file));
-            auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
-            auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
-            list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
-            for (const auto& [designation, chain] : {std::pair{QString("A1"), QString("+24В")}, std::pair{QString("A2"), QString("Корпус")}}) {
-                std::vector<std::wstring> rows;
-                for (const QString& row : contacts(designation, chain))
-                    rows.push_back(row.toStdWString());
-                qxhost::Scene::storage(top->document(), ("Contact" + designation).toStdWString(), rows);
-            }
+            const auto [a1, a2] = swappedBlocks(file);
             const std::vector<QString> listed = stored();
             const auto connector = [](const qxhost::PartBuilder& b) { return b.part()->GetParts()->GetItem(0); };
             const QStringList tables[] = {TableRowsOf(a1.part(), 0), TableRowsOf(connector(a1), 0), TableRowsOf(a2.part(), 0),
                                           TableRowsOf(connector(a2), 0)};
-            open();
-            edit(rowOf("A1"), "A0");
-            edit(rowOf("A2"), "A1");
-            edit(rowOf("A0"), "A2");
 
             world().messages.clear();
             const std::uint64_t refused = world().writes().refused();
