@@ -3,6 +3,7 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
 #include "connections/routename.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -39,8 +40,9 @@ bool DeleteRouteTrace(const IQuorixDocument3DPtr& doc, RouteTraces& traces, cons
     for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
         const auto found = kind->find(id);
         if (found != kind->end() && !found->isEmpty()) {
-            doc->DeleteObjects({ApiObject(found->takeFirst())});
-            route = route || kind == &traces.contours;
+            // One the host keeps is the open journal's to name; it is no trace gone.
+            const bool deleted = static_cast<bool>(DeleteModelObjects(doc, {ApiObject(found->takeFirst())}));
+            route = route || (deleted && kind == &traces.contours);
         }
     }
     return route;
@@ -87,14 +89,12 @@ Written Recolour(const IModelObjectPtr& tube, std::uint32_t colour)
     return tube->Update();
 }
 
-// A route contour as it stood before its names were written, to be put back: its name, its rows and
-// the colour of each tube recoloured.
-struct RouteBefore {
-    IModelObjectPtr contour;
-    std::wstring name;
-    std::vector<AttributeRow> rows;
-    std::vector<std::pair<IModelObjectPtr, std::uint32_t>> tubes;
-};
+// Gives a model object that name; false when the host refused its update.
+Written Rename(const IModelObjectPtr& object, const std::wstring& name)
+{
+    object->SetName(name);
+    return object->Update();
+}
 
 // The value of the row that a rewrite of key rewrites (the last with the key); null when none has it.
 const QString* RowValue(const std::vector<AttributeRow>& rows, const QString& key)
@@ -105,74 +105,63 @@ const QString* RowValue(const std::vector<AttributeRow>& rows, const QString& ke
     return nullptr;
 }
 
-// Gives one route contour the names forming gives it from its record, noting first in before what it
-// had; false when the host refused a write (what was written stays for the put-back).
-Written NameRoute(const IModelObjectPtr& contour, const RecordEdit& edit, const IQuorixDocument3DPtr& doc, RouteBefore& before)
+// Gives one route contour the names forming gives it from its record, each write recorded in the
+// open journal; false when the host refused one.
+Written NameRoute(const IModelObjectPtr& contour, const RecordEdit& edit, const IQuorixDocument3DPtr& doc)
 {
     const std::vector<QString> adress = GetConnectionAdress(edit.after);
     const QMap<QString, QString> rows = ConnectionNameRows(GetConnectionParams(edit.after), adress);
-    before.contour = contour;
-    before.name = contour->GetName();
-    before.rows = ReadAttributeRowsForDocument(doc, ApiObject(contour), 0);
+    const std::vector<AttributeRow> had = ReadAttributeRowsForDocument(doc, ApiObject(contour), 0);
     // Only the rows that change are written: fewer writes the host may refuse.
     QMap<QString, QString> changed;
     for (auto row = rows.cbegin(); row != rows.cend(); ++row)
-        if (const QString* now = RowValue(before.rows, row.key()); !now || *now != row.value())
+        if (const QString* now = RowValue(had, row.key()); !now || *now != row.value())
             changed.insert(row.key(), row.value());
     if (!changed.isEmpty() && !WriteConnectionNameRows(IContour3DPtr(contour), changed))
         return false;
+    const IQuorixDocumentPtr written(doc);
     // A change that gives the record another name than forming gave it renames its route; a name
     // the route was given otherwise stays while the record's stays.
     const QString name = RoutePathName(adress);
-    if (name != RoutePathName(GetConnectionAdress(edit.before)) && QString::fromStdWString(before.name) != name) {
-        contour->SetName(name.toStdWString());
-        if (!contour->Update())
+    if (const std::wstring was = contour->GetName();
+        name != RoutePathName(GetConnectionAdress(edit.before)) && QString::fromStdWString(was) != name) {
+        Journal::record(written, {JournalSubject::Object, ApiObject(contour), {}}, [contour, was] { return Rename(contour, was); });
+        if (!Rename(contour, name.toStdWString())) {
+            Journal::noteRefused(written, ApiObject(contour));
             return false;
+        }
     }
     // The tubes take the colour the route's row names, as forming lays them.
     if (const auto colour = changed.constFind(QStringLiteral("color")); colour != changed.cend())
         for (const IModelObjectPtr& tube : OwnTubes(contour)) {
             const auto code = static_cast<std::uint32_t>(colour->toInt());
-            if (ColourOf(tube) == code)
+            const std::uint32_t was = ColourOf(tube);
+            if (was == code)
                 continue;
-            before.tubes.emplace_back(tube, ColourOf(tube));
-            if (!Recolour(tube, code))
+            Journal::record(written, {JournalSubject::Object, ApiObject(tube), {}}, [tube, was] { return Recolour(tube, was); });
+            if (!Recolour(tube, code)) {
+                Journal::noteRefused(written, ApiObject(tube));
                 return false;
+            }
         }
     return true;
 }
 
-// Every route noted put back as it was, the last first, as far as the host lets it: the caller tells
-// the refusal either way.
-void PutBackRoutes(const std::vector<RouteBefore>& routes, const IQuorixDocument3DPtr& doc)
-{
-    for (auto route = routes.rbegin(); route != routes.rend(); ++route) {
-        for (auto tube = route->tubes.rbegin(); tube != route->tubes.rend(); ++tube)
-            (void)Recolour(tube->first, tube->second);
-        if (route->contour->GetName() != route->name) {
-            route->contour->SetName(route->name);
-            (void)route->contour->Update();
-        }
-        const IQuorixAPIObjectPtr object = ApiObject(route->contour);
-        if (ReadAttributeRowsForDocument(doc, object, 0) != route->rows)
-            (void)ReplaceAttributeRowsForDocument(doc, object, 0, route->rows);
-    }
-}
-
-// The routes of one harness part named from their records by id, in one edit of the part; false, the
-// routes as they were, when the host refused a write.
+// The routes of one harness part named from their records by id, in one edit of the part and one
+// journal; false, every route of the part as it was, when the host refused a write.
 Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& edits, bool* edited)
 {
     const ObjectList contours = GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), edits.keys());
     // A harness not formed yet has nothing to rename, nor an edit to open.
     if (contours.empty())
         return true;
-    const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    if (!part->BeginEdit(param))
-        return false;
-    *edited = true;
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    std::vector<RouteBefore> done;
+    if (!part->BeginEdit(NewOpenDocumentParam())) {
+        Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(part));
+        return false;
+    }
+    *edited = true;
+    Journal journal;
     Written whole = true;
     IModelObjectPtr last;
     for (const auto& [contour, id] : contours) {
@@ -180,12 +169,15 @@ Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& e
         if (!contour || (last && SameObject(last, contour)))
             continue;
         last = contour;
-        whole = NameRoute(contour, edits.value(id), doc, done.emplace_back());
+        whole = NameRoute(contour, edits.value(id), doc);
         if (!whole)
             break;
     }
-    if (!whole)
-        PutBackRoutes(done, doc);
+    // Undone inside the edit that wrote it.
+    if (whole)
+        journal.commit();
+    else
+        journal.undo();
     part->EndEdit(false);
     return whole;
 }
@@ -227,10 +219,11 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         part->BeginEdit(param);
         RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         for (const QString& id : ids) {
-            const bool route = DeleteRouteTrace(doc, traces, id);
+            bool route = DeleteRouteTrace(doc, traces, id);
+            // Every one is asked for, also past one the host keeps.
             if (taken == TracesTaken::EveryRoute)
-                for (bool more = route; more;)
-                    more = DeleteRouteTrace(doc, traces, id);
+                while (!traces.contours.value(id).isEmpty())
+                    route = DeleteRouteTrace(doc, traces, id) || route;
             if (route && !routed.contains(name))
                 routed.append(name);
         }
@@ -282,9 +275,18 @@ public:
     RoutesKept keep() const
     {
         RoutesKept kept;
+        QList<std::pair<QString, QString>> going = rewired_;
         kept.notRenamed = RenameRoutes(renamed_);
-        if (!rewired_.isEmpty())
-            kept.rerouted = DeleteRouteTraces(rewired_, TracesTaken::EveryRoute);
+        // A harness the host refused keeps its routes as they were: their rows no longer name their
+        // records, so they go like rewired ones and forming builds them anew.
+        for (const QString& harness : kept.notRenamed) {
+            const QHash<QString, RecordEdit>& ofHarness = *renamed_.constFind(harness);
+            for (auto id = ofHarness.cbegin(); id != ofHarness.cend(); ++id)
+                going.append({harness, id.key()});
+        }
+        // The deletions come last: nothing else is written after them.
+        if (!going.isEmpty())
+            kept.rerouted = DeleteRouteTraces(going, TracesTaken::EveryRoute);
         return kept;
     }
 

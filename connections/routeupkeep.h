@@ -27,7 +27,7 @@ struct RouteTraces {
 RouteTraces RouteTracesOf(const qxapi::IPartPtr& part, const QStringList& ids, bool links = true);
 
 // Deletes the first route contour and the first link line of the connection left in traces; true
-// when a route contour went (its tube goes with it).
+// when a route contour went (its tube goes with it). One the host keeps is noted in the open journal.
 bool DeleteRouteTrace(const qxapi::IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id);
 
 // The ids of the connections of a harness among pairs of harness and id.
@@ -60,15 +60,17 @@ struct ReplacedRecord {
 struct RoutesKept {
     // The harnesses that lost a route, for the message asking to form them again.
     QStringList rerouted;
-    // The harnesses whose routes the host did not let take their new names: each keeps every route
-    // as it was (RoutesNotRenamedText).
+    // The harnesses whose routes the host did not let take their new names (RoutesNotRenamedText):
+    // their routes of those records go, and the harness is among rerouted when one went.
     QStringList notRenamed;
 };
 
 // Keeps the routes of changed records true: a record whose wires or cables changed, or that left a
 // harness still in the assembly, loses every route contour (and tube) it has there; a record whose
 // colour, addresses, chain or harness name (a renamed harness) alone changed has its route contours
-// named anew (RenameRoutes), and they stay.
+// named anew (RenameRoutes), and they stay; those of a harness whose rename the host refused keep
+// the rows they had, which no longer name their records, and go like rewired ones. The deletions
+// come last; what the host refused, or kept, is noted in the open journal.
 RoutesKept KeepRoutesTrue(const std::vector<RecordEdit>& edits);
 // The same for records replaced in table, each one's new record read from its row when weighed.
 RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std::vector<QString>& table);
@@ -76,8 +78,9 @@ RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std
 // The route contours of records whose names alone changed, given by harness and then by id with the
 // record's edit, take what forming would give them from the record as the edit leaves it: the naming
 // rows; the name ("Трасса_<from>_<to>") when the edit changes the one forming gives; the tubes'
-// colour when it changes. Each harness part in one edit that writes all of it or nothing: a write
-// the host refuses puts back what that edit wrote. The harnesses whose edit the host refused.
+// colour when it changes. Each harness part in one edit and one journal that writes all of it or
+// nothing: a write the host refuses undoes what that edit wrote. The harnesses whose edit the host
+// refused.
 QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits);
 
 // Gives the tubes laid along a route contour the colour code (a decimal integer, 0 when it is none);
@@ -86,5 +89,6 @@ Written ColourRouteTubes(const qxapi::IModelObjectPtr& contour, const QString& c
 
 // The text that tells the user routes of changed wires were deleted, before the harnesses' names.
 QString RoutesDroppedText();
-// "Трассы жгута <harness> не переименованы.", translated: a harness whose routes kept their names.
+// "Трассы жгута <harness> не переименованы.", translated: a harness whose routes did not take their
+// new names.
 QString RoutesNotRenamedText(const QString& harness);

@@ -9,6 +9,7 @@
 #include "connections/routename.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -83,8 +84,8 @@ void deleteWireObjects(const IQuorixDocument3DPtr& document, const std::vector<I
     for (const IModelObjectPtr& object : objects)
         if (object)
             list.emplace_back(object);
-    if (document && !list.empty())
-        document->DeleteObjects(list);
+    if (!list.empty())
+        DropModelObjects(document, list);
 }
 
 } // namespace

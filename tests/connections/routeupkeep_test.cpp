@@ -13,6 +13,9 @@
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <functional>
 #include <map>
 
@@ -155,35 +158,48 @@ INSTANTIATE_TEST_SUITE_P(
                   {L"Трасса_XS1:1_XS2:6", L"Трасса_XS1:2_XS2:7", L"Трасса_XS1:3_XS2:8"}}),
     NameOfCase());
 
-// The connector's rename with every write the host refuses in turn, of any kind: each refused one
-// leaves every route of the harness, its rows and its tube as they were and names the harness; the
-// rename the host takes whole names all three.
+// The connector's rename with every write the host refuses in turn, of any kind: the harness's edit
+// leaves every route, its rows and its tube as they were and names the harness; the rename the host
+// takes whole names all three.
 TEST_F(RouteUpkeep, ARenameTheHostRefusesAnywhereLeavesEveryRouteAsItWas)
 {
-    const std::vector<RecordEdit> renamed =
-        edits([](ConnectionRecord r) { return RenameInConnectionRecord(std::move(r), "W1", "XS2", "XS9"); });
     // The colour too, so that the tubes are written.
-    std::vector<RecordEdit> recoloured = renamed;
-    for (RecordEdit& edit : recoloured)
+    QHash<QString, QHash<QString, RecordEdit>> recoloured;
+    for (RecordEdit edit : edits([](ConnectionRecord r) { return RenameInConnectionRecord(std::move(r), "W1", "XS2", "XS9"); })) {
         edit.after.color = QStringLiteral("255");
+        recoloured["W1"].insert(GetConnectionParams(edit.before)[prmId], edit);
+    }
     const std::map<std::wstring, std::wstring> before = routes();
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE(n);
         const std::uint64_t refused = world().writes().refused();
         world().writes().refuseNth(n);
-        const RoutesKept kept = KeepRoutesTrue(recoloured);
+        const QStringList notRenamed = RenameRoutes(recoloured);
         world().writes().disarm();
         if (world().writes().refused() == refused) {
-            EXPECT_TRUE(kept.notRenamed.isEmpty());
+            EXPECT_TRUE(notRenamed.isEmpty());
             break;
         }
-        EXPECT_EQ(kept.notRenamed, QStringList({"W1"}));
-        EXPECT_TRUE(kept.rerouted.isEmpty());
+        EXPECT_EQ(notRenamed, QStringList({"W1"}));
         EXPECT_EQ(routes(), before);
     }
     // The edit of the part, the two rows of each route, its name and its tube, at least.
     EXPECT_GT(n, 1 + 3 * (2 * 3 + 1 + 1));
     EXPECT_EQ(routes().count(L"Трасса_XS1:3_XS9:8"), 1u);
     EXPECT_EQ(routes().count(L"tube 255"), 1u);
+}
+
+// Routes whose rename the host refused name what their records no longer do: keeping the routes of
+// the renamed records true takes them away with their tubes, and their harness is to be formed again.
+TEST_F(RouteUpkeep, RoutesWhoseRenameTheHostRefusesGo)
+{
+    world().writes().refuseNth(1, qxhost::Write::SetCell);
+    const RoutesKept kept =
+        KeepRoutesTrue(edits([](ConnectionRecord r) { return RenameInConnectionRecord(std::move(r), "W1", "XS2", "XS9"); }));
+    world().writes().disarm();
+    EXPECT_EQ(kept.notRenamed, QStringList({"W1"}));
+    EXPECT_EQ(kept.rerouted, QStringList({"W1"}));
+    EXPECT_TRUE(objects(qxapi::qx3d_Contour3D).empty());
+    EXPECT_TRUE(objects(qxapi::qx3d_PipeElement).empty());
 }

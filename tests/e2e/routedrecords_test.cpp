@@ -910,9 +910,10 @@ TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUp
 
 // The formed project imported again with XS2 renamed XS9, the host refusing one write of the routes'
 // rename: the first or the last cell of their rows, or the first or the last rename of a contour.
-// The import says it is not completed, naming the harness, and every route keeps its name, its rows
-// and its tube; the rename the host takes renames them all.
-TEST_F(RoutedRecords, ARouteRenameTheHostRefusesLeavesTheRoutesAsTheyWereAndTheImportNotCompleted)
+// Nothing of the rename stays: the routes, whose rows name XS2 while their records name XS9, go
+// with their tubes, and the import says it is not completed, naming the harness to form again; the
+// rename the host takes renames them all.
+TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeavesTheImportNotCompleted)
 {
     writeExchange("exchange-a.xml");
     run("formed", joined({importSteps("exchange-a.xml"), formingSteps()}));
@@ -969,7 +970,10 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesLeavesTheRoutesAsTheyWereAndTheI
         EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
         EXPECT_TRUE(refused.out.contains("Трассы жгута W1 не переименованы.")) << refused.out.toStdString();
         EXPECT_FALSE(refused.out.contains("Импорт завершён")) << refused.out.toStdString();
-        EXPECT_EQ(routesOf(dir.filePath(out + "/W1.qxa")), before);
+        EXPECT_TRUE(refused.out.contains(formAgain)) << refused.out.toStdString();
+        EXPECT_EQ(routesOf(dir.filePath(out + "/W1.qxa")).filter("Трасса_"), QStringList());
+        const QStringList records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений");
+        EXPECT_EQ(records.filter("*XS9:").size(), 10) << records.join('\n').toStdString();
     }
 }
 
