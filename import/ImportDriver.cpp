@@ -8,6 +8,7 @@
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/MaterialTables.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 using namespace qxapi;
@@ -151,6 +153,30 @@ IPartPtr DesignatedPart(const QString& refdes)
     return parts.empty() ? IPartPtr() : parts.front().first;
 }
 
+// The routes of the changed records kept true by keep, then table stored as the table of
+// connections, in one journal: the routes take their new names before the table is stored, since
+// what follows the table reads them. A table the host refuses takes the routes' names back, so that
+// they name the records left stored; a harness whose routes did not take theirs is named, and ends
+// the import "not completed". The harnesses that lost a route join rerouted.
+void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<QString>& table,
+                            const std::function<RoutesKept()>& keep, QStringList& rerouted)
+{
+    Journal routes;
+    const RoutesKept kept = keep();
+    for (const QString& harness : kept.rerouted)
+        if (!rerouted.contains(harness))
+            rerouted.append(harness);
+    if (!SaveStoragesData(doc, ConnectionTableStorage(), table)) {
+        routes.fail(StoragesNotSavedMessage(doc, StoredList::Connections));
+        return;
+    }
+    routes.commit();
+    QStringList notRenamed;
+    for (const QString& harness : kept.notRenamed)
+        notRenamed.append(RoutesNotRenamedText(harness));
+    routes.tell(notRenamed.join(u'\n'));
+}
+
 // An element the file gives under another designation than its stored row, by its "MaksId".
 struct ElementRename {
     QString from;
@@ -218,16 +244,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     }
     if (edits.empty())
         return;
-    // The routes take the new names before the table is stored: what follows the table reads them.
-    // A harness whose routes keep their names ends the import "not completed".
-    const RoutesKept kept = KeepRoutesTrue(edits);
-    for (const QString& harness : kept.rerouted)
-        if (!rerouted.contains(harness))
-            rerouted.append(harness);
-    for (const QString& harness : kept.notRenamed)
-        ShowNotStored(RoutesNotRenamedText(harness));
-    if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
-        ShowStoragesNotSaved(doc, StoredList::Connections);
+    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted);
 }
 
 // The harnesses of the rows and of the connections, each once, in the file's order, with the
@@ -514,17 +531,11 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     const std::vector<QString> added =
         ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts, &replaced);
     if (!added.empty()) {
-        // A replaced record's route follows it before the table is stored: what follows the table
-        // reads the routes as they are left.
-        const RoutesKept kept = KeepRoutesTrue(replaced, stored);
-        replaced = {};
-        for (const QString& harness : kept.rerouted)
-            if (!counts.rerouted.contains(harness))
-                counts.rerouted.append(harness);
-        for (const QString& harness : kept.notRenamed)
-            ShowNotStored(RoutesNotRenamedText(harness));
-        if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
-            ShowStoragesNotSaved(doc, StoredList::Connections);
+        StoreKeepingRoutesTrue(doc, stored, [&replaced, &stored] {
+            RoutesKept kept = KeepRoutesTrue(replaced, stored);
+            replaced = {};
+            return kept;
+        }, counts.rerouted);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(added));
