@@ -272,6 +272,28 @@ QStringList ImportedHarnesses(const ExchangeTables& tables, QHash<QString, const
     return harnesses;
 }
 
+// The import writes into the files of the harnesses it takes rows, connections or materials of (their
+// components, routes, mates and materials): one another harness occurrence of the assembly shows too
+// is refused before anything changes, as every command writing into a harness file refuses it. True,
+// told, when refused.
+bool RefuseSharedHarnessFiles(const ExchangeTables& tables, const ImportChoices& params)
+{
+    QStringList names;
+    if (params.importPe)
+        for (const ImportTable* table : {&tables.harnesses, &tables.apparatus, &tables.terminals})
+            for (const ImportRecord& record : *table)
+                names << GetHarness(record);
+    if (params.importTable)
+        for (const ImportRecord& record : tables.connections)
+            names << GetHarness(record);
+    if (params.importMaterial)
+        for (const ImportRecord& material : tables.materials)
+            names << material.value(QStringLiteral("BCO apparatus"));
+    names.removeDuplicates();
+    names.removeAll(QString());
+    return std::any_of(names.cbegin(), names.cend(), [](const QString& name) { return RefuseSharedHarnessFile(name); });
+}
+
 // Each imported harness the assembly lacks created through the dialog, with its properties from its
 // stored row and its elements; a harness row the panel listed joins stored.
 void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables,
@@ -775,6 +797,11 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
     if (!read) {
         removeTaken();
         Message(translateTextToQString(L"Импорт не выполнен: ") + reason, qxMessageWarning);
+        return;
+    }
+
+    if (RefuseSharedHarnessFiles(tables, params)) {
+        removeTaken();
         return;
     }
 

@@ -363,7 +363,12 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
                        QJsonObject{{"mouse", QJsonArray{50, 0}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
                        QJsonObject{{"mouse", QJsonArray{100, 70}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
                        QJsonObject{{"pressButton", "enter"}}, QJsonObject{{"pressButton", "esc"}}})},
+        // W1's connection 1 with another wire and XS2 renamed XS9: its routes would go, the others be
+        // renamed, the connectors placed.
+        {"the import", {importSteps("exchange-b.xml").at(0)}, importSteps("exchange-b.xml").at(1).toObject()},
     };
+    writeExchange("exchange-b.xml", {changedWire, {"value=\"XS2", "value=\"XS9"}});
+    ASSERT_TRUE(QFile::copy(project() + "/exchange-b.xml", dir.filePath("shared/exchange-b.xml")));
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {
         return readBytes(dir.filePath(out + "/W1.qxa")).replace(dir.filePath(out).toUtf8(), "<out>");
