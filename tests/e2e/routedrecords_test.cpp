@@ -980,6 +980,31 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
         const QStringList records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений");
         EXPECT_EQ(records.filter("*XS9:").size(), 10) << records.join('\n').toStdString();
     }
+    // Each storage write of the import refused in turn, the table of connections among them: the
+    // import is not completed, and a route never names a connector its records do not.
+    const std::uint64_t storages = made[std::size_t(qxhost::Write::AddStorage)];
+    ASSERT_GE(storages, 1u);
+    for (std::uint64_t n = 1; n <= storages; ++n) {
+        SCOPED_TRACE(testing::Message() << "storage " << n);
+        qxhost::StepHooks refuse;
+        refuse.before = [n](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                world.writes().refuseNth(int(n), qxhost::Write::AddStorage);
+        };
+        refuse.after = [](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                world.writes().disarm();
+            return true;
+        };
+        const QString out = QStringLiteral("storage%1").arg(n);
+        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
+        EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
+        const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
+        for (const QString& route : routesOf(dir.filePath(out + "/W1.qxa")).filter(QRegularExpression("^Трасса_")))
+            for (const char* connector : {"XS2:", "XS9:"})
+                EXPECT_TRUE(!route.contains(connector) || records.contains(QStringLiteral("*") + connector))
+                    << route.toStdString() << "\n" << records.toStdString();
+    }
 }
 
 // The designations dialog renames an element by its OK or by "Обновить": the records through it stay
