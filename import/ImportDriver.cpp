@@ -661,11 +661,12 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         QString number;
         // A material the host does not take whole is left as it was: a new table goes again, a
         // rewritten one gets its rows back.
-        std::vector<AttributeRow> earlier;
+        // One journal per material: what the host refused is taken back, and what it does not let
+        // back is named with the message.
+        Journal journal;
         const bool fresh = !stored;
         if (stored) {
             ReadRowAttribute(object, stored->table, QStringLiteral("id"), &number);
-            earlier = ReadAttributeRowsForDocument(ActiveDocument3D(), object, stored->table);
             ++counts.materialsRewritten;
         } else {
             const int before = GetCountAttributes(object);
@@ -676,7 +677,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             // A table the host refused is a material not stored, told as one.
             if (!CreateAttribute(object) || GetCountAttributes(object) != before + 1) {
                 ++counts.materialsSkipped;
-                ShowMaterialsNotSaved(designation);
+                journal.fail(MaterialsNotSavedMessage(designation));
                 continue;
             }
             number = QString::number(++owner->largestNumber);
@@ -694,21 +695,19 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         }
         if (!whole) {
             if (fresh) {
-                // A short table the host keeps has no other way out; the message below tells the
-                // material was not stored.
-                (void)DeleteAttribute(object, stored->table);
                 owner->materials.pop_back();
                 --owner->largestNumber;
                 --counts.materialsAdded;
             } else {
-                // Rows put back as they were; told below whether or not the host takes them.
-                (void)ReplaceAttributeRowsForDocument(ActiveDocument3D(), object, stored->table, earlier);
                 --counts.materialsRewritten;
             }
             ++counts.materialsSkipped;
-            ShowMaterialsNotSaved(designation);
+            // A new table goes again, a rewritten one gets its rows back; a short table or rows the
+            // host keeps are named.
+            journal.fail(MaterialsNotSavedMessage(designation));
             continue;
         }
+        journal.commit();
         stored->maksId = materialValue(material, "MaksId");
         stored->mark = materialValue(material, "Mark");
         stored->name = materialValue(material, "Name");
