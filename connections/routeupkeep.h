@@ -1,7 +1,7 @@
 // Route contours follow the records they were built from. Whatever changes a routed record (the
 // table of connections, the import, a rename) goes through here: a record whose wires or cables
 // changed loses its route, so that forming builds it anew; a record whose names alone changed has
-// them written into its route, which stays.
+// its route named anew as forming names it, and the route stays.
 #pragma once
 
 #include "connections/records.h"
@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct RouteTraces {
 RouteTraces RouteTracesOf(const qxapi::IPartPtr& part, const QStringList& ids, bool links = true);
 
 // Deletes the first route contour and the first link line of the connection left in traces; true
-// when a route contour went (its tube goes with it).
+// when a route contour went (its tube goes with it). One the host keeps is noted in the open journal.
 bool DeleteRouteTrace(const qxapi::IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id);
 
 // The ids of the connections of a harness among pairs of harness and id.
@@ -48,12 +49,39 @@ struct RecordEdit {
     ConnectionRecord after;
 };
 
+// A record a change replaced in a table of records: as it was stored, and the row of the table that
+// holds what replaced it.
+struct ReplacedRecord {
+    ConnectionRecord before;
+    std::size_t row = 0;
+};
+
+// What keeping the routes of changed records true came to.
+struct RoutesKept {
+    // The harnesses that lost a route, for the message asking to form them again.
+    QStringList rerouted;
+    // The harnesses whose routes the host did not let take their new names (RoutesNotRenamedText):
+    // their routes of those records go, and the harness is among rerouted when one went.
+    QStringList notRenamed;
+};
+
 // Keeps the routes of changed records true: a record whose wires or cables changed, or that left a
 // harness still in the assembly, loses every route contour (and tube) it has there; a record whose
-// colour, addresses, chain or harness name (a renamed harness) alone changed has them written into
-// its route contours, which stay. The names of the harnesses that lost a route, for the message
-// asking to form them again.
-QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits);
+// colour, addresses, chain or harness name (a renamed harness) alone changed has its route contours
+// named anew (RenameRoutes), and they stay; those of a harness whose rename the host refused keep
+// the rows they had, which no longer name their records, and go like rewired ones. The deletions
+// come last; what the host refused, or kept, is noted in the open journal.
+RoutesKept KeepRoutesTrue(const std::vector<RecordEdit>& edits);
+// The same for records replaced in table, each one's new record read from its row when weighed.
+RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std::vector<QString>& table);
+
+// The route contours of records whose names alone changed, given by harness and then by id with the
+// record's edit, take what forming would give them from the record as the edit leaves it: the naming
+// rows; the name ("Трасса_<from>_<to>") when the edit changes the one forming gives; the tubes'
+// colour when it changes. Each harness part in one edit and one journal that writes all of it or
+// nothing: a write the host refuses undoes what that edit wrote. The harnesses whose edit the host
+// refused.
+QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits);
 
 // Gives the tubes laid along a route contour the colour code (a decimal integer, 0 when it is none);
 // the tubes of shared stretches ("Common") keep theirs. False when the host refused a tube's update.
@@ -61,3 +89,6 @@ Written ColourRouteTubes(const qxapi::IModelObjectPtr& contour, const QString& c
 
 // The text that tells the user routes of changed wires were deleted, before the harnesses' names.
 QString RoutesDroppedText();
+// "Трассы жгута <harness> не переименованы.", translated: a harness whose routes did not take their
+// new names.
+QString RoutesNotRenamedText(const QString& harness);

@@ -35,6 +35,7 @@ Written AddRowAttributeForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuor
 // A row of a table: key, value and description.
 struct AttributeRow {
     QString code, data, descript;
+    friend bool operator==(const AttributeRow&, const AttributeRow&) = default;
 };
 
 // The rows written in order into table index, each as AddRowAttribute writes it, from one reading of

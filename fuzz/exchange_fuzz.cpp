@@ -66,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QList<ImportTable> modelled;
     QList<ExchangeReadResult> streamedReasons;
     QList<ExchangeReadResult> modelledReasons;
-    ReadExchangeTables(bytes, names, streamed, &streamedReasons);
-    ReadExchangeTablesByModel(bytes, names, modelled, &modelledReasons);
+    ExchangeElement streamedRepeat;
+    ExchangeElement modelledRepeat;
+    ReadExchangeTables(bytes, names, streamed, &streamedReasons, nullptr, &streamedRepeat);
+    ReadExchangeTablesByModel(bytes, names, modelled, &modelledReasons, nullptr, &modelledRepeat);
     require(streamed == modelled && streamedReasons == modelledReasons);
+    require(streamedRepeat.element == modelledRepeat.element && streamedRepeat.line == modelledRepeat.line);
     QList<ImportTable> tables;
     for (const QString& name : names) {
         ImportTable table;

@@ -12,6 +12,7 @@
 #include "connections/contactrow.h"
 #include "connections/diameter.h"
 #include "connections/records.h"
+#include "connections/routename.h"
 #include "documents/UnfoldingNodes.h"
 #include "documents/WireRows.h"
 #include "frame/CatalogueFields.h"
@@ -20,7 +21,6 @@
 #include "frame/ReferenceTableFiles.h"
 #include "materials/CompositionRows.h"
 #include "routing/cordlisting.h"
-#include "routing/routename.h"
 #include "routing/wirebrushnames.h"
 
 #include <QDir>

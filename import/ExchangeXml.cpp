@@ -7,6 +7,8 @@
 #include <QDomElement>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 // Exchange files are a handful of levels deep; rows may be wrapped, but not this far.
@@ -18,20 +20,38 @@ void setReason(ExchangeReadResult* reason, ExchangeReadResult value)
         *reason = value;
 }
 
-// The element a reader stands on, for a reason: its tag, its "name" when it has one, and its line.
-ExchangeElement elementAt(const QXmlStreamReader& reader)
+// An element as a reason shows it: its tag and its "name" when it has one, a long name cut.
+QString elementText(QStringView tag, const std::optional<QStringView>& name)
 {
     constexpr qsizetype shown = 80;
-    const QStringView name = reader.attributes().value(QLatin1String("name"));
-    QString text = QLatin1Char('<') + reader.qualifiedName().toString();
-    if (!name.isNull()) {
+    QString text = QLatin1Char('<') + tag.toString();
+    if (name) {
         text += QLatin1String(" name=\"");
-        text += name.left(shown);
-        if (name.size() > shown)
+        text += name->left(shown);
+        if (name->size() > shown)
             text += QStringLiteral("…");
         text += QLatin1Char('"');
     }
-    return {text + QLatin1Char('>'), reader.lineNumber()};
+    return text + QLatin1Char('>');
+}
+
+// The element a reader stands on, for a reason, with its line.
+ExchangeElement elementAt(const QXmlStreamReader& reader)
+{
+    const QStringView name = reader.attributes().value(QLatin1String("name"));
+    return {elementText(reader.qualifiedName(), name.isNull() ? std::nullopt : std::optional<QStringView>(name)),
+            reader.lineNumber()};
+}
+
+// An element of more attributes than an exchange element has, when the file holds one: looked for
+// before any parse, which would take the square of their count.
+bool crowded(const QByteArray& bytes, ExchangeElement* where)
+{
+    const std::optional<XmlElementAt> element = CrowdedXmlElement(bytes, maxExchangeAttributes);
+    if (element && where)
+        *where = {elementText(element->tag, element->name ? std::optional<QStringView>(*element->name) : std::nullopt),
+                  element->line};
+    return element.has_value();
 }
 
 ExchangeReadResult parseExchange(const QByteArray& bytes, QDomDocument& document, ExchangeElement* where)
@@ -102,9 +122,10 @@ bool readTableElement(const QDomElement& tableElement, ImportTable& table)
     return stored;
 }
 
-// Reads the asked tables out of a parsed document in one walk over its tables.
+// Reads the asked tables out of a parsed document in one walk over its tables; the first second
+// table of an asked name goes to repeated.
 void readTables(const QDomDocument& document, const QStringList& names, QList<ImportTable>& tables,
-                QList<ExchangeReadResult>& reasons)
+                QList<ExchangeReadResult>& reasons, ExchangeElement& repeated)
 {
     tables = QList<ImportTable>(names.size());
     const QString root = document.documentElement().tagName();
@@ -118,11 +139,21 @@ void readTables(const QDomDocument& document, const QStringList& names, QList<Im
         return;
     }
     reasons = QList<ExchangeReadResult>(names.size(), ExchangeReadResult::NoSuchTable);
+    QList<bool> met(names.size(), false);
     forEachNamed(tablesElement, QStringLiteral("table"), [&](const QDomElement& tableElement) {
         const QString name = tableElement.attribute(QStringLiteral("name"));
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (names[i] == name && readTableElement(tableElement, tables[i]))
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] != name)
+                continue;
+            if (met[i] && repeated.element.isEmpty())
+                repeated = {elementText(tableElement.tagName(), tableElement.hasAttribute(QStringLiteral("name"))
+                                                                     ? std::optional<QStringView>(name)
+                                                                     : std::nullopt),
+                            tableElement.lineNumber()};
+            met[i] = true;
+            if (readTableElement(tableElement, tables[i]))
                 reasons[i] = ExchangeReadResult::Read;
+        }
     });
 }
 
@@ -137,7 +168,8 @@ enum class Streamed {
 // and gives what the model's walk gives for files whose tables, rows and rows of rows do not nest.
 // A file's model takes some forty times its size; the pass keeps only the records.
 Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<ImportTable>& tables,
-                      QList<ExchangeReadResult>& reasons, ExchangeElement* where, ExchangeReadResult& refusal)
+                      QList<ExchangeReadResult>& reasons, ExchangeElement* where, ExchangeElement& repeated,
+                      ExchangeReadResult& refusal)
 {
     static const QString rowsTag = QStringLiteral("rows");
     static const QString rowTag = QStringLiteral("row");
@@ -159,6 +191,7 @@ Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<I
     int rowDepth = -1;
     int columnsDepth = -1;
     QList<qsizetype> targets; // the asked tables the open table is
+    QList<bool> met(names.size(), false);
     ImportTable current;
     ImportRecord record;
     bool rowHasColumns = false;
@@ -204,8 +237,12 @@ Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<I
                 targets.clear();
                 const QStringView name = attributes.value(nameAttribute);
                 for (qsizetype i = 0; i < names.size(); ++i)
-                    if (names[i] == name)
+                    if (names[i] == name) {
+                        if (met[i] && repeated.element.isEmpty())
+                            repeated = elementAt(reader);
+                        met[i] = true;
                         targets << i;
+                    }
                 current.clear();
                 rowNumber = 0;
             } else if (tableDepth < 0 || targets.isEmpty()) {
@@ -277,32 +314,60 @@ Streamed streamTables(const QByteArray& bytes, const QStringList& names, QList<I
 
 } // namespace
 
-void ReadExchangeTablesByModel(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                               QList<ExchangeReadResult>* reasons, ExchangeElement* where)
+namespace {
+
+// The tables through the model, the file's elements known to hold no more attributes than the bound.
+void readByModel(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
+                 QList<ExchangeReadResult>* reasons, ExchangeElement* where, ExchangeElement* repeated)
 {
     QList<ExchangeReadResult> found;
     QDomDocument document;
+    ExchangeElement second;
     const ExchangeReadResult parsed = parseExchange(bytes, document, where);
     if (parsed == ExchangeReadResult::Read)
-        readTables(document, tableNames, tables, found);
+        readTables(document, tableNames, tables, found, second);
     else
         found = QList<ExchangeReadResult>(tableNames.size(), parsed);
     if (reasons)
         *reasons = found;
+    if (repeated)
+        *repeated = second;
+}
+
+} // namespace
+
+void ReadExchangeTablesByModel(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
+                               QList<ExchangeReadResult>* reasons, ExchangeElement* where, ExchangeElement* repeated)
+{
+    if (crowded(bytes, where)) {
+        if (reasons)
+            *reasons = QList<ExchangeReadResult>(tableNames.size(), ExchangeReadResult::TooManyAttributes);
+        if (repeated)
+            *repeated = {};
+        return;
+    }
+    readByModel(bytes, tableNames, tables, reasons, where, repeated);
 }
 
 void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                        QList<ExchangeReadResult>* reasons, ExchangeElement* where)
+                        QList<ExchangeReadResult>* reasons, ExchangeElement* where, ExchangeElement* repeated)
 {
     QList<ImportTable> read;
     QList<ExchangeReadResult> found;
+    ExchangeElement second;
     ExchangeReadResult refusal = ExchangeReadResult::Read;
-    switch (streamTables(bytes, tableNames, read, found, where, refusal)) {
+    Streamed streamed = Streamed::Refused;
+    if (crowded(bytes, where))
+        refusal = ExchangeReadResult::TooManyAttributes;
+    else
+        streamed = streamTables(bytes, tableNames, read, found, where, second, refusal);
+    switch (streamed) {
     case Streamed::Unusual:
-        ReadExchangeTablesByModel(bytes, tableNames, tables, reasons, where);
+        readByModel(bytes, tableNames, tables, reasons, where, repeated);
         return;
     case Streamed::Refused:
         found = QList<ExchangeReadResult>(tableNames.size(), refusal);
+        second = {};
         break;
     case Streamed::Read:
         tables = std::move(read);
@@ -310,6 +375,8 @@ void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, 
     }
     if (reasons)
         *reasons = found;
+    if (repeated)
+        *repeated = second;
 }
 
 bool ReadExchangeTable(const QByteArray& bytes, const QString& tableName, ImportTable& table, ExchangeReadResult* reason)

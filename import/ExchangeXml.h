@@ -23,19 +23,24 @@ inline constexpr qint64 maxExchangeFileBytes = 64 * 1024 * 1024;
 // The longest attribute value of an exchange file: values are names, designations, marks and
 // numbers; a file with a longer one is refused.
 inline constexpr qsizetype maxExchangeValueChars = 4096;
+// The most attributes one element of an exchange file holds (a column has two); a file with an
+// element of more is refused before it is parsed.
+inline constexpr int maxExchangeAttributes = 64;
 
 // Why a table gave no records, for the caller's message.
 enum class ExchangeReadResult {
-    Read,          // at least one record
-    Unreadable,    // missing, not a regular file, or not readable
-    TooLarge,      // over maxExchangeFileBytes
-    NotWellFormed, // not well-formed XML
-    DocumentType,  // declares a document type
-    TooDeep,       // elements nested deeper than the reader goes
-    ValueTooLong,  // an attribute value longer than maxExchangeValueChars
-    WrongRoot,     // document element neither "QE_EXPORT" nor "QX_EXPORT"
-    NoTables,      // no "tables" child of the document element
-    NoSuchTable,   // no row with "columns" in a table of that name
+    Read,              // at least one record
+    Unreadable,        // missing, not a regular file, or not readable
+    TooLarge,          // over maxExchangeFileBytes
+    NotWellFormed,     // not well-formed XML
+    DocumentType,      // declares a document type
+    TooDeep,           // elements nested deeper than the reader goes
+    ValueTooLong,      // an attribute value longer than maxExchangeValueChars
+    TooManyAttributes, // an element of more than maxExchangeAttributes attributes
+    WrongRoot,         // document element neither "QE_EXPORT" nor "QX_EXPORT"
+    NoTables,          // no "tables" child of the document element
+    NoSuchTable,       // no row with "columns" in a table of that name
+    TableRepeated,     // a second table of an asked name: told by ReadExchangeTables, refused by the import
 };
 
 // Reads the table named tableName out of the exchange XML in bytes into table. When the bytes are
@@ -45,18 +50,21 @@ bool ReadExchangeTable(const QByteArray& bytes, const QString& tableName, Import
                        ExchangeReadResult* reason = nullptr);
 
 // The same for several tables out of one parse: tables[i] gets the table named tableNames[i], and
-// reasons, when given, the reason of each. For a value too long, where gets the element that holds
-// it.
+// reasons, when given, the reason of each. For a value too long or an element of too many
+// attributes, where gets the element. When the file holds a second table of an asked name, repeated
+// gets that table's element (its element stays empty otherwise); the tables are read as above.
 struct ExchangeElement {
     QString element; // the tag with its "name" attribute, as in the file
     qint64 line = 0;
 };
 void ReadExchangeTables(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                        QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr);
+                        QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr,
+                        ExchangeElement* repeated = nullptr);
 // The same through a document model of the whole file: what ReadExchangeTables gives, at many times
 // the memory; it reads this way the files whose tables or rows nest in one another.
 void ReadExchangeTablesByModel(const QByteArray& bytes, const QStringList& tableNames, QList<ImportTable>& tables,
-                               QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr);
+                               QList<ExchangeReadResult>* reasons = nullptr, ExchangeElement* where = nullptr,
+                               ExchangeElement* repeated = nullptr);
 
 // The same, reading the file at pathToFile first.
 bool ReadExchangeTableFile(const QString& pathToFile, const QString& tableName, ImportTable& table,

@@ -8,6 +8,7 @@
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/MaterialTables.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 using namespace qxapi;
@@ -107,8 +109,9 @@ OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables, int waitMs)
             QString reason;
             ExchangeTables read;
             const bool ok = ReadImportFile(it.key(), &read, &reason, &result, false);
-            // An exchange file whose value is too long is still the answer, refused.
-            if (ok || result == ExchangeReadResult::ValueTooLong) {
+            // An exchange file the import refuses for what it holds is still the answer, refused.
+            if (ok || result == ExchangeReadResult::ValueTooLong || result == ExchangeReadResult::TooManyAttributes ||
+                result == ExchangeReadResult::TableRepeated) {
                 file = {it.key(), ok, reason};
                 *tables = std::move(read);
                 return true;
@@ -148,6 +151,30 @@ IPartPtr DesignatedPart(const QString& refdes)
         return cords.front().first;
     const PartList parts = FindParts(IPartPtr(), refdes, QString(), false);
     return parts.empty() ? IPartPtr() : parts.front().first;
+}
+
+// The routes of the changed records kept true by keep, then table stored as the table of
+// connections, in one journal: the routes take their new names before the table is stored, since
+// what follows the table reads them. A table the host refuses takes the routes' names back, so that
+// they name the records left stored; a harness whose routes did not take theirs is named, and ends
+// the import "not completed". The harnesses that lost a route join rerouted.
+void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<QString>& table,
+                            const std::function<RoutesKept()>& keep, QStringList& rerouted)
+{
+    Journal routes;
+    const RoutesKept kept = keep();
+    for (const QString& harness : kept.rerouted)
+        if (!rerouted.contains(harness))
+            rerouted.append(harness);
+    if (!SaveStoragesData(doc, ConnectionTableStorage(), table)) {
+        routes.fail(StoragesNotSavedMessage(doc, StoredList::Connections));
+        return;
+    }
+    routes.commit();
+    QStringList notRenamed;
+    for (const QString& harness : kept.notRenamed)
+        notRenamed.append(RoutesNotRenamedText(harness));
+    routes.tell(notRenamed.join(u'\n'));
 }
 
 // An element the file gives under another designation than its stored row, by its "MaksId".
@@ -217,12 +244,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     }
     if (edits.empty())
         return;
-    // The routes take the new names before the table is stored: what follows the table reads them.
-    for (const QString& harness : KeepRoutesTrue(edits))
-        if (!rerouted.contains(harness))
-            rerouted.append(harness);
-    if (!SaveStoragesData(doc, ConnectionTableStorage(), records))
-        ShowStoragesNotSaved(doc, StoredList::Connections);
+    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted);
 }
 
 // The harnesses of the rows and of the connections, each once, in the file's order, with the
@@ -248,6 +270,28 @@ QStringList ImportedHarnesses(const ExchangeTables& tables, QHash<QString, const
         note(GetHarness(record), nullptr);
 
     return harnesses;
+}
+
+// The import writes into the files of the harnesses it takes rows, connections or materials of (their
+// components, routes, mates and materials): one another harness occurrence of the assembly shows too
+// is refused before anything changes, as every command writing into a harness file refuses it. True,
+// told, when refused.
+bool RefuseSharedHarnessFiles(const ExchangeTables& tables, const ImportChoices& params)
+{
+    QStringList names;
+    if (params.importPe)
+        for (const ImportTable* table : {&tables.harnesses, &tables.apparatus, &tables.terminals})
+            for (const ImportRecord& record : *table)
+                names << GetHarness(record);
+    if (params.importTable)
+        for (const ImportRecord& record : tables.connections)
+            names << GetHarness(record);
+    if (params.importMaterial)
+        for (const ImportRecord& material : tables.materials)
+            names << material.value(QStringLiteral("BCO apparatus"));
+    names.removeDuplicates();
+    names.removeAll(QString());
+    return std::any_of(names.cbegin(), names.cend(), [](const QString& name) { return RefuseSharedHarnessFile(name); });
 }
 
 // Each imported harness the assembly lacks created through the dialog, with its properties from its
@@ -418,7 +462,7 @@ QString FirstCableId(const QString& record)
 
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatusTable,
                                                const ImportTable& lugsTable, std::vector<QString>& stored, ImportCounts& counts,
-                                               std::vector<RecordEdit>* replaced)
+                                               std::vector<ReplacedRecord>* replaced)
 {
     // The stored records are read once: their ends and ids, and the highest ids.
     ConnectionEndIndex storedEnds(stored);
@@ -483,10 +527,13 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     // A replaced record keeps its row, so that the rows of a cable the file leaves as it was stay
     // where they stood; the new ones follow the last row in the file's order.
     std::vector<bool> replacing(added.size(), false);
+    if (replaced)
+        replaced->reserve(replaced->size() + replacements.size());
     for (const auto& [found, at] : replacements) {
         QString& row = stored[static_cast<std::size_t>(found)];
+        // The record replaced is kept once, parsed; what replaces it stays text in its row.
         if (replaced)
-            replaced->push_back({ParseConnectionRecord(row), ParseConnectionRecord(added[at])});
+            replaced->push_back({ParseConnectionRecord(row), static_cast<std::size_t>(found)});
         row = added[at];
         replacing[at] = true;
     }
@@ -502,17 +549,15 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     if (!doc)
         return;
     std::vector<QString> stored = GetStoragesData(doc, ConnectionTableStorage());
-    std::vector<RecordEdit> replaced;
+    std::vector<ReplacedRecord> replaced;
     const std::vector<QString> added =
         ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts, &replaced);
     if (!added.empty()) {
-        // A replaced record's route follows it before the table is stored: what follows the table
-        // reads the routes as they are left.
-        for (const QString& harness : KeepRoutesTrue(replaced))
-            if (!counts.rerouted.contains(harness))
-                counts.rerouted.append(harness);
-        if (!SaveStoragesData(doc, ConnectionTableStorage(), stored))
-            ShowStoragesNotSaved(doc, StoredList::Connections);
+        StoreKeepingRoutesTrue(doc, stored, [&replaced, &stored] {
+            RoutesKept kept = KeepRoutesTrue(replaced, stored);
+            replaced = {};
+            return kept;
+        }, counts.rerouted);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(added));
@@ -616,11 +661,12 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         QString number;
         // A material the host does not take whole is left as it was: a new table goes again, a
         // rewritten one gets its rows back.
-        std::vector<AttributeRow> earlier;
+        // One journal per material: what the host refused is taken back, and what it does not let
+        // back is named with the message.
+        Journal journal;
         const bool fresh = !stored;
         if (stored) {
             ReadRowAttribute(object, stored->table, QStringLiteral("id"), &number);
-            earlier = ReadAttributeRowsForDocument(ActiveDocument3D(), object, stored->table);
             ++counts.materialsRewritten;
         } else {
             const int before = GetCountAttributes(object);
@@ -631,7 +677,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             // A table the host refused is a material not stored, told as one.
             if (!CreateAttribute(object) || GetCountAttributes(object) != before + 1) {
                 ++counts.materialsSkipped;
-                ShowMaterialsNotSaved(designation);
+                journal.fail(MaterialsNotSavedMessage(designation));
                 continue;
             }
             number = QString::number(++owner->largestNumber);
@@ -649,21 +695,19 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         }
         if (!whole) {
             if (fresh) {
-                // A short table the host keeps has no other way out; the message below tells the
-                // material was not stored.
-                (void)DeleteAttribute(object, stored->table);
                 owner->materials.pop_back();
                 --owner->largestNumber;
                 --counts.materialsAdded;
             } else {
-                // Rows put back as they were; told below whether or not the host takes them.
-                (void)ReplaceAttributeRowsForDocument(ActiveDocument3D(), object, stored->table, earlier);
                 --counts.materialsRewritten;
             }
             ++counts.materialsSkipped;
-            ShowMaterialsNotSaved(designation);
+            // A new table goes again, a rewritten one gets its rows back; a short table or rows the
+            // host keeps are named.
+            journal.fail(MaterialsNotSavedMessage(designation));
             continue;
         }
+        journal.commit();
         stored->maksId = materialValue(material, "MaksId");
         stored->mark = materialValue(material, "Mark");
         stored->name = materialValue(material, "Name");
@@ -752,6 +796,11 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
     if (!read) {
         removeTaken();
         Message(translateTextToQString(L"Импорт не выполнен: ") + reason, qxMessageWarning);
+        return;
+    }
+
+    if (RefuseSharedHarnessFiles(tables, params)) {
+        removeTaken();
         return;
     }
 

@@ -111,11 +111,11 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
 // cable id the row gets is the stored record's (every row given the same id takes it too), so that
 // a cable the file leaves as it was stays the same cable; the other records are appended to stored
 // in the file's order. Returns the records built, in row order. A row naming a designation the
-// designations dialog would refuse is skipped. Each replaced record as stored and as built goes to
-// replaced when given.
+// designations dialog would refuse is skipped. Each replaced record as stored, with the row of
+// stored that holds its replacement, goes to replaced when given.
 std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, const ImportTable& apparatus,
                                                const ImportTable& lugs, std::vector<QString>& stored, ImportCounts& counts,
-                                               std::vector<RecordEdit>* replaced = nullptr);
+                                               std::vector<ReplacedRecord>* replaced = nullptr);
 // The connections into the active document's table of connections, stored once, then placed when
 // placement is true.
 void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, ImportCounts& counts);

@@ -44,6 +44,13 @@ QString ImportRefusalText(ExchangeReadResult reason, const ExchangeElement& wher
         return translateTextToQString(L"значение длиннее 4096 знаков в элементе %1, строка %2")
             .arg(where.element)
             .arg(where.line);
+    case ExchangeReadResult::TooManyAttributes:
+        return translateTextToQString(L"больше %1 атрибутов в элементе %2, строка %3")
+            .arg(maxExchangeAttributes)
+            .arg(where.element)
+            .arg(where.line);
+    case ExchangeReadResult::TableRepeated:
+        return translateTextToQString(L"вторая таблица %1, строка %2").arg(where.element).arg(where.line);
     case ExchangeReadResult::WrongRoot:
         return translateTextToQString(L"файл не является файлом обмена");
     case ExchangeReadResult::NoTables:
@@ -75,10 +82,14 @@ bool ReadImportFile(const QString& path, ExchangeTables* tables, QString* reason
     QList<ImportTable> read;
     QList<ExchangeReadResult> reasons;
     ExchangeElement where;
-    ReadExchangeTables(file.bytes, names, read, &reasons, &where);
+    ExchangeElement repeated;
+    ReadExchangeTables(file.bytes, names, read, &reasons, &where, &repeated);
     for (ExchangeReadResult r : reasons)
         if (r != ExchangeReadResult::Read && r != ExchangeReadResult::NoSuchTable)
             return refuse(r, where);
+    // Which of two tables of one name holds the rows is not the import's to guess: neither is taken.
+    if (!repeated.element.isEmpty())
+        return refuse(ExchangeReadResult::TableRepeated, repeated);
     ImportTable* into[] = {&tables->harnesses, &tables->apparatus, &tables->terminals,
                            &tables->connections, &tables->lugs, &tables->materials};
     for (qsizetype i = 0; i < names.size() && i < read.size(); ++i) {

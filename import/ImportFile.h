@@ -19,7 +19,8 @@ struct ExchangeTables {
 // Why the import refuses a file, in words.
 QString ImportRefusalText(ExchangeReadResult reason, const ExchangeElement& where = {});
 
-// Reads the tables of the file; false, with the reason in words, when the file is refused. The
+// Reads the tables of the file; false, with the reason in words, when the file is refused (a second
+// table of a name read among them too, naming it). The
 // designation columns of every table ("BCO harness", "BCO Harness", "BCO apparatus", "BCO
 // terminal", "Block", "CounterPart", "From", "To") come sanitised, the values altered counted. When
 // result is given it gets the reader's verdict (Read for a file read). A link is followed only when

@@ -3,6 +3,7 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
 #include "connections/tablestorage.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/MaterialNumbers.h"
@@ -209,19 +210,25 @@ void MaterialParts(LocalPartsRun& run)
             // A length measured on the model follows its tubes' curves as they are now, in the list
             // and in the stored row (table k + 1); a typed quantity stays.
             if (const QString again = MeasureMaterialAgain(run.partCord, material); !again.isEmpty() && again != material.value) {
-                const QString earlier = material.value;
-                material.value = again;
                 const IQuorixAPIObjectPtr holder = ApiObject(entry.first);
                 const int table = static_cast<int>(k) + 1;
-                const auto write = [&](QString MaterialRecord::* member, const QString& text) {
-                    const MaterialField& row = MaterialFieldOf(member);
+                const MaterialField& valueRow = MaterialFieldOf(&MaterialRecord::value);
+                const auto write = [&](const MaterialField& row, const QString& text) {
                     return AddRowAttribute(holder, table, QString::fromLatin1(row.key), text, QString::fromLatin1(row.description));
                 };
-                // The mark follows the value only once the value is stored, so a failed write is
-                // measured again next time; a refused mark takes the value back for the same reason.
-                if (write(&MaterialRecord::value, again) && !write(&MaterialRecord::body, ModelMeasureMark(again)) &&
-                    !write(&MaterialRecord::value, earlier))
-                    ShowNotWritten(ActiveDocument3D());
+                // The value and its mark are stored together or not at all, so a failed write is
+                // measured again next time; the bill follows what is stored, told when it is not
+                // the new length.
+                Journal journal;
+                if (write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
+                    journal.commit();
+                    material.value = again;
+                } else {
+                    journal.fail();
+                    QString stored;
+                    if (ReadRowAttribute(holder, table, QString::fromLatin1(valueRow.key), &stored))
+                        material.value = stored;
+                }
             }
             if (const QStringList faults = MaterialRowNumberFaults(material) + tubeFaults.value(material.id.trimmed());
                 !faults.isEmpty()) {
@@ -350,18 +357,18 @@ Written ConnectorDesignations(LocalPartsRun& run)
 
 } // namespace
 
-void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
+Written RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
 {
     const IMacroObject3DPtr macro(oldMacro);
     if (!document || !macro)
-        return;
+        return true;
     std::vector<IQuorixAPIObjectPtr> members;
     for (const IModelObjectPtr& member : macro->GetObjects())
         if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributesForDocument(document, object) == 0)
             members.push_back(object);
-    if (!members.empty())
-        document->DeleteObjects(members);
-    document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
+    // The group goes with its parts in one deletion: one the host refuses leaves it whole.
+    members.emplace_back(oldMacro);
+    return DeleteModelObjects(document, members);
 }
 
 void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harnesses)
@@ -451,22 +458,26 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
             grouped = macroObject->Update();
         }
         if (grouped) {
-            RemovePreviousRun(deleting, previous);
             designated = static_cast<bool>(ConnectorDesignations(run));
         } else {
             run.refused = true;
             refusedGroup = macroObject;
         }
     }
-    // What this run made goes again, parts first, as a previous run goes.
-    if (!unwritten.isEmpty() || run.refused) {
+    // Deletions come last: the earlier run once the new one is whole, else what this run made, parts
+    // first, as a previous run goes. What the host keeps is named with the message.
+    Journal deletions;
+    bool removed = true;
+    if (unwritten.isEmpty() && !run.refused) {
+        removed = static_cast<bool>(RemovePreviousRun(deleting, previous));
+    } else {
         std::vector<IQuorixAPIObjectPtr> made;
         for (const IPartPtr& part : std::as_const(run.spcobjects))
             made.emplace_back(part);
         if (!made.empty())
-            deleting->DeleteObjects(made);
+            removed = static_cast<bool>(DeleteModelObjects(deleting, made));
         if (refusedGroup)
-            deleting->DeleteObjects({IQuorixAPIObjectPtr(refusedGroup)});
+            removed = DeleteModelObjects(deleting, {IQuorixAPIObjectPtr(refusedGroup)}) && removed;
     }
 
     partCord->SetUpdateEnabled(true);
@@ -476,13 +487,16 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
+    const auto withKept = [&deletions, removed](const QString& text) {
+        return removed ? text : deletions.message(text);
+    };
     if (!unwritten.isEmpty())
-        showError(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
-                      .arg(run.cord, QDir::toNativeSeparators(unwritten)));
+        showError(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+                               .arg(run.cord, QDir::toNativeSeparators(unwritten))));
     else if (run.refused)
-        showError(notUpdated(run.cord, harnessDocument));
-    else if (!designated)
-        ShowNotStored(NotWrittenMessage(harnessDocument));
+        showError(withKept(notUpdated(run.cord, harnessDocument)));
+    else if (!designated || !removed)
+        ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
     ReportMaterialFaults(run.cord, run.badMaterials);
     return left;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "routing/usableroutes.h"
+#include "frame/Written.h"
 
 #include <qxapi/qxapi.h>
 
@@ -106,6 +107,7 @@ void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harne
 LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord, const RouteAnswers* answers = nullptr);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
-// collected, then the macro object. A member carrying tables of its own is a designed part (a
-// connector that an earlier version matched by name), not a local part, and stays.
-void RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);
+// collected, the macro object last. A member carrying tables of its own is a designed part (a
+// connector that an earlier version matched by name), not a local part, and stays. False when the
+// host refused the deletion: the group then stays whole.
+Written RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);

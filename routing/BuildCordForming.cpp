@@ -8,8 +8,10 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routename.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/geometry.h"
@@ -21,7 +23,6 @@
 #include "routing/connectionroute.h"
 #include "routing/cordlisting.h"
 #include "routing/routecontour.h"
-#include "routing/routename.h"
 #include "routing/routeends.h"
 #include "routing/routesearch.h"
 #include "routing/unroutedconnections.h"
@@ -55,8 +56,8 @@ void refreshActiveDocument()
 
 void deleteObject(const IQuorixDocument3DPtr& document, const IModelObjectPtr& object)
 {
-    if (document && object)
-        document->DeleteObjects({IQuorixAPIObjectPtr(object)});
+    if (object)
+        DropModelObjects(document, {IQuorixAPIObjectPtr(object)});
 }
 
 // How far a point lies from its projection onto the curve; nothing when it does not project.
@@ -430,7 +431,7 @@ void CBuildCord::CreateSelectPath()
         const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
         // A harness the host does not open for editing keeps its route: no second one is laid.
         if (!docCord) {
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, part);
             refusedEdit = true;
             continue;
         }
@@ -495,7 +496,7 @@ bool CBuildCord::CreateAllPath()
     const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
     // A harness the host does not open for editing keeps its routes: none is laid beside them.
     if (!docCord) {
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, part);
         return false;
     }
     if (doc)
@@ -715,7 +716,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         if (docCord)
             part->EndEdit(false);
         else
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, part);
         return;
     }
     IMacroObjects3DPtr macros = modCord->GetMacroObjects();
@@ -728,7 +729,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
     if (!macroObject) {
         part->EndEdit(true);
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, part);
         return;
     }
     if (oldMacro)
@@ -766,7 +767,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     // The routes are laid: the bill of materials follows them, and the user hears what of the
     // shared stretches was not.
     if (!whole)
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, part);
     if (const auto& harnessFormed = libraryHooks().harnessFormed)
         harnessFormed(part);
     refreshActiveDocument();

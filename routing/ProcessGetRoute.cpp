@@ -3,6 +3,7 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -296,7 +297,7 @@ void CProcessGetRoute::DeletePoints()
         return;
     for (const IControlPointPtr& point : {point1, point2})
         if (point)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(point)});
+            DropModelObjects(doc, {IQuorixAPIObjectPtr(point)});
 }
 
 void CProcessGetRoute::ClearShown(const IPropertyEditListPtr& list)
@@ -543,8 +544,10 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     end->GetPoint(x, y, z, r);
     const IModelObjectPtr object = container->CreateObject(qx3d_spline);
     const ISpline3DPtr spline(object);
+    // Told for the harness's own document, where the curves are.
+    const QString harnessDocument = WrittenDocumentName(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(curve));
     if (!spline) {
-        ShowNotWritten(doc);
+        ShowNotStored(NotWrittenMessage(harnessDocument));
         return {};
     }
     const ICurveVertexParamPtr v0 = spline->InsertVertex(0);
@@ -558,9 +561,11 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     Point3D at;
     if (!object->Update() &&
         (!PinPoint(partCord, pin, &at.x, &at.y, &at.z) || PointDistance(at, Point3D{x, y, z}) >= pointsCoincideTolerance)) {
+        // Told once, with the spline when the host keeps it.
+        Journal told;
         if (doc)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
-        ShowNotWritten(doc);
+            (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(object)});
+        told.tell(NotWrittenMessage(harnessDocument));
         return {};
     }
     return object;
@@ -580,8 +585,7 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     const IModelObjectPtr splineTemp2 =
         splineTemp1 ? CreateConnectingSpline(curves[std::size_t(numLine2)], numVertex2, PartsPins[ppPinTo]) : IModelObjectPtr();
     const auto deleteTemporaries = [&] {
-        if (doc)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(splineTemp1), IQuorixAPIObjectPtr(splineTemp2)});
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(splineTemp1), IQuorixAPIObjectPtr(splineTemp2)});
     };
     if (!splineTemp1 || !splineTemp2) {
         deleteTemporaries();
@@ -594,8 +598,7 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     FindMinimumPath(partCord, splineTemp1, splineTemp2);
     vecPath = FromStart(vecPath, splineTemp1);
     if (vecPath.size() > 2) {
-        if (doc)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(vecPath.front()), IQuorixAPIObjectPtr(vecPath.back())});
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(vecPath.front()), IQuorixAPIObjectPtr(vecPath.back())});
         vecPath.erase(vecPath.begin());
         vecPath.pop_back();
     } else if (vecPath.empty()) {

@@ -3,11 +3,11 @@
 #include "connections/diameter.h"
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "connections/routename.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/routecontour.h"
-#include "routing/routename.h"
 
 #include <cmath>
 

@@ -381,6 +381,46 @@ TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOn
     }
 }
 
+// A reimport rewriting W7's material (another quantity and name) with the host refusing every cell
+// from the n-th on, for each n up to past the import's last: the material is rewritten whole, or
+// keeps its rows, or the message names the tables left changed; never a mix told as nothing.
+TEST_F(ImportDriver, AMaterialRewrittenWithAHostThatKeepsRefusingIsWholeOrKeptOrNamed)
+{
+    world().expectDiagnostics();
+    importSample();
+    const QString file = sampleWith("quantity.xml", {{"value=\"0.5\"", "value=\"0.75\""}, {"value=\"Трубка ТУТ 6/3\"", "value=\"Трубка ТУТ 8/4\""}});
+    const auto material = [this] {
+        const auto w7 = tablesOf(2);
+        return w7.size() > 1 ? w7[1]->rows() : decltype(w7[1]->rows())();
+    };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "cells refused from the " << n << "th on");
+        const auto before = material();
+        ASSERT_FALSE(before.empty());
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseFrom(n, qxhost::Write::SetCell);
+        import(0, {Step::openFile(file.toStdWString())});
+        world().writes().disarm();
+        const auto after = material();
+        const auto w7 = tablesOf(2);
+        ASSERT_EQ(w7.size(), 2u);
+        const bool rewritten = value(w7[1], L"name") == L"Трубка ТУТ 8/4" && value(w7[1], L"value") == L"0.75";
+        if (world().writes().refused() == refused) {
+            EXPECT_TRUE(rewritten);
+            EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
+            break;
+        }
+        if (after == before || rewritten)
+            continue;
+        // Left part-way: the message names W7's tables as changed.
+        QStringList told;
+        for (const auto& message : world().messages)
+            told << QString::fromStdWString(message.text);
+        EXPECT_TRUE(told.join('\n').contains("Не удалось отменить изменения в документе")) << told.join('\n').toStdString();
+    }
+}
+
 TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBesideIt)
 {
     importSample();
@@ -501,6 +541,46 @@ TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)
     EXPECT_EQ(designations(), QStringList({"K1"}));
     EXPECT_EQ(records().size(), 1);
     EXPECT_TRUE(tablesOf(0).empty());
+}
+
+// A file the import cannot take whole is refused whole, from the user's file and from the other
+// library alike: nothing imported, nothing counted, the element that stops it named.
+TEST_F(ImportDriver, AFileOfTwoTablesOfOneNameOrOfACrowdedElementIsRefusedNamingIt)
+{
+    const QByteArray second = "<table name=\"Connections\"><rows><row><columns><column name=\"BCO harness\" value=\"W7\"/>"
+                              "<column name=\"From\" value=\"XS5:4\"/><column name=\"To\" value=\"XS6:4\"/></columns></row>"
+                              "</rows></table>\n  </tables>";
+    QByteArray crowd;
+    for (int i = 0; i < 200000; ++i)
+        crowd += " a" + QByteArray::number(i) + "=\"\"";
+    const struct {
+        const char* title;
+        std::pair<QByteArray, QByteArray> replacement;
+        std::wstring message;
+    } cases[] = {
+        {"twice", {"</tables>", second}, L"Импорт не выполнен: вторая таблица <table name=\"Connections\">, строка "},
+        {"crowded", {"value=\"Жгут питания\"", "value=\"Жгут питания\"" + crowd},
+         L"Импорт не выполнен: больше 64 атрибутов в элементе <column name=\"Name\">, строка 9"},
+    };
+    // The other library exports whatever the file holds when asked.
+    const QString file = docs("refused.xml");
+    withLibrary(ExchangeExport::When::Now, 0, file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QByteArray bytes = readBytes(sampleWith("refused.xml", {c.replacement}));
+        std::wstring refused = c.message;
+        // The second table stands on the line of the first's end.
+        if (refused.back() == L' ')
+            refused += std::to_wstring(bytes.left(bytes.lastIndexOf("<table name=\"Connections\"")).count('\n') + 1);
+        import(0, {Step::openFile(file.toStdWString())});
+        EXPECT_EQ(lastMessage(), refused);
+        import(1, {}, {Step::chooseItem(4, 1)});
+        EXPECT_EQ(lastMessage(), refused);
+        EXPECT_FALSE(QFile::exists(docs("exchange.xml")));
+        EXPECT_EQ(designations(), QStringList({"K1"}));
+        EXPECT_EQ(records().size(), 1);
+        EXPECT_TRUE(tablesOf(0).empty());
+    }
 }
 
 namespace {

@@ -17,9 +17,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -88,13 +90,16 @@ protected:
         }
         writeBytes(project() + "/" + name, xml.toUtf8());
     }
-    // A session on the cabinet of folder (the project when empty) with those steps, saved into out.
-    SessionRun run(const QString& out, const QJsonArray& steps, const QString& folder = {}) const
+    // A session on the cabinet of folder (the project when empty) with those steps, saved into out;
+    // the hooks of its steps when given.
+    SessionRun run(const QString& out, const QJsonArray& steps, const QString& folder = {},
+                   const qxhost::StepHooks& hooks = {}) const
     {
         const QString script = dir.filePath(out + ".json");
         QString error;
         EXPECT_TRUE(qxhost::writeJsonFile(script, QJsonObject{{"qxscript", 1}, {"steps", steps}}, &error)) << error.toStdString();
         qxhost::SessionOptions options = sampleOptions(dir.filePath(out), script);
+        options.stepHooks = hooks;
         options.openPath = (folder.isEmpty() ? project() : dir.filePath(folder)) + "/cabinet.qxa";
         SessionRun result = runSession(options);
         EXPECT_EQ(result.status, qxhost::ExitOk) << result.err.toStdString() << result.out.toStdString();
@@ -358,7 +363,12 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
                        QJsonObject{{"mouse", QJsonArray{50, 0}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
                        QJsonObject{{"mouse", QJsonArray{100, 70}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
                        QJsonObject{{"pressButton", "enter"}}, QJsonObject{{"pressButton", "esc"}}})},
+        // W1's connection 1 with another wire and XS2 renamed XS9: its routes would go, the others be
+        // renamed, the connectors placed.
+        {"the import", {importSteps("exchange-b.xml").at(0)}, importSteps("exchange-b.xml").at(1).toObject()},
     };
+    writeExchange("exchange-b.xml", {changedWire, {"value=\"XS2", "value=\"XS9"}});
+    ASSERT_TRUE(QFile::copy(project() + "/exchange-b.xml", dir.filePath("shared/exchange-b.xml")));
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {
         return readBytes(dir.filePath(out + "/W1.qxa")).replace(dir.filePath(out).toUtf8(), "<out>");
@@ -701,6 +711,35 @@ QStringList routesAndLengthsOf(const QString& path)
     return lines;
 }
 
+// The route contours of a harness file, each as one line, sorted: its name and its rows of a block,
+// a connector or an address that begin with one of the designations; and each tube with its name
+// and colour.
+QStringList routesOf(const QString& path, const QStringList& prefixes = {"XS9", "XS2"})
+{
+    QStringList lines;
+    for (const QJsonValue& value : QJsonDocument::fromJson(readBytes(path)).object()["objects"].toArray()) {
+        const QJsonObject object = value.toObject();
+        if (object["data"].toObject().contains("trajectory")) {
+            lines << "tube " + object["name"].toString() + " " + QString::number(object["color"].toInteger());
+            continue;
+        }
+        const QJsonArray rows = object["tables"].toArray().at(0).toObject()["rows"].toArray();
+        if (rows.isEmpty() || rows.at(0).toArray().at(0).toString() != "trassa_id")
+            continue;
+        QStringList named;
+        for (const QJsonValue& row : rows) {
+            const QString key = row.toArray().at(0).toString();
+            const QString text = row.toArray().at(1).toString();
+            if ((key.startsWith("refdes_") || key.startsWith("refBegin") || key.startsWith("refEnd")) &&
+                std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& d) { return text.startsWith(d); }))
+                named << key + "=" + text;
+        }
+        lines << object["name"].toString() + ": " + named.join("; ");
+    }
+    lines.sort();
+    return lines;
+}
+
 // The rows of each storage of that name in a document file, in order; empty when it has none.
 QStringList storedIn(const QString& path, const QString& name)
 {
@@ -767,11 +806,32 @@ protected:
 
 TEST_F(RenamedAfterUnfolding, AConnectorRenamedByTheImportIsUpdatedAsANewBuildHasIt)
 {
-    // XS2 is XS9 in the electrical design now, its "MaksId" kept.
+    // XS2 is XS9 in the electrical design now, its "MaksId" kept; the harness panel then previews
+    // the first row.
     writeExchange("exchange-b.xml", {{"value=\"XS2", "value=\"XS9"}});
-    const QString report = renamed(importSteps("exchange-b.xml"));
+    const QString report = renamed(joined({importSteps("exchange-b.xml"),
+                                           {QJsonObject{{"command", 940}},
+                                            QJsonObject{{"selectCell", 4}, {"row", 1}, {"column", 1}, {"on", harnessPanel}},
+                                            QJsonObject{{"pressButton", "esc"}, {"on", harnessPanel}}}}));
     ASSERT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
+    ASSERT_TRUE(report.contains("Импорт завершён")) << report.toStdString();
     ASSERT_TRUE(report.contains("unfolding Развертка_W1.qxa updated")) << report.toStdString();
+    // The routes through the connector are named as forming names them, in the harness, in the
+    // preview, in the update and in a new build alike; no route keeps the old name.
+    const QStringList harness = routesOf(dir.filePath("unfolded/W1.qxa"));
+    EXPECT_EQ(harness.filter(QRegularExpression("^Трасса_")).size(), 10) << harness.join('\n').toStdString();
+    EXPECT_TRUE(harness.contains("Трасса_XS1:1_XS9:6: refdes_2_3=XS9; refEnd=XS9:6")) << harness.join('\n').toStdString();
+    EXPECT_TRUE(harness.contains("Трасса_XS9:1_XS1:6: refdes_1_3=XS9; refBegin=XS9:1")) << harness.join('\n').toStdString();
+    EXPECT_FALSE(harness.join('\n').contains("XS2")) << harness.join('\n').toStdString();
+    const qsizetype preview = report.lastIndexOf("preview of row 1, ");
+    ASSERT_GE(preview, 0) << report.toStdString();
+    const QString previewed = report.mid(preview, report.indexOf(u'\n', preview) - preview);
+    EXPECT_TRUE(previewed.startsWith("preview of row 1, XS1:1 – XS9:6, selects")) << previewed.toStdString();
+    EXPECT_TRUE(previewed.contains("Трасса_XS1:1_XS9:6")) << previewed.toStdString();
+    const QStringList laid = routesAndLengthsOf(dir.filePath("unfolded/Развертка_W1.qxa"));
+    EXPECT_EQ(laid, routesAndLengthsOf(dir.filePath("unfolded/Развертка_new.qxa")));
+    EXPECT_TRUE(laid.contains("route Трасса_XS1:1_XS9:6 of record 1")) << laid.join('\n').toStdString();
+    EXPECT_FALSE(laid.join('\n').contains("_XS2:")) << laid.join('\n').toStdString();
     const QStringList now = updated();
     EXPECT_EQ(now, built());
     // The new name in the label, the row and the contact table, with the chains its contacts carry
@@ -851,6 +911,140 @@ TEST_F(RenamedAfterUnfolding, RoutesRenamedWithTheirConnectorAndFormedAgainAreUp
     EXPECT_TRUE(laid.contains("part ПВ-30,75: Длина 0.369, Количество 0.369")) << laid.join('\n').toStdString();
     // The curves keep their names; no route keeps the old one.
     EXPECT_FALSE(laid.join('\n').contains("_XS2:")) << laid.join('\n').toStdString();
+}
+
+// The formed project imported again with XS2 renamed XS9, the host refusing one write of the routes'
+// rename: the first or the last cell of their rows, or the first or the last rename of a contour.
+// Nothing of the rename stays: the routes, whose rows name XS2 while their records name XS9, go
+// with their tubes, and the import says it is not completed, naming the harness to form again; the
+// rename the host takes renames them all.
+TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeavesTheImportNotCompleted)
+{
+    writeExchange("exchange-a.xml");
+    run("formed", joined({importSteps("exchange-a.xml"), formingSteps()}));
+    writeExchange("exchange-b.xml", {{"value=\"XS2", "value=\"XS9"}});
+    QFile::copy(project() + "/exchange-b.xml", dir.filePath("formed/exchange-b.xml"));
+    const QStringList before = routesOf(dir.filePath("formed/W1.qxa"));
+    ASSERT_EQ(before.filter(QRegularExpression("^Трасса_XS1:1_XS2:6: ")).size(), 1) << before.join('\n').toStdString();
+    // The import runs in the second of its steps; the writes of each kind it makes, taken whole.
+    std::array<std::uint64_t, qxhost::writeKinds> made{};
+    qxhost::StepHooks count;
+    count.before = [&made](int step, const QString&, qxhost::World& world) {
+        for (int k = 0; step == 2 && k < qxhost::writeKinds; ++k)
+            made[std::size_t(k)] = world.writes().count(qxhost::Write(k));
+    };
+    count.after = [&made](int step, const QString&, qxhost::World& world) {
+        for (int k = 0; step == 2 && k < qxhost::writeKinds; ++k)
+            made[std::size_t(k)] = world.writes().count(qxhost::Write(k)) - made[std::size_t(k)];
+        return true;
+    };
+    const SessionRun whole = run("renamed", importSteps("exchange-b.xml"), "formed", count);
+    ASSERT_TRUE(whole.out.contains("Импорт завершён")) << whole.out.toStdString();
+    const QStringList after = routesOf(dir.filePath("renamed/W1.qxa"));
+    ASSERT_EQ(after.filter(QRegularExpression("^Трасса_XS1:1_XS9:6: ")).size(), 1) << after.join('\n').toStdString();
+    // The rename writes last: two rows of three cells and the contour, for each of the ten routes
+    // (the harness's refresh in the assembly rebuilt the contours before).
+    const std::uint64_t cells = made[std::size_t(qxhost::Write::SetCell)];
+    const std::uint64_t contours = made[std::size_t(qxhost::Write::UpdateContour)];
+    ASSERT_GE(contours, 10u);
+    ASSERT_GE(cells, 60u);
+    const std::pair<qxhost::Write, std::uint64_t> points[] = {
+        {qxhost::Write::SetCell, cells - 59}, {qxhost::Write::SetCell, cells}, {qxhost::Write::UpdateContour, contours - 9},
+        {qxhost::Write::UpdateContour, contours}};
+    int k = 0;
+    for (const auto& point : points) {
+        const qxhost::Write kind = point.first;
+        const std::uint64_t n = point.second;
+        SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+        bool reached = false;
+        qxhost::StepHooks refuse;
+        refuse.before = [kind, n](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                world.writes().refuseNth(int(n), kind);
+        };
+        refuse.after = [&reached](int step, const QString&, qxhost::World& world) {
+            if (step == 2) {
+                reached = world.writes().refused() > 0;
+                world.writes().disarm();
+            }
+            return true;
+        };
+        const QString out = QStringLiteral("refused%1").arg(++k);
+        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
+        ASSERT_TRUE(reached);
+        EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
+        EXPECT_TRUE(refused.out.contains("Трассы жгута W1 не переименованы.")) << refused.out.toStdString();
+        EXPECT_FALSE(refused.out.contains("Импорт завершён")) << refused.out.toStdString();
+        EXPECT_TRUE(refused.out.contains(formAgain)) << refused.out.toStdString();
+        EXPECT_EQ(routesOf(dir.filePath(out + "/W1.qxa")).filter("Трасса_"), QStringList());
+        const QStringList records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений");
+        EXPECT_EQ(records.filter("*XS9:").size(), 10) << records.join('\n').toStdString();
+    }
+    // Each storage write of the import refused in turn, the table of connections among them: the
+    // import is not completed, and a route never names a connector its records do not.
+    const std::uint64_t storages = made[std::size_t(qxhost::Write::AddStorage)];
+    ASSERT_GE(storages, 1u);
+    for (std::uint64_t n = 1; n <= storages; ++n) {
+        SCOPED_TRACE(testing::Message() << "storage " << n);
+        qxhost::StepHooks refuse;
+        refuse.before = [n](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                world.writes().refuseNth(int(n), qxhost::Write::AddStorage);
+        };
+        refuse.after = [](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                world.writes().disarm();
+            return true;
+        };
+        const QString out = QStringLiteral("storage%1").arg(n);
+        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
+        EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
+        const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
+        for (const QString& route : routesOf(dir.filePath(out + "/W1.qxa")).filter(QRegularExpression("^Трасса_")))
+            for (const char* connector : {"XS2:", "XS9:"})
+                EXPECT_TRUE(!route.contains(connector) || records.contains(QStringLiteral("*") + connector))
+                    << route.toStdString() << "\n" << records.toStdString();
+    }
+}
+
+// The designations dialog renames an element by its OK or by "Обновить": the records through it stay
+// under the old designation, as the dialog tells, and so their routes keep the names forming gave
+// them and every row: a route never names what its record does not.
+TEST_F(RoutedRecords, ARenameInTheDesignationsDialogLeavesTheRoutesWithTheirRecords)
+{
+    writeExchange("exchange-a.xml");
+    run("formed", joined({importSteps("exchange-a.xml"), formingSteps()}));
+    const QStringList named{"XS2", "XS8", "A2", "A7"};
+    const QStringList before = routesOf(dir.filePath("formed/W1.qxa"), named);
+    ASSERT_TRUE(before.contains("Трасса_XS1:1_XS2:6: refdes_2_1=A2; refdes_2_3=XS2; refEndBlock=A2*X1; refEnd=XS2:6"))
+        << before.join('\n').toStdString();
+    const auto edit = [](const char* from, const char* to) {
+        return QJsonObject{{"qt", "editCell"}, {"name", "treeWidget"}, {"row", from}, {"column", 2}, {"text", to}, {"on", designations}};
+    };
+    const QJsonObject told{{"answer", "ok"}};
+    const struct {
+        const char* road;
+        QJsonArray steps;
+        const char* left;
+    } roads[] = {
+        {"OK", {QJsonObject{{"command", 300}}, edit("XS2", "XS8"),
+                QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", designations}, {"user", QJsonArray{told}}}},
+         "XS2: 10"},
+        {"Обновить", {QJsonObject{{"command", 300}}, edit("A2", "A7"),
+                      QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"column", 2}, {"texts", QJsonArray{"A7"}}, {"on", designations}},
+                      QJsonObject{{"qt", "trigger"}, {"name", "action_UpdateContentBlock"}, {"on", designations}, {"user", QJsonArray{told}}},
+                      QJsonObject{{"qt", "click"}, {"name", "pushButton_Cancel"}, {"on", designations}}},
+         "A2: 10"},
+    };
+    int k = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const QString out = QStringLiteral("dialog%1").arg(++k);
+        const SessionRun renamed = run(out, road.steps, "formed");
+        EXPECT_TRUE(renamed.out.contains(QStringLiteral("Записи таблицы соединений остались под прежним БЦО: | ") + road.left))
+            << renamed.out.toStdString();
+        EXPECT_EQ(routesOf(dir.filePath(out + "/W1.qxa"), named), before);
+    }
 }
 
 // Numbers already stored in records of the formed project, as an earlier version or an edit outside

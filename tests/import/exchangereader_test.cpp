@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -142,6 +143,9 @@ TEST(ExchangeReader, TheOnePassReadsWhatTheDocumentModelReads)
         {"long value", wrap("<table name=\"T\"><rows><row><columns><column name=\"n\" value=\"" +
                             QByteArray(maxExchangeValueChars + 1, 'x') + "\"/></columns></row></rows></table>")},
         {"text outside the root", "<QE_EXPORT/>x"},
+        {"a table twice", wrap("<table name=\"U\"/>\n<table name=\"T\"><rows>" + row + "</rows></table>\n<table\n name=\"T\"/>")},
+        {"a table twice, nested", wrap("<table name=\"T\"><rows>" + row + "<table name=\"T\"/></rows></table>")},
+        {"too many attributes", wrap("<table name=\"T\" " + QByteArray("a=\"\" ").repeated(maxExchangeAttributes) + "/>")},
     };
     const QStringList names{"T", "U", "", "Twelve", "Rows", "Wrapped", "Twice", "Hidden", "Second", "Connections",
                             "Apparatus", "T"};
@@ -152,12 +156,16 @@ TEST(ExchangeReader, TheOnePassReadsWhatTheDocumentModelReads)
         QList<ExchangeReadResult> modelledReasons;
         ExchangeElement streamedWhere;
         ExchangeElement modelledWhere;
-        ReadExchangeTables(c.bytes, names, streamed, &streamedReasons, &streamedWhere);
-        ReadExchangeTablesByModel(c.bytes, names, modelled, &modelledReasons, &modelledWhere);
+        ExchangeElement streamedRepeat;
+        ExchangeElement modelledRepeat;
+        ReadExchangeTables(c.bytes, names, streamed, &streamedReasons, &streamedWhere, &streamedRepeat);
+        ReadExchangeTablesByModel(c.bytes, names, modelled, &modelledReasons, &modelledWhere, &modelledRepeat);
         EXPECT_EQ(streamed, modelled) << c.title;
         EXPECT_EQ(streamedReasons, modelledReasons) << c.title;
         EXPECT_EQ(streamedWhere.element, modelledWhere.element) << c.title;
         EXPECT_EQ(streamedWhere.line, modelledWhere.line) << c.title;
+        EXPECT_EQ(streamedRepeat.element, modelledRepeat.element) << c.title;
+        EXPECT_EQ(streamedRepeat.line, modelledRepeat.line) << c.title;
     }
 }
 
@@ -308,4 +316,66 @@ TEST(ExchangeReader, AValueLongerThanTheBoundRefusesTheFileNamingItsElement)
     ReadExchangeTables(QStringLiteral("<QE_EXPORT><tables><table name=\"%1\"/></tables></QE_EXPORT>").arg(longName).toUtf8(),
                        {"T"}, tables, nullptr, &where);
     EXPECT_EQ(where.element, "<table name=\"" + QString(80, u'N') + "…\">");
+}
+
+TEST(ExchangeReader, ASecondTableOfAnAskedNameIsToldWithItsElement)
+{
+    const QByteArray xml = fixture("tables.xml");
+    QList<ImportTable> tables;
+    QList<ExchangeReadResult> reasons;
+    ExchangeElement repeated;
+    ReadExchangeTables(xml, {"Twelve", "Twice"}, tables, &reasons, nullptr, &repeated);
+    EXPECT_EQ(repeated.element, "<table name=\"Twice\">");
+    EXPECT_EQ(repeated.line, 46);
+    // Told, not read otherwise: the tables come as the one-table reader gives them.
+    EXPECT_EQ(reasons, QList<ExchangeReadResult>({ExchangeReadResult::Read, ExchangeReadResult::Read}));
+    EXPECT_EQ(values(tables[1]), QStringList({"b0", "a1", "a2"}));
+    // A repeat of a table not asked for is none of the reader's business.
+    ReadExchangeTables(xml, {"Twelve", "Rows"}, tables, &reasons, nullptr, &repeated);
+    EXPECT_TRUE(repeated.element.isEmpty());
+}
+
+TEST(ExchangeReader, AnElementOfMoreAttributesThanTheBoundIsRefusedBeforeAnyParse)
+{
+    // n attributes on the second column of line 3; quoted values, comments and character data with
+    // '=' in them count for nothing.
+    const auto file = [](int n, const QByteArray& around = {}) {
+        QByteArray attributes;
+        for (int i = 0; i < n; ++i)
+            attributes += " a" + QByteArray::number(i) + "='x=y'";
+        return "<QE_EXPORT><tables><table name=\"T\"><rows><row><columns>\n<column name=\"n\" value=\"a=b=c\"/>" + around +
+               "\n<column name=\"Name\"" + attributes + "/></columns></row></rows></table></tables></QE_EXPORT>";
+    };
+    const QByteArray noise = "<!-- = = = --><![CDATA[= = =]]><?pi a=1 b=2?>";
+    // In UTF-16 with its mark, as a writer may give it.
+    const auto utf16 = [](const QByteArray& utf8) {
+        QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encode(QString::fromUtf8(utf8)));
+    };
+    const struct {
+        const char* title;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"at the bound", file(maxExchangeAttributes - 1, noise), false},
+        {"at the bound, UTF-16", utf16(file(maxExchangeAttributes - 1, noise)), false},
+        {"one more", file(maxExchangeAttributes), true},
+        {"one more, UTF-16", utf16(file(maxExchangeAttributes)), true},
+        {"200,000", file(200000), true},
+    };
+    for (const auto& c : cases) {
+        for (const bool byModel : {false, true}) {
+            QList<ImportTable> tables;
+            QList<ExchangeReadResult> reasons;
+            ExchangeElement where;
+            (byModel ? ReadExchangeTablesByModel : ReadExchangeTables)(c.bytes, {"T"}, tables, &reasons, &where, nullptr);
+            if (!c.refused) {
+                EXPECT_EQ(reasons, QList<ExchangeReadResult>({ExchangeReadResult::Read})) << c.title;
+                continue;
+            }
+            EXPECT_EQ(reasons, QList<ExchangeReadResult>({ExchangeReadResult::TooManyAttributes})) << c.title;
+            EXPECT_EQ(where.element, "<column name=\"Name\">") << c.title;
+            EXPECT_EQ(where.line, 3) << c.title;
+        }
+    }
 }

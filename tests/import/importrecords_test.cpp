@@ -444,7 +444,7 @@ TEST(ImportRecords, ConnectionsKeepTheFilesOrderAndReplacedRecordsTheirRows)
     for (int k = 0; k < 20; ++k)
         again.insert(k + 1, once[19 - k]);
     again.insert(21, once[20]);
-    std::vector<RecordEdit> replaced;
+    std::vector<ReplacedRecord> replaced;
     counts = {};
     ConnectionRecordsFromRows(again, {}, {}, table, counts, &replaced);
     EXPECT_EQ(counts.connectionsReplaced, 20);
@@ -452,6 +452,9 @@ TEST(ImportRecords, ConnectionsKeepTheFilesOrderAndReplacedRecordsTheirRows)
     ASSERT_EQ(replaced.size(), 20u);
     EXPECT_TRUE(FormatConnectionRecord(replaced.front().before).startsWith("#W1*XS1:20#"))
         << FormatConnectionRecord(replaced.front().before).toStdString();
+    // Its replacement stands in the row it had.
+    EXPECT_EQ(replaced.front().row, 19u);
+    EXPECT_TRUE(table[replaced.front().row].startsWith("#W1*XS1:20#"));
 
     ImportTable hostile = connectionRows(20);
     for (const int k : {1, 2, 5, 10, 11, 12})

@@ -3,11 +3,11 @@
 #include "formingfixture.h"
 
 #include "connections/records.h"
+#include "connections/routename.h"
 #include "frame/attributes.h"
 #include "frame/Vivev.h"
 #include "materials/LocalParts.h"
 #include "routing/routecontour.h"
-#include "routing/routename.h"
 
 #include <QFile>
 #include <QTemporaryDir>

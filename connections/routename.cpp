@@ -1,4 +1,4 @@
-#include "routing/routename.h"
+#include "connections/routename.h"
 
 #include "connections/records.h"
 
