@@ -193,8 +193,9 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
+        // A component of the harness is no harness: its refused marking is told as its file's.
         if (!components.empty() && !RedesignatePart(components.front().first, from, to, docCord))
-            ShowMaterialsNotSaved(from);
+            ShowNotWritten(docCord);
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
                 row = rows.value(to, row);
