@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -229,12 +230,18 @@ StoredState withoutIds(const StoredState& s)
     return out;
 }
 
+// What one step reported as done in the successful run, and what the refused run told in the same
+// step.
+struct Claims {
+    QStringList reports;
+    QStringList told;
+};
+
 // Judges the state a refused run stored against the state before the step and the successful run's
-// at the same moment (all three without ids), given the successful run's reports of success over the
-// steps judged and what the refused run told over the same steps. Of the entries left changed, those
-// of mustName alone must be named when it is given.
-Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const QStringList& reports,
-                  const QStringList& told, const std::optional<QStringList>& mustName = std::nullopt)
+// at the same moment (all three without ids), given the claims of the steps judged. Of the entries
+// left changed, those of mustName alone must be named when it is given.
+Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const std::vector<Claims>& claims,
+                  const std::optional<QStringList>& mustName = std::nullopt)
 {
     Judged j;
     j.differences = qxhost::storedDifferences(success, refused);
@@ -249,14 +256,16 @@ Judged judgeState(const StoredState& before, const StoredState& success, const S
         return j;
     }
     // A result that is not the successful run's told as a success is no better than an untold one.
-    QSet<QString> heads;
-    for (const QString& r : reports)
-        heads.insert(messageHead(r));
-    for (const QString& m : told)
-        if (!question(m) && heads.contains(messageHead(m))) {
-            j.why = "told as a success: " + m;
-            return j;
-        }
+    for (const Claims& c : claims) {
+        QSet<QString> heads;
+        for (const QString& r : c.reports)
+            heads.insert(messageHead(r));
+        for (const QString& m : c.told)
+            if (!question(m) && heads.contains(messageHead(m))) {
+                j.why = "told as a success: " + m;
+                return j;
+            }
+    }
     if (refused.sameData(before)) {
         j.verdict = Verdict::PutBack;
         return j;
@@ -291,9 +300,8 @@ struct PointStates {
     const StoredState& refusedAtStep;
     const StoredState& successAtEnd;
     const StoredState& refusedAtEnd;
-    // The successful run's reports of success over the steps judged: the step's own, or those of
-    // every step to the end when the refusal lasted.
-    QStringList reports;
+    // The claims of the step, then, when the refusal lasted, of the later steps it refused in.
+    std::vector<Claims> claims;
     // Whether the run went on past the step (inside a dialog or a panel).
     bool inside = false;
     // Whether the host refused to the end, not in the step alone.
@@ -310,10 +318,9 @@ Outcome judgePoint(const PointStates& s)
     const StoredState refusedAtStep = withoutIds(s.refusedAtStep);
     const StoredState successAtEnd = withoutIds(s.successAtEnd);
     const StoredState refusedAtEnd = withoutIds(s.refusedAtEnd);
-    // A later step the refusal did not reach reports its own work, and what it changes is its own:
-    // at the end a document must be named when it was left changed by the step, or, when the
-    // refusal lasted, changed by a later step too.
-    const QStringList toldInStep = messagesBeyond(s.refusedAtStep.messages, s.before.messages);
+    // A later step the refusal did not reach changes what it changes on its own: at the end a
+    // document must be named when it was left changed by the step, or, when the refusal lasted,
+    // changed by a later step too.
     std::optional<QStringList> mustName;
     if (s.inside) {
         mustName = leftChanged(before, successAtStep, refusedAtStep);
@@ -323,15 +330,15 @@ Outcome judgePoint(const PointStates& s)
             if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
                 *mustName << key;
     }
-    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.reports,
-                                  s.lasting ? messagesBeyond(s.refusedAtEnd.messages, s.before.messages) : toldInStep, mustName);
+    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName);
     o.verdict = end.verdict;
     o.why = end.why;
     o.differences = end.differences;
     o.newMessages = end.newMessages;
     if (!s.inside)
         return o;
-    const Judged step = judgeState(before, successAtStep, refusedAtStep, s.reports, toldInStep);
+    const Judged step = judgeState(before, successAtStep, refusedAtStep,
+                                   s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()});
     o.afterStep = step.differences;
     if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
         o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
@@ -412,6 +419,9 @@ public:
         bool reached = false;
         std::optional<StoredState> state;
         std::optional<StoredState> atStep;
+        // The messages shown, and the writes refused, by the end of each step from the point's on.
+        std::map<int, QStringList> told;
+        std::map<int, std::uint64_t> refusedBy;
         int stoppedAt = 0;
         qxhost::SessionOptions options = sampleOptions(outDir_, samples(scenario_));
         options.stepHooks.before = [&](int step, const QString&, qxhost::World& world) {
@@ -445,8 +455,11 @@ public:
             stoppedAt = step;
             // The state is judged right after the step and where the run ends: the dialog's OK, or
             // a step where the script stopped.
-            if (step >= p.step)
+            if (step >= p.step) {
                 state = qxhost::storedState(world, outDir_);
+                told[step] = state->messages;
+                refusedBy[step] = world.writes().refused();
+            }
             if (step == p.step)
                 atStep = state;
             return step < last;
@@ -460,15 +473,13 @@ public:
         const auto after = [this](int step) -> const StoredState& {
             return step == 0 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(step - 1)].after;
         };
-        // The reports of success of the step; a host that keeps refusing refuses the writes of the
-        // steps after it too, so those steps' reports are no more true.
-        QStringList reports = successReports(after(p.step - 1), after(p.step));
-        for (int s = p.step + 1; persist != Persist::Single && s <= stoppedAt; ++s) {
-            const auto& writes = baseline_.steps[static_cast<std::size_t>(s - 1)].writes;
-            if (std::any_of(writes.begin(), writes.end(), [](std::uint64_t n) { return n > 0; }))
-                reports += successReports(after(s - 1), after(s));
-        }
-        Outcome o = judgePoint({after(p.step - 1), after(p.step), *atStep, after(stoppedAt), *state, reports, stoppedAt > p.step,
+        // The reports of success of the step; a host that keeps refusing refuses writes of the
+        // steps after it too, and the reports of those it refused in are no more true.
+        std::vector<Claims> claims{{successReports(after(p.step - 1), after(p.step)), messagesBeyond(told[p.step], after(p.step - 1).messages)}};
+        for (int s = p.step + 1; s <= stoppedAt; ++s)
+            if (refusedBy[s] > refusedBy[s - 1])
+                claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(told[s], told[s - 1])});
+        Outcome o = judgePoint({after(p.step - 1), after(p.step), *atStep, after(stoppedAt), *state, claims, stoppedAt > p.step,
                                 persist != Persist::Single});
         o.judgedAt = stoppedAt;
         o.site = site;
@@ -552,10 +563,16 @@ constexpr int warningBox = qxapi::qxMessageWarning;
 constexpr int errorBox = qxapi::qxMessageError;
 constexpr int questionBox = qxapi::qxMessageQuestion;
 
+// The claims of a step the successful run took from before to success and the refused run to refused.
+Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
+}
+
 // Judges a refused state of a step that lies in no dialog.
 Verdict judgedAlone(const StoredState& before, const StoredState& success, const StoredState& refused)
 {
-    return judgePoint({before, success, refused, success, refused, successReports(before, success), false}).verdict;
+    return judgePoint({before, success, refused, success, refused, {claimsOf(before, success, refused)}, false}).verdict;
 }
 
 // The points CI plays on a road: every kind of write and the roads where refusals went unnoticed,
@@ -567,13 +584,16 @@ struct SamplePoint {
     // 0: the last write of the kind in the step.
     int n;
     Persist persist = Persist::Single;
+    // A silent point the whole sweep lists for the library to mend: played, and expected silent
+    // until it is mended, when the mark comes off.
+    bool silentNow = false;
 };
 
 // Plays the points given on the road, or every point of it in full (VIVEV_SWEEP=full, with
 // VIVEV_SWEEP_POINT="step:kind:n" one of them alone); VIVEV_SWEEP_SHARE="i/n" takes every n-th from
 // the i-th (from 0); VIVEV_SWEEP_OUT names a file that gets one JSON line per point, and a point it
 // already holds is not played again (scripts/refusal-sweep).
-void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bool full)
+void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bool full, const QSet<QString>& silentNow = {})
 {
     if (full) {
         points = road.allPoints();
@@ -633,7 +653,10 @@ void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bo
             out.write(QJsonDocument(road.record(p, persist, o)).toJson(QJsonDocument::Compact) + "\n");
             out.flush();
         }
-        EXPECT_NE(o.verdict, Verdict::Silent) << road.line(p, persist, o).toStdString();
+        if (silentNow.contains(p.id()))
+            EXPECT_EQ(o.verdict, Verdict::Silent) << "no longer silent, take its mark off: " << road.line(p, persist, o).toStdString();
+        else
+            EXPECT_NE(o.verdict, Verdict::Silent) << road.line(p, persist, o).toStdString();
         if (!full) {
             EXPECT_NE(o.verdict, Verdict::NotReached) << road.line(p, persist, o).toStdString();
         }
@@ -641,7 +664,7 @@ void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bo
 }
 
 // The sample points of one kind of refusal on a road, checked against the road's steps.
-std::vector<Point> sampled(const Sweep& road, const std::vector<SamplePoint>& sample, Persist persist)
+std::vector<Point> sampled(const Sweep& road, const std::vector<SamplePoint>& sample, Persist persist, QSet<QString>& silentNow)
 {
     std::vector<Point> points;
     for (const SamplePoint& s : sample) {
@@ -654,8 +677,11 @@ std::vector<Point> sampled(const Sweep& road, const std::vector<SamplePoint>& sa
         EXPECT_TRUE(step.action.contains(QString::fromUtf8(s.action))) << "step " << s.step << " is now " << step.action.toStdString();
         const int of = static_cast<int>(step.writes[static_cast<std::size_t>(s.kind)]);
         EXPECT_GT(of, 0) << road.describe(s.step).toStdString() << " makes no " << qxhost::writeName(s.kind);
-        if (of > 0)
-            points.push_back({s.step, s.kind, s.n == 0 ? of : std::min(s.n, of), of});
+        if (of <= 0)
+            continue;
+        points.push_back({s.step, s.kind, s.n == 0 ? of : std::min(s.n, of), of});
+        if (s.silentNow)
+            silentNow.insert(points.back().id());
     }
     return points;
 }
@@ -687,9 +713,11 @@ void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample
         ASSERT_TRUE(again.ok());
         ASSERT_NO_FATAL_FAILURE(expectAlike(road.baseline(), again.baseline()));
     }
-    for (const Persist persist : {Persist::Single, Persist::Kind, Persist::All})
-        if (const std::vector<Point> points = sampled(road, sample, persist); !points.empty())
-            sweepRoad(road, persist, points, false);
+    for (const Persist persist : {Persist::Single, Persist::Kind, Persist::All}) {
+        QSet<QString> silentNow;
+        if (const std::vector<Point> points = sampled(road, sample, persist, silentNow); !points.empty())
+            sweepRoad(road, persist, points, false, silentNow);
+    }
 }
 
 const std::vector<SamplePoint> sampleRoad = {
@@ -700,16 +728,20 @@ const std::vector<SamplePoint> sampleRoad = {
     {12, "pushButton_Ok", Write::AddStorage, 1},
     {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
     {23, "action_CreateTerminalBlockKit", Write::AddComponent, 1},
-    {37, "pushButton_Connect_Add", Write::Save, 1},
+    // The dialog keeps the connection when the harness file is not saved, but the table of
+    // connections of cabinet.qxa is stored and not named.
+    {37, "pushButton_Connect_Add", Write::Save, 1, Persist::Single, true},
     {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
     {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
-    {72, "pressControl", Write::AddRow, 1},
+    // A row of the route the picking lays in W1.qxa, told as cabinet.qxa's.
+    {72, "pressControl", Write::AddRow, 1, Persist::Single, true},
     {72, "pressControl", Write::UpdateContour, 1},
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
-    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0},
+    // The material table of W7 refused: told as W7's materials, while stand.qxa keeps the rest.
+    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single, true},
     {97, "command 595", Write::BeginEdit, 1},
     {98, "command 908", Write::BeginEdit, 1},
     {107, "command 500", Write::AddRow, 0},
@@ -718,12 +750,28 @@ const std::vector<SamplePoint> sampleRoad = {
     {112, "command 540", Write::CreateDocument, 1},
     {112, "command 540", Write::SetProperty, 1},
     {112, "command 540", Write::SaveAs, 1},
-    // Refusals that last: a few roads where one refused write is followed by more.
+    // Refusals that last: the rename by the designations dialog with its storages refused, route
+    // picking with its contour updates refused, the composition's OK with its rows refused, link
+    // lines and the unfolding's build with everything refused from one write on.
+    {27, "pushButton_Ok", Write::AddStorage, 1, Persist::Kind},
+    {72, "pressControl", Write::UpdateContour, 1, Persist::Kind},
+    // The earlier route deleted before the new one is laid, and nothing said.
+    {72, "pressControl", Write::UpdateContour, 3, Persist::Kind, true},
+    {86, "pushButton_Ok", Write::AddRow, 1, Persist::Kind},
+    {54, "pushButton_Connect_CreateLines", Write::AddRow, 1, Persist::All},
+    {107, "command 500", Write::CreateDocument, 1, Persist::All},
 };
 
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
 // a measured sleeve, Change of a formed connection, a material table imported.
 const std::vector<SamplePoint> loomRoad = {
+    {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
+    {14, "command 500", Write::BeginEdit, 1, Persist::All},
+    {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
+    // The sleeve's length measured again and refused: the bill of materials takes the new length,
+    // the stored material keeps the old, and nothing is said.
+    {17, "command 540", Write::SetCell, 1, Persist::Single, true},
+    {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
 };
 
 } // namespace
@@ -763,7 +811,8 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     // A success a later step of the dialog reports is that step's own.
     const StoredState askedOnly = stateOf({{"W1.qxa", "a"}}, {{asked, questionBox}});
     const StoredState laterDone = stateOf({{"W1.qxa", "a-"}}, {{failed, errorBox}, {done, informationBox}});
-    EXPECT_EQ(judgePoint({before, askedOnly, askedOnly, success, laterDone, successReports(before, askedOnly), true}).verdict, Verdict::Partial);
+    EXPECT_EQ(judgePoint({before, askedOnly, askedOnly, success, laterDone, {claimsOf(before, askedOnly, askedOnly)}, true}).verdict,
+              Verdict::Partial);
     // Nor does a later step of the dialog the refusal did not reach, reporting its own work alike.
     const QString notDone = boxText("Импорт не завершён | Не удалось записать изменения в документ W1.qxa.");
     const QString againDone = boxText("Импорт завершён | Записей добавлено: 0, заменено: 8");
@@ -771,8 +820,20 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     const StoredState importedAgain = stateOf({{"W1.qxa", "ab"}}, {{done, informationBox}, {againDone, informationBox}});
     const StoredState notImported = stateOf({{"W1.qxa", "a-"}}, {{notDone, informationBox}});
     const StoredState notImportedThenAgain = stateOf({{"W1.qxa", "a-"}}, {{notDone, informationBox}, {againDone, informationBox}});
-    EXPECT_EQ(judgePoint({before, imported, notImported, importedAgain, notImportedThenAgain, successReports(before, imported), true}).verdict,
+    EXPECT_EQ(judgePoint({before, imported, notImported, importedAgain, notImportedThenAgain, {claimsOf(before, imported, notImported)}, true})
+                  .verdict,
               Verdict::Partial);
+    // A host that kept refusing refuses the later import too: its report of success is no more true.
+    EXPECT_EQ(judgePoint({before,
+                          imported,
+                          notImported,
+                          importedAgain,
+                          notImportedThenAgain,
+                          {claimsOf(before, imported, notImported), claimsOf(imported, importedAgain, notImportedThenAgain)},
+                          true,
+                          true})
+                  .verdict,
+              Verdict::Silent);
     // A warning both runs show is no report of success, and the refusal told beside it tells.
     const QString unrouted = boxText("Не у всех соединений жгута есть трассы: | XS10:1 - XS11:1");
     const StoredState warned = stateOf({{"W1.qxa", "ab"}}, {{unrouted, warningBox}});
@@ -821,7 +882,7 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome o = judgePoint(
-            {c.before, c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, successReports(c.before, c.successAtStep), c.inside});
+            {c.before, c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)}, c.inside});
         EXPECT_EQ(o.verdict, Verdict::Silent) << verdictName(o.verdict);
         EXPECT_FALSE(o.why.isEmpty());
     }
