@@ -16,6 +16,7 @@
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/warnings.h"
 
 #include <QButtonGroup>
@@ -138,9 +139,12 @@ bool DlgAddConnect::processAddByButton(int type, QSet<int> setRows)
             choice = ParseWireRow(source.row.mid(1));
             choice->mark = markWithoutSemicolons(choice->mark);
             strName = choice->mark;
-            if (!fromFavourites)
-                AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, FormatWireRow(*choice));
         }
+        // A table the pick could not save is told once, with the favourites when they are written.
+        if (choice && !fromFavourites)
+            AddPickToFavourites(settingsDir + u'/' + source.favouritesFile, FormatWireRow(*choice), source.notSaved);
+        else
+            ShowNotSaved(source.notSaved);
     }
 
     // A name or mark from the catalogue or a hand-edited reference file goes into the record's

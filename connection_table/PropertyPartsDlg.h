@@ -29,6 +29,9 @@ public:
     void SetInitText(QString text);
     // Builds the report on the object, selects what it reports and appends the report to the text.
     void Propertys(qxapi::IQuorixAPIObjectPtr object);
+    // The text of one report (both sections) as Propertys appends it; selects the tube and route
+    // contours it describes.
+    QString Report(const qxapi::IQuorixAPIObjectPtr& object);
 
     // The report on a connector of a block or harness (part set) or on the block or harness itself
     // (part empty): designations, contacts with chains, the stored connections through it. Empty
@@ -38,21 +41,20 @@ public:
     // was reached through (or an empty handle); empty when nothing was found.
     static QVector<qxapi::IModelObjectPtr> GetContours(qxapi::IPartPtr part, qxapi::IModelObjectPtr object);
 
-    qxapi::ISelectionManagerPtr select;
-    Ui::PropertyPartsDlg* ui = nullptr;
+    // The selection the window selects what it reports in: the active 3D document's when the text
+    // was last set or a report made.
+    const qxapi::ISelectionManagerPtr& boundSelection() const { return select; }
 
 protected:
     bool event(QEvent* e) override;
 
     bool m_activateEvent = true;
 
-public:
-    // The text of one report (both sections) as Propertys appends it; selects the tube and route
-    // contours it describes.
-    QString Report(const qxapi::IQuorixAPIObjectPtr& object);
-
 private:
     void TakeSelectionManager();
+
+    qxapi::ISelectionManagerPtr select;
+    Ui::PropertyPartsDlg* ui = nullptr;
 };
 
 // Command 592: opens the information window, modeless, without locking the host's windows.

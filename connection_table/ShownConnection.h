@@ -36,10 +36,20 @@ public:
     // remembered for records changed since is looked for again.
     int firstRecord(const std::vector<ConnectionRecord>& records, const QString& id);
 
-    PartsPinsMemo pins;
-    SplineEndIndexes splineEnds;
+    // While one lives, the searches of connection pins and of spline ends read and fill the cache's
+    // indexes instead of indexes of their own.
+    class SearchScope {
+    public:
+        explicit SearchScope(ShownConnectionCache& cache) : pins_(cache.pins_), ends_(cache.splineEnds_) {}
+
+    private:
+        PartsPinsSearchScope pins_;
+        SplineEndScope ends_;
+    };
 
 private:
+    PartsPinsMemo pins_;
+    SplineEndIndexes splineEnds_;
     std::optional<PartList> cords_;
     std::vector<std::optional<QHash<QString, std::vector<qxapi::IModelObjectPtr>>>> contours_;
     // The first lookup of each kind scans instead of indexing: a click that changes the data shows

@@ -196,6 +196,10 @@ private:
     void forEachSelectedConnection(const std::function<void(QTreeWidgetItem*, QStringList*, ConnectionRecord*)>& apply);
     // The selected rows; none, with the warning shown, when no row is selected.
     QList<QTreeWidgetItem*> selectedRowsOrWarn();
+    // True, the refusal shown, when a harness of the selected connections (as their rows and their
+    // records name it), or one of more, has a file that another harness occurrence of the assembly
+    // shows too.
+    bool refuseSharedHarnessOfSelection(const QStringList& more = {});
     // Leaves selected only those of the selected rows that kept accepts.
     void keepSelectedOnly(const QList<QTreeWidgetItem*>& selected, const std::function<bool(QTreeWidgetItem*)>& kept);
     // Delete's second pass: the picked rows (items, among the selected ones) and their records leave

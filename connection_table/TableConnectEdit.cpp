@@ -94,6 +94,10 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
         ShowSettingsWarning(this, MsgWarningSelectOneRows);
         return;
     }
+    // The change writes its names into the routes in the harness file, or drops them: refused
+    // before the dialog opens.
+    if (refuseSharedHarnessOfSelection())
+        return;
 
     m_activateEvent = false;
     ShowWindow(this, false);
@@ -328,8 +332,7 @@ void TableConnectDlg::onSelectionChanged()
     std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(row)]);
     // An empty record gives no address at all.
     adress.resize(adressCount);
-    const PartsPinsSearchScope keptParts(shown.pins);
-    const SplineEndScope keptEnds(shown.splineEnds);
+    const ShownConnectionCache::SearchScope kept(shown);
     for (std::size_t c = 0; c < cords.size(); ++c) {
         const auto& [part, name] = cords[c];
         if (!part || name != adress[adrCord])
@@ -421,8 +424,9 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 {
     const DataChange changing(this);
     // Collected first: items and their harness rows are deleted in the second pass, never touched after.
+    // The routes and link lines go from the harness file: refused before a row goes.
     const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || refuseSharedHarnessOfSelection())
         return;
 
     QList<DeletePick> picks;
@@ -581,6 +585,10 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     // Without harnesses the list holds one empty entry: there is nowhere to move to, and a nameless
     // harness would leave the records' addresses without one.
     if (target.isEmpty())
+        return;
+    // The move drops routes from the files of the harnesses left and of the target: refused before
+    // a row moves.
+    if (refuseSharedHarnessOfSelection({target}))
         return;
     // Connection rows only, fixed before anything moves; a harness row emptied by the move is
     // deleted and never visited.

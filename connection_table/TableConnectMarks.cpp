@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <optional>
 
 using namespace qxapi;
@@ -141,6 +142,24 @@ void TableConnectDlg::forEachSelectedConnection(const std::function<void(QTreeWi
     }
 }
 
+bool TableConnectDlg::refuseSharedHarnessOfSelection(const QStringList& more)
+{
+    QStringList harnesses;
+    const auto add = [&harnesses](const QString& harness) {
+        if (!harness.isEmpty() && !harnesses.contains(harness))
+            harnesses.append(harness);
+    };
+    // Delete takes a route by the harness its row shows, even where the row has lost its record.
+    forEachSelectedConnection([&add](QTreeWidgetItem* item, QStringList*, ConnectionRecord* record) {
+        add(item->text(0));
+        if (record)
+            add(RecordStartHarness(*record));
+    });
+    for (const QString& harness : more)
+        add(harness);
+    return std::any_of(harnesses.cbegin(), harnesses.cend(), [](const QString& harness) { return RefuseSharedHarnessFile(harness); });
+}
+
 // ---------------------------------------------------------------- colour
 
 void TableConnectDlg::on_pushButton_Connect_Color_clicked()
@@ -152,19 +171,9 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ~Restore() { flag = true; }
     } restore{m_activateEvent};
 
-    if (selectedRowsOrWarn().isEmpty())
+    // The colour goes into the harness file's routes and tubes: refused before a colour is asked for.
+    if (selectedRowsOrWarn().isEmpty() || refuseSharedHarnessOfSelection())
         return;
-    // The colour goes into the harness file's routes and tubes: a file that another harness
-    // occurrence shows too is refused before a colour is asked for.
-    QStringList selectedHarnesses;
-    forEachSelectedConnection([&selectedHarnesses](QTreeWidgetItem*, QStringList*, ConnectionRecord* record) {
-        const QString harness = record ? RecordStartHarness(*record) : QString();
-        if (!harness.isEmpty() && !selectedHarnesses.contains(harness))
-            selectedHarnesses.append(harness);
-    });
-    for (const QString& harness : std::as_const(selectedHarnesses))
-        if (RefuseSharedHarnessFile(harness))
-            return;
     const QString colourName = PickColour(pathColoursFile);
     if (colourName.isEmpty())
         return;
@@ -311,7 +320,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
     const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
-    if (selected.isEmpty())
+    // A line drawn into a file that another harness occurrence shows too would stand in both.
+    if (selected.isEmpty() || refuseSharedHarnessOfSelection())
         return;
     const PartList cords = GetCords(QString(), nullptr);
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();

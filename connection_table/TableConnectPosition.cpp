@@ -16,7 +16,9 @@ using namespace qxapi;
 void TableConnectDlg::on_pushButton_Connect_Position_clicked()
 {
     const DataChange changing(this);
-    if (selectedRowsOrWarn().isEmpty())
+    // The mates go into the harness file, where they would place the connectors of every harness
+    // occurrence that shows it.
+    if (selectedRowsOrWarn().isEmpty() || refuseSharedHarnessOfSelection())
         return;
     // One press: each pair mated once, the harnesses rebuilt once at the end.
     ConnectorPositioning positioning;

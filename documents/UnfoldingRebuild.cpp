@@ -14,6 +14,7 @@
 #include "connections/tablestorage.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/LocalPartTexts.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 using namespace qxapi;
@@ -317,10 +319,11 @@ SpecificationCopies SaveSpecificationCopies(const IPartPtr& partCord, const QStr
             bool fromSource = false;
             if (keeper && propertyes[j])
                 keeper->GetValue(propertyes[j], valueIn, true, fromSource);
+            const QString text = QString::fromStdWString(valueIn.GetString());
             if (namePropertyes[j] == quantity)
-                copies.counts.append(QString::fromStdWString(valueIn.GetString()).toDouble());
+                copies.counts.append(text.toDouble());
             else
-                copies.lengths.append(valueIn.GetDouble());
+                copies.lengths.append(text.trimmed().isEmpty() ? std::nullopt : std::optional<double>(valueIn.GetDouble()));
         }
     }
     return copies;
@@ -420,13 +423,15 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
         macroObjects.push_back(IModelObjectPtr(added));
         const IPropertyKeeperPtr keeper(added);
         for (qsizetype j = 0; keeper && j < namePropertyes.size() && j < propertyes.size(); ++j) {
-            const QList<double>* values = namePropertyes[j] == quantity ? &copies.counts
-                                          : namePropertyes[j] == length ? &copies.lengths
-                                                                        : nullptr;
-            // A list shorter than the parts leaves the value unwritten.
-            if (!values || i >= values->size() || !propertyes[j])
-                continue;
-            whole &= WriteProperty(keeper, propertyes[j], QString::number(values->at(i), 'f', 3));
+            // A list shorter than the parts leaves the value unwritten, and so does a part without a
+            // length.
+            std::optional<double> value;
+            if (namePropertyes[j] == quantity && i < copies.counts.size())
+                value = copies.counts[i];
+            else if (namePropertyes[j] == length && i < copies.lengths.size())
+                value = copies.lengths[i];
+            if (value && propertyes[j])
+                whole &= WriteProperty(keeper, propertyes[j], NumberText(*value));
         }
     }
     if (whole) {

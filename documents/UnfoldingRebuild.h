@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The connection lines the table of connections draws as splines carry this colour; they are no
@@ -73,19 +74,21 @@ struct HarnessRouteObjects {
 QList<QPair<QString, double>> RouteSplineLengths(const qxapi::IPartPtr& partCord);
 
 // What the rebuild read from the harness's "SpcObjects" group: one saved copy per part, with its
-// quantity and length where the property manager knows those names.
+// quantity and length where the property manager knows those names. A part without a length of its
+// own (a material, a lug) has none here either, as a build copies it.
 struct SpecificationCopies {
     QStringList files;
     QList<double> counts;
-    QList<double> lengths;
+    QList<std::optional<double>> lengths;
     // The first copy that could not be written; empty when every one was.
     QString unwritten;
 };
 
 // Saves a copy of each part of the harness's "SpcObjects" group into folder as "<i>.qxp" (a detail)
-// or "<i>.qxa" and reads its "Количество" (a text, 0 when not a number) and "Длина". A part whose own
-// model cannot be opened or saved, or an empty folder (none could be made), ends the copying with
-// that copy's file noted as unwritten (in the temporary folder's place when there is no folder).
+// or "<i>.qxa" and reads its "Количество" (a text, 0 when not a number) and "Длина" (none when the
+// part's text is empty). A part whose own model cannot be opened or saved, or an empty folder (none
+// could be made), ends the copying with that copy's file noted as unwritten (in the temporary
+// folder's place when there is no folder).
 SpecificationCopies SaveSpecificationCopies(const qxapi::IPartPtr& partCord, const QString& folder,
                                             const QList<QString>& namePropertyes,
                                             const QList<qxapi::IPropertyPtr>& propertyes);
@@ -104,7 +107,8 @@ QList<BranchLengthChange> MoveUnfoldingBranchEnds(const qxapi::IPartPtr& partTop
                                                   const QList<QPair<QString, double>>& listLength, bool* refused = nullptr);
 
 // Replaces the unfolding's "SpcObjects" group by the saved copies, writing their quantity and length
-// as "0.000" texts (a value the lists lack is not written); every copy's file is removed. Returns
+// as "0.000" texts (a value the lists lack, or a length a part has none of, is not written: the copy
+// keeps its own, as a build's copy of the harness does); every copy's file is removed. Returns
 // the number of parts added. When the host refuses the group, a part or a value, the unfolding keeps
 // its group and parts, 0 is returned and *refused (when given) is set.
 int ReplaceUnfoldingSpecification(const qxapi::IQuorixDocument3DPtr& docCord, const SpecificationCopies& copies,

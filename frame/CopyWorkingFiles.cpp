@@ -24,23 +24,6 @@ bool takeOwnDir(const qxapi::IProceduresLibraryPtr& library)
     return slash >= 0;
 }
 
-// The copy that could not be written, empty when every missing file was copied. A master that is
-// not installed is no write failure: there is nothing to copy.
-QString copyMissingWorkingFiles()
-{
-    for (const char* name : workingFileNames) {
-        const QString target = joinPath(settingsDir, name);
-        const QString master = joinPath(ownDir, name);
-        if (QFileInfo::exists(target) || !QFileInfo(master).isFile())
-            continue;
-        if (!CopyWholeFile(master, target))
-            return target;
-        // Installed masters may be read-only; the user's copy must stay editable by the user.
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    return {};
-}
-
 // A setup whose writes failed is done again at the next command.
 bool setupPending = false;
 
@@ -99,7 +82,25 @@ Written WriteRedirectFile(const QString& defaultDir, const QString& folder)
     return SaveWholeFile(joinPath(defaultDir, redirectFileName), folder.toUtf8());
 }
 
-QString CopyWorkingFiles()
+QStringList CopyMissingWorkingFiles(const QString& from, const QString& to)
+{
+    QStringList notWritten;
+    for (const char* name : workingFileNames) {
+        const QString target = joinPath(to, name);
+        const QString master = joinPath(from, name);
+        if (QFileInfo::exists(target) || !QFileInfo(master).isFile())
+            continue;
+        if (!CopyWholeFile(master, target)) {
+            notWritten.append(target);
+            continue;
+        }
+        // Installed masters may be read-only; the user's copy must stay editable by the user.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return notWritten;
+}
+
+QStringList CopyWorkingFiles()
 {
     if (!quorixApp)
         return {};
@@ -112,16 +113,16 @@ QString CopyWorkingFiles()
         return {};
     QDir().mkdir(defaultDir);
     settingsDir = defaultDir;
-    QString notWritten;
+    QStringList notWritten;
     const QString redirect = joinPath(defaultDir, redirectFileName);
     if (QFileInfo::exists(redirect))
         ReadRedirectFile(defaultDir, settingsDir);
     else if (!WriteRedirectFile(defaultDir, defaultDir))
-        notWritten = redirect;
+        notWritten.append(redirect);
 
-    // After a failed write the disk takes no more; the rest waits for the next try.
-    if (haveMasters && notWritten.isEmpty())
-        notWritten = copyMissingWorkingFiles();
+    // Each file is tried: a small one may still fit where a larger one did not.
+    if (haveMasters)
+        notWritten += CopyMissingWorkingFiles(ownDir, settingsDir);
     setupPending = !notWritten.isEmpty();
     dataConfig = GetConfigFromFile(joinPath(settingsDir, settingsFileName));
     return notWritten;

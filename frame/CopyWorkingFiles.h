@@ -11,6 +11,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 inline constexpr char settingsFolderName[] = "Vuror3U";
 inline constexpr char redirectFileName[] = "vuror3U.pth";
@@ -34,9 +35,11 @@ Written WriteRedirectFile(const QString& defaultDir, const QString& folder);
 // creates the default folder and its redirect file when missing, follows the redirect, copies the
 // missing working files and reads the settings file. A step whose host object or folder is missing
 // is skipped (without a host folder settingsDir and dataConfig keep their values). The result names
-// the file whose write failed (the writes after it are left for another call); empty when every
-// write was whole. The caller tells the user.
-[[nodiscard]] QString CopyWorkingFiles();
+// every file whose write failed; empty when every write was whole. The caller tells the user.
+[[nodiscard]] QStringList CopyWorkingFiles();
+// Copies into folder to, whole, each working file it lacks that folder from holds; existing files
+// are kept. The result names the files that could not be written.
+[[nodiscard]] QStringList CopyMissingWorkingFiles(const QString& from, const QString& to);
 // True after a call of CopyWorkingFiles whose writes failed, until one succeeds.
 bool WorkingFilesPending();
 

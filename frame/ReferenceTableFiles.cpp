@@ -1,5 +1,6 @@
 #include "frame/ReferenceTableFiles.h"
 
+#include "frame/SafeFiles.h"
 #include "frame/TextTableFile.h"
 
 #include "frame/pickedobjects.h"
@@ -96,11 +97,15 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records)
     return lines.join(u'\n').toUtf8();
 }
 
-Written AddRecordToFavourites(const QString& path, const QStringList& fields)
+namespace {
+
+enum class FavouriteAdded { Held, LeftAlone, NotWritten };
+
+FavouriteAdded addToFavourites(const QString& path, const QStringList& fields)
 {
     const TextFileLines file = ReadTextFileLines(path);
     if (!file.mayRewrite())
-        return false;
+        return FavouriteAdded::LeftAlone;
     // A value from outside (a catalogue) must not split the record.
     static const QRegularExpression separators(QStringLiteral("[\t\r\n]"));
     QStringList values;
@@ -108,17 +113,26 @@ Written AddRecordToFavourites(const QString& path, const QStringList& fields)
         values.append(QString(field).replace(separators, QStringLiteral(" ")));
     const QString line = values.join(u'\t');
     if (file.lines.contains(line))
-        return true;
+        return FavouriteAdded::Held;
     QStringList lines = file.lines;
     lines.append(line);
-    if (SaveWholeFile(path, lines.join(u'\n').toUtf8()))
-        return true;
-    ShowNotSaved(path);
-    return false;
+    return SaveWholeFile(path, lines.join(u'\n').toUtf8()) ? FavouriteAdded::Held : FavouriteAdded::NotWritten;
 }
 
-void AddPickToFavourites(const QString& path, const QStringList& fields)
+} // namespace
+
+Written AddRecordToFavourites(const QString& path, const QStringList& fields)
 {
-    // Told by AddRecordToFavourites; nothing of the pick depends on the favourites.
-    (void)AddRecordToFavourites(path, fields);
+    const FavouriteAdded added = addToFavourites(path, fields);
+    if (added == FavouriteAdded::NotWritten)
+        ShowNotSaved(path);
+    return added == FavouriteAdded::Held;
+}
+
+void AddPickToFavourites(const QString& path, const QStringList& fields, QStringList notSaved)
+{
+    // Nothing of the pick depends on the favourites.
+    if (addToFavourites(path, fields) == FavouriteAdded::NotWritten)
+        notSaved.append(path);
+    ShowNotSaved(notSaved);
 }

@@ -64,5 +64,6 @@ QByteArray ReferenceTableContent(const QList<QStringList>& records);
 // write that fails is told (ShowNotSaved) and keeps the file as it was.
 Written AddRecordToFavourites(const QString& path, const QStringList& fields);
 // The same for a record the user has just picked: the pick stands whether or not the favourites
-// take it, a failed write being told.
-void AddPickToFavourites(const QString& path, const QStringList& fields);
+// take it. notSaved, the tables the pick itself could not save, and the favourites when they could
+// not be written are told in one message.
+void AddPickToFavourites(const QString& path, const QStringList& fields, QStringList notSaved = {});

@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -85,24 +85,128 @@ bool XmlDepthWithin(const QByteArray& xml, int maxDepth)
     return XmlShapeOf(xml, maxDepth, true) != XmlShape::TooDeep;
 }
 
-Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
-                      const std::function<bool()>& beforeCommit)
+namespace {
+
+// Each permission bit of a mode with the flags that stand for it; the owner is the user here.
+struct PermissionBit {
+    mode_t bit;
+    QFileDevice::Permissions flags;
+};
+const PermissionBit permissionBits[] = {{S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+                                        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+                                        {S_IXUSR, QFileDevice::ExeOwner | QFileDevice::ExeUser},
+                                        {S_IRGRP, QFileDevice::ReadGroup},
+                                        {S_IWGRP, QFileDevice::WriteGroup},
+                                        {S_IXGRP, QFileDevice::ExeGroup},
+                                        {S_IROTH, QFileDevice::ReadOther},
+                                        {S_IWOTH, QFileDevice::WriteOther},
+                                        {S_IXOTH, QFileDevice::ExeOther}};
+
+mode_t modeOfPermissions(QFileDevice::Permissions permissions)
 {
-    QSaveFile file(path);
-    // A writable file in a folder where no new file may be created is still written in place.
-    file.setDirectWriteFallback(true);
-    // Unbuffered, so that a write the disk refuses shows in its own count: a buffered one would
-    // fail only in the commit's flush, which the commit does not notice.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    mode_t mode = 0;
+    for (const PermissionBit& p : permissionBits)
+        if (permissions & p.flags)
+            mode |= p.bit;
+    return mode;
+}
+
+// The file a chain of links ends at; the path itself when it is no link. A dangling link names the
+// file to be made.
+QString followedLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+bool writeAll(int fd, const QByteArray& content)
+{
+    qint64 done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A new file beside target under a name no file has, open for writing; -1 when the folder takes none.
+int createBeside(const QByteArray& target, mode_t mode, QByteArray* made)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+        if (fd >= 0) {
+            *made = candidate;
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return -1;
+    }
+    return -1;
+}
+
+// The new name survives a crash only once its folder is on the disk too.
+void syncFolderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The file has its new content already; a folder that cannot be synced changes nothing of that.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+QFileDevice::Permissions PermissionsOfMode(unsigned mode)
+{
+    QFileDevice::Permissions permissions;
+    for (const PermissionBit& p : permissionBits)
+        if (mode & p.bit)
+            permissions |= p.flags;
+    return permissions;
+}
+
+Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions,
+                      const std::function<bool()>& beforeCommit, LinkAtPath link)
+{
+    if (path.isEmpty())
         return false;
-    bool ok = !permissions || file.setPermissions(permissions);
-    ok = ok && file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
+    const QByteArray target = QFile::encodeName(link == LinkAtPath::Follow ? followedLinks(path) : path);
+    struct stat info {};
+    const bool exists = ::lstat(target.constData(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return false;
+    const bool earlierFile = exists && S_ISREG(info.st_mode);
+    // A file the user made read-only is not replaced behind its back.
+    if (link == LinkAtPath::Follow && earlierFile && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    // Until its final permissions are set the new file is its owner's alone; a file new to the
+    // folder gets the usual ones.
+    const bool setMode = permissions || earlierFile;
+    const mode_t finalMode = permissions ? modeOfPermissions(permissions) : static_cast<mode_t>(info.st_mode & 0777);
+    QByteArray fresh;
+    const int fd = createBeside(target, setMode ? S_IRUSR | S_IWUSR : 0666, &fresh);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, content) && ::fsync(fd) == 0 && (!setMode || ::fchmod(fd, finalMode) == 0);
+    ok = ::close(fd) == 0 && ok;
     ok = ok && (!beforeCommit || beforeCommit());
+    ok = ok && ::rename(fresh.constData(), target.constData()) == 0;
     if (!ok) {
-        file.cancelWriting();
+        ::unlink(fresh.constData());
         return false;
     }
-    return file.commit();
+    syncFolderOf(target);
+    return true;
 }
 
 Written CopyWholeFile(const QString& from, const QString& to)

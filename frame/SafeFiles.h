@@ -33,13 +33,26 @@ QStringList SplitTextLines(const QString& text);
 // False when the XML nests elements deeper than maxDepth; the scan stops at that point.
 bool XmlDepthWithin(const QByteArray& xml, int maxDepth);
 
-// Replaces the whole file by content: every write is checked, then flushed and synced, before the
-// new content takes the file's place; when anything fails the old content stays as it was. A
-// writable file in a folder where no new file may be created is written in place instead.
-// permissions, when given, are set before the new content takes the file's place. beforeCommit,
-// when given, runs once the new content is ready to take its place; false from it cancels.
+// What a rewrite does with a symbolic link standing under the file's name.
+enum class LinkAtPath {
+    // The file it leads to is replaced: a settings file the user keeps elsewhere stays linked.
+    Follow,
+    // The link itself gives way to the new file; whatever it led to is never touched.
+    Replace,
+};
+
+// Replaces the whole file by content through a new file in the same folder: every write is checked,
+// then flushed and synced, before the new file takes the name in one step. When anything fails the
+// file keeps its content byte for byte; where the folder takes no new file the write fails before
+// the file is touched. With link Follow an existing file that is not writable is refused too. The
+// file gets permissions when given, else the earlier file's, else those of any new file; they are
+// set before the new content takes the name. beforeCommit, when given, runs once the new content is
+// ready to take its place; false from it cancels.
 Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
-                      const std::function<bool()>& beforeCommit = {});
+                      const std::function<bool()>& beforeCommit = {}, LinkAtPath link = LinkAtPath::Follow);
+
+// The permissions of a file mode's lowest nine bits.
+QFileDevice::Permissions PermissionsOfMode(unsigned mode);
 
 // A copy is refused from a source larger than this.
 inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;

@@ -102,14 +102,13 @@ void RunCommand(unsigned int commandId, qxRunCommandModeEnum mode)
     if (!quorixApp)
         return;
     if (dataConfig.isEmpty() || WorkingFilesPending()) {
-        const QString notWritten = CopyWorkingFiles();
+        const QStringList notWritten = CopyWorkingFiles();
         // Without settings no command can work; the next command tries again, and so it does while
         // the setup could not write its files.
         if (dataConfig.isEmpty())
             return;
         captionMessage = translateTextToQString(captionMessageText);
-        if (!notWritten.isEmpty())
-            ShowNotSaved(notWritten);
+        ShowNotSaved(notWritten);
     }
     RebuildCordsOff rebuildCords;
     isDlgPosDesignationsAndSelect = false;

@@ -35,6 +35,8 @@ struct ReferencePick {
     QStringList row;
     // The file name of the table's favourites, in the settings folder.
     QString favouritesFile;
+    // The table files the pick could not save; the caller tells them with the favourites it writes.
+    QStringList notSaved;
 };
 
 // What the library's top layer hands the frame at load: the command table and the event hooks

@@ -160,6 +160,14 @@ QString NotSavedMessage(const QString& file)
     return translateTextToQString(L"Не удалось сохранить файл «%1».").arg(QDir::toNativeSeparators(file));
 }
 
+QString NotSavedMessage(const QStringList& files)
+{
+    QStringList lines;
+    for (const QString& file : files)
+        lines.append(NotSavedMessage(file));
+    return lines.join(u'\n');
+}
+
 namespace {
 
 NotSavedFiles* gatheringNotSaved = nullptr;
@@ -180,14 +188,19 @@ void showError(const QString& message)
 
 } // namespace
 
-void ShowNotSaved(const QString& file)
+void ShowNotSaved(const QString& file) { ShowNotSaved(QStringList{file}); }
+
+void ShowNotSaved(const QStringList& files)
 {
-    if (gatheringNotSaved) {
-        if (!gatheringNotSaved->files_.contains(file))
-            gatheringNotSaved->files_.append(file);
+    if (files.isEmpty())
+        return;
+    if (!gatheringNotSaved) {
+        showError(NotSavedMessage(files));
         return;
     }
-    showError(NotSavedMessage(file));
+    for (const QString& file : files)
+        if (!gatheringNotSaved->files_.contains(file))
+            gatheringNotSaved->files_.append(file);
 }
 
 QString NotWrittenMessage(IQuorixDocumentPtr doc)

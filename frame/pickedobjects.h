@@ -41,9 +41,13 @@ Written CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
 
 // "Не удалось сохранить файл «<file>».", translated; file is shown as the system writes paths.
 QString NotSavedMessage(const QString& file);
+// That message for each file, one a line.
+QString NotSavedMessage(const QStringList& files);
 // That message in the host's error box with the library's caption; while a NotSavedFiles lives, the
 // file is gathered there instead.
 void ShowNotSaved(const QString& file);
+// The files a step could not write, told in one message (none: nothing is shown), or gathered.
+void ShowNotSaved(const QStringList& files);
 // Any other message of a write that did not reach the model or a document, shown and gathered alike.
 void ShowNotStored(const QString& message);
 // "Не удалось записать изменения в документ <document>.", translated, naming doc (null: the active
@@ -67,7 +71,7 @@ public:
     const QStringList& notStored() const { return notStored_; }
 
 private:
-    friend void ShowNotSaved(const QString& file);
+    friend void ShowNotSaved(const QStringList& files);
     friend void ShowNotStored(const QString& message);
     QStringList files_;
     QStringList notStored_;

@@ -106,11 +106,18 @@ bool CSetPlacementComponent::ButtonClick(const IPropertyControlPtr&, int button_
         (button_id == idSelect1 ? part1 : part2) = selectPart;
         break;
     }
-    case idSet:
+    case idSet: {
+        // The mates go into the file of the harness that holds the second connector, where they
+        // would place the connectors of every harness occurrence that shows it.
+        const IPartPtr harness = part2 ? part2->GetParentPart() : IPartPtr();
+        const QString name = harness ? ReadPartMark(harness, "cord_name") : QString();
+        if (!name.isEmpty() && RefuseSharedHarnessFile(name))
+            break;
         // A pair that cannot be mated stays as it was, as the picks show; a refused write is told.
         if (SetPartsConnect(part1, part2, checkDir && checkDir->IsChecked()) == Mating::NotWritten)
             ShowNotWritten(ActiveDocument3D());
         break;
+    }
     default:
         break;
     }

@@ -713,6 +713,12 @@ void CProcessBuildRoute::ChangeControlValue(const IPropertyControlPtr& control)
         docCord = {};
         ReadCord();
         if (doc && partCord && !SameObject(partCord, doc->GetTopPart())) {
+            // A file another harness occurrence shows too would take the curves for both: drawn in
+            // nowhere, as a harness the host does not open.
+            if (RefuseSharedHarnessFile(QString::fromStdWString(cordList->GetCurrentText()))) {
+                partCord = {};
+                return;
+            }
             docCord = BeginEditPart(partCord);
             // A harness the host does not open for editing is drawn in nowhere, not in the assembly
             // in its place.

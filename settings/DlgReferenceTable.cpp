@@ -20,7 +20,6 @@ DlgReferenceTable::DlgReferenceTable(ReferenceTableInput input, QWidget* parent)
 {
     MsgWarningFindEnd = translateTextToQString(L"Поиск окончен!");
     MsgWarningNoSelectRow = translateTextToQString(L"Выберите строку!");
-    MsgWarningNoSaveFile = NoSaveFileMessage();
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
@@ -76,6 +75,7 @@ ReferencePick DlgReferenceTable::outcome() const
     pick.accepted = result() == QDialog::Accepted;
     pick.row = sListData;
     pick.favouritesFile = QString::fromLatin1(shape.favourites);
+    pick.notSaved = notSaved;
     return pick;
 }
 
@@ -233,18 +233,16 @@ bool DlgReferenceTable::writeTable()
         records.append(record);
     }
     // The dialogs never create a table file, and never overwrite one they could not read whole.
-    if (!QFileInfo(pathToFile).isFile() || !fileMayBeRewritten || !SaveWholeFile(pathToFile, ReferenceTableContent(records))) {
-        ShowSettingsWarning(this, MsgWarningNoSaveFile);
-        return false;
-    }
-    return true;
+    return QFileInfo(pathToFile).isFile() && fileMayBeRewritten && SaveWholeFile(pathToFile, ReferenceTableContent(records));
 }
+
+void DlgReferenceTable::warnNotSaved() { ShowSettingsWarning(this, UnsavedFileMessage(pathToFile)); }
 
 void DlgReferenceTable::on_pushButton_Save_clicked()
 {
     // A failed save keeps the dialog open with its edits.
-    if (cellsFitFormat())
-        writeTable();
+    if (cellsFitFormat() && !writeTable())
+        warnNotSaved();
 }
 
 void DlgReferenceTable::on_pushButton_Accept_clicked()
@@ -257,7 +255,8 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
             if (!cellsFitFormat())
                 return;
             // The chosen row is handed back even when the table could not be saved.
-            writeTable();
+            if (!writeTable())
+                warnNotSaved();
         } else {
             // A picker checks only what it hands back; a row the user cannot mend here keeps the
             // file from being rewritten rather than being written into it.
@@ -266,8 +265,9 @@ void DlgReferenceTable::on_pushButton_Accept_clicked()
             bool allFit = fileMayBeRewritten;
             for (int other = 0; other < rows->rowCount() && allFit; ++other)
                 allFit = rowFitsFormat(other);
-            if (allFit)
-                writeTable();
+            // The picker's caller tells a table not saved together with the favourites it writes.
+            if (allFit && !writeTable())
+                notSaved.append(pathToFile);
         }
     }
     sListData.clear();

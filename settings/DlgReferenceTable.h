@@ -38,7 +38,8 @@ public:
 
     const ReferenceTableInput& input() const { return given; }
     // The row "Применить" handed back, name first, and the file name of the table's favourites in
-    // the settings folder; accepted once "Применить" ended the dialog.
+    // the settings folder; accepted once "Применить" ended the dialog. A picker's table that could
+    // not be saved is named in it, untold.
     ReferencePick outcome() const;
     // The file shown and saved.
     const QString& shownFile() const { return pathToFile; }
@@ -110,8 +111,10 @@ private:
     // True when no written cell of the row holds a tab or a line break, nor, while editing, a mark
     // cell a ';'.
     bool rowFitsFormat(int row) const;
-    // Writes the table into pathToFile; false, with the warning shown, when it cannot.
+    // Writes the table into pathToFile whole; false, the file as it was, when it cannot.
     bool writeTable();
+    // Tells the user that pathToFile could not be saved, naming it.
+    void warnNotSaved();
     void connectCellChanged(bool on);
 
     const ReferenceTableInput given;
@@ -124,7 +127,8 @@ private:
     QString pathToFile;
     QString MsgWarningFindEnd;
     QString MsgWarningNoSelectRow;
-    QString MsgWarningNoSaveFile;
+    // The tables "Применить" of a picker could not save, handed back to be told by its caller.
+    QStringList notSaved;
     // The row at which the next search starts.
     int rowFind = 0;
     QTableView* table = nullptr;

@@ -242,12 +242,13 @@ void DlgTableColor::on_pushButton_Ok_clicked()
     }
     // A file that could not be read whole is never rewritten: its unread colours would be lost.
     if (fileExisted && !fileReadWhole) {
-        ShowSettingsWarning(this, QFileInfo(PathConfigFile).isFile() ? NoOpenFileMessage() : NoSaveFileMessage());
+        ShowSettingsWarning(this, QFileInfo(PathConfigFile).isFile() ? UnreadableFileMessage(PathConfigFile)
+                                                                     : UnsavedFileMessage(PathConfigFile));
         return;
     }
     // Edits stay in the table when the file cannot take them, so that nothing is lost.
     if (!SaveWholeFile(PathConfigFile, lines.join(u'\n').toUtf8())) {
-        ShowSettingsWarning(this, NoSaveFileMessage());
+        ShowSettingsWarning(this, UnsavedFileMessage(PathConfigFile));
         return;
     }
     accept();

@@ -88,15 +88,9 @@ void MainAppConfig::ReadParams()
         redirectUnreadable = QFileInfo::exists(redirectPath(settingsDirectory));
     }
     if (!settingsDirectory.isEmpty() && folder != settingsDirectory) {
-        for (const char* name : workingFileNames) {
-            const QString target = joinPath(folder, QString::fromLatin1(name));
-            const QString source = joinPath(settingsDirectory, QString::fromLatin1(name));
-            if (QFileInfo::exists(target) || !QFileInfo(source).isFile() || CopyWholeFile(source, target))
-                continue;
-            // The disk takes no more: the rest waits for the next opening.
-            fillNotes.append(NotSavedMessage(target));
-            break;
-        }
+        // What could not be copied is copied at the next opening.
+        if (const QStringList notWritten = CopyMissingWorkingFiles(settingsDirectory, folder); !notWritten.isEmpty())
+            fillNotes.append(NotSavedMessage(notWritten));
     }
     settingsDirectory = folder;
     if (!funcCreateUi(joinPath(folder, NameOfConfigFile)))
@@ -241,28 +235,43 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         }
     // All or nothing: the password file first (the settings file no longer holds the password),
     // the settings file only after it; when that fails the password file is put back as it was.
-    // A redirect that could not be read is replaced by one naming the folder written to.
+    // A redirect that could not be read is replaced first by one naming the folder written to.
+    // A write that fails stops the rest: the warning names it and every file left unwritten.
     const QString defaultDir = GetDefaultSettingsDir();
+    const QString settingsFile = joinPath(folder, NameOfConfigFile);
+    const QString password = ui->lineEdit_Password->text();
+    const bool writeSecret = !passwordFileKept || !password.isEmpty();
+    // The password file is written, or removed, only where there is something to do.
+    const QString secretFile =
+        writeSecret && (!password.isEmpty() || PasswordSecretPresent()) ? GetPasswordSecretPath() : QString();
     if (redirectUnreadable && !defaultDir.isEmpty()) {
         if (!WriteRedirectFile(defaultDir, folder)) {
-            warn(NotSavedMessage(redirectPath(defaultDir)));
+            warnNotWritten({redirectPath(defaultDir), secretFile, settingsFile});
             return;
         }
         redirectUnreadable = false;
     }
-    const bool writeSecret = !passwordFileKept || !ui->lineEdit_Password->text().isEmpty();
     const PasswordSecretSnapshot before = writeSecret ? TakePasswordSecretSnapshot() : PasswordSecretSnapshot();
-    if (writeSecret && !WritePasswordSecret(ui->lineEdit_Password->text())) {
-        warn(MsgWarningNoWriteFile);
+    if (writeSecret && !WritePasswordSecret(password)) {
+        warnNotWritten({secretFile, settingsFile});
         return;
     }
-    if (!SaveWholeFile(joinPath(folder, NameOfConfigFile), SettingsFileContent(values))) {
+    if (!SaveWholeFile(settingsFile, SettingsFileContent(values))) {
         if (writeSecret && !RestorePasswordSecret(before))
             warn(NotSavedMessage(GetPasswordSecretPath()));
-        warn(MsgWarningNoWriteFile);
+        warnNotWritten({settingsFile});
         return;
     }
     accept();
+}
+
+void MainAppConfig::warnNotWritten(const QStringList& files)
+{
+    QString text = MsgWarningNoWriteFile;
+    for (const QString& file : files)
+        if (!file.isEmpty())
+            text += u'\n' + QDir::toNativeSeparators(file);
+    warn(text);
 }
 
 void MainAppConfig::on_pushButton_Reject_clicked() { reject(); }
@@ -282,13 +291,15 @@ void MainAppConfig::on_pushButton_PathToConfig_clicked()
     settingsDirectory = folder;
     // The choice is recorded only where a redirect is already kept.
     const QString defaultDir = GetDefaultSettingsDir();
+    QStringList notWritten;
     if (!defaultDir.isEmpty() && QFileInfo::exists(redirectPath(defaultDir))) {
         if (WriteRedirectFile(defaultDir, folder))
             redirectUnreadable = false;
         else
-            warn(NotSavedMessage(redirectPath(defaultDir)));
+            notWritten.append(redirectPath(defaultDir));
     }
-    if (const QString notWritten = CopyWorkingFiles(); !notWritten.isEmpty())
+    notWritten += CopyWorkingFiles();
+    if (!notWritten.isEmpty())
         warn(NotSavedMessage(notWritten));
 }
 

@@ -33,15 +33,9 @@ public:
     // the file yields no settings.
     bool funcCreateUi(QString pathIniFile);
 
-    // Colour of the tubes of shared stretches, and of the bodies of route checking.
-    QColor color;
-    QColor colorBody;
-    QString NameOfConfigFile;
-    QString MsgWarningNoWriteFile;
-    QString MsgWarningNoConfigFile;
-    QString MsgWarningNoDir;
-    // The settings folder the dialog works on.
-    QString settingsDirectory;
+    // The settings folder the dialog works on: from ReadParams on, the one the redirect names, then
+    // the one the user chose.
+    const QString& settingsFolder() const { return settingsDirectory; }
 
 private slots:
     void on_pushButton_Accept_clicked();
@@ -64,7 +58,18 @@ private:
     void chooseColour(QColor& colour, QPushButton* button);
     QString chooseFolder(const QString& start) const;
     void warn(const QString& text);
+    // The warning that "ОК" could not write, naming each of files (empty names left out).
+    void warnNotWritten(const QStringList& files);
 
+    // Colour of the tubes of shared stretches, and of the bodies of route checking.
+    QColor color;
+    QColor colorBody;
+    QString NameOfConfigFile;
+    QString MsgWarningNoWriteFile;
+    QString MsgWarningNoConfigFile;
+    QString MsgWarningNoDir;
+    // During ReadParams the host's settings folder, then the settings folder the dialog works on.
+    QString settingsDirectory;
     Ui::MainAppConfig* ui;
     // The password file exists but could not be read: "ОК" leaves it unless a password is typed.
     bool passwordFileKept = false;

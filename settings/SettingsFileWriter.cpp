@@ -1,6 +1,7 @@
 #include "settings/SettingsFileWriter.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/SafeFiles.h"
 #include "frame/TextTableFile.h"
 #include "frame/funcAppConfig.h"
 
@@ -24,35 +25,10 @@ bool hasConnectionSeparator(const QString& text) { return text.contains(u';') ||
 
 constexpr qint64 maxSecretSnapshotBytes = 64 * 1024;
 
-bool writeAll(int fd, const QByteArray& content)
+// The password file is replaced under its name, whatever stood there: a link is never followed.
+Written replaceWithFile(const QString& path, const QByteArray& content, unsigned mode)
 {
-    qint64 done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// A new file beside path, then renamed onto it: the name is replaced whatever stood there, and a
-// failure leaves it as it was.
-bool replaceWithFile(const QString& path, const QByteArray& content, mode_t mode)
-{
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
-    // Created for the owner only.
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
+    return SaveWholeFile(path, content, PermissionsOfMode(mode), {}, LinkAtPath::Replace);
 }
 
 bool replaceWithLink(const QString& path, const QByteArray& target)
@@ -184,7 +160,7 @@ Written RestorePasswordSecret(const PasswordSecretSnapshot& snapshot)
     case PasswordSecretSnapshot::Kind::Missing:
         return removeName(path);
     case PasswordSecretSnapshot::Kind::File:
-        return replaceWithFile(path, snapshot.content, static_cast<mode_t>(snapshot.permissions));
+        return replaceWithFile(path, snapshot.content, snapshot.permissions);
     case PasswordSecretSnapshot::Kind::Link:
         return replaceWithLink(path, snapshot.content);
     case PasswordSecretSnapshot::Kind::Other:

@@ -31,6 +31,8 @@ QString NoOpenFileMessage() { return translateTextToQString(L"Не удалос�
 
 QString UnreadableFileMessage(const QString& path) { return NoOpenFileMessage() + u'\n' + QDir::toNativeSeparators(path); }
 
+QString UnsavedFileMessage(const QString& path) { return NoSaveFileMessage() + u'\n' + QDir::toNativeSeparators(path); }
+
 QString TableSeparatorsMessage()
 {
     return translateTextToQString(L"Ячейки таблицы не должны содержать табуляцию и перевод строки!");

@@ -22,4 +22,6 @@ QString NoSaveFileMessage();
 QString NoOpenFileMessage();
 // The same, naming the file: a table whose file cannot be read whole or is not UTF-8.
 QString UnreadableFileMessage(const QString& path);
+// The same, naming the file: a table whose file could not be written.
+QString UnsavedFileMessage(const QString& path);
 QString TableSeparatorsMessage();

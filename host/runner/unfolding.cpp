@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace qxhost {
 
@@ -573,6 +575,54 @@ private:
     std::map<Cell, std::vector<std::size_t>> cells_;
 };
 
+// A branch as the picture draws it, its ends in the layout's frame (y up).
+using DrawnBranch = std::array<Point2, 2>;
+
+// Whether segments ab and cd cross at a point inside both.
+bool segmentsCross(const Point2& a, const Point2& b, const Point2& c, const Point2& d)
+{
+    const auto side = [](const Point2& p, const Point2& q, const Point2& r) {
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+    };
+    const double c1 = side(a, b, c), c2 = side(a, b, d), c3 = side(c, d, a), c4 = side(c, d, b);
+    return ((c1 < 0 && c2 > 0) || (c1 > 0 && c2 < 0)) && ((c3 < 0 && c4 > 0) || (c3 > 0 && c4 < 0));
+}
+
+// Whether segment ab (picture coordinates, y down) runs through the box: clipped to it, something
+// of it is left.
+bool segmentMeetsBox(const Point2& a, const Point2& b, const TextBox& box)
+{
+    double from = 0, to = 1;
+    const double d[2] = {b[0] - a[0], b[1] - a[1]};
+    const double low[2] = {box.x0, box.y0}, high[2] = {box.x1, box.y1};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (a[std::size_t(k)] < low[k] || a[std::size_t(k)] > high[k])
+                return false;
+            continue;
+        }
+        double t0 = (low[k] - a[std::size_t(k)]) / d[k], t1 = (high[k] - a[std::size_t(k)]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+    }
+    return from <= to;
+}
+
+// Whether a text at `text` (its box given) with its leader from `anchor` keeps to the anchor's side
+// of every branch in `others`: the leader crosses none of them and the box, widened by half a
+// branch's stroke, takes in no part of one.
+bool onAnchorSide(const Point2& anchor, const Point2& text, const TextBox& box, const std::vector<DrawnBranch>& others,
+                  double halfStroke)
+{
+    const TextBox widened{box.x0 - halfStroke, box.y0 - halfStroke, box.x1 + halfStroke, box.y1 + halfStroke};
+    return std::none_of(others.begin(), others.end(), [&](const DrawnBranch& b) {
+        return segmentsCross(anchor, text, b[0], b[1]) ||
+               segmentMeetsBox({b[0][0], -b[0][1]}, {b[1][0], -b[1][1]}, widened);
+    });
+}
+
 QString svgText(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -605,9 +655,12 @@ QString svgOf(Document& doc, const UnfoldingView& view)
     TakenTexts taken;
     constexpr double branchFont = 7;
     constexpr double leaderFont = 6;
+    constexpr double branchStroke = 6;
+    std::vector<DrawnBranch> drawn;
     for (const auto& [i, b] : view.branches) {
         const Point2 p0 = laidPoint(b, b.local[0]);
         const Point2 p1 = laidPoint(b, b.local[1]);
+        drawn.push_back({p0, p1});
         grow(p0);
         grow(p1);
         shapes << QStringLiteral("<polyline class=\"branch\" points=\"%1 %2\"/>").arg(xy(p0), xy(p1));
@@ -675,14 +728,50 @@ QString svgOf(Document& doc, const UnfoldingView& view)
         for (const QString& row : rows)
             longest = std::max(longest, int(row.size()));
         int& used = linesAt[{(*anchor)[0], (*anchor)[1]}];
-        Point2 text{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
+        const Point2 first{(*anchor)[0] + 20, (*anchor)[1] + 20 + lineHeight * (used + std::max<int>(int(rows.size()), 1) - 1)};
         used += int(rows.size()) + 1;
-        TextBox box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
-        while (taken.meets(box)) {
-            text[1] += lineHeight;
-            ++used;
-            box = textBox(text[0], -text[1], longest, int(rows.size()), leaderFont);
+        const auto boxAt = [&](const Point2& at) { return textBox(at[0], -at[1], longest, int(rows.size()), leaderFont); };
+        // A text is read as belonging to a branch it stands across: it keeps to its anchor's side of
+        // every branch that does not end at the anchor (a turned branch may bring it near one).
+        std::vector<DrawnBranch> others;
+        const auto endsAt = [&anchor](const Point2& p) { return std::hypot(p[0] - (*anchor)[0], p[1] - (*anchor)[1]) < 1e-6; };
+        std::copy_if(drawn.begin(), drawn.end(), std::back_inserter(others),
+                     [&](const DrawnBranch& b) { return !endsAt(b[0]) && !endsAt(b[1]); });
+        const auto clear = [&](const Point2& at, const TextBox& box) {
+            return !taken.meets(box) && onAnchorSide(*anchor, at, box, others, branchStroke / 2);
+        };
+        // Up from the first place, clear of every text drawn before, until the text stands above
+        // everything drawn; then down from it until it stands below. With no such place the first
+        // one up clear of the texts is taken.
+        std::optional<Point2> place, freeOfTexts;
+        int up = 0;
+        for (int k = 0; !place; ++k) {
+            const Point2 at{first[0], first[1] + lineHeight * k};
+            const TextBox box = boxAt(at);
+            if (!freeOfTexts && !taken.meets(box)) {
+                freeOfTexts = at;
+                up = k;
+            }
+            if (clear(at, box)) {
+                place = at;
+                up = k;
+            } else if (box.y1 < minY) {
+                break;
+            }
         }
+        for (int k = 1; !place; ++k) {
+            const Point2 at{first[0], first[1] - lineHeight * k};
+            const TextBox box = boxAt(at);
+            if (clear(at, box)) {
+                place = at;
+                up = 0;
+            } else if (box.y0 > maxY) {
+                break;
+            }
+        }
+        const Point2 text = place.value_or(*freeOfTexts);
+        used += up;
+        const TextBox box = boxAt(text);
         taken.add(box);
         grow(*anchor);
         grow({box.x0, -box.y0});

@@ -13,6 +13,7 @@
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/readonlyfolder.h"
 #include "support/tableview.h"
 #include "support/typedrecord.h"
 #include "support/catalogue.h"
@@ -455,6 +456,51 @@ TEST_F(ConnectionFormingDialog, AnUnreadableFavouritesFileIsNeverRewritten)
     button("pushButton_SelectAdd")->click();
     EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4"}));
     EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), damaged);
+}
+
+// A cable picked from the full list rewrites the list and adds the pick to the favourites. On a
+// settings folder that takes no new file though its files are writable, or on a disk that takes the
+// first bytes of a file only, neither is written in place: one message names both, both keep their
+// bytes and the pick stands. With room both are written.
+TEST_F(ConnectionFormingDialog, APickWhoseFilesCannotBeWrittenNamesEachAndKeepsTheirBytes)
+{
+    open();
+    button("radioButton_Block")->click();
+    const QByteArray table = readBytes(file("vuror3U_cab.loa"));
+    const QByteArray favourites = readBytes(file("vuror3U_cab.sel"));
+    const QStringList names = QDir(settingsDir).entryList(QDir::Files | QDir::Hidden);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "disk full after 16 bytes");
+        world().messages.clear();
+        {
+            ModalScript script(world());
+            chooseRow(script, "КАБ-4");
+            if (readOnly) {
+                const FolderTakingNoNewFile refusing(settingsDir);
+                ASSERT_TRUE(refusing.active());
+                button("pushButton_SelectAdd")->click();
+            } else {
+                const qxhost::FileSizeLimit full(16);
+                ASSERT_TRUE(full.active());
+                button("pushButton_SelectAdd")->click();
+            }
+        }
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+                  "Не удалось сохранить файл «" + file("vuror3U_cab.loa") + "».\nНе удалось сохранить файл «"
+                      + file("vuror3U_cab.sel") + "».");
+        EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), table);
+        EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), favourites);
+        EXPECT_EQ(QDir(settingsDir).entryList(QDir::Files | QDir::Hidden), names);
+        EXPECT_EQ(column(upper(), 0), QStringList({"КАБ-4"}));
+    }
+    world().messages.clear();
+    ModalScript script(world());
+    chooseRow(script, "КАБ-4");
+    button("pushButton_SelectAdd")->click();
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), table);
+    EXPECT_EQ(readBytes(file("vuror3U_cab.sel")), favourites + QString("\nКАБ-4\tГОСТ 1\t4\t4.5\t0.1\tКрасный\tp4").toUtf8());
 }
 
 TEST_F(ConnectionFormingDialog, OkBuildsTheRecordsOfBlockAndContactConnections)

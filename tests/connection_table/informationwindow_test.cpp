@@ -132,7 +132,7 @@ TEST_F(InformationWindowReport, TheFormIsOneEditableTextBoxOfFixedGeometry)
     EXPECT_EQ(dialog.size(), QSize(480, 640));
     EXPECT_EQ(dialog.windowTitle(), "Информация");
     QTextEdit* text = dialog.findChild<QTextEdit*>("textEdit");
-    ASSERT_EQ(text, dialog.ui->textEdit);
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->geometry(), QRect(10, 10, 461, 621));
     EXPECT_FALSE(text->isReadOnly());
     EXPECT_TRUE(text->toPlainText().isEmpty());
@@ -150,7 +150,7 @@ TEST_F(InformationWindowReport, TheFormIsOneEditableTextBoxOfFixedGeometry)
     // Bound to the active document's selection; the text is replaced.
     dialog.SetInitText("старый");
     dialog.SetInitText("новый");
-    EXPECT_TRUE(qxapi::SameObject(dialog.select, qxapi::IQuorixDocument3DPtr(&top->document())->GetSelectionManager()));
+    EXPECT_TRUE(qxapi::SameObject(dialog.boundSelection(), qxapi::IQuorixDocument3DPtr(&top->document())->GetSelectionManager()));
     EXPECT_EQ(text->toPlainText(), "новый");
 }
 
@@ -317,12 +317,14 @@ TEST_F(InformationWindowReport, ReportsAppendToTheTextInSelectionOrder)
     dialog.SetInitText("Начало\n");
     dialog.Propertys(objectOf(*x1, L"pin_1"));
     dialog.Propertys(api(route1));
-    const QString shown = dialog.ui->textEdit->toPlainText();
+    const QTextEdit* text = dialog.findChild<QTextEdit*>("textEdit");
+    ASSERT_NE(text, nullptr);
+    const QString shown = text->toPlainText();
     EXPECT_TRUE(shown.startsWith("Начало\n")) << shown.toStdString();
     const qsizetype first = shown.indexOf("БЦО: X1");
     const qsizetype second = shown.indexOf("БЦО: W1");
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
     EXPECT_TRUE(shown.contains("Длина, мм 30.000"));
-    EXPECT_FALSE(dialog.ui->textEdit->isReadOnly());
+    EXPECT_FALSE(text->isReadOnly());
 }

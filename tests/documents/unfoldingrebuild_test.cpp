@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace qxapi;
 using qxhost::PartBuilder;
@@ -102,6 +103,21 @@ protected:
         GetPropertyes(p.names, p.objects);
         return p;
     }
+    // Route 1 carries a wire, "ПуГВ 1х1,5": its local part is as long as the route. Returns the route.
+    IModelObjectPtr carryWire()
+    {
+        const IModelObjectPtr contour = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
+        if (!contour)
+            return {};
+        PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()),
+                          {{L"dop_conn", L"0", {}}, {L"dop_creep_m", L"0", {}}, {L"dop_creep_p", L"0", {}}});
+        PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()),
+                          {{L"cable_name", L"ПуГВ 1х1,5", {}}, {L"n_cable", L"1", {}}, {L"doc", L"ТУ 16", {}}, {L"n_thread", L"1", {}},
+                           {L"diam", L"3.5", {}}, {L"Massa", L"0.02", {}}, {L"ID_Cable", L"1", {}}},
+                          1);
+        world().noteEdit();
+        return contour;
+    }
     // Makes W9's "SpcObjects" group a detail and an assembly carrying these quantity texts and
     // lengths; returns the two parts.
     std::array<IPartPtr, 2> groupSpecification(const Properties& p, const std::array<std::pair<std::wstring, double>, 2>& values)
@@ -155,7 +171,7 @@ TEST_F(UnfoldingRebuild, SpecificationCopiesAreSavedWithTheirQuantityAndLength)
     const Properties p = properties();
     ASSERT_TRUE(p.of(L"Количество"));
     ASSERT_TRUE(p.of(L"Длина"));
-    groupSpecification(p, {{{L"2.5", 1200}, {L"2,5", 300}}});
+    const std::array<IPartPtr, 2> parts = groupSpecification(p, {{{L"2.5", 1200}, {L"2,5", 300}}});
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -165,9 +181,14 @@ TEST_F(UnfoldingRebuild, SpecificationCopiesAreSavedWithTheirQuantityAndLength)
     for (const QString& f : copies.files)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_EQ(copies.counts, QList<double>({2.5, 0.0}));
-    EXPECT_EQ(copies.lengths, QList<double>({1200.0, 300.0}));
+    EXPECT_EQ(copies.lengths, QList<std::optional<double>>({1200.0, 300.0}));
     // The parts' own documents are closed again.
     EXPECT_EQ(openDocuments(), documentsBefore);
+    // A part whose length is empty has none; one of 0 has 0.
+    IPropertyKeeperPtr(parts[0])->SetValue(p.of(L"Длина"), PropertyValue(std::wstring(L" ")), true);
+    IPropertyKeeperPtr(parts[1])->SetValue(p.of(L"Длина"), PropertyValue(std::wstring(L"0")), true);
+    EXPECT_EQ(SaveSpecificationCopies(at({0}), folder.path(), p.names, p.objects).lengths,
+              QList<std::optional<double>>({std::nullopt, 0.0}));
     // Without the property names nothing is read, the copies are still made.
     const SpecificationCopies bare = SaveSpecificationCopies(at({0}), folder.path(), {}, {});
     EXPECT_EQ(bare.files.size(), 2);
@@ -303,16 +324,8 @@ TEST_F(UnfoldingRebuild, TheUpdateLaysEachRouteTubeAgainWithItsRoutesDiameterAnd
 
 TEST_F(UnfoldingRebuild, EachUpdateLeavesOnePartPerItemWithTheLatestLength)
 {
-    // Route 1 carries a wire: its local part is as long as the route.
-    const IModelObjectPtr contour = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
+    const IModelObjectPtr contour = carryWire();
     ASSERT_TRUE(contour);
-    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()),
-                      {{L"dop_conn", L"0", {}}, {L"dop_creep_m", L"0", {}}, {L"dop_creep_p", L"0", {}}});
-    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()),
-                      {{L"cable_name", L"ПуГВ 1х1,5", {}}, {L"n_cable", L"1", {}}, {L"doc", L"ТУ 16", {}}, {L"n_thread", L"1", {}},
-                       {L"diam", L"3.5", {}}, {L"Massa", L"0.02", {}}, {L"ID_Cable", L"1", {}}},
-                      1);
-    world().noteEdit();
     const QString target = file("Развертка_W9.qxa");
     const IQuorixDocument3DPtr u = build(at({0}), target);
     ASSERT_TRUE(u);
@@ -349,6 +362,49 @@ TEST_F(UnfoldingRebuild, EachUpdateLeavesOnePartPerItemWithTheLatestLength)
         // The wire runs along Ствол (200) and Отвод 1.
         EXPECT_NEAR(parts.at(L"ПуГВ1х1,5ТУ16").second, x / 1000, 1e-6);
     }
+}
+
+// The update gives the unfolding's specification parts the values a new build of the same harness
+// has: a wire its length, the sleeve measured on the model its new quantity and no length, as the
+// harness's own part has none.
+TEST_F(UnfoldingRebuild, TheUpdateGivesTheSpecificationPartsTheValuesANewBuildHas)
+{
+    const IModelObjectPtr wired = carryWire();
+    ASSERT_TRUE(wired);
+    PartBuilder(*assembly, {0}).rows({{L"body", L"model:0.15", {}}}, 1);
+    world().noteEdit();
+    const Properties p = properties();
+    // "part: Количество / Длина" for each part of an unfolding's "SpcObjects", as texts, sorted.
+    const auto values = [&p](const IQuorixDocumentPtr& unfolding) {
+        QStringList out;
+        const IQuorixDocument3DPtr u(unfolding);
+        const IMacroObject3DPtr group(u ? u->GetTopPart()->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false) : IModelObjectPtr());
+        for (const IModelObjectPtr& member : group ? group->GetObjects() : std::vector<IModelObjectPtr>()) {
+            QStringList texts;
+            for (const wchar_t* name : {L"Количество", L"Длина"}) {
+                PropertyValue value;
+                bool fromSource = false;
+                IPropertyKeeperPtr(member)->GetValue(p.of(name), value, true, fromSource);
+                texts << QString::fromStdWString(value.GetString());
+            }
+            out << QString::fromStdWString(member->GetName()) + ": " + texts.join(" / ");
+        }
+        out.sort();
+        return out;
+    };
+    const QString target = file("Развертка_W9.qxa");
+    ASSERT_TRUE(build(at({0}), target));
+    EXPECT_EQ(values(world().application().GetActiveDocument()),
+              QStringList({"ПуГВ1х1,5ТУ16: 0.350 / 0.350", "ТрубкаТУТ6/3ТУ2247: 0.150 / "}));
+    doc()->Activate();
+    stretchLeg(380);
+    wired->Update();
+    ASSERT_TRUE(rebuild(target).updated);
+    const QStringList updated = values(world().application().GetActiveDocument());
+    EXPECT_EQ(updated, QStringList({"ПуГВ1х1,5ТУ16: 0.380 / 0.380", "ТрубкаТУТ6/3ТУ2247: 0.180 / "}));
+    doc()->Activate();
+    ASSERT_TRUE(build(at({0}), file("Развертка_W9_2.qxa")));
+    EXPECT_EQ(values(world().application().GetActiveDocument()), updated);
 }
 
 TEST_F(UnfoldingRebuild, ACancelOrAFileThatIsNoUnfoldingOfTheHarnessChangesNothing)
@@ -893,7 +949,7 @@ TEST_F(UnfoldingRebuild, SpecificationPartsReplaceTheGroupAndOnlyTheValuesTheLis
     struct Case {
         const char* what;
         QList<double> counts;
-        QList<double> lengths;
+        QList<std::optional<double>> lengths;
         // What is written, sorted: "Длина=…" and "Количество=…" per part.
         QStringList written;
     };
@@ -902,6 +958,8 @@ TEST_F(UnfoldingRebuild, SpecificationPartsReplaceTheGroupAndOnlyTheValuesTheLis
         // Shorter than the parts: the missing value is not written, the copy keeps its own.
         {"counts short", {3}, {0.5, 1}, {"Длина=0.500", "Длина=1.000", "Количество=3.000"}},
         {"no lengths", {3, 2}, {}, {"Количество=2.000", "Количество=3.000"}},
+        // A part without a length of its own keeps none.
+        {"one part without a length", {3, 2}, {std::nullopt, 0}, {"Длина=0.000", "Количество=2.000", "Количество=3.000"}},
     };
     QTemporaryDir folder;
     for (const Case& c : cases) {

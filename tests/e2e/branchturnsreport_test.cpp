@@ -5,6 +5,7 @@
 #include "support/hostfixture.h"
 #include "host/runner/branchturns.h"
 #include "host/runner/unfolding.h"
+#include "support/qtprinters.h"
 #include "support/unfoldingpicture.h"
 
 #include "host/document.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 using namespace qxhost;
 using namespace qxapi;
@@ -245,6 +250,113 @@ protected:
         expectJoined(p["Отвод 1"], p["Ветвь 2"]);
     }
 };
+
+// The sample's unfolding in small, as its build leaves it: "Ствол" (0..200 on x, fixed) with "Отвод 1"
+// (180) running on from its end and "Отвод 2" (100) fanned at 270° there, the connector XS2 at the far
+// end of "Отвод 2" with three leaders: its name, a contact table of twelve rows and an end label.
+class BranchTurningLabels : public BranchTurningReport {
+protected:
+    struct Labelled {
+        Unfolding u;
+        IMateConstraint3DPtr fan;
+    };
+    Labelled labelled(const QString& file)
+    {
+        PartBuilder top = scene().assembly(file, L"Развертка");
+        Labelled t;
+        t.u.doc = &top.document();
+        t.u.trunk = branch(top, L"Ствол", 0, 200);
+        t.u.leg1 = branch(top, L"Отвод 1", 200, 180);
+        t.u.leg2 = branch(top, L"Отвод 2", 380, 100);
+        PartBuilder xs2 = top.child(L"Разъем").designate(L"XS2");
+        const Ref<ModelObj> connect = xs2.point(L"Connect", {0, 0, 0});
+        mate(t.u, mc_Coincidence, vertexObject(t.u.trunk, 1), vertexObject(t.u.leg1, 0));
+        mate(t.u, mc_Parallel, IModelObjectPtr(line(t.u.trunk)), IModelObjectPtr(line(t.u.leg1)));
+        mate(t.u, mc_Coincidence, vertexObject(t.u.trunk, 1), vertexObject(t.u.leg2, 0));
+        mate(t.u, mc_Angle, IModelObjectPtr(line(t.u.trunk)), IModelObjectPtr(line(t.u.leg2)));
+        t.fan = lastMate(t.u);
+        t.fan->SetValue(270);
+        mate(t.u, mc_Coincidence, vertexObject(t.u.leg2, 1), mo(connect));
+        t.u.trunk->SetFixed(true);
+        QString table = QStringLiteral("Конт. - Цепь\n");
+        for (int k = 1; k <= 12; ++k)
+            table += QStringLiteral("%1 - K%1\n").arg(k);
+        // On the connector's axis, each named after it as the build names them.
+        const ILeaders3DPtr leaders = ISymbols3DContainerPtr(top.part())->GetLeaders();
+        for (const auto& [name, text] : {std::pair{QStringLiteral("XS2"), QStringLiteral("XS2")}, std::pair{QStringLiteral("XS2_табл"), table},
+                                         std::pair{QStringLiteral("XS2_X9:2"), QStringLiteral("X9:2 K3")}}) {
+            const IBaseLeader3DPtr leader = leaders->AddLeader(qx3d_leader3D);
+            IBranchs3DPtr(leader)->AddBranch(0, 0, 0, xs2.part()->GetDefaultObject(qx3d_axisOZ));
+            ILeaderPtr(leader)->GetText()->SetString(text.toStdWString());
+            IModelObjectPtr(leader)->SetName(name.toStdWString());
+            IModelObjectPtr(leader)->Update();
+        }
+        return t;
+    }
+    // Each text of the picture whose leader crosses, or whose rows run across, a branch that does
+    // not end where the leader starts: "<first row> across <branch>". A row is taken as wide as
+    // the monospace font of 6 sets it.
+    static QStringList acrossOtherBranches(const QString& svg)
+    {
+        const auto cross = [](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c,
+                              const std::array<double, 2>& d) {
+            const auto side = [](const auto& p, const auto& q, const auto& r) {
+                return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+            };
+            return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+        };
+        QStringList out;
+        for (const PictureLabel& label : pictureLabels(svg))
+            for (const PictureBranch& b : pictureBranches(svg)) {
+                const auto at = [&label](const std::array<double, 2>& p) {
+                    return std::hypot(p[0] - label.anchor[0], p[1] - label.anchor[1]) < 1e-3;
+                };
+                if (at(b.from) || at(b.to))
+                    continue;
+                bool across = cross(label.anchor, label.at, b.from, b.to);
+                for (qsizetype r = 0; r < label.rows.size(); ++r) {
+                    // The row's box: from the top of its letters to below its baseline.
+                    const double base = label.at[1] + 7.2 * double(r), right = label.at[0] + 3.6 * double(label.rows[r].size());
+                    const std::array<std::array<double, 2>, 4> corners{{{label.at[0], base - 6}, {right, base - 6}, {right, base + 1.8}, {label.at[0], base + 1.8}}};
+                    for (std::size_t k = 0; k < 4; ++k)
+                        across = across || cross(corners[k], corners[(k + 1) % 4], b.from, b.to);
+                }
+                if (across)
+                    out << label.rows.value(0) + " across " + b.name;
+            }
+        return out;
+    }
+};
+
+// The turn that brings the connector at the end of "Отвод 2" beneath "Отвод 1", as the sample's
+// step 114 does: the texts that no longer fit between them keep below, none stands across "Отвод 1"
+// or the trunk nor reads as theirs.
+TEST_F(BranchTurningLabels, ATurnedBranchsTextsStayOnTheirSideOfEveryOtherBranch)
+{
+    const Labelled t = labelled("L.qxa");
+    ASSERT_EQ(pictureLabels(unfoldingSvg(*t.u.doc)).size(), 3u) << unfoldingSvg(*t.u.doc).toStdString();
+    EXPECT_EQ(acrossOtherBranches(unfoldingSvg(*t.u.doc)), QStringList());
+    // As the turning panel leaves it: the neighbour across the pivot fixed, the trunk let go, the
+    // fan's angle mate off, the branch turned 30° about the junction.
+    t.u.trunk->SetFixed(false);
+    t.u.leg1->SetFixed(true);
+    IFeaturePtr(t.fan)->SetExcluded(true);
+    turn(t.u, t.u.leg2, 0, 30);
+    const QString svg = unfoldingSvg(*t.u.doc);
+    const std::vector<PictureLabel> labels = pictureLabels(svg);
+    ASSERT_EQ(labels.size(), 3u);
+    std::map<QString, PictureBranch> branches;
+    for (const PictureBranch& b : pictureBranches(svg))
+        branches.emplace(b.name, b);
+    // The far end of "Отвод 2" below "Отвод 1" (y runs down), within its length.
+    const PictureBranch& leg2 = branches["Отвод 2"];
+    ASSERT_GT(leg2.to[1], 50) << svg.toStdString();
+    ASSERT_GT(leg2.to[0], branches["Отвод 1"].from[0]) << svg.toStdString();
+    EXPECT_EQ(acrossOtherBranches(svg), QStringList()) << svg.toStdString();
+    // Every text stands beside the connector, all three below the branches they do not belong to.
+    for (const PictureLabel& label : labels)
+        EXPECT_GT(label.at[1], 0) << label.rows.value(0).toStdString();
+}
 
 TEST_F(BranchTurningTree, ABranchTurnedAtItsJunctionTurnsFromWhereItsMatesHeldIt)
 {

@@ -120,16 +120,25 @@ protected:
         ASSERT_TRUE(qxhost::exportScene(scene, dir.filePath(folder), &written, &error)) << error.toStdString();
     }
     // The generated project with W1.qxa placed a second time as the harness W5, exported into
-    // folder "shared"; routed, W1.qxa holds a route contour and its tube for every connection.
+    // folder "shared". Routed, W1.qxa holds a route contour and its tube for every connection, and
+    // an eleventh connection names W2, a harness the assembly does not hold.
     void exportSharedScene(bool routed = false) const
     {
         exportEditedScene(
             "shared",
-            [](QJsonObject& cabinet) {
+            [routed](QJsonObject& cabinet) {
                 QJsonArray children = cabinet["children"].toArray();
                 children.append(QJsonObject{{"insert", "W1.qxa"}, {"origin", QJsonArray{0, 0, 200}}, {"harness", "W5"},
                                             {"designate", QJsonArray{"W5"}}, {"rows", QJsonArray{QJsonValue(QJsonArray{"refdes", "W5"})}}});
                 cabinet["children"] = children;
+                if (!routed)
+                    return;
+                QJsonObject storages = cabinet["storages"].toObject();
+                QJsonArray records = storages["Таблица соединений"].toArray();
+                records.append(QStringLiteral("A1*X1:11#W2*XS1:11#A2*X1:11#W2*XS2:11#ПВ-3 0,5#0#11#"
+                                              "ПВ-3 0,5$1$ГОСТ 6323-79$1$0.5$2.5$0.01$50$30$11#$#0#Цепь 11#"));
+                storages["Таблица соединений"] = records;
+                cabinet["storages"] = storages;
             },
             [routed](QJsonArray& files) {
                 for (qsizetype i = 0; routed && i < files.size(); ++i) {
@@ -274,9 +283,10 @@ TEST_F(RoutedRecords, AHarnessFileShownByTwoHarnessesIsRefused)
     EXPECT_FALSE(refused.out.contains("wire table"));
 }
 
-// Every command that writes routes, tubes, their colours, "Common" tubes, materials or specification
-// objects into a harness file refuses W1.qxa shown again as W5 before it writes: the message once,
-// and W1.qxa byte for byte as the steps before the command left it.
+// Every command that writes routes, tubes, their colours, "Common" tubes, materials, specification
+// objects, link lines, curves or connector mates into a harness file, or deletes routes from it,
+// refuses W1.qxa shown again as W5 before it writes: the message once, and W1.qxa byte for byte as
+// the steps before the command left it.
 TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBeforeItWrites)
 {
     exportSharedScene(true);
@@ -291,6 +301,9 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
     const QJsonArray forming = joined({panel, QJsonArray{onPanel({{"pressControl", 6}})}});
     const auto command = [](int id, const QJsonArray& user = {}) { return QJsonObject{{"command", id}, {"user", user}}; };
     const QString table = QStringLiteral("Таблица соединений");
+    const QJsonArray selectedInTable{
+        QJsonObject{{"command", 200}},
+        QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}};
     struct Case {
         const char* name;
         QJsonArray before; // the steps whose writes the refused command finds
@@ -315,10 +328,36 @@ TEST_F(RoutedRecords, EveryCommandWritingIntoAHarnessFileShownTwiceRefusesItBefo
          command(906, {QJsonObject{{"chooseItem", 1}, {"text", "W5"}}, QJsonObject{{"pressControl", 3}},
                        QJsonObject{{"setCheck", 6}, {"checked", true}}, QJsonObject{{"pressControl", 7}}})},
         // A connection of W1 coloured in the table of connections: no colour is asked for.
-        {"the colour of connections",
-         {QJsonObject{{"command", 200}},
-          QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{0, 0})}}, {"on", table}}},
-         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
+        {"the colour of connections", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Color"}, {"on", table}}},
+        {"the link lines", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_CreateLines"}, {"on", table}}},
+        // The table's Delete, move, Change and positioning of W1's connection: refused before a row
+        // goes, moves or the change dialog opens.
+        {"the table's Delete", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Del"}, {"on", table}}},
+        {"the table's move into W5",
+         joined({selectedInTable,
+                 QJsonArray{QJsonObject{{"qt", "setText"}, {"name", "comboBox_Connect_MoveWisp"}, {"text", "W5"}, {"on", table}}}}),
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_MoveWisp"}, {"on", table}}},
+        // Out of W2, which has no file, into W5: the target's file is refused.
+        {"the table's move out of W2 into W5",
+         QJsonArray{QJsonObject{{"command", 200}},
+                    QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonValue(QJsonArray{1, 0})}}, {"on", table}},
+                    QJsonObject{{"qt", "setText"}, {"name", "comboBox_Connect_MoveWisp"}, {"text", "W5"}, {"on", table}}},
+         QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_MoveWisp"}, {"on", table}}},
+        {"the table's Change", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Change"}, {"on", table}}},
+        {"the table's positioning", selectedInTable, QJsonObject{{"qt", "click"}, {"name", "pushButton_Connect_Position"}, {"on", table}}},
+        // A1's X1 mated with W5's XS1: the mates would go into W1.qxa.
+        {"the mating of connectors", {},
+         command(220, {QJsonObject{{"pick", QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{0, 0}}}}},
+                       QJsonObject{{"pressControl", 0}},
+                       QJsonObject{{"pick", QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{3, 0}}}}},
+                       QJsonObject{{"pressControl", 1}}, QJsonObject{{"pressControl", 2}}, QJsonObject{{"pressButton", "esc"}}})},
+        // A trajectory drawn by hand into W5: the harness is refused as it is chosen, the picks draw
+        // nowhere.
+        {"the hand-drawn trajectory", {},
+         command(908, {QJsonObject{{"chooseItem", 0}, {"text", "W5"}}, QJsonObject{{"setCheck", 5}, {"checked", false}},
+                       QJsonObject{{"mouse", QJsonArray{50, 0}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
+                       QJsonObject{{"mouse", QJsonArray{100, 70}}, {"action", "move"}}, QJsonObject{{"pick", QJsonValue()}},
+                       QJsonObject{{"pressButton", "enter"}}, QJsonObject{{"pressButton", "esc"}}})},
     };
     // W1.qxa as a session saved it, its own folder's name left out.
     const auto savedHarness = [this](const QString& out) {

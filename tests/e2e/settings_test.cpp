@@ -116,7 +116,9 @@ TEST_F(SettingsCommandTest, WarningsComeThroughMessageBoxesAndKeepTheDialogOpen)
     QDir().rename(gone, folder());
 
     // A folder takes the redirect file's name: it cannot be read, so the default folder is shown,
-    // and "ОК", which cannot put a redirect file in its place, says so and writes nothing.
+    // and "ОК", which cannot put a redirect file in its place, says so, naming the password file (the
+    // old settings file's password is shown) and the settings file left unwritten too, and writes
+    // nothing.
     QFile::remove(defaultDir() + "/vuror3U.pth");
     QDir().mkpath(defaultDir() + "/vuror3U.pth");
     writeBytes(defaultDir() + "/vuror3U.ini", fixtureIni);
@@ -128,8 +130,11 @@ TEST_F(SettingsCommandTest, WarningsComeThroughMessageBoxesAndKeepTheDialogOpen)
             .then(Step::qtClick("pushButton_Reject"));
         module.run(10);
         ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_EQ(script.messages()[0].text,
-                  "Не удалось сохранить файл «" + QDir::toNativeSeparators(defaultDir() + "/vuror3U.pth") + "».");
+        EXPECT_EQ(script.messages()[0].text, QString("Не удаётся записать файл в выбранной директории!\n"
+                                                         + QDir::toNativeSeparators(defaultDir() + "/vuror3U.pth") + "\n"
+                                                         + QDir::toNativeSeparators(defaultDir() + "/vuror3U.secret") + "\n"
+                                                         + QDir::toNativeSeparators(defaultDir() + "/vuror3U.ini")))
+            << script.messages()[0].text.toStdString();
         EXPECT_EQ(readBytes(defaultDir() + "/vuror3U.ini"), fixtureIni);
     }
 
@@ -143,7 +148,7 @@ TEST_F(SettingsCommandTest, WarningsComeThroughMessageBoxesAndKeepTheDialogOpen)
         module.run(10);
         ASSERT_EQ(script.messages().size(), 2u);
         EXPECT_EQ(script.messages()[0].text, "Файл с настройками не найден!");
-        EXPECT_EQ(script.messages()[1].text, "Не удаётся записать файл в выбранной директории!");
+        EXPECT_EQ(script.messages()[1].text, "Не удаётся записать файл в выбранной директории!\n" + QDir::toNativeSeparators(ini()));
     }
     EXPECT_TRUE(QFileInfo(ini()).isDir());
 }

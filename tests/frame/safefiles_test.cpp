@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "support/filebytes.h"
+#include "support/readonlyfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,43 @@ TEST_F(SafeFilesTest, ARewriteThatFallsShortLeavesTheEarlierFile)
         EXPECT_TRUE(SaveWholeFile(path("table.loa"), QByteArray(size, 'n')));
         EXPECT_EQ(readBytes(path("table.loa")), QByteArray(size, 'n'));
     }
+}
+
+// A folder that takes no new file, though the file in it is writable: no rewrite is made in place,
+// so each fails before the file is touched; nor is a copy made.
+TEST_F(SafeFilesTest, AFolderThatTakesNoNewFileRefusesEveryWriteBeforeTheFileIsTouched)
+{
+    writeBytes(path("table.loa"), "earlier");
+    {
+        const FolderTakingNoNewFile refusing(dir.path());
+        ASSERT_TRUE(refusing.active());
+        EXPECT_FALSE(SaveWholeFile(path("table.loa"), "new"));
+        EXPECT_FALSE(SaveWholeFile(path("table.loa"), "new", {}, {}, LinkAtPath::Replace));
+        EXPECT_FALSE(CopyWholeFile(path("table.loa"), path("copy.loa")));
+    }
+    EXPECT_EQ(readBytes(path("table.loa")), QByteArray("earlier"));
+    EXPECT_EQ(names(), QStringList{"table.loa"});
+}
+
+// A link is followed, so that a settings file kept elsewhere stays linked, or replaced where asked,
+// whatever it led to kept; a rewrite keeps the earlier file's permissions.
+TEST_F(SafeFilesTest, ALinkIsFollowedOrReplacedAndPermissionsAreKept)
+{
+    writeBytes(path("elsewhere.ini"), "theirs");
+    QFile::setPermissions(path("elsewhere.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QFileDevice::Permissions before = QFile::permissions(path("elsewhere.ini"));
+    ASSERT_EQ(::symlink("elsewhere.ini", QFile::encodeName(path("vuror3U.ini")).constData()), 0);
+
+    EXPECT_TRUE(SaveWholeFile(path("vuror3U.ini"), "mine"));
+    EXPECT_TRUE(QFileInfo(path("vuror3U.ini")).isSymLink());
+    EXPECT_EQ(readBytes(path("elsewhere.ini")), QByteArray("mine"));
+    EXPECT_EQ(QFile::permissions(path("elsewhere.ini")), before);
+
+    EXPECT_TRUE(SaveWholeFile(path("vuror3U.ini"), "own", {}, {}, LinkAtPath::Replace));
+    EXPECT_FALSE(QFileInfo(path("vuror3U.ini")).isSymLink());
+    EXPECT_EQ(readBytes(path("vuror3U.ini")), QByteArray("own"));
+    EXPECT_EQ(readBytes(path("elsewhere.ini")), QByteArray("mine"));
+    EXPECT_EQ(names(), (QStringList{"elsewhere.ini", "vuror3U.ini"}));
 }
 
 TEST_F(SafeFilesTest, ACopyIsWholeOrNone)

@@ -69,7 +69,7 @@ protected:
 TEST_F(WorkingFilesTest, FirstRunCreatesTheFolderAndCopiesTheWorkingFiles)
 {
     ASSERT_FALSE(QFileInfo::exists(defaultDir_));
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
 
     EXPECT_TRUE(QFileInfo(defaultDir_).isDir());
     EXPECT_EQ(readAll(redirectFile()), defaultDir_.toUtf8());
@@ -87,13 +87,13 @@ TEST_F(WorkingFilesTest, FirstRunCreatesTheFolderAndCopiesTheWorkingFiles)
 
 TEST_F(WorkingFilesTest, SecondRunKeepsUserEditsAndCopiesNothing)
 {
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     const auto firstDictionary = dictionary.get();
     const QByteArray editedCables = "Мой провод\tДок\t1\t1.0\t0.01\tБелый\t";
     ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U_cab.loa", editedCables));
     ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U.ini", "<Root kd=\"7\"/>"));
 
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
 
     EXPECT_EQ(settingsDir, defaultDir_);
     EXPECT_EQ(readAll(redirectFile()), defaultDir_.toUtf8());
@@ -106,13 +106,13 @@ TEST_F(WorkingFilesTest, SecondRunKeepsUserEditsAndCopiesNothing)
 
 TEST_F(WorkingFilesTest, RedirectToAnotherFolder)
 {
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U.ini", "<Root kd=\"6\"/>"));
     const QString other = otherFolder("shared settings");
     ASSERT_TRUE(writeFile(other + "/vuror3U.ini", "<Root kd=\"8\"/>"));
     ASSERT_TRUE(WriteRedirectFile(defaultDir_, other));
 
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
 
     EXPECT_EQ(settingsDir, other);
     EXPECT_EQ(dataConfig[cfgKd], "8");
@@ -127,13 +127,13 @@ TEST_F(WorkingFilesTest, RedirectToAnotherFolder)
 
 TEST_F(WorkingFilesTest, DeletedColoursFileIsRestored)
 {
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     const QByteArray edited = "edited";
     for (const QString& name : workingFiles())
         ASSERT_TRUE(writeFile(defaultDir_ + "/" + name, edited));
     ASSERT_TRUE(QFile::remove(defaultDir_ + "/vuror3U_colours.loa"));
 
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
 
     EXPECT_EQ(readAll(defaultDir_ + "/vuror3U_colours.loa"), readAll(master("vuror3U_colours.loa")));
     for (const QString& name : workingFiles()) {
@@ -152,7 +152,7 @@ TEST_F(WorkingFilesTest, RedirectLineEndsAreNotPartOfTheFolder)
         SCOPED_TRACE(ending.toStdString());
         ASSERT_TRUE(writeFile(redirectFile(), other.toUtf8() + ending));
         settingsDir.clear();
-        EXPECT_EQ(CopyWorkingFiles(), QString());
+        EXPECT_EQ(CopyWorkingFiles(), QStringList());
         EXPECT_EQ(settingsDir, other);
         EXPECT_TRUE(QFileInfo::exists(other + "/vuror3U_pin.loa"));
         // The redirect file is left as the user wrote it.
@@ -171,7 +171,7 @@ TEST_F(WorkingFilesTest, UnusableRedirectFallsBackToTheDefaultFolder)
         SCOPED_TRACE(content.toStdString());
         ASSERT_TRUE(writeFile(redirectFile(), content));
         settingsDir.clear();
-        EXPECT_EQ(CopyWorkingFiles(), QString());
+        EXPECT_EQ(CopyWorkingFiles(), QStringList());
         EXPECT_EQ(settingsDir, defaultDir_);
         expectCopiesOfMasters(defaultDir_);
         EXPECT_EQ(dataConfig.size(), 21);
@@ -201,7 +201,7 @@ TEST_F(WorkingFilesTest, CopiesOfReadOnlyMastersCanBeEdited)
 {
     const QString colours = master("vuror3U_colours.loa");
     ASSERT_TRUE(QFile::setPermissions(colours, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     EXPECT_TRUE(QFile::permissions(defaultDir_ + "/vuror3U_colours.loa") & QFileDevice::WriteOwner);
     EXPECT_EQ(readAll(defaultDir_ + "/vuror3U_colours.loa"), readAll(colours));
 }
@@ -214,11 +214,11 @@ TEST_F(WorkingFilesTest, SecretPasswordLivesInTheDefaultFolderOnly)
     ASSERT_TRUE(writeFile(other + "/vuror3U.ini", "<Root Password=\"legacy\"/>"));
     ASSERT_TRUE(writeFile(other + "/vuror3U.secret", "not this one"));
 
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     EXPECT_EQ(dataConfig[cfgPassword], "legacy");
 
     ASSERT_TRUE(writeFile(defaultDir_ + "/vuror3U.secret", "dummy-secret"));
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     EXPECT_EQ(dataConfig[cfgPassword], "dummy-secret");
 }
 
@@ -227,7 +227,7 @@ TEST_F(WorkingFilesTest, WithoutApplicationNothingChanges)
     quorixApp = nullptr;
     settingsDir = "/kept";
     dataConfig = QStringList({"kept"});
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
     EXPECT_FALSE(dictionary);
     EXPECT_EQ(settingsDir, "/kept");
     EXPECT_EQ(dataConfig, QStringList({"kept"}));
@@ -258,7 +258,7 @@ TEST_P(MissingHostObjectTest, SkipsOnlyWhatNeedsIt)
     settingsDir = "/kept";
     dataConfig = QStringList({"kept"});
 
-    EXPECT_EQ(CopyWorkingFiles(), QString());
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
 
     EXPECT_EQ(static_cast<bool>(dictionary), c.dictionary);
     EXPECT_EQ(ownDir, c.copies ? world().libraryDir() : QString());

@@ -92,12 +92,16 @@ fault(library/StandIn1.cpp "#include \"host/world.h\"")
 fault(components/StandIn2.cpp "#include <qxequip/standin.h>")
 fault(frame/StandIn3.cpp "#include \"qxequip/holders_internal.h\"")
 
-# A form's widget header is held to the floor of the lowest folder that uses the form.
-set(form "<ui version=\"4.0\">\n <class>@class@</class>\n <customwidgets>\n  <customwidget>\n   <class>Picker</class>\n   <extends>QWidget</extends>\n   <header>@header@</header>\n  </customwidget>\n </customwidgets>\n</ui>")
-# Plants forms/<name>.ui naming one widget header, with plant or as a fault (how), and in each
-# folder given a file that includes the form's generated header.
-function(plant_form how name header)
+# A form's widget headers and includes are held to the floor of the lowest folder that uses the form.
+set(form "<ui version=\"4.0\">\n <class>@class@</class>\n@named@</ui>")
+set(widgetHeader " <customwidgets>\n  <customwidget>\n   <class>Picker</class>\n   <extends>QWidget</extends>\n   <header>@header@</header>\n  </customwidget>\n </customwidgets>\n")
+set(formInclude " <includes>\n  <include location=\"local\">frame/globals.h</include>\n  <include location=\"global\">@header@</include>\n </includes>\n")
+# Plants forms/<name>.ui naming one header, as a widget's or an include (named: the variable of that
+# part), with plant or as a fault (how), and in each folder given a file that includes the form's
+# generated header.
+function(plant_form how name named header)
   string(REPLACE "@class@" "${name}" text "${form}")
+  string(REPLACE "@named@" "${${named}}" text "${text}")
   string(REPLACE "@header@" "${header}" text "${text}")
   cmake_language(CALL ${how} forms/${name}.ui "${text}")
   foreach(folder IN LISTS ARGN)
@@ -107,9 +111,10 @@ function(plant_form how name header)
   set(faults ${faults} PARENT_SCOPE)
   set(text_forms/${name}.ui "${text}" PARENT_SCOPE)
 endfunction()
-plant_form(fault DlgAbove settings/DlgTableColor.h connection_table)
-plant_form(fault DlgBeside connection_table/TableConnectDlg.h connection_table components)
-plant_form(fault DlgStandIn host/agent.h library)
+plant_form(fault DlgAbove widgetHeader settings/DlgTableColor.h connection_table)
+plant_form(fault DlgBeside widgetHeader connection_table/TableConnectDlg.h connection_table components)
+plant_form(fault DlgStandIn widgetHeader host/agent.h library)
+plant_form(fault DlgIncludes formInclude import/ImportDriver.h documents)
 
 # A function or a variable declared by hand that a higher folder defines: at the top of a file or
 # inside a function, in a source or a header.
@@ -155,6 +160,39 @@ fault(frame/ByHand11.h "#pragma once\nextern \"C\" {\n    void plantedBlockHook(
 fault(connections/ByHand12.cpp "extern \"C\" int plantedCount;")
 plant(settings/PlantedHooks.cpp "extern \"C\" {\nint plantedCount = 0;\nvoid plantedBlockHook()\n{\n}\n}\nextern \"C\" void plantedHook(int row)\n{\n}")
 
+# Behind attributes, with the type on a line of its own, or a class declared again: each way once as
+# the link test links it (reaching.cmake), once more in another form.
+include(${CMAKE_CURRENT_LIST_DIR}/reaching.cmake)
+list(LENGTH REACHING_BY_HAND count)
+math(EXPR last "${count} - 1")
+foreach(at RANGE 0 ${last} 4)
+  list(GET REACHING_BY_HAND ${at} file)
+  math(EXPR at "${at} + 1")
+  list(GET REACHING_BY_HAND ${at} folder)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/${file} text)
+  fault(${folder}/${file} "${text}")
+endforeach()
+fault(src/ByHand13.h "#pragma once\n[[nodiscard]]\n__attribute__((pure)) const QStringList& plantedNames(bool sorted);")
+fault(connections/ByHand14.h "#pragma once\nnamespace planted {\n    const QStringList&\n    plantedNames(bool sorted);\n}")
+fault(frame/ByHand15.cpp "void pick()\n{\n    bool\n    ShowPlanted(QWidget* parent, int row = 0);\n}")
+fault(frame/ByHand16.h "#pragma once\nint plantedOwnLine(int row);")
+plant(settings/PlantedOwnLine.cpp "int\nplantedOwnLine(int row)\n{\n    return row;\n}")
+fault(components/ByHand17.h "#pragma once\nnamespace planted {\nclass MainAppConfig final : public QDialog {\n    Q_OBJECT\n};\n}")
+fault(connections/ByHand18.h "#pragma once\nclass SettingsTableModel;\nstruct LocalPartFiles;")
+
+# A hidden file is compiled like any other.
+fault(routing/.Up13.cpp "#include \"settings/DlgTableColor.h\"")
+fault(frame/.ByHand19.h "#pragma once\nvoid RunSettingsDialog();")
+
+# An include read as the compiler reads it: comments anywhere in or before it, or the line split
+# by a backslash. A string that seems to open a comment hides none.
+fault(components/Comment1.cpp "#include /* colours */ \"settings/DlgTableColor.h\"")
+fault(materials/Comment2.cpp "/* colours */ #include \"settings/DlgTableColor.h\"")
+fault(connections/Comment3.h "#/**/include <documents/CCableScanning.h>")
+fault(harness_tools/Comment4.cpp "# /* the\n   table */ include \"library/commands.h\" // below")
+fault(frame/Comment5.cpp "#inc\\\nlude \"import/ImportDriver.h\"")
+fault(routing/Comment6.cpp "const char* plantedPattern = \"/*.xml\";\n#include \"settings/DlgTableColor.h\"\nconst char* plantedEnd = \"*/\";")
+
 list(LENGTH faults planted_faults)
 run_check("${planted_faults} planted faults")
 
@@ -164,8 +202,9 @@ run_check("${planted_faults} planted faults")
 plant(routing/Allowed1.cpp
       "#include \"connections/records.h\"\n#include \"frame/globals.h\"\n#include \"src/ColumnFit.h\"\n#include \"routing/BuildCord.h\"\n#include \"BuildCord.h\"\n#include \"ui_DlgAddConnect.h\"\n#include <qxapi/qxapi.h>\n#include <qxequip/equipment.h>\n#include <QString>\n#include <sys/stat.h>")
 plant(frame/Allowed2.cpp "#include \"src/ColumnFit.h\"")
-plant_form(plant DlgBelow frame/MultiSelectComboBox.h connection_table)
-plant_form(plant DlgBeside connection_table/TableConnectDlg.h connection_table settings)
+plant_form(plant DlgBelow widgetHeader frame/MultiSelectComboBox.h connection_table)
+plant_form(plant DlgBeside widgetHeader connection_table/TableConnectDlg.h connection_table settings)
+plant_form(plant DlgIncludes formInclude connections/records.h components documents)
 plant(materials/Allowed3.cpp "void RunPlantedDialog();\nvoid openPlanted() { RunPlantedDialog(); }")
 plant(materials/RunPlantedDialog.cpp "void RunPlantedDialog() {}")
 plant(settings/Allowed4.cpp "void RunPlantedDialog();\nextern QString plantedTitle;")
@@ -177,6 +216,11 @@ plant(frame/Allowed6.h "#pragma once\nclass PlantedPanel {\npublic:\n    void Ru
 plant(materials/Allowed7.cpp "extern \"C\" void plantedOwnHook();\nvoid callOwnHook() { plantedOwnHook(); }")
 plant(materials/PlantedOwnHook.cpp "extern \"C\" void plantedOwnHook()\n{\n}")
 plant(settings/Allowed8.h "#pragma once\nnamespace planted {\n    void RunPlantedDialog();\n}")
+# An include in a comment, or a string that seems to hold one; a class of the file's own with a
+# higher class's name; a lower class declared ahead.
+plant(routing/Allowed9.cpp "// #include \"settings/DlgTableColor.h\"\n/* #include \"library/commands.h\" */\nconst char* plantedPattern = \"// #include \\\"settings/DlgTableColor.h\\\" /*\";\n#include \"connections/records.h\"")
+plant(frame/Allowed10.cpp "namespace {\nclass SettingsTableModel {\n};\n}")
+plant(settings/Allowed11.h "#pragma once\nclass LocalPartFiles;\nnamespace Ui {\nclass MainAppConfig;\n}")
 run_check("what the order allows")
 
 file(REMOVE_RECURSE ${WORK})

@@ -51,8 +51,9 @@ TEST_F(SettingsCommandTest, OkLocksTheHostWhileOpenAndTheConfigurationFollowsThe
     EXPECT_EQ(assembly->finishes, 1);
 }
 
-// A first command on a disk that takes nothing: the user is told the file that could not be
-// written, and the next command, with room, completes the settings folder, so that "ОК" is stored.
+// A first command on a disk that takes nothing: the user is told, in one message, every file that
+// could not be written, and the next command, with room, completes the settings folder, so that
+// "ОК" is stored.
 TEST_F(SettingsCommandTest, ASetupThatCouldNotWriteIsToldAndDoneAgainAtTheNextCommand)
 {
     const QString redirect = defaultDir() + "/vuror3U.pth";
@@ -62,7 +63,10 @@ TEST_F(SettingsCommandTest, ASetupThatCouldNotWriteIsToldAndDoneAgainAtTheNextCo
         RunCommand(800, qxapi::qxRunCommandDefault);
     }
     ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить файл «" + redirect + "».");
+    QStringList told{"Не удалось сохранить файл «" + redirect + "»."};
+    for (const char* name : workingFileNames)
+        told.append("Не удалось сохранить файл «" + defaultDir() + "/" + name + "».");
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told.join("\n"));
     EXPECT_FALSE(QFileInfo::exists(redirect));
     EXPECT_FALSE(QFileInfo::exists(ini()));
 

@@ -132,7 +132,7 @@ TEST_F(MainAppConfigTest, APasswordThatCannotBeStoredStopsTheWholeWrite)
     QDir().mkpath(secret());
     edit("lineEdit_Password")->setText("p1");
     edit("lineEdit_D")->setText("9");
-    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!");
+    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!\n" + secret() + "\n" + ini());
     EXPECT_EQ(readBytes(ini()), fixtureIni);
 }
 
@@ -197,7 +197,7 @@ TEST_F(MainAppConfigTest, ARedirectEndingInALineEndNamesTheFolderWithoutIt)
         writeBytes(defaultDir() + "/vuror3U.pth", folder().toUtf8() + end);
         openDialog();
         EXPECT_EQ(edit("lineEdit_PathToConfig")->text(), folder());
-        EXPECT_EQ(dialog->settingsDirectory, folder());
+        EXPECT_EQ(dialog->settingsFolder(), folder());
         EXPECT_EQ(edit("lineEdit_D")->text(), "1.4");
     }
 }
@@ -230,7 +230,7 @@ TEST_F(MainAppConfigTest, TheRedirectedFolderGetsTheMissingWorkingFilesOfTheDefa
     openDialog(fixtureIni);
     EXPECT_EQ(readBytes(file("vuror3U_cab.loa")), QByteArray("default cables"));
     EXPECT_EQ(readBytes(file("vuror3U_pin.loa")), QByteArray("own tips"));
-    EXPECT_EQ(dialog->settingsDirectory, folder());
+    EXPECT_EQ(dialog->settingsFolder(), folder());
 }
 
 // A copy the disk cannot take is told, naming it; the next opening with room makes it.
@@ -550,7 +550,7 @@ TEST_F(MainAppConfigTest, ASettingsFileThatCannotBeWrittenWarnsAndKeepsTheDialog
         script.answerMessage();
         openDialog();
     }
-    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!");
+    EXPECT_EQ(okWarning(), "Не удаётся записать файл в выбранной директории!\n" + ini());
     EXPECT_TRUE(QFileInfo(ini()).isDir());
 }
 

@@ -184,7 +184,7 @@ TEST_F(ReferenceTableTest, SaveIntoAFileDeletedMeanwhileIsRefusedAndKeepsTheEdit
     button(*dialog, "pushButton_Save")->click();
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].title, "Внимание!");
-    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!\n" + file("vuror3U_pin.loa"));
     EXPECT_FALSE(QFileInfo::exists(file("vuror3U_pin.loa")));
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(cell(*dialog, 0, 1), "НКи 1,5-5");
@@ -285,7 +285,7 @@ TEST_F(ReferenceTableTest, RowsWithNumbersOutOfRangeAreLeftOutNamedAndKept)
         EXPECT_EQ(column(*dialog, 1), c.shown);
         button(*dialog, "pushButton_Save")->click();
         ASSERT_EQ(script.messages().size(), 2u);
-        EXPECT_EQ(script.messages()[1].text, "Не удалось сохранить файл!");
+        EXPECT_EQ(script.messages()[1].text, "Не удалось сохранить файл!\n" + path);
         EXPECT_EQ(readBytes(path), c.content.toUtf8());
     }
 }
@@ -430,7 +430,7 @@ TEST_F(CablesTest, AcceptStillHandsBackTheRowWhenTheSaveFails)
     script.answerMessage();
     button(*dialog, "pushButton_Accept")->click();
     ASSERT_EQ(script.messages().size(), 1u);
-    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!\n" + file("vuror3U_cab.loa"));
     EXPECT_EQ(dialog->result(), 1);
     EXPECT_EQ(dialog->outcome().row.value(1), "ПВ-3 0,75");
 }

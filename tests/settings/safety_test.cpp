@@ -1,16 +1,24 @@
 // The settings folder may be shared between users: "ОК" writes all or nothing, the password file is
 // never followed through a link, and a FIFO, an oversized file or a deeply nested settings file is
 // refused at once as unreadable.
+#include "settings/DlgCablesAndWires.h"
 #include "settings/DlgStructCableMaterials.h"
+#include "settings/DlgTableColor.h"
 #include "settings/SettingsFileWriter.h"
 
 #include "frame/CopyWorkingFiles.h"
+#include "frame/ReferenceTableFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
 #include "host/files.h"
 #include "mainappconfigfixture.h"
 #include "support/bytesread.h"
+#include "support/readonlyfolder.h"
 
+#include <QMap>
+
+#include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,14 +54,15 @@ TEST_F(SettingsSafetyTest, OkWhereThePasswordFileCannotBeMadeWritesNothing)
     replaceByFile(defaultDir(), "not a folder");
     edit("lineEdit_Password")->setText("p1");
     edit("lineEdit_D")->setText("9");
-    EXPECT_EQ(okWarning(), noWrite);
+    EXPECT_EQ(okWarning(), QString(noWrite) + "\n" + secret() + "\n" + ini());
     EXPECT_EQ(readBytes(ini()), fixtureIni);
     EXPECT_EQ(readBytes(defaultDir()), QByteArray("not a folder"));
 }
 
 // A disk that takes no more (a file-size limit stands in for it): "ОК" warns, keeps the dialog open
 // with its values and leaves the settings file and the password file byte for byte, whether the
-// password file or the settings file after it is the first write to fall short.
+// password file or the settings file after it is the first write to fall short. The warning names
+// the file that fell short and the one left unwritten after it.
 TEST_F(SettingsSafetyTest, OkOnAFullDiskWarnsAndLeavesEveryFileAsItWas)
 {
     for (const qint64 room : {0, 64}) {
@@ -65,7 +74,7 @@ TEST_F(SettingsSafetyTest, OkOnAFullDiskWarnsAndLeavesEveryFileAsItWas)
         {
             qxhost::FileSizeLimit full(room);
             ASSERT_TRUE(full.active());
-            EXPECT_EQ(okWarning(), noWrite);
+            EXPECT_EQ(okWarning(), QString(noWrite) + (room == 0 ? "\n" + secret() : QString()) + "\n" + ini());
         }
         EXPECT_EQ(readBytes(ini()), fixtureIni);
         EXPECT_EQ(readBytes(secret()), QByteArray("old"));
@@ -83,44 +92,142 @@ TEST_F(SettingsSafetyTest, OkWhereTheSettingsFileCannotBeWrittenPutsThePasswordF
     QFile::remove(ini());
     QDir().mkpath(ini() + "/inside");
     edit("lineEdit_Password")->setText("p1");
-    EXPECT_EQ(okWarning(), noWrite);
+    EXPECT_EQ(okWarning(), QString(noWrite) + "\n" + ini());
     EXPECT_EQ(readBytes(secret()), QByteArray("old"));
     EXPECT_EQ(modeOf(secret()), 0600u);
     EXPECT_TRUE(QFileInfo(ini()).isDir());
 
     // Without a password file before, none is left behind.
     QFile::remove(secret());
-    EXPECT_EQ(okWarning(), noWrite);
+    EXPECT_EQ(okWarning(), QString(noWrite) + "\n" + ini());
     EXPECT_FALSE(QFileInfo::exists(secret()));
     EXPECT_EQ(QDir(defaultDir()).entryList(QDir::Files), QStringList({"vuror3U.pth"}));
 }
 
-TEST_F(SettingsSafetyTest, OkInAFolderWhereNoFileCanBeCreatedWritesTheSettingsFileInPlace)
+// Every writer of the settings folder, on a folder that takes no new file though its files are
+// writable, and on a disk that takes the first bytes of a file only: nothing is written in place,
+// one message names each file left unwritten, and every file keeps its bytes; nothing is left
+// beside them.
+TEST_F(SettingsSafetyTest, EveryWriterIsWholeOrNoneAndNamesEachFileNotWritten)
 {
-    // Permissions do not stop root; the case is only meaningful for an ordinary user.
-    if (::geteuid() == 0)
-        return;
-    openDialog(fixtureIni);
-    writeBytes(secret(), "old");
-    const QByteArray folderName = QFile::encodeName(folder());
-    const QByteArray iniName = QFile::encodeName(ini());
-
-    // Neither the folder nor the file can be written: nothing changes.
-    ::chmod(iniName.constData(), 0444);
-    ::chmod(folderName.constData(), 0555);
-    edit("lineEdit_Password")->setText("p1");
-    EXPECT_EQ(okWarning(), noWrite);
-    EXPECT_EQ(readBytes(ini()), fixtureIni);
-    EXPECT_EQ(readBytes(secret()), QByteArray("old"));
-
-    // The file itself is writable: it is written in place, the password file beside it.
-    ::chmod(iniName.constData(), 0644);
-    edit("lineEdit_D")->setText("9");
-    press("pushButton_Accept");
-    ::chmod(folderName.constData(), 0755);
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(readBytes(ini()).contains("kd=\"9\""));
-    EXPECT_EQ(readBytes(secret()), QByteArray("p1"));
+    const QByteArray cables = readBytes(world().libraryDir() + "/vuror3U_cab.loa");
+    const QByteArray colours = readBytes(world().libraryDir() + "/vuror3U_colours.loa");
+    const QString defaultIni = defaultDir() + "/vuror3U.ini";
+    const QString redirect = defaultDir() + "/vuror3U.pth";
+    std::unique_ptr<QDialog> table;
+    // The messages shown while act runs: boxes of the dialogs (as many as expected), then the host's.
+    const auto told = [this](int boxes, const std::function<void()>& act) {
+        const std::size_t before = world().messages.size();
+        ModalScript script(world());
+        for (int i = 0; i < boxes; ++i)
+            script.answerMessage();
+        act();
+        QStringList texts;
+        for (const ShownMessage& shown : script.messages())
+            texts.append(shown.text);
+        for (std::size_t i = before; i < world().messages.size(); ++i)
+            texts.append(QString::fromStdWString(world().messages[i].text));
+        return texts;
+    };
+    const struct {
+        const char* name;
+        // The folder that takes no new file.
+        QString refusing;
+        std::function<void()> prepare;
+        std::function<QStringList()> write;
+        QStringList expected;
+    } writers[] = {
+        {"settings OK, the settings folder redirected", folder(),
+         [&] {
+             openDialog(fixtureIni);
+             writeBytes(secret(), "old");
+             edit("lineEdit_D")->setText("9");
+             edit("lineEdit_Password")->setText("p1");
+         },
+         [&] { return told(1, [&] { press("pushButton_Accept"); }); },
+         {QString(noWrite) + "\n" + ini()}},
+        {"settings OK, the settings folder the host's", defaultDir(),
+         [&] {
+             redirectTo(defaultDir());
+             writeBytes(defaultIni, fixtureIni);
+             writeBytes(secret(), "old");
+             openDialog();
+             edit("lineEdit_Password")->setText(QString(40, u'p'));
+         },
+         [&] { return told(1, [&] { press("pushButton_Accept"); }); },
+         {QString(noWrite) + "\n" + secret() + "\n" + defaultIni}},
+        {"settings OK over a redirect that cannot be read", defaultDir(),
+         [&] {
+             writeBytes(redirect, QByteArray(70 * 1024, 'x'));
+             writeBytes(defaultIni, fixtureIni);
+             openDialog();
+         },
+         [&] { return told(1, [&] { press("pushButton_Accept"); }); },
+         {QString(noWrite) + "\n" + redirect + "\n" + defaultIni}},
+        {"working files copied into the redirected folder", folder(),
+         [&] {
+             writeBytes(defaultDir() + "/vuror3U_cab.loa", cables);
+             writeBytes(defaultDir() + "/vuror3U_colours.loa", colours);
+             redirectTo(folder());
+             writeBytes(ini(), fixtureIni);
+         },
+         [&] { return told(1, [&] { openDialog(); }); },
+         {"Не удалось сохранить файл «" + file("vuror3U_cab.loa") + "».\nНе удалось сохранить файл «"
+          + file("vuror3U_colours.loa") + "»."}},
+        {"colour table OK", folder(),
+         [&] {
+             writeBytes(file("vuror3U_colours.loa"), colours);
+             table = std::make_unique<DlgTableColor>(file("vuror3U_colours.loa"));
+             table->findChild<QPushButton*>("pushButton_Add")->click();
+         },
+         [&] { return told(1, [&] { table->findChild<QPushButton*>("pushButton_Ok")->click(); }); },
+         {"Не удалось сохранить файл!\n" + file("vuror3U_colours.loa")}},
+        {"cables table saved", folder(),
+         [&] {
+             writeBytes(file("vuror3U_cab.loa"), cables);
+             table = std::make_unique<DlgCablesAndWires>(ReferenceTableInput{.folder = folder(), .editing = true});
+         },
+         [&] { return told(1, [&] { table->findChild<QPushButton*>("pushButton_Save")->click(); }); },
+         {"Не удалось сохранить файл!\n" + file("vuror3U_cab.loa")}},
+        {"favourite added", folder(), [&] { writeBytes(file("vuror3U_mat.sel"), "Трубка ТУТ 4/2\tТУ 2247\tм"); },
+         [&] {
+             return told(0, [&] { EXPECT_FALSE(AddRecordToFavourites(file("vuror3U_mat.sel"), {"Лента ЛЭТСАР", "ТУ 38", "м"})); });
+         },
+         {"Не удалось сохранить файл «" + file("vuror3U_mat.sel") + "»."}},
+    };
+    const auto filesNow = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString& dir : {folder(), defaultDir()})
+            for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                files.insert(dir + "/" + name, readBytes(dir + "/" + name));
+        return files;
+    };
+    for (const bool readOnly : {true, false}) {
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(writer.name) + (readOnly ? ", read-only folder" : ", disk full after 16 bytes"));
+            for (const QString& dir : {folder(), defaultDir()}) {
+                QDir(dir).removeRecursively();
+                QDir().mkpath(dir);
+            }
+            world().messages.clear();
+            writer.prepare();
+            const QMap<QString, QByteArray> before = filesNow();
+            QStringList shown;
+            if (readOnly) {
+                const FolderTakingNoNewFile refusing(writer.refusing);
+                ASSERT_TRUE(refusing.active());
+                shown = writer.write();
+            } else {
+                const qxhost::FileSizeLimit full(16);
+                ASSERT_TRUE(full.active());
+                shown = writer.write();
+            }
+            EXPECT_EQ(shown, writer.expected);
+            EXPECT_EQ(filesNow(), before);
+            dialog.reset();
+            table.reset();
+        }
+    }
 }
 
 TEST_F(SettingsSafetyTest, AFifoOrAHugeOrDeeplyNestedSettingsFileIsUnreadableAtOnce)

@@ -169,7 +169,7 @@ TEST_F(TableColorTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithItsEdits)
     }
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].title, "Внимание!");
-    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!");
+    EXPECT_EQ(script.messages()[0].text, "Не удалось сохранить файл!\n" + coloursFile());
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(RowCount(table(*dialog)), 3);
     EXPECT_EQ(readBytes(coloursFile()), twoColours);

@@ -28,6 +28,30 @@ inline std::vector<PictureBranch> pictureBranches(const QString& svg)
     return out;
 }
 
+// A leader of the picture and its text: where the leader starts, where the text stands (its first
+// baseline's left end) and its rows.
+struct PictureLabel {
+    std::array<double, 2> anchor{}, at{};
+    QStringList rows;
+};
+
+// The leaders with their texts, in drawing order.
+inline std::vector<PictureLabel> pictureLabels(const QString& svg)
+{
+    std::vector<PictureLabel> out;
+    static const QRegularExpression leader(QStringLiteral(
+        R"re(<line class="leader" x1="([-\d.e+]+)" y1="([-\d.e+]+)" x2="([-\d.e+]+)" y2="([-\d.e+]+)"/>\s*<text class="[a-z]+"[^>]*>(.*?)</text>)re"));
+    static const QRegularExpression row(QStringLiteral(R"re(<tspan[^>]*>([^<]*)</tspan>)re"));
+    for (auto it = leader.globalMatch(svg); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        PictureLabel label{{m.captured(1).toDouble(), m.captured(2).toDouble()}, {m.captured(3).toDouble(), m.captured(4).toDouble()}, {}};
+        for (auto r = row.globalMatch(m.captured(5)); r.hasNext();)
+            label.rows << r.next().captured(1);
+        out.push_back(label);
+    }
+    return out;
+}
+
 // True when the two branches lie on one line and share a stretch longer than tolerance.
 inline bool branchesOverlap(const PictureBranch& a, const PictureBranch& b, double tolerance = 0.01)
 {
