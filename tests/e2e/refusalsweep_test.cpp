@@ -840,7 +840,8 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     EXPECT_EQ(judgedAlone(before, warned, stateOf({{"W1.qxa", "a-"}}, {{unrouted, warningBox}, {failed, errorBox}})), Verdict::Partial);
 }
 
-// Faults planted in a refused run's state, each of which the judge must find silent.
+// Faults planted in a refused run's state, each of which the judge must find silent, and for the
+// fault planted.
 TEST(RefusalSweep, EveryPlantedFaultIsSilent)
 {
     const QString cabinetNotWritten = boxText("Не удалось записать изменения в документ cabinet.qxa.");
@@ -852,6 +853,7 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
         const char* what;
         StoredState before, successAtStep, refusedAtStep, successAtEnd, refusedAtEnd;
         bool inside;
+        const char* why;
     } cases[] = {
         // "Добавить" of the composition whose tube rows are refused leaves the row-less pipe in
         // W1.qxa, and the dialog names the assembly.
@@ -859,32 +861,44 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
          stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube+rows"}}, {}),
          stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube"}}, {{cabinetNotWritten, errorBox}}),
          stateOf({{"cabinet.qxa", "m+material"}, {"W1.qxa", "t+tube+rows"}}, {}),
-         stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube"}}, {{cabinetNotWritten, errorBox}}), true},
-        // Inside a dialog the step keeps what it wrote without a word; the OK then writes the whole
-        // of it again and tells that something was not written.
-        {"a put-back skipped", stateOf({{"W1.qxa", "t"}}, {}), stateOf({{"W1.qxa", "t+tube+rows"}}, {}),
-         stateOf({{"W1.qxa", "t+tube"}}, {}), stateOf({{"W1.qxa", "t+tube+rows"}}, {}),
-         stateOf({{"W1.qxa", "t+tube+rows"}}, {{w1NotWritten, errorBox}}), true},
+         stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube"}}, {{cabinetNotWritten, errorBox}}), true,
+         "left changed and not named: W1.qxa"},
+        // Two blocks swapped: the first renamed in the assembly, then the harness file refuses its
+        // contacts; the refusal is told under the right name, but the first rename is never taken
+        // back and both blocks are A2.
+        {"a put-back skipped", stateOf({{"cabinet.qxa", "A1=b1 A2=b2"}, {"W1.qxa", "A1 A2"}}, {}),
+         stateOf({{"cabinet.qxa", "A2=b1 A1=b2"}, {"W1.qxa", "A2 A1"}}, {}),
+         stateOf({{"cabinet.qxa", "A2=b1 A2=b2"}, {"W1.qxa", "A1 A2"}}, {{w1NotWritten, errorBox}}),
+         stateOf({{"cabinet.qxa", "A2=b1 A1=b2"}, {"W1.qxa", "A2 A1"}}, {}),
+         stateOf({{"cabinet.qxa", "A2=b1 A2=b2"}, {"W1.qxa", "A1 A2"}}, {{w1NotWritten, errorBox}}), false,
+         "left changed and not named: cabinet.qxa"},
         // The table of connections of cabinet.qxa lost a record; only the harness file is named.
         {"a dropped row", stateOf({{"cabinet.qxa", "r1 r2"}, {"W1.qxa", "t"}}, {}),
          stateOf({{"cabinet.qxa", "r1 r2 r3"}, {"W1.qxa", "t+route"}}, {}),
          stateOf({{"cabinet.qxa", "r1"}, {"W1.qxa", "t"}}, {{w1NotWritten, errorBox}}),
          stateOf({{"cabinet.qxa", "r1 r2 r3"}, {"W1.qxa", "t+route"}}, {}),
-         stateOf({{"cabinet.qxa", "r1"}, {"W1.qxa", "t"}}, {{w1NotWritten, errorBox}}), false},
+         stateOf({{"cabinet.qxa", "r1"}, {"W1.qxa", "t"}}, {{w1NotWritten, errorBox}}), false,
+         "left changed and not named: cabinet.qxa"},
         // The import lost a harness file's list, names the file and still says complete, counting
         // one record less.
         {"an import that says complete", stateOf({{"stand.qxa", "s"}}, {}),
          stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5 xs6"}}, {{complete, informationBox}}),
          stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5"}}, {{w7NotWritten, errorBox}, {completeFewer, informationBox}}),
          stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5 xs6"}}, {{complete, informationBox}}),
-         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5"}}, {{w7NotWritten, errorBox}, {completeFewer, informationBox}}), false},
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5"}}, {{w7NotWritten, errorBox}, {completeFewer, informationBox}}), false,
+         "told as a success: "},
+        // Inside a dialog the step keeps what it wrote without a word; the OK then writes the whole
+        // of it again and tells that something was not written: after the OK it looks put back.
+        {"a put-back inside a dialog, judged right after the step", stateOf({{"W1.qxa", "t"}}, {}),
+         stateOf({{"W1.qxa", "t+tube+rows"}}, {}), stateOf({{"W1.qxa", "t+tube"}}, {}), stateOf({{"W1.qxa", "t+tube+rows"}}, {}),
+         stateOf({{"W1.qxa", "t+tube+rows"}}, {{w1NotWritten, errorBox}}), true, "silent right after the step (nothing said)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome o = judgePoint(
             {c.before, c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)}, c.inside});
         EXPECT_EQ(o.verdict, Verdict::Silent) << verdictName(o.verdict);
-        EXPECT_FALSE(o.why.isEmpty());
+        EXPECT_TRUE(o.why.startsWith(QString::fromUtf8(c.why))) << o.why.toStdString();
     }
 }
 
