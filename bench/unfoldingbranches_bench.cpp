@@ -86,7 +86,8 @@ void BranchPhases(benchmark::State& state)
         MakeBranchParts(&unfolding, f.layout.lists, f.target());
         if (!MakeJunctionMates(&unfolding, f.layout.lists, f.layout.walks))
             std::abort();
-        RemoveConnectorMating(&unfolding);
+        if (!RemoveConnectorMating(&unfolding))
+            std::abort();
         ChooseJunctionEnds(&unfolding);
         if (!FanOutBranches(&unfolding))
             std::abort();

@@ -137,6 +137,38 @@ std::vector<std::size_t> EntriesLeftWithoutRow(const std::vector<EntryPart>& ent
     return entriesOutside(entries, partsOfRows(entries, rowEntries));
 }
 
+DesignationsPlan PlanDesignations(const QStringList& designations, const QList<int>& rowEntries,
+                                  const std::vector<EntryPart>& entries, bool leaders)
+{
+    DesignationsPlan plan;
+    const auto gone = [&plan](const QString& designation) {
+        if (!designation.isEmpty() && !plan.leadersGone.contains(designation))
+            plan.leadersGone.append(designation);
+    };
+    for (const int row : RowsRenamed(designations, rowEntries, entries)) {
+        const std::size_t n = std::size_t(rowEntries.at(row));
+        const QString& from = entries[n].designation;
+        const QString& to = designations.at(row);
+        plan.renamedFrom.append(from);
+        if (!entries[n].part)
+            continue;
+        plan.renames.push_back({n, from, to});
+        plan.contactMoves.emplace_back(from, to);
+        gone(from);
+    }
+    const QSet<QString> carried(designations.cbegin(), designations.cend());
+    for (const std::size_t n : EntriesLeftWithoutRow(entries, rowEntries)) {
+        plan.unmarked.push_back(n);
+        // Leaders of a designation a remaining row carries are that row's.
+        if (!carried.contains(entries[n].designation))
+            gone(entries[n].designation);
+    }
+    if (leaders)
+        for (const QString& designation : designations)
+            gone(designation);
+    return plan;
+}
+
 QList<int> RowsRenamed(const QStringList& designations, const QList<int>& rowEntries, const std::vector<EntryPart>& entries)
 {
     QList<int> renamed;

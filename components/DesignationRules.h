@@ -87,6 +87,34 @@ int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& d
                                  const std::vector<EntryPart>& entries,
                                  const QHash<QString, std::vector<const void*>>& carriers);
 
+// What OK makes of the rows in the model, decided before anything is written, so that it is done in
+// one journal and taken back whole.
+struct DesignationsPlan {
+    // An entry whose part moves to another designation, in tree order.
+    struct Rename {
+        std::size_t entry = 0;
+        QString from;
+        QString to;
+    };
+    std::vector<Rename> renames;
+    // The contact storages (with their chains) that move with them, from and to: all at once, so
+    // that designations that swap or pass along keep each block's own.
+    std::vector<std::pair<QString, QString>> contactMoves;
+    // The entries whose parts no row holds any more: they are unmarked.
+    std::vector<std::size_t> unmarked;
+    // The designations whose leaders go, last: a renamed part's old one, an unmarked part's when no
+    // row carries it, and with leaders placed anew every row's.
+    QStringList leadersGone;
+    // The old designations of the renamed rows, with a part or not: the records still naming them are
+    // reported.
+    QStringList renamedFrom;
+};
+// designations and rowEntries: each top-level row's designation and entry (-1 none); entries: the
+// entries as OK weighs them; leaders: whether leaders are placed anew. A row renamed without a part of
+// its own (a harness connector's) moves no marking and no contacts.
+DesignationsPlan PlanDesignations(const QStringList& designations, const QList<int>& rowEntries,
+                                  const std::vector<EntryPart>& entries, bool leaders);
+
 // After renames (old designations, in order): "designation: n" for each old designation, once, that
 // n records of the table of connections still name as a block, a harness or a harness connector at
 // either end. A record counts once per designation; an empty designation names nothing.

@@ -113,11 +113,11 @@ private:
     void warn(const QString& text);
     // Index into listParts carried by a top-level row; -1 when it lies outside.
     int partIndexOf(QTreeWidgetItem* item) const;
-    // Re-designates a changed entry in the model, keeping its materials and harness rows. False,
-    // with the entry and its part as they were, when the host refused a write.
-    Written redesignateEntry(std::size_t index, const QString& refdesNew);
-    // Entries re-designated by this OK (index, earlier designation) moved back, latest first.
-    void undoRedesignations(const std::vector<std::pair<std::size_t, QString>>& done);
+    // OK's plan done in one journal: the parts moved, their contacts after them, the parts left
+    // without rows unmarked, the element list stored, and last the leaders. False, told, with the
+    // model, the list and the dialog as before the OK, when the host refused a write.
+    Written applyPlan(const DesignationsPlan& plan, const std::vector<QString>& elementList, const QStringList& designations,
+                      const QList<int>& entries);
     // A row "Обновить" moved: its fields passed through rename and shown, the filters in step.
     void refreshUpdatedRow(QTreeWidgetItem* item, const std::function<void(QString&)>& rename);
     // Picking actions: enabled once built; a designation taken off a block leaves the entries that

@@ -18,6 +18,7 @@
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
+#include "frame/Journal.h"
 
 #include <QHash>
 #include <QMessageBox>
@@ -34,23 +35,6 @@ namespace {
 const void* identityOf(const IPartPtr& part) { return part ? Identity(part).get() : nullptr; }
 
 } // namespace
-
-Written DlgPosDesignationsAndContacts::redesignateEntry(std::size_t index, const QString& refdesNew)
-{
-    auto& entry = listParts[index];
-    if (!RedesignatePart(entry.first, entry.second, refdesNew, IQuorixDocument3DPtr()))
-        return false;
-    entry.second = refdesNew;
-    return true;
-}
-
-void DlgPosDesignationsAndContacts::undoRedesignations(const std::vector<std::pair<std::size_t, QString>>& done)
-{
-    // Latest first. A part the host does not let move back keeps the new designation, and its entry
-    // with it; the failure that led here is told all the same.
-    for (auto it = done.rbegin(); it != done.rend(); ++it)
-        (void)redesignateEntry(it->first, it->second);
-}
 
 void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
 {
@@ -88,98 +72,69 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         return;
     }
 
-    if (quorixApp)
-        quorixApp->SetInterfaceEnabled(true);
-    // A write the host refuses leaves the model, the stored list and the dialog as before this OK.
-    std::vector<std::pair<std::size_t, QString>> redesignated;
-    std::vector<BlockMarking> unmarked;
-    // The contacts of the re-designated entries, moved once they all are (designations may swap).
-    std::vector<std::pair<QString, QString>> contactMoves;
-    bool contactsMoved = false;
-    const auto refused = [&](const QString& message) {
-        // As far as the host lets them back: the refusal is told all the same.
-        for (auto it = unmarked.rbegin(); it != unmarked.rend(); ++it)
-            (void)PutBackBlockMarking(*it);
-        if (contactsMoved) {
-            std::vector<std::pair<QString, QString>> back;
-            for (const auto& [from, to] : contactMoves)
-                back.emplace_back(to, from);
-            (void)RenameContactStorages(ActiveDocument3D(), back);
-        }
-        undoRedesignations(redesignated);
-        if (quorixApp)
-            quorixApp->SetInterfaceEnabled(false);
-        ShowNotStored(message);
-    };
-    // Every changed row is re-marked before anything else is written, so that one the host refuses
-    // can be taken back whole.
-    QStringList renamedFrom;
-    for (int i = 0; i < count; ++i) {
-        const int num = entries.at(i);
-        if (num < 0)
-            continue;
-        const std::size_t n = static_cast<std::size_t>(num);
-        const QString refdesOld = listParts[n].second;
-        if (refdesOld == designations.at(i))
-            continue;
-        // A row renamed without a part of its own (a harness connector's) moves no marking, but
-        // its records stay under the old designation just the same.
-        renamedFrom.append(refdesOld);
-        if (!listParts[n].first)
-            continue;
-        if (!redesignateEntry(n, designations.at(i)))
-            return refused(MaterialsNotSavedMessage(refdesOld));
-        redesignated.emplace_back(n, refdesOld);
-        contactMoves.emplace_back(refdesOld, designations.at(i));
-    }
-    // The contacts with their chains are read by the designation their block carries.
-    if (!RenameContactStorages(ActiveDocument3D(), contactMoves))
-        return refused(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));
-    contactsMoved = true;
-
-    // Blocks whose rows left the tree lose their marking, unless a remaining row holds the same
-    // part; taken before the list is stored, so that a deletion the host refuses puts all back.
-    std::vector<std::size_t> left;
-    for (const std::size_t n : EntriesLeftWithoutRow(entryParts(), entries)) {
-        bool taken = true;
-        unmarked.push_back(TakeBlockMarking(listParts[n].first, listParts[n].second, &taken));
-        if (!taken)
-            return refused(NotWrittenMessage(ActiveDocument3D()));
-        left.push_back(n);
-    }
-
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
-    const QSet<QString> vecRefdes(designations.cbegin(), designations.cend());
+    const DesignationsPlan plan = PlanDesignations(designations, entries, entryParts(), dlgFlAddPosLeader);
     QList<QStringList> rowFields;
     rowFields.reserve(count);
     for (int i = 0; i < count; ++i)
         rowFields.append(tree->topLevelItem(i)->data(1, Qt::UserRole).toStringList());
-    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), ElementListOfRows(rowFields, designations)))
-        return refused(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList));
-    // Leaders come last, over what is stored: one the host refuses is told, and the next OK with
-    // leaders places it again.
+    if (quorixApp)
+        quorixApp->SetInterfaceEnabled(true);
+    if (!applyPlan(plan, ElementListOfRows(rowFields, designations), designations, entries))
+        return;
+    reportRecordsLeftBehind(plan.renamedFrom);
+    accept();
+    ModelessDialogClosed(windowTitle());
+}
+
+Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, const std::vector<QString>& elementList,
+                                                 const QStringList& designations, const QList<int>& entries)
+{
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    // One journal for the OK: a write the host refuses takes back all it did, newest first, and
+    // leaves the model, the stored list and the dialog as before it; what the host does not let
+    // back is named with the refusal.
+    Journal journal;
+    const auto refused = [&](const QString& message) {
+        journal.fail(message);
+        if (quorixApp)
+            quorixApp->SetInterfaceEnabled(false);
+        return false;
+    };
+    // Every part moves to its designation first, then the contacts follow all at once.
+    for (const DesignationsPlan::Rename& rename : plan.renames)
+        if (!RedesignatePartMarking(listParts[rename.entry].first, rename.from, rename.to, IQuorixDocument3DPtr()))
+            return refused(MaterialsNotSavedMessage(rename.from));
+    if (!RenameContactStorages(active, plan.contactMoves))
+        return refused(StoragesNotSavedMessage(active, StoredList::Contacts));
+    for (const std::size_t n : plan.unmarked)
+        if (!RemoveBlockAsElectricalComponent(listParts[n].first, listParts[n].second, false))
+            return refused(NotWrittenMessage(active));
+    if (!SaveStoragesData(active, ElementListStorage(), elementList))
+        return refused(StoragesNotSavedMessage(active, StoredList::ElementList));
+
+    // Leaders come last, over what is stored: the old ones found before the new are placed, and
+    // deleted after them. One the host refuses is told, and the next OK with leaders places it again.
+    const std::vector<IQuorixAPIObjectPtr> oldLeaders = PosLeadersOf(plan.leadersGone);
     Written leaders = true;
     if (dlgFlAddPosLeader)
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < designations.size(); ++i) {
             const int num = entries.at(i);
             const IPartPtr part = num >= 0 ? listParts[static_cast<std::size_t>(num)].first : IPartPtr();
-            DeletePosLeader(designations.at(i));
             leaders &= AddPosLeaderBlock(part);
             leaders &= AddPosLeaderConnectors(part);
         }
-    // Leaders of a designation a remaining row carries are that row's.
-    for (const std::size_t n : left)
-        if (!vecRefdes.contains(listParts[n].second))
-            DeletePosLeader(listParts[n].second);
+    journal.commit();
+    leaders &= DeleteModelObjects(active, oldLeaders);
+    for (const DesignationsPlan::Rename& rename : plan.renames)
+        listParts[rename.entry].second = rename.to;
     if (doc) {
         doc->Activate();
         doc->Rebuild();
     }
     if (!leaders)
-        ShowNotWritten(ActiveDocument3D());
-    reportRecordsLeftBehind(renamedFrom);
-    accept();
-    ModelessDialogClosed(windowTitle());
+        journal.tell();
+    return true;
 }
 
 QHash<QString, std::vector<IPartPtr>> DlgPosDesignationsAndContacts::designationCarriers()
@@ -321,9 +276,9 @@ Written DlgPosDesignationsAndContacts::undoAdded()
         const QString designation = ReadPartMark(added.part, keyRefdes1);
         if (added.part && !designation.isEmpty())
             whole &= RemoveBlockAsElectricalComponent(added.part, designation, false);
-        // Assigned as a harness here: its own document gets back what it held. A save the host
-        // refuses is told by the save itself, and Cancel closes all the same.
-        (void)RestoreHarnessMarking(added.part, added.ownBefore);
+        // Assigned as a harness here: its own document gets back what it held. Cancel closes all the
+        // same, and tells what the host refused.
+        whole &= RestoreHarnessMarking(added.part, added.ownBefore);
     }
     bool dropped = false;
     const std::vector<QString> stored = WithoutAddedRows(GetStoragesData(ActiveDocument3D(), ElementListStorage()), rows, &dropped);
@@ -433,6 +388,9 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     std::vector<Moved> moved;
     std::vector<std::pair<QString, QString>> contactMoves;
     QString refusal;
+    // One journal for the update; each row in one of its own, so that a row the host refuses is
+    // taken back alone and the others move.
+    Journal journal;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
             continue;
@@ -446,7 +404,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
             continue;
         // The row's own part, not the first part found under its designation. One the host refuses
         // keeps its designation, and its rows theirs.
-        if (!redesignateEntry(n, item->text(2))) {
+        if (!RedesignatePartMarking(listParts[n].first, refdesOld, item->text(2), IQuorixDocument3DPtr())) {
             if (refusal.isEmpty())
                 refusal = MaterialsNotSavedMessage(refdesOld);
             continue;
@@ -457,9 +415,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     // The contacts follow their blocks, all at once (designations may swap); refused, the blocks
     // moved here go back and nothing else changes.
     if (!RenameContactStorages(ActiveDocument3D(), contactMoves)) {
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            (void)redesignateEntry(it->entry, it->from);
-        ShowNotStored(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));
+        journal.fail(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));
         return;
     }
     for (const Moved& m : moved) {
@@ -467,6 +423,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         const std::size_t n = m.entry;
         const QString& refdesOld = m.from;
         const QString refdesNew = item->text(2);
+        listParts[n].second = refdesNew;
         commitLinksOf(listParts[n].first);
         if (refdesNew != refdesOld)
             renamedFrom.append(refdesOld);
@@ -486,10 +443,17 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         refreshUpdatedRow(item, rename);
         updated.append(item);
     }
+    // A list the host refuses waits for OK; the moves stand.
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored) && refusal.isEmpty())
         refusal = StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList);
-    if (!refusal.isEmpty())
-        ShowNotStored(refusal);
+    journal.commit();
+    // The old designations' leaders go last; ones the host keeps are named.
+    QStringList leadersGone;
+    for (const Moved& m : moved)
+        leadersGone.append(m.from);
+    const Written leadersDeleted = DeleteModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGone));
+    if (!refusal.isEmpty() || !leadersDeleted)
+        journal.tell(refusal);
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

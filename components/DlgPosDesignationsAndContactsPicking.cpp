@@ -11,6 +11,7 @@
 #include "components/SelectComponentsForList.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -119,6 +120,8 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     bool carriersKnown = false;
     std::vector<QString> rowsAdded;
     bool refused = false;
+    // What the host does not let back of a part it refused is named with the refusal.
+    Journal journal;
     for (const auto& [part, typed] : picked) {
         if (!part)
             continue;
@@ -182,8 +185,9 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
             addElemToComboBox(ui->comboBox_Designations, marking);
     }
 
-    if (refused)
-        ShowNotWritten(ActiveDocument3D());
+    journal.commit();
+    if (refused || journal.refused())
+        journal.tell(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     if (!doc)
         return;
     // The stored list with this Add's rows appended: a row deleted in the tree leaves it only at OK.
@@ -191,6 +195,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     stored.insert(stored.end(), rowsAdded.begin(), rowsAdded.end());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
+    journal.commit();
     if (select)
         select->UnselectAll();
 }
@@ -235,6 +240,7 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
 
     ShowWindow(this, false);
     bool refused = false;
+    Journal journal;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
             continue;
@@ -250,21 +256,23 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         if (!picked)
             continue;
 
-        // The former part's marking goes and the picked part takes the row's designation; a write
-        // the host refuses gives both back what they carried, and the row stays linked as it was.
+        // The former part's marking goes and the picked part takes the row's designation, in one
+        // journal: a write the host refuses gives both back what they carried, and the row stays
+        // linked as it was. The former's leaders go last.
         const auto former = listParts[n];
-        bool formerTaken = true;
-        const BlockMarking formerMarking = former.first ? TakeBlockMarking(former.first, former.second, &formerTaken) : BlockMarking();
         const QString designationOld = ReadPartMark(picked, "refdes_1");
         const bool otherOld = !designationOld.isEmpty() && designationOld != designation;
-        if (!formerTaken || !RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
-            // As far as the host lets it back; the refusal is told below.
-            (void)PutBackBlockMarking(formerMarking);
+        Journal link;
+        if ((former.first && !RemoveBlockAsElectricalComponent(former.first, former.second, false)) ||
+            !RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
+            link.undo();
             refused = true;
             continue;
         }
+        link.commit();
+        // Leaders the host keeps are named at the end.
         if (former.first)
-            DeletePosLeader(former.second);
+            (void)DeletePosLeader(former.second);
         if (otherOld)
             blankEntriesDesignated(designationOld);
         recordLink(picked, designationOld, former.first, former.second, designation);
@@ -280,7 +288,8 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         qDeleteAll(oldChildren);
         addConnectorRows(item, picked, designation, QString());
     }
-    if (refused)
-        ShowNotWritten(ActiveDocument3D());
+    journal.commit();
+    if (refused || journal.refused())
+        journal.tell(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     ShowWindow(this, true);
 }

@@ -14,6 +14,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/geometry.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -77,7 +78,8 @@ Written LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, con
         mate->SetAlignment(qxMCAlignmentCooriented);
         mate->SetValue(0.0);
         if (!mate->Update()) {
-            kitDoc->DeleteObjects({IQuorixAPIObjectPtr(mate)});
+            // Refused either way; one the host keeps is named with the kit's refusal.
+            (void)DeleteModelObjects(kitDoc, {IQuorixAPIObjectPtr(mate)});
             return false;
         }
         return true;
@@ -132,7 +134,8 @@ Written RepeatContacts(const IQuorixDocument3DPtr& kitDoc, const IModelContainer
         }
         copy->SetName(pin.toStdWString());
         if (!copy->Update()) {
-            kitDoc->DeleteObjects({IQuorixAPIObjectPtr(copy)});
+            // Refused either way; one the host keeps is named with the kit's refusal.
+            (void)DeleteModelObjects(kitDoc, {IQuorixAPIObjectPtr(copy)});
             whole = false;
         }
     }
@@ -201,7 +204,8 @@ struct KitTerminals {
 };
 
 // The models this attempt inserts: they go again with a kit that is not formed, since their rows
-// still read "not inserted" and the next attempt inserts them anew.
+// still read "not inserted" and the next attempt inserts them anew. Ones the host keeps are noted in
+// the open journal, named with the kit's refusal.
 void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows,
                            const std::vector<IPartPtr>& parts)
 {
@@ -210,7 +214,7 @@ void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Se
         if (parts[i] && !rows[i].inAssembly)
             inserted.emplace_back(parts[i]);
     if (!inserted.empty())
-        doc->DeleteObjects(inserted);
+        (void)DeleteModelObjects(doc, inserted);
 }
 
 // Each row's terminal found in the assembly or inserted. False, with what was inserted gone again
@@ -229,8 +233,9 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
             part = InsertModelToAssembly(rows[i].designation, {}, &refused);
             // A terminal the host does not take in leaves no kit of the others.
             if (refused) {
+                Journal dropped;
                 DropInsertedTerminals(doc, rows, kit.parts);
-                ShowNotWritten(doc);
+                dropped.tell(NotWrittenMessage(doc));
                 return false;
             }
         }
@@ -253,25 +258,25 @@ IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<S
                             const KitTerminals& kit, const QString& fileName)
 {
     const std::vector<IPartPtr>& parts = kit.parts;
-    std::vector<BlockMarking> markings;
+    // The terminals' markings leave in one journal: a kit not formed gives them back.
+    Journal markings;
     bool taken = true;
     for (std::size_t i = 0; i < rows.size() && taken; ++i)
         if (parts[i])
-            markings.push_back(TakeBlockMarking(parts[i], rows[i].designation, &taken));
+            taken = static_cast<bool>(RemoveBlockAsElectricalComponent(parts[i], rows[i].designation, false));
 
     const IPartPtr inEdit = doc->GetPartInEdit();
     const IPartsPtr owner = inEdit && taken ? inEdit->GetParts() : IPartsPtr{};
     const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
     if (!terminalBlock) {
-        // The refusal of the kit is told below; a table the host refuses again has no other way back.
-        for (const BlockMarking& marking : markings)
-            (void)PutBackBlockMarking(marking);
+        // Told once, with what the host does not let back.
+        markings.undo();
         DropInsertedTerminals(doc, rows, parts);
-        if (taken)
-            ShowNotSaved(fileName);
-        else
-            ShowNotWritten(doc);
+        markings.tell(taken ? NotSavedMessage(fileName) : NotWrittenMessage(doc));
+        return terminalBlock;
     }
+    // The tables went with the terminals into the kit's file: no longer the journal's to give back.
+    markings.forget();
     return terminalBlock;
 }
 
@@ -299,9 +304,12 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
         if (const IMateConstraint3DPtr last = mates->GetItem(mates->GetCount() - 1)) {
             const IModelObjectPtr first = last->GetFirstObject();
             const IModelObjectPtr second = last->GetSecondObject();
-            if ((first && SameObject(first->GetPart(), terminalBlock)) ||
-                (second && SameObject(second->GetPart(), terminalBlock)))
-                doc->DeleteObjects({IQuorixAPIObjectPtr(last)});
+            // A mate the host keeps holds the kit: refused, named.
+            Journal kept;
+            if (((first && SameObject(first->GetPart(), terminalBlock)) ||
+                 (second && SameObject(second->GetPart(), terminalBlock))) &&
+                !DeleteModelObjects(doc, {IQuorixAPIObjectPtr(last)}))
+                outcome.refuse(kept.message(NotWrittenMessage(doc)));
         }
     }
     MoveTo(terminalBlock, kit.x, kit.y, kit.z);
@@ -312,8 +320,12 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
     if (!outcome.abandoned()) {
         if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
             const IQuorixDocumentPtr kitDocument(kitDoc);
+            // The kit's own writes are saved or dropped with its file; what the host keeps of what
+            // they took back is named with the refusal.
+            Journal inside;
             if (!FormKitInside(kitDoc, nameTermminal, kit.pins))
-                outcome.refuse(NotWrittenMessage(kitDocument));
+                outcome.refuse(inside.message(NotWrittenMessage(kitDocument)));
+            inside.forget();
             if (outcome.abandoned()) {
                 kitDocument->Close(qxCloseDiscard);
             } else {
@@ -402,19 +414,26 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     const QStringList fields = StoreKitRow(doc, terminalBlock, rows, refTerminal, outcome);
 
     if (outcome.abandoned()) {
-        doc->DeleteObjects({IQuorixAPIObjectPtr(terminalBlock)});
-        // A file left behind would only make the next attempt refuse to write over it.
-        QFile::remove(fileName);
+        // A file left behind would only make the next attempt refuse to write over it; a kit the
+        // host keeps keeps its file, and is named.
+        Journal kept;
+        if (DeleteModelObjects(doc, {IQuorixAPIObjectPtr(terminalBlock)}))
+            QFile::remove(fileName);
         doc->Rebuild();
-        ShowNotStored(outcome.refusal);
+        kept.tell(outcome.refusal);
         ShowWindow(window(), true);
         return;
     }
 
     listParts.emplace_back(terminalBlock, refTerminal);
+    // The terminals' leaders go last; ones the host keeps are named with the kit's message.
+    Journal leaders;
+    QStringList terminalsLed;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i])
-            DeletePosLeader(rows[i].designation);
+            terminalsLed.append(rows[i].designation);
+    if (!DeleteModelObjects(doc, PosLeadersOf(terminalsLed)) && outcome.refusal.isEmpty())
+        outcome.refuse(NotWrittenMessage(doc));
     for (const SelectedRow& row : rows) {
         if (!row.topLevel)
             continue;
@@ -436,6 +455,6 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     doc->Rebuild();
     tree->viewport()->update();
     if (!outcome.refusal.isEmpty())
-        ShowNotStored(outcome.refusal);
+        leaders.tell(outcome.refusal);
     ShowWindow(window(), true);
 }

@@ -7,6 +7,7 @@
 #include "components/PosLeaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyList.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
@@ -52,11 +53,12 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
 
     QTreeWidget* tree = ui->treeWidget;
     // A row whose model the host does not take in whole stays as it was, its half-made part gone
-    // again; the other rows are placed, and the user is told once.
+    // again; the other rows are placed, and the user is told once, with what the host kept.
     bool whole = true;
+    Journal journal;
     const auto drop = [&whole](const qxapi::IPartPtr& part) {
-        if (const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D())
-            active->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
+        // Named at the end when the host keeps it.
+        (void)DeleteModelObjects(ActiveDocument3D(), {qxapi::IQuorixAPIObjectPtr(part)});
         whole = false;
     };
     for (QTreeWidgetItem* item : tree->selectedItems()) {
@@ -82,18 +84,17 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             drop(part);
             continue;
         }
-        // The present block's marking goes; one the host does not let go stays with its block, and
-        // the new part with it goes again.
-        bool taken = true;
-        const BlockMarking marking = previous.first ? TakeBlockMarking(previous.first, previous.second, &taken) : BlockMarking();
-        if (!taken) {
-            // As far as the host lets it back; the refusal is told.
-            (void)PutBackBlockMarking(marking);
+        // The present block's marking goes, in a journal of its own; one the host does not let go
+        // stays with its block, and the new part with it goes again. Its leaders go last.
+        Journal marking;
+        if (previous.first && !RemoveBlockAsElectricalComponent(previous.first, previous.second, false)) {
+            marking.undo();
             drop(part);
             continue;
         }
+        marking.commit();
         if (previous.first)
-            DeletePosLeader(previous.second);
+            (void)DeletePosLeader(previous.second);
         item->setText(3, translateTextToQString(L"Да"));
         listParts[static_cast<std::size_t>(index)] = {part, refdes};
         int counter = 0;
@@ -111,6 +112,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setEnabled(true);
     setWindowFlags(flags);
     show();
-    if (!whole)
-        ShowNotWritten(ActiveDocument3D());
+    journal.commit();
+    if (!whole || journal.refused())
+        journal.tell(whole ? QString() : NotWrittenMessage(ActiveDocument3D()));
 }

@@ -4,6 +4,7 @@
 #include "components/SetAsCord.h"
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -144,9 +145,11 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
     // A copy missing rows the host refused is no copy of the harness: it goes, and the file that
     // stood there comes back.
     if (!copied) {
-        doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+        // A copy the host keeps is named with the message.
+        Journal kept;
+        (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
         doc->Activate();
-        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
+        ShowHarnessError(kept.message(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile)));
         return {};
     }
     return partNew;
@@ -219,9 +222,11 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         }
         if (!marked || !CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
             // No harness without its file: the component goes, and the file that stood there
-            // comes back.
+            // comes back. A component the host keeps is named.
             doc->Activate();
-            doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+            Journal kept;
+            if (!DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)}))
+                kept.tell();
             doc->Activate();
             return {};
         }
@@ -230,9 +235,11 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
     // No harness without the component's marking either: the component goes, and the file that
     // stood there comes back.
     if (!WriteHarnessMarking(doc, partNew, refdes, name, mark)) {
-        doc->DeleteObjects({IQuorixAPIObjectPtr(partNew)});
+        // A component the host keeps is named with the message.
+        Journal kept;
+        (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
         doc->Activate();
-        ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+        ShowHarnessError(kept.message(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName)));
         return {};
     }
     previous.keep();

@@ -5,6 +5,7 @@
 #include "connections/contacts.h"
 #include "frame/attributes.h"
 #include "frame/blockmarks.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -21,11 +22,9 @@ namespace {
 QString rowKey(const char* key) { return QString::fromLatin1(key); }
 
 // The rows written in their order into table 0, made first when the part has no table: one reading
-// of the table for all of them. The table is noted in before first; false when a row was refused.
-Written writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows, MarkingBefore* before)
+// of the table for all of them. False when a row was refused.
+Written writeRows(const IPartPtr& part, std::initializer_list<AttributeRow> rows)
 {
-    if (before)
-        before->note(ApiObject(part));
     return AddRowsAttribute(ApiObject(part), markingTable, rows, true) == static_cast<int>(rows.size());
 }
 
@@ -64,16 +63,16 @@ struct ConnectorSource {
 
 } // namespace
 
-Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive,
-                                         MarkingBefore* before)
+Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixDocument3DPtr docActive)
 {
     if (!part)
         return true;
     const IQuorixDocument3DPtr entry = ActiveDocument3D();
+    // Whole or not at all.
+    Journal journal;
 
     Written whole = writeRows(part, {{rowKey(keyRefdes1), refdes, descBlockRefdes},
-                                     {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}},
-                              before);
+                                     {rowKey(keyName), QString::fromStdWString(part->GetName()), descPartName}});
 
     // Every stored contact, unchecked ones too: the contact-chains dialog keeps them, so re-marking
     // must not drop them. A storage the assembly does not hold is not made from the block's pins.
@@ -84,8 +83,13 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
             contacts.push_back(pin.first);
 
     const IQuorixDocument3DPtr target = docActive ? docActive : ActiveDocument3D();
+    const auto done = [&journal](Written written) {
+        if (written)
+            journal.commit();
+        return written;
+    };
     if (!target)
-        return whole;
+        return done(whole);
 
     const int documentsBefore = openDocumentCount();
     const IQuorixDocument3DPtr blockDoc = OpenDocumentWithEmbodiment(part, false);
@@ -93,7 +97,7 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
         // Only the block's own rows: no connector is touched and no storage written.
         if (entry)
             entry->Activate();
-        return whole;
+        return done(whole);
     }
     const bool openedHere = openDocumentCount() > documentsBefore;
 
@@ -121,8 +125,7 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
                             {rowKey(keyRefdes2), source.designation, descConnectorRefdes},
                             {rowKey(keyName), QString::fromStdWString(counterpart->GetName()), descPartName},
                             {rowKey(keyBox), source.box, descBox},
-                            {rowKey(keyAlias), source.alias, descAlias}},
-                           before);
+                            {rowKey(keyAlias), source.alias, descAlias}});
     }
 
     // A document the user has open stays open; one opened hidden for this call is dropped unchanged.
@@ -131,10 +134,11 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
 
     target->Activate();
     target->Rebuild();
-    if (!contacts.empty())
+    // A storage that holds these rows already is not written again.
+    if (!contacts.empty() && GetStoragesData(target, storage) != contacts)
         whole &= SaveStoragesData(target, storage, contacts);
     target->Rebuild();
-    return whole;
+    return done(whole);
 }
 
 Written RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool withLeaders)
@@ -153,9 +157,7 @@ Written RemoveBlockAsElectricalComponent(IPartPtr part, QString refdes, bool wit
             !DeleteAllAttributes(ApiObject(connector)))
             return false;
     }
-    if (withLeaders)
-        DeletePosLeader(refdes);
-    return true;
+    return !withLeaders || DeletePosLeader(refdes);
 }
 
 namespace {
@@ -178,107 +180,41 @@ std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QStri
 
 } // namespace
 
-BlockMarking TakeBlockMarking(IPartPtr part, QString refdes, bool* taken)
-{
-    if (taken)
-        *taken = true;
-    BlockMarking marking;
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!part || !doc)
-        return marking;
-    // Read before any is deleted.
-    const std::vector<IQuorixAPIObjectPtr> objects = markedObjects(part, refdes);
-    for (const IQuorixAPIObjectPtr& object : objects) {
-        std::vector<std::vector<AttributeRow>> tables;
-        for (int i = 0, count = GetCountAttributesForDocument(doc, object); i < count; ++i)
-            tables.push_back(ReadAttributeRowsForDocument(doc, object, i));
-        marking.tables.emplace_back(object, std::move(tables));
-    }
-    const Written removed = RemoveBlockAsElectricalComponent(part, refdes, false);
-    if (taken)
-        *taken = static_cast<bool>(removed);
-    return marking;
-}
-
-Written PutBackBlockMarking(const BlockMarking& marking)
-{
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc)
-        return marking.tables.empty();
-    Written whole = true;
-    for (const auto& [object, tables] : marking.tables)
-        for (std::size_t k = static_cast<std::size_t>(GetCountAttributesForDocument(doc, object)); k < tables.size(); ++k) {
-            const int index = GetCountAttributesForDocument(doc, object);
-            whole &= CreateAttributeForDocument(doc, object) && ReplaceAttributeRowsForDocument(doc, object, index, tables[k]);
-        }
-    return whole;
-}
-
 Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation)
 {
-    BlockMarking old;
-    bool taken = true;
+    Journal journal;
+    if (!designationOld.isEmpty() && !RemoveBlockAsElectricalComponent(part, designationOld, false))
+        return false;
+    if (!DesignBlockAsElectricalComponent(part, designation, {}))
+        return false;
+    journal.commit();
+    // The old designation's leaders go last; ones the host keeps are named by the open journal.
     if (!designationOld.isEmpty())
-        old = TakeBlockMarking(part, designationOld, &taken);
-    MarkingBefore before;
-    if (taken && DesignBlockAsElectricalComponent(part, designation, {}, &before)) {
-        if (!designationOld.isEmpty())
-            DeletePosLeader(designationOld);
-        return true;
-    }
-    // As far as the host lets them back: the caller tells the refusal either way.
-    (void)before.putBack();
-    (void)PutBackBlockMarking(old);
-    return false;
+        (void)DeletePosLeader(designationOld);
+    return true;
 }
 
-void MarkingBefore::note(const IQuorixAPIObjectPtr& object)
-{
-    if (!doc_)
-        doc_ = ActiveDocument3D();
-    if (!object || !doc_ ||
-        std::any_of(tables_.begin(), tables_.end(), [&](const auto& noted) { return SameObject(noted.first, object); }))
-        return;
-    if (GetCountAttributesForDocument(doc_, object) > 0)
-        tables_.emplace_back(object, ReadAttributeRowsForDocument(doc_, object, markingTable));
-    else
-        tables_.emplace_back(object, std::nullopt);
-}
-
-Written MarkingBefore::putBack() const
-{
-    Written whole = true;
-    for (const auto& [object, rows] : tables_) {
-        if (rows)
-            whole &= ReplaceAttributeRowsForDocument(doc_, object, markingTable, *rows);
-        else if (GetCountAttributesForDocument(doc_, object) > 0)
-            // A table this re-marking made; only the marking table can have come.
-            whole &= DeleteAttributeForDocument(doc_, object, markingTable);
-    }
-    return whole;
-}
-
-Written MarkingBefore::dropEmptied() const
-{
-    Written whole = true;
-    for (const auto& [object, rows] : tables_)
-        if (GetCountAttributesForDocument(doc_, object) == 1 &&
-            ReadAttributeRowsForDocument(doc_, object, markingTable).empty())
-            whole &= DeleteAttributeForDocument(doc_, object, markingTable);
-    return whole;
-}
-
-Written ClearBlockMarking(IPartPtr part, QString refdes, MarkingBefore* before)
+Written ClearBlockMarking(IPartPtr part, QString refdes, std::vector<IQuorixAPIObjectPtr>* emptied)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!part || !doc)
         return true;
-    Written whole = true;
     for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes)) {
         if (GetCountAttributesForDocument(doc, object) == 0)
             continue;
-        before->note(object);
-        whole &= ReplaceAttributeRowsForDocument(doc, object, markingTable, {});
+        if (!ReplaceAttributeRowsForDocument(doc, object, markingTable, {}))
+            return false;
+        emptied->push_back(object);
     }
+    return true;
+}
+
+Written DropEmptiedMarkings(const std::vector<IQuorixAPIObjectPtr>& emptied)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    Written whole = true;
+    for (const IQuorixAPIObjectPtr& object : emptied)
+        if (doc && GetCountAttributesForDocument(doc, object) == 1 && ReadAttributeRowsForDocument(doc, object, markingTable).empty())
+            whole &= DeleteAttributeForDocument(doc, object, markingTable);
     return whole;
 }

@@ -5,6 +5,7 @@
 
 #include "frame/CatalogueConnection.h"
 #include "frame/funcAppConfig.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 
@@ -147,8 +148,9 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
         part->SetMarking(marking.toStdWString());
         // A part the host does not let mark whole goes again: an insertion is made whole or not at all.
         if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
+            // Refused either way; a part the host keeps is named by the open journal.
             if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D())
-                doc->DeleteObjects({qxapi::IQuorixAPIObjectPtr(part)});
+                (void)DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)});
             if (refused)
                 *refused = true;
             return {};

@@ -1,6 +1,7 @@
 #include "components/PosLeaders.h"
 
 #include "components/MarkingRows.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 
@@ -25,19 +26,27 @@ ILeaders3DPtr activeLeaders()
 }
 
 // A leader the host refused, or would not update, is no leader: one of the active document that it
-// would not update goes again.
+// would not update goes again. A leader placed is recorded in the open journal, its undo deleting it.
 Written placeLeader(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text)
 {
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
     bool updated = false;
     const IModelObjectPtr object = AddLeader3D(leaders, placement, text, text, &updated);
+    if (!object || !updated)
+        Journal::noteRefused(IQuorixDocumentPtr(doc));
     if (!object)
         return false;
+    const IQuorixAPIObjectPtr leader(object);
+    const bool own = doc && SameObject(object->GetPart(), doc->GetTopPart());
     if (!updated) {
-        const IQuorixDocument3DPtr doc = ActiveDocument3D();
-        if (doc && SameObject(object->GetPart(), doc->GetTopPart()))
-            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
+        // Refused either way; one the host keeps is named by the open journal.
+        if (own)
+            (void)DeleteModelObjects(doc, {leader});
         return false;
     }
+    if (own)
+        Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, leader, {}},
+                        [doc, leader] { return DeleteModelObjects(doc, {leader}); });
     return true;
 }
 
@@ -132,22 +141,33 @@ Written AddPosLeaderConnectors(IPartPtr part)
     return whole;
 }
 
-void DeletePosLeader(QString refdes)
+std::vector<IQuorixAPIObjectPtr> PosLeadersOf(const QStringList& designations)
 {
+    std::vector<IQuorixAPIObjectPtr> marked;
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = top ? top->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return;
-    const QString connectorPrefix = refdes + designationSeparator;
-    std::vector<IQuorixAPIObjectPtr> marked;
+        return marked;
     for (const IModelObjectPtr& leader : container->GetObjects(qx3d_leader3D)) {
-        if (!leader || refdes.isEmpty())
+        if (!leader)
             continue;
         const QString name = QString::fromStdWString(leader->GetName());
-        if (name == refdes || name.startsWith(connectorPrefix))
-            marked.emplace_back(leader);
+        for (const QString& refdes : designations)
+            if (!refdes.isEmpty() && (name == refdes || name.startsWith(refdes + designationSeparator))) {
+                marked.emplace_back(leader);
+                break;
+            }
     }
+    return marked;
+}
+
+Written DeletePosLeader(QString refdes)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
+    if (!top || !top->GetModelContainer())
+        return true;
     // One call for all of them, made also when none matched.
-    doc->DeleteObjects(marked);
+    return DeleteModelObjects(doc, PosLeadersOf({refdes}));
 }

@@ -7,6 +7,9 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Where a leader stands: its branch at point a on the object on, its corner point p1, its text at
 // p2.
@@ -36,6 +39,9 @@ Written AddPosLeaderBlock(qxapi::IPartPtr part);
 // One leader on each designated connector below the block. False when the host refused one; the
 // others are made all the same.
 Written AddPosLeaderConnectors(qxapi::IPartPtr part);
-// Deletes, in one host call, the leaders of the active document's top part named refdes or
-// refdes + "*" + a connector's designation. An empty designation deletes none.
-void DeletePosLeader(QString refdes);
+// The leaders of the active document's top part named one of the designations or such a designation
+// + "*" + a connector's designation. An empty designation names none.
+std::vector<qxapi::IQuorixAPIObjectPtr> PosLeadersOf(const QStringList& designations);
+// Deletes, in one host call, the leaders PosLeadersOf({refdes}) gives. False when the host refused
+// (noted in the open journal).
+Written DeletePosLeader(QString refdes);

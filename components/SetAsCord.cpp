@@ -3,9 +3,12 @@
 #include "components/MarkingRows.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+
+#include <memory>
 
 using namespace qxapi;
 
@@ -103,30 +106,44 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
     }
     const HarnessMarkingBefore written = markingBefore(part, harness, assembly);
 
+    // One journal: the harness's own document gets back what it held (opened again, since the
+    // assembly shares what it holds, and saved when its file took the marking), then the assembly's
+    // rows, newest first. A harness its file does not know is none.
+    Journal journal;
+    const auto fileMarked = std::make_shared<bool>(false);
+    if (written.read)
+        Journal::record(IQuorixDocumentPtr(harness), {JournalSubject::Table, IQuorixAPIObjectPtr(harness->GetTopPart()), {}},
+                        [part, written, fileMarked] { return RestoreHarnessMarking(part, written, *fileMarked); });
     assembly->Activate();
     Written marked = WriteHarnessMarking(assembly, part, refdes, name, mark);
 
     harness->Activate();
-    marked &= WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
+    {
+        // The harness's own rows are put back whole by the entry above, not row by row.
+        Journal own;
+        marked &= WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
+        own.forget();
+    }
     harness->Rebuild();
     // A marking the host refused in part is not saved: the file keeps what it held, and says so.
     const QString file = QString::fromStdWString(IQuorixDocumentPtr(harness)->GetFilePath());
     if (!marked && !harness->IsVisible())
         IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
-    if (!marked)
-        ShowNotSaved(file);
-    if (!marked || !CloseSavingDocument(IQuorixDocumentPtr(harness))) {
-        // A harness its file does not know is none: both places get back what they held, so that
-        // no later save writes the marking after all. A row the host refuses here too has no other
-        // way back; the failure is told.
+    *fileMarked = marked && CloseSavingDocument(IQuorixDocumentPtr(harness));
+    if (!*fileMarked) {
         assembly->Activate();
-        if (written.read) {
-            (void)RestoreHarnessMarking(part, written, false);
-            (void)putBackTable(assembly, IQuorixAPIObjectPtr(part), written.table, written.rows);
-        }
+        journal.undo();
+        // A refused save told itself; a refused row is told naming the file that keeps what it held,
+        // with whatever the host did not let back.
+        const QString notSaved = NotSavedMessage(file);
+        if (!marked && journal.message(notSaved) == notSaved)
+            ShowNotSaved(file);
+        else
+            journal.tell(marked ? QString() : notSaved);
         assembly->Activate();
         return false;
     }
+    journal.commit();
     if (before)
         *before = written;
 
@@ -148,8 +165,9 @@ Written RestoreHarnessMarking(IPartPtr part, const HarnessMarkingBefore& before,
         top->SetMarking(before.ownMarking);
         whole = putBackTable(harness, IQuorixAPIObjectPtr(top), before.ownTable, before.ownRows);
         harness->Rebuild();
+        // A save the host refuses is told by the save itself, naming the file that keeps what it held.
         if (save)
-            whole &= SaveOwnDocument(harness);
+            (void)SaveOwnDocument(harness);
         else if (!harness->IsVisible())
             IQuorixDocumentPtr(harness)->Close(qxCloseDiscard);
     }

@@ -49,5 +49,5 @@ Written SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString ma
 // Puts back what SetAsCord read into before: the own document gets its top part's name, marking and table again and
 // is saved (or, without save, closed again as it is, unsaved), the component its name and marking;
 // the assembly is active again afterwards. The component's own rows in the assembly are not touched.
-// False when the host refused a row or the save (told by the save).
+// False when the host refused a row; a save it refuses is told by the save, naming the file.
 Written RestoreHarnessMarking(qxapi::IPartPtr part, const HarnessMarkingBefore& before, bool save = true);

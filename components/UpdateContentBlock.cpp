@@ -3,13 +3,14 @@
 #include "components/MarkBlock.h"
 #include "components/MarkingRows.h"
 #include "components/PosLeaders.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
 
 using namespace qxapi;
 
-Written RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
-                        const IQuorixDocument3DPtr& document)
+Written RedesignatePartMarking(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                               const IQuorixDocument3DPtr& document)
 {
     if (!part)
         return true;
@@ -23,11 +24,12 @@ Written RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QS
     const bool hasNumber = !cordName.isEmpty() && ReadRowAttribute(object, 0, QString(keyNumber), &harnessNumber);
 
     // Only the marking rows are taken and written anew: the material tables after them never leave
-    // the part or its connectors, so a write the host refuses loses none of them, and the marking
-    // rows noted here are put back.
-    MarkingBefore before;
-    Written whole = ClearBlockMarking(part, refdesOld, &before);
-    whole = whole && DesignBlockAsElectricalComponent(part, refdesNew, document, &before);
+    // the part or its connectors, so a write the host refuses loses none of them, and the journal
+    // puts the marking rows back.
+    Journal journal;
+    std::vector<IQuorixAPIObjectPtr> emptied;
+    Written whole = ClearBlockMarking(part, refdesOld, &emptied);
+    whole = whole && DesignBlockAsElectricalComponent(part, refdesNew, document);
     if (whole && !cordName.isEmpty()) {
         whole = AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes) &&
                 AddRowAttribute(object, 0, QString(keyRefdes), refdesNew, descCordRefdes) &&
@@ -35,16 +37,21 @@ Written RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QS
                 (!hasNumber || AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber));
     }
     // A marking table left empty where the host refuses its deletion would still read as a marking.
-    if (whole)
-        whole = before.dropEmptied();
-    if (!whole) {
-        // Told by the caller whether or not every row came back: the materials stayed in any case.
-        (void)before.putBack();
+    if (!whole || !DropEmptiedMarkings(emptied))
         return false;
-    }
-    // The old designation's leaders go as the removal of the marking takes them.
-    if (!refdesOld.isEmpty())
-        DeletePosLeader(refdesOld);
+    journal.commit();
+    return true;
+}
+
+Written RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                        const IQuorixDocument3DPtr& document)
+{
+    if (!RedesignatePartMarking(part, refdesOld, refdesNew, document))
+        return false;
+    // The old designation's leaders go last, as the removal of the marking takes them; ones the
+    // host keeps are named by the open journal, the part re-marked all the same.
+    if (part && !refdesOld.isEmpty())
+        (void)DeletePosLeader(refdesOld);
     return true;
 }
 

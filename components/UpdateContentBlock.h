@@ -10,8 +10,12 @@
 
 // Re-marks part (a block or harness) under refdesNew: the material tables of the part and of its
 // connectors, and a harness's "name" and "number", survive the removal of the old marking. False
-// when the host refused a write: the part and its connectors then keep their earlier marking, and
-// their materials in any case; the caller tells the user (ShowMaterialsNotSaved).
+// when the host refused a write: the part and its connectors then keep their earlier marking (as far
+// as the host lets it back, the rest noted in the open journal), and their materials in any case;
+// the caller tells the user (ShowMaterialsNotSaved). Leaves the leaders as they are.
+Written RedesignatePartMarking(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
+                               const qxapi::IQuorixDocument3DPtr& document);
+// RedesignatePartMarking, then last the old designation's leaders deleted.
 Written RedesignatePart(const qxapi::IPartPtr& part, const QString& refdesOld, const QString& refdesNew,
                         const qxapi::IQuorixDocument3DPtr& document);
 

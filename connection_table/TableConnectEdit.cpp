@@ -15,6 +15,7 @@
 #include "connections/routeupkeep.h"
 #include "connections/splineends.h"
 #include "connections/tablestorage.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
@@ -131,7 +132,13 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // The route and tube of a changed wire would describe the old one, and forming takes a
             // routed row as built: they go, and forming builds them anew. Before the store, so that
             // what follows the stored table reads the routes as they are left.
-            rerouted = KeepRoutesTrue(edits);
+            // What the host refused of the routes, or kept of them, is told beside the table's own.
+            {
+                Journal routes;
+                rerouted = KeepRoutesTrue(edits);
+                routes.commit();
+                routes.tell();
+            }
             storeAndShow(HarnessesOfRecords(dialog.outcome().records));
         }
         m_activateEvent = true;
@@ -439,7 +446,14 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
             items.append(item);
         }
 
-    const QStringList rerouted = DeletePickedTraces(picks, picked);
+    QStringList rerouted;
+    {
+        // Routes the host keeps are named.
+        Journal traces;
+        rerouted = DeletePickedTraces(picks, picked);
+        traces.commit();
+        traces.tell();
+    }
     const QList<std::pair<QString, QString>> leftCables = takeDeletedRows(selected, items);
     onSelectionChanged();
     dropSharedCableRoutes(leftCables, {}, rerouted, MsgWarningFormCordAfterDelete);
@@ -539,10 +553,15 @@ void TableConnectDlg::dropSharedCableRoutes(const QList<std::pair<QString, QStri
     // The other records of a cable in a harness carry its diameter shared among all of them: the
     // routes built at the old share go, and forming builds them at the new one.
     const QList<std::pair<QString, QString>> sharers = CableSharers(tableConnections, changed, moved);
-    if (!sharers.isEmpty())
+    if (!sharers.isEmpty()) {
+        // Routes the host keeps are named.
+        Journal traces;
         for (const QString& name : DeleteRouteTraces(sharers, TracesTaken::EveryRoute))
             if (!rerouted.contains(name))
                 rerouted.append(name);
+        traces.commit();
+        traces.tell();
+    }
     if (!rerouted.isEmpty())
         ShowSettingsWarning(this, text + QStringLiteral("\n") + rerouted.join(QStringLiteral(", ")));
 }
@@ -685,7 +704,14 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
             mapDataTable.remove(it.key());
     }
 
-    const QStringList rerouted = DeleteRouteTraces(deleteData, TracesTaken::FirstOfEach);
+    QStringList rerouted;
+    {
+        // Routes the host keeps are named.
+        Journal traces;
+        rerouted = DeleteRouteTraces(deleteData, TracesTaken::FirstOfEach);
+        traces.commit();
+        traces.tell();
+    }
     onSelectionChanged();
     dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);
 }

@@ -12,6 +12,7 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
+#include "frame/Journal.h"
 #include "frame/CatalogueReaders.h"
 #include "frame/PropertyPanels.h"
 #include "frame/ReferenceTableFiles.h"
@@ -353,16 +354,17 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
     std::vector<IQuorixAPIObjectPtr> drawn, replaced;
     bool refused = false;
     auto closeEdit = [&] {
+        // Lines the host keeps are named with the refusal, or alone.
+        Journal kept;
         const std::vector<IQuorixAPIObjectPtr>& gone = refused ? drawn : replaced;
         if (!gone.empty() && doc)
-            doc->DeleteObjects(gone);
+            (void)DeleteModelObjects(doc, gone);
         drawn.clear();
         replaced.clear();
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
-        if (refused)
-            ShowNotWritten(doc);
+        kept.tell(refused ? NotWrittenMessage(doc) : QString());
     };
 
     for (QTreeWidgetItem* item : selected) {

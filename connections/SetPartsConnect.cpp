@@ -1,5 +1,6 @@
 #include "connections/SetPartsConnect.h"
 
+#include "frame/Journal.h"
 #include "frame/globals.h"
 
 #include <algorithm>
@@ -258,8 +259,11 @@ struct MatingSession::State {
     }
     void flush()
     {
+        // Mates the host keeps stand beside the new ones: the mating is told refused, and the open
+        // journal names them.
         for (const Deferred& d : deferred)
-            d.document->DeleteObjects(d.objects);
+            if (!DeleteModelObjects(d.document, d.objects))
+                refused = true;
         deferred.clear();
         deferredParts.clear();
     }
@@ -374,8 +378,9 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
         matesCord->Add(IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment, made);
     if (!whole) {
         matesCord->Settle(false);
+        // Told refused either way; copies the host keeps are named by the open journal.
         if (!made.empty())
-            docCord->DeleteObjects(made);
+            (void)DeleteModelObjects(docCord, made);
         state->refused = true;
         return Mating::NotWritten;
     }

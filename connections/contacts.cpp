@@ -2,6 +2,7 @@
 
 #include "connections/contactrow.h"
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
@@ -127,8 +128,6 @@ Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector
         QString from;
         QString to;
         std::vector<QString> rows;
-        // What the storage under to held before, to be put back.
-        std::vector<QString> before;
     };
     std::vector<Move> moves;
     for (const auto& [from, to] : renames) {
@@ -142,23 +141,18 @@ Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector
         for (QString& row : rows)
             if (row == from || row.startsWith(named))
                 row.replace(0, from.size(), to);
-        moves.push_back({from, to, std::move(rows), GetStoragesData(doc, ContactStorageName(to))});
+        moves.push_back({from, to, std::move(rows)});
     }
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (SaveStoragesData(doc, ContactStorageName(moves[i].to), moves[i].rows))
-            continue;
-        // As far as the host lets them back; the refusal is the caller's to tell.
-        for (std::size_t k = i; k-- > 0;) {
-            if (moves[k].before.empty())
-                RemoveStoragesData(doc, ContactStorageName(moves[k].to));
-            else
-                (void)SaveStoragesData(doc, ContactStorageName(moves[k].to), moves[k].before);
-        }
-        return false;
-    }
+    // All or none: a refused storage takes back the ones written before it (as far as the host
+    // lets; the rest is noted in the open journal), and the refusal is the caller's to tell.
+    Journal journal;
+    for (const Move& move : moves)
+        if (!SaveStoragesData(doc, ContactStorageName(move.to), move.rows))
+            return false;
     for (const Move& move : moves)
         if (std::none_of(moves.begin(), moves.end(), [&](const Move& other) { return other.to == move.from; }))
             RemoveStoragesData(doc, ContactStorageName(move.from));
+    journal.commit();
     return true;
 }
 

@@ -22,7 +22,7 @@ std::wstring ContactStorageName(const QString& designation);
 // from naming to; a storage under to is replaced, and one under from that no pair refills goes. All
 // are read before any is written, so designations that swap or pass along keep every contact. A
 // component with no rows under from leaves to as it is. False when the host refused a write: every
-// storage is then as it was.
+// storage is then as it was, as far as the host lets it back (the rest noted in the open journal).
 Written RenameContactStorages(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<std::pair<QString, QString>>& renames);
 
 // Contact rows made from the names of the objects in part's model: "pin_" anywhere in a name (any

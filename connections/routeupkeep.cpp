@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -38,8 +39,9 @@ bool DeleteRouteTrace(const IQuorixDocument3DPtr& doc, RouteTraces& traces, cons
     for (QHash<QString, QList<IModelObjectPtr>>* kind : {&traces.contours, &traces.links}) {
         const auto found = kind->find(id);
         if (found != kind->end() && !found->isEmpty()) {
-            doc->DeleteObjects({ApiObject(found->takeFirst())});
-            route = route || kind == &traces.contours;
+            // One the host keeps is the open journal's to name; it is no trace gone.
+            const bool deleted = static_cast<bool>(DeleteModelObjects(doc, {ApiObject(found->takeFirst())}));
+            route = route || (deleted && kind == &traces.contours);
         }
     }
     return route;
@@ -57,30 +59,61 @@ QStringList ConnectionIdsOf(const QList<std::pair<QString, QString>>& connection
 namespace {
 
 // Writes the naming rows into the route contours of connections given by harness and id, each
-// harness part opened once; true when a contour was written.
-bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>>& names)
+// harness part opened once, all in one journal: when the host refuses a row, every route takes back
+// the rows it had, and the connections named are the routes' whose names are stale (added to
+// *stale); true when a contour was written.
+bool WriteRouteNames(const QHash<QString, QHash<QString, QMap<QString, QString>>>& names,
+                     QList<std::pair<QString, QString>>* stale)
 {
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
+    Journal journal;
     bool anyWritten = false;
+    bool refused = false;
+    std::vector<std::pair<IModelObjectPtr, QString>> recoloured;
     for (const auto& [part, name] : GetCords(QString(), nullptr)) {
         const auto ofHarness = names.constFind(name);
         if (!part || name.isEmpty() || ofHarness == names.cend())
             continue;
-        part->BeginEdit(param);
+        // A harness the host does not open keeps its routes as they are: stale, named.
+        if (!part->BeginEdit(param)) {
+            for (auto it = ofHarness->cbegin(); it != ofHarness->cend(); ++it)
+                stale->append({name, it.key()});
+            Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), ApiObject(part));
+            continue;
+        }
         for (const auto& [object, id] : GetObjectsByAttributes(part, qx3d_Contour3D, QStringLiteral("trassa_id"), ofHarness->keys())) {
             const QMap<QString, QString> rows = ofHarness->value(id);
             // The tube shows the colour the contour's row names, as the table's colour gives it.
             QString colour;
             ReadRowAttribute(ApiObject(object), 0, QStringLiteral("color"), &colour);
-            const Written written = WriteConnectionNameRows(IContour3DPtr(object), rows);
-            // A tube the host does not recolour shows the earlier colour until the route is formed
-            // again; the route's rows and the record, which forming reads, hold the new one.
-            if (written && rows.contains(QStringLiteral("color")) && rows.value(QStringLiteral("color")) != colour)
-                (void)ColourRouteTubes(object, rows.value(QStringLiteral("color")));
-            anyWritten = anyWritten || written;
+            if (!WriteConnectionNameRows(IContour3DPtr(object), rows)) {
+                refused = true;
+                break;
+            }
+            if (rows.contains(QStringLiteral("color")) && rows.value(QStringLiteral("color")) != colour)
+                recoloured.emplace_back(object, rows.value(QStringLiteral("color")));
+            anyWritten = true;
         }
         part->EndEdit(false);
+        if (refused)
+            break;
     }
+    if (refused) {
+        // Every route named here keeps its earlier rows; they no longer name its connection, so it
+        // goes like a rewired one and forming builds it anew.
+        journal.undo();
+        for (auto harness = names.cbegin(); harness != names.cend(); ++harness)
+            for (auto it = harness->cbegin(); it != harness->cend(); ++it)
+                if (!stale->contains({harness.key(), it.key()}))
+                    stale->append({harness.key(), it.key()});
+        return false;
+    }
+    journal.commit();
+    // A tube the host does not recolour shows the earlier colour until the route is formed again;
+    // the route's rows and the record, which forming reads, hold the new one.
+    for (const auto& [object, colour] : recoloured)
+        if (!ColourRouteTubes(object, colour))
+            Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), ApiObject(object));
     return anyWritten;
 }
 
@@ -102,10 +135,11 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         part->BeginEdit(param);
         RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         for (const QString& id : ids) {
-            const bool route = DeleteRouteTrace(doc, traces, id);
+            bool route = DeleteRouteTrace(doc, traces, id);
+            // Every one is asked for, also past one the host keeps.
             if (taken == TracesTaken::EveryRoute)
-                for (bool more = route; more;)
-                    more = DeleteRouteTrace(doc, traces, id);
+                while (!traces.contours.value(id).isEmpty())
+                    route = DeleteRouteTrace(doc, traces, id) || route;
             if (route && !routed.contains(name))
                 routed.append(name);
         }
@@ -151,9 +185,10 @@ QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits)
         if (names != ConnectionNameRows(params, adress))
             renamed[harness].insert(id, std::move(names));
     }
-    if (!renamed.isEmpty() && WriteRouteNames(renamed))
+    if (!renamed.isEmpty() && WriteRouteNames(renamed, &rewired))
         if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
             doc->Refresh();
+    // The deletions come last: nothing else is written after them.
     return rewired.isEmpty() ? QStringList() : DeleteRouteTraces(rewired, TracesTaken::EveryRoute);
 }
 

@@ -26,7 +26,7 @@ struct RouteTraces {
 RouteTraces RouteTracesOf(const qxapi::IPartPtr& part, const QStringList& ids, bool links = true);
 
 // Deletes the first route contour and the first link line of the connection left in traces; true
-// when a route contour went (its tube goes with it).
+// when a route contour went (its tube goes with it). One the host keeps is noted in the open journal.
 bool DeleteRouteTrace(const qxapi::IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id);
 
 // The ids of the connections of a harness among pairs of harness and id.
@@ -51,8 +51,10 @@ struct RecordEdit {
 // Keeps the routes of changed records true: a record whose wires or cables changed, or that left a
 // harness still in the assembly, loses every route contour (and tube) it has there; a record whose
 // colour, addresses, chain or harness name (a renamed harness) alone changed has them written into
-// its route contours, which stay. The names of the harnesses that lost a route, for the message
-// asking to form them again.
+// its route contours, which stay. When the host refuses one of those rows, every route keeps the rows
+// it had and the routes whose names are then stale go like rewired ones. The deletions come last;
+// what the host refused, or kept, is noted in the open journal. The names of the harnesses that lost
+// a route, for the message asking to form them again.
 QStringList KeepRoutesTrue(const std::vector<RecordEdit>& edits);
 
 // Gives the tubes laid along a route contour the colour code (a decimal integer, 0 when it is none);

@@ -10,6 +10,7 @@
 #include "components/SetAsCord.h"
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
@@ -432,7 +433,9 @@ QString CCableScanning::MakeUnfoldingParts(const IQuorixDocumentPtr& docScan, co
     if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding) ||
         !MakeJunctionMates(&unfolding, listScans, listContours))
         return notWritten;
-    RemoveConnectorMating(&unfolding);
+    // A connector the harness's mates still hold would not fan out: no unfolding.
+    if (!RemoveConnectorMating(&unfolding))
+        return notWritten;
     ChooseJunctionEnds(&unfolding);
     if (!FanOutBranches(&unfolding))
         return notWritten;
@@ -531,7 +534,8 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, bool* r
         return false;
     // The harness's own tubes and "Common" group go with its splines; not rebuilt before, since the
     // copy cannot build the contours they run along.
-    DeleteHarnessTubes(docCord);
+    if (!DeleteHarnessTubes(docCord))
+        return refuse();
     partTop->SetUpdateEnabled(true);
     partTop->Rebuild(true);
     docCord->Rebuild();
@@ -548,8 +552,8 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, bool* r
             std::vector<IQuorixAPIObjectPtr> objects;
             for (const IModelObjectPtr& object : modelContLines->GetObjects(kind))
                 objects.emplace_back(object);
-            if (!objects.empty())
-                docCord->DeleteObjects(objects);
+            if (!objects.empty() && !DeleteModelObjects(docCord, objects))
+                return refuse();
         }
     }
     partTop = docCord->GetTopPart();

@@ -3,6 +3,7 @@
 #include "connections/pinsearch.h"
 #include "documents/UnfoldingBranches.h"
 #include "documents/VertexFillets.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
@@ -150,8 +151,9 @@ bool CTurnBranches::ButtonClick(int code)
 
 void CTurnBranches::DeleteMarker()
 {
+    // A marker the host keeps is named.
     if (point && doc)
-        doc->DeleteObjects({IQuorixAPIObjectPtr(point)});
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(point)});
 }
 
 bool CTurnBranches::PlaceMarker()

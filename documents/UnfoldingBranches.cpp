@@ -2,6 +2,7 @@
 #include "documents/UnfoldingBranches.h"
 
 #include "components/SetAsCord.h"
+#include "frame/Journal.h"
 #include "frame/DebugLog.h"
 #include "frame/MaterialTube.h"
 #include "frame/attributes.h"
@@ -66,10 +67,9 @@ bool matingPointName(const IModelObjectPtr& object)
     return name.contains(QStringLiteral("direct")) || name.contains(QStringLiteral("key"));
 }
 
-void deleteUnfoldingObject(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+Written deleteUnfoldingObject(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
 {
-    if (doc && object)
-        doc->DeleteObjects({object});
+    return !doc || !object || DeleteModelObjects(doc, {object});
 }
 
 bool markedUnfoldingPart(const IModelObjectPtr& object)
@@ -444,11 +444,12 @@ Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>
     return true;
 }
 
-void RemoveConnectorMating(UnfoldingAssembly* unfolding)
+Written RemoveConnectorMating(UnfoldingAssembly* unfolding)
 {
     const IQuorixDocument3DPtr doc = unfolding->docCord;
     if (!doc)
-        return;
+        return true;
+    Written whole = true;
     unfolding->matesCord = doc->GetMateConstraints();
     const IMateConstraints3DPtr matesCord = unfolding->matesCord;
     const int count = matesCord ? matesCord->GetCount() : 0;
@@ -465,21 +466,22 @@ void RemoveConnectorMating(UnfoldingAssembly* unfolding)
             continue;
         if (!markedUnfoldingPart(object1) && !markedUnfoldingPart(object2))
             continue;
-        deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(mate));
+        whole &= deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(mate));
         if (matingPointName(object1))
-            deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(object1));
+            whole &= deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(object1));
         if (matingPointName(object2))
-            deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(object2));
+            whole &= deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(object2));
     }
     const IModelContainerPtr container = unfolding->partTop ? unfolding->partTop->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return;
+        return whole;
     for (int type : {int(qx3d_conjunctivePoint), int(qx3d_controlPoint)}) {
         const std::vector<IModelObjectPtr> points = container->GetObjects(type);
         for (auto it = points.rbegin(); it != points.rend(); ++it)
             if (matingPointName(*it))
-                deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(*it));
+                whole &= deleteUnfoldingObject(doc, IQuorixAPIObjectPtr(*it));
     }
+    return whole;
 }
 
 std::map<std::pair<std::wstring, int>, int> UnfoldingNodes(const UnfoldingAssembly& unfolding)

@@ -109,8 +109,8 @@ Written CreateUnfoldingMaterialTube(const qxapi::IPartPtr& part, const std::vect
 Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const Walks& listContours);
 
 // Deletes the mates that hold marked parts (not those on the top plane) with their mating points,
-// and the top part's own mating points.
-void RemoveConnectorMating(UnfoldingAssembly* unfolding);
+// and the top part's own mating points. False when the host refused a deletion.
+Written RemoveConnectorMating(UnfoldingAssembly* unfolding);
 
 // At every node where junction mates join branch ends: the end of the branch laid first stays
 // fixed; the first branch laid on the other side of the line and joined to it directly stays in

@@ -5,6 +5,7 @@
 #include "connections/contacts.h"
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DisjointSets.h"
 #include "frame/attributes.h"
@@ -456,12 +457,12 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
     return unplaced;
 }
 
-void DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
+Written DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
     if (!container)
-        return;
+        return true;
     // A harness lays its tubes along route splines, route contours and the contours' edges (the
     // "Common" tubes); a contour's edge is not asked for its contour, which the copy cannot build.
     const auto routeCurve = [](const IModelObjectPtr& object) {
@@ -477,8 +478,7 @@ void DeleteHarnessTubes(const IQuorixDocument3DPtr& docCord)
     }
     if (const IModelObjectPtr common = partTop->FindObjectByName(L"Common", qx3d_MacroObject, true, false))
         objects.emplace_back(common);
-    if (!objects.empty())
-        docCord->DeleteObjects(objects);
+    return objects.empty() || DeleteModelObjects(docCord, objects);
 }
 
 Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QList<QString>>& pipesParams)
@@ -512,8 +512,10 @@ Written AddUnfoldingLeader(const IQuorixDocument3DPtr& docCord, const ILeaders3D
 {
     bool updated = false;
     const IModelObjectPtr leader = AddLeader3D(leaders, placement, text, name, &updated);
+    // The caller takes the label as refused either way; one the host keeps is noted in the open
+    // journal.
     if (leader && !updated && docCord)
-        docCord->DeleteObjects({IQuorixAPIObjectPtr(leader)});
+        (void)DeleteModelObjects(docCord, {IQuorixAPIObjectPtr(leader)});
     return leader && updated;
 }
 

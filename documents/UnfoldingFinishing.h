@@ -6,6 +6,7 @@
 #include "documents/UnfoldingBranches.h"
 
 #include "components/PosLeaders.h"
+#include "frame/Written.h"
 
 #include <qxapi/qxapi.h>
 
@@ -38,8 +39,8 @@ std::vector<UnplacedConnector> PlaceUnfoldingConnectors(UnfoldingAssembly* unfol
 // Deletes, in one call, the pipe elements of the unfolding's top part that run along route splines,
 // contours or edges (the harness's route, "Common" and material tubes, whose trajectories go with
 // the splines) and the harness's "Common" group. The tubes along the route polylines and the
-// branches stay.
-void DeleteHarnessTubes(const qxapi::IQuorixDocument3DPtr& docCord);
+// branches stay. False when the host refused the deletion.
+Written DeleteHarnessTubes(const qxapi::IQuorixDocument3DPtr& docCord);
 
 // One material tube per record of every route's list (name;rmin;rmax;colour;…;segment) along the
 // polyline of the branch part of that segment. A record of fewer than six fields, or whose segment

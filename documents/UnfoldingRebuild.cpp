@@ -13,6 +13,7 @@
 #include "connections/records.h"
 #include "connections/tablestorage.h"
 #include "connections/splineends.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/PropertyList.h"
@@ -91,10 +92,11 @@ private:
     std::unordered_set<const IAPIObject*> ids_;
 };
 
-void deleteAll(const IQuorixDocument3DPtr& docCord, const std::vector<IQuorixAPIObjectPtr>& objects)
+// False when the host refused: what it keeps is noted in the open journal, and the update tells
+// the unfolding's document.
+Written deleteAll(const IQuorixDocument3DPtr& docCord, const std::vector<IQuorixAPIObjectPtr>& objects)
 {
-    if (!objects.empty())
-        docCord->DeleteObjects(objects);
+    return objects.empty() || DeleteModelObjects(docCord, objects);
 }
 
 bool sameRows(const std::vector<AttributeRow>& a, const std::vector<AttributeRow>& b)
@@ -442,13 +444,23 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
         std::vector<IQuorixAPIObjectPtr> made(macroObjects.begin(), macroObjects.end());
         if (created)
             made.emplace_back(created);
-        deleteAll(docCord, made);
+        // Told refused either way.
+        (void)deleteAll(docCord, made);
         if (refused)
             *refused = true;
         return 0;
     }
-    // The parts of the old group go with it, as they do in the harness.
-    RemovePreviousRun(docCord, previous);
+    // The parts of the old group go with it, as they do in the harness. An old group the host keeps
+    // takes the new one back: the unfolding keeps the list it had, and is told.
+    if (!RemovePreviousRun(docCord, previous)) {
+        std::vector<IQuorixAPIObjectPtr> made(macroObjects.begin(), macroObjects.end());
+        made.emplace_back(created);
+        // Told refused either way; what the host keeps is noted in the open journal.
+        (void)deleteAll(docCord, made);
+        if (refused)
+            *refused = true;
+        return 0;
+    }
     return int(macroObjects.size());
 }
 
@@ -510,9 +522,12 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         if (!whole)
             break;
     }
+    // The old tubes go once the new ones are whole; old ones the host keeps take the new ones back.
+    if (whole && !deleteAll(docCord, old))
+        whole = false;
     if (!whole) {
         // Every route keeps the tube, name and diameter it had; the user is told either way.
-        deleteAll(docCord, laidBefore.laidSince(container));
+        (void)deleteAll(docCord, laidBefore.laidSince(container));
         for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
             const IQuorixAPIObjectPtr line(it->line);
             if (it->line->GetName() != it->name) {
@@ -526,7 +541,6 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
             *rowsRefused = true;
         return 0;
     }
-    deleteAll(docCord, old);
     return int(lines.size());
 }
 
@@ -543,10 +557,10 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
     // unfolding had.
     const IModelContainerPtr container = partTop->GetModelContainer();
     const PipesBefore before(container);
-    if (MakeUnfoldingMaterialTubes(partTop, pipesParams)) {
-        deleteAll(docCord, pipesMaterial);
-    } else {
-        deleteAll(docCord, before.laidSince(container));
+    // Old tubes the host keeps take the new ones back, as a refused new one does; either way the
+    // refusal is told.
+    if (!MakeUnfoldingMaterialTubes(partTop, pipesParams) || !deleteAll(docCord, pipesMaterial)) {
+        (void)deleteAll(docCord, before.laidSince(container));
         if (refused)
             *refused = true;
     }
@@ -776,7 +790,9 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         gone.insert(gone.end(), goneHere.begin(), goneHere.end());
         changed += touched ? 1 : 0;
     }
-    deleteAll(docCord, gone);
+    // Labels the host keeps stand beside the new ones: told.
+    if (!deleteAll(docCord, gone) && labelsRefused)
+        *labelsRefused = true;
     return changed;
 }
 

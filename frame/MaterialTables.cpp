@@ -1,6 +1,7 @@
 #include "frame/MaterialTables.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/MaterialRecord.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
@@ -17,10 +18,10 @@ namespace {
 int appendTable(const IQuorixAPIObjectPtr& object)
 {
     const int before = GetCountAttributes(object);
-    // The count tells whether a table came, whatever the host answered.
-    (void)CreateAttribute(object);
+    // The count tells whether one table came, whatever handle the host gave.
+    const Written made = CreateAttribute(object);
     const int after = GetCountAttributes(object);
-    return after == before + 1 ? after - 1 : -1;
+    return made && after == before + 1 ? after - 1 : -1;
 }
 
 } // namespace
@@ -37,97 +38,47 @@ Written SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
         return false;
     bool whole = true;
     for (const QString& record : materials) {
-        const int table = appendTable(object);
-        if (table < 1) {
+        // Readers index the fifteen rows: a table short of one goes again, as far as the host lets.
+        Journal table;
+        const int index = appendTable(object);
+        if (index < 1) {
             whole = false;
             continue;
         }
         const MaterialRecord fields = ParseMaterialRecord(record);
-        for (const MaterialField& field : materialFields) {
-            // Readers index the fifteen rows: a table short of one must not stay.
-            if (!AddRowAttribute(object, table, QString::fromLatin1(field.key), fields.*field.member,
-                                 QString::fromLatin1(field.description))) {
-                // False either way: a short table the host keeps goes with the rest of what the
-                // caller's replacement added.
-                (void)DeleteAttribute(object, table);
+        for (const MaterialField& field : materialFields)
+            if (!AddRowAttribute(object, index, QString::fromLatin1(field.key), fields.*field.member,
+                                 QString::fromLatin1(field.description)))
                 return false;
-            }
-        }
+        table.commit();
     }
     return whole;
 }
 
-namespace {
-
-// A part under replacement: the tables it had (table 0 and its old material tables) and the records
-// of those material tables, to write again when what this call did must be undone.
-struct Replaced {
-    std::size_t index = 0;
-    IPartPtr part;
-    IQuorixAPIObjectPtr object;
-    int before = 0;
-    std::vector<QString> old;
-};
-
-// The part's material tables as they were before the call, when oldLeft of its old ones are still
-// in place (the first ones) with what the call appended after them: the appended tables go, the
-// old ones deleted since come again after those left. False when the host refused a step.
-Written putBackMaterials(const Replaced& replaced, int oldLeft)
-{
-    const int firstNew = replaced.before == 0 ? 0 : 1 + oldLeft;
-    if (!DeleteAttributesByNumber(IModelObjectPtr(replaced.object), firstNew, GetCountAttributes(replaced.object) - 1))
-        return false;
-    const auto from = replaced.old.begin() + std::min<std::ptrdiff_t>(oldLeft, static_cast<std::ptrdiff_t>(replaced.old.size()));
-    return SaveParamsMaterialsPart(replaced.part, std::vector<QString>(from, replaced.old.end()));
-}
-
-// How many old material tables a part still holds, by its count of tables now.
-int oldTablesLeft(const Replaced& replaced, int appended)
-{
-    return std::max(GetCountAttributes(replaced.object) - appended - 1, 0);
-}
-
-} // namespace
-
 Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std::size_t* failed)
 {
-    std::vector<Replaced> written;
-    std::vector<int> appended;
+    // Every part's new tables after its old ones, then the old ones deleted, the last first; a write
+    // the host refuses takes all of it back.
+    Journal journal;
+    std::vector<std::pair<std::size_t, int>> before;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const IQuorixAPIObjectPtr object(parts[i].first);
         if (!object)
             continue;
-        Replaced& replaced = written.emplace_back(Replaced{i, parts[i].first, object, GetCountAttributes(object), {}});
-        replaced.old = GetParamsMaterialsPart(parts[i].first);
-        if (SaveParamsMaterialsPart(parts[i].first, parts[i].second)) {
-            appended.push_back(GetCountAttributes(object) - replaced.before);
-            continue;
+        before.emplace_back(i, GetCountAttributes(object));
+        if (!SaveParamsMaterialsPart(parts[i].first, parts[i].second)) {
+            if (failed)
+                *failed = i;
+            return false;
         }
-        // What this call added goes again, latest first; the old tables were never touched.
-        for (auto it = written.rbegin(); it != written.rend(); ++it)
-            if (!DeleteAttributesByNumber(IModelObjectPtr(it->object), it->before, GetCountAttributes(it->object) - 1))
-                break;
-        if (failed)
-            *failed = i;
-        return false;
     }
-    // Every new table is whole: the old material tables go, table 0 stays. A deletion the host
-    // refuses would leave a material twice: every part gets its tables of before back.
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        const Replaced& replaced = written[k];
-        if (DeleteAttributesByNumber(IModelObjectPtr(replaced.object), 1, replaced.before - 1))
-            continue;
-        for (std::size_t m = 0; m <= k; ++m)
-            if (!putBackMaterials(written[m], oldTablesLeft(written[m], appended[m])))
-                break;
-        for (std::size_t m = k + 1; m < written.size(); ++m)
-            if (!DeleteAttributesByNumber(IModelObjectPtr(written[m].object), written[m].before,
-                                          GetCountAttributes(written[m].object) - 1))
-                break;
-        if (failed)
-            *failed = replaced.index;
-        return false;
-    }
+    for (const auto& [i, count] : before)
+        if (!DeleteAttributesByNumber(IModelObjectPtr(parts[i].first), 1, count - 1)) {
+            if (failed)
+                *failed = i;
+            return false;
+        }
+    journal.commit();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "frame/MaterialTube.h"
 
+#include "frame/Journal.h"
 #include "frame/MaterialNumbers.h"
 #include "frame/MaterialTables.h"
 #include "frame/attributes.h"
@@ -10,8 +11,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace qxapi;
+
+namespace {
+
+// Deletes tubes of part through the active document, inside an in-place edit of part unless it is
+// edited already.
+Written deleteTubesOf(const IPartPtr& part, const std::vector<IQuorixAPIObjectPtr>& tubes)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc || !part)
+        return tubes.empty();
+    const bool editing = SameObject(doc->GetPartInEdit(), part);
+    const IQuorixDocument3DPtr edited = editing ? doc : part->BeginEdit(NewOpenDocumentParam());
+    const Written deleted = DeleteModelObjects(doc, tubes);
+    if (!editing && edited)
+        part->EndEdit(true);
+    return deleted;
+}
+
+} // namespace
 
 bool NameMaterialTubeBodies(const IModelObjectPtr& pipe, const std::wstring& name, bool* refused)
 {
@@ -41,15 +62,19 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     // Sizes that give a pipe no body (no outer size, an inner one not below it) lay nothing.
     if (pathObject.empty() || !part || !(std::isfinite(rmin) && std::isfinite(rmax) && rmax > 0 && rmin < rmax))
         return true;
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
-    if (!edited)
+    // Written for the harness's own document: its path curves stand in its model.
+    const IQuorixAPIObjectPtr inModel = ApiObject(pathObject.front());
+    if (!edited) {
+        Journal::noteRefused(IQuorixDocumentPtr(active), inModel);
         return false;
+    }
+    // Every pipe made, with its rows, goes again when the host refuses a write of any.
+    Journal journal;
     const IModelContainerPtr container = part->GetModelContainer();
     const std::wstring wname = name.toStdWString();
-    // Every pipe made, to take back when the host refuses a write of any; and those that stay
-    // unusable however the host answers.
-    std::vector<IQuorixAPIObjectPtr> made;
-    std::vector<IQuorixAPIObjectPtr> unusable;
+    int made = 0;
     bool refused = !container;
     for (const ISpline3DPtr& curve : pathObject) {
         if (refused)
@@ -57,10 +82,15 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
         const IModelObjectPtr object = container->CreateObject(qx3d_PipeElement);
         const IPipeElementPtr pipe(object);
         if (!pipe) {
+            Journal::noteRefused(IQuorixDocumentPtr(active), inModel);
             refused = true;
             break;
         }
-        made.push_back(ApiObject(object));
+        const IQuorixAPIObjectPtr tube = ApiObject(object);
+        // A pipe deleted here already has nothing to undo.
+        const auto gone = std::make_shared<bool>(false);
+        Journal::record(IQuorixDocumentPtr(active), {JournalSubject::Object, tube, {}},
+                        [part, tube, gone] { return *gone || deleteTubesOf(part, {tube}); });
         pipe->SetDiameter(2 * rmax);
         pipe->SetInnerDiameter(2 * rmin);
         pipe->SetTrajectory({IModelObjectPtr(curve)});
@@ -70,15 +100,20 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
         pipe->SetOperationResult(qxOperationNewBody);
         // Its sizes give a body: a pipe the host does not update is a tube short.
         if (!object->Update()) {
+            Journal::noteRefused(IQuorixDocumentPtr(active), tube);
             refused = true;
             break;
         }
         if (!NameMaterialTubeBodies(object, wname, &refused)) {
-            // A pipe without a body shows nothing and would only be found again by Del.
-            unusable.push_back(made.back());
+            // A pipe without a body shows nothing and would only be found again by Del; one the host
+            // keeps is a write refused.
+            *gone = static_cast<bool>(DeleteModelObjects(active, {tube}));
+            refused = refused || !*gone;
             continue;
         }
-        const IQuorixAPIObjectPtr tube = made.back();
+        if (refused)
+            Journal::noteRefused(IQuorixDocumentPtr(active), tube);
+        ++made;
         // Nor would one whose rows the host refused: Del finds a tube by its material's id.
         refused = refused || !(CreateAttribute(tube) && AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString()) &&
                                AddRowAttribute(tube, 0, QStringLiteral("rmin"), MaterialSizeText(rmin), QString()) &&
@@ -87,13 +122,13 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
                                AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString()));
     }
     // A material's tubes are laid whole or not at all.
-    const std::vector<IQuorixAPIObjectPtr>& taken = refused ? made : unusable;
-    if (!taken.empty())
-        if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
-            doc->DeleteObjects(taken);
+    if (refused)
+        journal.undo();
+    else
+        journal.commit();
     part->EndEdit(true);
     if (laid && !refused)
-        *laid = static_cast<int>(made.size() - unusable.size());
+        *laid = made;
     return !refused;
 }
 
@@ -118,22 +153,24 @@ quint32 HighestMaterialTubeId(const IPartPtr& part)
     return highest;
 }
 
-void DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& ids)
+Written DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& ids)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
-        return;
+        return true;
     std::vector<IModelObjectPtr> tubes;
     for (const QString& id : ids)
         for (const IModelObjectPtr& tube : MaterialTubes(part, id))
             tubes.push_back(tube);
     if (tubes.empty())
-        return;
+        return true;
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
+    Written whole = true;
     for (const IModelObjectPtr& tube : tubes)
-        doc->DeleteObjects({ApiObject(tube)});
+        whole &= DeleteModelObjects(doc, {ApiObject(tube)});
     if (edited)
         part->EndEdit(true);
+    return whole;
 }
 
 std::optional<MaterialTubeLaying> ReadMaterialTube(const IModelObjectPtr& pipe)
@@ -180,13 +217,15 @@ std::vector<IModelObjectPtr> StoredMaterialTubes(const IPartPtr& harness)
     return tubes;
 }
 
-int RelayMaterialTubes(const IQuorixDocument3DPtr& doc, const IPartPtr& part, const IModelObjectPtr& from,
-                       const std::vector<ISpline3DPtr>& to)
+Written RelayMaterialTubes(const IQuorixDocument3DPtr& doc, const IPartPtr& part, const IModelObjectPtr& from,
+                           const std::vector<ISpline3DPtr>& to, int* relaid)
 {
+    if (relaid)
+        *relaid = 0;
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     if (!doc || !container || !from)
-        return 0;
-    int relaid = 0;
+        return true;
+    int count = 0;
     std::vector<IQuorixAPIObjectPtr> replaced;
     for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
         std::optional<MaterialTubeLaying> tube = ReadMaterialTube(pipe);
@@ -205,9 +244,10 @@ int RelayMaterialTubes(const IQuorixDocument3DPtr& doc, const IPartPtr& part, co
         if (!LayMaterialTube(part, *tube, &laid) || laid == 0)
             continue;
         replaced.push_back(ApiObject(pipe));
-        ++relaid;
+        ++count;
     }
-    if (!replaced.empty())
-        doc->DeleteObjects(replaced);
-    return relaid;
+    if (relaid)
+        *relaid = count;
+    // The old tubes go last: ones the host keeps are named by the journal, the new ones standing.
+    return replaced.empty() || DeleteModelObjects(doc, replaced);
 }

@@ -34,8 +34,9 @@ std::vector<qxapi::IModelObjectPtr> MaterialTubes(const qxapi::IPartPtr& part, c
 quint32 HighestMaterialTubeId(const qxapi::IPartPtr& part);
 
 // Deletes the pipes of part built for each of the material ids, through the active document inside
-// an in-place edit of part (one deletion per pipe); nothing is opened when there is none.
-void DeleteMaterialTubes(const qxapi::IPartPtr& part, const std::vector<QString>& ids);
+// an in-place edit of part (one deletion per pipe); nothing is opened when there is none. False when
+// the host refused a deletion (noted in the open journal).
+Written DeleteMaterialTubes(const qxapi::IPartPtr& part, const std::vector<QString>& ids);
 
 // A material tube as it can be laid again: the curves of its path and what its rows say.
 struct MaterialTubeLaying {
@@ -59,7 +60,9 @@ Written LayMaterialTube(const qxapi::IPartPtr& part, const MaterialTubeLaying& t
 std::vector<qxapi::IModelObjectPtr> StoredMaterialTubes(const qxapi::IPartPtr& harness);
 
 // Every material tube of part whose path runs along `from` is laid again with `from` replaced by the
-// curves `to`, with its material, name and id, and deleted through doc. A tube that gives no new pipe
-// stays. Returns the number of tubes laid again.
-int RelayMaterialTubes(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& part,
-                       const qxapi::IModelObjectPtr& from, const std::vector<qxapi::ISpline3DPtr>& to);
+// curves `to`, with its material, name and id, and then deleted through doc. A tube that gives no new
+// pipe stays. *relaid (when given) is the number of tubes laid again. False when the host refused to
+// delete the old ones: the new ones stand beside them, and the journal names the old ones.
+Written RelayMaterialTubes(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IPartPtr& part,
+                           const qxapi::IModelObjectPtr& from, const std::vector<qxapi::ISpline3DPtr>& to,
+                           int* relaid = nullptr);

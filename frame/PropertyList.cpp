@@ -1,5 +1,6 @@
 #include "frame/PropertyList.h"
 
+#include "frame/Journal.h"
 #include "frame/globals.h"
 
 #include <qxapi/application.h>
@@ -46,11 +47,28 @@ void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& p
                    propertyes);
 }
 
-Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text)
+Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text,
+                      const qxapi::IQuorixDocumentPtr& doc)
 {
     if (!keeper || !property)
         return false;
+    // The value as it was, for the journal to bring back: a part without one gets an empty value.
+    qxapi::PropertyValue before;
+    if (Journal::recording()) {
+        bool fromSource = false;
+        keeper->GetValue(property, before, true, fromSource);
+    }
     const bool taken = keeper->SetValue(property, qxapi::PropertyValue(text.toStdWString()), true);
     property->Update();
-    return taken;
+    if (!taken) {
+        Journal::noteRefused(doc);
+        return false;
+    }
+    Journal::record(doc, {JournalSubject::Property, qxapi::IQuorixAPIObjectPtr(keeper), QString::fromStdWString(property->GetName())},
+                    [keeper, property, before]() -> Written {
+                        const bool back = keeper->SetValue(property, before, true);
+                        property->Update();
+                        return back;
+                    });
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include "frame/Written.h"
 
+#include <qxapi/document.h>
 #include <qxapi/properties.h>
 
 #include <QList>
@@ -18,5 +19,6 @@ QString PropertyLibraryRoot(const QString& appDir);
 void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& propertyes);
 
 // The text as the value of property on the part keeper stands for, the property updated. False when
-// the host refused the value.
-Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text);
+// the host refused the value. The journal names doc (null: the active document) for the write.
+Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text,
+                      const qxapi::IQuorixDocumentPtr& doc = {});

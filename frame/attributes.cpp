@@ -1,13 +1,16 @@
 #include "frame/attributes.h"
 #include "frame/blockmarks.h"
 
+#include "frame/Journal.h"
 #include "frame/globals.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
-
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,15 +84,6 @@ Written setTextAt(const IAttributePtr& table, int row, int column, const QString
     return table->SetCell(L"", row, column, value);
 }
 
-// Appends an empty row; -1 when the host refused it (the row count did not grow).
-int appendRow(const IAttributePtr& table)
-{
-    const int before = table->GetRowCount();
-    table->AddRow(L"", before);
-    const int after = table->GetRowCount();
-    return after == before + 1 ? after - 1 : -1;
-}
-
 // A row's key, value and description: the last three columns of a table, in that order.
 struct RowTexts {
     QString code, data, descript;
@@ -100,48 +94,192 @@ RowTexts rowTexts(const IAttributePtr& table, int columns, int row)
     return {textAt(table, row, columns - 3), textAt(table, row, columns - 2), textAt(table, row, columns - 1)};
 }
 
+// Where a writer writes: the document, the carrier of the tables, and the object the message names.
+struct Site {
+    IQuorixDocument3DPtr doc;
+    IQuorixAPIObjectPtr owner;
+    IQuorixAPIObjectPtr object;
+};
+
+void refusedIn(const Site& site) { Journal::noteRefused(IQuorixDocumentPtr(site.doc), site.object); }
+
+// A table as the journal's undos find it again: undoing the table's deletion makes it anew under
+// another handle, and the undos of the writes made on it before follow it there.
+struct TableRef : std::enable_shared_from_this<TableRef> {
+    TableRef(Site s, IAttributePtr t) : site(std::move(s)), table(std::move(t)) {}
+    Site site;
+    IAttributePtr table;
+};
+
+// The live references by the identity of their tables; the journal's entries own them.
+std::unordered_map<const void*, std::weak_ptr<TableRef>>& tableRefs()
+{
+    static std::unordered_map<const void*, std::weak_ptr<TableRef>> refs;
+    return refs;
+}
+
+std::shared_ptr<TableRef> refOf(const Site& site, const IAttributePtr& table)
+{
+    auto& refs = tableRefs();
+    const void* key = Identity(table).get();
+    if (const auto found = refs.find(key); found != refs.end())
+        if (std::shared_ptr<TableRef> ref = found->second.lock())
+            return ref;
+    // The references of forgotten journals go once they are as many as the live ones.
+    static std::size_t pruneAt = 64;
+    if (refs.size() >= pruneAt) {
+        std::erase_if(refs, [](const auto& entry) { return entry.second.expired(); });
+        pruneAt = std::max<std::size_t>(64, 2 * refs.size());
+    }
+    auto ref = std::make_shared<TableRef>(site, table);
+    refs[key] = ref;
+    return ref;
+}
+
+void retarget(TableRef& ref, const IAttributePtr& table)
+{
+    auto& refs = tableRefs();
+    refs.erase(Identity(ref.table).get());
+    ref.table = table;
+    refs[Identity(table).get()] = ref.weak_from_this();
+}
+
+// Records how to undo a write on the table; the undo finds it through its reference.
+void recordOn(const Site& site, const IAttributePtr& table, std::function<Written(TableRef&)> undo)
+{
+    if (!Journal::recording())
+        return;
+    std::shared_ptr<TableRef> ref = refOf(site, table);
+    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, {}},
+                    [ref, undo = std::move(undo)] { return undo(*ref); });
+}
+
 // Description, value and key, written in that order. When the host refuses a cell, the cells
-// already written get the texts of earlier back (when given), so the row is as it was; false then.
-Written writeCells(const IAttributePtr& table, int columns, int row, const RowTexts& now, const RowTexts* earlier)
+// already written get the texts of earlier back (when given), so the row is as it was; false then,
+// and *leftover (when given) set when the host refused the putting back too. With onlyChanged, the
+// cells that hold already what earlier says are not written (an undo writes back only what changed).
+Written writeCells(const Site& site, const IAttributePtr& table, int columns, int row, const RowTexts& now,
+                   const RowTexts* earlier, bool* leftover = nullptr, bool onlyChanged = false)
 {
     const QString RowTexts::*cells[] = {&RowTexts::descript, &RowTexts::data, &RowTexts::code};
-    for (int k = 0; k < 3; ++k)
+    const auto unchanged = [&](int k) { return onlyChanged && earlier && now.*cells[k] == (*earlier).*cells[k]; };
+    for (int k = 0; k < 3; ++k) {
+        if (unchanged(k))
+            continue;
         if (!setTextAt(table, row, columns - 1 - k, now.*cells[k])) {
+            refusedIn(site);
             if (earlier)
                 for (int m = k - 1; m >= 0; --m)
-                    // Put back as far as the host lets: the caller hears false either way.
-                    (void)setTextAt(table, row, columns - 1 - m, (*earlier).*cells[m]);
+                    if (!unchanged(m) && !setTextAt(table, row, columns - 1 - m, (*earlier).*cells[m]) && leftover)
+                        *leftover = true;
             return false;
         }
+    }
     return true;
 }
 
-// Rewrites a row in place; a refused cell leaves the row as it was.
-Written writeRow(const IAttributePtr& table, int row, const QString& code, const QString& data, const QString& descript)
+// Rewrites a row in place from earlier to now; a refused cell leaves the row as it was. Recorded:
+// the undo writes earlier back, and so does the undo of a putting back the host refused.
+Written rewriteRow(const Site& site, const IAttributePtr& table, int columns, int row, const RowTexts& now,
+                   const RowTexts& earlier)
 {
-    const int columns = table->GetColumnCount();
-    const RowTexts earlier = rowTexts(table, columns, row);
-    return writeCells(table, columns, row, {code, data, descript}, &earlier);
+    bool leftover = false;
+    const Written written = writeCells(site, table, columns, row, now, &earlier, &leftover);
+    if (written || leftover)
+        recordOn(site, table, [columns, row, now, earlier](TableRef& ref) {
+            return writeCells(ref.site, ref.table, columns, row, earlier, &now, nullptr, true);
+        });
+    return written;
 }
 
-// Appends a row and fills it, at the index returned; a row the host does not let fill is removed
-// again (-1). A new row has nothing to restore.
-int appendFilledRow(const IAttributePtr& table, int columns, const RowTexts& texts)
+Written writeRow(const Site& site, const IAttributePtr& table, int row, const QString& code, const QString& data,
+                 const QString& descript)
 {
-    const int row = appendRow(table);
-    if (row < 0)
-        return -1;
-    if (writeCells(table, columns, row, texts, nullptr))
-        return row;
-    // A row the host keeps is left with its key unwritten (the key is the last cell written), so
-    // no reader finds it by key: -1 either way.
-    table->DeleteRow(L"", row);
+    const int columns = table->GetColumnCount();
+    return rewriteRow(site, table, columns, row, {code, data, descript}, rowTexts(table, columns, row));
+}
+
+// Appends an empty row; -1 when the host refused it (the row count did not grow).
+int appendRow(const Site& site, const IAttributePtr& table)
+{
+    const int before = table->GetRowCount();
+    const bool added = table->AddRow(L"", before);
+    const int after = table->GetRowCount();
+    if (added && after == before + 1)
+        return after - 1;
+    refusedIn(site);
     return -1;
 }
 
-Written appendFilledRow(const IAttributePtr& table, const QString& code, const QString& data, const QString& descript)
+Written deleteRow(const IAttributePtr& table, int row) { return table->DeleteRow(L"", row); }
+
+// Appends a row and fills it, at the index returned; a row the host does not let fill is removed
+// again (-1). A new row has nothing to restore. Recorded: the undo removes the row.
+int appendFilledRow(const Site& site, const IAttributePtr& table, int columns, const RowTexts& texts)
 {
-    return appendFilledRow(table, table->GetColumnCount(), {code, data, descript}) >= 0;
+    const int row = appendRow(site, table);
+    if (row < 0)
+        return -1;
+    const auto remove = [row](TableRef& ref) { return deleteRow(ref.table, row); };
+    if (writeCells(site, table, columns, row, texts, nullptr)) {
+        recordOn(site, table, remove);
+        return row;
+    }
+    // A row the host keeps is left with its key unwritten (the key is the last cell written), so
+    // no reader finds it by key: -1 either way, and the undo tries again.
+    if (!deleteRow(table, row)) {
+        refusedIn(site);
+        recordOn(site, table, remove);
+    }
+    return -1;
+}
+
+Written appendFilledRow(const Site& site, const IAttributePtr& table, const QString& code, const QString& data,
+                        const QString& descript)
+{
+    return appendFilledRow(site, table, table->GetColumnCount(), {code, data, descript}) >= 0;
+}
+
+// A new table on the site's carrier; empty when the host refused it. Recorded: the undo deletes it.
+IAttributePtr createTable(const Site& site, const std::wstring& path)
+{
+    const IAttributePtr made = site.doc->CreateAttribute(attributeTypeKey, path, {site.owner});
+    if (!made) {
+        refusedIn(site);
+        return {};
+    }
+    recordOn(site, made, [](TableRef& ref) { return ref.table->Delete(L"", {ref.site.owner}); });
+    return made;
+}
+
+// Deletes a table. Recorded with its rows: the undo makes it again after the carrier's other
+// tables, so a writer that deletes several deletes the last first.
+Written deleteTable(const Site& site, const IAttributePtr& table)
+{
+    std::vector<RowTexts> rows;
+    if (Journal::recording()) {
+        const int columns = table->GetColumnCount();
+        for (int i = 0; i < table->GetRowCount(); ++i)
+            rows.push_back(rowTexts(table, columns, i));
+    }
+    if (!table->Delete(L"", {site.owner})) {
+        refusedIn(site);
+        return false;
+    }
+    recordOn(site, table, [rows = std::move(rows)](TableRef& ref) -> Written {
+        const std::wstring path = libraryPath();
+        const IAttributePtr made =
+            path.empty() ? IAttributePtr() : ref.site.doc->CreateAttribute(attributeTypeKey, path, {ref.site.owner});
+        if (!made)
+            return false;
+        retarget(ref, made);
+        const int columns = made->GetColumnCount();
+        Written whole = true;
+        for (const RowTexts& row : rows)
+            whole &= appendFilledRow(ref.site, made, columns, row) >= 0;
+        return whole;
+    });
+    return true;
 }
 
 Written createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -154,7 +292,7 @@ Written createOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& obj
     const std::wstring path = libraryPath();
     if (path.empty())
         return false;
-    return static_cast<bool>(doc->CreateAttribute(attributeTypeKey, path, {owner}));
+    return static_cast<bool>(createTable({doc, owner, object}, path));
 }
 
 // The tables an object carries (on its origin point for a part), and that carrier.
@@ -181,19 +319,22 @@ bool tablesFor(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objec
     return true;
 }
 
-// Table index of an object; empty when there is none.
-IAttributePtr tableAt(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index)
+// Table index of an object; empty when there is none. *site (when given) tells where it is.
+IAttributePtr tableAt(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, Site* site = nullptr)
 {
     ObjectTables found;
     if (!object || !doc || !tablesFor(doc, object, found))
         return {};
+    if (site)
+        *site = {doc, found.owner, object};
     return found.at(index);
 }
 
 Written addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index, const QString& code,
                const QString& data, const QString& descript)
 {
-    const IAttributePtr table = tableAt(doc, object, index);
+    Site site;
+    const IAttributePtr table = tableAt(doc, object, index, &site);
     if (!table)
         return false;
     int target = -1;
@@ -201,8 +342,8 @@ Written addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objec
         if (cellText(table, i, 3) == code)
             target = i;
     if (target < 0)
-        return appendFilledRow(table, code, data, descript);
-    return writeRow(table, target, code, data, descript);
+        return appendFilledRow(site, table, code, data, descript);
+    return writeRow(site, table, target, code, data, descript);
 }
 
 int addRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
@@ -211,9 +352,10 @@ int addRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, 
     ObjectTables found;
     if (!tablesFor(doc, object, found))
         return 0;
+    const Site site{doc, found.owner, object};
     if (found.tables.empty() && createWhenNone)
         if (const std::wstring path = libraryPath(); !path.empty())
-            if (const IAttributePtr made = doc->CreateAttribute(attributeTypeKey, path, {found.owner}))
+            if (const IAttributePtr made = createTable(site, path))
                 found.tables.push_back(made);
     const IAttributePtr table = found.at(index);
     if (!table)
@@ -226,10 +368,10 @@ int addRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, 
     for (const AttributeRow& row : rows) {
         const qsizetype target = keys.lastIndexOf(row.code);
         if (target >= 0) {
-            written += writeRow(table, static_cast<int>(target), row.code, row.data, row.descript) ? 1 : 0;
+            written += writeRow(site, table, static_cast<int>(target), row.code, row.data, row.descript) ? 1 : 0;
             continue;
         }
-        const int appended = appendFilledRow(table, columns, {row.code, row.data, row.descript});
+        const int appended = appendFilledRow(site, table, columns, {row.code, row.data, row.descript});
         if (appended < 0)
             continue;
         keys.append(row.code);
@@ -322,7 +464,8 @@ std::vector<AttributeRow> rowsOn(const IQuorixDocument3DPtr& doc, const IQuorixA
 Written replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, int index,
                       const std::vector<AttributeRow>& rows)
 {
-    const IAttributePtr table = tableAt(doc, object, index);
+    Site site;
+    const IAttributePtr table = tableAt(doc, object, index, &site);
     if (!table)
         return false;
     // Rows rewritten in place, the surplus taken from the end, the missing appended.
@@ -331,12 +474,24 @@ Written replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr
     Written whole = true;
     for (int i = 0; i < kept; ++i) {
         const AttributeRow& row = rows[static_cast<std::size_t>(i)];
-        whole &= writeRow(table, i, row.code, row.data, row.descript);
+        whole &= writeRow(site, table, i, row.code, row.data, row.descript);
     }
-    for (int i = table->GetRowCount() - 1; i >= kept; --i)
-        whole &= table->DeleteRow(L"", i);
+    for (int i = table->GetRowCount() - 1; i >= kept; --i) {
+        const RowTexts gone = rowTexts(table, columns, i);
+        if (!deleteRow(table, i)) {
+            refusedIn(site);
+            whole = false;
+            continue;
+        }
+        // The row comes back where it was: the rows after it are deleted first and come back after it.
+        recordOn(site, table, [columns, i, gone](TableRef& ref) -> Written {
+            if (!ref.table->AddRow(L"", i))
+                return false;
+            return writeCells(ref.site, ref.table, columns, i, gone, nullptr);
+        });
+    }
     for (std::size_t i = static_cast<std::size_t>(kept); i < rows.size(); ++i)
-        whole &= appendFilledRow(table, columns, {rows[i].code, rows[i].data, rows[i].descript}) >= 0;
+        whole &= appendFilledRow(site, table, columns, {rows[i].code, rows[i].data, rows[i].descript}) >= 0;
     return whole;
 }
 
@@ -352,7 +507,7 @@ Written deleteOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& obj
     if (!tablesFor(doc, object, found))
         return true;
     const IAttributePtr table = found.at(index);
-    return !table || table->Delete(L"", {found.owner});
+    return !table || deleteTable({doc, found.owner, object}, table);
 }
 
 Written deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -360,8 +515,9 @@ Written deleteAllOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& 
     ObjectTables found;
     if (!tablesFor(doc, object, found))
         return true;
+    const Site site{doc, found.owner, object};
     for (int k = static_cast<int>(found.tables.size()) - 1; k >= 0; --k)
-        if (!found.tables[static_cast<std::size_t>(k)]->Delete(L"", {found.owner}))
+        if (!deleteTable(site, found.tables[static_cast<std::size_t>(k)]))
             return false;
     return true;
 }
@@ -458,6 +614,7 @@ Written copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& o
     ObjectTables to;
     if (!doc || !tablesFor(doc, objectDest, to))
         return false;
+    const Site site{doc, to.owner, objectDest};
     const IQuorixAPIObjectPtr source = objectSource ? tableOwner(objectSource) : IQuorixAPIObjectPtr();
     const std::vector<IAttributePtr> from = source ? tablesOf(doc, source) : std::vector<IAttributePtr>();
 
@@ -481,7 +638,7 @@ Written copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& o
     bool whole = from.empty() || !path.empty();
     for (const IAttributePtr& table : path.empty() ? std::vector<IAttributePtr>() : from) {
         // A table the host does not make has nowhere to take the rows.
-        const IAttributePtr copy = doc->CreateAttribute(attributeTypeKey, path, {to.owner});
+        const IAttributePtr copy = createTable(site, path);
         if (!copy) {
             whole = false;
             continue;
@@ -491,7 +648,7 @@ Written copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& o
         const int copyColumns = copy->GetColumnCount();
         for (int j = 0; j < table->GetRowCount(); ++j) {
             const RowTexts texts = rowTexts(table, fromColumns, j);
-            const int row = appendFilledRow(copy, copyColumns, texts);
+            const int row = appendFilledRow(site, copy, copyColumns, texts);
             whole &= row >= 0;
             if (isTarget && row >= 0 && texts.code == rewrite->code) {
                 target = copy;
@@ -505,8 +662,8 @@ Written copyTables(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& o
     if (targetRow < 0)
         return whole;
     if (earlierKnown)
-        return writeCells(target, targetColumns, targetRow, rewrite->texts, &earlier) && whole;
-    return writeRow(target, targetRow, rewrite->texts.code, rewrite->texts.data, rewrite->texts.descript) && whole;
+        return rewriteRow(site, target, targetColumns, targetRow, rewrite->texts, earlier) && whole;
+    return writeRow(site, target, targetRow, rewrite->texts.code, rewrite->texts.data, rewrite->texts.descript) && whole;
 }
 
 } // namespace

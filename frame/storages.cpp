@@ -1,6 +1,7 @@
 #include "frame/storages.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
@@ -79,6 +80,22 @@ void removeStorage(const IUserDataStoragesPtr& collection, const IUserDataStorag
         }
 }
 
+void tellSaved(const std::wstring& nameStorage);
+
+// Records how to bring the storages of that name back to rows: removed when there were none.
+void recordStorage(const IQuorixDocument3DPtr& doc, const std::wstring& nameStorage, std::vector<QString> rows)
+{
+    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Storage, {}, QString::fromStdWString(nameStorage)},
+                    [doc, nameStorage, rows = std::move(rows)]() -> Written {
+                        if (rows.empty()) {
+                            RemoveStoragesData(doc, nameStorage);
+                            tellSaved(nameStorage);
+                            return true;
+                        }
+                        return SaveStoragesData(doc, nameStorage, rows);
+                    });
+}
+
 template <class List>
 bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
 {
@@ -86,6 +103,10 @@ bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
         doc = ActiveDocument3D();
     if (!doc)
         return false;
+    // The list as it was, for the journal to bring back.
+    std::vector<QString> before;
+    if (Journal::recording())
+        before = readStorages<std::vector<QString>>(doc->GetStorageManager(), nameStorage);
     const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
     if (!manager)
         return false;
@@ -98,8 +119,10 @@ bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
         return false;
     // The new list is complete before the old one goes, so a refused add loses nothing.
     const IUserDataStoragePtr fresh = target->Add(nameStorage);
-    if (!fresh)
+    if (!fresh) {
+        Journal::noteRefused(IQuorixDocumentPtr(doc));
         return false;
+    }
     for (const QString& text : vecData) {
         StorageValue value;
         value.SetString(text.toStdWString());
@@ -108,9 +131,11 @@ bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
     // A value the host did not take would shorten the list: the old one stays instead.
     if (fresh->GetCount() != static_cast<int>(vecData.size())) {
         removeStorage(target, fresh);
+        Journal::noteRefused(IQuorixDocumentPtr(doc));
         return false;
     }
     removeStorages(manager, nameStorage, fresh);
+    recordStorage(doc, nameStorage, std::move(before));
     return true;
 }
 
@@ -220,5 +245,14 @@ bool RemoveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage)
     if (!doc)
         doc = ActiveDocument3D();
     const IUserDataStoragesMngPtr manager = doc ? doc->GetStorageManager() : IUserDataStoragesMngPtr();
-    return manager && removeStorages(manager, nameStorage, IUserDataStoragePtr());
+    if (!manager)
+        return false;
+    std::vector<QString> before;
+    if (Journal::recording())
+        before = readStorages<std::vector<QString>>(manager, nameStorage);
+    if (!removeStorages(manager, nameStorage, IUserDataStoragePtr()))
+        return false;
+    if (!before.empty())
+        recordStorage(doc, nameStorage, std::move(before));
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "harness_tools/CopyCurves.h"
 
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
@@ -575,11 +576,15 @@ void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
     const IQuorixDocument3DPtr sourceDoc = sourcePart->BeginEdit(documents->CreateOpenDocumentParam());
     const IQuorixDocument3DPtr deleting = sourceDoc ? sourceDoc : doc;
     bool needRebuildCord = false;
-    // Only curves whose copy was made go, last listed first.
+    // Only curves whose copy was made go, last listed first; those the host keeps stay beside their
+    // copies and are named.
+    Journal kept;
     for (auto it = copied.rbegin(); it != copied.rend(); ++it) {
-        needRebuildCord = carriesRouteContour(*it) || needRebuildCord;
-        deleting->DeleteObjects({copyApiObject(*it)});
+        const bool route = carriesRouteContour(*it);
+        if (DeleteModelObjects(deleting, {copyApiObject(*it)}))
+            needRebuildCord = route || needRebuildCord;
     }
+    kept.tell();
     sourcePart->Rebuild(true);
     if (sourceDoc)
         sourcePart->EndEdit(false);

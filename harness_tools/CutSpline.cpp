@@ -2,6 +2,7 @@
 
 #include "connections/pinsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/MaterialTube.h"
 #include "frame/globals.h"
@@ -168,15 +169,21 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
         ClearPicks();
         return false;
     }
+    // The cut keeps what it made; what the host kept of what it took back or replaced is named.
+    Journal journal;
     const CutOutcome outcome = CutSpline();
+    journal.commit();
     if (outcome == CutOutcome::Made) {
+        journal.tell();
         OnEndProcess();
         return false;
     }
     const wchar_t* reason = outcome == CutOutcome::OutsideHarness   ? L"Сплайн не принадлежит выбранному жгуту"
                             : outcome == CutOutcome::TooFewVertices ? L"У сплайна меньше трёх вершин"
                                                                     : L"Сплайн не удалось разделить";
-    if (quorixApp)
+    if (journal.refused())
+        journal.tell(translateTextToQString(reason));
+    else if (quorixApp)
         quorixApp->MessageBox(translateTextToWString(reason), captionMessage.toStdWString(), qxMessageInformation,
                               qxButtonSetOk, 1);
     ClearPicks();
@@ -395,7 +402,8 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     const std::wstring oldName = old->GetName();
     const bool oldHidden = old->IsHidden();
     const auto undo = [&](bool oldChanged) {
-        doc->DeleteObjects(made);
+        // Halves the host keeps are named by the command's journal; the cut is not made either way.
+        (void)DeleteModelObjects(doc, made);
         if (oldChanged) {
             old->SetName(oldName);
             old->SetHidden(oldHidden);
@@ -428,15 +436,16 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     old->SetHidden(true);
     if (!old->Update())
         return undo(true);
-    // A material laid along the old spline goes over to the halves, so that it stays in view.
-    RelayMaterialTubes(doc, partCord, old, {splineNew1, splineNew2});
+    // A material laid along the old spline goes over to the halves, so that it stays in view. Old
+    // tubes and routes the host keeps are named by the command's journal: the cut stands.
+    (void)RelayMaterialTubes(doc, partCord, old, {splineNew1, splineNew2});
     bool needRebuildCord = false;
     for (const IModelObjectPtr& related : old->GetRelatedObjects(2)) {
         const IQuorixAPIObjectPtr object(related);
         if (!object || object->GetAPIObjectType() != qxObjectContour3D)
             continue;
-        doc->DeleteObjects({object});
-        needRebuildCord = true;
+        if (DeleteModelObjects(doc, {object}))
+            needRebuildCord = true;
     }
     if (needRebuildCord && quorixApp)
         quorixApp->MessageBox(translateTextToWString(L"Необходимо перестроить модель жгута"),

@@ -469,11 +469,14 @@ void Document::SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& 
             model->SetHidden(!visible);
 }
 
-void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
+bool Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
 {
     if (!alive("DeleteObjects"))
-        return;
+        return false;
     world_.record("Document", "DeleteObjects", std::to_wstring(objects.size()));
+    // An empty list deletes nothing and asks no leave; a refused deletion deletes nothing at all.
+    if (!objects.empty() && !world_.writes().pass(Write::DeleteObjects, this))
+        return false;
     Deletion deletion;
     PartDeletion parts;
     for (const auto& object : objects) {
@@ -493,6 +496,7 @@ void Document::DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& obje
     }
     finishDeletion(deletion);
     finishPartDeletion(parts);
+    return true;
 }
 
 void Document::MoveFeatures(const std::vector<qxapi::IFeaturePtr>& features, const qxapi::IFeaturePtr& reference)

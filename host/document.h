@@ -135,7 +135,7 @@ public:
     void Rebuild() override;
     void Refresh() override;
     void SetObjectsVisible(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects, bool visible) override;
-    void DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
+    bool DeleteObjects(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects) override;
     // Recorded with the features' names and the reference's; the container keeps its order.
     void MoveFeatures(const std::vector<qxapi::IFeaturePtr>& features, const qxapi::IFeaturePtr& reference) override;
     std::vector<qxapi::IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey,

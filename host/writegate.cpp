@@ -10,6 +10,7 @@ constexpr std::array<std::string_view, writeKinds> names = {
     "AddRow",    "SetCell",      "DeleteRow",     "DeleteTable", "CreateAttribute", "AddStorage",
     "SetProperty", "CreateDocument", "BeginEdit", "UpdateObject", "UpdateContour",   "UpdatePart",
     "UpdateMate", "Save",         "SaveAs",        "AddComponent", "AddMate",        "CreateObject",
+    "DeleteObjects",
 };
 
 } // namespace

@@ -32,8 +32,9 @@ enum class Write : int {
     AddComponent,    // AddFromFile, FormSubassembly, CreateComponentInFile
     AddMate,
     CreateObject,    // IModelContainer::CreateObject, a new leader
+    DeleteObjects,   // IQuorixDocument3D::DeleteObjects of a list not empty, on the document
 };
-inline constexpr int writeKinds = static_cast<int>(Write::CreateObject) + 1;
+inline constexpr int writeKinds = static_cast<int>(Write::DeleteObjects) + 1;
 
 std::string_view writeName(Write kind);
 std::optional<Write> writeNamed(std::string_view name);

@@ -5,6 +5,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/MaterialNumbers.h"
 #include "frame/MaterialTables.h"
+#include "frame/Journal.h"
 #include "frame/MaterialTube.h"
 #include "frame/MultiSelectComboBox.h"
 #include "frame/NoScrollComboBox.h"
@@ -336,14 +337,17 @@ void DlgCompositionWisp::takeBackTubeChanges()
             it = laid.insert(laid.end(), {part, {}});
         it->second.push_back(id);
     }
-    for (const auto& [part, ids] : laid)
-        DeleteMaterialTubes(part, ids);
-    // A tube the host does not take back is told, once for all of them.
+    // The tubes removed come back before the ones laid here go, deletions being the last writes; a
+    // tube the host does not take back, or keeps, is told once for all of them, a kept one by name.
+    Journal journal;
     bool relaid = true;
     for (const auto& [part, tube] : tubesRemoved)
         relaid = LayMaterialTube(part, tube) && relaid;
+    for (const auto& [part, ids] : laid)
+        relaid = DeleteMaterialTubes(part, ids) && relaid;
+    journal.commit();
     if (!relaid)
-        ShowNotWritten(ActiveDocument3D());
+        journal.tell(journal.refused() ? QString() : NotWrittenMessage(ActiveDocument3D()));
     tubesLaid.clear();
     tubesRemoved.clear();
 }
@@ -449,11 +453,19 @@ void DlgCompositionWisp::on_pushButton_Del_clicked()
         return;
     // A tube an Add of this opening laid goes for good; any other is noted to be laid again.
     const auto laidHere = [&](const std::pair<IPartPtr, QString>& entry) { return entry.second == id && SameObject(entry.first, harness); };
+    std::vector<MaterialTubeLaying> removed;
     if (std::none_of(tubesLaid.begin(), tubesLaid.end(), laidHere))
         for (const IModelObjectPtr& tube : MaterialTubes(harness, id))
             if (std::optional<MaterialTubeLaying> laying = ReadMaterialTube(tube))
-                tubesRemoved.emplace_back(harness, std::move(*laying));
-    DeleteMaterialTubes(harness, {id});
+                removed.push_back(std::move(*laying));
+    // Tubes the host keeps stay where they are, named, and are not laid a second time at Cancel.
+    Journal journal;
+    if (!DeleteMaterialTubes(harness, {id})) {
+        journal.tell();
+        return;
+    }
+    for (MaterialTubeLaying& laying : removed)
+        tubesRemoved.emplace_back(harness, std::move(laying));
 }
 
 void DlgCompositionWisp::on_pushButton_ApplyTo_clicked()

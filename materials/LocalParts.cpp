@@ -3,6 +3,7 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
 #include "connections/tablestorage.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/MaterialRecord.h"
@@ -313,18 +314,18 @@ Written ConnectorDesignations(LocalPartsRun& run)
 
 } // namespace
 
-void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
+Written RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
 {
     const IMacroObject3DPtr macro(oldMacro);
     if (!document || !macro)
-        return;
+        return true;
     std::vector<IQuorixAPIObjectPtr> members;
     for (const IModelObjectPtr& member : macro->GetObjects())
         if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributesForDocument(document, object) == 0)
             members.push_back(object);
-    if (!members.empty())
-        document->DeleteObjects(members);
-    document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
+    // The group goes with its parts in one deletion: one the host refuses leaves it whole.
+    members.emplace_back(oldMacro);
+    return DeleteModelObjects(document, members);
 }
 
 LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
@@ -395,22 +396,26 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
             grouped = macroObject->Update();
         }
         if (grouped) {
-            RemovePreviousRun(deleting, previous);
             designated = static_cast<bool>(ConnectorDesignations(run));
         } else {
             run.refused = true;
             refusedGroup = macroObject;
         }
     }
-    // What this run made goes again, parts first, as a previous run goes.
-    if (!unwritten.isEmpty() || run.refused) {
+    // Deletions come last: the earlier run once the new one is whole, else what this run made, parts
+    // first, as a previous run goes. What the host keeps is named with the message.
+    Journal deletions;
+    bool removed = true;
+    if (unwritten.isEmpty() && !run.refused) {
+        removed = static_cast<bool>(RemovePreviousRun(deleting, previous));
+    } else {
         std::vector<IQuorixAPIObjectPtr> made;
         for (const IPartPtr& part : std::as_const(run.spcobjects))
             made.emplace_back(part);
         if (!made.empty())
-            deleting->DeleteObjects(made);
+            removed = static_cast<bool>(DeleteModelObjects(deleting, made));
         if (refusedGroup)
-            deleting->DeleteObjects({IQuorixAPIObjectPtr(refusedGroup)});
+            removed = DeleteModelObjects(deleting, {IQuorixAPIObjectPtr(refusedGroup)}) && removed;
     }
 
     partCord->SetUpdateEnabled(true);
@@ -420,12 +425,15 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
+    const auto withKept = [&deletions, removed](const QString& text) {
+        return removed ? text : deletions.message(text);
+    };
     if (!unwritten.isEmpty())
-        showError(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
-                      .arg(run.cord, QDir::toNativeSeparators(unwritten)));
+        showError(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+                               .arg(run.cord, QDir::toNativeSeparators(unwritten))));
     else if (run.refused)
-        showError(notUpdated(run.cord, harnessDocument));
-    else if (!designated)
-        ShowNotStored(NotWrittenMessage(harnessDocument));
+        showError(withKept(notUpdated(run.cord, harnessDocument)));
+    else if (!designated || !removed)
+        ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
     return left;
 }

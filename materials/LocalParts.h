@@ -3,6 +3,8 @@
 // "SpcObjects", which every run replaces.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QHash>
@@ -96,6 +98,7 @@ struct LeftOutRows {
 LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
-// collected, then the macro object. A member carrying tables of its own is a designed part (a
-// connector that an earlier version matched by name), not a local part, and stays.
-void RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);
+// collected, the macro object last. A member carrying tables of its own is a designed part (a
+// connector that an earlier version matched by name), not a local part, and stays. False when the
+// host refused the deletion: the group then stays whole.
+Written RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);

@@ -3,6 +3,7 @@
 #include "frame/CatalogueReaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/MaterialNumbers.h"
+#include "frame/Journal.h"
 #include "frame/MaterialTube.h"
 #include "frame/PropertyPanels.h"
 #include "frame/ReferenceTableFiles.h"
@@ -170,7 +171,10 @@ bool CProcessSelectMaterial::OnEndProcess()
     // Only "Завершить" (or Enter) hands materials back: any other ending takes back what this run
     // drew, so that no tube is left with an id that no material carries.
     if (!completed) {
-        DeleteMaterialTubes(partCord, added.ids);
+        // Tubes the host keeps are named: their ids are no material's.
+        Journal journal;
+        if (!DeleteMaterialTubes(partCord, added.ids))
+            journal.tell();
         added.materials.clear();
         added.ids.clear();
         modelMeasures.clear();

@@ -3,6 +3,7 @@
 #include "routing/BuildCord.h"
 
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
 #include "frame/pickedobjects.h"
@@ -47,13 +48,22 @@ void CBuildCord::CreateSelectRout()
         const IModelContainerPtr modCord = part->GetModelContainer();
         const std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
         // Only a contour whose own id row names this connection goes, never a user's contour.
+        std::vector<IQuorixAPIObjectPtr> earlier;
         if (!id.isEmpty())
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
                     CarriesConnection(strId, id))
-                    docCord->DeleteObjects({IQuorixAPIObjectPtr(contour)});
+                    earlier.emplace_back(contour);
             }
+        // A route the host keeps is not drawn over: the connection would have two. It is named.
+        if (!DeleteModelObjects(docCord, earlier)) {
+            part->EndEdit(false);
+            Journal kept;
+            Journal::noteNotDeleted(IQuorixDocumentPtr(docCord), earlier);
+            kept.tell();
+            continue;
+        }
         HiddenModels(part, {qx3d_spline}, false);
         HiddenModels(part, {qx3d_Contour3D}, true);
         part->SetUpdateEnabled(true);

@@ -10,6 +10,7 @@
 #include "connections/records.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/Vivev.h"
 #include "frame/attributes.h"
 #include "frame/geometry.h"
@@ -55,8 +56,8 @@ void refreshActiveDocument()
 
 void deleteObject(const IQuorixDocument3DPtr& document, const IModelObjectPtr& object)
 {
-    if (document && object)
-        document->DeleteObjects({IQuorixAPIObjectPtr(object)});
+    if (object)
+        DropModelObjects(document, {IQuorixAPIObjectPtr(object)});
 }
 
 // How far a point lies from its projection onto the curve; nothing when it does not project.

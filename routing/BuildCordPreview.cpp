@@ -1,5 +1,6 @@
 // The route preview of a grid row and the contact segments it makes at pins without a route curve.
 #include "routing/BuildCord.h"
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 
 #include "connections/pinsearch.h"
@@ -38,7 +39,7 @@ void CBuildCord::DeletePhantomEdges(std::pair<IModelObjectPtr, IModelObjectPtr> 
         for (const IModelObjectPtr& edge : {edges.first, edges.second})
             if (edge)
                 objects.emplace_back(edge);
-        docCord->DeleteObjects(objects);
+        DropModelObjects(docCord, objects);
         part->EndEdit(false);
     }
 }
@@ -213,8 +214,8 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
     // route end itself gives a segment of no length, which the host builds no curve for.
     const bool onThePin = PointDistance(pin, candidateEnds[nearest->curve][std::size_t(nearest->end)]) < pointsCoincideTolerance;
     if (!made && !onThePin) {
-        if (const IQuorixDocument3DPtr active = ActiveDocument3D())
-            active->DeleteObjects({IQuorixAPIObjectPtr(edge)});
+        // The row gets no route from it, whether the host deletes it or keeps it (then named).
+        DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(edge)});
         return {};
     }
     return edge;

@@ -3,6 +3,7 @@
 #include "connections/curvetests.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/geometry.h"
@@ -533,8 +534,8 @@ void CProcessBuildRoute::DeleteSpline(const ISpline3DPtr& spline)
     createdSplines.erase(std::remove_if(createdSplines.begin(), createdSplines.end(),
                                         [&](const ISpline3DPtr& s) { return SameObject(s, spline); }),
                          createdSplines.end());
-    if (doc)
-        doc->DeleteObjects({IQuorixAPIObjectPtr(spline)});
+    // A spline the host keeps stays in the model, no longer the drawing's, and is named.
+    DropModelObjects(doc, {IQuorixAPIObjectPtr(spline)});
 }
 
 void CProcessBuildRoute::DropUnfinishedSpline()
@@ -602,9 +603,11 @@ void CProcessBuildRoute::DeletePoint()
 
 void CProcessBuildRoute::DiscardDrawing()
 {
-    const std::vector<ISpline3DPtr> drawn = createdSplines;
-    for (const ISpline3DPtr& spline : drawn)
-        DeleteSpline(spline);
+    // In one deletion, so that splines the host keeps are named once.
+    std::vector<IQuorixAPIObjectPtr> drawn(createdSplines.begin(), createdSplines.end());
+    createdSplines.clear();
+    if (!drawn.empty())
+        DropModelObjects(doc, drawn);
     splines.clear();
     splineCreate = {};
     selectedObjects.clear();

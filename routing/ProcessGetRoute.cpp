@@ -3,6 +3,7 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -295,7 +296,7 @@ void CProcessGetRoute::DeletePoints()
         return;
     for (const IControlPointPtr& point : {point1, point2})
         if (point)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(point)});
+            DropModelObjects(doc, {IQuorixAPIObjectPtr(point)});
 }
 
 void CProcessGetRoute::ClearShown(const IPropertyEditListPtr& list)
@@ -557,9 +558,11 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     Point3D at;
     if (!object->Update() &&
         (!PinPoint(partCord, pin, &at.x, &at.y, &at.z) || PointDistance(at, Point3D{x, y, z}) >= pointsCoincideTolerance)) {
+        // Told once, with the spline when the host keeps it.
+        Journal told;
         if (doc)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
-        ShowNotWritten(doc);
+            (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(object)});
+        told.tell(NotWrittenMessage(doc));
         return {};
     }
     return object;
@@ -579,8 +582,7 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     const IModelObjectPtr splineTemp2 =
         splineTemp1 ? CreateConnectingSpline(curves[std::size_t(numLine2)], numVertex2, PartsPins[ppPinTo]) : IModelObjectPtr();
     const auto deleteTemporaries = [&] {
-        if (doc)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(splineTemp1), IQuorixAPIObjectPtr(splineTemp2)});
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(splineTemp1), IQuorixAPIObjectPtr(splineTemp2)});
     };
     if (!splineTemp1 || !splineTemp2) {
         deleteTemporaries();
@@ -593,8 +595,7 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     FindMinimumPath(partCord, splineTemp1, splineTemp2);
     vecPath = FromStart(vecPath, splineTemp1);
     if (vecPath.size() > 2) {
-        if (doc)
-            doc->DeleteObjects({IQuorixAPIObjectPtr(vecPath.front()), IQuorixAPIObjectPtr(vecPath.back())});
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(vecPath.front()), IQuorixAPIObjectPtr(vecPath.back())});
         vecPath.erase(vecPath.begin());
         vecPath.pop_back();
     } else if (vecPath.empty()) {

@@ -6,6 +6,7 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
@@ -83,8 +84,8 @@ void deleteWireObjects(const IQuorixDocument3DPtr& document, const std::vector<I
     for (const IModelObjectPtr& object : objects)
         if (object)
             list.emplace_back(object);
-    if (document && !list.empty())
-        document->DeleteObjects(list);
+    if (!list.empty())
+        DropModelObjects(document, list);
 }
 
 } // namespace

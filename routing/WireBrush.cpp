@@ -1,5 +1,6 @@
 #include "routing/WireBrush.h"
 
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
 #include "frame/geometry.h"
@@ -434,6 +435,8 @@ void CWireBrush::CreateWireBrush()
     if (!nodeVertex)
         return;
     const std::size_t drawnBefore = drawn.splines.size();
+    // Splines the host keeps when they are taken back are named in the message.
+    Journal journal;
     for (int i = 0; listPins && i < listPins->GetCount(); ++i) {
         // A row the list gained behind the panel's back has no pin to draw to.
         if (!listPins->IsItemChecked(i) || i >= int(selectedPins.size()))
@@ -442,27 +445,29 @@ void CWireBrush::CreateWireBrush()
         IEdgePtr pinEdge;
         GetVertexEdgeObject(selectedPins[std::size_t(i)], pinVertex, pinEdge);
         if (pinVertex && !CreateSplineBrush(nodeVertex, nodeEdge, pinVertex, pinEdge)) {
-            // A fan-out is drawn whole or not at all: the splines of this press go again.
-            TakeBackSince(drawnBefore);
-            ShowNotWritten(doc);
+            // A fan-out is drawn whole or not at all: the splines of this press go again. Those the
+            // host keeps the journal names.
+            (void)TakeBackSince(drawnBefore);
+            journal.tell(NotWrittenMessage(doc));
             return;
         }
     }
+    journal.commit();
 }
 
-void CWireBrush::TakeBackSince(std::size_t kept)
+Written CWireBrush::TakeBackSince(std::size_t kept)
 {
     if (drawn.splines.size() <= kept)
-        return;
+        return true;
     std::vector<IQuorixAPIObjectPtr> objects;
     for (std::size_t i = kept; i < drawn.splines.size(); ++i)
         objects.push_back(brushApiObject(drawn.splines[i]));
     drawn.splines.resize(kept);
     const IQuorixDocument3DPtr edited = BeginEditPart(partCord);
-    if (doc)
-        doc->DeleteObjects(objects);
+    const Written taken = DeleteModelObjects(doc, objects);
     if (edited)
         partCord->EndEdit(true);
+    return taken;
 }
 
 void CWireBrush::GetVertexEdgeObject(IModelObjectPtr object, IVertexPtr& vertex, IEdgePtr& edge)
@@ -517,8 +522,9 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
     const bool built = object && first && last && bool(tangents) && object->Update();
     if (built)
         drawn.splines.push_back(object);
-    else if (object && doc)
-        doc->DeleteObjects({brushApiObject(object)});
+    // A spline the host keeps is named by the press's journal; the press fails either way.
+    else if (object)
+        (void)DeleteModelObjects(doc, {brushApiObject(object)});
     partCord->EndEdit(true);
     return built;
 }

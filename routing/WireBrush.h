@@ -102,7 +102,8 @@ public:
 
 private:
     // The splines drawn after the first kept ones go again.
-    void TakeBackSince(std::size_t kept);
+    // False when the host kept some of them (noted in the open journal).
+    Written TakeBackSince(std::size_t kept);
     void ChooseComponent();
     void ChooseNode();
 

@@ -1,6 +1,7 @@
 #include "routing/routecontour.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 
@@ -15,11 +16,8 @@ IQuorixDocument3DPtr beginEdit(const IPartPtr& part)
     return part->BeginEdit(param);
 }
 
-void deleteObject(const IModelObjectPtr& object)
-{
-    if (IQuorixDocument3DPtr doc = ActiveDocument3D())
-        doc->DeleteObjects({IQuorixAPIObjectPtr(object)});
-}
+// An object made for a route that came out unusable goes again.
+void deleteObject(const IModelObjectPtr& object) { DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(object)}); }
 
 } // namespace
 

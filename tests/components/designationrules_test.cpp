@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Placement = ElementPlacement;
@@ -114,6 +118,57 @@ TEST(DesignationRules, OkUnmarksPartsLeftWithoutARowAndRefusesARenameOntoAPartIt
     };
     for (const auto& k : cases)
         EXPECT_EQ(RowTakingACarriedDesignation(renamed, designations, rowEntries, entries, k.carriers), k.row) << k.what;
+}
+
+// OK's plan, decided from the rows and the entries alone: who moves to what, which contacts follow,
+// who is unmarked, whose leaders go and which old designations the records may still name.
+TEST(DesignationRules, OkPlansTheMovesOfPartsContactsAndLeadersBeforeAnyWrite)
+{
+    const int p1 = 0, p2 = 0, p3 = 0;
+    using Moves = std::vector<std::pair<QString, QString>>;
+    using Renames = std::vector<std::tuple<std::size_t, QString, QString>>;
+    const struct {
+        const char* what;
+        std::vector<EntryPart> entries;
+        QList<int> rowEntries;
+        QStringList designations;
+        bool leaders;
+        Renames renames;
+        Moves contacts;
+        std::vector<std::size_t> unmarked;
+        QStringList leadersGone;
+        QStringList renamedFrom;
+    } cases[] = {
+        {"nothing changed", {{&p1, "A1"}, {&p2, "A2"}}, {0, 1}, {"A1", "A2"}, false, {}, {}, {}, {}, {}},
+        {"a swap moves both parts and both contact lists at once",
+         {{&p1, "A1"}, {&p2, "A2"}}, {0, 1}, {"A2", "A1"}, false,
+         {{0, "A1", "A2"}, {1, "A2", "A1"}}, {{"A1", "A2"}, {"A2", "A1"}}, {}, {"A1", "A2"}, {"A1", "A2"}},
+        {"a cycle of three",
+         {{&p1, "A1"}, {&p2, "A2"}, {&p3, "A3"}}, {0, 1, 2}, {"A2", "A3", "A1"}, false,
+         {{0, "A1", "A2"}, {1, "A2", "A3"}, {2, "A3", "A1"}}, {{"A1", "A2"}, {"A2", "A3"}, {"A3", "A1"}}, {},
+         {"A1", "A2", "A3"}, {"A1", "A2", "A3"}},
+        {"a rename onto a free name", {{&p1, "A1"}, {&p2, "A2"}}, {0, 1}, {"A5", "A2"}, false,
+         {{0, "A1", "A5"}}, {{"A1", "A5"}}, {}, {"A1"}, {"A1"}},
+        {"a row removed unmarks its part and takes its leaders", {{&p1, "A1"}, {&p2, "A2"}}, {0}, {"A1"}, false,
+         {}, {}, {1}, {"A2"}, {}},
+        {"a removed row's designation taken by a rename leaves the leaders to the row",
+         {{&p1, "A1"}, {&p2, "A2"}}, {0}, {"A2"}, false, {{0, "A1", "A2"}}, {{"A1", "A2"}}, {1}, {"A1"}, {"A1"}},
+        {"a harness connector's row without a part moves no marking and no contacts",
+         {{nullptr, "XS1"}, {&p1, "A1"}}, {0, 1}, {"XS2", "A1"}, false, {}, {}, {}, {}, {"XS1"}},
+        {"with leaders every row's are placed anew", {{&p1, "A1"}, {&p2, "A2"}}, {0, 1}, {"A3", "A2"}, true,
+         {{0, "A1", "A3"}}, {{"A1", "A3"}}, {}, {"A1", "A3", "A2"}, {"A1"}},
+    };
+    for (const auto& c : cases) {
+        const DesignationsPlan plan = PlanDesignations(c.designations, c.rowEntries, c.entries, c.leaders);
+        Renames renames;
+        for (const auto& r : plan.renames)
+            renames.emplace_back(r.entry, r.from, r.to);
+        EXPECT_EQ(renames, c.renames) << c.what;
+        EXPECT_EQ(plan.contactMoves, c.contacts) << c.what;
+        EXPECT_EQ(plan.unmarked, c.unmarked) << c.what;
+        EXPECT_EQ(plan.leadersGone, c.leadersGone) << c.what;
+        EXPECT_EQ(plan.renamedFrom, c.renamedFrom) << c.what;
+    }
 }
 
 TEST(DesignationRules, ARenameCountsTheRecordsStillNamingEachOldDesignationOnce)

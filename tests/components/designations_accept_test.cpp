@@ -13,6 +13,8 @@
 #include <QCheckBox>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,7 +34,40 @@ int leaderCount()
     return leaders ? leaders->GetCount() : 0;
 }
 
-class DesignationsAcceptTest : public DesignationsTest {};
+// The contact rows of a block: the first in a chain of its own.
+std::vector<QString> blockContacts(const QString& designation, const QString& chain)
+{
+    return {designation + "#1#1#" + chain + "##", designation + "#2#2###"};
+}
+
+std::vector<QString> storedContacts(const QString& designation)
+{
+    return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
+}
+
+class DesignationsAcceptTest : public DesignationsTest {
+protected:
+    // Blocks A1 and A2 in a new assembly of that file, each with contacts in a chain of its own
+    // ("+24В", "Корпус") and listed, and the dialog open with their designations swapped.
+    std::pair<qxhost::PartBuilder, qxhost::PartBuilder> swappedBlocks(const QString& file)
+    {
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(file));
+        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
+        auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
+        list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
+        for (const auto& [designation, chain] : {std::pair{QString("A1"), QString("+24В")}, std::pair{QString("A2"), QString("Корпус")}}) {
+            std::vector<std::wstring> rows;
+            for (const QString& row : blockContacts(designation, chain))
+                rows.push_back(row.toStdWString());
+            qxhost::Scene::storage(top->document(), ("Contact" + designation).toStdWString(), rows);
+        }
+        open();
+        edit(rowOf("A1"), "A0");
+        edit(rowOf("A2"), "A1");
+        edit(rowOf("A0"), "A2");
+        return {a1, a2};
+    }
+};
 
 TEST_F(DesignationsAcceptTest, DuplicatesAreSelectedAndWarnedAndNothingIsWritten)
 {
@@ -377,9 +412,6 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
     const auto contacts = [](const QString& designation) {
         return std::vector<QString>{designation + "#1#1#+24В##", designation + "#2#2#Корпус##", designation + "#3#3###"};
     };
-    const auto storedContacts = [](const QString& designation) {
-        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
-    };
     for (const auto& road : roads) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << road.road << ", storage " << n << " refused");
@@ -431,28 +463,10 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
 // as they were.
 TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
 {
-    const auto contacts = [](const QString& designation, const QString& chain) {
-        return std::vector<QString>{designation + "#1#1#" + chain + "##", designation + "#2#2###"};
-    };
-    const auto storedContacts = [](const QString& designation) {
-        return GetStoragesData(IQuorixDocument3DPtr(), ("Contact" + designation).toStdWString());
-    };
+    const auto contacts = blockContacts;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << "storage " << n << " refused");
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
-        auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
-        auto a2 = block("a2.qxa", L"Блок 2", L"A2", L"X1");
-        list({L"Блок 1#M.1#A1##", L"Блок 2#M.2#A2##"});
-        for (const auto& [designation, chain] : {std::pair{QString("A1"), QString("+24В")}, std::pair{QString("A2"), QString("Корпус")}}) {
-            std::vector<std::wstring> rows;
-            for (const QString& row : contacts(designation, chain))
-                rows.push_back(row.toStdWString());
-            qxhost::Scene::storage(top->document(), ("Contact" + designation).toStdWString(), rows);
-        }
-        open();
-        edit(rowOf("A1"), "A0");
-        edit(rowOf("A2"), "A1");
-        edit(rowOf("A0"), "A2");
+        const auto [a1, a2] = swappedBlocks(QString("cabinet%1.qxa").arg(n));
 
         if (!refusing(n, qxhost::Write::AddStorage, [this] { click("pushButton_Ok"); })) {
             ASSERT_GT(n, 2);
@@ -468,6 +482,80 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
         EXPECT_EQ(storedContacts("A2"), contacts("A2", "Корпус"));
         EXPECT_EQ(world().messages.size(), 1u);
         dialog.reset();
+    }
+}
+
+// Two blocks swap designations at OK, each with contacts and chains of its own, with the host refusing
+// every storage from the n-th on, and then every write of any kind from the n-th on, for every n up to
+// past the OK's last write: each block keeps its designation, its connector's and its contacts with
+// their chains, or the one message names, in the assembly, each of them that stayed changed. With the
+// storages alone refused, no block ever keeps the other's designation.
+TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirOwnOrAreNamed)
+{
+    const auto contacts = blockContacts;
+    const struct {
+        const char* road;
+        std::optional<qxhost::Write> kind;
+    } roads[] = {{"storages", qxhost::Write::AddStorage}, {"every", std::nullopt}};
+    for (const auto& road : roads) {
+        int told = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << road.road << " refused from the " << n << "th on");
+            const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(n);
+            const auto [a1, a2] = swappedBlocks(file);
+            const std::vector<QString> listed = stored();
+            const auto connector = [](const qxhost::PartBuilder& b) { return b.part()->GetParts()->GetItem(0); };
+            const QStringList tables[] = {TableRowsOf(a1.part(), 0), TableRowsOf(connector(a1), 0), TableRowsOf(a2.part(), 0),
+                                          TableRowsOf(connector(a2), 0)};
+
+            world().messages.clear();
+            const std::uint64_t refused = world().writes().refused();
+            world().writes().refuseFrom(n, road.kind);
+            click("pushButton_Ok");
+            world().writes().disarm();
+            if (world().writes().refused() == refused) {
+                // Past the OK's last write: swapped whole, each with its own contacts.
+                ASSERT_GT(n, 3);
+                EXPECT_TRUE(world().messages.empty());
+                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
+                EXPECT_EQ(mark(connector(a1), "refdes_1"), "A2");
+                EXPECT_EQ(mark(a2.part(), "refdes_1"), "A1");
+                EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
+                EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
+                EXPECT_FALSE(dialog->isVisible());
+                dialog.reset();
+                break;
+            }
+            ASSERT_EQ(world().messages.size(), 1u);
+            const QString message = QString::fromStdWString(world().messages[0].text);
+            // Each thing left otherwise than it was is named in the assembly's line of what stayed.
+            const QString stayed = "Не удалось отменить изменения в документе " + file + ":";
+            const QString line = message.section('\n', 1).split('\n').filter(stayed).value(0);
+            const auto named = [&](const QString& what) { return line.contains(what); };
+            const struct {
+                const char* what;
+                bool kept;
+            } things[] = {
+                {"атрибуты «Блок 1»", TableRowsOf(a1.part(), 0) == tables[0]},
+                {"атрибуты «Блок 1/Разъём X1»", TableRowsOf(connector(a1), 0) == tables[1]},
+                {"атрибуты «Блок 2»", TableRowsOf(a2.part(), 0) == tables[2]},
+                {"атрибуты «Блок 2/Разъём X1»", TableRowsOf(connector(a2), 0) == tables[3]},
+                {"контакты A1", storedContacts("A1") == contacts("A1", "+24В")},
+                {"контакты A2", storedContacts("A2") == contacts("A2", "Корпус")},
+                {"перечень элементов", stored() == listed},
+            };
+            for (const auto& thing : things)
+                EXPECT_EQ(named(thing.what), !thing.kept) << thing.what << "\n" << message.toStdString();
+            if (road.kind) {
+                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+                EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
+            }
+            told += line.isEmpty() ? 0 : 1;
+            EXPECT_TRUE(dialog->isVisible());
+            dialog.reset();
+        }
+        // The host that keeps refusing did leave something changed at some points.
+        EXPECT_GT(told, 0) << road.road;
     }
 }
 

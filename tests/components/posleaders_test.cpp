@@ -120,9 +120,9 @@ TEST_F(PosLeadersTest, DeletingByDesignationKeepsOtherBlocksLeadersInOneCall)
     for (const auto* name : {L"A1", L"A1*X1", L"A10", L"A10*X1", L"A1*X2", L"B1", L"DA1*X1"})
         IModelObjectPtr(all->AddLeader(qx3d_leader3D))->SetName(name);
 
-    DeletePosLeader("A1");
-    DeletePosLeader("Z9");
-    DeletePosLeader("");
+    EXPECT_TRUE(DeletePosLeader("A1"));
+    EXPECT_TRUE(DeletePosLeader("Z9"));
+    EXPECT_TRUE(DeletePosLeader(""));
 
     std::vector<std::wstring> left;
     for (const auto& [name, leader] : leaders(assemblyDoc()))

@@ -276,6 +276,47 @@ TEST_F(ConnectionEditingTable, AChangeOfTheWireTakesItsRoutesAndSaysSoOnce)
     EXPECT_EQ(script.messages().size(), 1u);
 }
 
+// A chain changed alone renames the connection's routes; a name row the host refuses leaves every
+// route with the rows it had, and those routes, whose names are stale now, go like a rewired one's,
+// told with the refusal. A host that keeps them too names them.
+TEST_F(ConnectionEditingTable, RouteNamesTheHostRefusesTakeTheStaleRoutesAwayOrNameThem)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "1", wire("1")), contactRecord("W1", 2, "2", wire("2"))};
+    store(records);
+    open();
+    ModalScript script(world());
+    const auto changeChain = [&](const QString& chain, qxhost::Write alsoRefused, bool warned) {
+        script.inDialog<DlgAddConnect>([&, chain, alsoRefused](DlgAddConnect& d) {
+            d.acceptRecords({Typed(QString(records[0]).replace("#Ц1#", "#" + chain + "#"))});
+            world().writes().refuseEvery(qxhost::Write::SetCell);
+            world().writes().refuseEvery(alsoRefused);
+        });
+        if (warned)
+            script.answerMessage();
+        world().messages.clear();
+        select({row("W1", 0)});
+        click("pushButton_Connect_Change");
+        world().writes().disarm();
+    };
+
+    // Kept by the host: named, with the routes as they were.
+    changeChain("Ц7", qxhost::Write::DeleteObjects, false);
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1", "Трасса 1б", "Трасса 2"}));
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString kept = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(kept.contains("Не удалось удалить объекты документа") && kept.contains("Трасса 1»") && kept.contains("Трасса 1б»"))
+        << kept.toStdString();
+
+    // Taken away: the rewired connection's message names the harness, and the refusal is told.
+    changeChain("Ц9", qxhost::Write::AddRow, true);
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 2"}));
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_TRUE(QString::fromStdWString(world().messages[0].text).startsWith("Не удалось записать изменения в документ"));
+    ASSERT_FALSE(script.messages().empty());
+    EXPECT_EQ(script.messages().back().text, "Трассы соединений с измененными проводами удалены. Сформируйте жгут заново:\nW1");
+    EXPECT_EQ(Stored(dialog->records())[0], QString(records[0]).replace("#Ц1#", "#Ц9#"));
+}
+
 // ---------------------------------------------------------------- the connection in the model
 
 TEST_F(ConnectionEditingTable, ASelectedConnectionSelectsItsContoursPinsAndEndCurves)

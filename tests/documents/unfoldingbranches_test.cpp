@@ -222,7 +222,7 @@ TEST_F(JunctionMates, RemovalTakesOnlyTheMatingOfMarkedParts)
     mate(modelOf(keyway), modelOf(capitalKey));
     mate(modelOf(direct), modelOf(direction));
 
-    RemoveConnectorMating(&unfolding);
+    EXPECT_TRUE(RemoveConnectorMating(&unfolding));
     const auto left = allMates();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(SameObject(left[0], stays1));

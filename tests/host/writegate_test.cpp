@@ -94,6 +94,7 @@ TEST_F(WriteGateTest, EveryKindIsCountedAndARefusedWriteChangesNothing)
         {Write::AddComponent, [&] { return bool(top->part()->GetParts()->AddFromFile(component.toStdWString(), true, true)); }},
         {Write::AddMate, [&] { return bool(doc()->GetMateConstraints()->AddMate(qxapi::mc_Parallel)); }},
         {Write::CreateObject, [&] { return bool(top->part()->GetModelContainer()->CreateObject(qxapi::qx3d_spline)); }},
+        {Write::DeleteObjects, [&] { return doc()->DeleteObjects({qxapi::IQuorixAPIObjectPtr(mo(curve))}); }},
     };
     ASSERT_EQ(writes.size(), static_cast<std::size_t>(writeKinds));
     WriteGate& gate = world().writes();
@@ -129,6 +130,12 @@ TEST_F(WriteGateTest, EveryKindIsCountedAndARefusedWriteChangesNothing)
     EXPECT_EQ(gate.refused(), static_cast<std::uint64_t>(writeKinds));
     EXPECT_EQ(heard.size(), static_cast<std::size_t>(writeKinds));
     EXPECT_FALSE(writeNamed("Delete"));
+    // An empty list deletes nothing and asks no leave.
+    const std::uint64_t all = gate.count();
+    gate.refuseEvery(Write::DeleteObjects);
+    EXPECT_TRUE(doc()->DeleteObjects({}));
+    gate.disarm();
+    EXPECT_EQ(gate.count(), all);
 }
 
 TEST_F(WriteGateTest, TheNthWriteIsCountedFromArmingOverAllKindsOrOneKindOrOneTable)

@@ -468,13 +468,13 @@ TEST_F(LocalPartsHarness, ADesignedPartNamedLikeAnItemIsNeverMatchedChangedOrDel
         EXPECT_EQ(connector.part()->GetMass(), 0.0) << run;
         EXPECT_EQ(value(connector.part(), L"Позиционное обозначение"), L"X1") << run;
     }
-    // The second run took the first run's parts away in one pass, then their macro object.
+    // The second run took the first run's parts away in one pass with their macro object: a
+    // deletion the host refuses leaves no group without its parts.
     world().clearCalls();
     build();
     const auto deletions = world().calls("DeleteObjects");
-    ASSERT_EQ(deletions.size(), 2u);
-    EXPECT_EQ(deletions[0].arguments, L"2");
-    EXPECT_EQ(deletions[1].arguments, L"1");
+    ASSERT_EQ(deletions.size(), 1u);
+    EXPECT_EQ(deletions[0].arguments, L"3");
 }
 
 TEST_F(LocalPartsHarness, DesignationsGoOnlyOnDefinitionsThatServeOneConnector)

@@ -225,3 +225,28 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
     EXPECT_EQ(world().messages.back().text, unrouted);
     EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
 }
+
+// The row's earlier route that the host does not let go is not drawn over: the connection would
+// have two. Nothing is drawn, the route stays whole with its mark, and it is named once.
+TEST_F(RowRouteByHand, AnEarlierRouteTheHostKeepsIsNotDrawnOverAndIsNamed)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
+    drawRow(true);
+    const auto earlier = wholeRoutes(*harness, "1");
+    ASSERT_EQ(earlier.size(), 1u);
+    const int drawings = runs();
+    const int before = messageCount();
+    world().writes().refuseEvery(Write::DeleteObjects);
+    ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
+    world().writes().disarm();
+    EXPECT_EQ(runs(), drawings);
+    const auto kept = wholeRoutes(*harness, "1");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(qxapi::SameObject(kept.front(), earlier.front()));
+    EXPECT_EQ(contours(*harness).size(), 1u);
+    EXPECT_EQ(mark(1), L"");
+    ASSERT_EQ(messageCount(), before + 1);
+    const QString told = QString::fromStdWString(world().messages.back().text);
+    EXPECT_TRUE(told.startsWith("Не удалось удалить объекты документа")) << told.toStdString();
+    EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size());
+}

@@ -7,6 +7,7 @@
 #include "frame/PropertyList.h"
 #include "frame/SafeFiles.h"
 #include "frame/Written.h"
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/storages.h"
 
@@ -36,7 +37,8 @@ void DropEveryWritersResult()
     DeleteAllAttributesForDocument(doc, object); // dropped: DeleteAllAttributesForDocument
     ReplaceParamsMaterialsParts({}); // dropped: ReplaceParamsMaterialsParts
     RemoveBlockAsElectricalComponent(part, text); // dropped: RemoveBlockAsElectricalComponent
-    MarkingBefore().putBack(); // dropped: MarkingBefore::putBack
+    RemarkBlock(part, text, text); // dropped: RemarkBlock
+    DeleteModelObjects(doc, {}); // dropped: DeleteModelObjects
     WriteProperty({}, {}, text); // dropped: WriteProperty
     AddConnectionParams({}, {}, {}, 0.0); // dropped: AddConnectionParams
     SaveWholeFile(text, {}); // dropped: SaveWholeFile

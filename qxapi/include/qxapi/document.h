@@ -57,8 +57,9 @@ struct IQuorixDocument3D : IQuorixDocument {
     // Shows or hides every object of the list (also an empty one) in one call.
     virtual void SetObjectsVisible(const std::vector<IQuorixAPIObjectPtr>& objects, bool visible) = 0;
     // Deletes the listed objects of this document (or of parts edited in it); an empty list,
-    // duplicates and already deleted entries are tolerated.
-    virtual void DeleteObjects(const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
+    // duplicates and already deleted entries are tolerated. → bool: false when refused, and then
+    // nothing is deleted.
+    virtual bool DeleteObjects(const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
     // The tables of one attribute type on the object, in creation order; a to d are always 0.
     virtual std::vector<IAttributePtr> GetAttributes(int a, int b, int c, int d, std::uint64_t typeKey, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;
     virtual IAttributePtr CreateAttribute(std::uint64_t typeKey, const std::wstring& libraryPath, const std::vector<IQuorixAPIObjectPtr>& objects) = 0;

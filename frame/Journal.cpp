@@ -1,0 +1,236 @@
+#include "frame/Journal.h"
+
+#include "frame/ChangeWidgetTextsUI.h"
+#include "frame/globals.h"
+#include "frame/pickedobjects.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+using namespace qxapi;
+
+struct Journal::Entry {
+    QString document;
+    JournalSubject subject;
+    std::function<Written()> undo;
+};
+
+namespace {
+
+enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone };
+
+// The innermost open journal.
+thread_local Journal* openJournal = nullptr;
+// While an undo runs, what it writes is no new write of the command.
+thread_local int journalUndoing = 0;
+
+// The document a write on object through doc is for: a model object of a component part edited in
+// place belongs to that component's file; a part occurrence's tables, and anything else, to doc.
+QString journalDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object = {})
+{
+    if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
+        for (IPartPtr part = model->GetPart(); part && part->GetParentPart(); part = part->GetParentPart())
+            if (const QString file = QString::fromStdWString(part->GetSourceFileName()); !file.isEmpty())
+                return QFileInfo(file).fileName();
+    if (!doc && quorixApp)
+        doc = quorixApp->GetActiveDocument();
+    return doc ? QString::fromStdWString(doc->GetName()) : QString();
+}
+
+QString journalPartPath(IPartPtr part)
+{
+    QStringList names;
+    for (IPartPtr parent; part && (parent = part->GetParentPart()); part = parent)
+        names.prepend(QString::fromStdWString(part->GetName()));
+    // The top part stands for itself.
+    if (names.isEmpty() && part)
+        names.append(QString::fromStdWString(part->GetName()));
+    return names.join(u'/');
+}
+
+QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
+
+QString journalSubjectText(const JournalSubject& subject)
+{
+    switch (subject.kind) {
+    case JournalSubject::Table:
+        return translateTextToQString(L"атрибуты %1").arg(journalQuoted(JournalObjectTitle(subject.object)));
+    case JournalSubject::Storage:
+        if (subject.name == translateTextToQString(L"Перечень_элементов"))
+            return translateTextToQString(L"перечень элементов");
+        if (subject.name == translateTextToQString(L"Таблица соединений"))
+            return translateTextToQString(L"таблица соединений");
+        if (subject.name.startsWith(QLatin1String("Contact")) && subject.name.size() > 7)
+            return translateTextToQString(L"контакты %1").arg(subject.name.mid(7));
+        return translateTextToQString(L"хранилище %1").arg(journalQuoted(subject.name));
+    case JournalSubject::Property:
+        return translateTextToQString(L"свойство %1 объекта %2").arg(journalQuoted(subject.name), journalQuoted(JournalObjectTitle(subject.object)));
+    case JournalSubject::Object:
+        break;
+    }
+    return translateTextToQString(L"объект %1").arg(journalQuoted(JournalObjectTitle(subject.object)));
+}
+
+} // namespace
+
+struct Journal::Note {
+    int kind;
+    QString document;
+    QString what;
+};
+
+QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
+{
+    if (const IPartPtr part{object})
+        return journalPartPath(part);
+    if (const IModelObjectPtr model{object}) {
+        const QString name = QString::fromStdWString(model->GetName());
+        const IPartPtr part = model->GetPart();
+        const QString path = part && part->GetParentPart() ? journalPartPath(part) : QString();
+        return path.isEmpty() ? name : path + u'/' + name;
+    }
+    return {};
+}
+
+Journal::Journal() : outer_(openJournal) { openJournal = this; }
+
+Journal::~Journal()
+{
+    undo();
+    foldNotes();
+    openJournal = outer_;
+}
+
+void Journal::commit()
+{
+    if (outer_)
+        std::move(entries_.begin(), entries_.end(), std::back_inserter(outer_->entries_));
+    entries_.clear();
+}
+
+void Journal::undo()
+{
+    ++journalUndoing;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (!it->undo())
+            note(journalNotUndone, it->document, journalSubjectText(it->subject));
+    --journalUndoing;
+    entries_.clear();
+}
+
+bool Journal::refused() const { return !notes_.empty(); }
+
+QString Journal::message(const QString& own) const
+{
+    QStringList lines;
+    const QString headline = own.isEmpty() ? headline_ : own;
+    // Each document once, in the order first met, with what it lists.
+    const auto byDocument = [this](int kind) {
+        std::vector<std::pair<QString, QStringList>> documents;
+        for (const Note& n : notes_) {
+            if (n.kind != kind)
+                continue;
+            auto it = std::find_if(documents.begin(), documents.end(), [&](const auto& d) { return d.first == n.document; });
+            if (it == documents.end())
+                it = documents.insert(documents.end(), {n.document, {}});
+            if (!n.what.isEmpty() && !it->second.contains(n.what))
+                it->second.append(n.what);
+        }
+        return documents;
+    };
+    if (!headline.isEmpty())
+        lines.append(headline);
+    else
+        for (const auto& [document, what] : byDocument(journalRefused))
+            lines.append(NotWrittenMessage(document));
+    for (const auto& [document, what] : byDocument(journalNotDeleted))
+        lines.append(translateTextToQString(L"Не удалось удалить объекты документа %1: %2.").arg(document, what.join(QStringLiteral(", "))));
+    for (const auto& [document, what] : byDocument(journalNotUndone))
+        lines.append(translateTextToQString(L"Не удалось отменить изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
+    return lines.join(u'\n');
+}
+
+void Journal::tell(const QString& own)
+{
+    if (outer_) {
+        if (outer_->headline_.isEmpty())
+            outer_->headline_ = own.isEmpty() ? headline_ : own;
+        foldNotes();
+        return;
+    }
+    if (const QString text = message(own); !text.isEmpty())
+        ShowNotStored(text);
+    notes_.clear();
+    headline_.clear();
+}
+
+void Journal::fail(const QString& own)
+{
+    undo();
+    tell(own);
+}
+
+void Journal::forget() { entries_.clear(); }
+
+bool Journal::recording() { return openJournal && !journalUndoing; }
+
+void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
+{
+    if (!recording())
+        return;
+    QString document = journalDocumentName(doc, subject.object);
+    openJournal->entries_.push_back({std::move(document), std::move(subject), std::move(undo)});
+}
+
+void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (recording())
+        openJournal->note(journalRefused, journalDocumentName(doc, object), {});
+}
+
+void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    if (!recording())
+        return;
+    for (const IQuorixAPIObjectPtr& object : objects)
+        openJournal->note(journalNotDeleted, journalDocumentName(doc, object), journalQuoted(JournalObjectTitle(object)));
+    if (objects.empty())
+        openJournal->note(journalNotDeleted, journalDocumentName(doc), {});
+}
+
+void Journal::note(int kind, const QString& document, const QString& what)
+{
+    const auto same = [&](const Note& n) { return n.kind == kind && n.document == document && n.what == what; };
+    if (std::none_of(notes_.begin(), notes_.end(), same))
+        notes_.push_back({kind, document, what});
+}
+
+void Journal::foldNotes()
+{
+    if (!outer_)
+        return;
+    for (Note& n : notes_)
+        outer_->note(n.kind, n.document, n.what);
+    notes_.clear();
+}
+
+Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    if (!doc)
+        return objects.empty();
+    if (doc->DeleteObjects(objects))
+        return true;
+    Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+    return false;
+}
+
+void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    Journal kept;
+    if (doc && !DeleteModelObjects(doc, objects))
+        kept.tell();
+}

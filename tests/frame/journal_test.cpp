@@ -1,0 +1,284 @@
+// The journal of a command's host writes: what it undoes, in which order, and what its message names.
+#include "support/libraryfixture.h"
+#include "support/tablerows.h"
+
+#include "frame/Journal.h"
+#include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace qxapi;
+
+namespace {
+
+class JournalTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        build("");
+    }
+    void TearDown() override
+    {
+        block.reset();
+        cabinet.reset();
+        harnessConnector.reset();
+        harness.reset();
+        LibraryTest::TearDown();
+    }
+
+    // The harness document W1<suffix>.qxa with a connector, and the active assembly
+    // cabinet<suffix>.qxa with block A1 (two tables) and its contacts.
+    void build(const QString& suffix)
+    {
+        harness = std::make_unique<qxhost::PartBuilder>(scene().assembly("W1" + suffix + ".qxa"));
+        harnessConnector = std::make_unique<qxhost::PartBuilder>(harness->child(L"Разъём XS1"));
+        harnessConnector->rows({{L"refdes_2", L"XS1", L""}});
+        cabinet = std::make_unique<qxhost::PartBuilder>(scene().assembly("cabinet" + suffix + ".qxa"));
+        block = std::make_unique<qxhost::PartBuilder>(cabinet->block(L"Блок 1", L"A1"));
+        block->rows({{L"mark", L"ПВ-3", L""}}, 1);
+        qxhost::Scene::storage(cabinet->document(), L"ContactA1", {L"A1#1#1#+24В##", L"A1#2#2#Корпус##"});
+    }
+
+    IQuorixDocument3DPtr cabinetDoc() const { return IQuorixDocument3DPtr(&cabinet->document()); }
+    IQuorixDocument3DPtr harnessDoc() const { return IQuorixDocument3DPtr(&harness->document()); }
+    IQuorixAPIObjectPtr blockObject() const { return IQuorixAPIObjectPtr(block->part()); }
+    IQuorixAPIObjectPtr connectorObject() const { return IQuorixAPIObjectPtr(harnessConnector->part()); }
+
+    // Everything the writes below touch, as it stands, each under what the message calls it.
+    std::map<QString, QStringList> state() const
+    {
+        std::map<QString, QStringList> out;
+        out["атрибуты «Блок 1»"] = TableRowsOf(block->part(), 0);
+        out["атрибуты «Разъём XS1»"] = TableRowsOf(harnessConnector->part(), 0);
+        for (const auto& [name, said] : {std::pair{L"ContactA1", "контакты A1"}, std::pair{L"ContactA2", "контакты A2"},
+                                         std::pair{L"Перечень_элементов", "перечень элементов"}}) {
+            const std::vector<QString> rows = GetStoragesData(cabinetDoc(), name);
+            out[said] = QStringList(rows.begin(), rows.end());
+        }
+        return out;
+    }
+
+    // A command's writes in both documents: rows rewritten and appended, a table deleted and one
+    // made, rows replaced, storages written, moved and removed. Each must be taken.
+    void write()
+    {
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", "БЦО"));
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", "новая", ""));
+        ASSERT_TRUE(DeleteAttributeForDocument(cabinetDoc(), blockObject(), 1));
+        ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), blockObject()));
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 1, "id", "7", ""));
+        ASSERT_TRUE(ReplaceAttributeRowsForDocument(harnessDoc(), connectorObject(), 0, {{"refdes_2", "XS2", ""}, {"x", "1", ""}}));
+        ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA2", std::vector<QString>{"A2#1#1#+24В##"}));
+        ASSERT_TRUE(RemoveStoragesData(cabinetDoc(), L"ContactA1"));
+        ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"Перечень_элементов", std::vector<QString>{"Блок 1#M.1#A2##"}));
+    }
+
+    std::unique_ptr<qxhost::PartBuilder> harness, harnessConnector, cabinet, block;
+};
+
+TEST_F(JournalTest, UndoTakesBackEveryWriteNewestFirst)
+{
+    const auto before = state();
+    Journal journal;
+    write();
+    ASSERT_NE(state(), before);
+    journal.undo();
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(journal.refused());
+    EXPECT_TRUE(journal.message().isEmpty());
+    // Undone once: a second undo, and the end of the journal, change nothing more.
+    journal.undo();
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(JournalTest, UndoReadsEveryUndoAndNamesWhatStayedChanged)
+{
+    std::vector<int> order;
+    const auto undo = [&order](int k, bool taken) {
+        return [&order, k, taken]() -> Written {
+            order.push_back(k);
+            return taken;
+        };
+    };
+    Journal journal;
+    Journal::record(IQuorixDocumentPtr(cabinetDoc()), {JournalSubject::Table, blockObject(), {}}, undo(1, false));
+    Journal::record(IQuorixDocumentPtr(harnessDoc()), {JournalSubject::Storage, {}, "ContactXS1"}, undo(2, true));
+    Journal::record(IQuorixDocumentPtr(harnessDoc()), {JournalSubject::Table, connectorObject(), {}}, undo(3, false));
+    Journal::record(IQuorixDocumentPtr(cabinetDoc()), {JournalSubject::Storage, {}, "Перечень_элементов"}, undo(4, false));
+    journal.undo();
+    EXPECT_EQ(order, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_TRUE(journal.refused());
+    EXPECT_EQ(journal.message(), "Не удалось отменить изменения в документе cabinet.qxa: перечень элементов, атрибуты «Блок 1».\n"
+                                 "Не удалось отменить изменения в документе W1.qxa: атрибуты «Разъём XS1».");
+    // The command's own message comes first.
+    EXPECT_EQ(journal.message("Не удалось сохранить контакты документа cabinet.qxa.").section('\n', 0, 0),
+              "Не удалось сохранить контакты документа cabinet.qxa.");
+    journal.tell();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text).count('\n'), 1);
+    EXPECT_FALSE(journal.refused());
+}
+
+// A host that refuses every write from the m-th on while the journal undoes, for every m over the
+// undo's writes: each table and storage left otherwise than it was is named in its document, and
+// nothing that came back is.
+TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
+{
+    for (int m = 1;; ++m) {
+        SCOPED_TRACE(m);
+        const QString suffix = QString::number(m);
+        build(suffix);
+        const auto before = state();
+        Journal journal;
+        write();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseFrom(m);
+        journal.undo();
+        world().writes().disarm();
+        const QString told = journal.message();
+        const auto after = state();
+        if (world().writes().refused() == refused) {
+            // Past the undo's last write: all of it came back.
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            ASSERT_GT(m, 10);
+            break;
+        }
+        for (const auto& [what, rows] : before) {
+            const QString document = what.contains("XS1") ? "W1" + suffix + ".qxa" : "cabinet" + suffix + ".qxa";
+            const bool named = told.contains(QRegularExpression("в документе " + QRegularExpression::escape(document) +
+                                                                ":[^\n]*" + QRegularExpression::escape(what)));
+            EXPECT_EQ(named, after.at(what) != rows) << what.toStdString() << "\n" << told.toStdString() << "\n" << rows.join("|").toStdString() << "\n" << after.at(what).join("|").toStdString();
+        }
+    }
+}
+
+TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
+{
+    ASSERT_EQ(QString::fromStdWString(IQuorixDocumentPtr(ActiveDocument3D())->GetName()), "cabinet.qxa");
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::AddRow);
+    EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "refdes_1", "W1", ""));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W1.qxa.");
+    // A storage refused in the active document adds its line.
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W1.qxa.\n"
+                                 "Не удалось записать изменения в документ cabinet.qxa.");
+}
+
+// A route curve of harness W1, inserted into the assembly and edited in place there: its rows are
+// written through the active assembly but belong to W1's file, which the message names.
+TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
+{
+    const QString file = scene().file("W7.qxa", L"Жгут W7", [](qxhost::PartBuilder& w) {
+        w.harness(L"W7");
+        w.spline(L"Кривая 1", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    });
+    const qxhost::PartBuilder w7 = cabinet->insert(file);
+    const IModelObjectPtr curve = w7.part()->GetModelContainer()->GetObjects(qx3d_spline).at(0);
+    ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(curve)));
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::AddRow);
+    EXPECT_FALSE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(curve), 0, "trassa_id", "1", ""));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W7.qxa.");
+    // A part's own marking rows live in the assembly that holds it.
+    ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(w7.part())));
+    world().writes().refuseEvery(qxhost::Write::AddRow);
+    EXPECT_FALSE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(w7.part()), 0, "note", "1", ""));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W7.qxa.\n"
+                                 "Не удалось записать изменения в документ cabinet.qxa.");
+}
+
+TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
+{
+    const qxhost::Ref<qxhost::ModelObj> curve = cabinet->spline(L"Кривая 1", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    const IQuorixAPIObjectPtr object(mo(curve));
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::DeleteObjects);
+    EXPECT_FALSE(DeleteModelObjects(cabinetDoc(), {object}));
+    world().writes().disarm();
+    EXPECT_FALSE(cabinet->part()->GetModelContainer()->GetObjects(qx3d_spline).empty());
+    EXPECT_EQ(journal.message(), "Не удалось удалить объекты документа cabinet.qxa: «Кривая 1».");
+    // An empty list asks no leave.
+    world().writes().refuseEvery(qxhost::Write::DeleteObjects);
+    EXPECT_TRUE(DeleteModelObjects(cabinetDoc(), {}));
+    world().writes().disarm();
+    EXPECT_TRUE(DeleteModelObjects(cabinetDoc(), {object}));
+    EXPECT_TRUE(cabinet->part()->GetModelContainer()->GetObjects(qx3d_spline).empty());
+}
+
+TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
+{
+    const auto before = state();
+    {
+        Journal outer;
+        ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA2", std::vector<QString>{"A2#1#1###"}));
+        {
+            Journal inner;
+            ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", ""));
+            inner.commit();
+        }
+        {
+            // Undone alone: the outer journal's write stays.
+            Journal inner;
+            ASSERT_TRUE(RemoveStoragesData(cabinetDoc(), L"ContactA1"));
+            world().writes().refuseEvery(qxhost::Write::AddRow);
+            EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+            world().writes().disarm();
+            inner.undo();
+            EXPECT_EQ(GetStoragesData(cabinetDoc(), L"ContactA1").size(), 2u);
+            EXPECT_EQ(GetStoragesData(cabinetDoc(), L"ContactA2").size(), 1u);
+            // The inner journal leaves the telling to the outer one.
+            inner.tell();
+            EXPECT_TRUE(world().messages.empty());
+            EXPECT_FALSE(inner.refused());
+        }
+        EXPECT_TRUE(outer.refused());
+        EXPECT_EQ(outer.message(), "Не удалось записать изменения в документ W1.qxa.");
+        // The committed inner writes are the outer journal's: undone with it.
+        outer.undo();
+        EXPECT_EQ(state(), before);
+    }
+    // A committed journal forgets; one that ends uncommitted is undone.
+    {
+        Journal journal;
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A7", ""));
+        journal.commit();
+    }
+    {
+        Journal journal;
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A8", ""));
+    }
+    QString designation;
+    ReadRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", &designation);
+    EXPECT_EQ(designation, "A7");
+}
+
+// A table written and then deleted in one journal comes back as it was before both.
+TEST_F(JournalTest, ATableWrittenThenDeletedComesBackAsItWas)
+{
+    const QStringList tables = TableRowsOf(block->part(), 0);
+    Journal journal;
+    ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 1, "mark", "ПВ-4", ""));
+    ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 1, "extra", "1", ""));
+    ASSERT_TRUE(DeleteAllAttributesForDocument(cabinetDoc(), blockObject()));
+    ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), blockObject()));
+    journal.undo();
+    EXPECT_EQ(TableRowsOf(block->part(), 0), tables);
+    EXPECT_FALSE(journal.refused());
+}
+
+} // namespace
