@@ -12,8 +12,8 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
-#include "frame/Journal.h"
 #include "frame/CatalogueReaders.h"
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/ReferenceTableFiles.h"
 #include "frame/Vivev.h"
@@ -203,7 +203,8 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         ids->append(cached->value(colID));
     });
     const IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    Written coloured = true;
+    // The documents of the harnesses whose routes keep their colour: each harness's own file.
+    QStringList uncoloured;
     for (const QString& harness : std::as_const(harnesses)) {
         const PartList cords = GetCords(harness, nullptr);
         // No harness of that name in the assembly: the top part GetCords falls back to is no harness.
@@ -211,17 +212,21 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         if (!part)
             continue;
         // A harness the host does not open keeps its routes' colours; the records hold the new one.
-        if (!part->BeginEdit(param)) {
-            coloured = false;
-            continue;
+        Written coloured = bool(part->BeginEdit(param));
+        if (coloured) {
+            const QHash<QString, std::vector<IModelObjectPtr>> contours = routeContours(part);
+            for (const QString& id : idsByHarness.value(harness))
+                coloured &= colourContours(contours.value(id), code);
+            part->EndEdit(true);
         }
-        const QHash<QString, std::vector<IModelObjectPtr>> contours = routeContours(part);
-        for (const QString& id : idsByHarness.value(harness))
-            coloured &= colourContours(contours.value(id), code);
-        part->EndEdit(true);
+        if (const QString document = ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), part); !coloured && !uncoloured.contains(document))
+            uncoloured.append(document);
     }
-    if (!coloured)
-        ShowNotWritten(ActiveDocument3D());
+    QStringList lines;
+    for (const QString& document : std::as_const(uncoloured))
+        lines.append(NotWrittenMessage(document));
+    if (!lines.isEmpty())
+        ShowNotStored(lines.join(u'\n'));
 }
 
 // ---------------------------------------------------------------- tips

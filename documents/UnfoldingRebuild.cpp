@@ -492,27 +492,28 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         if (std::any_of(trajectory.begin(), trajectory.end(), alongRoute))
             old.emplace_back(pipe);
     }
-    // The new tubes are laid before the old ones go; the polylines' names and rows as they were, for
-    // a put-back.
+    // The new tubes are laid before the old ones go.
     const PipesBefore laidBefore(container);
-    struct Kept {
-        IModelObjectPtr line;
-        std::wstring name;
-        std::vector<AttributeRow> rows;
-    };
-    std::vector<Kept> kept;
+    // The polylines' names and rows are put back by this journal's undo; what the host does not let
+    // back is named by the update's message.
+    Journal journal;
     Written whole = true;
     for (const RouteLineUpdate& route : lines) {
-        kept.push_back({route.line, route.line->GetName(), ReadAttributeRowsForDocument(docCord, IQuorixAPIObjectPtr(route.line), 0)});
         // A route renamed with its connector is the same route: its polyline takes the new name, or
         // keeps the old one when the host refuses it.
         if (const std::wstring before = route.line->GetName(); QString::fromStdWString(before) != route.name) {
             route.line->SetName(route.name.toStdWString());
             if (!route.line->Update()) {
+                // The host kept the polyline as it stood: only the name set here goes back.
                 route.line->SetName(before);
-                (void)route.line->Update();
                 if (refused)
                     refused->append(route.name);
+            } else {
+                Journal::record(IQuorixDocumentPtr(docCord), {JournalSubject::Object, IQuorixAPIObjectPtr(route.line), {}},
+                                [line = route.line, before] {
+                                    line->SetName(before);
+                                    return Written(line->Update());
+                                });
             }
         }
         const RouteSnapshot snapshot = ParseRouteSnapshot(route.params);
@@ -526,21 +527,15 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     if (whole && !deleteAll(docCord, old))
         whole = false;
     if (!whole) {
-        // Every route keeps the tube, name and diameter it had; the user is told either way.
+        // Every route keeps the tube, name and diameter it had: rows and names first, then the new
+        // tubes go. The user is told either way, with what the host keeps.
+        journal.undo();
         (void)deleteAll(docCord, laidBefore.laidSince(container));
-        for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-            const IQuorixAPIObjectPtr line(it->line);
-            if (it->line->GetName() != it->name) {
-                it->line->SetName(it->name);
-                (void)it->line->Update();
-            }
-            if (!sameRows(ReadAttributeRowsForDocument(docCord, line, 0), it->rows))
-                (void)ReplaceAttributeRowsForDocument(docCord, line, 0, it->rows);
-        }
         if (rowsRefused)
             *rowsRefused = true;
         return 0;
     }
+    journal.commit();
     return int(lines.size());
 }
 
@@ -676,8 +671,15 @@ Written relabel(const IModelObjectPtr& leader, const QString& name, const QStrin
         leader->SetName(name.toStdWString());
         *changed = true;
     }
-    if (!*changed || leader->Update())
+    if (!*changed)
         return true;
+    if (leader->Update()) {
+        Journal::record({}, {JournalSubject::Object, IQuorixAPIObjectPtr(leader), {}}, [before] {
+            bool back = false;
+            return relabel(before.leader, before.name, before.text, &back);
+        });
+        return true;
+    }
     if (label)
         label->SetString(before.text.toStdWString());
     leader->SetName(before.name.toStdWString());
@@ -720,13 +722,15 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             continue;
         bool touched = false;
         const IQuorixAPIObjectPtr object(connector.part);
+        // Each connector whole or as it was: its rows and labels are put back by this journal's
+        // undo, and what the host does not let back is named by the update's message.
+        Journal journal;
         // The rows the harness's own model gives the connector, the designation among them.
         const std::vector<AttributeRow>& rows = harness.children[i].rows;
-        const std::vector<AttributeRow> before = ReadAttributeRowsForDocument(docCord, object, 0);
-        if (!sameRows(before, rows)) {
+        if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows)) {
             if (!ReplaceAttributeRowsForDocument(docCord, object, 0, rows)) {
                 // The host refused a row: the connector keeps its rows and, with them, its labels.
-                (void)ReplaceAttributeRowsForDocument(docCord, object, 0, before);
+                journal.undo();
                 if (refused)
                     refused->append(connector.designation);
                 continue;
@@ -735,17 +739,12 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         }
         // A label the host refuses puts back the connector's rows and the labels relabelled before
         // it; the user is told either way.
-        std::vector<LeaderLabel> relabelled;
         std::vector<IQuorixAPIObjectPtr> goneHere;
         bool labelled = true;
         const auto relabelKept = [&](const IModelObjectPtr& leader, const QString& name, const QString& text) {
-            const LeaderLabel old = labelOf(leader);
             bool relabelledHere = false;
             labelled = labelled && relabel(leader, name, text, &relabelledHere);
-            if (relabelledHere) {
-                relabelled.push_back(old);
-                touched = true;
-            }
+            touched = touched || relabelledHere;
         };
         const QString designation = rowValue(rows, QStringLiteral("refdes_1"));
         // Its position leader, named and labelled by the designation; none without one.
@@ -777,16 +776,12 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             touched = true;
         }
         if (!labelled) {
-            for (auto it = relabelled.rbegin(); it != relabelled.rend(); ++it) {
-                bool back = false;
-                (void)relabel(it->leader, it->name, it->text, &back);
-            }
-            if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), before))
-                (void)ReplaceAttributeRowsForDocument(docCord, object, 0, before);
+            journal.undo();
             if (labelsRefused)
                 *labelsRefused = true;
             continue;
         }
+        journal.commit();
         gone.insert(gone.end(), goneHere.begin(), goneHere.end());
         changed += touched ? 1 : 0;
     }
@@ -858,21 +853,29 @@ QString UnfoldingUpdateProblem(const IQuorixDocument3DPtr& docCord, const QList<
 }
 
 // What of the update the host did not take, told.
-void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused)
+void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused,
+                        const Journal& journal)
 {
+    QStringList texts;
     // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
     // wrong.
+    const QString notWritten = QStringLiteral("Не удалось записать изменения в документ %1.").arg(result.unfoldingFile);
     if (!result.routeNamesKept.isEmpty() || result.rowsRefused)
-        ShowHarnessError(QStringLiteral("Не удалось записать изменения в документ %1.").arg(result.unfoldingFile));
+        texts << notWritten;
     if (!result.connectorsKept.isEmpty())
-        ShowHarnessError(QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
-                             .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", "))));
+        texts << QStringLiteral("Разъёмы развертки %1 не обновлены: не удалось записать их строки (%2).")
+                     .arg(result.unfoldingFile, result.connectorsKept.join(QStringLiteral(", ")));
     if (!unwritten.isEmpty())
-        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
-                             .arg(result.unfoldingFile, QDir::toNativeSeparators(unwritten)));
+        texts << QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать файл «%2».")
+                     .arg(result.unfoldingFile, QDir::toNativeSeparators(unwritten));
     else if (specificationRefused)
-        ShowHarnessError(QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
-                             .arg(result.unfoldingFile));
+        texts << QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
+                     .arg(result.unfoldingFile);
+    if (texts.isEmpty() && journal.refused())
+        texts << notWritten;
+    // What the host kept of the objects and put-backs of the update goes with the first message.
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        ShowHarnessError(k == 0 ? journal.message(texts[k]) : texts[k]);
 }
 
 } // namespace
@@ -958,6 +961,9 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 
     result.updated = true;
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();
+    // The update's parts each keep or put back their own writes; this journal gathers what the host
+    // kept of them, told with the update's message, and keeps what was done.
+    Journal journal;
     result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength, &result.rowsRefused);
     // Each route polyline takes what its route now is: its name, diameter and colour.
     std::vector<RouteLineUpdate> routeLines;
@@ -979,6 +985,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged =
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
-    TellUpdateRefusals(result, copies.unwritten, specificationRefused);
+    journal.commit();
+    TellUpdateRefusals(result, copies.unwritten, specificationRefused, journal);
     return result;
 }

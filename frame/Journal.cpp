@@ -28,19 +28,6 @@ thread_local Journal* openJournal = nullptr;
 // While an undo runs, what it writes is no new write of the command.
 thread_local int journalUndoing = 0;
 
-// The document a write on object through doc is for: a model object of a component part edited in
-// place belongs to that component's file; a part occurrence's tables, and anything else, to doc.
-QString journalDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object = {})
-{
-    if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
-        for (IPartPtr part = model->GetPart(); part && part->GetParentPart(); part = part->GetParentPart())
-            if (const QString file = QString::fromStdWString(part->GetSourceFileName()); !file.isEmpty())
-                return QFileInfo(file).fileName();
-    if (!doc && quorixApp)
-        doc = quorixApp->GetActiveDocument();
-    return doc ? QString::fromStdWString(doc->GetName()) : QString();
-}
-
 QString journalPartPath(IPartPtr part)
 {
     QStringList names;
@@ -82,6 +69,23 @@ struct Journal::Note {
     QString document;
     QString what;
 };
+
+QString ModelDocumentName(IQuorixDocumentPtr doc, IPartPtr part)
+{
+    for (; part && part->GetParentPart(); part = part->GetParentPart())
+        if (const QString file = QString::fromStdWString(part->GetSourceFileName()); !file.isEmpty())
+            return QFileInfo(file).fileName();
+    return WrittenDocumentName(std::move(doc));
+}
+
+QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object)
+{
+    if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
+        return ModelDocumentName(std::move(doc), model->GetPart());
+    if (!doc && quorixApp)
+        doc = quorixApp->GetActiveDocument();
+    return doc ? QString::fromStdWString(doc->GetName()) : QString();
+}
 
 QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 {
@@ -182,14 +186,14 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
 {
     if (!recording())
         return;
-    QString document = journalDocumentName(doc, subject.object);
+    QString document = WrittenDocumentName(doc, subject.object);
     openJournal->entries_.push_back({std::move(document), std::move(subject), std::move(undo)});
 }
 
 void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
 {
     if (recording())
-        openJournal->note(journalRefused, journalDocumentName(doc, object), {});
+        openJournal->note(journalRefused, WrittenDocumentName(doc, object), {});
 }
 
 void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
@@ -197,9 +201,9 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
     if (!recording())
         return;
     for (const IQuorixAPIObjectPtr& object : objects)
-        openJournal->note(journalNotDeleted, journalDocumentName(doc, object), journalQuoted(JournalObjectTitle(object)));
+        openJournal->note(journalNotDeleted, WrittenDocumentName(doc, object), journalQuoted(JournalObjectTitle(object)));
     if (objects.empty())
-        openJournal->note(journalNotDeleted, journalDocumentName(doc), {});
+        openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
 }
 
 void Journal::note(int kind, const QString& document, const QString& what)

@@ -113,6 +113,14 @@ private:
 // another object by its name after its part's path.
 QString JournalObjectTitle(const qxapi::IQuorixAPIObjectPtr& object);
 
+// The name of the document a write on object through doc is for: a model object of a component part
+// edited in place belongs to that component's file (W1.qxa for a harness's curves, pipes and link
+// lines); a part occurrence's tables, and anything else, to doc (null: the active document).
+QString WrittenDocumentName(qxapi::IQuorixDocumentPtr doc, const qxapi::IQuorixAPIObjectPtr& object = {});
+// The name of the document a write into part's model is for: the file of the component part edited
+// in place that holds it, else doc's.
+QString ModelDocumentName(qxapi::IQuorixDocumentPtr doc, qxapi::IPartPtr part);
+
 // Deletes objects of doc in one host call. False, noted in the open journal with the objects, when
 // the host refused: nothing was deleted. A deletion is a command's last write.
 Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);

@@ -1,6 +1,7 @@
 #include "frame/pickedobjects.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pins.h"
@@ -216,6 +217,11 @@ QString NotWrittenMessage(const QString& document)
 }
 
 void ShowNotWritten(const IQuorixDocumentPtr& doc) { ShowNotStored(NotWrittenMessage(doc)); }
+
+void ShowNotWritten(const IQuorixDocumentPtr& doc, const IPartPtr& part)
+{
+    ShowNotStored(NotWrittenMessage(ModelDocumentName(doc, part)));
+}
 
 void ShowNotStored(const QString& message)
 {

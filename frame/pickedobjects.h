@@ -56,6 +56,9 @@ void ShowNotStored(const QString& message);
 QString NotWrittenMessage(qxapi::IQuorixDocumentPtr doc);
 QString NotWrittenMessage(const QString& document);
 void ShowNotWritten(const qxapi::IQuorixDocumentPtr& doc);
+// That message naming the document of part's model: a harness's own file (W1.qxa) for its curves,
+// routes, pipes and link lines, when it is a component edited in place.
+void ShowNotWritten(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IPartPtr& part);
 
 // The files an operation of many saves could not write, and the other writes it could not make,
 // told once in its own final message.

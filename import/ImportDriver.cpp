@@ -8,6 +8,7 @@
 #include "connections/routeupkeep.h"
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/MaterialTables.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
@@ -188,8 +189,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
-            if (!UpdateContentBlock(doc, rename.from, rename.to))
-                ShowMaterialsNotSaved(rename.from);
+            (void)WriteMaterialsOrTell(rename.from, [&] { return UpdateContentBlock(doc, rename.from, rename.to); });
             blocks.emplace_back(rename.from, rename.to);
             continue;
         }
@@ -616,11 +616,12 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         QString number;
         // A material the host does not take whole is left as it was: a new table goes again, a
         // rewritten one gets its rows back.
-        std::vector<AttributeRow> earlier;
+        // One journal per material: what the host refused is taken back, and what it does not let
+        // back is named with the message.
+        Journal journal;
         const bool fresh = !stored;
         if (stored) {
             ReadRowAttribute(object, stored->table, QStringLiteral("id"), &number);
-            earlier = ReadAttributeRowsForDocument(ActiveDocument3D(), object, stored->table);
             ++counts.materialsRewritten;
         } else {
             const int before = GetCountAttributes(object);
@@ -631,7 +632,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             // A table the host refused is a material not stored, told as one.
             if (!CreateAttribute(object) || GetCountAttributes(object) != before + 1) {
                 ++counts.materialsSkipped;
-                ShowMaterialsNotSaved(designation);
+                journal.fail(MaterialsNotSavedMessage(designation));
                 continue;
             }
             number = QString::number(++owner->largestNumber);
@@ -649,21 +650,19 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         }
         if (!whole) {
             if (fresh) {
-                // A short table the host keeps has no other way out; the message below tells the
-                // material was not stored.
-                (void)DeleteAttribute(object, stored->table);
                 owner->materials.pop_back();
                 --owner->largestNumber;
                 --counts.materialsAdded;
             } else {
-                // Rows put back as they were; told below whether or not the host takes them.
-                (void)ReplaceAttributeRowsForDocument(ActiveDocument3D(), object, stored->table, earlier);
                 --counts.materialsRewritten;
             }
             ++counts.materialsSkipped;
-            ShowMaterialsNotSaved(designation);
+            // A new table goes again, a rewritten one gets its rows back; a short table or rows the
+            // host keeps are named.
+            journal.fail(MaterialsNotSavedMessage(designation));
             continue;
         }
+        journal.commit();
         stored->maksId = materialValue(material, "MaksId");
         stored->mark = materialValue(material, "Mark");
         stored->name = materialValue(material, "Name");

@@ -182,19 +182,25 @@ void MaterialParts(LocalPartsRun& run)
             // A length measured on the model follows its tubes' curves as they are now, in the list
             // and in the stored row (table k + 1); a typed quantity stays.
             if (const QString again = MeasureMaterialAgain(run.partCord, material); !again.isEmpty() && again != material.value) {
-                const QString earlier = material.value;
-                material.value = again;
                 const IQuorixAPIObjectPtr holder = ApiObject(entry.first);
                 const int table = static_cast<int>(k) + 1;
-                const auto write = [&](QString MaterialRecord::* member, const QString& text) {
-                    const MaterialField& row = MaterialFieldOf(member);
+                const MaterialField& valueRow = MaterialFieldOf(&MaterialRecord::value);
+                const auto write = [&](const MaterialField& row, const QString& text) {
                     return AddRowAttribute(holder, table, QString::fromLatin1(row.key), text, QString::fromLatin1(row.description));
                 };
-                // The mark follows the value only once the value is stored, so a failed write is
-                // measured again next time; a refused mark takes the value back for the same reason.
-                if (write(&MaterialRecord::value, again) && !write(&MaterialRecord::body, ModelMeasureMark(again)) &&
-                    !write(&MaterialRecord::value, earlier))
-                    ShowNotWritten(ActiveDocument3D());
+                // The value and its mark are stored together or not at all, so a failed write is
+                // measured again next time; the bill follows what is stored, told when it is not
+                // the new length.
+                Journal journal;
+                if (write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
+                    journal.commit();
+                    material.value = again;
+                } else {
+                    journal.fail();
+                    QString stored;
+                    if (ReadRowAttribute(holder, table, QString::fromLatin1(valueRow.key), &stored))
+                        material.value = stored;
+                }
             }
             const double value = PlainNumber(material.value);
             const double count = PlainNumber(material.count);

@@ -42,7 +42,7 @@ void CBuildCord::CreateSelectRout()
         // A harness the host does not open for editing is not drawn in: the route drawn would land
         // beside the one it keeps.
         if (!docCord) {
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, part);
             continue;
         }
         const IModelContainerPtr modCord = part->GetModelContainer();

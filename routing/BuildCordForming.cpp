@@ -432,7 +432,7 @@ void CBuildCord::CreateSelectPath()
         const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
         // A harness the host does not open for editing keeps its route: no second one is laid.
         if (!docCord) {
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, part);
             refusedEdit = true;
             continue;
         }
@@ -497,7 +497,7 @@ bool CBuildCord::CreateAllPath()
     const IQuorixDocument3DPtr docCord = BeginEditHarness(part);
     // A harness the host does not open for editing keeps its routes: none is laid beside them.
     if (!docCord) {
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, part);
         return false;
     }
     if (doc)
@@ -715,7 +715,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         if (docCord)
             part->EndEdit(false);
         else
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, part);
         return;
     }
     IMacroObjects3DPtr macros = modCord->GetMacroObjects();
@@ -728,7 +728,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
     if (!macroObject) {
         part->EndEdit(true);
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, part);
         return;
     }
     if (oldMacro)
@@ -766,7 +766,7 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     // The routes are laid: the bill of materials follows them, and the user hears what of the
     // shared stretches was not.
     if (!whole)
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, part);
     if (const auto& harnessFormed = libraryHooks().harnessFormed)
         harnessFormed(part);
     refreshActiveDocument();

@@ -336,7 +336,7 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
             return false;
         splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
         if (!splineCreate) {
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, partCord);
             return false;
         }
         if (cordList)
@@ -411,7 +411,7 @@ bool CProcessBuildRoute::CreateSpline()
     if (!splineCreate) {
         splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
         if (!splineCreate) {
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, partCord);
             return false;
         }
         createdSplines.push_back(splineCreate);
@@ -451,7 +451,7 @@ bool CProcessBuildRoute::CreateSpline()
         spline->DeleteVertex(position);
         // A point on the one before makes no spline; any other point the host did not take is told.
         if (!PointOnPrevious())
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, partCord);
         return false;
     }
     if (freeVertex) {
@@ -467,7 +467,7 @@ bool CProcessBuildRoute::CreateSpline()
     if (endEdge)
         turned &= SetShorterTangent(spline, position, endEdge, &constraintReverse2);
     if (!turned)
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, partCord);
 
     object1 = object2;
     xdocPrev = xdoc;
@@ -578,7 +578,7 @@ void CProcessBuildRoute::DeletePoint()
         last->DeleteVertex(count - 1);
         // The point is gone; a spline the host did not rebuild without it is told.
         if (const IModelObjectPtr object = IModelObjectPtr(last); object && !object->Update())
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, partCord);
         splineCreate = last;
     } else {
         splines.pop_back();
@@ -650,7 +650,7 @@ bool CProcessBuildRoute::ButtonClick(int button)
         returnEnter = bool(route);
         // The row stays marked, as after Esc; the user hears why.
         if (refused)
-            ShowNotWritten(doc);
+            ShowNotWritten(doc, partCord);
         enterUnbuilt = !route && !refused;
         OnStopProcess();
         return true;
@@ -683,7 +683,7 @@ void CProcessBuildRoute::ToggleDirection(bool start)
         flag = !flag;
         last->SetConstraintReverse(vertex, flag);
         object->Update();
-        ShowNotWritten(doc);
+        ShowNotWritten(doc, partCord);
     }
 }
 
@@ -726,8 +726,8 @@ void CProcessBuildRoute::ChangeControlValue(const IPropertyControlPtr& control)
             // A harness the host does not open for editing is drawn in nowhere, not in the assembly
             // in its place.
             if (!docCord) {
+                ShowNotWritten(doc, partCord);
                 partCord = {};
-                ShowNotWritten(doc);
             } else {
                 HiddenModels(partCord, {qx3d_Contour3D}, true);
             }

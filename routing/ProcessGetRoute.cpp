@@ -543,8 +543,10 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     end->GetPoint(x, y, z, r);
     const IModelObjectPtr object = container->CreateObject(qx3d_spline);
     const ISpline3DPtr spline(object);
+    // Told for the harness's own document, where the curves are.
+    const QString harnessDocument = WrittenDocumentName(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(curve));
     if (!spline) {
-        ShowNotWritten(doc);
+        ShowNotStored(NotWrittenMessage(harnessDocument));
         return {};
     }
     const ICurveVertexParamPtr v0 = spline->InsertVertex(0);
@@ -562,7 +564,7 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
         Journal told;
         if (doc)
             (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(object)});
-        told.tell(NotWrittenMessage(doc));
+        told.tell(NotWrittenMessage(harnessDocument));
         return {};
     }
     return object;

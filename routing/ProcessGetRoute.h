@@ -126,11 +126,15 @@ private:
     using RoutesById = std::map<QString, std::vector<qxapi::IModelObjectPtr>>;
     RoutesById ReadRoutes() const;
     // Deletes the route contours (and with them their tubes) listed under the looked-up connection's
-    // non-empty id, so that a new route replaces them; they leave the list.
-    void DeleteEarlierRoutes(RoutesById& routes);
+    // non-empty id other than laid, the route just laid, which takes their place in the list. False
+    // when the host kept one: the earlier routes stay listed, and the journal takes laid back.
+    Written ReplaceEarlierRoutes(RoutesById& routes, const qxapi::IContour3DPtr& laid);
+    // The route laid for link hidden, the link too, and the route's hidden curves shown; an update
+    // the host refuses is noted in the open journal.
+    void ShowLaid(const qxapi::IModelObjectPtr& contour, const qxapi::IModelObjectPtr& link) const;
     // The connection attributes and the tube of the looked-up connection on its new route contour.
-    // The route's rows and tube; false, the contour deleted again, when the host refused a row or
-    // did not make the tube whole.
+    // The route's rows and tube; false when the host refused a row or did not make the tube whole.
+    // The contour is recorded in the open journal (one is), whose undo deletes it.
     Written DressRoute(const qxapi::IContour3DPtr& path, float diametr);
     // One link of CreateCables along the picked curves between the chain ends; false when the run
     // is to end (a pin missing).

@@ -149,26 +149,56 @@ CProcessGetRoute::RoutesById CProcessGetRoute::ReadRoutes() const
     return routes;
 }
 
-void CProcessGetRoute::DeleteEarlierRoutes(RoutesById& routes)
+Written CProcessGetRoute::ReplaceEarlierRoutes(RoutesById& routes, const IContour3DPtr& laid)
 {
     const QString id = int(params.size()) > prmId ? params[prmId] : QString();
-    const auto found = id.isEmpty() ? routes.end() : routes.find(id);
-    if (found == routes.end())
-        return;
-    deleteWireObjects(doc ? doc : ActiveDocument3D(), found->second);
-    routes.erase(found);
+    const IModelObjectPtr contour{laid};
+    if (id.isEmpty() || !contour)
+        return true;
+    std::vector<IModelObjectPtr>& earlier = routes[id];
+    std::vector<IQuorixAPIObjectPtr> gone;
+    for (const IModelObjectPtr& route : earlier)
+        if (route && !SameObject(route, contour))
+            gone.emplace_back(route);
+    // An earlier route the host keeps keeps the connection: the new one goes again with the journal
+    // rather than lie beside it, and what the host keeps of either is named.
+    if (!gone.empty() && !DeleteModelObjects(doc ? doc : ActiveDocument3D(), gone))
+        return false;
+    earlier = {contour};
+    return true;
+}
+
+void CProcessGetRoute::ShowLaid(const IModelObjectPtr& contour, const IModelObjectPtr& link) const
+{
+    // Only what is shown: a refusal here is told, the route stands.
+    const auto update = [this](const IModelObjectPtr& object) {
+        if (!object->Update())
+            Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(object));
+    };
+    contour->SetHidden(true);
+    update(contour);
+    if (link) {
+        link->SetHidden(true);
+        update(link);
+    }
+    if (const IContour3DPtr path{contour})
+        for (const IModelObjectPtr& segment : path->GetSegments())
+            if (segment && segment->IsHidden()) {
+                segment->SetHidden(false);
+                update(segment);
+            }
 }
 
 Written CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
 {
     bool colourOk = false;
     const long colour = params[prmColor].toLong(&colourOk, 10);
-    if (!AddConnectionParams(path, params, adress, double(diametr)) ||
-        !CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0)) {
-        DeletePath(partCord, path);
-        return false;
-    }
-    return true;
+    // The contour goes with the open journal's undo, after the rows written on it.
+    const IModelObjectPtr contour{path};
+    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(contour), {}},
+                    [document = doc, contour] { return DeleteModelObjects(document, {IQuorixAPIObjectPtr(contour)}); });
+    return AddConnectionParams(path, params, adress, double(diametr)) &&
+           CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0);
 }
 
 void CProcessGetRoute::UseConnectionAsRoute()
@@ -185,6 +215,12 @@ void CProcessGetRoute::UseConnectionAsRoute()
     if (!LookUpConnection(link) || !HasBothPins())
         return;
 
+    // The link's writes, told for the harness's own document.
+    Journal journal;
+    const auto refused = [&] {
+        Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(link));
+        journal.fail();
+    };
     const IModelContainerPtr container = partCord->GetModelContainer();
     const IModelObjectPtr object = container ? container->CreateObject(qx3d_spline) : IModelObjectPtr();
     const ISpline3DPtr spline(object);
@@ -192,8 +228,7 @@ void CProcessGetRoute::UseConnectionAsRoute()
     const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
     if (!v0 || !v1) {
         deleteWireObjects(doc, {object});
-        ShowNotWritten(doc);
-        return;
+        return refused();
     }
     v0->SetAssociatedObject(PartsPins[ppPinFrom]);
     v1->SetAssociatedObject(PartsPins[ppPinTo]);
@@ -207,26 +242,28 @@ void CProcessGetRoute::UseConnectionAsRoute()
     if (!made) {
         deleteWireObjects(doc, {object});
         vecPath.clear();
-        ShowNotWritten(doc);
-        return;
+        return refused();
     }
     vecPath = {object};
 
     float diametr = 0, radius = 0;
     ConnectionRouteSize(params, mapIdCable, &diametr, &radius);
+    // The new route is laid whole before the earlier one goes.
     RoutesById routes = ReadRoutes();
-    DeleteEarlierRoutes(routes);
     const IContour3DPtr path = CreatePath(partCord, vecPath, radius, RoutePathName(adress));
-    const bool dressed = path && DressRoute(path, diametr);
+    const bool dressed = path && DressRoute(path, diametr) && ReplaceEarlierRoutes(routes, path);
     if (dressed) {
         if (const IModelObjectPtr contour{path})
             contour->SetHidden(true);
+        journal.commit();
+        journal.tell();
     } else {
-        // A spline the host built makes a contour of one curve: a route not laid is the host's refusal.
-        ShowNotWritten(doc);
-        // A spline that is no route is not left behind.
+        // A spline the host built makes a contour of one curve: a route not laid is the host's
+        // refusal. A spline that is no route is not left behind, once its contour is gone.
+        journal.undo();
         deleteWireObjects(doc, {object});
         vecPath.clear();
+        refused();
     }
     listLink->RemoveItemByText(nameLink);
 }
@@ -258,11 +295,14 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
     for (const std::wstring& name : curves)
         if (const IModelObjectPtr curve = partCord->FindObjectByName(name, qx3d_spline, true, false))
             picked.push_back(curve);
+    // A refusal is told for the harness's own document, where the curves are.
+    const QString harnessDocument =
+        WrittenDocumentName(IQuorixDocumentPtr(doc), picked.empty() ? IQuorixAPIObjectPtr() : IQuorixAPIObjectPtr(picked.front()));
     const IModelObjectPtr temporary = chain.modCord->CreateObject(qx3d_Contour3D);
     const IContour3DPtr path(temporary);
     if (!path) {
         deleteWireObjects(doc, {temporary});
-        ShowNotWritten(doc);
+        ShowNotStored(NotWrittenMessage(harnessDocument));
         return false;
     }
     path->SetBuildingType(qxCBTEdges);
@@ -278,7 +318,7 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
         // Picks that make no chain build nothing, quietly; a chain the host did not build is told.
         const std::vector<CurveEnds> ends = ChainEnds(picked);
         if (!built && ends.size() == picked.size() && FormsOneChain(ends, curvesMeetTolerance))
-            ShowNotWritten(doc);
+            ShowNotStored(NotWrittenMessage(harnessDocument));
         return false;
     }
 
@@ -358,7 +398,14 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     IModelObjectPtr splineTemp2 =
         endAtPin ? IModelObjectPtr() : splineAtPin(*chain.splineEnds, pin10, link, contact, contactName(adressTo));
 
-    DeleteEarlierRoutes(chain.routes);
+    // The link's writes, told for the harness's own document; its earlier route goes only once the
+    // new one is laid whole.
+    Journal journal;
+    const auto refused = [&](const IModelObjectPtr& object) {
+        Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(object ? object : link));
+        journal.fail();
+        return true;
+    };
     // Where no spline reaches a pin, a connecting spline joins it to the chain end.
     bool refusedSpline = false;
     auto connect = [&](const IModelObjectPtr& pin, const IModelObjectPtr& chainEnd, const IModelObjectPtr& endCurve,
@@ -394,10 +441,8 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     if (!endAtPin && !splineTemp2 && !refusedSpline)
         splineTemp2 = connect(PartsPins[ppPinTo], chain.vpEnd, chain.splineEnd, adressTo);
     // The link gets no route: told, and the next link goes on.
-    if (refusedSpline) {
-        ShowNotWritten(doc);
-        return true;
-    }
+    if (refusedSpline)
+        return refused(chain.splineStart);
 
     IContour3DPtr path;
     float diametr = 0, radius = 0;
@@ -423,26 +468,15 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
                 TellSearchedChain(namePath, vecPath);
         }
     }
-    // Without a route the connecting splines stay: they reach their pins for the next try.
+    // Without a route the connecting splines stay: they reach their pins for the next try. The
+    // earlier route stays too, and the user learns that the host built neither contour.
     if (!path)
-        return true;
-    if (!DressRoute(path, diametr)) {
-        ShowNotWritten(doc);
-        return true;
-    }
+        return first && last ? refused(first) : true;
     const IModelObjectPtr contour{path};
-    if (!params[prmId].isEmpty())
-        chain.routes[params[prmId]].push_back(contour);
-    contour->SetHidden(true);
-    contour->Update();
-    if (link) {
-        link->SetHidden(true);
-        link->Update();
-    }
-    for (const IModelObjectPtr& segment : path->GetSegments())
-        if (segment && segment->IsHidden()) {
-            segment->SetHidden(false);
-            segment->Update();
-        }
+    if (!DressRoute(path, diametr) || !ReplaceEarlierRoutes(chain.routes, path))
+        return refused(first);
+    ShowLaid(contour, link);
+    journal.commit();
+    journal.tell();
     return true;
 }

@@ -699,7 +699,8 @@ TEST_F(UnfoldingRebuild, RoutesOverALoopOfBranchesAreRefusedBeforeAnythingChange
 // group, the material tubes) is as the update with nothing refused leaves it or as it was, never
 // half made; the user is told once when anything was kept; the file stays as it was. A write refused
 // before the unfolding is opened (the harness's own list is the materials' to keep) is held to the
-// message and the file only.
+// message and the file only. Then every write of the kind from the n-th on: a thing whose put-back
+// the host refused as well is named in the messages as not undone or not deleted.
 TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHostRefuses)
 {
     const QString target = file("Развертка_W9.qxa");
@@ -734,15 +735,23 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
     bool inUnfolding = false;
     world().writes().onRefusal = [&](qxhost::Write) { inUnfolding = inUnfolding || bool(OpenDocumentOfFile(target)); };
     int kept = 0;
+    // With a host that keeps refusing (every write of the kind from the n-th on), a part whose
+    // put-back the host refused too is left otherwise, named in the one message as not undone or
+    // not deleted.
+    int named = 0;
+    for (const bool persistent : {false, true})
     for (int k = 0; k < qxhost::writeKinds; ++k) {
         const auto kind = static_cast<qxhost::Write>(k);
         for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << (persistent ? " from " : " ") << n);
             ASSERT_LT(n, 400);
             world_->messages.clear();
             inUnfolding = false;
             const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            if (persistent)
+                world().writes().refuseFrom(n, kind);
+            else
+                world().writes().refuseNth(n, kind);
             const UnfoldingRebuildResult result = rebuild(target);
             // An update stopped before it asks for the file leaves the answer unplayed.
             agent().clear();
@@ -751,20 +760,32 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
             EXPECT_EQ(bytes(target), saved);
             if (result.updated) {
                 const auto now = unfoldingPieces(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
+                QStringList toldLines;
+                for (const std::wstring& message : messages())
+                    toldLines << QString::fromStdWString(message);
+                const QString told = toldLines.join('\n');
                 for (int piece = 0; inUnfolding && piece < pieceCount; ++piece)
                     if (now[piece] != updated[piece]) {
-                        EXPECT_EQ(now[piece], before[piece]) << piece;
                         ++kept;
+                        if (now[piece] == before[piece])
+                            continue;
+                        EXPECT_TRUE(persistent) << piece;
+                        EXPECT_TRUE(told.contains("Не удалось отменить изменения в документе") ||
+                                    told.contains("Не удалось удалить объекты документа"))
+                            << piece << "\n" << told.toStdString();
+                        ++named;
                     }
-                if (inUnfolding) {
-                    EXPECT_EQ(messages().size(), now == updated ? messages().size() : 1u);
+                // Kept refusing, the harness's own bill of materials and the unfolding each tell theirs.
+                if (inUnfolding && now != updated) {
+                    EXPECT_GE(messages().size(), 1u);
+                    EXPECT_LE(messages().size(), persistent ? 3u : 1u);
                 }
                 closeUpdated();
             } else {
-                EXPECT_EQ(messages().size(), 1u);
+                EXPECT_GE(messages().size(), 1u);
                 EXPECT_TRUE(assemblyActive());
             }
-            EXPECT_LE(messages().size(), 1u);
+            EXPECT_LE(messages().size(), persistent ? 3u : 1u);
             // Every connector still stands in the harness: a refusal is never told as one lost.
             for (const std::wstring& message : messages())
                 EXPECT_EQ(message.find(L"не найден в жгуте"), std::wstring::npos) << QString::fromStdWString(message).toStdString();
@@ -774,6 +795,8 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
     }
     world().writes().onRefusal = nullptr;
     EXPECT_GT(kept, 10);
+    // The host that keeps refusing does refuse put-backs at some points.
+    EXPECT_GT(named, 0);
 }
 
 TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGone)

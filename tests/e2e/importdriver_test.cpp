@@ -381,6 +381,46 @@ TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOn
     }
 }
 
+// A reimport rewriting W7's material (another quantity and name) with the host refusing every cell
+// from the n-th on, for each n up to past the import's last: the material is rewritten whole, or
+// keeps its rows, or the message names the tables left changed; never a mix told as nothing.
+TEST_F(ImportDriver, AMaterialRewrittenWithAHostThatKeepsRefusingIsWholeOrKeptOrNamed)
+{
+    world().expectDiagnostics();
+    importSample();
+    const QString file = sampleWith("quantity.xml", {{"value=\"0.5\"", "value=\"0.75\""}, {"value=\"Трубка ТУТ 6/3\"", "value=\"Трубка ТУТ 8/4\""}});
+    const auto material = [this] {
+        const auto w7 = tablesOf(2);
+        return w7.size() > 1 ? w7[1]->rows() : decltype(w7[1]->rows())();
+    };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "cells refused from the " << n << "th on");
+        const auto before = material();
+        ASSERT_FALSE(before.empty());
+        world().messages.clear();
+        const std::uint64_t refused = world().writes().refused();
+        world().writes().refuseFrom(n, qxhost::Write::SetCell);
+        import(0, {Step::openFile(file.toStdWString())});
+        world().writes().disarm();
+        const auto after = material();
+        const auto w7 = tablesOf(2);
+        ASSERT_EQ(w7.size(), 2u);
+        const bool rewritten = value(w7[1], L"name") == L"Трубка ТУТ 8/4" && value(w7[1], L"value") == L"0.75";
+        if (world().writes().refused() == refused) {
+            EXPECT_TRUE(rewritten);
+            EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
+            break;
+        }
+        if (after == before || rewritten)
+            continue;
+        // Left part-way: the message names W7's tables as changed.
+        QStringList told;
+        for (const auto& message : world().messages)
+            told << QString::fromStdWString(message.text);
+        EXPECT_TRUE(told.join('\n').contains("Не удалось отменить изменения в документе")) << told.join('\n').toStdString();
+    }
+}
+
 TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBesideIt)
 {
     importSample();

@@ -73,3 +73,80 @@ TEST(PickedRouteDemo, APickedRouteKeepsItsCurvesWhenAnotherRowsChangeFormsTheHar
 }
 
 } // namespace pickedroute
+
+namespace pickedroute {
+
+// The sample's route picking over "Трасса 1" and "Трасса 3" ("Создать провода", step 72), with every
+// contour update refused from the n-th on, for each n up to past the step's last: the stored state
+// after the step is the one before it, or the one a step the host takes whole leaves, or the step's
+// messages name every document and file left otherwise; one left short of the whole step is told.
+// Route 1 is never lost in W1.qxa.
+TEST(PickedRouteDemo, RoutePickingWithContourUpdatesRefusedFromEachOnKeepsRouteOneOrTellsTheHarness)
+{
+    constexpr int picking = 72;
+    struct Played {
+        qxhost::StoredState before, after;
+        std::uint64_t refused = 0;
+    };
+    // The sample up to the picking, with the contour updates refused from the n-th on (none at 0).
+    const auto play = [](int n) {
+        QTemporaryDir dir;
+        Played played;
+        qxhost::SessionOptions options = sampleOptions(dir.filePath("out"));
+        const QString outDir = options.outDir;
+        std::uint64_t refusedBefore = 0;
+        options.stepHooks.before = [&](int step, const QString&, qxhost::World& world) {
+            if (step != picking)
+                return;
+            played.before = qxhost::storedState(world, outDir);
+            refusedBefore = world.writes().refused();
+            if (n > 0)
+                world.writes().refuseFrom(n, qxhost::Write::UpdateContour);
+        };
+        options.stepHooks.after = [&](int step, const QString&, qxhost::World& world) {
+            if (step < picking)
+                return true;
+            world.writes().disarm();
+            played.after = qxhost::storedState(world, outDir);
+            played.refused = world.writes().refused() - refusedBefore;
+            return false;
+        };
+        (void)runSession(options);
+        return played;
+    };
+    const Played whole = play(0);
+    ASSERT_FALSE(whole.after.entries.isEmpty());
+    ASSERT_FALSE(whole.before.sameData(whole.after));
+    const QString routeOne = QStringLiteral("Трасса_XS1:1_XS2:1");
+    int short_ = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "contour updates refused from the " << n << "th on");
+        const Played refused = play(n);
+        ASSERT_FALSE(refused.after.entries.isEmpty());
+        if (refused.refused == 0) {
+            EXPECT_TRUE(refused.after.sameData(whole.after)) << storedDifferences(whole.after, refused.after).join("\n").toStdString();
+            ASSERT_GT(n, 3);
+            break;
+        }
+        const QStringList messages = refused.after.messages.mid(refused.before.messages.size());
+        const QString text = messages.join('\n');
+        // Every document and file left neither as before nor as whole is named.
+        for (const QString& key : storedDifferences(refused.before, refused.after)) {
+            const QString entry = key.section(':', 0, 0).section(' ', 0, 1);
+            if (whole.after.entries.value(entry) == refused.after.entries.value(entry))
+                continue;
+            const QString name = entry.section(' ', 1);
+            EXPECT_TRUE(text.contains(name)) << key.toStdString() << "\n" << text.toStdString();
+        }
+        // The connection keeps a route in the harness: the earlier one or the new one.
+        EXPECT_TRUE(refused.after.entries.value("document W1.qxa").contains(routeOne.toUtf8()));
+        // A refusal that leaves anything otherwise than the whole step does is never silent.
+        if (!refused.after.sameData(whole.after)) {
+            ++short_;
+            EXPECT_FALSE(messages.isEmpty());
+        }
+    }
+    EXPECT_GT(short_, 0);
+}
+
+} // namespace pickedroute
