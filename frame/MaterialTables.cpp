@@ -90,6 +90,17 @@ QString MaterialsNotSavedMessage(const QString& harness)
 
 void ShowMaterialsNotSaved(const QString& harness) { ShowNotStored(MaterialsNotSavedMessage(harness)); }
 
+Written WriteMaterialsOrTell(const QString& harness, const std::function<Written()>& write)
+{
+    Journal journal;
+    if (write()) {
+        journal.commit();
+        return true;
+    }
+    journal.fail(MaterialsNotSavedMessage(harness));
+    return false;
+}
+
 std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
 {
     std::vector<QString> materials;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std
 // "Не удалось сохранить материалы жгута <harness>.", translated, shown once (ShowNotStored).
 QString MaterialsNotSavedMessage(const QString& harness);
 void ShowMaterialsNotSaved(const QString& harness);
+// write in a journal of its own: kept when whole; otherwise what it did is taken back and told once,
+// with that message and whatever the host did not let back (a material left twice, or lost, is
+// named). harness is read once write has run.
+Written WriteMaterialsOrTell(const QString& harness, const std::function<Written()>& write);
 
 // One record per material table (tables 1 and up), each field followed by '$'. The rows are found
 // by key, so tables written with other keys or in another order read too; absent keys give empty

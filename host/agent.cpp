@@ -187,6 +187,23 @@ int hostAnswer(QMessageBox::StandardButton button)
     }
 }
 
+// A Qt message box's icon as the host's message type, so that both kinds of box read alike.
+int hostMessageType(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information:
+        return qxapi::qxMessageInformation;
+    case QMessageBox::Warning:
+        return qxapi::qxMessageWarning;
+    case QMessageBox::Critical:
+        return qxapi::qxMessageError;
+    case QMessageBox::Question:
+        return qxapi::qxMessageQuestion;
+    default:
+        return 0;
+    }
+}
+
 // Grids of either kind.
 template <class F>
 bool withGrid(ControlState* c, F&& f)
@@ -959,7 +976,8 @@ bool UserAgent::performQt(const Step& step, QWidget* modal)
         const bool done = performQtOn(step, modal);
         if (box && box->clickedButton())
             world_.qtMessages.push_back(
-                {ws(box->text()), ws(box->windowTitle()), 0, 0, 0, hostAnswer(box->standardButton(box->clickedButton()))});
+                {ws(box->text()), ws(box->windowTitle()), hostMessageType(box->icon()), 0, 0,
+                 hostAnswer(box->standardButton(box->clickedButton()))});
         return done;
     }
     return performQtOn(step, modal);

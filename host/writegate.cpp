@@ -31,7 +31,8 @@ bool WriteGate::pass(Write kind, const void* target, std::wstring_view name)
     ++perKind_[static_cast<std::size_t>(kind)];
     bool refuse = false;
     for (Rule& r : rules_) {
-        if ((r.kind && *r.kind != kind) || (r.target && r.target != target) || (!r.name.empty() && r.name != name))
+        const bool begun = r.onward && r.anyKindOnward && r.seen >= r.nth;
+        if ((r.kind && *r.kind != kind && !begun) || (r.target && r.target != target) || (!r.name.empty() && r.name != name))
             continue;
         ++r.seen;
         refuse = refuse || r.nth == 0 || r.seen == r.nth || (r.onward && r.seen > r.nth);
@@ -56,6 +57,12 @@ void WriteGate::refuseFrom(int n, std::optional<Write> kind)
 {
     if (n > 0)
         rules_.push_back({kind, nullptr, {}, n, 0, true});
+}
+
+void WriteGate::refuseEverythingFrom(int n, Write kind)
+{
+    if (n > 0)
+        rules_.push_back({kind, nullptr, {}, n, 0, true, true});
 }
 
 void WriteGate::refuseEvery(Write kind, const void* target) { rules_.push_back({kind, target, {}, 0, 0}); }

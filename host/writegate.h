@@ -58,6 +58,9 @@ public:
     // Refuses the n-th write (1-based) counted from now and every one after it, of that kind or of any
     // kind when none is given, until disarmed: a host that refused once keeps refusing.
     void refuseFrom(int n, std::optional<Write> kind = std::nullopt);
+    // Refuses the n-th write of that kind counted from now and, from it on, every write of any kind
+    // until disarmed: a host that went down at that write.
+    void refuseEverythingFrom(int n, Write kind);
     // Refuses every write of the kind (on that target alone when given) until disarmed.
     void refuseEvery(Write kind, const void* target = nullptr);
     // Refuses every write of the kind that makes something of that name until disarmed.
@@ -79,6 +82,8 @@ private:
         int seen = 0;
         // Refuses the nth and every write after it.
         bool onward = false;
+        // Once onward has begun, matches writes of every kind.
+        bool anyKindOnward = false;
     };
     std::vector<Rule> rules_;
     std::uint64_t total_ = 0;

@@ -7,6 +7,7 @@
 #include "components/UpdateContentBlock.h"
 #include "connections/contacts.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/MaterialTables.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
@@ -163,8 +164,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
 {
     // The import goes on with the harness's earlier tables, and tells.
-    if (!UpdateContentBlock(doc, refdes, refdes))
-        ShowMaterialsNotSaved(refdes);
+    (void)WriteMaterialsOrTell(refdes, [&] { return UpdateContentBlock(doc, refdes, refdes); });
     // A leader or the update the host refuses is told; the import goes on.
     const Written leaders = AddPosLeaderConnectors(cordPart);
     if (!cordPart->Update() || !leaders)
@@ -193,8 +193,14 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
-        if (!components.empty() && !RedesignatePart(components.front().first, from, to, docCord))
-            ShowMaterialsNotSaved(from);
+        // A component of the harness is no harness: its refused marking is told as its file's.
+        if (!components.empty()) {
+            Journal journal;
+            if (RedesignatePart(components.front().first, from, to, docCord))
+                journal.commit();
+            else
+                journal.fail();
+        }
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
                 row = rows.value(to, row);

@@ -215,8 +215,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
             // The import goes on with the element's earlier tables, and tells.
-            if (!UpdateContentBlock(doc, rename.from, rename.to))
-                ShowMaterialsNotSaved(rename.from);
+            (void)WriteMaterialsOrTell(rename.from, [&] { return UpdateContentBlock(doc, rename.from, rename.to); });
             blocks.emplace_back(rename.from, rename.to);
             continue;
         }

@@ -123,8 +123,7 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
 void HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
 {
     // The close goes on: the assembly's copy keeps its earlier tables, and the user is told.
-    if (!UpdateContentBlock(assembly, designation, designation))
-        ShowMaterialsNotSaved(designation);
+    (void)WriteMaterialsOrTell(designation, [&] { return UpdateContentBlock(assembly, designation, designation); });
 }
 
 } // namespace

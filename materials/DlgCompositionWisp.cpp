@@ -159,10 +159,7 @@ Written DlgCompositionWisp::SaveMaterialsToCord()
 {
     refillingMapElement();
     QString harness;
-    if (SaveCompositionMaterials(listDataTree, mapDataTable, &harness))
-        return true;
-    ShowMaterialsNotSaved(harness);
-    return false;
+    return WriteMaterialsOrTell(harness, [&] { return SaveCompositionMaterials(listDataTree, mapDataTable, &harness); });
 }
 
 // ---------------------------------------------------------------- tree and table
@@ -347,7 +344,8 @@ void DlgCompositionWisp::takeBackTubeChanges()
         relaid = DeleteMaterialTubes(part, ids) && relaid;
     journal.commit();
     if (!relaid)
-        journal.tell(journal.refused() ? QString() : NotWrittenMessage(ActiveDocument3D()));
+        journal.tell(journal.refused() ? QString() : NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()),
+                                                                                     laid.empty() ? IPartPtr() : laid.front().first)));
     tubesLaid.clear();
     tubesRemoved.clear();
 }

@@ -76,7 +76,7 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
         *error = QStringLiteral("not a script (\"qxscript\": 1 is missing)");
         return false;
     }
-    for (const char* field : {"settings", "dictionary"}) {
+    for (const char* field : {"settings", "files", "dictionary"}) {
         if (json.contains(QLatin1String(field)) && !json.value(QLatin1String(field)).isString()) {
             *error = QStringLiteral("the field \"%1\" of the script is not a text").arg(QLatin1String(field));
             return false;
@@ -89,6 +89,14 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
             return false;
         }
         script->settingsDir = dir;
+    }
+    if (json.contains("files")) {
+        const QString dir = QDir(baseDir).filePath(json.value("files").toString());
+        if (!QFileInfo(dir).isDir()) {
+            *error = QStringLiteral("the files folder %1 does not exist").arg(dir);
+            return false;
+        }
+        script->filesDir = dir;
     }
     if (json.contains("catalogue")) {
         const QJsonObject catalogue = json.value("catalogue").toObject();

@@ -5,6 +5,9 @@
 //
 // "settings" names a folder (relative to the script) whose files are put into the user's settings
 // folder before the first command.
+// "files" names a folder (relative to the script) whose files are put beside the copied documents
+// before the first step, as files the user brought into the project (exchange files of the
+// electrical design, say).
 // "catalogue": {"folder": "catalogue", "picks": ["id", null, ...]} switches the stand-in reference
 // catalogue on with the object descriptions (and models) of that folder, relative to the script;
 // "picks" are the answers of its pick dialog in order, an id or null for the user's cancel.
@@ -71,6 +74,7 @@ struct ScriptStep {
 
 struct Script {
     QString settingsDir;
+    QString filesDir;
     QString dictionary = QStringLiteral("identity");
     std::vector<ScriptStep> steps;
     // The stand-in catalogue: its folder (empty: no catalogue) and the pick answers (null: cancel).

@@ -180,6 +180,8 @@ public:
                 status = fail(ExitUsage, QStringLiteral("cannot put the settings into the user's folder: %1").arg(error));
             if (status == ExitOk)
                 status = openDocuments(scene);
+            if (status == ExitOk)
+                status = putFiles(script.filesDir);
             if (status == ExitOk && !loadCatalogue(script))
                 status = fail(ExitInput, QStringLiteral("the catalogue folder %1 cannot be read").arg(script.catalogueDir));
             if (status == ExitOk && !script.exchangeFile.isEmpty()) {
@@ -265,6 +267,23 @@ private:
                 return false;
         out_ << "settings: " << files.join(", ") << " put into the user's settings folder\n";
         return true;
+    }
+
+    // The script's own files beside the documents; one the project already has is not replaced.
+    int putFiles(const QString& from)
+    {
+        if (from.isEmpty())
+            return ExitOk;
+        const QStringList files = QDir(from).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : files) {
+            const QString to = QDir(out_dir()).filePath(name);
+            if (QFileInfo::exists(to))
+                return fail(ExitInput, QStringLiteral("the script's file %1 is already in the project").arg(name));
+            if (QString error; !copyWholeFile(QDir(from).filePath(name), to, &error))
+                return fail(ExitInput, QStringLiteral("the script's file %1 cannot be put beside the documents: %2").arg(name, error));
+        }
+        out_ << "files: " << files.join(", ") << " put beside the documents\n";
+        return ExitOk;
     }
 
     // The stand-in reference catalogue of the script: its objects and the user's pick answers.

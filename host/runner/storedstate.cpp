@@ -222,8 +222,10 @@ StoredState storedState(World& world, const QString& outDir)
             s.entries.insert("file " + out.relativeFilePath(file.fileName()), withoutFolder(file.readAll(), outDir));
     }
     for (const auto* list : {&world.messages, &world.qtMessages})
-        for (const MessageRecord& m : *list)
+        for (const MessageRecord& m : *list) {
             s.messages << QString::fromUtf8(withoutFolder(describeMessage(m).toUtf8(), outDir));
+            s.messageTypes << m.type;
+        }
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "host/world.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,10 @@ namespace qxhost {
 struct StoredState {
     // "document <file>" and "file <path below the output folder>", each with its text.
     QMap<QString, QByteArray> entries;
-    // The host's and the library's own message boxes, as describeMessage tells them.
+    // The host's and the library's own message boxes, as describeMessage tells them, and the type
+    // of each (qxMessageInformation, qxMessageWarning, ...; 0 for a box without one).
     QStringList messages;
+    QList<int> messageTypes;
     bool sameData(const StoredState& other) const { return entries == other.entries; }
 };
 

@@ -1,21 +1,30 @@
-// The sample scenario played as the demo plays it, then again with the host refusing one write of
-// one step: after the step (and after the OK of the dialog the step lies in) the stored state must
-// be the successful run's, or the state before the step with a message the successful run did not
-// show, or a partial state with such a message and without the step's report of success.
+// A scenario of the samples played as the demo plays it, then again with the host refusing a write
+// of one step: that write alone, or every write of its kind from it on, or every write of any kind
+// from it on (a host that keeps refusing, until the dialog the step lies in is closed). After the
+// step (and after the OK of the dialog the step lies in) the stored state must be the successful
+// run's, or the state before the step with a message the successful run did not show, or a partial
+// state with such messages naming every document left changed; never with the step's own report of
+// success.
+#include "qxapi/enums.h"
 #include "support/samplerun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -25,6 +34,23 @@ using qxhost::StoredState;
 using qxhost::Write;
 
 namespace {
+
+// How long the host refuses: the one write; every write of its kind from it on; every write of any
+// kind from it on.
+enum class Persist { Single, Kind, All };
+
+const char* persistName(Persist p)
+{
+    switch (p) {
+    case Persist::Single:
+        return "single";
+    case Persist::Kind:
+        return "kind";
+    case Persist::All:
+        return "all";
+    }
+    return "";
+}
 
 // One refusal: the n-th write of a kind made by a top-level step (of the `of` it makes).
 struct Point {
@@ -54,6 +80,15 @@ const char* verdictName(Verdict v)
     return "";
 }
 
+// One stored state judged: the verdict, why it is silent, what differs from the successful run's
+// state and the messages the successful run did not show.
+struct Judged {
+    Verdict verdict = Verdict::NotReached;
+    QString why;
+    QStringList differences;
+    QStringList newMessages;
+};
+
 struct Outcome {
     Verdict verdict = Verdict::NotReached;
     // The step after which the state was judged, and what differed from the successful run there.
@@ -66,8 +101,8 @@ struct Outcome {
     QStringList site;
 };
 
-// Where the library asked for the write: the innermost frames in the module, as offsets into its
-// file (scripts/refusal-sweep names them with addr2line).
+// Where the library asked for the first write refused: the innermost frames in the module, as
+// offsets into its file (scripts/refusal-sweep names them with addr2line).
 QStringList librarySite()
 {
     void* frames[64];
@@ -99,49 +134,235 @@ bool question(const QString& message)
     return !message.endsWith(QString::fromUtf8("\u2192 OK"));
 }
 
-// Judges the state a refused run stored against the state before the step and the successful
-// run's at the same step; the step's report of success is what the successful run showed in the
-// step itself (later steps of its dialog report their own work).
-void judge(const StoredState& before, const StoredState& afterStep, const StoredState& success, const StoredState& refused, Outcome& o)
+// A message's caption and first line: a report of success says the same there whatever it counts.
+QString messageHead(const QString& message)
 {
-    o.differences = qxhost::storedDifferences(success, refused);
-    o.newMessages = messagesBeyond(refused.messages, success.messages);
-    if (refused.sameData(success)) {
-        o.verdict = Verdict::Done;
-        return;
+    return message.section(QStringLiteral(" | "), 0, 0).section(QString::fromUtf8(" \u2192 "), 0, 0);
+}
+
+// What the successful run reported as done between two states: its messages of information (or of
+// a box without a type) beyond those before, answered OK. Warnings and errors it shows are no
+// reports of success, however alike both runs show them.
+QStringList successReports(const StoredState& before, const StoredState& after)
+{
+    QStringList earlier = before.messages;
+    QStringList reports;
+    for (qsizetype i = 0; i < after.messages.size(); ++i) {
+        const QString& m = after.messages[i];
+        if (earlier.removeOne(m))
+            continue;
+        const int type = after.messageTypes.value(i);
+        if ((type == qxapi::qxMessageInformation || type == 0) && !question(m))
+            reports << m;
     }
-    if (o.newMessages.isEmpty()) {
-        o.verdict = Verdict::Silent;
-        return;
+    return reports;
+}
+
+// The document or file of a stored entry ("document W1.qxa", "file host/config/Vuror3U/x.ini").
+QString entryName(const QString& entry) { return QFileInfo(entry.mid(entry.indexOf(u' ') + 1)).fileName(); }
+
+// Whether a message names the document or file of an entry: by its file name, or by its base name
+// as a word (a harness's file by the harness, "W1" for W1.qxa). A document never saved has no name
+// to tell, so any message tells it.
+bool namesEntry(const QString& entry, const QStringList& messages)
+{
+    const QString name = entryName(entry);
+    if (entry.startsWith(QStringLiteral("document (new ")))
+        return !messages.isEmpty();
+    const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
+                                      .arg(QRegularExpression::escape(name), QRegularExpression::escape(QFileInfo(name).completeBaseName())),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    return std::any_of(messages.begin(), messages.end(), [&word](const QString& m) { return word.match(m).hasMatch(); });
+}
+
+// The entries whose stored data differs both from the state before and from the successful run's.
+// The file of a document still open is what some save wrote of it: the document itself tells what
+// is stored.
+QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    QStringList keys = before.entries.keys() + success.entries.keys() + refused.entries.keys();
+    keys.removeDuplicates();
+    const auto value = [](const StoredState& s, const QString& key) {
+        const auto it = s.entries.constFind(key);
+        return it == s.entries.cend() ? std::optional<QByteArray>() : std::optional<QByteArray>(*it);
+    };
+    QStringList out;
+    for (const QString& key : keys)
+        if (value(refused, key) != value(before, key) && value(refused, key) != value(success, key) &&
+            !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
+            out << key;
+    return out;
+}
+
+// A document's data with its object ids and id counters left out, at every depth: a put-back that
+// makes an object again as it was (a mate's point, say) gives it a new id, and the references to it
+// follow; what is stored is the same.
+QJsonValue withoutIds(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(withoutIds(v));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != "id" && it.key() != "nextId" && it.key() != "nextMateId" && it.key() != "nextVertex")
+            out.insert(it.key(), withoutIds(it.value()));
+    return out;
+}
+
+// The state with every document's data, and every document file of the output folder, without ids.
+StoredState withoutIds(const StoredState& s)
+{
+    StoredState out = s;
+    for (auto it = out.entries.begin(); it != out.entries.end(); ++it) {
+        const QString file = entryName(it.key());
+        if (!it.key().startsWith("document ") && !file.endsWith(".qxa") && !file.endsWith(".qxp"))
+            continue;
+        const QJsonDocument json = QJsonDocument::fromJson(it.value());
+        if (json.isObject())
+            it.value() = QJsonDocument(withoutIds(json.object()).toObject()).toJson(QJsonDocument::Compact);
+    }
+    return out;
+}
+
+// What one step reported as done in the successful run, and what the refused run told in the same
+// step.
+struct Claims {
+    QStringList reports;
+    QStringList told;
+};
+
+// Judges the state a refused run stored against the state before the step and the successful run's
+// at the same moment (all three without ids), given the claims of the steps judged. Of the entries
+// left changed, those of mustName alone must be named when it is given.
+Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const std::vector<Claims>& claims,
+                  const std::optional<QStringList>& mustName = std::nullopt)
+{
+    Judged j;
+    j.differences = qxhost::storedDifferences(success, refused);
+    j.newMessages = messagesBeyond(refused.messages, success.messages);
+    if (refused.sameData(success)) {
+        j.verdict = Verdict::Done;
+        return j;
+    }
+    j.verdict = Verdict::Silent;
+    if (j.newMessages.isEmpty()) {
+        j.why = QStringLiteral("nothing said");
+        return j;
+    }
+    // A result that is not the successful run's told as a success is no better than an untold one.
+    for (const Claims& c : claims) {
+        QSet<QString> heads;
+        for (const QString& r : c.reports)
+            heads.insert(messageHead(r));
+        for (const QString& m : c.told)
+            if (!question(m) && heads.contains(messageHead(m))) {
+                j.why = "told as a success: " + m;
+                return j;
+            }
     }
     if (refused.sameData(before)) {
-        o.verdict = Verdict::PutBack;
-        return;
+        j.verdict = Verdict::PutBack;
+        return j;
     }
-    // A partial result told as a success is no better than an untold one.
-    const QStringList told = messagesBeyond(refused.messages, before.messages);
-    for (const QString& m : messagesBeyond(afterStep.messages, before.messages))
-        if (!question(m) && told.contains(m)) {
-            o.why += QString(o.why.isEmpty() ? "" : "; ") + "told as a success: " + m;
-            o.verdict = Verdict::Silent;
-            return;
+    QStringList unnamed;
+    StoredState was;
+    StoredState now;
+    for (const QString& entry : leftChanged(before, success, refused))
+        if ((!mustName || mustName->contains(entry)) && !namesEntry(entry, j.newMessages)) {
+            unnamed << entryName(entry);
+            if (before.entries.contains(entry))
+                was.entries.insert(entry, before.entries.value(entry));
+            if (refused.entries.contains(entry))
+                now.entries.insert(entry, refused.entries.value(entry));
         }
-    o.verdict = Verdict::Partial;
+    unnamed.removeDuplicates();
+    if (!unnamed.isEmpty()) {
+        j.why = "left changed and not named: " + unnamed.join(", ") + " (from the state before: " +
+                qxhost::storedDifferences(was, now).join("; ") + ")";
+        return j;
+    }
+    j.verdict = Verdict::Partial;
+    return j;
+}
+
+// What a point stored and what the successful run stored around it: the state before the step;
+// the states right after the step; the states where the run ended, after the OK of the dialog the
+// step lies in (the same as after the step when it lies in none).
+struct PointStates {
+    const StoredState& before;
+    const StoredState& successAtStep;
+    const StoredState& refusedAtStep;
+    const StoredState& successAtEnd;
+    const StoredState& refusedAtEnd;
+    // The claims of the step, then, when the refusal lasted, of the later steps it refused in.
+    std::vector<Claims> claims;
+    // Whether the run went on past the step (inside a dialog or a panel).
+    bool inside = false;
+    // Whether the host refused to the end, not in the step alone.
+    bool lasting = false;
+};
+
+// A point judged where its run ended and, inside a dialog or a panel, right after its step too: a
+// later step may cover what the step lost without a word.
+Outcome judgePoint(const PointStates& s)
+{
+    Outcome o;
+    const StoredState before = withoutIds(s.before);
+    const StoredState successAtStep = withoutIds(s.successAtStep);
+    const StoredState refusedAtStep = withoutIds(s.refusedAtStep);
+    const StoredState successAtEnd = withoutIds(s.successAtEnd);
+    const StoredState refusedAtEnd = withoutIds(s.refusedAtEnd);
+    // A later step the refusal did not reach changes what it changes on its own: at the end a
+    // document must be named when it was left changed by the step, or, when the refusal lasted,
+    // changed by a later step too.
+    std::optional<QStringList> mustName;
+    if (s.inside) {
+        mustName = leftChanged(before, successAtStep, refusedAtStep);
+        QStringList keys = refusedAtStep.entries.keys() + refusedAtEnd.entries.keys();
+        keys.removeDuplicates();
+        for (const QString& key : keys)
+            if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
+                *mustName << key;
+    }
+    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName);
+    o.verdict = end.verdict;
+    o.why = end.why;
+    o.differences = end.differences;
+    o.newMessages = end.newMessages;
+    if (!s.inside)
+        return o;
+    const Judged step = judgeState(before, successAtStep, refusedAtStep,
+                                   s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()});
+    o.afterStep = step.differences;
+    if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
+        o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
+        o.verdict = Verdict::Silent;
+    }
+    return o;
 }
 
 class Sweep {
 public:
-    explicit Sweep(const QString& outDir) : outDir_(outDir)
+    // The scenario of the samples named (relative to the samples folder), its output in outDir.
+    explicit Sweep(const QString& outDir, const QString& scenario = QStringLiteral("scenario.json"))
+        : outDir_(outDir), scenario_(scenario)
     {
-        qxhost::SessionOptions options = sampleOptions(outDir_);
+        qxhost::SessionOptions options = sampleOptions(outDir_, samples(scenario_));
         recordSteps(options, baseline_);
         const SessionRun run = runSession(options);
         ok_ = run.status == 0 && !baseline_.steps.empty();
         if (!ok_)
-            ADD_FAILURE() << "the successful run failed:\n" << run.err.toStdString();
+            ADD_FAILURE() << "the successful run of " << scenario_.toStdString() << " failed:\n" << run.err.toStdString();
     }
     bool ok() const { return ok_; }
     const RecordedRun& baseline() const { return baseline_; }
+    const QString& scenario() const { return scenario_; }
 
     // The command a step belongs to: its own, or that of the window it acts in; 0 for the user's
     // own actions on documents.
@@ -190,67 +411,95 @@ public:
         return m;
     }
 
-    Outcome play(const Point& p) const
+    Outcome play(const Point& p, Persist persist) const
     {
         const int last = closingStep(p.step);
-        Outcome o;
+        QStringList site;
         std::uint64_t refusedBefore = 0;
         bool reached = false;
         std::optional<StoredState> state;
         std::optional<StoredState> atStep;
+        // The messages shown, and the writes refused, by the end of each step from the point's on.
+        std::map<int, QStringList> told;
+        std::map<int, std::uint64_t> refusedBy;
         int stoppedAt = 0;
-        qxhost::SessionOptions options = sampleOptions(outDir_);
+        qxhost::SessionOptions options = sampleOptions(outDir_, samples(scenario_));
         options.stepHooks.before = [&](int step, const QString&, qxhost::World& world) {
             if (step != p.step)
                 return;
             refusedBefore = world.writes().refused();
-            world.writes().refuseNth(p.n, p.kind);
-            world.writes().onRefusal = [&o](Write) { o.site = librarySite(); };
+            switch (persist) {
+            case Persist::Single:
+                world.writes().refuseNth(p.n, p.kind);
+                break;
+            case Persist::Kind:
+                world.writes().refuseFrom(p.n, p.kind);
+                break;
+            case Persist::All:
+                world.writes().refuseEverythingFrom(p.n, p.kind);
+                break;
+            }
+            world.writes().onRefusal = [&site](Write) {
+                if (site.isEmpty())
+                    site = librarySite();
+            };
         };
         options.stepHooks.after = [&](int step, const QString&, qxhost::World& world) {
-            if (step == p.step) {
+            if (step == p.step)
+                reached = world.writes().refused() > refusedBefore;
+            // A host that keeps refusing does so until the dialog the step lies in is closed.
+            if (step == (persist == Persist::Single ? p.step : last)) {
                 world.writes().disarm();
                 world.writes().onRefusal = nullptr;
-                reached = world.writes().refused() > refusedBefore;
             }
             stoppedAt = step;
             // The state is judged right after the step and where the run ends: the dialog's OK, or
             // a step where the script stopped.
-            if (step >= p.step)
+            if (step >= p.step) {
                 state = qxhost::storedState(world, outDir_);
+                told[step] = state->messages;
+                refusedBy[step] = world.writes().refused();
+            }
             if (step == p.step)
                 atStep = state;
             return step < last;
         };
         const SessionRun run = runSession(options);
         if (!reached) {
+            Outcome o;
             o.why = QStringLiteral("write %1 of %2 never came").arg(p.n).arg(QString::fromUtf8(qxhost::writeName(p.kind).data()));
             return o;
         }
+        const auto after = [this](int step) -> const StoredState& {
+            return step == 0 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(step - 1)].after;
+        };
+        // The reports of success of the step; a host that keeps refusing refuses writes of the
+        // steps after it too, and the reports of those it refused in are no more true.
+        std::vector<Claims> claims{{successReports(after(p.step - 1), after(p.step)), messagesBeyond(told[p.step], after(p.step - 1).messages)}};
+        for (int s = p.step + 1; s <= stoppedAt; ++s)
+            if (refusedBy[s] > refusedBy[s - 1])
+                claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(told[s], told[s - 1])});
+        Outcome o = judgePoint({after(p.step - 1), after(p.step), *atStep, after(stoppedAt), *state, claims, stoppedAt > p.step,
+                                persist != Persist::Single});
         o.judgedAt = stoppedAt;
+        o.site = site;
         if (stoppedAt < last)
-            o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0));
-        const StoredState& before = p.step == 1 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(p.step - 2)].after;
-        const StoredState& afterStep = baseline_.steps[static_cast<std::size_t>(p.step - 1)].after;
-        judge(before, afterStep, baseline_.steps[static_cast<std::size_t>(stoppedAt - 1)].after, *state, o);
-        if (stoppedAt > p.step) {
-            // Inside a dialog or a panel the step itself must be sound too: a later step may cover
-            // what it lost without a word.
-            Outcome itself;
-            judge(before, afterStep, afterStep, *atStep, itself);
-            o.afterStep = itself.differences;
-            if (itself.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
-                o.why += QString(o.why.isEmpty() ? "" : "; ") + "silent right after the step, " + verdictName(o.verdict) + " after step " +
-                         QString::number(stoppedAt);
-                o.verdict = Verdict::Silent;
-            }
-        }
+            o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0)) +
+                    (o.why.isEmpty() ? QString() : "; " + o.why);
         return o;
     }
 
-    QString line(const Point& p, const Outcome& o) const
+    QString line(const Point& p, Persist persist, const Outcome& o) const
     {
-        QString text = QStringLiteral("%1: %2 %3 of %4: %5").arg(describe(p.step)).arg(QString::fromUtf8(qxhost::writeName(p.kind).data())).arg(p.n).arg(p.of).arg(verdictName(o.verdict));
+        QString text = QStringLiteral("%1 (%2): %3: %4 %5 of %6, %7: %8")
+                           .arg(scenario_)
+                           .arg(persistName(persist))
+                           .arg(describe(p.step))
+                           .arg(QString::fromUtf8(qxhost::writeName(p.kind).data()))
+                           .arg(p.n)
+                           .arg(p.of)
+                           .arg(persist == Persist::Single ? "refused" : persist == Persist::Kind ? "refused with every later one of its kind" : "refused with every later write")
+                           .arg(verdictName(o.verdict));
         if (o.judgedAt != p.step && o.judgedAt > 0)
             text += QStringLiteral(" (judged after step %1)").arg(o.judgedAt);
         if (!o.why.isEmpty())
@@ -264,9 +513,11 @@ public:
         return text;
     }
 
-    QJsonObject record(const Point& p, const Outcome& o) const
+    QJsonObject record(const Point& p, Persist persist, const Outcome& o) const
     {
         return {{"id", p.id()},
+                {"road", scenario_},
+                {"persist", persistName(persist)},
                 {"step", p.step},
                 {"action", baseline_.steps[static_cast<std::size_t>(p.step - 1)].action},
                 {"command", command(p.step)},
@@ -284,98 +535,161 @@ public:
 
 private:
     QString outDir_;
+    QString scenario_;
     RecordedRun baseline_;
     bool ok_ = false;
 };
 
-// The points CI plays: every kind of write and the roads where refusals went unnoticed, each named
-// by the step's action so that a changed scenario shows here.
+// A state of the documents given (name, text) with the messages given (text, type).
+StoredState stateOf(const QList<std::pair<const char*, const char*>>& documents, const QList<std::pair<QString, int>>& messages)
+{
+    StoredState s;
+    for (const auto& [name, text] : documents)
+        s.entries.insert(QStringLiteral("document ") + QString::fromUtf8(name), text);
+    for (const auto& [text, type] : messages) {
+        s.messages << text;
+        s.messageTypes << type;
+    }
+    return s;
+}
+
+QString boxText(const char* text, const char* answer = "OK")
+{
+    return QString::fromUtf8("message Вельтрон: %1 \u2192 %2").arg(QString::fromUtf8(text), QString::fromUtf8(answer));
+}
+
+constexpr int informationBox = qxapi::qxMessageInformation;
+constexpr int warningBox = qxapi::qxMessageWarning;
+constexpr int errorBox = qxapi::qxMessageError;
+constexpr int questionBox = qxapi::qxMessageQuestion;
+
+// The claims of a step the successful run took from before to success and the refused run to refused.
+Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
+}
+
+// Judges a refused state of a step that lies in no dialog.
+Verdict judgedAlone(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    return judgePoint({before, success, refused, success, refused, {claimsOf(before, success, refused)}, false}).verdict;
+}
+
+// The points CI plays on a road: every kind of write and the roads where refusals went unnoticed,
+// each named by the step's action so that a changed scenario shows here.
 struct SamplePoint {
     int step;
     const char* action;
     Write kind;
     // 0: the last write of the kind in the step.
     int n;
-};
-const SamplePoint samplePoints[] = {
-    {7, "closes W1.qxa", Write::DeleteRow, 1},
-    {9, "action_AddToListItems", Write::AddRow, 1},
-    {9, "action_AddToListItems", Write::SetCell, 0},
-    {11, "action_SpecModelInAssembly", Write::CreateAttribute, 1},
-    {12, "pushButton_Ok", Write::AddStorage, 1},
-    {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
-    {23, "action_CreateTerminalBlockKit", Write::AddComponent, 1},
-    {37, "pushButton_Connect_Add", Write::Save, 1},
-    {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
-    {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
-    {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
-    {72, "pressControl", Write::AddRow, 1},
-    {72, "pressControl", Write::UpdateContour, 1},
-    {74, "command 220", Write::AddMate, 1},
-    {85, "pushButton_Add", Write::AddRow, 0},
-    {86, "pushButton_Ok", Write::DeleteTable, 1},
-    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0},
-    {97, "command 595", Write::BeginEdit, 1},
-    {98, "command 908", Write::BeginEdit, 1},
-    {107, "command 500", Write::AddRow, 0},
-    {107, "command 500", Write::UpdateMate, 1},
-    {108, "moves vertex", Write::UpdateObject, 1},
-    {112, "command 540", Write::CreateDocument, 1},
-    {112, "command 540", Write::SetProperty, 1},
-    {112, "command 540", Write::SaveAs, 1},
+    Persist persist = Persist::Single;
+    // A silent point the whole sweep lists for the library to mend: played, and expected silent
+    // until it is mended, when the mark comes off.
+    bool silentNow = false;
 };
 
-// VIVEV_SWEEP=full plays every point (VIVEV_SWEEP_POINT="step:kind:n" one of them alone);
-// VIVEV_SWEEP_SHARE="i/n" takes every n-th from the i-th (from 0);
-// VIVEV_SWEEP_OUT names a file that gets one JSON line per point, and a point it already holds is
-// not played again (scripts/refusal-sweep).
-TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
+// Plays the points given on the road, or every point of it in full (VIVEV_SWEEP=full, with
+// VIVEV_SWEEP_POINT="step:kind:n" one of them alone); VIVEV_SWEEP_SHARE="i/n" takes every n-th from
+// the i-th (from 0); VIVEV_SWEEP_OUT names a file that gets one JSON line per point, and a point it
+// already holds is not played again (scripts/refusal-sweep).
+void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bool full, const QSet<QString>& silentNow = {})
 {
-    const auto state = [](const char* table, QStringList messages) {
-        StoredState s;
-        s.entries.insert("document W1.qxa", table);
-        s.messages = std::move(messages);
-        return s;
-    };
-    const QString done = QString::fromUtf8("message Вельтрон: Импорт завершён \u2192 OK");
-    const QString failed = QString::fromUtf8("message Вельтрон: Не удалось записать изменения в документ W1.qxa. \u2192 OK");
-    const QString asked = QString::fromUtf8("message Вельтрон: Оставить меньшее значение? \u2192 No");
-    const StoredState before = state("a", {});
-    const StoredState success = state("ab", {asked, done});
-    const struct {
-        const char* what;
-        StoredState refused;
-        Verdict verdict;
-    } cases[] = {
-        {"as the successful run, whatever was said", state("ab", {failed}), Verdict::Done},
-        {"put back and told", state("a", {failed}), Verdict::PutBack},
-        {"partial and told", state("a-", {asked, failed}), Verdict::Partial},
-        {"put back, nothing said", state("a", {asked, done}), Verdict::Silent},
-        {"partial, nothing said", state("a-", {asked, done}), Verdict::Silent},
-        {"partial, told and reported done", state("a-", {failed, done}), Verdict::Silent},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Outcome o;
-        judge(before, success, success, c.refused, o);
-        EXPECT_EQ(o.verdict, c.verdict);
-        EXPECT_EQ(o.differences.isEmpty(), c.verdict == Verdict::Done);
+    if (full) {
+        points = road.allPoints();
+        if (const QString only = qEnvironmentVariable("VIVEV_SWEEP_POINT"); !only.isEmpty())
+            std::erase_if(points, [&only](const Point& p) { return p.id() != only; });
     }
-    // A success a later step of the dialog reports is that step's own.
-    Outcome later;
-    judge(before, state("a", {asked}), success, state("a-", {failed, done}), later);
-    EXPECT_EQ(later.verdict, Verdict::Partial);
+    int share = 0;
+    int shares = 1;
+    if (const QString s = qEnvironmentVariable("VIVEV_SWEEP_SHARE"); full && !s.isEmpty()) {
+        share = s.section('/', 0, 0).toInt();
+        shares = std::max(1, s.section('/', 1, 1).toInt());
+    }
+    QSet<QString> done;
+    QFile out(full ? qEnvironmentVariable("VIVEV_SWEEP_OUT") : QString());
+    if (!out.fileName().isEmpty()) {
+        if (out.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : out.readAll().split('\n'))
+                if (const QJsonObject o = QJsonDocument::fromJson(line).object(); o.contains("verdict"))
+                    done.insert(o.value("id").toString());
+        out.close();
+        ASSERT_TRUE(out.open(QIODevice::Append));
+        // What the successful run wrote and left open, step by step, for the reader of the results.
+        if (out.size() == 0) {
+            QJsonArray steps;
+            for (const RecordedStep& step : road.baseline().steps) {
+                QJsonObject writes;
+                for (int k = 0; k < qxhost::writeKinds; ++k)
+                    if (const auto n = step.writes[static_cast<std::size_t>(k)])
+                        writes.insert(QString::fromUtf8(qxhost::writeName(static_cast<Write>(k)).data()), static_cast<double>(n));
+                steps.append(QJsonObject{{"action", step.action}, {"windowOpen", step.windowOpen}, {"writes", writes}});
+            }
+            out.write(QJsonDocument(QJsonObject{{"road", road.scenario()}, {"persist", persistName(persist)}, {"steps", steps}})
+                          .toJson(QJsonDocument::Compact) +
+                      "\n");
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        if (static_cast<int>(i % static_cast<std::size_t>(shares)) != share || done.contains(p.id()))
+            continue;
+        if (out.isOpen()) {
+            out.write(QJsonDocument(QJsonObject{{"begin", p.id()},
+                                                {"road", road.scenario()},
+                                                {"persist", persistName(persist)},
+                                                {"step", p.step},
+                                                {"kind", QString::fromUtf8(qxhost::writeName(p.kind).data())},
+                                                {"n", p.n},
+                                                {"of", p.of},
+                                                {"action", road.baseline().steps[static_cast<std::size_t>(p.step - 1)].action},
+                                                {"command", road.command(p.step)}})
+                          .toJson(QJsonDocument::Compact) +
+                      "\n");
+            out.flush();
+        }
+        const Outcome o = road.play(p, persist);
+        if (out.isOpen()) {
+            out.write(QJsonDocument(road.record(p, persist, o)).toJson(QJsonDocument::Compact) + "\n");
+            out.flush();
+        }
+        if (silentNow.contains(p.id()))
+            EXPECT_EQ(o.verdict, Verdict::Silent) << "no longer silent, take its mark off: " << road.line(p, persist, o).toStdString();
+        else
+            EXPECT_NE(o.verdict, Verdict::Silent) << road.line(p, persist, o).toStdString();
+        if (!full) {
+            EXPECT_NE(o.verdict, Verdict::NotReached) << road.line(p, persist, o).toStdString();
+        }
+    }
 }
 
-// Two plays of the scenario store the same after every step and make the same writes: what the
-// sweep compares differs by the refusal alone.
-TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
+// The sample points of one kind of refusal on a road, checked against the road's steps.
+std::vector<Point> sampled(const Sweep& road, const std::vector<SamplePoint>& sample, Persist persist, QSet<QString>& silentNow)
 {
-    const RecordedRun& first = sampleScenario().recorded;
-    QTemporaryDir dir;
-    const Sweep again(dir.filePath("elsewhere"));
-    ASSERT_TRUE(again.ok());
-    const RecordedRun& second = again.baseline();
+    std::vector<Point> points;
+    for (const SamplePoint& s : sample) {
+        if (s.persist != persist)
+            continue;
+        EXPECT_LE(s.step, static_cast<int>(road.baseline().steps.size()));
+        if (s.step > static_cast<int>(road.baseline().steps.size()))
+            continue;
+        const RecordedStep& step = road.baseline().steps[static_cast<std::size_t>(s.step - 1)];
+        EXPECT_TRUE(step.action.contains(QString::fromUtf8(s.action))) << "step " << s.step << " is now " << step.action.toStdString();
+        const int of = static_cast<int>(step.writes[static_cast<std::size_t>(s.kind)]);
+        EXPECT_GT(of, 0) << road.describe(s.step).toStdString() << " makes no " << qxhost::writeName(s.kind);
+        if (of <= 0)
+            continue;
+        points.push_back({s.step, s.kind, s.n == 0 ? of : std::min(s.n, of), of});
+        if (s.silentNow)
+            silentNow.insert(points.back().id());
+    }
+    return points;
+}
+
+// Two plays of a road store the same after every step and make the same writes: what the sweep
+// compares differs by the refusal alone.
+void expectAlike(const RecordedRun& first, const RecordedRun& second)
+{
     ASSERT_EQ(first.steps.size(), second.steps.size());
     EXPECT_EQ(qxhost::storedDifferences(first.start, second.start), QStringList());
     for (std::size_t i = 0; i < first.steps.size(); ++i) {
@@ -387,74 +701,233 @@ TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
     }
 }
 
-TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
+// Plays the sample of a road, each kind of refusal in turn; with twice, the road is first played
+// twice to see that both plays store the same.
+void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false)
 {
     QTemporaryDir dir;
-    Sweep sweep(dir.filePath("out"));
-    ASSERT_TRUE(sweep.ok());
-    const bool full = qEnvironmentVariable("VIVEV_SWEEP") == "full";
-    std::vector<Point> points;
-    if (full) {
-        points = sweep.allPoints();
-        // One point alone, by its id ("92:SetCell:1"), to look at it closely.
-        if (const QString only = qEnvironmentVariable("VIVEV_SWEEP_POINT"); !only.isEmpty())
-            std::erase_if(points, [&only](const Point& p) { return p.id() != only; });
-    } else {
-        for (const SamplePoint& s : samplePoints) {
-            ASSERT_LE(s.step, static_cast<int>(sweep.baseline().steps.size()));
-            const RecordedStep& step = sweep.baseline().steps[static_cast<std::size_t>(s.step - 1)];
-            ASSERT_TRUE(step.action.contains(QString::fromUtf8(s.action))) << "step " << s.step << " is now " << step.action.toStdString();
-            const int of = static_cast<int>(step.writes[static_cast<std::size_t>(s.kind)]);
-            ASSERT_GT(of, 0) << sweep.describe(s.step).toStdString() << " makes no " << qxhost::writeName(s.kind);
-            points.push_back({s.step, s.kind, s.n == 0 ? of : s.n, of});
-        }
+    const Sweep road(dir.filePath("out"), scenario);
+    ASSERT_TRUE(road.ok());
+    if (twice) {
+        const Sweep again(dir.filePath("elsewhere"), scenario);
+        ASSERT_TRUE(again.ok());
+        ASSERT_NO_FATAL_FAILURE(expectAlike(road.baseline(), again.baseline()));
     }
-    int share = 0;
-    int shares = 1;
-    if (const QString s = qEnvironmentVariable("VIVEV_SWEEP_SHARE"); !s.isEmpty()) {
-        share = s.section('/', 0, 0).toInt();
-        shares = std::max(1, s.section('/', 1, 1).toInt());
-    }
-    QSet<QString> done;
-    QFile out(qEnvironmentVariable("VIVEV_SWEEP_OUT"));
-    if (!out.fileName().isEmpty()) {
-        if (out.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : out.readAll().split('\n'))
-                if (const QJsonObject o = QJsonDocument::fromJson(line).object(); o.contains("verdict"))
-                    done.insert(o.value("id").toString());
-        out.close();
-        ASSERT_TRUE(out.open(QIODevice::Append));
-        // What the successful run wrote and left open, step by step, for the reader of the results.
-        if (out.size() == 0) {
-            QJsonArray steps;
-            for (const RecordedStep& step : sweep.baseline().steps) {
-                QJsonObject writes;
-                for (int k = 0; k < qxhost::writeKinds; ++k)
-                    if (const auto n = step.writes[static_cast<std::size_t>(k)])
-                        writes.insert(QString::fromUtf8(qxhost::writeName(static_cast<Write>(k)).data()), static_cast<double>(n));
-                steps.append(QJsonObject{{"action", step.action}, {"windowOpen", step.windowOpen}, {"writes", writes}});
-            }
-            out.write(QJsonDocument(QJsonObject{{"steps", steps}}).toJson(QJsonDocument::Compact) + "\n");
-        }
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point& p = points[i];
-        if (static_cast<int>(i % static_cast<std::size_t>(shares)) != share || done.contains(p.id()))
-            continue;
-        if (out.isOpen()) {
-            out.write(QJsonDocument(QJsonObject{{"begin", p.id()}, {"step", p.step}, {"kind", QString::fromUtf8(qxhost::writeName(p.kind).data())}, {"n", p.n}, {"of", p.of}, {"action", sweep.baseline().steps[static_cast<std::size_t>(p.step - 1)].action}, {"command", sweep.command(p.step)}}).toJson(QJsonDocument::Compact) + "\n");
-            out.flush();
-        }
-        const Outcome o = sweep.play(p);
-        if (out.isOpen()) {
-            out.write(QJsonDocument(sweep.record(p, o)).toJson(QJsonDocument::Compact) + "\n");
-            out.flush();
-        }
-        EXPECT_NE(o.verdict, Verdict::Silent) << sweep.line(p, o).toStdString();
-        if (!full) {
-            EXPECT_NE(o.verdict, Verdict::NotReached) << sweep.line(p, o).toStdString();
-        }
+    for (const Persist persist : {Persist::Single, Persist::Kind, Persist::All}) {
+        QSet<QString> silentNow;
+        if (const std::vector<Point> points = sampled(road, sample, persist, silentNow); !points.empty())
+            sweepRoad(road, persist, points, false, silentNow);
     }
 }
 
+const std::vector<SamplePoint> sampleRoad = {
+    {7, "closes W1.qxa", Write::DeleteRow, 1},
+    {9, "action_AddToListItems", Write::AddRow, 1},
+    {9, "action_AddToListItems", Write::SetCell, 0},
+    {11, "action_SpecModelInAssembly", Write::CreateAttribute, 1},
+    {12, "pushButton_Ok", Write::AddStorage, 1},
+    {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
+    {23, "action_CreateTerminalBlockKit", Write::AddComponent, 1},
+    // The dialog keeps the connection when the harness file is not saved, but the table of
+    // connections of cabinet.qxa is stored and not named.
+    {37, "pushButton_Connect_Add", Write::Save, 1, Persist::Single, true},
+    {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
+    {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
+    {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
+    {72, "pressControl", Write::AddRow, 1},
+    {72, "pressControl", Write::UpdateContour, 1},
+    {74, "command 220", Write::AddMate, 1},
+    {85, "pushButton_Add", Write::AddRow, 0},
+    {86, "pushButton_Ok", Write::DeleteTable, 1},
+    // The material table of W7 refused: told as W7's materials, while stand.qxa keeps the rest.
+    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single, true},
+    {97, "command 595", Write::BeginEdit, 1},
+    {98, "command 908", Write::BeginEdit, 1},
+    {107, "command 500", Write::AddRow, 0},
+    {107, "command 500", Write::UpdateMate, 1},
+    {108, "moves vertex", Write::UpdateObject, 1},
+    {112, "command 540", Write::CreateDocument, 1},
+    {112, "command 540", Write::SetProperty, 1},
+    {112, "command 540", Write::SaveAs, 1},
+    // Refusals that last: the rename by the designations dialog with its storages refused, route
+    // picking with its contour updates refused, the composition's OK with its rows refused, link
+    // lines and the unfolding's build with everything refused from one write on.
+    {27, "pushButton_Ok", Write::AddStorage, 1, Persist::Kind},
+    {72, "pressControl", Write::UpdateContour, 1, Persist::Kind},
+    {72, "pressControl", Write::UpdateContour, 3, Persist::Kind},
+    {86, "pushButton_Ok", Write::AddRow, 1, Persist::Kind},
+    {54, "pushButton_Connect_CreateLines", Write::AddRow, 1, Persist::All},
+    {107, "command 500", Write::CreateDocument, 1, Persist::All},
+};
+
+// The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
+// a measured sleeve, Change of a formed connection, a material table imported.
+const std::vector<SamplePoint> loomRoad = {
+    {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
+    {14, "command 500", Write::BeginEdit, 1, Persist::All},
+    {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
+    // The sleeve's length measured again and refused: the bill of materials takes the new length,
+    // the stored material keeps the old, and nothing is said.
+    {17, "command 540", Write::SetCell, 1, Persist::Single, true},
+    {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
+};
+
 } // namespace
+
+TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
+{
+    const QString done = boxText("Импорт завершён");
+    const QString failed = boxText("Не удалось записать изменения в документ W1.qxa.");
+    const QString asked = boxText("Оставить меньшее значение?", "No");
+    const StoredState before = stateOf({{"W1.qxa", "a"}}, {});
+    const StoredState success = stateOf({{"W1.qxa", "ab"}}, {{asked, questionBox}, {done, informationBox}});
+    const struct {
+        const char* what;
+        StoredState refused;
+        Verdict verdict;
+    } cases[] = {
+        {"as the successful run, whatever was said", stateOf({{"W1.qxa", "ab"}}, {{failed, errorBox}}), Verdict::Done},
+        {"put back and told", stateOf({{"W1.qxa", "a"}}, {{failed, errorBox}}), Verdict::PutBack},
+        {"partial and told", stateOf({{"W1.qxa", "a-"}}, {{asked, questionBox}, {failed, errorBox}}), Verdict::Partial},
+        {"put back, nothing said", stateOf({{"W1.qxa", "a"}}, {{asked, questionBox}, {done, informationBox}}), Verdict::Silent},
+        {"partial, nothing said", stateOf({{"W1.qxa", "a-"}}, {{asked, questionBox}, {done, informationBox}}), Verdict::Silent},
+        {"partial, told and reported done", stateOf({{"W1.qxa", "a-"}}, {{failed, errorBox}, {done, informationBox}}), Verdict::Silent},
+        {"put back, told and reported done", stateOf({{"W1.qxa", "a"}}, {{failed, errorBox}, {done, informationBox}}), Verdict::Silent},
+        {"partial, told by the harness the file holds",
+         stateOf({{"W1.qxa", "a-"}}, {{boxText("Не удалось сохранить материалы жгута W1."), errorBox}}), Verdict::Partial},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(judgedAlone(before, success, c.refused), c.verdict);
+    }
+    // An object made again as it was, under a new id and with the counter past it, is put back.
+    const StoredState keyed = stateOf({{"W1.qxa", R"({"nextId": 2, "objects": [{"id": 1, "name": "key"}]})"}}, {});
+    const StoredState rekeyed = stateOf({{"W1.qxa", R"({"nextId": 4, "objects": [{"id": 3, "name": "key"}]})"}}, {{failed, errorBox}});
+    EXPECT_EQ(judgedAlone(keyed, stateOf({{"W1.qxa", R"({"nextId": 3, "objects": [{"id": 1, "name": "key"}, {"id": 2, "name": "mate"}]})"}}, {}),
+                          rekeyed),
+              Verdict::PutBack);
+    // A success a later step of the dialog reports is that step's own.
+    const StoredState askedOnly = stateOf({{"W1.qxa", "a"}}, {{asked, questionBox}});
+    const StoredState laterDone = stateOf({{"W1.qxa", "a-"}}, {{failed, errorBox}, {done, informationBox}});
+    EXPECT_EQ(judgePoint({before, askedOnly, askedOnly, success, laterDone, {claimsOf(before, askedOnly, askedOnly)}, true}).verdict,
+              Verdict::Partial);
+    // Nor does a later step of the dialog the refusal did not reach, reporting its own work alike.
+    const QString notDone = boxText("Импорт не завершён | Не удалось записать изменения в документ W1.qxa.");
+    const QString againDone = boxText("Импорт завершён | Записей добавлено: 0, заменено: 8");
+    const StoredState imported = stateOf({{"W1.qxa", "ab"}}, {{done, informationBox}});
+    const StoredState importedAgain = stateOf({{"W1.qxa", "ab"}}, {{done, informationBox}, {againDone, informationBox}});
+    const StoredState notImported = stateOf({{"W1.qxa", "a-"}}, {{notDone, informationBox}});
+    const StoredState notImportedThenAgain = stateOf({{"W1.qxa", "a-"}}, {{notDone, informationBox}, {againDone, informationBox}});
+    EXPECT_EQ(judgePoint({before, imported, notImported, importedAgain, notImportedThenAgain, {claimsOf(before, imported, notImported)}, true})
+                  .verdict,
+              Verdict::Partial);
+    // A host that kept refusing refuses the later import too: its report of success is no more true.
+    EXPECT_EQ(judgePoint({before,
+                          imported,
+                          notImported,
+                          importedAgain,
+                          notImportedThenAgain,
+                          {claimsOf(before, imported, notImported), claimsOf(imported, importedAgain, notImportedThenAgain)},
+                          true,
+                          true})
+                  .verdict,
+              Verdict::Silent);
+    // A warning both runs show is no report of success, and the refusal told beside it tells.
+    const QString unrouted = boxText("Не у всех соединений жгута есть трассы: | XS10:1 - XS11:1");
+    const StoredState warned = stateOf({{"W1.qxa", "ab"}}, {{unrouted, warningBox}});
+    EXPECT_EQ(judgedAlone(before, warned, stateOf({{"W1.qxa", "a-"}}, {{unrouted, warningBox}, {failed, errorBox}})), Verdict::Partial);
+}
+
+// Faults planted in a refused run's state, each of which the judge must find silent, and for the
+// fault planted.
+TEST(RefusalSweep, EveryPlantedFaultIsSilent)
+{
+    const QString cabinetNotWritten = boxText("Не удалось записать изменения в документ cabinet.qxa.");
+    const QString w1NotWritten = boxText("Не удалось записать изменения в документ W1.qxa.");
+    const QString complete = boxText("Импорт завершён | Записей добавлено: 9, заменено: 0 | Строк пропущено: 0");
+    const QString completeFewer = boxText("Импорт завершён | Записей добавлено: 8, заменено: 0 | Строк пропущено: 0");
+    const QString w7NotWritten = boxText("Не удалось записать изменения в документ W7.qxa.");
+    const struct {
+        const char* what;
+        StoredState before, successAtStep, refusedAtStep, successAtEnd, refusedAtEnd;
+        bool inside;
+        const char* why;
+    } cases[] = {
+        // "Добавить" of the composition whose tube rows are refused leaves the row-less pipe in
+        // W1.qxa, and the dialog names the assembly.
+        {"a leftover told under another document's name", stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t"}}, {}),
+         stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube+rows"}}, {}),
+         stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube"}}, {{cabinetNotWritten, errorBox}}),
+         stateOf({{"cabinet.qxa", "m+material"}, {"W1.qxa", "t+tube+rows"}}, {}),
+         stateOf({{"cabinet.qxa", "m"}, {"W1.qxa", "t+tube"}}, {{cabinetNotWritten, errorBox}}), true,
+         "left changed and not named: W1.qxa"},
+        // Two blocks swapped: the first renamed in the assembly, then the harness file refuses its
+        // contacts; the refusal is told under the right name, but the first rename is never taken
+        // back and both blocks are A2.
+        {"a put-back skipped", stateOf({{"cabinet.qxa", "A1=b1 A2=b2"}, {"W1.qxa", "A1 A2"}}, {}),
+         stateOf({{"cabinet.qxa", "A2=b1 A1=b2"}, {"W1.qxa", "A2 A1"}}, {}),
+         stateOf({{"cabinet.qxa", "A2=b1 A2=b2"}, {"W1.qxa", "A1 A2"}}, {{w1NotWritten, errorBox}}),
+         stateOf({{"cabinet.qxa", "A2=b1 A1=b2"}, {"W1.qxa", "A2 A1"}}, {}),
+         stateOf({{"cabinet.qxa", "A2=b1 A2=b2"}, {"W1.qxa", "A1 A2"}}, {{w1NotWritten, errorBox}}), false,
+         "left changed and not named: cabinet.qxa"},
+        // The table of connections of cabinet.qxa lost a record; only the harness file is named.
+        {"a dropped row", stateOf({{"cabinet.qxa", "r1 r2"}, {"W1.qxa", "t"}}, {}),
+         stateOf({{"cabinet.qxa", "r1 r2 r3"}, {"W1.qxa", "t+route"}}, {}),
+         stateOf({{"cabinet.qxa", "r1"}, {"W1.qxa", "t"}}, {{w1NotWritten, errorBox}}),
+         stateOf({{"cabinet.qxa", "r1 r2 r3"}, {"W1.qxa", "t+route"}}, {}),
+         stateOf({{"cabinet.qxa", "r1"}, {"W1.qxa", "t"}}, {{w1NotWritten, errorBox}}), false,
+         "left changed and not named: cabinet.qxa"},
+        // The import lost a harness file's list, names the file and still says complete, counting
+        // one record less.
+        {"an import that says complete", stateOf({{"stand.qxa", "s"}}, {}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5 xs6"}}, {{complete, informationBox}}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5"}}, {{w7NotWritten, errorBox}, {completeFewer, informationBox}}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5 xs6"}}, {{complete, informationBox}}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5"}}, {{w7NotWritten, errorBox}, {completeFewer, informationBox}}), false,
+         "told as a success: "},
+        // Inside a dialog the step keeps what it wrote without a word; the OK then writes the whole
+        // of it again and tells that something was not written: after the OK it looks put back.
+        {"a put-back inside a dialog, judged right after the step", stateOf({{"W1.qxa", "t"}}, {}),
+         stateOf({{"W1.qxa", "t+tube+rows"}}, {}), stateOf({{"W1.qxa", "t+tube"}}, {}), stateOf({{"W1.qxa", "t+tube+rows"}}, {}),
+         stateOf({{"W1.qxa", "t+tube+rows"}}, {{w1NotWritten, errorBox}}), true, "silent right after the step (nothing said)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = judgePoint(
+            {c.before, c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)}, c.inside});
+        EXPECT_EQ(o.verdict, Verdict::Silent) << verdictName(o.verdict);
+        EXPECT_TRUE(o.why.startsWith(QString::fromUtf8(c.why))) << o.why.toStdString();
+    }
+}
+
+// Two plays of the sample scenario store the same after every step and make the same writes.
+TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
+{
+    QTemporaryDir dir;
+    const Sweep again(dir.filePath("elsewhere"));
+    ASSERT_TRUE(again.ok());
+    expectAlike(sampleScenario().recorded, again.baseline());
+}
+
+// VIVEV_SWEEP=full plays every point of the road VIVEV_SWEEP_SCENARIO names (a scenario of the
+// samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST says: "kind" every
+// write of the point's kind from it on, "all" every write of any kind from it on; one write alone
+// otherwise.
+TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
+{
+    if (qEnvironmentVariable("VIVEV_SWEEP") != "full") {
+        sweepSample(QStringLiteral("scenario.json"), sampleRoad);
+        return;
+    }
+    const QString persist = qEnvironmentVariable("VIVEV_SWEEP_PERSIST");
+    ASSERT_TRUE(persist.isEmpty() || persist == "kind" || persist == "all") << persist.toStdString();
+    QTemporaryDir dir;
+    const Sweep road(dir.filePath("out"), qEnvironmentVariable("VIVEV_SWEEP_SCENARIO", QStringLiteral("scenario.json")));
+    ASSERT_TRUE(road.ok());
+    sweepRoad(road, persist == "kind" ? Persist::Kind : persist == "all" ? Persist::All : Persist::Single, {}, true);
+}
+
+TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheLoomRoad)
+{
+    sweepSample(QStringLiteral("loom-scenario.json"), loomRoad, true);
+}

@@ -110,6 +110,29 @@ TEST(RunnerDigest, OnlyRegularFilesAreReadAndNeverPastABound)
     EXPECT_TRUE(qxhost::fileDigest(dir.filePath("missing")).isEmpty());
 }
 
+// The loom's scenario brings the exchange files of the electrical design beside the documents and
+// plays on the sample project on its own: the import that renames XS12 after forming and unfolding,
+// the update that follows it, 540 after a drag of the leg with a measured sleeve, Change of a formed
+// connection.
+TEST_F(RunnerTest, TheLoomScenarioBringsItsExchangeFilesAndPlaysOnItsOwn)
+{
+    const SessionRun run = runSession(options(samples("loom-scenario.json")));
+    ASSERT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    const QString& out = run.out;
+    EXPECT_TRUE(out.contains("\nfiles: W9-renamed.xml, W9.xml put beside the documents\n")) << out.toStdString();
+    EXPECT_TRUE(stepReport(out, 7).contains("tube added to W9: Трубка ТУТ 10/5")) << out.toStdString();
+    const QString renamed = stepReport(out, 12);
+    EXPECT_TRUE(renamed.contains("Элементов переименовано: 1")) << renamed.toStdString();
+    EXPECT_TRUE(renamed.contains("Лента ЛЭС, count 1")) << renamed.toStdString();
+    EXPECT_TRUE(stepReport(out, 14).contains("XS12 renamed XS13")) << out.toStdString();
+    EXPECT_TRUE(stepReport(out, 16).contains("curve changed in W9: Отвод 1")) << out.toStdString();
+    EXPECT_TRUE(stepReport(out, 17).contains("ТрубкаТУТ10/5ТУ2247-465-00203536-96: quantity 0.180")) << out.toStdString();
+    const QString changed = stepReport(out, 20);
+    EXPECT_TRUE(changed.contains("connection 2: wire changed to ПВ-3 0,5")) << changed.toStdString();
+    EXPECT_TRUE(changed.contains("route contour removed from W9")) << changed.toStdString();
+    EXPECT_FALSE(QFile::exists(samples("project/W9.xml")));
+}
+
 TEST(SampleRunRunner, TheSampleProjectItselfIsNeverWritten)
 {
     const SampleScenarioRun& scenario = sampleScenario();
@@ -252,6 +275,13 @@ TEST_F(RunnerTest, RefusalsNameTheirCauseAndExitNonZero)
         {"corrupt document", [this](auto& o) { write("broken.qxa", "{\"qxhost\": 1, \"kind\": "); o.openPath = dir.filePath("broken.qxa"); o.outDir = dir.filePath("out2"); },
          qxhost::ExitInput, "broken.qxa is not a JSON object"},
         {"foreign output folder", [this](auto& o) { write("keep.txt", "mine"); o.outDir = dir.path(); }, qxhost::ExitUsage, "not empty"},
+        {"missing files folder", [this](auto& o) { o.scriptPath = write("nofiles.json", R"({"qxscript": 1, "files": "nowhere", "steps": []})"); },
+         qxhost::ExitInput, "the files folder"},
+        // The project's own exchange file is never replaced by the script's.
+        {"a file the project has", [this](auto& o) { QDir(dir.path()).mkpath("mine"); write("mine/exchange.xml", "<QE_EXPORT/>");
+                                                     o.scriptPath = write("clash.json", R"({"qxscript": 1, "files": "mine", "steps": []})");
+                                                     o.outDir = dir.filePath("out4"); },
+         qxhost::ExitInput, "the script's file exchange.xml is already in the project"},
     };
     for (const Case& c : cases) {
         qxhost::SessionOptions o = options();

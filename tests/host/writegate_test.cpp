@@ -200,6 +200,8 @@ TEST_F(WriteGateTest, ARefusalFromTheNthOnKeepsRefusingUntilDisarmed)
         {"any kind from the second on", [&] { gate.refuseFrom(2); }, {true, false, false, false}, {false, false, false, false}},
         {"cells from the first on", [&] { gate.refuseFrom(1, Write::SetCell); }, {true, false, true, false},
          {true, false, true, false}},
+        {"every kind once the second cell came", [&] { gate.refuseEverythingFrom(2, Write::SetCell); },
+         {true, true, true, false}, {false, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

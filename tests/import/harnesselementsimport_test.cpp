@@ -194,6 +194,22 @@ TEST_F(HarnessElementsImport, ARenameTheHarnessFileCannotTakeIsToldAndLeavesTheF
     EXPECT_EQ(harnessList(), std::vector<std::wstring>{row("XS8").toStdWString()});
 }
 
+// The harness file refusing the marking of a component it renames: told as that file's, never as
+// the materials of a harness named like the component.
+TEST_F(HarnessElementsImport, ARenamedComponentsMarkingTheFileRefusesNamesTheFile)
+{
+    ImportPEForCableFromXML(exchange({apparatus("XS5", "W7")}, {}), "W7");
+    world().messages.clear();
+    world().writes().refuseNth(1, qxhost::Write::AddRow);
+    RenameHarnessComponents("W7", {{"XS5", "XS8"}}, {{"XS8", row("XS8")}});
+    world().writes().disarm();
+    QStringList told;
+    for (const auto& m : world().messages)
+        told << QString::fromStdWString(m.text);
+    EXPECT_TRUE(told.contains("Не удалось записать изменения в документ W7.qxa.")) << told.join(" / ").toStdString();
+    EXPECT_FALSE(told.join(" / ").contains("XS5")) << told.join(" / ").toStdString();
+}
+
 // The harness's refresh in the assembly after the import, the host refusing one row at each point
 // in turn: the assembly's W7 keeps its material tables whole, and the failure goes to the import's
 // final message.

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <utility>
+
 using namespace qxapi;
 using qxhost::PartBuilder;
 
@@ -201,7 +203,9 @@ TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
 // The host refusing one write at OK, at each point in turn: the deletion of an old table (OK with
 // nothing edited rewrites the tables all the same), or a row of the new ones after an edit: the
 // harness and its connector keep every table they had, each material once, the user is told once,
-// and the dialog stays open with the edit; an OK the host takes whole then saves it and closes.
+// and the dialog stays open with the edit; an OK the host takes whole then saves it and closes. With
+// a host that keeps refusing (every write of the kind from the n-th on), a part whose put-back was
+// refused too is named in that one message with its tables, never left with a material twice unsaid.
 TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDialog)
 {
     const QString told = "Не удалось сохранить материалы жгута W1.";
@@ -215,9 +219,11 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
         {qxhost::Write::AddRow, 40, "3"},
     };
     int made = 0;
+    int named = 0;
+    for (const bool persistent : {false, true})
     for (const auto& c : cases)
         for (int n = 1; n <= c.points; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(c.kind) << " " << n);
+            SCOPED_TRACE(testing::Message() << qxhost::writeName(c.kind) << (persistent ? " from " : " ") << n);
             delete dialog;
             dialog = nullptr;
             top = std::make_unique<PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(++made)));
@@ -234,18 +240,33 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
             const QString shown = CellText(table(), 0, 3);
 
             world().messages.clear();
-            world().writes().refuseNth(n, c.kind);
+            if (persistent)
+                world().writes().refuseFrom(n, c.kind);
+            else
+                world().writes().refuseNth(n, c.kind);
             ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
             world().writes().disarm();
 
             ASSERT_EQ(world().messages.size(), 1u);
-            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
-            EXPECT_EQ(TableRowsOf(loom.part(), 0), tables);
-            EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
+            const QString message = QString::fromStdWString(world().messages[0].text);
+            const QString stayed = QString("Не удалось отменить изменения в документе cabinet%1.qxa:").arg(made);
+            EXPECT_EQ(message.section('\n', 0, 0), told);
+            for (const auto& [what, kept] : {std::pair{QString("атрибуты «Loom»"), TableRowsOf(loom.part(), 0) == tables},
+                                             std::pair{QString("атрибуты «Loom/Socket»"), TableRowsOf(socket.part(), 0) == socketTables}}) {
+                const bool namedHere = message.contains(stayed) && message.section(stayed, 1).contains(what);
+                EXPECT_EQ(namedHere, !kept) << what.toStdString() << "\n" << message.toStdString();
+                EXPECT_TRUE(kept || persistent) << what.toStdString();
+                named += namedHere ? 1 : 0;
+            }
+            if (!persistent) {
+                EXPECT_EQ(message, told);
+            }
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(CellText(table(), 0, 3), shown);
             loomPart = loom.part();
         }
+    // The host that keeps refusing did refuse put-backs at some points.
+    EXPECT_GT(named, 0);
     world().messages.clear();
     ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
     EXPECT_TRUE(world().messages.empty());
