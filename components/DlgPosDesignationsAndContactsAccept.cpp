@@ -104,6 +104,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
             std::vector<std::pair<QString, QString>> back;
             for (const auto& [from, to] : contactMoves)
                 back.emplace_back(to, from);
+            // As far as the host lets them back; the refusal is told below either way.
             (void)RenameContactStorages(ActiveDocument3D(), back);
         }
         undoRedesignations(redesignated);

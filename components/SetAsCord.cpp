@@ -122,6 +122,7 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
         assembly->Activate();
         if (written.read) {
             (void)RestoreHarnessMarking(part, written, false);
+            // The assembly's table likewise: the refusal of the marking is told below.
             (void)putBackTable(assembly, IQuorixAPIObjectPtr(part), written.table, written.rows);
         }
         assembly->Activate();

@@ -152,6 +152,7 @@ Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector
             if (moves[k].before.empty())
                 RemoveStoragesData(doc, ContactStorageName(moves[k].to));
             else
+                // A list the host keeps refusing stays as moved; the caller tells the refusal.
                 (void)SaveStoragesData(doc, ContactStorageName(moves[k].to), moves[k].before);
         }
         return false;

@@ -498,6 +498,7 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
             route.line->SetName(route.name.toStdWString());
             if (!route.line->Update()) {
                 route.line->SetName(before);
+                // The old name stands either way: the refused one is named to the user.
                 (void)route.line->Update();
                 if (refused)
                     refused->append(route.name);
@@ -517,9 +518,11 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
             const IQuorixAPIObjectPtr line(it->line);
             if (it->line->GetName() != it->name) {
                 it->line->SetName(it->name);
+                // As far as the host lets it back: the refusal is told either way.
                 (void)it->line->Update();
             }
             if (!sameRows(ReadAttributeRowsForDocument(docCord, line, 0), it->rows))
+                // Rows the host refuses again have no other way back; told with the refusal.
                 (void)ReplaceAttributeRowsForDocument(docCord, line, 0, it->rows);
         }
         if (rowsRefused)
@@ -765,9 +768,11 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         if (!labelled) {
             for (auto it = relabelled.rbegin(); it != relabelled.rend(); ++it) {
                 bool back = false;
+                // Each label as far as the host lets it back: the refused labels are told either way.
                 (void)relabel(it->leader, it->name, it->text, &back);
             }
             if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), before))
+                // The connector's rows likewise; told with the refused labels.
                 (void)ReplaceAttributeRowsForDocument(docCord, object, 0, before);
             if (labelsRefused)
                 *labelsRefused = true;
